@@ -19,6 +19,7 @@
 #include "html/html_writer.h"
 #include "rtf/rtf_reader.h"
 #include "word97/word97_reader.h"
+#include "word97/word97_writer.h"
 #include "engine/engine_properties.h"
 #include "engine/painter_link.h"
 #include "engine/ev_comp_obj.h"
@@ -290,6 +291,7 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
     RegisterHtmlReader();
     RegisterHtmlWriter();
     RegisterDocxWriter();
+    RegisterWord97Writer();
     RegisterWordEditorSave();
 
     const bool flowing = kind_ == DocumentKind::kPlainText;

@@ -1,22 +1,20 @@
 // The DOCX save of the editable document: an unchanged document copied as it is, any other
 // written by the DOCX writer into a package that replaces the target only when whole; the
 // document then reads its pictures from the file it was saved to.
-#include <memory>
-#include <new>
 #include <string>
-#include <utility>
 
 #include "docx/docx_main.h"
 #include "docx/docx_writer.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_file.h"
-#include "ebase/tq_file_sync.h"
-#include "ebase/tq_paths.h"
 #include "opc/fennik_package.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/save_files.h"
+
+using save_files::TemporaryFileGuard;
 
 namespace {
 
@@ -24,86 +22,6 @@ constexpr int32_t kSaveRunning = 1;
 constexpr int32_t kSaveFailedEarly = -1;
 constexpr int32_t kSaveNotReplaced = -17;
 constexpr int32_t kDocxType = 15;
-constexpr int kCopyChunk = 64 * 1024;
-
-// The source file's bytes into `temporary`, synced, then renamed over the target with its
-// permission bits; the temporary is removed on any failure and the target keeps its bytes.
-int copyOrgFile(const std::string& source, const std::string& temporary, const std::string& target)
-{
-    TqFILE* in = TqFileOpen(source.c_str(), "rb", 0);
-    if (in == nullptr) {
-        return 0;
-    }
-    TqFILE* out = TqFileOpen(temporary.c_str(), "wb+", 0);
-    if (out == nullptr) {
-        TqFileClose(in);
-        return 0;
-    }
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kCopyChunk]);
-    bool copied = buffer != nullptr;
-    for (int n = 0; copied && (n = TqFileRead(in, buffer.get(), kCopyChunk)) > 0;) {
-        copied = TqFileWrite(out, buffer.get(), n) == n;
-    }
-    TqFileClose(in);
-    copied = TqFileSync(out) == 0 && copied;
-    copied = TqFileClose(out) == 0 && copied;
-    if (!copied || TqReplaceFile(temporary.c_str(), target.c_str()) != 0) {
-        TqFileRemove(temporary.c_str());
-        return 0;
-    }
-    return 1;
-}
-
-// The temporary beside the target the new document is made in: a file of that name already
-// there is a user's, which the save would write over and then remove, so the first free
-// name is taken. Empty when none of them is free.
-std::string FreeTemporaryBeside(const std::string& target)
-{
-    constexpr int kNames = 100;
-    std::string name = target + ".qbk";
-    for (int n = 1; TqFileExist(name.c_str()) != 0; ++n) {
-        if (n == kNames) {
-            return std::string();
-        }
-        name = target + "." + std::to_string(n) + ".qbk";
-    }
-    return name;
-}
-
-BString WorkFolder()
-{
-    const char* temporary = TqGetTempPath();
-    std::string folder = temporary != nullptr ? temporary : "";
-    if (folder.empty() || folder.back() != '/') {
-        folder += '/';
-    }
-    return BString::fromLatin1(folder.c_str());
-}
-
-// Removes the save's temporary file however the save ends short of its rename, an engine
-// error's unwinding included (one that escapes past the save's frame runs no catch branch).
-// Its path is made before the save begins, and the removal asks the heap for nothing: with
-// the heap refusing every request nothing is left beside the target.
-class TemporaryFileGuard {
-public:
-    explicit TemporaryFileGuard(std::string path) : path_(std::move(path)) {}
-    ~TemporaryFileGuard()
-    {
-        if (!kept_) {
-            TqFileRemove(path_.c_str());
-        }
-    }
-    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
-    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
-    const std::string& path() const { return path_; }
-    // The save made no file of that name, or its rename took it: a file of that name is
-    // not the save's.
-    void release() { kept_ = true; }
-
-private:
-    std::string path_;
-    bool kept_ = false;
-};
 
 int WriteDocx(FennikDoc& doc, const BString& target, const void* saveEvent)
 {
@@ -121,7 +39,7 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
         return 0;
     }
     const std::string targetFile = targetName;
-    const std::string freeTemporary = FreeTemporaryBeside(targetFile);
+    const std::string freeTemporary = save_files::FreeTemporaryBeside(targetFile);
     if (freeTemporary.empty()) {
         doc.resultCode = kSaveNotReplaced;
         return 0;
@@ -144,7 +62,7 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
                 }
                 const char* source = doc.path.latin1();
                 if (doc.docType == kDocxType && source != nullptr && source[0] != '\0') {
-                    result = copyOrgFile(source, temporaryFile, targetFile);
+                    result = save_files::copyOrgFile(source, temporaryFile, targetFile);
                     doc.resultCode = result != 0 ? 1 : kSaveNotReplaced;
                     if (result != 0) {
                         guard.release();
@@ -159,7 +77,7 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
                 return;
             }
             CDocxWriter writer(doc);
-            writer.setSaveDir(WorkFolder());
+            writer.setSaveDir(BString::fromLatin1(save_files::WorkFolder().c_str()));
             result = writer.convertZadData(target) != 0 &&
                              writer.serialize(temporary, target, const_cast<void*>(saveEvent), 1, doc.package) != 0
                          ? 1

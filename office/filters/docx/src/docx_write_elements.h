@@ -20,14 +20,8 @@ namespace docx_write {
 // The text size (twentieths of a point) the format writes no size for.
 constexpr int kDefaultSize = 200;
 
-// A proportional spacing as w:line, in 240ths of a line: a word file's multiple is kept over
-// its font's own line; the engine's own per cent counts single spacing as 100.
-inline int32_t getDocLineSpace(const CParaAtt& att)
-{
-    const int32_t own = att.further[CParaAtt::kNaturalLineSlot];
-    const double ownLine = own > 0 ? static_cast<double>(own) / CParaAtt::kNaturalLineUnits : 1.0;
-    return static_cast<int32_t>(att.lineSpace * 240 / 100 / ownLine + 0.5);
-}
+// A proportional spacing as w:line, in 240ths of a line.
+inline int32_t getDocLineSpace(const CParaAtt& att) { return att.wordLineMultiple(); }
 
 // A tab stop's kind.
 inline const char* TabKind(uint8_t kind)

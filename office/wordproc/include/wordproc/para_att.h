@@ -85,6 +85,9 @@ public:
     // cent of the size), an exact height or a least height (twips), the two held whole.
     enum class WordLineRule : uint8_t { kMultiple, kExact, kAtLeast };
     void setWordLineSpace(WordLineRule rule, int32_t value, double ownLine);
+    // A proportional spacing in 240ths of a line, as the Word formats write it: a Word file's
+    // multiple is kept over its font's own line; the engine's own per cent counts single as 100.
+    int32_t wordLineMultiple() const;
     // A least height's or a multiple's natural line (the font's own, in ten-thousandths of
     // the line's height) in the second further value; 0 there: 1.31 lines for a least height,
     // none for a multiple.

@@ -191,6 +191,13 @@ void CParaAtt::setKeepBits(bool widowControl, bool keepWithNext, bool keepTogeth
     further[0] = static_cast<int32_t>(keep);
 }
 
+int32_t CParaAtt::wordLineMultiple() const
+{
+    const int32_t own = further[kNaturalLineSlot];
+    const double ownLine = own > 0 ? static_cast<double>(own) / kNaturalLineUnits : 1.0;
+    return static_cast<int32_t>(lineSpace * 240 / 100 / ownLine + 0.5);
+}
+
 void CParaAtt::setWordLineSpace(WordLineRule rule, int32_t value, double ownLine)
 {
     // More than 22 inches cannot show on any page.

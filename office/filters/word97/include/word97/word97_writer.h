@@ -1,0 +1,162 @@
+// The Word 97 save: the editable document as a Word 97 compound file ("WordDocument",
+// "1Table", and "Data" only when there are pictures), made beside the target and put in its
+// place by one rename once whole, or copied unchanged from the file it came from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ebase/bstring.h"
+#include "word97/word97_writer_records.h"
+
+class CBTable;
+class CFrame;
+class CLine;
+class CCharSet;
+class FennikDoc;
+
+// Registers the save in the word processor's Word 97 slot.
+void RegisterWord97Writer();
+
+// The save of `doc` to `target`; 1 when the target holds the document, else 0 with the
+// target as it was and the document's error word telling why (-1 a failed step, -16 the
+// temporary could not be made, -17 the conversion failed, -18 a stream write failed, 16 the
+// compound file could not be written).
+int convFennikToWord(FennikDoc& doc, const BString& target, const void* saveEvent);
+
+// One character run: its characters and the text attribute and special kind they share.
+struct CNode {
+    enum Kind : uint8_t { kText = 0, kSpecial = 2 };
+    uint32_t count = 0;
+    int32_t textAtt = 0;
+    uint8_t kind = kText;
+};
+
+// The runs of every story, in CP order; a run grows while its formatting stays.
+class CNodeArray {
+public:
+    void Append(int32_t textAtt, uint8_t kind);
+    const std::vector<CNode>& nodes() const { return list; }
+
+private:
+    std::vector<CNode> list;
+};
+
+// One paragraph: the CP after its mark, and its PAPX's istd and sprms.
+struct MsPara {
+    uint32_t endCp = 0;
+    std::string sprms;
+};
+
+// One section: the CP after its last mark, and its SEPX's sprms.
+struct MsSection {
+    uint32_t endCp = 0;
+    std::string sprms;
+};
+
+struct MsBookmark {
+    std::u16string name;
+    uint32_t start = 0;
+    uint32_t end = 0;
+    bool ended = false;
+};
+
+// A list of the document, as the list tables write it: its bullet record and its id.
+struct MsList {
+    int32_t bulletId = 0;
+    uint32_t lsid = 0;
+};
+
+// The export data of one save: the text of every story and what stands on it.
+struct CSFC {
+    std::u16string text;
+    CNodeArray runs;
+    std::vector<MsPara> paras;
+    std::vector<MsSection> sections;
+    std::vector<MsBookmark> bookmarks;
+    std::vector<MsList> lists;
+    CFldArray fieldsMain, fieldsFtn, fieldsHdr, fieldsEdn;
+    // Note references in the main text and the starts of the notes' texts.
+    std::vector<uint32_t> footnoteRefs, footnoteTexts, endnoteRefs, endnoteTexts;
+    // The start of each header and footer story, in their fixed order, and their end.
+    std::vector<uint32_t> headerStories;
+    uint32_t ccpText = 0, ccpFtn = 0, ccpHdd = 0, ccpEdn = 0;
+};
+
+// The writer's half of the Word 97 document: the editable document into Word structures,
+// then each stream into its temporary file in `folder`.
+class DOvizWriter {
+public:
+    DOvizWriter(FennikDoc& doc, std::string folder);
+    ~DOvizWriter();
+    DOvizWriter(const DOvizWriter&) = delete;
+    DOvizWriter& operator=(const DOvizWriter&) = delete;
+
+    // The document into structures and the streams into their files; 1 when written.
+    int WriteData();
+    // The compound file from the stream files into `path`; 1 when written.
+    int Serialize(const std::string& path);
+    void deleteExportData();
+
+    const CSFC& exportData() const { return *sfc; }
+    // The temporary files' names, for a sweep to see none is left.
+    std::string streamFile(const char* suffix) const { return folder + suffix; }
+
+    // The writer's steps, each 1 or 0.
+    int convertFennikToDoc();
+    // The formatted disk pages, bin tables and section positions the two streams share.
+    int layOutStreams();
+    int createf1Table();
+    int createDocument();
+    // The source file's summary streams, when the document came from one.
+    int copySummaryStreams();
+
+    const std::vector<FkpPage>& characterPages() const { return chpPages; }
+    const std::vector<FkpPage>& paragraphPages() const { return papPages; }
+    const CMsFIBWriter& fileInformation() const { return fib; }
+
+private:
+    // The stories.
+    int convertLines(CLine* first, bool inFrame, int depth);
+    int convertLine(CLine* line, int depth);
+    int convertAnchor(const CCharSet& c, CLine* line, int depth);
+    int convertTable(CBTable* first, int depth);
+    int convertNotes(const std::vector<uint32_t>& numbers, int kind, std::vector<uint32_t>& starts);
+    int convertHeaders();
+    void appendChar(char16_t code, int32_t textAtt, uint8_t kind);
+    void endParagraph(const CLine* line, char16_t mark, int32_t textAtt, int depth, const std::string& extra);
+    void endSection(const CLine* line);
+    void appendField(const std::u16string& instruction, int32_t textAtt);
+    CFldArray& storyFields();
+    // The CP in the story being converted.
+    uint32_t storyCp() const { return static_cast<uint32_t>(sfc->text.size()) - storyStart; }
+
+    // The properties.
+    std::string chpxOf(int32_t textAtt, uint8_t kind);
+    std::string papxOf(const CLine* line, int depth);
+    std::string sepxOf(const CLine* line) const;
+    int listIndexOf(int32_t bulletId);
+    std::string listTables(std::string& lfo, std::string& names) const;
+
+    int writeFile(const char* suffix, const std::string& bytes);
+
+    FennikDoc& doc;
+    std::string folder;
+    std::unique_ptr<CSFC> sfc;
+    CMsFIBWriter fib;
+    // The fonts written, in the order of first use, by the document's font index.
+    std::vector<int> fonts;
+    std::vector<uint32_t> pendingFootnotes, pendingEndnotes;
+    std::vector<CFrame*> writtenTables;
+    enum Story { kMain, kFootnotes, kHeaders, kEndnotes } story = kMain;
+    uint32_t storyStart = 0;
+    bool fieldOpen = false;
+    std::vector<uint32_t> sepxFcs;
+    std::vector<FkpPage> chpPages, papPages;
+    std::string chpBins, papBins;
+    std::string tableStream;
+    // The summary streams copied: their names and their files' suffixes.
+    std::vector<std::pair<const char*, const char*>> summaries;
+};

@@ -1,0 +1,733 @@
+// The editable document into Word structures: every story's characters in CP order, with
+// the runs, paragraphs, sections, tables, notes, fields, bookmarks, headers and footers that
+// stand on them.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "word97/word97_sprms.h"
+#include "word97/word97_writer.h"
+#include "wordproc/bookmark.h"
+#include "wordproc/bullet.h"
+#include "wordproc/char_set.h"
+#include "wordproc/field.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/font_table.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/para_att.h"
+#include "wordproc/section_info.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/text_att.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+constexpr char16_t kParagraphMarkChar = 13;
+constexpr char16_t kCellMarkChar = 7;
+constexpr char16_t kSectionMarkChar = 12;
+constexpr char16_t kPageBreakChar = 12;
+constexpr char16_t kColumnBreakChar = 14;
+constexpr char16_t kLineBreakChar = 11;
+constexpr char16_t kFieldBeginChar = 19;
+constexpr char16_t kFieldSeparatorChar = 20;
+constexpr char16_t kFieldEndChar = 21;
+constexpr char16_t kNoteMarkChar = 2;
+constexpr uint16_t kUnwritten = 3;
+constexpr uint8_t kHyperlinkField = 88;
+constexpr int kMostDepth = 64;
+
+constexpr uint16_t kSprmCFSpec = 0x0855;
+constexpr uint16_t kSprmPFBiDi = 0x2441;
+constexpr uint16_t kSprmPFKeep = 0x2405;
+constexpr uint16_t kSprmPFKeepFollow = 0x2406;
+constexpr uint16_t kSprmPFWidowControl = 0x2431;
+constexpr uint16_t kSprmPDxaLeft80 = 0x840F;
+constexpr uint16_t kSprmPDxaLeft180 = 0x8411;
+constexpr uint16_t kSprmPDxaRight80 = 0x840E;
+constexpr uint16_t kSprmPDyaBefore = 0xA413;
+constexpr uint16_t kSprmPDyaAfter = 0xA414;
+
+// The engine's alignment codes (left, right, centre, justified, distributed) as Word's jc.
+uint8_t WordJc(int alignment)
+{
+    static constexpr uint8_t kJc[5] = {0, 2, 1, 3, 4};
+    return alignment >= 0 && alignment < 5 ? kJc[alignment] : 0;
+}
+
+std::u16string Text(const BString& s)
+{
+    std::u16string out;
+    for (uint32_t i = 0; i < s.length(); ++i) {
+        out.push_back(static_cast<char16_t>(s.at(i).unicode));
+    }
+    return out;
+}
+
+// The engine's number styles as Word's number formats.
+uint32_t NumberFormat(uint16_t type)
+{
+    static constexpr uint8_t kNfc[9] = {0, 1, 2, 3, 4, 24, 0, 18, 25};
+    return type < 9 ? kNfc[type] : 0;
+}
+
+bool EndsSection(const CLine* line)
+{
+    const CLine* next = line->getNext();
+    return next != nullptr && next->startsSection();
+}
+
+// The pieces of a table the layout cut over pages, in text order from the first.
+std::vector<CBTable*> Pieces(FennikDoc& doc, CBTable* first)
+{
+    constexpr size_t kMostPieces = 4096;
+    std::vector<CBTable*> pieces{first};
+    for (CBTable* piece = CBTable::getLinked(&doc, first, false); piece != nullptr && pieces.size() < kMostPieces;
+         piece = CBTable::getLinked(&doc, piece, false)) {
+        if (std::find(pieces.begin(), pieces.end(), piece) != pieces.end()) {
+            break;
+        }
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+}  // namespace
+
+void CNodeArray::Append(int32_t textAtt, uint8_t kind)
+{
+    if (!list.empty() && kind == CNode::kText && list.back().kind == CNode::kText && list.back().textAtt == textAtt) {
+        ++list.back().count;
+        return;
+    }
+    list.push_back({1, textAtt, kind});
+}
+
+CFldArray& DOvizWriter::storyFields()
+{
+    switch (story) {
+        case kFootnotes: return sfc->fieldsFtn;
+        case kHeaders: return sfc->fieldsHdr;
+        case kEndnotes: return sfc->fieldsEdn;
+        default: return sfc->fieldsMain;
+    }
+}
+
+void DOvizWriter::appendChar(char16_t code, int32_t textAtt, uint8_t kind)
+{
+    sfc->text.push_back(code);
+    sfc->runs.Append(textAtt, kind);
+}
+
+void DOvizWriter::endParagraph(const CLine* line, char16_t mark, int32_t textAtt, int depth, const std::string& extra)
+{
+    appendChar(mark, textAtt, CNode::kText);
+    sfc->paras.push_back({static_cast<uint32_t>(sfc->text.size()), papxOf(line, depth) + extra});
+}
+
+void DOvizWriter::appendField(const std::u16string& instruction, int32_t textAtt)
+{
+    CFldArray& fields = storyFields();
+    fields.Append(storyCp(), kFieldBeginChar, kHyperlinkField);
+    appendChar(kFieldBeginChar, textAtt, CNode::kSpecial);
+    for (char16_t c : instruction) {
+        appendChar(c, textAtt, CNode::kText);
+    }
+    fields.Append(storyCp(), kFieldSeparatorChar, 0xFF);
+    appendChar(kFieldSeparatorChar, textAtt, CNode::kSpecial);
+}
+
+std::string DOvizWriter::papxOf(const CLine* line, int depth)
+{
+    std::string g;
+    w97::Add16(g, 0);  // istd: Normal
+    const CParaAtt* att = doc.paraAttArray.getAttr(line != nullptr ? line->m_nParaAttrID : 0);
+    w97::AddSprm(g, w97::sprmPJc80, WordJc(att->alignment()));
+    if (att->isRtl()) {
+        w97::AddSprm(g, kSprmPFBiDi, 1);
+    }
+    const uint32_t keep = att->keepBits();
+    w97::AddSprm(g, kSprmPFWidowControl, (keep & CParaAtt::kWidowControl) != 0 ? 1 : 0);
+    if ((keep & CParaAtt::kKeepWithNext) != 0) {
+        w97::AddSprm(g, kSprmPFKeepFollow, 1);
+    }
+    if ((keep & CParaAtt::kKeepTogether) != 0) {
+        w97::AddSprm(g, kSprmPFKeep, 1);
+    }
+    // The engine's left indent is where a hanging first line starts; Word's where the other
+    // lines start.
+    const int32_t hanging = att->firstIndent < 0 ? -att->firstIndent : 0;
+    w97::AddSprm(g, kSprmPDxaLeft80, static_cast<uint32_t>(att->leftIndent + hanging) & 0xFFFF);
+    w97::AddSprm(g, kSprmPDxaLeft180, static_cast<uint32_t>(att->firstIndent) & 0xFFFF);
+    w97::AddSprm(g, kSprmPDxaRight80, static_cast<uint32_t>(att->rightIndent) & 0xFFFF);
+    w97::AddSprm(g, kSprmPDyaBefore, static_cast<uint32_t>(std::clamp(att->spaceBefore, 0, 31680)));
+    w97::AddSprm(g, kSprmPDyaAfter, static_cast<uint32_t>(std::clamp(att->spaceAfter, 0, 31680)));
+    int32_t lineValue = 240;
+    int32_t multiple = 1;
+    switch (att->lineSpaceKind) {
+        case CParaAtt::kPercent: lineValue = att->wordLineMultiple(); break;
+        case CParaAtt::kExact:
+            lineValue = -static_cast<int32_t>(att->lineSpace);
+            multiple = 0;
+            break;
+        case CParaAtt::kAtLeast:
+            lineValue = static_cast<int32_t>(att->lineSpace);
+            multiple = 0;
+            break;
+        default: break;
+    }
+    w97::AddSprm(g, w97::sprmPDyaLine,
+                 (static_cast<uint32_t>(std::clamp(lineValue, -31680, 31680)) & 0xFFFF) |
+                     static_cast<uint32_t>(multiple) << 16);
+    const int tabs = std::min(att->getTabCount(), CParaAtt::kTabs);
+    if (tabs > 0) {
+        static constexpr uint8_t kTabJc[4] = {0, 2, 1, 3};
+        std::string operand;
+        w97::Add8(operand, 0);
+        w97::Add8(operand, static_cast<uint32_t>(tabs));
+        for (int i = 0; i < tabs; ++i) {
+            w97::Add16(operand, static_cast<uint32_t>(att->tabPos[i]) & 0xFFFF);
+        }
+        for (int i = 0; i < tabs; ++i) {
+            const int32_t fill = att->tabFill[i];
+            const uint8_t leader = fill == '.' ? 1 : fill == '-' ? 2 : fill == '_' ? 3 : 0;
+            w97::Add8(operand, static_cast<uint32_t>(kTabJc[att->tabAlign[i] & 3] | leader << 3));
+        }
+        w97::AddSprmBytes(g, w97::sprmPChgTabsPapx, operand);
+    }
+    if (line != nullptr && line->m_nBulletID > 0) {
+        const int list = listIndexOf(line->m_nBulletID);
+        if (list > 0) {
+            w97::AddSprm(g, w97::sprmPIlvl, static_cast<uint32_t>(std::min(line->bulletDepth(), 8)));
+            w97::AddSprm(g, w97::sprmPIlfo, static_cast<uint32_t>(list));
+        }
+    }
+    if (depth > 0) {
+        w97::AddSprm(g, w97::sprmPFInTable, 1);
+        w97::AddSprm(g, w97::out::sprmPItap, static_cast<uint32_t>(depth));
+    }
+    return g;
+}
+
+std::string DOvizWriter::chpxOf(int32_t textAtt, uint8_t kind)
+{
+    const CTextAtt* att = doc.textAttArray.getAttr(textAtt);
+    std::string g;
+    const auto fontIndex = [&](int id) {
+        const auto at = std::find(fonts.begin(), fonts.end(), id);
+        if (at != fonts.end()) {
+            return static_cast<uint32_t>(at - fonts.begin());
+        }
+        fonts.push_back(id);
+        return static_cast<uint32_t>(fonts.size() - 1);
+    };
+    w97::AddSprm(g, w97::sprmCRgFtc0, fontIndex(att->engFontId));
+    w97::AddSprm(g, w97::sprmCRgFtc1, fontIndex(att->hanFontId));
+    w97::AddSprm(g, w97::sprmCRgFtc2, fontIndex(att->engFontId));
+    w97::AddSprm(g, w97::sprmCHps, std::clamp<uint32_t>(att->engSize / 10, 2, 3276));
+    const uint16_t bits = att->styleBits;
+    static const struct {
+        uint16_t bit;
+        uint16_t sprm;
+    } kToggles[] = {{CTextAtt::kBold, w97::sprmCFBold},         {CTextAtt::kItalic, w97::sprmCFItalic},
+                    {CTextAtt::kStrikeout, w97::sprmCFStrike},  {CTextAtt::kOutline, w97::sprmCFOutline},
+                    {CTextAtt::kShadow, w97::sprmCFShadow},     {CTextAtt::kEngraved, w97::sprmCFImprint},
+                    {CTextAtt::kEmbossed, w97::sprmCFEmboss}};
+    for (const auto& toggle : kToggles) {
+        if ((bits & toggle.bit) != 0) {
+            w97::AddSprm(g, toggle.sprm, 1);
+        }
+    }
+    if ((bits & CTextAtt::kUnderline) != 0) {
+        w97::AddSprm(g, w97::sprmCKul, 1);
+    }
+    if ((bits & (CTextAtt::kSuperscript | CTextAtt::kSubscript)) != 0) {
+        w97::AddSprm(g, w97::sprmCIss, (bits & CTextAtt::kSuperscript) != 0 ? 1 : 2);
+    }
+    if (att->textColor != 0) {
+        w97::AddSprm(g, w97::sprmCCv, att->textColor & 0x00FFFFFF);
+    }
+    if (att->engWidthRatio != 0 && att->engWidthRatio != 100) {
+        w97::AddSprm(g, w97::sprmCCharScale, att->engWidthRatio);
+    }
+    if (att->letterSpacing != 0) {
+        w97::AddSprm(g, w97::sprmCDxaSpace, static_cast<uint16_t>(att->letterSpacing));
+    }
+    if (att->backColorSet != 0) {
+        std::string shd;
+        w97::Add32(shd, 0xFF000000u);
+        w97::Add32(shd, att->backColor & 0x00FFFFFF);
+        w97::Add16(shd, 0);
+        w97::AddSprmBytes(g, w97::sprmCShd, shd);
+    }
+    if (kind == CNode::kSpecial) {
+        w97::AddSprm(g, kSprmCFSpec, 1);
+    }
+    return g;
+}
+
+std::string DOvizWriter::sepxOf(const CLine* line) const
+{
+    const CSectionInfomation* section = line != nullptr ? line->m_pSection : nullptr;
+    const CPage* page = line != nullptr ? line->getPage() : nullptr;
+    CSectionInfomation fallback;
+    if (section == nullptr && page != nullptr) {
+        fallback.pageWidth = page->m_paper.m_nWidth;
+        fallback.pageHeight = page->m_paper.m_nHeight;
+        fallback.left = page->m_column.m_nLeft;
+        fallback.right = page->m_column.m_nRight;
+        fallback.top = page->m_column.m_nTop;
+        fallback.bottom = page->m_column.m_nBottom;
+        fallback.columnCount = page->m_column.columnCount(0);
+        fallback.columnGap = fallback.columnCount > 1 ? page->m_column.m_gap[0][0] : 0;
+    }
+    const CSectionInfomation& s = section != nullptr ? *section : fallback;
+    static constexpr uint8_t kBkc[5] = {2, 1, 0, 3, 4};
+    std::string g;
+    w97::AddSprm(g, w97::sprmSBkc, s.startKind < 5 ? kBkc[s.startKind] : 2);
+    w97::AddSprm(g, w97::sprmSXaPage, static_cast<uint32_t>(std::clamp(s.pageWidth, 720, 31680)));
+    w97::AddSprm(g, w97::sprmSYaPage, static_cast<uint32_t>(std::clamp(s.pageHeight, 720, 31680)));
+    if (s.pageWidth > s.pageHeight) {
+        w97::AddSprm(g, w97::sprmSBOrientation, 2);
+    }
+    w97::AddSprm(g, w97::sprmSDxaLeft, static_cast<uint32_t>(std::abs(s.left)) & 0xFFFF);
+    w97::AddSprm(g, w97::sprmSDxaRight, static_cast<uint32_t>(std::abs(s.right)) & 0xFFFF);
+    w97::AddSprm(g, w97::sprmSDyaTop, static_cast<uint32_t>(std::abs(s.top)) & 0xFFFF);
+    w97::AddSprm(g, w97::sprmSDyaBottom, static_cast<uint32_t>(std::abs(s.bottom)) & 0xFFFF);
+    if (s.columnCount > 1) {
+        w97::AddSprm(g, w97::sprmSCcolumns, static_cast<uint32_t>(std::min(s.columnCount, 89) - 1));
+        w97::AddSprm(g, w97::sprmSDxaColumns, static_cast<uint32_t>(std::max(s.columnGap, 0)) & 0xFFFF);
+    }
+    return g;
+}
+
+void DOvizWriter::endSection(const CLine* line)
+{
+    sfc->sections.push_back({static_cast<uint32_t>(sfc->text.size()), std::string()});
+    (void)line;
+}
+
+int DOvizWriter::listIndexOf(int32_t bulletId)
+{
+    if (doc.bulletArray.getAttr(bulletId - 1) == nullptr) {
+        return 0;
+    }
+    for (size_t i = 0; i < sfc->lists.size(); ++i) {
+        if (sfc->lists[i].bulletId == bulletId) {
+            return static_cast<int>(i + 1);
+        }
+    }
+    sfc->lists.push_back({bulletId, 0x1000 + static_cast<uint32_t>(sfc->lists.size())});
+    return static_cast<int>(sfc->lists.size());
+}
+
+int DOvizWriter::convertAnchor(const CCharSet& c, CLine* line, int depth)
+{
+    (void)line;
+    CFrame* frame = c.getFrame(&doc);
+    if (frame == nullptr) {
+        return 1;
+    }
+    if (frame->m_nType == CFrame::kTable) {
+        auto* piece = static_cast<CBTable*>(frame->m_pContent);
+        if (piece == nullptr || CBTable::getLinked(&doc, piece, true) != nullptr) {
+            return 1;  // a piece that continues the table before it was written with that one
+        }
+        return convertTable(piece, depth + 1);
+    }
+    // Pictures and drawn objects are the drawing export's; until it comes they are left out.
+    return 1;
+}
+
+int DOvizWriter::convertTable(CBTable* first, int depth)
+{
+    if (depth > kMostDepth) {
+        return 1;
+    }
+    for (CBTable* piece : Pieces(doc, first)) {
+        const int32_t tableLeft = piece->getTableRect().left;
+        for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            FennikThreadYield(Tqcontext);
+            CTapInfo tap;
+            tap.depth = depth;
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                CTapInfo::Cell edges;
+                edges.left = cell->left() - tableLeft;
+                edges.right = cell->right() - tableLeft;
+                if (cell->m_pFillShape != nullptr && cell->m_pFillShape->isShown()) {
+                    edges.shade = cell->m_pFillShape->foreColor & 0x00FFFFFF;
+                }
+                tap.cells.push_back(edges);
+            }
+            // A row of more cells than the format's 63 goes on in rows of its own.
+            int written = 0;
+            CBCell* cell = row->getFirstCell();
+            while (cell != nullptr) {
+                CTapInfo part = tap;
+                const size_t begin = static_cast<size_t>(written);
+                const size_t end = std::min(tap.cells.size(), begin + CTapInfo::kMostCells);
+                part.cells.assign(tap.cells.begin() + static_cast<long>(begin), tap.cells.begin() + static_cast<long>(end));
+                for (size_t i = begin; i < end && cell != nullptr; ++i, cell = cell->m_pNext) {
+                    const size_t paragraphs = sfc->paras.size();
+                    CLine* lines = cell->m_pFrame != nullptr ? cell->m_pFrame->getFirstLine() : nullptr;
+                    if (lines != nullptr && convertLines(lines, true, depth) == 0) {
+                        return 0;
+                    }
+                    // The cell's last mark ends the cell.
+                    const bool marked = sfc->paras.size() > paragraphs && !sfc->text.empty() &&
+                                        sfc->text.back() == kParagraphMarkChar;
+                    if (marked && depth == 1) {
+                        sfc->text.back() = kCellMarkChar;
+                    } else if (!marked) {
+                        endParagraph(lines, depth == 1 ? kCellMarkChar : kParagraphMarkChar, 0, depth, std::string());
+                    }
+                    if (depth > 1) {
+                        std::string inner;
+                        w97::AddSprm(inner, w97::out::sprmPFInnerTableCell, 1);
+                        sfc->paras.back().sprms += inner;
+                    }
+                    ++written;
+                }
+                endParagraph(nullptr, depth == 1 ? kCellMarkChar : kParagraphMarkChar, 0, 0, w97::RowSprms(part));
+            }
+        }
+    }
+    return 1;
+}
+
+int DOvizWriter::convertLine(CLine* line, int depth)
+{
+    const int count = line->getCharNum();
+    for (int i = 0; i < count; ++i) {
+        const CCharSet* c = line->getCharSet(i);
+        if (c == nullptr) {
+            return 0;
+        }
+        if (c->isAnchorLink()) {
+            CFrame* frame = c->getFrame(&doc);
+            if (convertAnchor(*c, line, depth) == 0) {
+                return 0;
+            }
+            // An inline table's own paragraph end is the table's.
+            const CCharSet* next = line->getCharSet(i + 1);
+            if (frame != nullptr && frame->m_nType == CFrame::kTable && next != nullptr && next->isCRLink()) {
+                ++i;
+            }
+            continue;
+        }
+        if (const uint8_t note = c->isTypesetLink(); note != 0) {
+            if (note == CTextProc::kFootnoteRef || note == CTextProc::kEndnoteRef) {
+                if (story == kMain) {
+                    const bool foot = note == CTextProc::kFootnoteRef;
+                    (foot ? sfc->footnoteRefs : sfc->endnoteRefs).push_back(static_cast<uint32_t>(sfc->text.size()));
+                    (foot ? pendingFootnotes : pendingEndnotes).push_back(c->code);
+                    appendChar(kNoteMarkChar, c->attrId, CNode::kSpecial);
+                }
+            } else if (story == kFootnotes || story == kEndnotes) {
+                appendChar(kNoteMarkChar, c->attrId, CNode::kSpecial);
+            }
+            continue;
+        }
+        if (c->isBookmarkLink() != 0) {
+            const CBookMark* mark = doc.bookmarkArray.getItem(static_cast<int>(c->code));
+            if (c->isBookmarkStartLink() && mark != nullptr && story == kMain) {
+                sfc->bookmarks.push_back({Text(mark->name), static_cast<uint32_t>(sfc->text.size()), 0, false});
+            } else if (c->isBookmarkEndLink() && mark != nullptr && story == kMain) {
+                const std::u16string name = Text(mark->name);
+                for (MsBookmark& b : sfc->bookmarks) {
+                    if (!b.ended && b.name == name) {
+                        b.end = static_cast<uint32_t>(sfc->text.size());
+                        b.ended = true;
+                    }
+                }
+            }
+            continue;
+        }
+        if (c->isFieldLink() != 0) {
+            const CField* field = doc.fieldArray.getField(c->code);
+            if (c->isFieldStartLink() && field != nullptr && field->kind == CField::kHyperlink && !fieldOpen) {
+                const auto* hyper = static_cast<const CFieldHyper*>(field);
+                appendField(u" HYPERLINK \"" + Text(hyper->getTarget()) + u"\" ", c->attrId);
+                fieldOpen = true;
+            } else if (c->isFieldEndLink() && fieldOpen) {
+                storyFields().Append(storyCp(), kFieldEndChar, 0x80);
+                appendChar(kFieldEndChar, c->attrId, CNode::kSpecial);
+                fieldOpen = false;
+            }
+            continue;
+        }
+        if (c->isBulletLink() || c->isPageNumLink()) {
+            continue;
+        }
+        if (c->isSoftEnterLink()) {
+            appendChar(kLineBreakChar, c->attrId, CNode::kText);
+            continue;
+        }
+        if (c->isBreakLink()) {
+            const CLine* next = line->getNext();
+            const bool boundary = EndsSection(line) || next == nullptr || EndsSection(next) || next->startsSection();
+            if (!boundary || depth > 0) {
+                appendChar(c->isColBreak() ? kColumnBreakChar : kPageBreakChar, c->attrId, CNode::kText);
+            }
+            if (c->code == 10) {
+                endParagraph(line, kParagraphMarkChar, c->attrId, depth, std::string());
+            }
+            continue;
+        }
+        if (!c->isReadable() || c->code == kUnwritten) {
+            continue;
+        }
+        if (c->isCRLink()) {
+            if (fieldOpen) {
+                storyFields().Append(storyCp(), kFieldEndChar, 0x80);
+                appendChar(kFieldEndChar, c->attrId, CNode::kSpecial);
+                fieldOpen = false;
+            }
+            const bool sectionEnd = story == kMain && depth == 0 && EndsSection(line);
+            endParagraph(line, sectionEnd ? kSectionMarkChar : kParagraphMarkChar, c->attrId, depth, std::string());
+            if (sectionEnd) {
+                endSection(line);
+            }
+            continue;
+        }
+        appendChar(static_cast<char16_t>(c->code), c->attrId, CNode::kText);
+    }
+    return 1;
+}
+
+int DOvizWriter::convertLines(CLine* first, bool inFrame, int depth)
+{
+    for (CLine* line = first; line != nullptr; line = inFrame ? line->getNextInFrame() : line->getNext()) {
+        FennikThreadYield(Tqcontext);
+        if (!inFrame && line->getStatus(CLine::kTypeset8) != 0) {
+            continue;  // an endnote's text, written with the endnotes
+        }
+        if (convertLine(line, depth) == 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int DOvizWriter::convertNotes(const std::vector<uint32_t>& numbers, int kind, std::vector<uint32_t>& starts)
+{
+    for (uint32_t number : numbers) {
+        starts.push_back(static_cast<uint32_t>(sfc->text.size()));
+        CLine* first = nullptr;
+        int index = 0;
+        const size_t before = sfc->text.size();
+        if (doc.cmdEngine.findNotesWithNum(kind, static_cast<int>(number), first, index) != 0) {
+            for (CLine* line = first; line != nullptr && line->m_nNoteNum == static_cast<int32_t>(number);
+                 line = line->getNextInFrame()) {
+                if (convertLine(line, 0) == 0) {
+                    return 0;
+                }
+            }
+        }
+        if (sfc->text.size() == before || sfc->text.back() != kParagraphMarkChar) {
+            if (sfc->text.size() == before) {
+                appendChar(kNoteMarkChar, 0, CNode::kSpecial);
+            }
+            endParagraph(nullptr, kParagraphMarkChar, 0, 0, std::string());
+        }
+    }
+    return 1;
+}
+
+int DOvizWriter::convertHeaders()
+{
+    // The first page's header and footer serve the document: six separator stories left
+    // empty, then even header, odd header, even footer, odd footer, first header, first footer.
+    CPage* page = doc.bodyPages.getPage(1);
+    CFrame* header = page != nullptr ? page->getFirstHeaderFrame() : nullptr;
+    CFrame* footer = page != nullptr ? page->getFirstFooterFrame() : nullptr;
+    const bool any = (header != nullptr && header->getFirstLine() != nullptr) ||
+                     (footer != nullptr && footer->getFirstLine() != nullptr);
+    if (!any) {
+        return 1;
+    }
+    const uint32_t start = static_cast<uint32_t>(sfc->text.size());
+    for (int i = 0; i < 6; ++i) {
+        sfc->headerStories.push_back(start);
+    }
+    for (int slot = 0; slot < 6; ++slot) {
+        sfc->headerStories.push_back(static_cast<uint32_t>(sfc->text.size()));
+        CFrame* frame = slot == 1 ? header : slot == 3 ? footer : nullptr;
+        if (frame == nullptr || frame->getFirstLine() == nullptr) {
+            continue;
+        }
+        const size_t before = sfc->text.size();
+        if (convertLines(frame->getFirstLine(), true, 0) == 0) {
+            return 0;
+        }
+        if (sfc->text.size() == before || sfc->text.back() != kParagraphMarkChar) {
+            endParagraph(nullptr, kParagraphMarkChar, 0, 0, std::string());
+        }
+    }
+    sfc->headerStories.push_back(static_cast<uint32_t>(sfc->text.size()));
+    // The stories end with one more mark, which the header count holds.
+    endParagraph(nullptr, kParagraphMarkChar, 0, 0, std::string());
+    return 1;
+}
+
+int DOvizWriter::convertFennikToDoc()
+{
+    sfc = std::make_unique<CSFC>();
+    fonts.clear();
+    // The document's base font is font 0, as the style sheet names it.
+    fonts.push_back(0);
+    story = kMain;
+    storyStart = 0;
+    fieldOpen = false;
+    pendingFootnotes.clear();
+    pendingEndnotes.clear();
+    CLine* first = doc.getFirstLine();
+    if (first != nullptr && convertLines(first, false, 0) == 0) {
+        return 0;
+    }
+    if (fieldOpen) {
+        storyFields().Append(storyCp(), kFieldEndChar, 0x80);
+        appendChar(kFieldEndChar, 0, CNode::kSpecial);
+        fieldOpen = false;
+    }
+    // The main text ends with a paragraph mark.
+    if (sfc->text.empty() || (sfc->text.back() != kParagraphMarkChar && sfc->text.back() != kSectionMarkChar)) {
+        CLine* last = first;
+        for (CLine* line = first; line != nullptr; line = line->getNext()) {
+            last = line;
+        }
+        endParagraph(last, kParagraphMarkChar, 0, 0, std::string());
+    }
+    if (sfc->text.back() == kSectionMarkChar) {
+        sfc->text.back() = kParagraphMarkChar;
+        sfc->sections.pop_back();
+    }
+    sfc->sections.push_back({static_cast<uint32_t>(sfc->text.size()), std::string()});
+    // Each section's properties from the line that starts it.
+    {
+        std::vector<const CLine*> starts{first};
+        for (CLine* line = first; line != nullptr; line = line->getNext()) {
+            if (line != first && line->startsSection()) {
+                starts.push_back(line);
+            }
+        }
+        for (size_t i = 0; i < sfc->sections.size(); ++i) {
+            sfc->sections[i].sprms = sepxOf(starts[std::min(i, starts.size() - 1)]);
+        }
+    }
+    sfc->ccpText = static_cast<uint32_t>(sfc->text.size());
+    story = kFootnotes;
+    storyStart = sfc->ccpText;
+    if (convertNotes(pendingFootnotes, CTextProc::kFootnoteNumber, sfc->footnoteTexts) == 0) {
+        return 0;
+    }
+    sfc->ccpFtn = static_cast<uint32_t>(sfc->text.size()) - sfc->ccpText;
+    story = kHeaders;
+    storyStart = sfc->ccpText + sfc->ccpFtn;
+    if (convertHeaders() == 0) {
+        return 0;
+    }
+    sfc->ccpHdd = static_cast<uint32_t>(sfc->text.size()) - sfc->ccpText - sfc->ccpFtn;
+    story = kEndnotes;
+    storyStart = sfc->ccpText + sfc->ccpFtn + sfc->ccpHdd;
+    if (convertNotes(pendingEndnotes, CTextProc::kEndnoteNumber, sfc->endnoteTexts) == 0) {
+        return 0;
+    }
+    sfc->ccpEdn = static_cast<uint32_t>(sfc->text.size()) - sfc->ccpText - sfc->ccpFtn - sfc->ccpHdd;
+    story = kMain;
+    storyStart = 0;
+    // Other stories than the main text end with one more mark past them all.
+    if (sfc->ccpFtn + sfc->ccpHdd + sfc->ccpEdn > 0) {
+        endParagraph(nullptr, kParagraphMarkChar, 0, 0, std::string());
+    }
+    for (MsBookmark& b : sfc->bookmarks) {
+        if (!b.ended) {
+            b.end = sfc->ccpText - 1;
+        }
+    }
+    return 1;
+}
+
+std::string DOvizWriter::listTables(std::string& lfo, std::string& names) const
+{
+    // PlcfLst: the lists and their levels; PlfLfo: one override of none per list;
+    // SttbListNames: no names.
+    std::string lst;
+    w97::Add16(lst, static_cast<uint32_t>(sfc->lists.size()));
+    std::string levels;
+    for (const MsList& list : sfc->lists) {
+        const CBullet* bullet = doc.bulletArray.getAttr(list.bulletId - 1);
+        // LSTF: lsid, tplc, nine level styles, flags (simple list when one level), reserved.
+        w97::Add32(lst, list.lsid);
+        w97::Add32(lst, list.lsid);
+        for (int i = 0; i < 9; ++i) {
+            w97::Add16(lst, 0x0FFF);
+        }
+        w97::Add8(lst, 0);
+        w97::Add8(lst, 0);
+        for (int level = 0; level < 9; ++level) {
+            const CBulletItem* item = bullet != nullptr ? bullet->getBulletItem(level) : nullptr;
+            const bool symbol = item == nullptr || item->numberType == CBulletItem::kBulletChar;
+            // LVLF: iStartAt, nfc, flags, rgbxchNums[9], ixchFollow, dxaSpace, dxaIndent,
+            // cbGrpprlChpx, cbGrpprlPapx, ilvlRestartLim, grfhic; then the PAPX and the text.
+            std::string lvl;
+            w97::Add32(lvl, 1);
+            w97::Add8(lvl, symbol ? 23 : NumberFormat(item->numberType));
+            w97::Add8(lvl, 0);
+            std::u16string number;
+            uint8_t placeholder = 0;
+            if (symbol) {
+                const uint16_t code = item != nullptr && item->character != 0 ? item->character : 0x2022;
+                number.push_back(static_cast<char16_t>(code));
+            } else {
+                number = Text(item->getFrontStr());
+                placeholder = static_cast<uint8_t>(number.size() + 1);
+                number.push_back(static_cast<char16_t>(level));
+                number += Text(item->getBackStr());
+            }
+            w97::Add8(lvl, placeholder);
+            for (int i = 1; i < 9; ++i) {
+                w97::Add8(lvl, 0);
+            }
+            w97::Add8(lvl, 0);  // a tab follows
+            w97::Add32(lvl, 0);
+            w97::Add32(lvl, 0);
+            std::string papx;
+            const int32_t hanging = item != nullptr && item->indent < 0 ? -item->indent : 360;
+            const int32_t left = item != nullptr ? item->leftMargin + hanging : 360 * (level + 1);
+            w97::AddSprm(papx, 0x840F, static_cast<uint32_t>(left) & 0xFFFF);
+            w97::AddSprm(papx, 0x8411, static_cast<uint32_t>(-hanging) & 0xFFFF);
+            w97::Add8(lvl, 0);
+            w97::Add8(lvl, static_cast<uint32_t>(papx.size()));
+            w97::Add8(lvl, 0);
+            w97::Add8(lvl, 0);
+            lvl += papx;
+            w97::Add16(lvl, static_cast<uint32_t>(number.size()));
+            for (char16_t ch : number) {
+                w97::Add16(lvl, ch);
+            }
+            levels += lvl;
+        }
+    }
+    w97::Add32(lfo, static_cast<uint32_t>(sfc->lists.size()));
+    for (const MsList& list : sfc->lists) {
+        w97::Add32(lfo, list.lsid);
+        w97::Add32(lfo, 0);
+        w97::Add32(lfo, 0);
+        w97::Add32(lfo, 0);
+    }
+    for (size_t i = 0; i < sfc->lists.size(); ++i) {
+        w97::Add32(lfo, 0xFFFFFFFF);  // LFOData: no overrides
+    }
+    w97::Add16(names, 0xFFFF);
+    w97::Add16(names, static_cast<uint32_t>(sfc->lists.size()));
+    w97::Add16(names, 0);
+    for (size_t i = 0; i < sfc->lists.size(); ++i) {
+        w97::Add16(names, 0);
+    }
+    return lst + levels;
+}

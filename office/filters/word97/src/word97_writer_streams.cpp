@@ -1,0 +1,395 @@
+// The Word structures into their streams: the table stream ("1Table") in the order its FIB
+// lays it out, the "WordDocument" stream (FIB, text, formatted disk pages, section
+// properties), each into its temporary file, then the compound file made of them.
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "cfb/load_ole_file.h"
+#include "cfb/ole_stream.h"
+#include "cfb/save_ole_file.h"
+#include "ebase/tq_file.h"
+#include "ebase/tq_file_sync.h"
+#include "fonts/bdatastream.h"
+#include "fonts/bfile.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "word97/word97_writer.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/font_table.h"
+#include "wordproc/para_att.h"
+
+namespace {
+
+constexpr int32_t kOutOfMemory = -1;
+constexpr int32_t kStreamWriteFailed = -18;
+constexpr uint32_t kTextStart = 1024;
+constexpr uint32_t kSector = 512;
+constexpr uint32_t kLeastStream = 4096;
+constexpr char kTableFile[] = ".fTable";
+constexpr char kDocumentFile[] = ".fDocument";
+constexpr char kDataFile[] = ".fData";
+constexpr char kSummaryFile[] = ".Summary";
+constexpr char kDocSummaryFile[] = ".DocSummary";
+constexpr char kSummaryStream[] = "\005SummaryInformation";
+constexpr char kDocSummaryStream[] = "\005DocumentSummaryInformation";
+
+std::u16string FaceOf(const uint16_t* name)
+{
+    std::u16string face;
+    for (int i = 0; name != nullptr && i < FaceNameLength(name); ++i) {
+        face.push_back(static_cast<char16_t>(name[i]));
+    }
+    return face;
+}
+
+// The bytes of a compound file's stream, empty when it has none.
+std::string StreamBytes(LoadOleFile& file, const char* name)
+{
+    SvOleStream* stream = file.openStream(name);
+    if (stream == nullptr) {
+        return std::string();
+    }
+    std::string bytes(stream->Size(), '\0');
+    stream->Seek(0);
+    bytes.resize(stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    return bytes;
+}
+
+// A PLC of CPs and no data.
+std::string CpList(const std::vector<uint32_t>& cps, uint32_t base)
+{
+    std::string b;
+    for (uint32_t cp : cps) {
+        w97::Add32(b, cp - base);
+    }
+    return b;
+}
+
+}  // namespace
+
+DOvizWriter::DOvizWriter(FennikDoc& document, std::string workFolder) : doc(document), folder(std::move(workFolder))
+{
+}
+
+DOvizWriter::~DOvizWriter()
+{
+    for (const char* suffix : {kTableFile, kDocumentFile, kDataFile, kSummaryFile, kDocSummaryFile}) {
+        TqFileRemove(streamFile(suffix).c_str());
+    }
+}
+
+void DOvizWriter::deleteExportData() { sfc.reset(); }
+
+int DOvizWriter::writeFile(const char* suffix, const std::string& bytes)
+{
+    TqFILE* file = TqFileOpen(streamFile(suffix).c_str(), "wb+", 0);
+    if (file == nullptr) {
+        doc.resultCode = kOutOfMemory;
+        return 0;
+    }
+    bool written = true;
+    constexpr size_t kChunk = 64 * 1024;
+    for (size_t at = 0; at < bytes.size() && written; at += kChunk) {
+        const int n = static_cast<int>(std::min(kChunk, bytes.size() - at));
+        written = TqFileWrite(file, bytes.data() + at, n) == n;
+    }
+    written = TqFileClose(file) == 0 && written;
+    if (!written) {
+        doc.resultCode = kStreamWriteFailed;
+        TqFileRemove(streamFile(suffix).c_str());
+    }
+    return written ? 1 : 0;
+}
+
+int DOvizWriter::createf1Table()
+{
+    const CSFC& s = *sfc;
+    std::string& t = tableStream;
+    t.clear();
+    const auto put = [&](int pair, const std::string& bytes) {
+        t += bytes;
+        fib.SetLcb(static_cast<CMsFIB::Pair>(pair), static_cast<uint32_t>(bytes.size()));
+    };
+    put(CMsFIB::kStshf, w97::StyleSheet());
+    fib.fib.fcLcb[2 * CMsFIB::kStshfOrig] = 0;
+    fib.fib.fcLcb[2 * CMsFIB::kStshfOrig + 1] = fib.lcb(CMsFIB::kStshf);
+    const auto notes = [&](int refPair, int textPair, const std::vector<uint32_t>& refs,
+                           const std::vector<uint32_t>& texts, uint32_t storyStart, uint32_t storyLength) {
+        if (refs.empty()) {
+            return;
+        }
+        std::string ref = CpList(refs, 0);
+        w97::Add32(ref, s.ccpText);
+        for (size_t i = 0; i < refs.size(); ++i) {
+            w97::Add16(ref, 1);  // auto-numbered, as every note of the document is
+        }
+        put(refPair, ref);
+        std::string text = CpList(texts, storyStart);
+        w97::Add32(text, storyLength);
+        put(textPair, text);
+    };
+    notes(CMsFIB::kPlcffndRef, CMsFIBWriter::kPlcffndTxt, s.footnoteRefs, s.footnoteTexts, s.ccpText, s.ccpFtn);
+    const uint32_t endnoteStart = s.ccpText + s.ccpFtn + s.ccpHdd;
+    notes(CMsFIBWriter::kPlcfendRef, CMsFIBWriter::kPlcfendTxt, s.endnoteRefs, s.endnoteTexts, endnoteStart,
+          s.ccpEdn);
+    // Sections: their SEPXs stand after the pages in "WordDocument", at `sepxFcs`.
+    {
+        std::string sed;
+        w97::Add32(sed, 0);
+        for (const MsSection& section : s.sections) {
+            w97::Add32(sed, section.endCp);
+        }
+        for (size_t i = 0; i < s.sections.size(); ++i) {
+            w97::Add16(sed, 0);
+            w97::Add32(sed, sepxFcs[i]);
+            w97::Add16(sed, 0);
+            w97::Add32(sed, 0xFFFFFFFF);
+        }
+        put(CMsFIB::kPlcfSed, sed);
+    }
+    if (!s.headerStories.empty()) {
+        std::string hdd = CpList(s.headerStories, s.ccpText + s.ccpFtn);
+        w97::Add32(hdd, s.ccpHdd);
+        put(CMsFIB::kPlcfHdd, hdd);
+    }
+    put(CMsFIB::kPlcfbteChpx, chpBins);
+    put(CMsFIB::kPlcfbtePapx, papBins);
+    const uint32_t lastCp = static_cast<uint32_t>(s.text.size());
+    if (!s.fieldsMain.empty()) {
+        put(CMsFIB::kPlcffldMom, s.fieldsMain.Write(s.ccpText));
+    }
+    if (!s.fieldsHdr.empty()) {
+        put(CMsFIBWriter::kPlcffldHdr, s.fieldsHdr.Write(s.ccpHdd));
+    }
+    if (!s.fieldsFtn.empty()) {
+        put(CMsFIBWriter::kPlcffldFtn, s.fieldsFtn.Write(s.ccpFtn));
+    }
+    if (!s.fieldsEdn.empty()) {
+        put(CMsFIBWriter::kPlcffldEdn, s.fieldsEdn.Write(s.ccpEdn));
+    }
+    (void)lastCp;
+    // The drawings' group and anchors come with the drawing export.
+    if (!s.bookmarks.empty()) {
+        std::string names;
+        w97::Add16(names, 0xFFFF);
+        w97::Add32(names, static_cast<uint32_t>(s.bookmarks.size()));
+        for (const MsBookmark& b : s.bookmarks) {
+            w97::Add16(names, static_cast<uint32_t>(b.name.size()));
+            for (char16_t c : b.name) {
+                w97::Add16(names, c);
+            }
+        }
+        put(CMsFIBWriter::kSttbfBkmk, names);
+        // The ends in CP order; each start names its end by that order.
+        std::vector<size_t> order(s.bookmarks.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return s.bookmarks[a].end < s.bookmarks[b].end; });
+        std::vector<uint32_t> rank(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            rank[order[i]] = static_cast<uint32_t>(i);
+        }
+        std::string starts, ends;
+        for (const MsBookmark& b : s.bookmarks) {
+            w97::Add32(starts, b.start);
+        }
+        w97::Add32(starts, s.ccpText);
+        for (uint32_t r : rank) {
+            w97::Add16(starts, r);
+            w97::Add16(starts, 0);
+        }
+        for (size_t i : order) {
+            w97::Add32(ends, s.bookmarks[i].end);
+        }
+        w97::Add32(ends, s.ccpText);
+        put(CMsFIBWriter::kPlcfBkf, starts);
+        put(CMsFIBWriter::kPlcfBkl, ends);
+    }
+    put(CMsFIBWriter::kSttbSavedBy, std::string(48, '\0'));
+    if (!s.lists.empty()) {
+        std::string lfo, names;
+        const std::string lst = listTables(lfo, names);
+        put(CMsFIB::kPlcfLst, lst);
+        put(CMsFIB::kPlfLfo, lfo);
+        put(CMsFIBWriter::kSttbListNames, names);
+    }
+    put(CMsFIBWriter::kCmds, std::string(2, '\0'));
+    put(CMsFIBWriter::kWss, std::string(36, '\0'));
+    CClx clx;
+    clx.SetCPe(static_cast<uint32_t>(s.text.size()));
+    put(CMsFIB::kClx, clx.Write());
+    {
+        std::string ffn;
+        w97::Add32(ffn, static_cast<uint32_t>(fonts.size()));
+        for (int id : fonts) {
+            const std::u16string face = FaceOf(doc.fontArray.getFaceName(id));
+            ffn += CFFN::Write(face.empty() ? std::u16string(u"Times New Roman") : face, 2, 0);
+        }
+        put(CMsFIB::kSttbfFfn, ffn);
+    }
+    const CParaAtt* base = doc.paraAttArray.getAttr(0);
+    const int16_t tab = static_cast<int16_t>(std::clamp<int32_t>(base->defaultTab > 0 ? base->defaultTab : 800, 1, 31680));
+    put(CMsFIB::kDop, w97::DocumentProperties(tab, false));
+    const uint32_t padded = t.size() < kLeastStream ? kLeastStream : (static_cast<uint32_t>(t.size()) / kSector + 1) * kSector;
+    fib.SetlcbSttbAssoc(padded - static_cast<uint32_t>(t.size()));
+    t.resize(padded, '\0');
+    return writeFile(kTableFile, t);
+}
+
+int DOvizWriter::createDocument()
+{
+    const CSFC& s = *sfc;
+    std::string d = fib.Serialize();
+    d.resize(1018, '\0');
+    for (uint8_t b : {0x02, 0x00, 0xD9, 0x00, 0x00, 0x00}) {
+        w97::Add8(d, b);
+    }
+    for (char16_t c : s.text) {
+        w97::Add16(d, c);
+    }
+    d.resize((d.size() / kSector + 1) * kSector, '\0');
+    for (const FkpPage& page : chpPages) {
+        d += page.image;
+    }
+    for (const FkpPage& page : papPages) {
+        d += page.image;
+    }
+    for (const MsSection& section : s.sections) {
+        w97::Add16(d, static_cast<uint32_t>(section.sprms.size()));
+        d += section.sprms;
+    }
+    if (d.size() < kLeastStream) {
+        d.resize(kLeastStream, '\0');
+    }
+    w97::Set32(d, 64, static_cast<uint32_t>(d.size()));
+    return writeFile(kDocumentFile, d);
+}
+
+int DOvizWriter::layOutStreams()
+{
+    const CSFC& s = *sfc;
+    std::vector<FkpRun> chpRuns;
+    for (const CNode& node : s.runs.nodes()) {
+        chpRuns.push_back({node.count, CFkp::ChpxRecord(chpxOf(node.textAtt, node.kind))});
+    }
+    std::vector<FkpRun> papRuns;
+    uint32_t start = 0;
+    for (const MsPara& para : s.paras) {
+        papRuns.push_back({para.endCp - start, CFkp::PapxRecord(para.sprms)});
+        start = para.endCp;
+    }
+    // The characters past the last mark (none, as every story ends with one) take the last
+    // paragraph's properties.
+    if (start < s.text.size() && !papRuns.empty()) {
+        papRuns.back().characters += static_cast<uint32_t>(s.text.size()) - start;
+    }
+    chpPages = CFkp(1, kTextStart).Arrange(chpRuns);
+    papPages = CFkp(13, kTextStart).Arrange(papRuns);
+    const uint32_t textEnd = kTextStart + 2 * static_cast<uint32_t>(s.text.size());
+    const uint32_t firstPage = textEnd / kSector + 1;
+    chpBins = CBin::Write(chpPages, firstPage);
+    papBins = CBin::Write(papPages, firstPage + static_cast<uint32_t>(chpPages.size()));
+    uint32_t sepx = (firstPage + static_cast<uint32_t>(chpPages.size() + papPages.size())) * kSector;
+    sepxFcs.clear();
+    for (const MsSection& section : s.sections) {
+        sepxFcs.push_back(sepx);
+        sepx += 2 + static_cast<uint32_t>(section.sprms.size());
+    }
+    CMsFIB& f = fib.fib;
+    f.fcMac = textEnd;
+    f.ccpText = s.ccpText;
+    f.ccpFtn = s.ccpFtn;
+    f.ccpHdd = s.ccpHdd;
+    f.ccpEdn = s.ccpEdn;
+    f.pnChpFirst = firstPage;
+    f.cpnBteChp = static_cast<uint32_t>(chpPages.size());
+    f.pnPapFirst = firstPage + static_cast<uint32_t>(chpPages.size());
+    f.cpnBtePap = static_cast<uint32_t>(papPages.size());
+    return 1;
+}
+
+int DOvizWriter::WriteData()
+{
+    int result = 0;
+    FennikPMTTry(
+        Tqcontext,
+        [&] {
+            if (convertFennikToDoc() == 0) {
+                doc.resultCode = doc.resultCode == 1 ? kOutOfMemory : doc.resultCode;
+                return;
+            }
+            FennikThreadYield(Tqcontext);
+            if (layOutStreams() == 0 || createf1Table() == 0 || createDocument() == 0) {
+                doc.resultCode = doc.resultCode == 1 ? kOutOfMemory : doc.resultCode;
+                return;
+            }
+            result = copySummaryStreams();
+        },
+        [&](FennikPMTTryHelper& frame) {
+            sfc.reset();
+            ReThrowTqThreadError(Tqcontext, frame.errorType);
+        });
+    return result;
+}
+
+int DOvizWriter::copySummaryStreams()
+{
+    summaries.clear();
+    const char* source = doc.path.latin1();
+    if (doc.docType != 3 || source == nullptr || source[0] == '\0' || TqFileExist(source) == 0) {
+        return 1;
+    }
+    LoadOleFile file;
+    file.Open(doc.path);
+    if (file.GetError() != LoadOleFile::kOleNoError) {
+        return 1;  // the source is gone or no compound file: a new document's summary is none
+    }
+    for (const auto& [name, suffix] : {std::pair{kSummaryStream, kSummaryFile}, {kDocSummaryStream, kDocSummaryFile}}) {
+        const std::string bytes = StreamBytes(file, name);
+        if (bytes.empty()) {
+            continue;
+        }
+        if (writeFile(suffix, bytes) == 0) {
+            file.close();
+            return 0;
+        }
+        summaries.emplace_back(name, suffix);
+    }
+    file.close();
+    return 1;
+}
+
+int DOvizWriter::Serialize(const std::string& path)
+{
+    BFile file;
+    if (file.Open(BString::fromLatin1(path.c_str()), "wb+") == 0) {
+        doc.resultCode = -16;
+        return 0;
+    }
+    bool written = false;
+    {
+        BDataStream out(&file);
+        SaveOleFile writer(&out);
+        bool added = writer.createStream("WordDocument", BString::fromLatin1(streamFile(kDocumentFile).c_str())) !=
+                         nullptr &&
+                     writer.createStream("1Table", BString::fromLatin1(streamFile(kTableFile).c_str())) != nullptr;
+        for (const auto& [stream, suffix] : summaries) {
+            added = added &&
+                    writer.createStream(stream, BString::fromLatin1(streamFile(suffix).c_str())) != nullptr;
+            FennikThreadYield(Tqcontext);
+        }
+        if (!added) {
+            doc.resultCode = kOutOfMemory;
+        } else {
+            written = writer.serialize();
+        }
+    }
+    written = file.Sync() != 0 && written;
+    written = file.Close() == 0 && written;
+    if (!written && doc.resultCode == 1) {
+        doc.resultCode = 16;
+    }
+    return written ? 1 : 0;
+}

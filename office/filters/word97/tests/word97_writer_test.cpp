@@ -1,0 +1,374 @@
+// The Word 97 save: the writer's records as rows of bytes; LibreOffice's documents opened,
+// saved and judged by olefile, LibreOffice and python-docx (word97_saved_judge.py) against
+// what they judge of the source, and read back by our own reader; saves whose file calls
+// fail at each step in turn; the unchanged document's copy.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ebase/tq_paths.h"
+#include "porting/host_seams.h"
+#include "testing/case_sample.h"
+#include "word97/word97_writer.h"
+#include "word97/word97_writer_records.h"
+#include "word97_fixture.h"
+#include "wordproc/fennik_doc.h"
+
+namespace {
+
+using namespace word97_testing;
+
+const char* const kSavedNames[] = {"attributes", "spacing", "styles", "sections", "hangul",
+                                   "long",       "table",   "borders", "lists",   "typography"};
+
+std::vector<std::string> TextLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(!line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
+    }
+    return lines;
+}
+
+// The judge's lines of one kind ("run", "section", ...).
+std::vector<std::string> Kind(const std::string& path, const std::string& kind)
+{
+    std::vector<std::string> rows;
+    for (const std::string& line : TextLines(FileText(path))) {
+        if (line.rfind(kind + " ", 0) == 0) {
+            rows.push_back(line);
+        }
+    }
+    return rows;
+}
+
+// The runs on a formatted disk page: its count byte.
+int RunsOn(const FkpPage& page) { return static_cast<uint8_t>(page.image[511]); }
+
+// Character runs with distinct 2-byte grpprls cost 9 bytes each with their pad byte: a page
+// takes 56 of them; without properties 5 bytes each: 101. Each page's FCs go on from the
+// page before, two bytes a character.
+TEST(Word97WriterRecords, AFormattedDiskPageHoldsTheRunsItHasRoomFor)
+{
+    const struct {
+        bool withProperties;
+        int perPage;
+    } cases[] = {{true, 56}, {false, 101}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withProperties ? "2-byte grpprls" : "no properties");
+        std::vector<FkpRun> runs;
+        for (int i = 0; i < 200; ++i) {
+            std::string sprm;
+            w97::Add16(sprm, static_cast<uint32_t>(i));
+            runs.push_back({3, c.withProperties ? CFkp::ChpxRecord(sprm) : std::string()});
+        }
+        const std::vector<FkpPage> pages = CFkp(1, 1024).Arrange(runs);
+        ASSERT_GE(pages.size(), 2u);
+        EXPECT_EQ(RunsOn(pages[0]), c.perPage);
+        EXPECT_EQ(pages[0].firstFc, 1024u);
+        EXPECT_EQ(pages[0].endFc, 1024u + 6u * static_cast<uint32_t>(c.perPage));
+        EXPECT_EQ(pages[1].firstFc, pages[0].endFc);
+        EXPECT_EQ(Get32(pages[0].image, 4), 1030u);
+        int total = 0;
+        for (const FkpPage& page : pages) {
+            EXPECT_EQ(page.image.size(), 512u);
+            total += RunsOn(page);
+        }
+        EXPECT_EQ(total, 200);
+    }
+    // A run of no properties takes offset 0; runs of one record share it.
+    std::string bold;
+    w97::AddSprm(bold, 0x0835, 1);
+    const std::vector<FkpPage> shared =
+        CFkp(1, 1024).Arrange({{2, std::string()}, {1, CFkp::ChpxRecord(bold)}, {4, CFkp::ChpxRecord(bold)}});
+    ASSERT_EQ(shared.size(), 1u);
+    const std::string& image = shared[0].image;
+    EXPECT_EQ(image[16], 0);
+    EXPECT_NE(image[17], 0);
+    EXPECT_EQ(image[17], image[18]);
+    EXPECT_EQ(image.substr(2 * static_cast<uint8_t>(image[17]), 4), CFkp::ChpxRecord(bold));
+}
+
+// A paragraph record of an even number of bytes is written with a zero count byte and a
+// word count, an odd one with its own word count.
+TEST(Word97WriterRecords, ParagraphRecordsTakeTheirCountForm)
+{
+    EXPECT_EQ(CFkp::PapxRecord(std::string(4, 'x')), std::string("\0\2xxxx", 6));
+    EXPECT_EQ(CFkp::PapxRecord(std::string(5, 'x')), std::string("\3xxxxx", 6));
+}
+
+// A structure's length moves the structures after it; the same length again moves nothing.
+TEST(Word97WriterRecords, TheTableStreamLayoutFollowsEachLength)
+{
+    CMsFIBWriter fib;
+    EXPECT_EQ(fib.SetLcb(CMsFIB::kStshf, 100), 100u);
+    fib.SetLcb(CMsFIB::kPlcffndRef, 8);
+    EXPECT_EQ(fib.fc(CMsFIB::kPlcffndRef), 100u);
+    EXPECT_EQ(fib.fc(CMsFIBWriter::kPlcffndTxt), 108u);
+    EXPECT_EQ(fib.fc(CMsFIB::kDop), 108u);
+    EXPECT_EQ(fib.fc(CMsFIB::kStshf), 0u);
+    fib.SetLcb(CMsFIB::kStshf, 120);
+    EXPECT_EQ(fib.fc(CMsFIB::kPlcffndRef), 120u);
+    EXPECT_EQ(fib.fc(CMsFIBWriter::kPlcffndTxt), 128u);
+    EXPECT_EQ(fib.fc(CMsFIB::kDop), 128u);
+    fib.SetLcb(CMsFIB::kStshf, 120);
+    EXPECT_EQ(fib.fc(CMsFIB::kDop), 128u);
+    // The image reads back as the reader reads a FIB.
+    const std::string image = fib.Serialize();
+    ASSERT_EQ(image.size(), CMsFIB::kSize);
+    CMsFIB read;
+    ASSERT_TRUE(read.setData(reinterpret_cast<const uint8_t*>(image.data()), CMsFIB::kSize));
+    EXPECT_EQ(read.wIdent, 0xA5EC);
+    EXPECT_EQ(read.nFib, 0xC1);
+    EXPECT_TRUE(read.fWhichTblStm());
+    EXPECT_FALSE(read.fEncrypted());
+    EXPECT_EQ(read.fc(CMsFIB::kDop), 128u);
+    EXPECT_EQ(read.lcb(CMsFIB::kStshf), 120u);
+}
+
+// The sprms of a row: where a sprm of the row's shading stands, and its operand's length.
+struct FoundSprm {
+    size_t at = std::string::npos;
+    int length = -1;
+};
+
+FoundSprm Find(const std::string& grpprl, uint16_t sprm)
+{
+    FoundSprm found;
+    for (size_t at = 0; at + 2 < grpprl.size();) {
+        const uint16_t code = Get16(grpprl, at);
+        const int spra = code >> 13;
+        size_t operand = 0;
+        if (code == 0xD608) {
+            operand = 2 + Get16(grpprl, at + 2) - 1;
+        } else if (spra == 6) {
+            operand = 1 + static_cast<uint8_t>(grpprl[at + 2]);
+        } else {
+            operand = spra <= 1 ? 1 : spra == 3 ? 4 : spra == 7 ? 3 : 2;
+        }
+        if (code == sprm) {
+            found = {at, code == 0xD608 ? static_cast<int>(operand) : static_cast<uint8_t>(grpprl[at + 2])};
+        }
+        at += 2 + operand;
+    }
+    return found;
+}
+
+// A row of 30 shaded cells carries its shading in two sprms of 22 and 8 cells; one of 25
+// in one; rows of more than 63 cells are written as 63 (the writer gives the rest a row of
+// their own).
+TEST(Word97WriterRecords, ARowWritesItsCellsAndTheirShading)
+{
+    const auto row = [](int cells, bool shaded) {
+        CTapInfo tap;
+        for (int i = 0; i < cells; ++i) {
+            CTapInfo::Cell cell;
+            cell.left = 100 * i;
+            cell.right = 100 * (i + 1);
+            cell.shade = shaded && i % 2 == 0 ? 0x00FF0000 : CTapInfo::kNoShade;
+            tap.cells.push_back(cell);
+        }
+        return w97::RowSprms(tap);
+    };
+    const std::string thirty = row(30, true);
+    EXPECT_EQ(Find(thirty, 0xD670).length, 220);
+    EXPECT_EQ(Find(thirty, 0xD671).length, 80);
+    EXPECT_EQ(Find(thirty, 0xD672).at, std::string::npos);
+    EXPECT_EQ(Find(thirty, 0xD612).at, std::string::npos);
+    const std::string few = row(25, true);
+    EXPECT_EQ(Find(few, 0xD612).length, 250);
+    EXPECT_EQ(Find(few, 0xD670).at, std::string::npos);
+    EXPECT_EQ(Find(row(25, false), 0xD612).at, std::string::npos);
+    const std::string wide = row(100, true);
+    const FoundSprm table = Find(wide, 0xD608);
+    ASSERT_NE(table.at, std::string::npos);
+    EXPECT_EQ(static_cast<uint8_t>(wide[table.at + 4]), CTapInfo::kMostCells);
+    EXPECT_EQ(table.length, 2 + 1 + 2 * 64 + 20 * 63);
+    EXPECT_EQ(Find(wide, 0xD672).length, 190);
+}
+
+// One begin, separator and end at CPs 10, 20, 30 before the last CP 101: 22 bytes.
+TEST(Word97WriterRecords, AFieldTableHoldsItsCpsThenItsFields)
+{
+    CFldArray fields;
+    fields.Append(10, 19, 88);
+    fields.Append(20, 20, 0xFF);
+    fields.Append(30, 21, 0x80);
+    const std::string bytes = fields.Write(101);
+    ASSERT_EQ(bytes.size(), 22u);
+    EXPECT_EQ(Get32(bytes, 0), 10u);
+    EXPECT_EQ(Get32(bytes, 12), 101u);
+    EXPECT_EQ(bytes.substr(16), std::string("\x93\x58\x14\xFF\x15\x80", 6));
+}
+
+// A face name is kept whole within the record's 33 characters, with a zero after it.
+TEST(Word97WriterRecords, AFontRecordHoldsItsFace)
+{
+    const std::u16string face = u"Malgun Gothic Semilight";
+    const std::string record = CFFN::Write(face, 2, 0);
+    ASSERT_EQ(record.size(), 106u);
+    EXPECT_EQ(static_cast<uint8_t>(record[0]), 105);
+    std::u16string read;
+    for (size_t at = 40; Get16(record, at) != 0; at += 2) {
+        read.push_back(static_cast<char16_t>(Get16(record, at)));
+    }
+    EXPECT_EQ(read, face);
+}
+
+class Word97Save : public Word97Import {
+protected:
+    void SetUp() override
+    {
+        Word97Import::SetUp();
+        RegisterWord97Writer();
+    }
+    void TearDown() override
+    {
+        FennikDoc::registerWriter(FennikDoc::kSaveWord97, nullptr);
+        Word97Import::TearDown();
+    }
+    int Save(const std::string& path, bool modified = true)
+    {
+        if (modified) {
+            doc->drawFlags |= FennikDoc::kModified;
+        } else {
+            doc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kModified);
+        }
+        return doc->doSaveDoc(BString::fromLatin1(path.c_str()), nullptr);
+    }
+    // The judges' findings on the saved files (NAME.streams, .txt, .judge, .cells beside them).
+    static void Judge(const std::string& folder, const std::vector<std::string>& files)
+    {
+        std::string command = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/word97_saved_judge.py " + folder;
+        for (const std::string& file : files) {
+            command += " " + file;
+        }
+        command += " > " + folder + "/judge.log 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << FileText(folder + "/judge.log");
+    }
+};
+
+// Each of LibreOffice's documents, opened and saved: olefile finds the two streams and no
+// "Data" (none has pictures), LibreOffice's text of it is its text of the source, python-docx
+// reads the same runs, paragraphs and sections from LibreOffice's DOCX of both, and our own
+// reader opens it again to the same paragraphs.
+TEST_F(Word97Save, SavedDocumentsReadBackAsTheirSources)
+{
+    base_testing::ScratchFolder saved;
+    std::vector<std::string> files;
+    std::vector<std::vector<std::string>> paragraphs;
+    for (const char* name : kSavedNames) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Open(DocumentPath(name)), 1) << doc->resultCode;
+        ConvertAll();
+        paragraphs.push_back(Paragraphs());
+        files.push_back(saved.path() + "/" + name + ".doc");
+        ASSERT_EQ(Save(files.back()), 1) << doc->resultCode;
+        EXPECT_EQ(doc->resultCode, 1);
+    }
+    Judge(saved.path(), files);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string name = kSavedNames[i];
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FileText(saved.path() + "/" + name + ".streams"), "1Table\nWordDocument\n");
+        EXPECT_EQ(TextLines(FileText(saved.path() + "/" + name + ".txt")), TextLines(FileText(Documents() + "/" + name + ".txt")));
+        const std::string judged = saved.path() + "/" + name + ".judge";
+        const std::string source = Documents() + "/" + name + ".judge";
+        for (const char* kind : {"run", "section", "para", "tabs"}) {
+            SCOPED_TRACE(kind);
+            EXPECT_EQ(Kind(judged, kind), Kind(source, kind));
+        }
+        ASSERT_EQ(Open(files[i]), 1) << doc->resultCode;
+        ConvertAll();
+        EXPECT_EQ(Paragraphs(), paragraphs[i]);
+    }
+    // The table is one table of its three rows and columns, and the lists' items are lists.
+    const std::vector<std::string> table = TextLines(FileText(saved.path() + "/table.cells"));
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table[0], "table 3 3");
+    EXPECT_FALSE(Kind(saved.path() + "/lists.cells", "list").empty());
+}
+
+// A save whose file calls fail at each step in turn (every open, write, sync and rename, one
+// alone and from there on) keeps the target's bytes and leaves no temporary or stream file
+// beside the target or in the engine's working folder; a save that outlives its failure
+// puts a whole file in place that our reader opens.
+TEST_F(Word97Save, AFailedFileCallKeepsTheTargetAndLeavesNothing)
+{
+    ASSERT_EQ(Open(DocumentPath("table")), 1);
+    ConvertAll();
+    const std::vector<std::string> paragraphs = Paragraphs();
+    base_testing::ScratchFolder target;
+    base_testing::ScratchFolder temporary;
+    static const std::string engineTemporary = TqGetTempPath();
+    const std::string sweptTemporary = temporary.path() + "/";
+    porting::SetTempPath(sweptTemporary.c_str());
+    const std::string path = target.path() + "/target.doc";
+    for (const auto& [call, sticky] : {std::pair{porting::FileCall::Open, false},
+                                       {porting::FileCall::Write, false},
+                                       {porting::FileCall::Sync, false},
+                                       {porting::FileCall::Rename, false},
+                                       {porting::FileCall::Seek, false},
+                                       {porting::FileCall::Open, true},
+                                       {porting::FileCall::Write, true},
+                                       {porting::FileCall::Rename, true}}) {
+        int failures = 0;
+        // A sample of the steps in CI; VORN_EVERY_CASE names Word97SaveFileCalls for all.
+        const std::string sweep =
+            "Word97SaveFileCalls/" + std::to_string(static_cast<int>(call)) + (sticky ? "/from" : "");
+        for (case_sample::Walk walk(sweep, 3); walk.step() < 200;) {
+            const long n = walk.step();
+            SCOPED_TRACE(testing::Message()
+                         << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
+            target.Write("target.doc", "the old file");
+            porting::FailFileCall(call, n, sticky);
+            const int result = Save(path);
+            const bool failed = !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.doc"});
+            EXPECT_EQ(base_testing::EntriesOf(temporary.path()), std::set<std::string>{});
+            if (!failed || result == 1) {
+                EXPECT_EQ(result, 1);
+                EXPECT_NE(target.Read("target.doc"), "the old file");
+            } else {
+                ++failures;
+                EXPECT_EQ(target.Read("target.doc"), "the old file");
+                EXPECT_NE(doc->resultCode, 1);
+            }
+            if (!walk.next(failed)) {
+                break;
+            }
+        }
+        EXPECT_GT(failures, 0);
+    }
+    porting::SetTempPath(engineTemporary.c_str());
+    ASSERT_EQ(Save(path), 1);
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    EXPECT_EQ(Paragraphs(), paragraphs);
+}
+
+// A document saved unchanged under another name is a byte copy of its file; onto its own
+// file nothing is written. A user's file under the temporary's name is left alone.
+TEST_F(Word97Save, AnUnchangedDocumentIsCopiedAndLeftAloneOnItsOwnFile)
+{
+    const std::string source = folder.path() + "/unchanged.doc";
+    folder.Write("unchanged.doc", FileText(DocumentPath("attributes")));
+    ASSERT_EQ(Open(source), 1);
+    ConvertAll();
+    folder.Write("copy.doc.qbk", "the user's own");
+    ASSERT_EQ(Save(folder.path() + "/copy.doc", false), 1);
+    EXPECT_EQ(folder.Read("copy.doc"), FileText(source));
+    EXPECT_EQ(folder.Read("copy.doc.qbk"), "the user's own");
+    folder.Write("unchanged.doc", "replaced meanwhile");
+    ASSERT_EQ(Save(source, false), 1);
+    EXPECT_EQ(folder.Read("unchanged.doc"), "replaced meanwhile");
+}
+
+}  // namespace

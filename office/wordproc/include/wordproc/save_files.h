@@ -1,0 +1,46 @@
+// The files a filter's save makes beside its target: the temporary the new file is written
+// into (a free name, removed however the save ends short of its rename), the byte copy of an
+// unchanged document, and the engine's working folder its streams go through first.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "ebase/bstring.h"
+
+namespace save_files {
+
+// The source file's bytes into `temporary`, synced, then renamed over the target with its
+// permission bits; the temporary is removed on any failure and the target keeps its bytes.
+// 1 when copied, else 0.
+int copyOrgFile(const std::string& source, const std::string& temporary, const std::string& target);
+
+// The temporary beside the target the new document is made in: a file of that name already
+// there is a user's, which the save would write over and then remove, so the first free
+// name is taken. Empty when none of them is free.
+std::string FreeTemporaryBeside(const std::string& target);
+
+// The engine's temporary folder, ending in "/" (just "/" when it has none).
+std::string WorkFolder();
+
+// Removes a save's temporary file however the save ends short of its rename, an engine
+// error's unwinding included (one that escapes past the save's frame runs no catch branch).
+// Its path is made before the save begins, and the removal asks the heap for nothing: with
+// the heap refusing every request nothing is left behind.
+class TemporaryFileGuard {
+public:
+    explicit TemporaryFileGuard(std::string path) : path_(std::move(path)) {}
+    ~TemporaryFileGuard();
+    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+    const std::string& path() const { return path_; }
+    // The save made no file of that name, or its rename took it: a file of that name is
+    // not the save's.
+    void release() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
+
+}  // namespace save_files

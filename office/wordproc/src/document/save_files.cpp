@@ -1,0 +1,75 @@
+#include "wordproc/save_files.h"
+
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include "ebase/tq_file.h"
+#include "ebase/tq_file_sync.h"
+#include "ebase/tq_paths.h"
+
+namespace save_files {
+
+namespace {
+
+constexpr int kCopyChunk = 64 * 1024;
+
+}  // namespace
+
+int copyOrgFile(const std::string& source, const std::string& temporary, const std::string& target)
+{
+    TqFILE* in = TqFileOpen(source.c_str(), "rb", 0);
+    if (in == nullptr) {
+        return 0;
+    }
+    TqFILE* out = TqFileOpen(temporary.c_str(), "wb+", 0);
+    if (out == nullptr) {
+        TqFileClose(in);
+        return 0;
+    }
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kCopyChunk]);
+    bool copied = buffer != nullptr;
+    for (int n = 0; copied && (n = TqFileRead(in, buffer.get(), kCopyChunk)) > 0;) {
+        copied = TqFileWrite(out, buffer.get(), n) == n;
+    }
+    TqFileClose(in);
+    copied = TqFileSync(out) == 0 && copied;
+    copied = TqFileClose(out) == 0 && copied;
+    if (!copied || TqReplaceFile(temporary.c_str(), target.c_str()) != 0) {
+        TqFileRemove(temporary.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+std::string FreeTemporaryBeside(const std::string& target)
+{
+    constexpr int kNames = 100;
+    std::string name = target + ".qbk";
+    for (int n = 1; TqFileExist(name.c_str()) != 0; ++n) {
+        if (n == kNames) {
+            return std::string();
+        }
+        name = target + "." + std::to_string(n) + ".qbk";
+    }
+    return name;
+}
+
+std::string WorkFolder()
+{
+    const char* temporary = TqGetTempPath();
+    std::string folder = temporary != nullptr ? temporary : "";
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+TemporaryFileGuard::~TemporaryFileGuard()
+{
+    if (!kept_) {
+        TqFileRemove(path_.c_str());
+    }
+}
+
+}  // namespace save_files
