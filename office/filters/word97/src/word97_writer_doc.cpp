@@ -180,9 +180,9 @@ std::string DOvizWriter::papxOf(const CLine* line, int depth)
             break;
         default: break;
     }
-    w97::AddSprm(g, w97::sprmPDyaLine,
-                 (static_cast<uint32_t>(std::clamp(lineValue, -31680, 31680)) & 0xFFFF) |
-                     static_cast<uint32_t>(multiple) << 16);
+    w97::AddSprm(
+        g, w97::sprmPDyaLine,
+        (static_cast<uint32_t>(std::clamp(lineValue, -31680, 31680)) & 0xFFFF) | static_cast<uint32_t>(multiple) << 16);
     const int tabs = std::min(att->getTabCount(), CParaAtt::kTabs);
     if (tabs > 0) {
         static constexpr uint8_t kTabJc[4] = {0, 2, 1, 3};
@@ -200,7 +200,7 @@ std::string DOvizWriter::papxOf(const CLine* line, int depth)
         w97::AddSprmBytes(g, w97::sprmPChgTabsPapx, operand);
     }
     if (line != nullptr && line->m_nBulletID > 0) {
-        const int list = listIndexOf(line->m_nBulletID);
+        const int list = listIndexOf(*line);
         if (list > 0) {
             w97::AddSprm(g, w97::sprmPIlvl, static_cast<uint32_t>(std::min(line->bulletDepth(), 8)));
             w97::AddSprm(g, w97::sprmPIlfo, static_cast<uint32_t>(list));
@@ -233,9 +233,9 @@ std::string DOvizWriter::chpxOf(int32_t textAtt, uint8_t kind)
     static const struct {
         uint16_t bit;
         uint16_t sprm;
-    } kToggles[] = {{CTextAtt::kBold, w97::sprmCFBold},         {CTextAtt::kItalic, w97::sprmCFItalic},
-                    {CTextAtt::kStrikeout, w97::sprmCFStrike},  {CTextAtt::kOutline, w97::sprmCFOutline},
-                    {CTextAtt::kShadow, w97::sprmCFShadow},     {CTextAtt::kEngraved, w97::sprmCFImprint},
+    } kToggles[] = {{CTextAtt::kBold, w97::sprmCFBold},        {CTextAtt::kItalic, w97::sprmCFItalic},
+                    {CTextAtt::kStrikeout, w97::sprmCFStrike}, {CTextAtt::kOutline, w97::sprmCFOutline},
+                    {CTextAtt::kShadow, w97::sprmCFShadow},    {CTextAtt::kEngraved, w97::sprmCFImprint},
                     {CTextAtt::kEmbossed, w97::sprmCFEmboss}};
     for (const auto& toggle : kToggles) {
         if ((bits & toggle.bit) != 0) {
@@ -311,17 +311,39 @@ void DOvizWriter::endSection(const CLine* line)
     (void)line;
 }
 
-int DOvizWriter::listIndexOf(int32_t bulletId)
+int DOvizWriter::listIndexOf(const CLine& line)
 {
+    const int32_t bulletId = line.m_nBulletID;
     if (doc.bulletArray.getAttr(bulletId - 1) == nullptr) {
         return 0;
     }
-    for (size_t i = 0; i < sfc->lists.size(); ++i) {
-        if (sfc->lists[i].bulletId == bulletId) {
-            return static_cast<int>(i + 1);
+    const int depth = std::clamp(line.bulletDepth(), 0, 8);
+    const int32_t number = line.m_nBulletNum;
+    // The list's items go on in the list last given that record, unless the number goes
+    // back: then it is a list of its own, which starts where the item stands.
+    for (size_t i = sfc->lists.size(); i-- > 0;) {
+        MsList& list = sfc->lists[i];
+        if (list.bulletId != bulletId) {
+            continue;
         }
+        if (list.last[depth] != 0 && number > 0 && number <= list.last[depth]) {
+            break;
+        }
+        if (list.last[depth] == 0) {
+            list.start[depth] = std::max(number, 1);
+        }
+        list.last[depth] = number;
+        for (int deeper = depth + 1; deeper < 9; ++deeper) {
+            list.last[deeper] = 0;
+        }
+        return static_cast<int>(i + 1);
     }
-    sfc->lists.push_back({bulletId, 0x1000 + static_cast<uint32_t>(sfc->lists.size())});
+    MsList list;
+    list.bulletId = bulletId;
+    list.lsid = 0x1000 + static_cast<uint32_t>(sfc->lists.size());
+    list.start[depth] = std::max(number, 1);
+    list.last[depth] = number;
+    sfc->lists.push_back(list);
     return static_cast<int>(sfc->lists.size());
 }
 
@@ -370,7 +392,8 @@ int DOvizWriter::convertTable(CBTable* first, int depth)
                 CTapInfo part = tap;
                 const size_t begin = static_cast<size_t>(written);
                 const size_t end = std::min(tap.cells.size(), begin + CTapInfo::kMostCells);
-                part.cells.assign(tap.cells.begin() + static_cast<long>(begin), tap.cells.begin() + static_cast<long>(end));
+                part.cells.assign(tap.cells.begin() + static_cast<long>(begin),
+                                  tap.cells.begin() + static_cast<long>(end));
                 for (size_t i = begin; i < end && cell != nullptr; ++i, cell = cell->m_pNext) {
                     const size_t paragraphs = sfc->paras.size();
                     CLine* lines = cell->m_pFrame != nullptr ? cell->m_pFrame->getFirstLine() : nullptr;
@@ -378,8 +401,8 @@ int DOvizWriter::convertTable(CBTable* first, int depth)
                         return 0;
                     }
                     // The cell's last mark ends the cell.
-                    const bool marked = sfc->paras.size() > paragraphs && !sfc->text.empty() &&
-                                        sfc->text.back() == kParagraphMarkChar;
+                    const bool marked =
+                        sfc->paras.size() > paragraphs && !sfc->text.empty() && sfc->text.back() == kParagraphMarkChar;
                     if (marked && depth == 1) {
                         sfc->text.back() = kCellMarkChar;
                     } else if (!marked) {
@@ -675,24 +698,28 @@ std::string DOvizWriter::listTables(std::string& lfo, std::string& names) const
             // LVLF: iStartAt, nfc, flags, rgbxchNums[9], ixchFollow, dxaSpace, dxaIndent,
             // cbGrpprlChpx, cbGrpprlPapx, ilvlRestartLim, grfhic; then the PAPX and the text.
             std::string lvl;
-            w97::Add32(lvl, 1);
+            w97::Add32(lvl, static_cast<uint32_t>(list.start[level]));
             w97::Add8(lvl, symbol ? 23 : NumberFormat(item->numberType));
             w97::Add8(lvl, 0);
+            // The number text: a level joined to the levels above shows theirs first.
             std::u16string number;
-            uint8_t placeholder = 0;
+            std::string placeholders;
             if (symbol) {
                 const uint16_t code = item != nullptr && item->character != 0 ? item->character : 0x2022;
                 number.push_back(static_cast<char16_t>(code));
             } else {
-                number = Text(item->getFrontStr());
-                placeholder = static_cast<uint8_t>(number.size() + 1);
+                for (int above = 0; item->join != 0 && above < level; ++above) {
+                    w97::Add8(placeholders, static_cast<uint32_t>(number.size() + 1));
+                    number.push_back(static_cast<char16_t>(above));
+                    number.push_back(u'.');
+                }
+                number += Text(item->getFrontStr());
+                w97::Add8(placeholders, static_cast<uint32_t>(number.size() + 1));
                 number.push_back(static_cast<char16_t>(level));
                 number += Text(item->getBackStr());
             }
-            w97::Add8(lvl, placeholder);
-            for (int i = 1; i < 9; ++i) {
-                w97::Add8(lvl, 0);
-            }
+            placeholders.resize(9, '\0');
+            lvl += placeholders;
             w97::Add8(lvl, 0);  // a tab follows
             w97::Add32(lvl, 0);
             w97::Add32(lvl, 0);

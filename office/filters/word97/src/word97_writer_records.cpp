@@ -33,25 +33,30 @@ struct LayoutRow {
 const std::vector<LayoutRow>& Layout()
 {
     static const std::vector<LayoutRow> rows = {
-        {1, {}},   {2, {}},   {3, {65, 66}},
-        {46, {}},  {47, {67, 68}},
-        {56, {}},  {75, {}},  {58, {}},
-        {76, {36}},
-        {4, {}},   {5, {}},   {6, {}},
-        {63, {}},  {64, {8, 14, 88, 89, 9, 83, 10}},
-        {11, {}},  {12, {}},  {13, {}},
-        {86, {}},  {16, {}},  {17, {}},
-        {18, {}},  {19, {}},  {20, {}},
-        {48, {}},  {57, {}},  {59, {85}},
-        {50, {}},  {40, {}},  {41, {}},
-        {21, {}},  {22, {}},  {23, {}},
-        {37, {}},  {42, {}},  {43, {}},
-        {69, {55, 90, 54, 45, 52, 53, 38, 72}},
-        {71, {}},  {73, {}},  {74, {}},
-        {91, {}},  {84, {60, 70}},
-        {24, {25, 26, 27, 28, 29}},
-        {30, {}},  {44, {}},  {33, {}},
-        {15, {}},  {51, {}},  {31, {}},
+        {1, {}},        {2, {}},
+        {3, {65, 66}},  {46, {}},
+        {47, {67, 68}}, {56, {}},
+        {75, {}},       {58, {}},
+        {76, {36}},     {4, {}},
+        {5, {}},        {6, {}},
+        {63, {}},       {64, {8, 14, 88, 89, 9, 83, 10}},
+        {11, {}},       {12, {}},
+        {13, {}},       {86, {}},
+        {16, {}},       {17, {}},
+        {18, {}},       {19, {}},
+        {20, {}},       {48, {}},
+        {57, {}},       {59, {85}},
+        {50, {}},       {40, {}},
+        {41, {}},       {21, {}},
+        {22, {}},       {23, {}},
+        {37, {}},       {42, {}},
+        {43, {}},       {69, {55, 90, 54, 45, 52, 53, 38, 72}},
+        {71, {}},       {73, {}},
+        {74, {}},       {91, {}},
+        {84, {60, 70}}, {24, {25, 26, 27, 28, 29}},
+        {30, {}},       {44, {}},
+        {33, {}},       {15, {}},
+        {51, {}},       {31, {}},
         {32, {}},
     };
     return rows;
@@ -260,11 +265,13 @@ std::string DocumentProperties(int16_t dxaTab, bool pictures)
     Set32(d, 70, 1);
     Set32(d, 74, 1);
     Set16(d, 82, 801);
-    static const char16_t kFollowing[] = u"!%),.:;?]\u00A2\u00A2\u00B0\u2019\u201D\u2032\u2033\u2103\u3009\u300B"
-                                         u"\u300D\u300F\u3011\u3015\uFF01\uFF05\uFF09\uFF0C\uFF0E\uFF1A\uFF1B"
-                                         u"\uFF1F\uFF3D\uFF5D\uFFE0";
-    static const char16_t kLeading[] = u"([\\{\u00A3\u00A5\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014"
-                                       u"\uFF04\uFF08\uFF3B\uFF5B\uFFE6";
+    static const char16_t kFollowing[] =
+        u"!%),.:;?]\u00A2\u00A2\u00B0\u2019\u201D\u2032\u2033\u2103\u3009\u300B"
+        u"\u300D\u300F\u3011\u3015\uFF01\uFF05\uFF09\uFF0C\uFF0E\uFF1A\uFF1B"
+        u"\uFF1F\uFF3D\uFF5D\uFFE0";
+    static const char16_t kLeading[] =
+        u"([\\{\u00A3\u00A5\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014"
+        u"\uFF04\uFF08\uFF3B\uFF5B\uFFE6";
     const std::u16string following = kFollowing, leading = kLeading;
     Set16(d, 92, static_cast<uint32_t>(following.size()));
     Set16(d, 94, static_cast<uint32_t>(leading.size()));
@@ -346,11 +353,10 @@ std::string CMsFIBWriter::Serialize() const
         w97::Add16(b, v);
     }
     w97::Add16(b, f.cslw);
-    for (uint32_t v : {f.cbMac,         f.lProductCreated, f.lProductRevised, f.ccpText,    f.ccpFtn,
-                       f.ccpHdd,        f.ccpMcr,          f.ccpAtn,          f.ccpEdn,     f.ccpTxbx,
-                       f.ccpHdrTxbx,    f.pnFbpChpFirst,   f.pnChpFirst,      f.cpnBteChp,  f.pnFbpPapFirst,
-                       f.pnPapFirst,    f.cpnBtePap,       f.pnFbpLvcFirst,   f.pnLvcFirst, f.cpnBteLvc,
-                       f.fcIslandFirst, f.fcIslandLim}) {
+    for (uint32_t v : {f.cbMac,      f.lProductCreated, f.lProductRevised, f.ccpText,    f.ccpFtn,     f.ccpHdd,
+                       f.ccpMcr,     f.ccpAtn,          f.ccpEdn,          f.ccpTxbx,    f.ccpHdrTxbx, f.pnFbpChpFirst,
+                       f.pnChpFirst, f.cpnBteChp,       f.pnFbpPapFirst,   f.pnPapFirst, f.cpnBtePap,  f.pnFbpLvcFirst,
+                       f.pnLvcFirst, f.cpnBteLvc,       f.fcIslandFirst,   f.fcIslandLim}) {
         w97::Add32(b, v);
     }
     w97::Add16(b, f.cbRgFcLcb);

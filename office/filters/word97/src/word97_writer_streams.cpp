@@ -69,9 +69,7 @@ std::string CpList(const std::vector<uint32_t>& cps, uint32_t base)
 
 }  // namespace
 
-DOvizWriter::DOvizWriter(FennikDoc& document, std::string workFolder) : doc(document), folder(std::move(workFolder))
-{
-}
+DOvizWriter::DOvizWriter(FennikDoc& document, std::string workFolder) : doc(document), folder(std::move(workFolder)) {}
 
 DOvizWriter::~DOvizWriter()
 {
@@ -132,8 +130,7 @@ int DOvizWriter::createf1Table()
     };
     notes(CMsFIB::kPlcffndRef, CMsFIBWriter::kPlcffndTxt, s.footnoteRefs, s.footnoteTexts, s.ccpText, s.ccpFtn);
     const uint32_t endnoteStart = s.ccpText + s.ccpFtn + s.ccpHdd;
-    notes(CMsFIBWriter::kPlcfendRef, CMsFIBWriter::kPlcfendTxt, s.endnoteRefs, s.endnoteTexts, endnoteStart,
-          s.ccpEdn);
+    notes(CMsFIBWriter::kPlcfendRef, CMsFIBWriter::kPlcfendTxt, s.endnoteRefs, s.endnoteTexts, endnoteStart, s.ccpEdn);
     // Sections: their SEPXs stand after the pages in "WordDocument", at `sepxFcs`.
     {
         std::string sed;
@@ -230,9 +227,11 @@ int DOvizWriter::createf1Table()
         put(CMsFIB::kSttbfFfn, ffn);
     }
     const CParaAtt* base = doc.paraAttArray.getAttr(0);
-    const int16_t tab = static_cast<int16_t>(std::clamp<int32_t>(base->defaultTab > 0 ? base->defaultTab : 800, 1, 31680));
+    const int16_t tab =
+        static_cast<int16_t>(std::clamp<int32_t>(base->defaultTab > 0 ? base->defaultTab : 800, 1, 31680));
     put(CMsFIB::kDop, w97::DocumentProperties(tab, false));
-    const uint32_t padded = t.size() < kLeastStream ? kLeastStream : (static_cast<uint32_t>(t.size()) / kSector + 1) * kSector;
+    const uint32_t padded =
+        t.size() < kLeastStream ? kLeastStream : (static_cast<uint32_t>(t.size()) / kSector + 1) * kSector;
     fib.SetlcbSttbAssoc(padded - static_cast<uint32_t>(t.size()));
     t.resize(padded, '\0');
     return writeFile(kTableFile, t);
@@ -372,12 +371,11 @@ int DOvizWriter::Serialize(const std::string& path)
     {
         BDataStream out(&file);
         SaveOleFile writer(&out);
-        bool added = writer.createStream("WordDocument", BString::fromLatin1(streamFile(kDocumentFile).c_str())) !=
-                         nullptr &&
-                     writer.createStream("1Table", BString::fromLatin1(streamFile(kTableFile).c_str())) != nullptr;
+        bool added =
+            writer.createStream("WordDocument", BString::fromLatin1(streamFile(kDocumentFile).c_str())) != nullptr &&
+            writer.createStream("1Table", BString::fromLatin1(streamFile(kTableFile).c_str())) != nullptr;
         for (const auto& [stream, suffix] : summaries) {
-            added = added &&
-                    writer.createStream(stream, BString::fromLatin1(streamFile(suffix).c_str())) != nullptr;
+            added = added && writer.createStream(stream, BString::fromLatin1(streamFile(suffix).c_str())) != nullptr;
             FennikThreadYield(Tqcontext);
         }
         if (!added) {

@@ -67,6 +67,9 @@ struct MsBookmark {
 struct MsList {
     int32_t bulletId = 0;
     uint32_t lsid = 0;
+    // Each level's first number, and the number its last item showed (0 none yet).
+    int32_t start[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    int32_t last[9] = {};
 };
 
 // The export data of one save: the text of every story and what stands on it.
@@ -137,7 +140,7 @@ private:
     std::string chpxOf(int32_t textAtt, uint8_t kind);
     std::string papxOf(const CLine* line, int depth);
     std::string sepxOf(const CLine* line) const;
-    int listIndexOf(int32_t bulletId);
+    int listIndexOf(const CLine& line);
     std::string listTables(std::string& lfo, std::string& names) const;
 
     int writeFile(const char* suffix, const std::string& bytes);
