@@ -2,6 +2,7 @@
 // the runs, paragraphs, sections, tables, notes, fields, bookmarks, headers and footers that
 // stand on them.
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 
@@ -96,6 +98,13 @@ std::vector<CBTable*> Pieces(FennikDoc& doc, CBTable* first)
     return pieces;
 }
 
+// Whether the cell is a later part of a cell the layout cut over pages.
+bool IsLaterPart(FennikDoc& doc, CBCell* cell)
+{
+    const CBCell* start = CTableProc::getStartSplitCell(&doc, cell);
+    return start != nullptr && start != cell;
+}
+
 }  // namespace
 
 void CNodeArray::Append(int32_t textAtt, uint8_t kind)
@@ -126,7 +135,21 @@ void DOvizWriter::appendChar(char16_t code, int32_t textAtt, uint8_t kind)
 void DOvizWriter::endParagraph(const CLine* line, char16_t mark, int32_t textAtt, int depth, const std::string& extra)
 {
     appendChar(mark, textAtt, CNode::kText);
-    sfc->paras.push_back({static_cast<uint32_t>(sfc->text.size()), papxOf(line, depth) + extra});
+    // A list item is named by its first line, which holds its label: the layout's later
+    // lines of a long item need not name it.
+    const CLine* listed = paragraphStart != nullptr ? paragraphStart : line;
+    paragraphStart = nullptr;
+    sfc->paras.push_back({static_cast<uint32_t>(sfc->text.size()), papxOf(line, listed, depth) + extra});
+    // Sprms past what a page's record holds (a row of many cells) go to "Data".
+    constexpr size_t kMostInPage = 480;
+    std::string& sprms = sfc->paras.back().sprms;
+    if (sprms.size() > kMostInPage) {
+        const uint32_t offset = static_cast<uint32_t>(sfc->hugePapx.size());
+        w97::Add16(sfc->hugePapx, static_cast<uint32_t>(sprms.size() - 2));
+        sfc->hugePapx.append(sprms, 2, std::string::npos);
+        sprms.resize(2);
+        w97::AddSprm(sprms, w97::out::sprmPHugePapx, offset);
+    }
 }
 
 void DOvizWriter::appendField(const std::u16string& instruction, int32_t textAtt)
@@ -141,7 +164,7 @@ void DOvizWriter::appendField(const std::u16string& instruction, int32_t textAtt
     appendChar(kFieldSeparatorChar, textAtt, CNode::kSpecial);
 }
 
-std::string DOvizWriter::papxOf(const CLine* line, int depth)
+std::string DOvizWriter::papxOf(const CLine* line, const CLine* listed, int depth)
 {
     std::string g;
     w97::Add16(g, 0);  // istd: Normal
@@ -199,10 +222,10 @@ std::string DOvizWriter::papxOf(const CLine* line, int depth)
         }
         w97::AddSprmBytes(g, w97::sprmPChgTabsPapx, operand);
     }
-    if (line != nullptr && line->m_nBulletID > 0) {
-        const int list = listIndexOf(*line);
+    if (listed != nullptr && listed->m_nBulletID > 0) {
+        const int list = listIndexOf(*listed);
         if (list > 0) {
-            w97::AddSprm(g, w97::sprmPIlvl, static_cast<uint32_t>(std::min(line->bulletDepth(), 8)));
+            w97::AddSprm(g, w97::sprmPIlvl, static_cast<uint32_t>(std::min(listed->bulletDepth(), 8)));
             w97::AddSprm(g, w97::sprmPIlfo, static_cast<uint32_t>(list));
         }
     }
@@ -359,9 +382,42 @@ int DOvizWriter::convertAnchor(const CCharSet& c, CLine* line, int depth)
         if (piece == nullptr || CBTable::getLinked(&doc, piece, true) != nullptr) {
             return 1;  // a piece that continues the table before it was written with that one
         }
-        return convertTable(piece, depth + 1);
+        // The table's paragraphs are their own; the anchor's paragraph goes on after it.
+        const CLine* aside = paragraphStart;
+        paragraphStart = nullptr;
+        const int converted = convertTable(piece, depth + 1);
+        paragraphStart = aside;
+        return converted;
     }
     // Pictures and drawn objects are the drawing export's; until it comes they are left out.
+    return 1;
+}
+
+int DOvizWriter::convertCell(CBCell* cell, int depth)
+{
+    const size_t paragraphs = sfc->paras.size();
+    CLine* lines = nullptr;
+    // A cell the layout cut over pages is one again: its parts' lines in order.
+    constexpr int kMostParts = 4096;
+    int parts = 0;
+    for (CBCell* part = cell; part != nullptr && parts < kMostParts;
+         part = CTableProc::getNextSplitCell(&doc, part), ++parts) {
+        CLine* first = part->m_pFrame != nullptr ? part->m_pFrame->getFirstLine() : nullptr;
+        lines = lines != nullptr ? lines : first;
+        if (first != nullptr && convertLines(first, true, depth) == 0) {
+            return 0;
+        }
+    }
+    // The cell's last mark ends the cell.
+    const bool marked = sfc->paras.size() > paragraphs && !sfc->text.empty() && sfc->text.back() == kParagraphMarkChar;
+    if (marked && depth == 1) {
+        sfc->text.back() = kCellMarkChar;
+    } else if (!marked) {
+        endParagraph(lines, depth == 1 ? kCellMarkChar : kParagraphMarkChar, 0, depth, std::string());
+    }
+    if (depth > 1) {
+        w97::AddSprm(sfc->paras.back().sprms, w97::out::sprmPFInnerTableCell, 1);
+    }
     return 1;
 }
 
@@ -370,60 +426,119 @@ int DOvizWriter::convertTable(CBTable* first, int depth)
     if (depth > kMostDepth) {
         return 1;
     }
+    const int32_t tableLeft = first->getTableRect().left;
+    using Position = std::pair<CTapInfo::Cell, CBCell*>;
+    std::vector<std::vector<Position>> rows;
     for (CBTable* piece : Pieces(doc, first)) {
-        const int32_t tableLeft = piece->getTableRect().left;
         for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
-            FennikThreadYield(Tqcontext);
-            CTapInfo tap;
-            tap.depth = depth;
+            // A row the layout cut over pages is written whole with its first part; a later
+            // part of a cell reaching down past the cut is the merged position below it.
+            bool whole = false;
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr && !whole; cell = cell->m_pNext) {
+                whole = !IsLaterPart(doc, cell);
+            }
+            if (!whole) {
+                continue;
+            }
+            std::vector<Position> positions;
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
                 CTapInfo::Cell edges;
                 edges.left = cell->left() - tableLeft;
                 edges.right = cell->right() - tableLeft;
-                if (cell->m_pFillShape != nullptr && cell->m_pFillShape->isShown()) {
+                const bool later = IsLaterPart(doc, cell);
+                if (!later && cell->m_pFillShape != nullptr && cell->m_pFillShape->isShown()) {
                     edges.shade = cell->m_pFillShape->foreColor & 0x00FFFFFF;
                 }
-                tap.cells.push_back(edges);
+                positions.emplace_back(edges, later ? nullptr : cell);
             }
-            // A row of more cells than the format's 63 goes on in rows of its own.
-            int written = 0;
-            CBCell* cell = row->getFirstCell();
-            while (cell != nullptr) {
-                CTapInfo part = tap;
-                const size_t begin = static_cast<size_t>(written);
-                const size_t end = std::min(tap.cells.size(), begin + CTapInfo::kMostCells);
-                part.cells.assign(tap.cells.begin() + static_cast<long>(begin),
-                                  tap.cells.begin() + static_cast<long>(end));
-                for (size_t i = begin; i < end && cell != nullptr; ++i, cell = cell->m_pNext) {
-                    const size_t paragraphs = sfc->paras.size();
-                    CLine* lines = cell->m_pFrame != nullptr ? cell->m_pFrame->getFirstLine() : nullptr;
-                    if (lines != nullptr && convertLines(lines, true, depth) == 0) {
-                        return 0;
+            // Rows of the opened file made only of cells going on down are written back.
+            constexpr int32_t kMostMergedRows = 4096;
+            std::vector<Position> merged = positions;
+            for (Position& p : merged) {
+                p.first.vertMerged = true;
+                p.first.shade = CTapInfo::kNoShade;
+                p.second = nullptr;
+            }
+            const int32_t mergedRows = std::clamp(row->m_nMergedRowsBelow, 0, kMostMergedRows);
+            for (Position& p : positions) {
+                p.first.vertRestart = mergedRows > 0 && !p.first.vertMerged;
+            }
+            rows.push_back(std::move(positions));
+            for (int32_t i = 0; i < mergedRows; ++i) {
+                rows.push_back(merged);
+            }
+        }
+    }
+    // A cell reaching down over the rows below holds no place in them: each takes a merged
+    // position under it, and the cell starts the merge.
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto& row = rows[r];
+        if (r > 0) {
+            // A later part of a cut cell goes on from the cell above it.
+            for (const Position& p : row) {
+                for (Position& above : rows[r - 1]) {
+                    if (p.first.vertMerged && !above.first.vertMerged && p.first.left < above.first.right &&
+                        p.first.right > above.first.left) {
+                        above.first.vertRestart = true;
                     }
-                    // The cell's last mark ends the cell.
-                    const bool marked =
-                        sfc->paras.size() > paragraphs && !sfc->text.empty() && sfc->text.back() == kParagraphMarkChar;
-                    if (marked && depth == 1) {
-                        sfc->text.back() = kCellMarkChar;
-                    } else if (!marked) {
-                        endParagraph(lines, depth == 1 ? kCellMarkChar : kParagraphMarkChar, 0, depth, std::string());
-                    }
-                    if (depth > 1) {
-                        std::string inner;
-                        w97::AddSprm(inner, w97::out::sprmPFInnerTableCell, 1);
-                        sfc->paras.back().sprms += inner;
-                    }
-                    ++written;
                 }
-                endParagraph(nullptr, depth == 1 ? kCellMarkChar : kParagraphMarkChar, 0, 0, w97::RowSprms(part));
             }
+            for (Position& above : rows[r - 1]) {
+                const bool below = std::any_of(row.begin(), row.end(), [&](const Position& p) {
+                    return p.first.left < above.first.right && p.first.right > above.first.left;
+                });
+                if (!below) {
+                    CTapInfo::Cell merged = above.first;
+                    merged.vertRestart = false;
+                    merged.vertMerged = true;
+                    merged.shade = CTapInfo::kNoShade;
+                    above.first.vertRestart = !above.first.vertMerged;
+                    row.emplace_back(merged, nullptr);
+                }
+            }
+        }
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Position& a, const Position& b) { return a.first.left < b.first.left; });
+    }
+    for (const std::vector<Position>& positions : rows) {
+        FennikThreadYield(Tqcontext);
+        // A row of more cells than the format's 63 goes on in rows of its own.
+        for (size_t begin = 0; begin < positions.size(); begin += CTapInfo::kMostCells) {
+            const size_t end = std::min(positions.size(), begin + CTapInfo::kMostCells);
+            CTapInfo part;
+            part.depth = depth;
+            for (size_t i = begin; i < end; ++i) {
+                part.cells.push_back(positions[i].first);
+                if (convertCell(positions[i].second, depth) == 0) {
+                    return 0;
+                }
+            }
+            endParagraph(nullptr, depth == 1 ? kCellMarkChar : kParagraphMarkChar, 0, 0, w97::RowSprms(part));
         }
     }
     return 1;
 }
 
+void DOvizWriter::markParagraphEnd(const CLine* line, const CCharSet& c, int depth)
+{
+    // A hyperlink a paragraph leaves open ends with it.
+    if (fieldOpen) {
+        storyFields().Append(storyCp(), kFieldEndChar, 0x80);
+        appendChar(kFieldEndChar, c.attrId, CNode::kSpecial);
+        fieldOpen = false;
+    }
+    const bool sectionEnd = story == kMain && depth == 0 && EndsSection(line);
+    endParagraph(line, sectionEnd ? kSectionMarkChar : kParagraphMarkChar, c.attrId, depth, std::string());
+    if (sectionEnd) {
+        endSection(line);
+    }
+}
+
 int DOvizWriter::convertLine(CLine* line, int depth)
 {
+    if (paragraphStart == nullptr) {
+        paragraphStart = line;
+    }
     const int count = line->getCharNum();
     for (int i = 0; i < count; ++i) {
         const CCharSet* c = line->getCharSet(i);
@@ -435,9 +550,12 @@ int DOvizWriter::convertLine(CLine* line, int depth)
             if (convertAnchor(*c, line, depth) == 0) {
                 return 0;
             }
-            // An inline table's own paragraph end is the table's.
+            // An inline table's own paragraph end is the table's, unless a section ends there:
+            // its mark then stands in a paragraph after the table.
             const CCharSet* next = line->getCharSet(i + 1);
-            if (frame != nullptr && frame->m_nType == CFrame::kTable && next != nullptr && next->isCRLink()) {
+            const bool sectionEnd = story == kMain && depth == 0 && EndsSection(line);
+            if (frame != nullptr && frame->m_nType == CFrame::kTable && next != nullptr && next->isCRLink() &&
+                !sectionEnd) {
                 ++i;
             }
             continue;
@@ -497,7 +615,7 @@ int DOvizWriter::convertLine(CLine* line, int depth)
                 appendChar(c->isColBreak() ? kColumnBreakChar : kPageBreakChar, c->attrId, CNode::kText);
             }
             if (c->code == 10) {
-                endParagraph(line, kParagraphMarkChar, c->attrId, depth, std::string());
+                markParagraphEnd(line, *c, depth);
             }
             continue;
         }
@@ -505,16 +623,7 @@ int DOvizWriter::convertLine(CLine* line, int depth)
             continue;
         }
         if (c->isCRLink()) {
-            if (fieldOpen) {
-                storyFields().Append(storyCp(), kFieldEndChar, 0x80);
-                appendChar(kFieldEndChar, c->attrId, CNode::kSpecial);
-                fieldOpen = false;
-            }
-            const bool sectionEnd = story == kMain && depth == 0 && EndsSection(line);
-            endParagraph(line, sectionEnd ? kSectionMarkChar : kParagraphMarkChar, c->attrId, depth, std::string());
-            if (sectionEnd) {
-                endSection(line);
-            }
+            markParagraphEnd(line, *c, depth);
             continue;
         }
         appendChar(static_cast<char16_t>(c->code), c->attrId, CNode::kText);
@@ -538,6 +647,7 @@ int DOvizWriter::convertLines(CLine* first, bool inFrame, int depth)
 
 int DOvizWriter::convertNotes(const std::vector<uint32_t>& numbers, int kind, std::vector<uint32_t>& starts)
 {
+    paragraphStart = nullptr;
     for (uint32_t number : numbers) {
         starts.push_back(static_cast<uint32_t>(sfc->text.size()));
         CLine* first = nullptr;
@@ -573,6 +683,7 @@ int DOvizWriter::convertHeaders()
     if (!any) {
         return 1;
     }
+    paragraphStart = nullptr;
     const uint32_t start = static_cast<uint32_t>(sfc->text.size());
     for (int i = 0; i < 6; ++i) {
         sfc->headerStories.push_back(start);
@@ -605,6 +716,7 @@ int DOvizWriter::convertFennikToDoc()
     fonts.push_back(0);
     story = kMain;
     storyStart = 0;
+    paragraphStart = nullptr;
     fieldOpen = false;
     pendingFootnotes.clear();
     pendingEndnotes.clear();

@@ -164,9 +164,16 @@ std::string RowSprms(const CTapInfo& row)
         Add16(table, static_cast<uint32_t>(row.cells[static_cast<size_t>(i)].left));
     }
     Add16(table, static_cast<uint32_t>(cells > 0 ? row.cells[static_cast<size_t>(cells - 1)].right : 0));
+    // The TC80s as far as the last cell of a descriptor of its own (the rest take the
+    // defaults): a row of many cells stays small.
+    int described = 0;
     for (int i = 0; i < cells; ++i) {
         const CTapInfo::Cell& cell = row.cells[static_cast<size_t>(i)];
-        const uint16_t flags = static_cast<uint16_t>((cell.vertMerged ? 0x20 : 0) | (cell.vertRestart ? 0x40 : 0));
+        described = cell.vertMerged || cell.vertRestart ? i + 1 : described;
+    }
+    for (int i = 0; i < described; ++i) {
+        const CTapInfo::Cell& cell = row.cells[static_cast<size_t>(i)];
+        const uint16_t flags = static_cast<uint16_t>((cell.vertMerged ? 0x20 : 0) | (cell.vertRestart ? 0x60 : 0));
         Add16(table, flags);
         Add16(table, 0);
         for (int side = 0; side < 4; ++side) {
@@ -469,7 +476,10 @@ std::vector<FkpPage> CFkp::Arrange(const std::vector<FkpRun>& runs)
 {
     std::vector<FkpPage> pages;
     for (size_t first = 0; first < runs.size();) {
-        const size_t count = std::max<size_t>(RunsOnPage(runs, first), 1);
+        const size_t count = RunsOnPage(runs, first);
+        if (count == 0) {
+            return {};  // a record no page has room for
+        }
         pages.push_back(Rearrange(runs, first, count));
         fc = pages.back().endFc;
         first += count;

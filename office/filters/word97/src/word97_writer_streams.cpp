@@ -286,6 +286,9 @@ int DOvizWriter::layOutStreams()
     }
     chpPages = CFkp(1, kTextStart).Arrange(chpRuns);
     papPages = CFkp(13, kTextStart).Arrange(papRuns);
+    if ((chpPages.empty() && !chpRuns.empty()) || (papPages.empty() && !papRuns.empty())) {
+        return 0;
+    }
     const uint32_t textEnd = kTextStart + 2 * static_cast<uint32_t>(s.text.size());
     const uint32_t firstPage = textEnd / kSector + 1;
     chpBins = CBin::Write(chpPages, firstPage);
@@ -320,7 +323,7 @@ int DOvizWriter::WriteData()
                 return;
             }
             FennikThreadYield(Tqcontext);
-            if (layOutStreams() == 0 || createf1Table() == 0 || createDocument() == 0) {
+            if (layOutStreams() == 0 || createf1Table() == 0 || createDocument() == 0 || createData() == 0) {
                 doc.resultCode = doc.resultCode == 1 ? kOutOfMemory : doc.resultCode;
                 return;
             }
@@ -331,6 +334,24 @@ int DOvizWriter::WriteData()
             ReThrowTqThreadError(Tqcontext, frame.errorType);
         });
     return result;
+}
+
+int DOvizWriter::createData()
+{
+    dataWritten = false;
+    // Pictures come with the drawing export; until then only long paragraph properties.
+    if (sfc->hugePapx.empty()) {
+        return 1;
+    }
+    std::string data = sfc->hugePapx;
+    if (data.size() < kLeastStream) {
+        data.resize(kLeastStream, '\0');
+    }
+    if (writeFile(kDataFile, data) == 0) {
+        return 0;
+    }
+    dataWritten = true;
+    return 1;
 }
 
 int DOvizWriter::copySummaryStreams()
@@ -374,6 +395,9 @@ int DOvizWriter::Serialize(const std::string& path)
         bool added =
             writer.createStream("WordDocument", BString::fromLatin1(streamFile(kDocumentFile).c_str())) != nullptr &&
             writer.createStream("1Table", BString::fromLatin1(streamFile(kTableFile).c_str())) != nullptr;
+        if (dataWritten) {
+            added = added && writer.createStream("Data", BString::fromLatin1(streamFile(kDataFile).c_str())) != nullptr;
+        }
         for (const auto& [stream, suffix] : summaries) {
             added = added && writer.createStream(stream, BString::fromLatin1(streamFile(suffix).c_str())) != nullptr;
             FennikThreadYield(Tqcontext);

@@ -11,6 +11,7 @@
 #include "ebase/bstring.h"
 #include "word97/word97_writer_records.h"
 
+class CBCell;
 class CBTable;
 class CFrame;
 class CLine;
@@ -86,6 +87,9 @@ struct CSFC {
     // The start of each header and footer story, in their fixed order, and their end.
     std::vector<uint32_t> headerStories;
     uint32_t ccpText = 0, ccpFtn = 0, ccpHdd = 0, ccpEdn = 0;
+    // The "Data" stream's paragraph properties too long for a page: each a 16-bit length
+    // and the sprms.
+    std::string hugePapx;
 };
 
 // The writer's half of the Word 97 document: the editable document into Word structures,
@@ -113,6 +117,8 @@ public:
     int layOutStreams();
     int createf1Table();
     int createDocument();
+    // "Data", when the document has bytes for it; 1 also when it has none.
+    int createData();
     // The source file's summary streams, when the document came from one.
     int copySummaryStreams();
 
@@ -126,11 +132,16 @@ private:
     int convertLine(CLine* line, int depth);
     int convertAnchor(const CCharSet& c, CLine* line, int depth);
     int convertTable(CBTable* first, int depth);
+    // One cell's text, ended by its cell mark; no cell (a position a cell above covers) is
+    // an empty one.
+    int convertCell(CBCell* cell, int depth);
     int convertNotes(const std::vector<uint32_t>& numbers, int kind, std::vector<uint32_t>& starts);
     int convertHeaders();
     void appendChar(char16_t code, int32_t textAtt, uint8_t kind);
     void endParagraph(const CLine* line, char16_t mark, int32_t textAtt, int depth, const std::string& extra);
     void endSection(const CLine* line);
+    // The paragraph's mark at `c`: a section's mark where a section ends.
+    void markParagraphEnd(const CLine* line, const CCharSet& c, int depth);
     void appendField(const std::u16string& instruction, int32_t textAtt);
     CFldArray& storyFields();
     // The CP in the story being converted.
@@ -138,7 +149,7 @@ private:
 
     // The properties.
     std::string chpxOf(int32_t textAtt, uint8_t kind);
-    std::string papxOf(const CLine* line, int depth);
+    std::string papxOf(const CLine* line, const CLine* listed, int depth);
     std::string sepxOf(const CLine* line) const;
     int listIndexOf(const CLine& line);
     std::string listTables(std::string& lfo, std::string& names) const;
@@ -155,6 +166,8 @@ private:
     std::vector<CFrame*> writtenTables;
     enum Story { kMain, kFootnotes, kHeaders, kEndnotes } story = kMain;
     uint32_t storyStart = 0;
+    // The first line of the paragraph being converted.
+    const CLine* paragraphStart = nullptr;
     bool fieldOpen = false;
     std::vector<uint32_t> sepxFcs;
     std::vector<FkpPage> chpPages, papPages;
@@ -162,4 +175,5 @@ private:
     std::string tableStream;
     // The summary streams copied: their names and their files' suffixes.
     std::vector<std::pair<const char*, const char*>> summaries;
+    bool dataWritten = false;
 };

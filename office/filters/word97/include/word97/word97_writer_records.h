@@ -14,6 +14,8 @@ namespace w97 {
 // The sprms of tables the writer gives paragraphs and rows, beyond the reader's own.
 namespace out {
 constexpr uint16_t sprmPItap = 0x6649;
+// The paragraph's sprms stand in the "Data" stream, at the operand's offset.
+constexpr uint16_t sprmPHugePapx = 0x6646;
 constexpr uint16_t sprmPFInnerTableCell = 0x244B;
 }  // namespace out
 
@@ -97,7 +99,7 @@ struct FkpPage {
 class CFkp {
 public:
     CFkp(uint8_t bxSize, uint32_t firstFc) : bx(bxSize), fc(firstFc) {}
-    // The pages of `runs`, in order.
+    // The pages of `runs`, in order; none when a run's record is more than a page holds.
     std::vector<FkpPage> Arrange(const std::vector<FkpRun>& runs);
     // A paragraph record (istd and sprms) in the page's own form: a count byte of words and
     // the bytes, which are an odd number, or 0, a count of words and an even number.
@@ -165,7 +167,8 @@ struct CTapInfo {
 namespace w97 {
 
 // The row end's sprms (after its paragraph's): in-table, the row mark, the cells' edges and
-// descriptors, and their shading when any cell has some.
+// descriptors (as far as the last cell of one of its own), and their shading when any cell
+// has some.
 std::string RowSprms(const CTapInfo& row);
 // The style sheet: its header, the style "Normal" and 14 empty slots.
 std::string StyleSheet();

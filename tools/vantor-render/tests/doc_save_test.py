@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""vantor-render save --output x.doc on DOCX files (python-docx: formatted runs, a table of a
+span, a table of 70 columns, two sections; seeds of the lists and tables documents,
+lists_and_tables.py): olefile lists the saved file's streams ("1Table", "WordDocument", no
+"Data" without pictures); LibreOffice's text of it holds the source's words (difflib on the
+sorted words, at least 0.99); python-docx reads from LibreOffice's DOCX of it the source's
+paragraphs, runs, list items and table cells (a row of more than the format's 63 cells goes
+on in a row of its own); our own reader (`text`) reads it back to the source's words.
+Usage: doc_save_test.py VANTOR_RENDER"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+from collections import Counter
+
+import docx
+import olefile
+from docx.oxml.ns import qn
+from docx.shared import Pt, RGBColor, Twips
+
+import lists_and_tables
+from long_matches import LongMatcher
+
+VANTOR = None
+# A list item's label in LibreOffice's text: a number or letter and its stop, or a bullet.
+LABEL = re.compile(r"^([0-9]+|[a-zA-Z]|[ivxlcIVXLC]+)[.)]$|^[\u2022\u25e6\u25aa\uf0b7o-]$")
+
+
+def run(*args):
+    return subprocess.run([VANTOR, *args], capture_output=True, text=True, timeout=600)
+
+
+def words(path):
+    done = run("text", path)
+    if done.returncode != 0:
+        raise AssertionError("text %s: %s" % (path, done.stderr))
+    return done.stdout.split()
+
+
+def formatted_document(path):
+    d = docx.Document()
+    p = d.add_paragraph()
+    p.add_run("Plain & <tagged> text, ")
+    p.add_run("bold").bold = True
+    r = p.add_run(" large red")
+    r.font.size = Pt(16)
+    r.font.color.rgb = RGBColor(0xFF, 0, 0)
+    t = d.add_table(rows=2, cols=3)
+    for i, row in enumerate(t.rows):
+        for j, cell in enumerate(row.cells):
+            cell.text = "cell%d%d" % (i, j)
+    t.cell(0, 0).merge(t.cell(0, 1))
+    d.add_paragraph("Between the tables.")
+    wide = d.add_table(rows=1, cols=70)
+    for j, cell in enumerate(wide.rows[0].cells):
+        cell.text = "w%d" % j
+    d.add_paragraph("After the tables.")
+    s = d.add_section()
+    s.page_width, s.page_height = Twips(15840), Twips(12240)
+    d.add_paragraph("The second section.")
+    d.save(path)
+
+
+def cell_text(tc):
+    """A cell's paragraphs' texts, blank-separated."""
+    return " ".join("".join(t.text or "" for t in p.iter(qn("w:t"))) for p in tc.iter(qn("w:p")))
+
+
+def document_words(path):
+    """python-docx's words of the document: its paragraphs', then its tables' cells'."""
+    d = docx.Document(path)
+    text = [p.text for p in d.paragraphs]
+    for t in d.tables:
+        for row in t.rows:
+            for tc in row._tr.tc_lst:
+                text.append(cell_text(tc))
+    return " ".join(text).split()
+
+
+def cells(table):
+    return [[c.text for c in row.cells] for row in table.rows]
+
+
+def listed(d):
+    """The list items: paragraphs numbered by their own properties or by their style's."""
+    def numbered(p):
+        for element in (p._p.pPr, p.style.element.pPr if p.style is not None else None):
+            if element is not None and element.find(qn("w:numPr")) is not None:
+                return True
+        return False
+    return [p.text for p in d.paragraphs if numbered(p)]
+
+
+class DocSaveTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-doc-save-")
+        folder = cls.folder.name
+        formatted_document(os.path.join(folder, "formatted.docx"))
+        for seed in (3, 4):
+            lists_and_tables.lists_and_tables_document(seed, os.path.join(folder, "lists%d.docx" % seed))
+        cls.names = ["formatted", "lists3", "lists4"]
+        for name in cls.names:
+            done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
+            if done.returncode != 0:
+                raise AssertionError("save %s: %s" % (name, done.stderr))
+        docs = [os.path.join(folder, n + ".doc") for n in cls.names]
+        profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+        converted = os.path.join(folder, "converted")
+        for target in ("txt:Text (encoded):UTF8", "docx:MS Word 2007 XML"):
+            subprocess.run(["soffice", profile, "--headless", "--convert-to", target, "--outdir", converted, *docs],
+                           check=True, capture_output=True, timeout=600)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.folder.name, name)
+
+    def test_olefile_lists_the_streams_and_no_data_stream(self):
+        for name in self.names:
+            with olefile.OleFileIO(self.path(name + ".doc")) as ole:
+                self.assertEqual(sorted("/".join(e) for e in ole.listdir()), ["1Table", "WordDocument"], name)
+
+    def test_libreoffice_and_our_reader_read_the_sources_words(self):
+        for name in self.names:
+            theirs = sorted(document_words(self.path(name + ".docx")))
+            with open(self.path("converted/%s.txt" % name), encoding="utf-8-sig") as f:
+                libreoffice = sorted(f.read().split())
+            ours = sorted(words(self.path(name + ".doc")))
+            self.assertGreater(len(theirs), 10)
+            # LibreOffice's text gives the list items' labels besides: every word of the source
+            # is there as often, and the others are labels.
+            self.assertEqual(Counter(theirs) - Counter(libreoffice), Counter(), name)
+            self.assertTrue(all(LABEL.match(w) for w in (Counter(libreoffice) - Counter(theirs))), name)
+            self.assertGreaterEqual(LongMatcher(theirs, ours).ratio(), 0.99, name)
+
+    def test_python_docx_reads_the_sources_paragraphs_lists_and_tables(self):
+        for name in self.names:
+            source = docx.Document(self.path(name + ".docx"))
+            saved = docx.Document(self.path("converted/%s.docx" % name))
+            # (An empty paragraph that only ends a section is its mark alone, which LibreOffice
+            # reads as no paragraph.)
+            self.assertEqual([p.text for p in saved.paragraphs if p.text],
+                             [p.text for p in source.paragraphs if p.text], name)
+            self.assertEqual(listed(saved), listed(source), name)
+            self.assertEqual(len(saved.tables), len(source.tables), name)
+            for theirs, ours in zip(source.tables, saved.tables):
+                if len(theirs.columns) <= 63:
+                    self.assertEqual(cells(ours), cells(theirs), name)
+        saved = docx.Document(self.path("converted/formatted.docx"))
+        runs = [(r.text, bool(r.bold), r.font.size) for r in saved.paragraphs[0].runs]
+        self.assertEqual(runs[1][:2], ("bold", True))
+        self.assertEqual(runs[2][0], " large red")
+        self.assertEqual(runs[2][2], Pt(16))
+        self.assertEqual(saved.paragraphs[0].runs[2].font.color.rgb, RGBColor(0xFF, 0, 0))
+        # The row of 70 cells: 63, then the 7 left on a row of their own (which LibreOffice
+        # fills out to its grid with empty cells).
+        wide = [[cell_text(tc) for tc in row._tr.tc_lst] for row in saved.tables[1].rows]
+        self.assertEqual(len(wide), 2)
+        self.assertEqual(len(wide[0]), 63)
+        self.assertEqual([t for t in wide[0] + wide[1] if t], ["w%d" % j for j in range(70)])
+        self.assertEqual([(s.page_width, s.page_height) for s in saved.sections],
+                         [(s.page_width, s.page_height) for s in docx.Document(self.path("formatted.docx")).sections])
+
+
+if __name__ == "__main__":
+    VANTOR = sys.argv.pop(1)
+    unittest.main()
