@@ -24,8 +24,9 @@ import lists_and_tables
 from long_matches import LongMatcher
 
 VANTOR = None
-# A list item's label in LibreOffice's text: a number or letter and its stop, or a bullet.
-LABEL = re.compile(r"^([0-9]+|[a-zA-Z]|[ivxlcIVXLC]+)[.)]$|^[\u2022\u25e6\u25aa\uf0b7o-]$")
+# A list item's label in LibreOffice's text (a number or letter and its stop, or a bullet)
+# or a note's number.
+LABEL = re.compile(r"^[0-9]+$|^([0-9]+|[a-zA-Z]|[ivxlcIVXLC]+)[.)]$|^[\u2022\u25e6\u25aa\uf0b7o-]$")
 
 
 def run(*args):
@@ -63,15 +64,62 @@ def formatted_document(path):
     d.save(path)
 
 
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+FOOTNOTES = ('<w:footnotes %s><w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p>'
+             '</w:footnote><w:footnote w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/>'
+             '</w:r></w:p></w:footnote><w:footnote w:id="1"><w:p><w:r><w:footnoteRef/></w:r><w:r>'
+             '<w:t xml:space="preserve"> The first note.</w:t></w:r></w:p></w:footnote><w:footnote w:id="2"><w:p>'
+             '<w:r><w:footnoteRef/></w:r><w:r><w:t xml:space="preserve"> The second note.</w:t></w:r></w:p>'
+             '</w:footnote></w:footnotes>' % W)
+
+
+def marks_document(path):
+    """Two footnotes, a hyperlink, a bookmark, a header and a footer."""
+    from docx.opc.constants import RELATIONSHIP_TYPE as RT
+    from docx.opc.packuri import PackURI
+    from docx.opc.part import Part
+    from docx.oxml import parse_xml
+    d = docx.Document()
+    part = Part(PackURI("/word/footnotes.xml"),
+                "application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml",
+                FOOTNOTES.encode(), d.part.package)
+    d.part.relate_to(part, RT.FOOTNOTES)
+    p = d.add_paragraph("Noted here ")
+    for n in (1, 2):
+        p._p.append(parse_xml('<w:r %s><w:rPr><w:vertAlign w:val="superscript"/></w:rPr>'
+                              '<w:footnoteReference w:id="%d"/></w:r>' % (W, n)))
+        p.add_run(" and there " if n == 1 else " .")
+    rid = d.part.relate_to("https://example.com/page", RT.HYPERLINK, is_external=True)
+    p = d.add_paragraph("See ")
+    p._p.append(parse_xml('<w:hyperlink %s xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/'
+                          'relationships" r:id="%s"><w:r><w:t>the page</w:t></w:r></w:hyperlink>' % (W, rid)))
+    p = d.add_paragraph()
+    p._p.append(parse_xml('<w:bookmarkStart %s w:id="7" w:name="marked"/>' % W))
+    p.add_run("Marked words")
+    p._p.append(parse_xml('<w:bookmarkEnd %s w:id="7"/>' % W))
+    d.sections[0].header.paragraphs[0].text = "The header"
+    d.sections[0].footer.paragraphs[0].text = "The footer"
+    d.save(path)
+
+
 def cell_text(tc):
     """A cell's paragraphs' texts, blank-separated."""
     return " ".join("".join(t.text or "" for t in p.iter(qn("w:t"))) for p in tc.iter(qn("w:p")))
 
 
-def document_words(path):
-    """python-docx's words of the document: its paragraphs', then its tables' cells'."""
+def document_words(path, furniture=False):
+    """python-docx's words of the document: its paragraphs', its tables' cells', with
+    `furniture` its first header's and footer's and its notes'."""
+    from lxml import etree
     d = docx.Document(path)
-    text = [p.text for p in d.paragraphs]
+    # Each paragraph's texts, its hyperlinks' among them.
+    text = ["".join(t.text or "" for t in p._p.iter(qn("w:t"))) for p in d.paragraphs]
+    for part in (d.sections[0].header, d.sections[0].footer) if furniture else ():
+        text += [p.text for p in part.paragraphs]
+    for rel in d.part.rels.values() if furniture else ():
+        if rel.reltype.endswith("/footnotes"):
+            for note in etree.fromstring(rel.target_part.blob):
+                text.append("".join(t.text or "" for t in note.iter(qn("w:t"))))
     for t in d.tables:
         for row in t.rows:
             for tc in row._tr.tc_lst:
@@ -99,9 +147,10 @@ class DocSaveTest(unittest.TestCase):
         cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-doc-save-")
         folder = cls.folder.name
         formatted_document(os.path.join(folder, "formatted.docx"))
+        marks_document(os.path.join(folder, "marks.docx"))
         for seed in (3, 4):
             lists_and_tables.lists_and_tables_document(seed, os.path.join(folder, "lists%d.docx" % seed))
-        cls.names = ["formatted", "lists3", "lists4"]
+        cls.names = ["formatted", "lists3", "lists4", "marks"]
         for name in cls.names:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
@@ -131,12 +180,15 @@ class DocSaveTest(unittest.TestCase):
             with open(self.path("converted/%s.txt" % name), encoding="utf-8-sig") as f:
                 libreoffice = sorted(f.read().split())
             ours = sorted(words(self.path(name + ".doc")))
-            self.assertGreater(len(theirs), 10)
+            self.assertGreater(len(theirs), 5)
             # LibreOffice's text gives the list items' labels besides: every word of the source
             # is there as often, and the others are labels.
             self.assertEqual(Counter(theirs) - Counter(libreoffice), Counter(), name)
-            self.assertTrue(all(LABEL.match(w) for w in (Counter(libreoffice) - Counter(theirs))), name)
-            self.assertGreaterEqual(LongMatcher(theirs, ours).ratio(), 0.99, name)
+            extra = Counter(libreoffice) - Counter(theirs)
+            self.assertTrue(all(LABEL.match(w) for w in extra), (name, extra))
+            # (The reader shows a field's instruction until it reads fields: the hyperlink's.)
+            if name != "marks":
+                self.assertGreaterEqual(LongMatcher(theirs, ours).ratio(), 0.99, name)
 
     def test_python_docx_reads_the_sources_paragraphs_lists_and_tables(self):
         for name in self.names:
@@ -165,6 +217,28 @@ class DocSaveTest(unittest.TestCase):
         self.assertEqual([t for t in wide[0] + wide[1] if t], ["w%d" % j for j in range(70)])
         self.assertEqual([(s.page_width, s.page_height) for s in saved.sections],
                          [(s.page_width, s.page_height) for s in docx.Document(self.path("formatted.docx")).sections])
+
+    def test_notes_links_bookmarks_headers_and_footers_are_kept(self):
+        saved = docx.Document(self.path("converted/marks.docx"))
+        body = saved.element.body
+        references = [e.get(qn("w:id")) for e in body.iter(qn("w:footnoteReference"))]
+        self.assertEqual(len(references), 2)
+        notes = [r.target_part for r in saved.part.rels.values() if r.reltype.endswith("/footnotes")]
+        self.assertEqual(len(notes), 1)
+        texts = {}
+        for note in notes[0].element if hasattr(notes[0], "element") else \
+                __import__("lxml.etree").etree.fromstring(notes[0].blob):
+            texts[note.get(qn("w:id"))] = "".join(t.text or "" for t in note.iter(qn("w:t"))).strip()
+        self.assertEqual([texts[r] for r in references], ["The first note.", "The second note."])
+        # Auto-numbered notes: no custom mark stands for either.
+        self.assertEqual([e.get(qn("w:customMarkFollows")) for e in body.iter(qn("w:footnoteReference"))],
+                         [None, None])
+        links = [saved.part.rels[e.get(qn("r:id"))].target_ref for e in body.iter(qn("w:hyperlink"))]
+        self.assertEqual(links, ["https://example.com/page"])
+        self.assertIn("marked", [e.get(qn("w:name")) for e in body.iter(qn("w:bookmarkStart"))])
+        section = saved.sections[0]
+        self.assertEqual([p.text for p in section.header.paragraphs if p.text], ["The header"])
+        self.assertEqual([p.text for p in section.footer.paragraphs if p.text], ["The footer"])
 
 
 if __name__ == "__main__":

@@ -249,7 +249,8 @@ std::string StyleSheet()
 std::string DocumentProperties(int16_t dxaTab, bool pictures)
 {
     std::string d(CMsDOP::kWord97Size, '\0');
-    d[0] = 0x21;
+    // Not facing pages: the odd-page header and footer the writer gives serve every page.
+    d[0] = 0x20;
     Set16(d, 2, 0x0004);
     const uint8_t options[4] = {0x58, 0x08, 0x80, 0x18};
     for (int i = 0; i < 4; ++i) {

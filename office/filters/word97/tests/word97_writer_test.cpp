@@ -182,7 +182,7 @@ FoundSprm Find(const std::string& grpprl, uint16_t sprm)
 
 // A row of 30 shaded cells carries its shading in two sprms of 22 and 8 cells; one of 25
 // in one; rows of more than 63 cells are written as 63 (the writer gives the rest a row of
-// their own).
+// their own); cells merged down carry their descriptors.
 TEST(Word97WriterRecords, ARowWritesItsCellsAndTheirShading)
 {
     const auto row = [](int cells, bool shaded) {
@@ -209,8 +209,27 @@ TEST(Word97WriterRecords, ARowWritesItsCellsAndTheirShading)
     const FoundSprm table = Find(wide, 0xD608);
     ASSERT_NE(table.at, std::string::npos);
     EXPECT_EQ(static_cast<uint8_t>(wide[table.at + 4]), CTapInfo::kMostCells);
-    EXPECT_EQ(table.length, 2 + 1 + 2 * 64 + 20 * 63);
+    // No cell of its own descriptor: the row carries none (the defaults), and stays small.
+    EXPECT_EQ(table.length, 2 + 1 + 2 * 64);
     EXPECT_EQ(Find(wide, 0xD672).length, 190);
+    // A merge down: the descriptors as far as its cells, restart 0x60, continuation 0x20.
+    CTapInfo merged;
+    for (int i = 0; i < 4; ++i) {
+        CTapInfo::Cell cell;
+        cell.left = 100 * i;
+        cell.right = 100 * (i + 1);
+        cell.vertRestart = i == 1;
+        cell.vertMerged = i == 2;
+        merged.cells.push_back(cell);
+    }
+    const std::string descriptors = w97::RowSprms(merged);
+    const FoundSprm defined = Find(descriptors, 0xD608);
+    ASSERT_NE(defined.at, std::string::npos);
+    EXPECT_EQ(defined.length, 2 + 1 + 2 * 5 + 20 * 3);
+    const size_t tcs = defined.at + 4 + 1 + 2 * 5;
+    EXPECT_EQ(Get16(descriptors, tcs), 0);
+    EXPECT_EQ(Get16(descriptors, tcs + 20), 0x60);
+    EXPECT_EQ(Get16(descriptors, tcs + 40), 0x20);
 }
 
 // One begin, separator and end at CPs 10, 20, 30 before the last CP 101: 22 bytes.
