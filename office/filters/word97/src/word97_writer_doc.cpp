@@ -385,7 +385,7 @@ int DOvizWriter::convertAnchor(const CCharSet& c, CLine* line, int depth)
         // The table's paragraphs are their own; the anchor's paragraph goes on after it.
         const CLine* aside = paragraphStart;
         paragraphStart = nullptr;
-        const int converted = convertTable(piece, depth + 1);
+        const int converted = ConvertTable(piece, depth + 1);
         paragraphStart = aside;
         return converted;
     }
@@ -404,7 +404,7 @@ int DOvizWriter::convertCell(CBCell* cell, int depth)
          part = CTableProc::getNextSplitCell(&doc, part), ++parts) {
         CLine* first = part->m_pFrame != nullptr ? part->m_pFrame->getFirstLine() : nullptr;
         lines = lines != nullptr ? lines : first;
-        if (first != nullptr && convertLines(first, true, depth) == 0) {
+        if (first != nullptr && ConvertLineList(first, true, depth) == 0) {
             return 0;
         }
     }
@@ -421,7 +421,7 @@ int DOvizWriter::convertCell(CBCell* cell, int depth)
     return 1;
 }
 
-int DOvizWriter::convertTable(CBTable* first, int depth)
+int DOvizWriter::ConvertTable(CBTable* first, int depth)
 {
     if (depth > kMostDepth) {
         return 1;
@@ -534,7 +534,7 @@ void DOvizWriter::markParagraphEnd(const CLine* line, const CCharSet& c, int dep
     }
 }
 
-int DOvizWriter::convertLine(CLine* line, int depth)
+int DOvizWriter::ConvertLine(CLine* line, int depth)
 {
     if (paragraphStart == nullptr) {
         paragraphStart = line;
@@ -631,14 +631,14 @@ int DOvizWriter::convertLine(CLine* line, int depth)
     return 1;
 }
 
-int DOvizWriter::convertLines(CLine* first, bool inFrame, int depth)
+int DOvizWriter::ConvertLineList(CLine* first, bool inFrame, int depth)
 {
     for (CLine* line = first; line != nullptr; line = inFrame ? line->getNextInFrame() : line->getNext()) {
         FennikThreadYield(Tqcontext);
         if (!inFrame && line->getStatus(CLine::kTypeset8) != 0) {
             continue;  // an endnote's text, written with the endnotes
         }
-        if (convertLine(line, depth) == 0) {
+        if (ConvertLine(line, depth) == 0) {
             return 0;
         }
     }
@@ -656,7 +656,7 @@ int DOvizWriter::convertNotes(const std::vector<uint32_t>& numbers, int kind, st
         if (doc.cmdEngine.findNotesWithNum(kind, static_cast<int>(number), first, index) != 0) {
             for (CLine* line = first; line != nullptr && line->m_nNoteNum == static_cast<int32_t>(number);
                  line = line->getNextInFrame()) {
-                if (convertLine(line, 0) == 0) {
+                if (ConvertLine(line, 0) == 0) {
                     return 0;
                 }
             }
@@ -671,7 +671,7 @@ int DOvizWriter::convertNotes(const std::vector<uint32_t>& numbers, int kind, st
     return 1;
 }
 
-int DOvizWriter::convertHeaders()
+int DOvizWriter::convertHeaderFooter()
 {
     // The first page's header and footer serve the document: six separator stories left
     // empty, then even header, odd header, even footer, odd footer, first header, first footer.
@@ -695,7 +695,7 @@ int DOvizWriter::convertHeaders()
             continue;
         }
         const size_t before = sfc->text.size();
-        if (convertLines(frame->getFirstLine(), true, 0) == 0) {
+        if (ConvertLineList(frame->getFirstLine(), true, 0) == 0) {
             return 0;
         }
         if (sfc->text.size() == before || sfc->text.back() != kParagraphMarkChar) {
@@ -721,7 +721,7 @@ int DOvizWriter::convertFennikToDoc()
     pendingFootnotes.clear();
     pendingEndnotes.clear();
     CLine* first = doc.getFirstLine();
-    if (first != nullptr && convertLines(first, false, 0) == 0) {
+    if (first != nullptr && ConvertLineList(first, false, 0) == 0) {
         return 0;
     }
     if (fieldOpen) {
@@ -763,7 +763,7 @@ int DOvizWriter::convertFennikToDoc()
     sfc->ccpFtn = static_cast<uint32_t>(sfc->text.size()) - sfc->ccpText;
     story = kHeaders;
     storyStart = sfc->ccpText + sfc->ccpFtn;
-    if (convertHeaders() == 0) {
+    if (convertHeaderFooter() == 0) {
         return 0;
     }
     sfc->ccpHdd = static_cast<uint32_t>(sfc->text.size()) - sfc->ccpText - sfc->ccpFtn;
@@ -787,7 +787,7 @@ int DOvizWriter::convertFennikToDoc()
     return 1;
 }
 
-std::string DOvizWriter::listTables(std::string& lfo, std::string& names) const
+std::string DOvizWriter::WriteBulletStruct(std::string& lfo, std::string& names) const
 {
     // PlcfLst: the lists and their levels; PlfLfo: one override of none per list;
     // SttbListNames: no names.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cfb/load_ole_file.h"
@@ -101,113 +102,157 @@ int DOvizWriter::writeFile(const char* suffix, const std::string& bytes)
     return written ? 1 : 0;
 }
 
+std::string DOvizWriter::WriteFndRef(const std::vector<uint32_t>& refs) const
+{
+    std::string ref = CpList(refs, 0);
+    w97::Add32(ref, sfc->ccpText);
+    for (size_t i = 0; i < refs.size(); ++i) {
+        w97::Add16(ref, 1);  // auto-numbered, as every note of the document is
+    }
+    return ref;
+}
+
+std::string DOvizWriter::WriteFndTxt(const std::vector<uint32_t>& texts, uint32_t storyStart,
+                                     uint32_t storyLength) const
+{
+    std::string text = CpList(texts, storyStart);
+    w97::Add32(text, storyLength);
+    return text;
+}
+
+std::string DOvizWriter::WritePlcfsed() const
+{
+    // The SEPXs stand after the pages in "WordDocument", at `sepxFcs`.
+    std::string sed;
+    w97::Add32(sed, 0);
+    for (const MsSection& section : sfc->sections) {
+        w97::Add32(sed, section.endCp);
+    }
+    for (size_t i = 0; i < sfc->sections.size(); ++i) {
+        w97::Add16(sed, 0);
+        w97::Add32(sed, sepxFcs[i]);
+        w97::Add16(sed, 0);
+        w97::Add32(sed, 0xFFFFFFFF);
+    }
+    return sed;
+}
+
+std::string DOvizWriter::WriteHeaderFooter() const
+{
+    std::string hdd = CpList(sfc->headerStories, sfc->ccpText + sfc->ccpFtn);
+    w97::Add32(hdd, sfc->ccpHdd);
+    return hdd;
+}
+
+std::string DOvizWriter::WritePlcfbkmk() const
+{
+    std::string names;
+    w97::Add16(names, 0xFFFF);
+    w97::Add32(names, static_cast<uint32_t>(sfc->bookmarks.size()));
+    for (const MsBookmark& b : sfc->bookmarks) {
+        w97::Add16(names, static_cast<uint32_t>(b.name.size()));
+        for (char16_t c : b.name) {
+            w97::Add16(names, c);
+        }
+    }
+    return names;
+}
+
+std::vector<size_t> DOvizWriter::bookmarkEndOrder() const
+{
+    std::vector<size_t> order(sfc->bookmarks.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return sfc->bookmarks[a].end < sfc->bookmarks[b].end; });
+    return order;
+}
+
+std::string DOvizWriter::WritePlcfbkf() const
+{
+    // Each start names its end by the ends' CP order.
+    const std::vector<size_t> order = bookmarkEndOrder();
+    std::vector<uint32_t> rank(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        rank[order[i]] = static_cast<uint32_t>(i);
+    }
+    std::string starts;
+    for (const MsBookmark& b : sfc->bookmarks) {
+        w97::Add32(starts, b.start);
+    }
+    w97::Add32(starts, sfc->ccpText);
+    for (uint32_t r : rank) {
+        w97::Add16(starts, r);
+        w97::Add16(starts, 0);
+    }
+    return starts;
+}
+
+std::string DOvizWriter::WritePlcfbkl() const
+{
+    std::string ends;
+    for (size_t i : bookmarkEndOrder()) {
+        w97::Add32(ends, sfc->bookmarks[i].end);
+    }
+    w97::Add32(ends, sfc->ccpText);
+    return ends;
+}
+
+std::string DOvizWriter::WriteFFN() const
+{
+    std::string ffn;
+    w97::Add32(ffn, static_cast<uint32_t>(fonts.size()));
+    for (int id : fonts) {
+        const std::u16string face = FaceOf(doc.fontArray.getFaceName(id));
+        ffn += CFFN::Write(face.empty() ? std::u16string(u"Times New Roman") : face, 2, 0);
+    }
+    return ffn;
+}
+
 int DOvizWriter::createf1Table()
 {
     const CSFC& s = *sfc;
     std::string& t = tableStream;
     t.clear();
+    // Each structure in the order of the FIB's layout, its length moving those after it.
     const auto put = [&](int pair, const std::string& bytes) {
         t += bytes;
         fib.SetLcb(static_cast<CMsFIB::Pair>(pair), static_cast<uint32_t>(bytes.size()));
     };
     put(CMsFIB::kStshf, w97::StyleSheet());
-    fib.fib.fcLcb[2 * CMsFIB::kStshfOrig] = 0;
     fib.fib.fcLcb[2 * CMsFIB::kStshfOrig + 1] = fib.lcb(CMsFIB::kStshf);
-    const auto notes = [&](int refPair, int textPair, const std::vector<uint32_t>& refs,
-                           const std::vector<uint32_t>& texts, uint32_t storyStart, uint32_t storyLength) {
-        if (refs.empty()) {
-            return;
-        }
-        std::string ref = CpList(refs, 0);
-        w97::Add32(ref, s.ccpText);
-        for (size_t i = 0; i < refs.size(); ++i) {
-            w97::Add16(ref, 1);  // auto-numbered, as every note of the document is
-        }
-        put(refPair, ref);
-        std::string text = CpList(texts, storyStart);
-        w97::Add32(text, storyLength);
-        put(textPair, text);
-    };
-    notes(CMsFIB::kPlcffndRef, CMsFIBWriter::kPlcffndTxt, s.footnoteRefs, s.footnoteTexts, s.ccpText, s.ccpFtn);
-    const uint32_t endnoteStart = s.ccpText + s.ccpFtn + s.ccpHdd;
-    notes(CMsFIBWriter::kPlcfendRef, CMsFIBWriter::kPlcfendTxt, s.endnoteRefs, s.endnoteTexts, endnoteStart, s.ccpEdn);
-    // Sections: their SEPXs stand after the pages in "WordDocument", at `sepxFcs`.
-    {
-        std::string sed;
-        w97::Add32(sed, 0);
-        for (const MsSection& section : s.sections) {
-            w97::Add32(sed, section.endCp);
-        }
-        for (size_t i = 0; i < s.sections.size(); ++i) {
-            w97::Add16(sed, 0);
-            w97::Add32(sed, sepxFcs[i]);
-            w97::Add16(sed, 0);
-            w97::Add32(sed, 0xFFFFFFFF);
-        }
-        put(CMsFIB::kPlcfSed, sed);
+    if (!s.footnoteRefs.empty()) {
+        put(CMsFIB::kPlcffndRef, WriteFndRef(s.footnoteRefs));
+        put(CMsFIBWriter::kPlcffndTxt, WriteFndTxt(s.footnoteTexts, s.ccpText, s.ccpFtn));
     }
+    if (!s.endnoteRefs.empty()) {
+        put(CMsFIBWriter::kPlcfendRef, WriteFndRef(s.endnoteRefs));
+        put(CMsFIBWriter::kPlcfendTxt, WriteFndTxt(s.endnoteTexts, s.ccpText + s.ccpFtn + s.ccpHdd, s.ccpEdn));
+    }
+    put(CMsFIB::kPlcfSed, WritePlcfsed());
     if (!s.headerStories.empty()) {
-        std::string hdd = CpList(s.headerStories, s.ccpText + s.ccpFtn);
-        w97::Add32(hdd, s.ccpHdd);
-        put(CMsFIB::kPlcfHdd, hdd);
+        put(CMsFIB::kPlcfHdd, WriteHeaderFooter());
     }
     put(CMsFIB::kPlcfbteChpx, chpBins);
     put(CMsFIB::kPlcfbtePapx, papBins);
-    const uint32_t lastCp = static_cast<uint32_t>(s.text.size());
-    if (!s.fieldsMain.empty()) {
-        put(CMsFIB::kPlcffldMom, s.fieldsMain.Write(s.ccpText));
+    for (const auto& [pair, fields, last] :
+         {std::tuple{static_cast<int>(CMsFIB::kPlcffldMom), &s.fieldsMain, s.ccpText},
+          {CMsFIBWriter::kPlcffldHdr, &s.fieldsHdr, s.ccpHdd},
+          {CMsFIBWriter::kPlcffldFtn, &s.fieldsFtn, s.ccpFtn},
+          {CMsFIBWriter::kPlcffldEdn, &s.fieldsEdn, s.ccpEdn}}) {
+        if (!fields->empty()) {
+            put(pair, fields->Write(last));
+        }
     }
-    if (!s.fieldsHdr.empty()) {
-        put(CMsFIBWriter::kPlcffldHdr, s.fieldsHdr.Write(s.ccpHdd));
-    }
-    if (!s.fieldsFtn.empty()) {
-        put(CMsFIBWriter::kPlcffldFtn, s.fieldsFtn.Write(s.ccpFtn));
-    }
-    if (!s.fieldsEdn.empty()) {
-        put(CMsFIBWriter::kPlcffldEdn, s.fieldsEdn.Write(s.ccpEdn));
-    }
-    (void)lastCp;
     // The drawings' group and anchors come with the drawing export.
     if (!s.bookmarks.empty()) {
-        std::string names;
-        w97::Add16(names, 0xFFFF);
-        w97::Add32(names, static_cast<uint32_t>(s.bookmarks.size()));
-        for (const MsBookmark& b : s.bookmarks) {
-            w97::Add16(names, static_cast<uint32_t>(b.name.size()));
-            for (char16_t c : b.name) {
-                w97::Add16(names, c);
-            }
-        }
-        put(CMsFIBWriter::kSttbfBkmk, names);
-        // The ends in CP order; each start names its end by that order.
-        std::vector<size_t> order(s.bookmarks.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return s.bookmarks[a].end < s.bookmarks[b].end; });
-        std::vector<uint32_t> rank(order.size());
-        for (size_t i = 0; i < order.size(); ++i) {
-            rank[order[i]] = static_cast<uint32_t>(i);
-        }
-        std::string starts, ends;
-        for (const MsBookmark& b : s.bookmarks) {
-            w97::Add32(starts, b.start);
-        }
-        w97::Add32(starts, s.ccpText);
-        for (uint32_t r : rank) {
-            w97::Add16(starts, r);
-            w97::Add16(starts, 0);
-        }
-        for (size_t i : order) {
-            w97::Add32(ends, s.bookmarks[i].end);
-        }
-        w97::Add32(ends, s.ccpText);
-        put(CMsFIBWriter::kPlcfBkf, starts);
-        put(CMsFIBWriter::kPlcfBkl, ends);
+        put(CMsFIBWriter::kSttbfBkmk, WritePlcfbkmk());
+        put(CMsFIBWriter::kPlcfBkf, WritePlcfbkf());
+        put(CMsFIBWriter::kPlcfBkl, WritePlcfbkl());
     }
     put(CMsFIBWriter::kSttbSavedBy, std::string(48, '\0'));
     if (!s.lists.empty()) {
         std::string lfo, names;
-        const std::string lst = listTables(lfo, names);
+        const std::string lst = WriteBulletStruct(lfo, names);
         put(CMsFIB::kPlcfLst, lst);
         put(CMsFIB::kPlfLfo, lfo);
         put(CMsFIBWriter::kSttbListNames, names);
@@ -217,24 +262,26 @@ int DOvizWriter::createf1Table()
     CClx clx;
     clx.SetCPe(static_cast<uint32_t>(s.text.size()));
     put(CMsFIB::kClx, clx.Write());
-    {
-        std::string ffn;
-        w97::Add32(ffn, static_cast<uint32_t>(fonts.size()));
-        for (int id : fonts) {
-            const std::u16string face = FaceOf(doc.fontArray.getFaceName(id));
-            ffn += CFFN::Write(face.empty() ? std::u16string(u"Times New Roman") : face, 2, 0);
-        }
-        put(CMsFIB::kSttbfFfn, ffn);
-    }
+    put(CMsFIB::kSttbfFfn, WriteFFN());
     const CParaAtt* base = doc.paraAttArray.getAttr(0);
     const int16_t tab =
         static_cast<int16_t>(std::clamp<int32_t>(base->defaultTab > 0 ? base->defaultTab : 800, 1, 31680));
     put(CMsFIB::kDop, w97::DocumentProperties(tab, false));
+    // At least 4096 bytes, else up to the next 512 past the end.
     const uint32_t padded =
         t.size() < kLeastStream ? kLeastStream : (static_cast<uint32_t>(t.size()) / kSector + 1) * kSector;
     fib.SetlcbSttbAssoc(padded - static_cast<uint32_t>(t.size()));
     t.resize(padded, '\0');
     return writeFile(kTableFile, t);
+}
+
+void DOvizWriter::WriteFKP(std::string& stream) const
+{
+    for (const std::vector<FkpPage>* pages : {&chpPages, &papPages}) {
+        for (const FkpPage& page : *pages) {
+            stream += page.image;
+        }
+    }
 }
 
 int DOvizWriter::createDocument()
@@ -249,12 +296,7 @@ int DOvizWriter::createDocument()
         w97::Add16(d, c);
     }
     d.resize((d.size() / kSector + 1) * kSector, '\0');
-    for (const FkpPage& page : chpPages) {
-        d += page.image;
-    }
-    for (const FkpPage& page : papPages) {
-        d += page.image;
-    }
+    WriteFKP(d);
     for (const MsSection& section : s.sections) {
         w97::Add16(d, static_cast<uint32_t>(section.sprms.size()));
         d += section.sprms;

@@ -18,6 +18,7 @@
 #include "word97/word97_writer.h"
 #include "word97/word97_writer_records.h"
 #include "word97_fixture.h"
+#include "wordproc/line.h"
 #include "wordproc/fennik_doc.h"
 
 namespace {
@@ -344,6 +345,52 @@ TEST_F(Word97Save, SavedDocumentsReadBackAsTheirSources)
     }
     // The lists' items are lists.
     EXPECT_FALSE(Kind(saved.path() + "/lists.cells", "list").empty());
+}
+
+// A document made in the editor, of two paragraphs and two footnotes, saved: its notes are
+// auto-numbered (an FRD of 1: 0 would make each a custom mark), LibreOffice finds both notes
+// at their references with their texts, and our reader reads the paragraphs back.
+TEST_F(Word97Save, AnEditorMadeDocumentSavesWithItsNotesAutoNumbered)
+{
+    MakeDocument();
+    const uint16_t att = Att(u"Liberation Serif", 240);
+    CLine* first = AddParagraph(u"The first paragraph", att);
+    CLine* second = AddParagraph(u"The second paragraph", att);
+    AddReference(first, 1, att);
+    AddReference(second, 2, att);
+    AddFootnote(1, u"note one", att);
+    AddFootnote(2, u"note two", att);
+    Arrange();
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/made.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+    const Streams streams = ReadStreams(path);
+    const std::string& fibBytes = streams.at("WordDocument");
+    const std::string& table = streams.at("1Table");
+    const uint32_t fc = Get32(fibBytes, 154 + 8 * CMsFIB::kPlcffndRef);
+    ASSERT_EQ(Get32(fibBytes, 158 + 8 * CMsFIB::kPlcffndRef), 3u * 4u + 2u * 2u);
+    EXPECT_EQ(Get16(table, fc + 12), 1);
+    EXPECT_EQ(Get16(table, fc + 14), 1);
+    EXPECT_EQ(streams.count("Data"), 0u);
+    Judge(saved.path(), {path});
+    EXPECT_EQ(wordproc_testing::RunPython("import docx\nfrom docx.oxml.ns import qn\nfrom lxml import etree\n"
+                                          "d = docx.Document('" +
+                                          saved.path() +
+                                          "/converted/made.docx')\n"
+                                          "refs = [(e.get(qn('w:id')), e.get(qn('w:customMarkFollows'))) for e in "
+                                          "d.element.body.iter(qn('w:footnoteReference'))]\n"
+                                          "part = [r.target_part for r in d.part.rels.values() if "
+                                          "r.reltype.endswith('/footnotes')][0]\n"
+                                          "notes = {n.get(qn('w:id')): ''.join(t.text or '' for t in n.iter(qn('w:t')))"
+                                          ".strip() for n in etree.fromstring(part.blob)}\n"
+                                          "print([(notes[i], mark) for i, mark in refs])\n"),
+              "[('note one', None), ('note two', None)]\n");
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    const std::vector<std::string> paragraphs = Paragraphs();
+    ASSERT_GE(paragraphs.size(), 2u);
+    EXPECT_EQ(paragraphs[0].rfind("The first paragraph", 0), 0u) << paragraphs[0];
+    EXPECT_EQ(paragraphs[1].rfind("The second paragraph", 0), 0u) << paragraphs[1];
 }
 
 // A save whose file calls fail at each step in turn (every open, write, sync and rename, one

@@ -128,15 +128,15 @@ public:
 
 private:
     // The stories.
-    int convertLines(CLine* first, bool inFrame, int depth);
-    int convertLine(CLine* line, int depth);
+    int ConvertLineList(CLine* first, bool inFrame, int depth);
+    int ConvertLine(CLine* line, int depth);
     int convertAnchor(const CCharSet& c, CLine* line, int depth);
-    int convertTable(CBTable* first, int depth);
+    int ConvertTable(CBTable* first, int depth);
     // One cell's text, ended by its cell mark; no cell (a position a cell above covers) is
     // an empty one.
     int convertCell(CBCell* cell, int depth);
     int convertNotes(const std::vector<uint32_t>& numbers, int kind, std::vector<uint32_t>& starts);
-    int convertHeaders();
+    int convertHeaderFooter();
     void appendChar(char16_t code, int32_t textAtt, uint8_t kind);
     void endParagraph(const CLine* line, char16_t mark, int32_t textAtt, int depth, const std::string& extra);
     void endSection(const CLine* line);
@@ -152,7 +152,23 @@ private:
     std::string papxOf(const CLine* line, const CLine* listed, int depth);
     std::string sepxOf(const CLine* line) const;
     int listIndexOf(const CLine& line);
-    std::string listTables(std::string& lfo, std::string& names) const;
+    // The table stream's structures, each as its bytes.
+    // PlcfLst (returned), PlfLfo and SttbListNames.
+    std::string WriteBulletStruct(std::string& lfo, std::string& names) const;
+    // A note table's references (auto-numbered) and its texts' starts in their story.
+    std::string WriteFndRef(const std::vector<uint32_t>& refs) const;
+    std::string WriteFndTxt(const std::vector<uint32_t>& texts, uint32_t storyStart, uint32_t storyLength) const;
+    std::string WritePlcfsed() const;
+    std::string WriteHeaderFooter() const;
+    // The bookmarks' names, starts and ends (in CP order).
+    std::string WritePlcfbkmk() const;
+    std::string WritePlcfbkf() const;
+    std::string WritePlcfbkl() const;
+    std::vector<size_t> bookmarkEndOrder() const;
+    std::string WriteFFN() const;
+    // The formatted disk pages into "WordDocument": the character pages, then the paragraph
+    // pages.
+    void WriteFKP(std::string& stream) const;
 
     int writeFile(const char* suffix, const std::string& bytes);
 
