@@ -6,7 +6,6 @@
 #include "docx/docx_main.h"
 #include "docx/docx_writer.h"
 #include "ebase/bstring.h"
-#include "ebase/tq_file.h"
 #include "opc/fennik_package.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
@@ -52,23 +51,8 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
     FennikPMTTry(
         Tqcontext,
         [&] {
-            const bool modified = (doc.drawFlags & FennikDoc::kModified) != 0;
-            if (!modified) {
-                // The same file reached another way (a link, a relative path) is as unchanged.
-                if (!doc.path.isEmpty() && TqSameFile(doc.path.latin1(), targetName) != 0) {
-                    guard.release();
-                    result = 1;
-                    return;
-                }
-                const char* source = doc.path.latin1();
-                if (doc.docType == kDocxType && source != nullptr && source[0] != '\0') {
-                    result = save_files::copyOrgFile(source, temporaryFile, targetFile);
-                    doc.resultCode = result != 0 ? 1 : kSaveNotReplaced;
-                    if (result != 0) {
-                        guard.release();
-                    }
-                    return;
-                }
+            if (save_files::SaveUnchanged(doc, targetFile, kDocxType, kSaveNotReplaced, guard, result)) {
+                return;
             }
             // A document the viewer opened holds only the pages read so far: the file is
             // rewritten from the document, so what was not read yet is read first or lost.

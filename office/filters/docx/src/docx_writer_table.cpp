@@ -57,20 +57,6 @@ namespace {
 // Bounded: pieces (or parts) that link in a ring would loop.
 constexpr size_t kMostPieces = 4096;
 
-// The table's pieces in text order, from the first.
-std::vector<CBTable*> PiecesFrom(FennikDoc& doc, CBTable* first)
-{
-    std::vector<CBTable*> pieces{first};
-    for (CBTable* piece = CBTable::getLinked(&doc, first, false); piece != nullptr && pieces.size() < kMostPieces;
-         piece = CBTable::getLinked(&doc, piece, false)) {
-        if (std::find(pieces.begin(), pieces.end(), piece) != pieces.end()) {
-            break;
-        }
-        pieces.push_back(piece);
-    }
-    return pieces;
-}
-
 struct PieceShift {
     const CBTable* piece;
     int32_t dx;
@@ -483,7 +469,7 @@ CTqXmlElement* CDocxWriter::convertTable(CTqXmlElement* parent, CFrame* frame, i
     if (table == nullptr || table->getFirstCellList() == nullptr) {
         return nullptr;
     }
-    const std::vector<CBTable*> pieces = PiecesFrom(doc, table);
+    const std::vector<CBTable*> pieces = CBTable::getPieces(&doc, table);
     const std::vector<JoinedCell> cells = JoinedCells(doc, pieces);
     const std::vector<int32_t> columns = getColumPos(cells);
     const std::vector<int32_t> rows = getRowPos(cells);

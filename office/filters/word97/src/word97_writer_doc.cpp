@@ -83,21 +83,6 @@ bool EndsSection(const CLine* line)
     return next != nullptr && next->startsSection();
 }
 
-// The pieces of a table the layout cut over pages, in text order from the first.
-std::vector<CBTable*> Pieces(FennikDoc& doc, CBTable* first)
-{
-    constexpr size_t kMostPieces = 4096;
-    std::vector<CBTable*> pieces{first};
-    for (CBTable* piece = CBTable::getLinked(&doc, first, false); piece != nullptr && pieces.size() < kMostPieces;
-         piece = CBTable::getLinked(&doc, piece, false)) {
-        if (std::find(pieces.begin(), pieces.end(), piece) != pieces.end()) {
-            break;
-        }
-        pieces.push_back(piece);
-    }
-    return pieces;
-}
-
 // Whether the cell is a later part of a cell the layout cut over pages.
 bool IsLaterPart(FennikDoc& doc, CBCell* cell)
 {
@@ -429,7 +414,7 @@ int DOvizWriter::ConvertTable(CBTable* first, int depth)
     const int32_t tableLeft = first->getTableRect().left;
     using Position = std::pair<CTapInfo::Cell, CBCell*>;
     std::vector<std::vector<Position>> rows;
-    for (CBTable* piece : Pieces(doc, first)) {
+    for (CBTable* piece : CBTable::getPieces(&doc, first)) {
         for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
             // A row the layout cut over pages is written whole with its first part; a later
             // part of a cell reaching down past the cut is the merged position below it.

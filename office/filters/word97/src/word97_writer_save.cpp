@@ -4,7 +4,6 @@
 // save's files behind.
 #include <string>
 
-#include "ebase/tq_file.h"
 #include "ebase/tq_file_sync.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
@@ -47,21 +46,8 @@ int convFennikToWord(FennikDoc& doc, const BString& target, const void* saveEven
     FennikPMTTry(
         Tqcontext,
         [&] {
-            if ((doc.drawFlags & FennikDoc::kModified) == 0) {
-                if (!doc.path.isEmpty() && TqSameFile(doc.path.latin1(), targetName) != 0) {
-                    guard.release();
-                    result = 1;
-                    return;
-                }
-                const char* source = doc.path.latin1();
-                if (doc.docType == kWord97Type && source != nullptr && source[0] != '\0') {
-                    result = save_files::copyOrgFile(source, guard.path(), targetFile);
-                    doc.resultCode = result != 0 ? 1 : kConversionFailed;
-                    if (result != 0) {
-                        guard.release();
-                    }
-                    return;
-                }
+            if (save_files::SaveUnchanged(doc, targetFile, kWord97Type, kConversionFailed, guard, result)) {
+                return;
             }
             // What a page-by-page open has not read yet is read first, or it would be lost.
             if (!doc.importRestOfText()) {

@@ -19,6 +19,7 @@
 #include "word97/word97_writer_records.h"
 #include "word97_fixture.h"
 #include "wordproc/line.h"
+#include "wordproc/text_att.h"
 #include "wordproc/fennik_doc.h"
 
 namespace {
@@ -391,6 +392,49 @@ TEST_F(Word97Save, AnEditorMadeDocumentSavesWithItsNotesAutoNumbered)
     ASSERT_GE(paragraphs.size(), 2u);
     EXPECT_EQ(paragraphs[0].rfind("The first paragraph", 0), 0u) << paragraphs[0];
     EXPECT_EQ(paragraphs[1].rfind("The second paragraph", 0), 0u) << paragraphs[1];
+}
+
+// What the writer writes our reader opens: an empty document, and one of as many runs and
+// paragraphs of their own properties as fill many formatted disk pages of both kinds (each
+// run a face, size and weight of its own), read back to the same paragraphs in the same
+// sizes and weights.
+TEST_F(Word97Save, WritesNothingTheReaderRefuses)
+{
+    base_testing::ScratchFolder saved;
+    MakeDocument();
+    ASSERT_EQ(Save(saved.path() + "/empty.doc"), 1) << doc->resultCode;
+    ASSERT_EQ(Open(saved.path() + "/empty.doc"), 1) << doc->resultCode;
+    ConvertAll();
+    EXPECT_EQ(Paragraphs(), std::vector<std::string>{""});
+    DropDocument();
+    MakeDocument();
+    const char16_t* const faces[] = {u"Liberation Serif", u"Liberation Sans", u"DejaVu Sans Mono"};
+    std::vector<std::pair<int, bool>> looks;
+    for (int i = 0; i < 400; ++i) {
+        const int size = 160 + 20 * (i % 7);
+        const bool bold = i % 2 == 0;
+        looks.emplace_back(size, bold);
+        AddParagraph(u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)),
+                     Att(faces[i % 3], size, bold), Para(i % 4));
+    }
+    Arrange();
+    const std::vector<std::string> paragraphs = Paragraphs();
+    const std::string path = saved.path() + "/many.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+    const Streams streams = ReadStreams(path);
+    EXPECT_GT(Get32(streams.at("WordDocument"), 64 + 4 * 13), 1u) << "more than one character page";
+    EXPECT_GT(Get32(streams.at("WordDocument"), 64 + 4 * 16), 1u) << "more than one paragraph page";
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    EXPECT_EQ(Paragraphs(), paragraphs);
+    const std::vector<std::vector<const CCharSet*>> chars = ParagraphChars();
+    ASSERT_EQ(chars.size(), looks.size());
+    for (size_t i = 0; i < looks.size(); ++i) {
+        ASSERT_FALSE(chars[i].empty());
+        const CTextAtt& att = AttOf(chars[i][0]);
+        EXPECT_EQ(att.engSize, looks[i].first) << i;
+        EXPECT_EQ((att.styleBits & CTextAtt::kBold) != 0, looks[i].second) << i;
+    }
 }
 
 // A save whose file calls fail at each step in turn (every open, write, sync and rename, one

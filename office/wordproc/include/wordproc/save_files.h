@@ -3,10 +3,13 @@
 // unchanged document, and the engine's working folder its streams go through first.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
 #include "ebase/bstring.h"
+
+class FennikDoc;
 
 namespace save_files {
 
@@ -42,5 +45,12 @@ private:
     std::string path_;
     bool kept_ = false;
 };
+
+// The save of a document its modified flag says unchanged, when it needs no writer: onto its
+// own file (reached any way) nothing is written; one opened from a file of type `ownType` is
+// copied byte for byte through `guard`'s temporary (the error word 1, or `failCode`).
+// True when handled, `result` then the save's answer; false when the writer must run.
+bool SaveUnchanged(FennikDoc& doc, const std::string& target, int32_t ownType, int32_t failCode,
+                   TemporaryFileGuard& guard, int& result);
 
 }  // namespace save_files

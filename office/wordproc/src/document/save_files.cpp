@@ -7,6 +7,7 @@
 #include "ebase/tq_file.h"
 #include "ebase/tq_file_sync.h"
 #include "ebase/tq_paths.h"
+#include "wordproc/fennik_doc.h"
 
 namespace save_files {
 
@@ -63,6 +64,30 @@ std::string WorkFolder()
         folder += '/';
     }
     return folder;
+}
+
+bool SaveUnchanged(FennikDoc& doc, const std::string& target, int32_t ownType, int32_t failCode,
+                   TemporaryFileGuard& guard, int& result)
+{
+    if ((doc.drawFlags & FennikDoc::kModified) != 0) {
+        return false;
+    }
+    // The same file reached another way (a link, a relative path) is as unchanged.
+    if (!doc.path.isEmpty() && TqSameFile(doc.path.latin1(), target.c_str()) != 0) {
+        guard.release();
+        result = 1;
+        return true;
+    }
+    const char* source = doc.path.latin1();
+    if (doc.docType != ownType || source == nullptr || source[0] == '\0') {
+        return false;
+    }
+    result = copyOrgFile(source, guard.path(), target);
+    doc.resultCode = result != 0 ? 1 : failCode;
+    if (result != 0) {
+        guard.release();
+    }
+    return true;
 }
 
 TemporaryFileGuard::~TemporaryFileGuard()

@@ -1,4 +1,6 @@
 // Where a table stands in the text: the pieces of one table anchored one after another.
+#include <algorithm>
+
 #include "wordproc/bookmark.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -46,6 +48,20 @@ CBTable* CBTable::getLinked(FennikDoc* doc, CBTable* piece, bool backwards)
     }
     auto* linked = static_cast<CBTable*>(frame->m_pContent);
     return linked->m_nTableID == piece->m_nTableID ? linked : nullptr;
+}
+
+std::vector<CBTable*> CBTable::getPieces(FennikDoc* doc, CBTable* first)
+{
+    constexpr size_t kMostPieces = 4096;
+    std::vector<CBTable*> pieces{first};
+    for (CBTable* piece = getLinked(doc, first, false); piece != nullptr && pieces.size() < kMostPieces;
+         piece = getLinked(doc, piece, false)) {
+        if (std::find(pieces.begin(), pieces.end(), piece) != pieces.end()) {
+            break;
+        }
+        pieces.push_back(piece);
+    }
+    return pieces;
 }
 
 int CTextProc::findAnchorPositionInTable(FennikDoc* doc, CFrame* table, int id, CLocation& location, int flags)

@@ -198,6 +198,9 @@ public:
     void getBaseCellsForAppendRow(std::vector<CBCell*>& cells) const;
     // The piece of the same table anchored right before (or after) `piece` in the text.
     static CBTable* getLinked(FennikDoc* doc, CBTable* piece, bool backwards);
+    // The pieces of the table that starts with `first`, in text order (bounded: pieces that
+    // link in a ring end where they come back).
+    static std::vector<CBTable*> getPieces(FennikDoc* doc, CBTable* first);
     // The body or note frame the table (through the cells it may stand in) is anchored in;
     // the text margins on the way are added to `offset`. Null when not anchored.
     static CFrame* getMostParentFrame(CBTable* table, int32_t& offset);
