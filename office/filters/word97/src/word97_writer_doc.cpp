@@ -374,7 +374,15 @@ int DOvizWriter::convertAnchor(const CCharSet& c, CLine* line, int depth)
         paragraphStart = aside;
         return converted;
     }
-    // Pictures and drawn objects are the drawing export's; until it comes they are left out.
+    return ConvertDrawnObject(frame);
+}
+
+int DOvizWriter::ConvertDrawnObject(CFrame* frame)
+{
+    // Pictures and drawn objects are the drawing export's, which gives the anchor's
+    // character, the drawing group, the anchors and the pictures in "Data"; until it comes
+    // they are left out, and the text around them stays.
+    (void)frame;
     return 1;
 }
 

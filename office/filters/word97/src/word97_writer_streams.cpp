@@ -45,17 +45,19 @@ std::u16string FaceOf(const uint16_t* name)
     return face;
 }
 
-// The bytes of a compound file's stream, empty when it has none.
-std::string StreamBytes(LoadOleFile& file, const char* name)
+// The bytes of a compound file's stream into `bytes` (empty when it has none); false when
+// the stream is there and cannot be read whole.
+bool StreamBytes(LoadOleFile& file, const char* name, std::string& bytes)
 {
+    bytes.clear();
     SvOleStream* stream = file.openStream(name);
     if (stream == nullptr) {
-        return std::string();
+        return true;
     }
-    std::string bytes(stream->Size(), '\0');
+    bytes.assign(stream->Size(), '\0');
     stream->Seek(0);
-    bytes.resize(stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
-    return bytes;
+    return stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size() &&
+           file.GetError() == LoadOleFile::kOleNoError;
 }
 
 // A PLC of CPs and no data.
@@ -405,22 +407,38 @@ int DOvizWriter::copySummaryStreams()
     }
     LoadOleFile file;
     file.Open(doc.path);
+    // A source that cannot be read now fails the save: its summary would be lost unseen.
     if (file.GetError() != LoadOleFile::kOleNoError) {
-        return 1;  // the source is gone or no compound file: a new document's summary is none
+        doc.resultCode = kOutOfMemory;
+        return 0;
     }
-    for (const auto& [name, suffix] : {std::pair{kSummaryStream, kSummaryFile}, {kDocSummaryStream, kDocSummaryFile}}) {
-        const std::string bytes = StreamBytes(file, name);
-        if (bytes.empty()) {
-            continue;
-        }
-        if (writeFile(suffix, bytes) == 0) {
-            file.close();
-            return 0;
-        }
-        summaries.emplace_back(name, suffix);
-    }
+    const int copied = copySummaryStream(file) != 0 && copyDocumentSummaryStream(file) != 0 ? 1 : 0;
     file.close();
+    return copied;
+}
+
+int DOvizWriter::copyStreamOf(LoadOleFile& source, const char* name, const char* suffix)
+{
+    std::string bytes;
+    if (!StreamBytes(source, name, bytes)) {
+        doc.resultCode = kOutOfMemory;
+        return 0;
+    }
+    if (bytes.empty()) {
+        return 1;
+    }
+    if (writeFile(suffix, bytes) == 0) {
+        return 0;
+    }
+    summaries.emplace_back(name, suffix);
     return 1;
+}
+
+int DOvizWriter::copySummaryStream(LoadOleFile& source) { return copyStreamOf(source, kSummaryStream, kSummaryFile); }
+
+int DOvizWriter::copyDocumentSummaryStream(LoadOleFile& source)
+{
+    return copyStreamOf(source, kDocSummaryStream, kDocSummaryFile);
 }
 
 int DOvizWriter::Serialize(const std::string& path)

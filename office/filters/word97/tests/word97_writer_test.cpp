@@ -440,7 +440,7 @@ TEST_F(Word97Save, WritesNothingTheReaderRefuses)
 // A save whose file calls fail at each step in turn (every open, write, sync and rename, one
 // alone and from there on) keeps the target's bytes and leaves no temporary or stream file
 // beside the target or in the engine's working folder; a save that outlives its failure
-// puts a whole file in place that our reader opens.
+// puts a whole file in place, the source's summary in it, that our reader opens.
 TEST_F(Word97Save, AFailedFileCallKeepsTheTargetAndLeavesNothing)
 {
     ASSERT_EQ(Open(DocumentPath("table")), 1);
@@ -477,7 +477,10 @@ TEST_F(Word97Save, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             EXPECT_EQ(base_testing::EntriesOf(temporary.path()), std::set<std::string>{});
             if (!failed || result == 1) {
                 EXPECT_EQ(result, 1);
-                EXPECT_NE(target.Read("target.doc"), "the old file");
+                // Whole, the source's summary with it.
+                const Streams streams = ReadStreams(path);
+                EXPECT_EQ(streams.count("WordDocument"), 1u);
+                EXPECT_EQ(streams.count("\005SummaryInformation"), 1u);
             } else {
                 ++failures;
                 EXPECT_EQ(target.Read("target.doc"), "the old file");

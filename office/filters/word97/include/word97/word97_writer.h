@@ -12,6 +12,7 @@
 #include "word97/word97_writer_records.h"
 
 class CBCell;
+class LoadOleFile;
 class CBTable;
 class CFrame;
 class CLine;
@@ -121,6 +122,10 @@ public:
     int createData();
     // The source file's summary streams, when the document came from one.
     int copySummaryStreams();
+    // One summary stream into its file; 1 also when the source has none.
+    int copyStreamOf(LoadOleFile& source, const char* name, const char* suffix);
+    int copySummaryStream(LoadOleFile& source);
+    int copyDocumentSummaryStream(LoadOleFile& source);
 
     const std::vector<FkpPage>& characterPages() const { return chpPages; }
     const std::vector<FkpPage>& paragraphPages() const { return papPages; }
@@ -131,6 +136,8 @@ private:
     int ConvertLineList(CLine* first, bool inFrame, int depth);
     int ConvertLine(CLine* line, int depth);
     int convertAnchor(const CCharSet& c, CLine* line, int depth);
+    // The seam of the drawing export: a picture or drawn object anchored here.
+    int ConvertDrawnObject(CFrame* frame);
     int ConvertTable(CBTable* first, int depth);
     // One cell's text, ended by its cell mark; no cell (a position a cell above covers) is
     // an empty one.
