@@ -278,6 +278,11 @@ protected:
     {
         Word97Import::SetUp();
         RegisterWord97Writer();
+        // The engine keeps the working folder's path it is given, not a copy: a session of an
+        // earlier test may have left one it has freed. The save's own outlives every test.
+        static const base_testing::ScratchFolder folder;
+        static const std::string working = folder.path() + "/";
+        porting::SetTempPath(working.c_str());
     }
     void TearDown() override
     {
