@@ -74,7 +74,7 @@ FOOTNOTES = ('<w:footnotes %s><w:footnote w:type="separator" w:id="-1"><w:p><w:r
 
 
 def marks_document(path):
-    """Two footnotes, a hyperlink, a bookmark, a header and a footer."""
+    """Two footnotes, a hyperlink, a bookmark, a header and a footer of a page number."""
     from docx.opc.constants import RELATIONSHIP_TYPE as RT
     from docx.opc.packuri import PackURI
     from docx.opc.part import Part
@@ -98,7 +98,9 @@ def marks_document(path):
     p.add_run("Marked words")
     p._p.append(parse_xml('<w:bookmarkEnd %s w:id="7"/>' % W))
     d.sections[0].header.paragraphs[0].text = "The header"
-    d.sections[0].footer.paragraphs[0].text = "The footer"
+    footer = d.sections[0].footer.paragraphs[0]
+    footer.text = "The footer "
+    footer._p.append(parse_xml('<w:fldSimple %s w:instr=" PAGE "><w:r><w:t>9</w:t></w:r></w:fldSimple>' % W))
     d.save(path)
 
 
@@ -238,7 +240,12 @@ class DocSaveTest(unittest.TestCase):
         self.assertIn("marked", [e.get(qn("w:name")) for e in body.iter(qn("w:bookmarkStart"))])
         section = saved.sections[0]
         self.assertEqual([p.text for p in section.header.paragraphs if p.text], ["The header"])
-        self.assertEqual([p.text for p in section.footer.paragraphs if p.text], ["The footer"])
+        footer = [p for p in section.footer.paragraphs if p.text]
+        self.assertEqual([p.text for p in footer], ["The footer 1"])
+        # The page number is a PAGE field.
+        instructions = [e.text for e in footer[0]._p.iter(qn("w:instrText"))]
+        instructions += [e.get(qn("w:instr")) for e in footer[0]._p.iter(qn("w:fldSimple"))]
+        self.assertEqual([i.strip() for i in instructions if i and i.strip()], ["PAGE"])
 
 
 if __name__ == "__main__":

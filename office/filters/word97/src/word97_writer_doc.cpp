@@ -41,6 +41,7 @@ constexpr char16_t kFieldEndChar = 21;
 constexpr char16_t kNoteMarkChar = 2;
 constexpr uint16_t kUnwritten = 3;
 constexpr uint8_t kHyperlinkField = 88;
+constexpr uint8_t kPageField = 33;
 constexpr int kMostDepth = 64;
 
 constexpr uint16_t kSprmCFSpec = 0x0855;
@@ -137,10 +138,10 @@ void DOvizWriter::endParagraph(const CLine* line, char16_t mark, int32_t textAtt
     }
 }
 
-void DOvizWriter::appendField(const std::u16string& instruction, int32_t textAtt)
+void DOvizWriter::appendField(const std::u16string& instruction, int32_t textAtt, uint8_t kind)
 {
     CFldArray& fields = storyFields();
-    fields.Append(storyCp(), kFieldBeginChar, kHyperlinkField);
+    fields.Append(storyCp(), kFieldBeginChar, kind);
     appendChar(kFieldBeginChar, textAtt, CNode::kSpecial);
     for (char16_t c : instruction) {
         appendChar(c, textAtt, CNode::kText);
@@ -585,7 +586,7 @@ int DOvizWriter::ConvertLine(CLine* line, int depth)
             const CField* field = doc.fieldArray.getField(c->code);
             if (c->isFieldStartLink() && field != nullptr && field->kind == CField::kHyperlink && !fieldOpen) {
                 const auto* hyper = static_cast<const CFieldHyper*>(field);
-                appendField(u" HYPERLINK \"" + Text(hyper->getTarget()) + u"\" ", c->attrId);
+                appendField(u" HYPERLINK \"" + Text(hyper->getTarget()) + u"\" ", c->attrId, kHyperlinkField);
                 fieldOpen = true;
             } else if (c->isFieldEndLink() && fieldOpen) {
                 storyFields().Append(storyCp(), kFieldEndChar, 0x80);
@@ -594,7 +595,15 @@ int DOvizWriter::ConvertLine(CLine* line, int depth)
             }
             continue;
         }
-        if (c->isBulletLink() || c->isPageNumLink()) {
+        if (c->isPageNumLink()) {
+            // The page's number as Word's PAGE field, its result the number shown.
+            appendField(u" PAGE ", c->attrId, kPageField);
+            appendChar(u'1', c->attrId, CNode::kText);
+            storyFields().Append(storyCp(), kFieldEndChar, 0x80);
+            appendChar(kFieldEndChar, c->attrId, CNode::kSpecial);
+            continue;
+        }
+        if (c->isBulletLink()) {
             continue;
         }
         if (c->isSoftEnterLink()) {

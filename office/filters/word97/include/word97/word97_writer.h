@@ -149,7 +149,8 @@ private:
     void endSection(const CLine* line);
     // The paragraph's mark at `c`: a section's mark where a section ends.
     void markParagraphEnd(const CLine* line, const CCharSet& c, int depth);
-    void appendField(const std::u16string& instruction, int32_t textAtt);
+    // A field's begin, its instruction and its separator; its result and end follow.
+    void appendField(const std::u16string& instruction, int32_t textAtt, uint8_t kind);
     CFldArray& storyFields();
     // The CP in the story being converted.
     uint32_t storyCp() const { return static_cast<uint32_t>(sfc->text.size()) - storyStart; }
