@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -52,5 +53,15 @@ private:
 // True when handled, `result` then the save's answer; false when the writer must run.
 bool SaveUnchanged(FennikDoc& doc, const std::string& target, int32_t ownType, int32_t failCode,
                    TemporaryFileGuard& guard, int& result);
+
+// A filter's save of `doc` to `target`: a free temporary beside the target, the unchanged
+// shortcut (SaveUnchanged, `ownType` its file type), what a page-by-page open has not read
+// yet read first, then `write`, which makes the file in the guard's temporary and puts it in
+// the target's place (releasing the guard) and answers 1, or 0 with the target as it was.
+// The error word: 1 when saved; -17 (or the code the writer set) when not; -1 for a failed
+// step before the writer or an engine error, which goes on outwards (the save state then
+// FennikDoc::kSaveEnded). 1 when the target holds the document, else 0.
+int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
+            const std::function<int(TemporaryFileGuard& guard)>& write);
 
 }  // namespace save_files

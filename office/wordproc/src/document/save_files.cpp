@@ -7,6 +7,9 @@
 #include "ebase/tq_file.h"
 #include "ebase/tq_file_sync.h"
 #include "ebase/tq_paths.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "rt/try_frame.h"
 #include "wordproc/fennik_doc.h"
 
 namespace save_files {
@@ -14,6 +17,9 @@ namespace save_files {
 namespace {
 
 constexpr int kCopyChunk = 64 * 1024;
+constexpr int32_t kSaveRunning = 1;
+constexpr int32_t kSaveFailedEarly = -1;
+constexpr int32_t kSaveNotReplaced = -17;
 
 }  // namespace
 
@@ -88,6 +94,52 @@ bool SaveUnchanged(FennikDoc& doc, const std::string& target, int32_t ownType, i
         guard.release();
     }
     return true;
+}
+
+int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
+            const std::function<int(TemporaryFileGuard& guard)>& write)
+{
+    FennikThreadYield(Tqcontext);
+    const char* targetName = target.latin1();
+    if (targetName == nullptr || targetName[0] == '\0') {
+        return 0;
+    }
+    const std::string targetFile = targetName;
+    const std::string freeTemporary = FreeTemporaryBeside(targetFile);
+    if (freeTemporary.empty()) {
+        doc.resultCode = kSaveNotReplaced;
+        return 0;
+    }
+    TemporaryFileGuard guard(freeTemporary);
+    doc.resultCode = kSaveRunning;
+    int result = 0;
+    FennikPMTTry(
+        Tqcontext,
+        [&] {
+            if (SaveUnchanged(doc, targetFile, ownType, kSaveNotReplaced, guard, result)) {
+                return;
+            }
+            // A document the viewer opened holds only the pages read so far: the file is
+            // rewritten from the document, so what was not read yet is read first or lost.
+            if (!doc.importRestOfText()) {
+                doc.resultCode = kSaveFailedEarly;
+                return;
+            }
+            result = write(guard) != 0 ? 1 : 0;
+            if (result == 0 && doc.resultCode == kSaveRunning) {
+                doc.resultCode = kSaveNotReplaced;
+            } else if (result != 0) {
+                doc.resultCode = 1;
+            }
+        },
+        [&](FennikPMTTryHelper& frame) {
+            if (doc.resultCode == kSaveRunning) {
+                doc.resultCode = kSaveFailedEarly;
+            }
+            g_FennikThreadAtom.saveState = FennikDoc::kSaveEnded;
+            ReThrowTqThreadError(Tqcontext, frame.errorType);
+        });
+    return result;
 }
 
 TemporaryFileGuard::~TemporaryFileGuard()
