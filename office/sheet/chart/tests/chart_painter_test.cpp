@@ -652,6 +652,45 @@ TEST_F(SheetChartPainter, HostileValuesDrawInEveryType)
     }
 }
 
+// A chart of each kind drawn onto a screen made for the drawing, with each heap request refused
+// in turn, both ways a refusal ends (answered with null, unwound by the engine's escape): the
+// pool holds no more blocks afterwards than before, and LeakSanitizer finds nothing at exit
+// (the test program runs under it).
+TEST_F(SheetChartPainter, RefusedRequestsWhileDrawingLeaveNothing)
+{
+    owned.reset();  // each run makes its own
+    for (const int16_t type : {xlsChartType::kColumn, xlsChartType::kLine, xlsChartType::kScatter,
+                               xlsChartType::kBubble, xlsChartType::kRadar}) {
+        SCOPED_TRACE(type);
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            owned = std::make_unique<FakeChart>(
+                std::vector<FakeSeries>{FakeRow("North", {1, 2, 3}), FakeRow("South", {3, 2, 1})}, type);
+            owned->source.fonts.push_back(std::make_unique<xlsFont>());
+            owned->chart.setDefaults();
+            owned->chart.getLegend()->setVisible(true);
+            owned->chart.getTitle()->setText(BString("Refused"));
+        };
+        sweep.operation = [&] {
+            // Its pixels a block of the pool's own (larger ones are requests the pool answers
+            // with null without a word, which the sweep cannot tell from a fault).
+            view_testing::DeviceTarget target(64, 64);
+            xlsWindowDC dc(nullptr, target.dc(), 96, 96);
+            xlsChartPainter p(&owned->chart, new FixedTextLayout());
+            p.setBounds(0, 0, 200, 150);
+            p.draw(&dc);
+        };
+        sweep.check = [] {};
+        sweep.release = [&] { owned.reset(); };
+        // One request in 10 (all with VORN_EVERY_CASE=ChartDrawRefusals), and the screen's
+        // binding, whose escape once left the screen's pixels in the pool.
+        sweep.stride = 10;
+        sweep.sample = "ChartDrawRefusals";
+        sweep.kept = {6};
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
+}
+
 // A painter kept from one drawing to the next, its chart's data changed in between without a
 // word to it: the drawing lays the chart out afresh rather than through the series layouts of
 // series the new data removed.
