@@ -9,6 +9,7 @@ wrote); DUMP the reader's account of every chart, blocks of lines after "== FILE
     value-format CODE | log 0|1
     series I name=F values=F categories=F sizes=F
     values I V V ...  | categories I T T ...
+    shown I NAME (the name the chart shows for the series)
 
 Prints one line per difference; nothing when the reader read every chart as written.
 References are compared without "$" and "=", the sheet name unquoted; values as numbers.
@@ -47,7 +48,7 @@ def read_dump(path):
             line = line.rstrip("\n")
             if line.startswith("== "):
                 current = charts.setdefault(line[3:], {"series": {}, "values": {}, "categories": {},
-                                                       "axisTitles": {}})
+                                                       "axisTitles": {}, "shown": {}})
                 continue
             if current is None or not line:
                 continue
@@ -66,6 +67,9 @@ def read_dump(path):
             elif key == "series":
                 index, _, parts = rest.partition(" ")
                 current["series"][int(index)] = dict(part.split("=", 1) for part in parts.split(" ") if "=" in part)
+            elif key == "shown":
+                index, _, name = rest.partition(" ")
+                current["shown"][int(index)] = name
             elif key in ("values", "categories"):
                 index, _, items = rest.partition(" ")
                 current[key][int(index)] = items.split("\t") if items else []
@@ -120,6 +124,7 @@ def judge(corpus, dump):
             for part in ("name", "values", "categories", "sizes"):
                 if wanted.get(part) is not None:
                     differ("series %d %s" % (index, part), normal(wanted[part]), normal(got.get(part)))
+            differ("series %d shown name" % index, wanted["shown"], ours["shown"].get(index))
             cells = cells_of(book, wanted["values"])
             values = ours["values"].get(index, [])
             if len(values) != len(cells) or not all(same_number(v, c) for v, c in zip(values, cells)):

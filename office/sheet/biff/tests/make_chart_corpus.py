@@ -5,7 +5,7 @@ line with markers and smoothed, scatter, bubble, radar; titles, axis titles, the
 positions, number formats, a logarithmic axis). One LibreOffice start converts them all to
 ".xls", a second the ".xls" files to PDF, the pictures the painter is measured against.
 charts.json lists what each chart was written with: its chart type code, its series' name,
-value and category ranges, the title, the axis titles, the legend position code, the value axis's number
+value and category ranges and the name each shows, the title, the axis titles, the legend position code, the value axis's number
 format and whether its scale is logarithmic.
 """
 import json
@@ -46,8 +46,9 @@ def add_table_series(chart, sheet, count):
     chart.add_data(data, titles_from_data=True)
     chart.set_categories(Reference(sheet, min_col=1, min_row=2, max_row=last))
     return [
-        {"name": ref_text(2 + i, 1, 1), "values": ref_text(2 + i, 2, last), "categories": ref_text(1, 2, last)}
-        for i in range(count)
+        {"name": ref_text(2 + i, 1, 1), "values": ref_text(2 + i, 2, last), "categories": ref_text(1, 2, last),
+         "shown": header}
+        for i, header in enumerate(list(COLUMNS)[:count])
     ]
 
 
@@ -90,7 +91,11 @@ def scatter_or_bubble(bubble):
             series.marker.symbol = "diamond"
             series.graphicalProperties.line.noFill = True
         chart.series.append(series)
-        expected = {"name": None, "values": ref_text(3, 2, 6), "categories": ref_text(2, 2, 6)}
+        # openpyxl writes the literal name, which LibreOffice drops: its ".xls" names the series
+        # =#N/A, no name, and its picture shows its own default ("Column C"); the chart shows
+        # the default name of its first series.
+        expected = {"name": None, "values": ref_text(3, 2, 6), "categories": ref_text(2, 2, 6),
+                    "shown": "series1"}
         if bubble:
             expected["sizes"] = ref_text(6, 2, 6)
         return chart, [expected]
@@ -106,7 +111,8 @@ def log_scale(sheet):
     chart.add_data(Reference(sheet, min_col=5, min_row=1, max_row=6), titles_from_data=True)
     chart.set_categories(Reference(sheet, min_col=1, min_row=2, max_row=6))
     chart.y_axis.scaling.logBase = 10
-    return chart, [{"name": ref_text(5, 1, 1), "values": ref_text(5, 2, 6), "categories": ref_text(1, 2, 6)}]
+    return chart, [{"name": ref_text(5, 1, 1), "values": ref_text(5, 2, 6), "categories": ref_text(1, 2, 6),
+                    "shown": "Growth"}]
 
 
 # name, the chart model's type code, how the chart is made, title, axis titles, legend, number format.

@@ -104,6 +104,7 @@ std::string Dump(xlsShapeChart* object)
         out += std::string("log ") + (scale->logarithmic ? "1" : "0") + "\n";
     }
     object->validateData();
+    chart->validateData();  // the model's series take their names from the data
     for (int s = 0; s < object->getSeriesCount(); ++s) {
         xlsSeriesData* data = object->getSeriesData(s);
         if (data == nullptr) {
@@ -120,6 +121,9 @@ std::string Dump(xlsShapeChart* object)
             categories += (p > 0 ? "\t" : "") + PointText(object, s, p, 1);
         }
         out += values + "\n" + categories + "\n";
+        if (xlsSeries* series = plot->getSeries(s)) {
+            out += "shown " + std::to_string(s) + " " + Utf8(series->getFullName()) + "\n";
+        }
     }
     return out;
 }
@@ -595,6 +599,22 @@ TEST_F(ChartReader, ReadingStateRules)
              EXPECT_EQ(values->getCachedValue(0)->getNumber(), 5);
              EXPECT_TRUE(values->getCachedValue(1)->isEmpty());
              EXPECT_EQ(values->getCachedValue(2)->getNumber(), 7);
+         }},
+        {"a series named by the constant #N/A has no name and shows its default",
+         [](Bytes& s) {
+             SeriesRecords(s, 0, [](Bytes& f) { Record(f, 0x1051, {0, 2, 0, 0, 0, 0, 2, 0, 0x1C, 0x2A}); });
+             SeriesRecords(s, 1, [](Bytes& f) { Record(f, 0x1051, {0, 2, 0, 0, 0, 0, 2, 0, 0x1C, 0x07}); });
+             Record(s, 0x1014, Bytes(20, 0));
+             ColumnGroup(s);
+         },
+         [](Read& r) {
+             r.chart->validateData();
+             r.model()->validateData();
+             EXPECT_EQ(r.chart->getSeriesData(0)->getFormula(xlsSeriesData::kName), nullptr);
+             EXPECT_EQ(Utf8(r.plot()->getOrderedSeries(0)->getFullName()), "series1");
+             // Another error constant is a formula the file gave: the name shows it.
+             EXPECT_NE(r.chart->getSeriesData(1)->getFormula(xlsSeriesData::kName), nullptr);
+             EXPECT_EQ(Utf8(r.plot()->getOrderedSeries(1)->getFullName()), "#DIV/0!");
          }},
         {"a legend of a data table leaves the chart's",
          [](Bytes& s) {
