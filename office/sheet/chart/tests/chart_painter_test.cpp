@@ -21,6 +21,7 @@
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_line_plot_info.h"
 #include "sheetchart/xls_location.h"
@@ -567,6 +568,62 @@ TEST_F(SheetChartPainter, LegendEntriesInDrawingOrderWithoutDeletedOnes)
     EXPECT_EQ(painter->getLegendInfo()->m_width, 45);
     const xlsLegendItemInfo& only = painter->getLegendInfo()->getItems().front();
     EXPECT_EQ(only.symbolRect.m_y, painter->getLegendInfo()->m_y + 5);
+}
+
+// One series whose points vary their colours lists its points, by their categories (their
+// keys' colours: SheetChartInk); two series, or one in one colour, list the series.
+TEST_F(SheetChartPainter, ALegendListsThePointsOfASeriesWhoseColoursVary)
+{
+    struct Case {
+        const char* what;
+        int series;
+        bool vary;
+        int16_t type;
+        int deletedPoint;  // -1: none
+        std::vector<std::string> entries;
+        int32_t header;
+    } cases[] = {
+        {"one varied series", 1, true, xlsChartType::kColumn, -1, {"a", "b", "c"}, 12},
+        {"one series in one colour", 1, false, xlsChartType::kColumn, -1, {"North"}, 12},
+        {"two varied series", 2, true, xlsChartType::kColumn, -1, {"North", "South"}, 12},
+        {"a point's entry deleted", 1, true, xlsChartType::kColumn, 1, {"a", "c"}, 12},
+        {"a varied bar series, from its last point", 1, true, xlsChartType::kBar, -1, {"c", "b", "a"}, 12},
+        {"the points of a line series keyed by lines", 1, true, xlsChartType::kLine, -1, {"a", "b", "c"}, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FakeSeries> rows{FakeRow("North", {1, 2, 3}), FakeRow("South", {3, 2, 1})};
+        rows.resize(static_cast<size_t>(c.series));
+        owned = std::make_unique<FakeChart>(rows, c.type);
+        owned->source.fonts.push_back(std::make_unique<xlsFont>());
+        owned->source.categories = {"a", "b", "c"};
+        owned->chart.setDefaults();
+        owned->chart.autoTitleDeleted = true;
+        owned->chart.getLegend()->setVisible(true);
+        owned->chart.getPlot()->setVaryColors(c.vary);
+        owned->chart.validateData();
+        if (c.deletedPoint >= 0) {
+            auto deleted = std::make_unique<_LegendException>();
+            deleted->entry = static_cast<int16_t>(c.deletedPoint);
+            deleted->flags = 1;
+            owned->chart.getPlot()->getOrderedSeries(0)->legendExceptions.push_back(deleted.release());
+        }
+        Layout(600, 400);
+        xlsLegendInfo* legend = painter->getLegendInfo();
+        ASSERT_NE(legend, nullptr);
+        std::vector<std::string> names;
+        for (const xlsLegendItemInfo& item : legend->getItems()) {
+            EXPECT_EQ(item.point != nullptr, c.vary && c.series == 1);
+            xlsFormatBuffer category;
+            if (item.point != nullptr) {
+                item.point->x2Buffer(&category);
+            }
+            names.push_back(Text(item.point != nullptr ? category.toString() : item.series->getFullName()));
+        }
+        EXPECT_EQ(names, c.entries);
+        EXPECT_EQ(legend->getEntryCount(), static_cast<int>(c.entries.size()));
+        EXPECT_EQ(legend->getHeaderWidth(), c.header);
+    }
 }
 
 // Line series with their lines showing take a header of four keys (24) instead of two.
