@@ -9,7 +9,8 @@ area's mask must give IoU with LibreOffice's at or above their bars, and each co
 mapped from our plot area's box onto LibreOffice's, within PIXELS of LibreOffice's.
 
 The drawing of every chart kind: the fixtures of make_chart_corpus.py (clustered, stacked and
-100 % columns, bar, area, line with markers, smoothed line, scatter, bubble, radar, a log scale:
+100 % columns, columns of varied colours, bar, area, line with markers, smoothed line, scatter,
+bubble, radar, a log scale:
 each a 600 x 400 pixel chart at A9, past every cell the sheet uses), dressed with the same
 fills and one colour a series. Each chart is drawn whole (its fill's box as large as
 LibreOffice's); its plot area, mapped from our chart area onto LibreOffice's, within
@@ -60,6 +61,9 @@ CHART_FILL = "E2EFDA"
 CHART_LINE = "7030A0"
 PLOT_FILL = "FFC000"
 SERIES_COLOURS = ["0070C0", "C00000", "00B050"]
+# A series whose points vary their colours keeps no colour of its own: LibreOffice gives its
+# points these and writes each into the .xls.
+POINT_COLOURS = ["4F81BD", "C0504D", "9BBB59", "8064A2", "4BACC6"]
 # A stock chart's up and down bars (its series show neither lines nor markers).
 UP_BARS, DOWN_BARS = "0070C0", "C00000"
 CHART_BAR = 0.95
@@ -132,8 +136,11 @@ def write_stock(path):
 
 
 def dress(chart):
-    """The plot area filled, each series in its own colour: lines and markers in it, or filled."""
+    """The plot area filled, each series in its own colour: lines and markers in it, or filled
+    (unless its points vary their colours)."""
     chart.plot_area.graphicalProperties = GraphicalProperties(solidFill=PLOT_FILL)
+    if getattr(chart, "varyColors", False):
+        return
     lined = chart.tagname in ("lineChart", "scatterChart", "radarChart")
     for series, colour in zip(chart.series, SERIES_COLOURS):
         props = series.graphicalProperties or GraphicalProperties()
@@ -370,11 +377,30 @@ def judge_stock_bars(name, ours, theirs, mapping, _colours):
     return failures
 
 
+def judge_varied(name, ours, theirs, mapping, _colours):
+    """A series of varied colours: each point's column, mapped, against LibreOffice's of its
+    colour; then our legend, which lists the points (LibreOffice's lists the series): one key a
+    point right of the plot, in the point's colour, from the first category down."""
+    failures = judge_columns(name, ours, theirs, mapping, POINT_COLOURS)
+    right = int(mapping.source[2]) + PIXELS
+    keys = [geo.box(geo.colour_mask(ours[:, right:], colour)) for colour in POINT_COLOURS]
+    if any(k is None for k in keys):
+        print("%s: legend keys of %s only" % (name, [c for c, k in zip(POINT_COLOURS, keys) if k is not None]))
+        return failures + [name + " legend keys"]
+    tops = [k[1] for k in keys]
+    lefts = [k[0] for k in keys]
+    print("%s: legend keys at %s" % (name, [(k[0] + right, k[1]) for k in keys]))
+    if tops != sorted(tops) or max(lefts) - min(lefts) > 1:
+        failures.append(name + " legend keys")
+    return failures
+
+
 # How each fixture's series are judged, and how many series it has.
 FIXTURE_JUDGES = {
     "column_clustered": (judge_columns, 3),
     "column_stacked": (judge_columns, 3),
     "column_percent": (judge_columns, 2),
+    "column_varied": (judge_varied, 1),
     "bar": (judge_bars, 2),
     "area": (judge_areas, 2),
     "line_markers": (judge_lines, 2),

@@ -85,7 +85,9 @@ std::string Dump(xlsShapeChart* object)
         }
     }
     out += "title " + Utf8(chart->getTitle()->getText()) + "\n";
+    out += "sheet " + std::to_string(object->getSheet()->getIndex()) + "\n";
     xlsPlot* plot = chart->getPlot();
+    out += std::string("vary ") + (plot->varyColors ? "1" : "0") + "\n";
     if (plot->getXAxis() != nullptr && plot->getXAxis()->title != nullptr) {
         out += "axis-title 0 " + Utf8(plot->getXAxis()->title->getText()) + "\n";
     }
@@ -151,9 +153,18 @@ TEST_F(ChartReader, LibreOfficeChartsReadAsOpenpyxlWroteThem)
     ASSERT_GE(books.size(), 10u);
     std::string dump;
     for (const std::string& name : books) {
-        biff_testing::LoadedBook loaded(biff_testing::FileBytes(corpus + "/" + name));
-        ASSERT_EQ(loaded.result, 1) << name;
-        xlsShapeChart* chart = FirstChart(loaded.sheet());
+        xlsBook book;
+        xlsBookFile file(&book);
+        int error = 0;
+        ASSERT_GT(file.read(biff_testing::FileBytes(corpus + "/" + name), &error), 0) << name;
+        // The last sheet first: a chart sheet after the data's is read before the data, whose
+        // sheet its reading reads.
+        xlsShapeChart* chart = nullptr;
+        for (int s = book.getSheetCount() - 1; chart == nullptr && s >= 0; --s) {
+            int result = 1;
+            ASSERT_EQ(file.readPage(s, &result), 1) << name;
+            chart = FirstChart(book.getSheet(s));
+        }
         ASSERT_NE(chart, nullptr) << name;
         dump += "== " + name + "\n" + Dump(chart);
     }
@@ -269,6 +280,56 @@ struct Read {
     xlsChartChart* model() const { return chart->getChart(); }
     xlsPlot* plot() const { return chart->getChart()->getPlot(); }
 };
+
+void Paint(xlsShapeChart* chart);
+
+// A sheet whose substream is a chart's: the whole chart substream, no object record before it.
+Bytes ChartSheetBook(const std::function<void(Bytes&)>& records)
+{
+    return biff_testing::Workbook([](Bytes&) {}, records, true, 0, xlsSheet::kChartSheet);
+}
+
+// A chart sheet is one chart object over B2:I15 read from the sheet's substream, a white box
+// whose frame is automatic; a further chart in the substream after a line group leaves the
+// first alone and marks the model.
+TEST_F(ChartReader, AChartSheetIsOneChartOverTheSheet)
+{
+    Read read(ChartSheetBook([](Bytes& s) {
+        ChartFrame(s);
+        SeriesRecords(s, 0);
+        Record(s, 0x1014, Bytes(20, 0));
+        Record(s, 0x1018, Words({0}));  // a line group
+        ChartFrame(s);                  // a further chart: what follows is not this chart's
+        SeriesRecords(s, 1);
+    }));
+    ASSERT_EQ(read.loaded.result, 1);
+    xlsSheet* sheet = read.loaded.sheet();
+    EXPECT_TRUE(sheet->isChartSheet());
+    EXPECT_TRUE(sheet->isLoadMarked());
+    ASSERT_NE(read.chart, nullptr);
+    EXPECT_EQ(sheet->getObjList()->getCount(), 1);
+    const xlsPosRange& anchor = read.chart->getAnchor();
+    EXPECT_EQ(anchor.getRow1(), 1);
+    EXPECT_EQ(anchor.getCol1(), 1);
+    EXPECT_EQ(anchor.getRow2(), 14);
+    EXPECT_EQ(anchor.getCol2(), 8);
+    EXPECT_EQ(read.chart->getBrush()->getFillColor(), 0xFFFFFF);
+    EXPECT_TRUE(read.chart->getPen()->isAuto());
+    EXPECT_EQ(read.model()->getChartType(), xlsChartType::kLine);
+    EXPECT_EQ(read.plot()->getOrderedSeriesCount(), 1);
+    EXPECT_EQ(read.model()->chartKind, 5);
+    EXPECT_EQ(read.model()->refWidth, getResolution() * (400 - 8) / 72);
+    // Drawn as the sheet draws it, at the zoom its own size gives the box (integer division).
+    Paint(read.chart);
+    read.model()->refWidth = 400;
+    EXPECT_EQ(read.chart->chartSheetZoom(200, 96, 100), 50);
+    EXPECT_EQ(read.chart->chartSheetZoom(999, 96, 100), 249);
+    read.model()->refWidth = 0;  // no size of its own: the context's zoom
+    EXPECT_EQ(read.chart->chartSheetZoom(200, 96, 75), 75);
+    read.model()->refWidth = 400;
+    sheet->setSubstreamType(0x0010);  // a chart on a worksheet keeps the sheet's zoom
+    EXPECT_EQ(read.chart->chartSheetZoom(200, 96, 75), 75);
+}
 
 TEST_F(ChartReader, KindFiveObjectsBecomeCharts)
 {
@@ -615,6 +676,29 @@ TEST_F(ChartReader, ReadingStateRules)
              // Another error constant is a formula the file gave: the name shows it.
              EXPECT_NE(r.chart->getSeriesData(1)->getFormula(xlsSeriesData::kName), nullptr);
              EXPECT_EQ(Utf8(r.plot()->getOrderedSeries(1)->getFullName()), "#DIV/0!");
+         }},
+        {"a plot placed past the chart's edge keeps its automatic place",
+         [](Bytes& s) {
+             Record(s, 0x1041, Bytes(18, 0));
+             Record(s, 0x1033, {});
+             Record(s, 0x104F, Words({2, 2, 1120, 0, 4000, 0, 4000, 0, 4000, 0}));
+             Record(s, 0x1034, {});
+         },
+         [](Read& r) {
+             EXPECT_TRUE(r.model()->isAutoLayout());
+             EXPECT_FALSE(r.plot()->location->hasBounds());
+         }},
+        {"a plot placed inside the chart keeps its place",
+         [](Bytes& s) {
+             Record(s, 0x1041, Bytes(18, 0));
+             Record(s, 0x1033, {});
+             Record(s, 0x104F, Words({2, 2, 17, 0, 525, 0, 3442, 0, 3390, 0}));
+             Record(s, 0x1034, {});
+         },
+         [](Read& r) {
+             EXPECT_FALSE(r.model()->isAutoLayout());
+             EXPECT_EQ(r.plot()->location->m_x, 17);
+             EXPECT_EQ(r.plot()->location->m_height, 3390);
          }},
         {"a legend of a data table leaves the chart's",
          [](Bytes& s) {
