@@ -20,6 +20,10 @@ the lines' vertices at the categories and the scatter markers' centres within PI
 LibreOffice's; a stock chart's up and down bars, their centres and spans. Where the scales differ (LibreOffice's own scaling against the automatic one)
 the series are not compared and the two scales are printed.
 
+A chart sheet (LibreOffice writes openpyxl's as a worksheet holding the chart, turned back into
+the chart sheet it was) is judged on its own page as the other fixtures are, but for its size:
+LibreOffice fits it to the printed page, the sheet shows it over B2:I15.
+
 The printed page: the chart drawn through the sheet's print path, its box on our page against
 LibreOffice's mapped by the cell grid, and its title's ink against where LibreOffice's PDF
 sets the title's word (`pdftotext -bbox`), both within PAGE_PIXELS.
@@ -79,6 +83,11 @@ PIXELS = 3
 # room from it as measured with our fonts: 12.7 to 26.8 pixels apart today (16.8 with axis
 # titles: the file's frame leaves the titles their room, the axes take the labels' only).
 PLOT_PIXELS = 27
+# A chart sheet's plot area inside its chart, in pixels of our picture: LibreOffice fits the
+# chart to its printed page, 1.7 and 2.1 times our B2:I15 across and down, and leaves the
+# chart's own size out of the file, so that ours keeps the sheet's zoom and its text takes a
+# larger share of the chart: 27.7 pixels apart today.
+CHART_SHEET_PLOT_PIXELS = 32
 # The two chart areas' sizes, unmapped by a grid, differ by the two pages' column widths
 # (LibreOffice's PDF scales them): 606 against 597 pixels wide today, 399 against 398 high.
 SIZE_BAR = 0.97
@@ -194,17 +203,22 @@ def convert(folder, target, sources):
 
 
 class Pages:
-    """Each .xls's first page, as LibreOffice's PDF rasterised at 96 dpi and as ours."""
+    """Each .xls's first page (or the page `pages` names for its source), as LibreOffice's PDF
+    rasterised at 96 dpi and as ours; `made(xls)` runs on each .xls before its PDF is made."""
 
-    def __init__(self, tool, folder, sources):
+    def __init__(self, tool, folder, sources, pages=None, made=None):
         self.xls = convert(folder, "xls", sources)
+        for xls in self.xls:
+            if made is not None:
+                made(xls)
         pdfs = convert(folder, "pdf", self.xls)
         stems = [os.path.splitext(x)[0] for x in self.xls]
-        for pdf, stem in zip(pdfs, stems):
-            subprocess.run(["pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-singlefile", "-png", pdf,
+        numbers = [str((pages or {}).get(source, 1)) for source in sources]
+        for pdf, stem, page in zip(pdfs, stems, numbers):
+            subprocess.run(["pdftoppm", "-r", "96", "-f", page, "-l", page, "-singlefile", "-png", pdf,
                             stem + "-theirs"], check=True)
-        runs = batch_runs.run_each(tool, [["render", "--dpi", "96", "--page", "1", "--output", stem + "-ours.png",
-                                           xls] for xls, stem in zip(self.xls, stems)])
+        runs = batch_runs.run_each(tool, [["render", "--dpi", "96", "--page", page, "--output", stem + "-ours.png",
+                                           xls] for xls, stem, page in zip(self.xls, stems, numbers)])
         failed = [r for r in runs if r.returncode != 0]
         if failed:
             raise AssertionError("vantor-render failed: " + "; ".join("%s: %s" % (r.args, r.stderr) for r in failed))
@@ -269,8 +283,9 @@ def series_masks(pixels, colour, where):
     return geo.inside(geo.colour_mask(pixels, colour), [int(round(v)) for v in where])
 
 
-def judge_columns(name, ours, theirs, mapping, colours, horizontal=False):
-    """Each column's top (each bar's end), mapped, against LibreOffice's."""
+def judge_columns(name, ours, theirs, mapping, colours, horizontal=False, pixels=PIXELS):
+    """Each column's top (each bar's end), mapped, against LibreOffice's, within `pixels` of
+    LibreOffice's picture."""
     failures = []
     for colour in colours:
         a = series_masks(ours, colour, mapping.source)
@@ -282,9 +297,15 @@ def judge_columns(name, ours, theirs, mapping, colours, horizontal=False):
         worst = max([abs(m - t) for m, t in zip(mine, found)], default=0.0)
         print("%s: %s %s ends %s, LibreOffice's %s: %.1f px" % (name, colour, "bar" if horizontal else "column",
                                                                  ["%.0f" % m for m in mine], found, worst))
-        if len(mine) != len(found) or not found or worst > PIXELS:
+        if len(mine) != len(found) or not found or worst > pixels:
             failures.append("%s %s" % (name, colour))
     return failures
+
+
+def judge_chart_sheet(name, ours, theirs, mapping, colours):
+    """A chart sheet's columns, within PIXELS of our own picture: LibreOffice's chart is 2 to 3
+    times ours (see CHART_SHEET_PLOT_PIXELS)."""
+    return judge_columns(name, ours, theirs, mapping, colours, pixels=PIXELS * mapping.sy)
 
 
 def judge_bars(name, ours, theirs, mapping, colours):
@@ -411,6 +432,7 @@ FIXTURE_JUDGES = {
     # neither the rings nor the series can meet.
     "radar": (None, 2),
     "line_log": (judge_lines, 1),
+    "chart_sheet": (judge_chart_sheet, 2),
     "stock": (judge_stock_bars, 0),
 }
 
@@ -428,7 +450,11 @@ def judge_fixture(name, ours, theirs, pdf):
     print("%s: chart area %d x %d pixels, LibreOffice's %d x %d" % (name, a[2] - a[0], a[3] - a[1], b[2] - b[0],
                                                                   b[3] - b[1]))
     failures = []
-    if any(min(p, q) < SIZE_BAR * max(p, q) for p, q in ((a[2] - a[0], b[2] - b[0]), (a[3] - a[1], b[3] - b[1]))):
+    # A chart sheet's chart fills LibreOffice's printed page and our sheet's B2:I15: the two
+    # sizes differ by design.
+    sized = name not in make_chart_corpus.CHART_SHEETS
+    if sized and any(min(p, q) < SIZE_BAR * max(p, q) for p, q in ((a[2] - a[0], b[2] - b[0]),
+                                                                    (a[3] - a[1], b[3] - b[1]))):
         failures.append(name + " cut off")
     chart = geo.Mapping(a, b)
     our_plot, their_plot = plot_box(ours, False), plot_box(theirs, False)
@@ -444,7 +470,7 @@ def judge_fixture(name, ours, theirs, pdf):
         worst = max(abs(m - t) for m, t in zip(mapped, their_plot))
         print("%s: plot area %s mapped %s, LibreOffice's %s: %.1f px" % (
             name, our_plot, tuple("%.0f" % v for v in mapped), their_plot, worst))
-        if worst > PLOT_PIXELS:
+        if sized and worst > PLOT_PIXELS or not sized and worst > CHART_SHEET_PLOT_PIXELS * max(chart.sx, chart.sy):
             failures.append(name + " plot area")
         mapping = geo.Mapping(our_plot, their_plot)
     judge, count = FIXTURE_JUDGES[name]
@@ -541,7 +567,11 @@ def main(tool):
         marks = os.path.join(folder, "marks.xlsx")
         sheet_chart_marks.write_xlsx(marks)
         sweep = chart_axes_sweep.Sweep(folder)
-        pages = Pages(tool, folder, [sheet, marks] + [f[1] for f in fixtures] + sweep.sources)
+        # A chart sheet is the page after its data's.
+        chart_sheets = {source: 2 for name, source in fixtures if name in make_chart_corpus.CHART_SHEETS}
+        pages = Pages(tool, folder, [sheet, marks] + [f[1] for f in fixtures] + sweep.sources, chart_sheets,
+                      lambda xls: make_chart_corpus.make_chart_sheet(xls) if xls[:-4] + ".xlsx" in chart_sheets
+                      else None)
         ours, theirs, pdf = pages.of(sheet)
         failures = judge_sheet(ours, theirs) + judge_print(ours, theirs, pdf, "Sales")
         for name, source in fixtures:

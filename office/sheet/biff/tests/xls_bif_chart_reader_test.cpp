@@ -5,6 +5,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -620,6 +621,15 @@ TEST_F(ChartReader, Excel5ColoursComeFromThePalette)
     EXPECT_EQ(series->getMarker()->size, 100) << "Excel 5 markers are of the default size";
 }
 
+// The first axis group placed at x, y, width and height (1/4000 of the chart).
+void PlotPosition(Bytes& s, std::array<int, 4> place)
+{
+    Record(s, 0x1041, Bytes(18, 0));
+    Record(s, 0x1033, {});
+    Record(s, 0x104F, Words({2, 2, place[0], 0, place[1], 0, place[2], 0, place[3], 0}));
+    Record(s, 0x1034, {});
+}
+
 // The rules of the reading state: chart-group defaults, literal values, data tables, the
 // End record and generated data labels.
 TEST_F(ChartReader, ReadingStateRules)
@@ -679,10 +689,7 @@ TEST_F(ChartReader, ReadingStateRules)
          }},
         {"a plot placed past the chart's edge keeps its automatic place",
          [](Bytes& s) {
-             Record(s, 0x1041, Bytes(18, 0));
-             Record(s, 0x1033, {});
-             Record(s, 0x104F, Words({2, 2, 1120, 0, 4000, 0, 4000, 0, 4000, 0}));
-             Record(s, 0x1034, {});
+             PlotPosition(s, {1120, 4000, 4000, 4000});
          },
          [](Read& r) {
              EXPECT_TRUE(r.model()->isAutoLayout());
@@ -690,10 +697,7 @@ TEST_F(ChartReader, ReadingStateRules)
          }},
         {"a plot placed inside the chart keeps its place",
          [](Bytes& s) {
-             Record(s, 0x1041, Bytes(18, 0));
-             Record(s, 0x1033, {});
-             Record(s, 0x104F, Words({2, 2, 17, 0, 525, 0, 3442, 0, 3390, 0}));
-             Record(s, 0x1034, {});
+             PlotPosition(s, {17, 525, 3442, 3390});
          },
          [](Read& r) {
              EXPECT_FALSE(r.model()->isAutoLayout());
