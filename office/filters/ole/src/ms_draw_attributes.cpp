@@ -26,16 +26,15 @@ using msdraw::kNoWrapInShape;
 using msdraw::kPictureFrameType;
 using msdraw::kPlacementBits;
 
-
 // What one conversion works on.
 struct Target {
     CMSDrawManager& manager;
     CFrame* frame;
     CMSShape* shape;
     const CMSShapeProperty& table;
-    CGrapAtt* attribute;   // the drawing object or the shape object
-    CShape* shapeObject;   // null for drawing kinds
-    CImageObject* image;   // the frame as a picture frame; null for others
+    CGrapAtt* attribute;  // the drawing object or the shape object
+    CShape* shapeObject;  // null for drawing kinds
+    CImageObject* image;  // the frame as a picture frame; null for others
     SvStream* stream;
     bool wordArt;
 };
@@ -561,8 +560,8 @@ void ApplyFill(Target& t)
 {
     CBrushObj& brush = t.attribute->m_Brush;
     if (t.table.entries(kSetFill) == nullptr) {
-        brush.m_nFillType = t.manager.m_nDocKind == CMSDrawManager::kKindNoDefaultFill ? CBrushObj::kFillNone
-                                                                                      : CBrushObj::kFillSolid;
+        brush.m_nFillType =
+            t.manager.m_nDocKind == CMSDrawManager::kKindNoDefaultFill ? CBrushObj::kFillNone : CBrushObj::kFillSolid;
         return;
     }
     ForEach(t.table, kSetFill, [&](const _FOPTE& e) {
@@ -771,8 +770,7 @@ void ApplyFlagsAndPlacement(Target& t)
             frame.m_flags[0] |= kBehindTextBit;
         }
     });
-    const CMSShapeProperty* diagram =
-        t.table.entries(kSetDiagram) != nullptr ? &t.table : t.shape->m_pTertiaryOPT;
+    const CMSShapeProperty* diagram = t.table.entries(kSetDiagram) != nullptr ? &t.table : t.shape->m_pTertiaryOPT;
     if (diagram == nullptr) {
         return;
     }
@@ -812,13 +810,13 @@ int CMSDrawManager::setDrawAttribute(CFrame* frame, CMSShape* shape, SvStream* s
     m_pCurShape = shape;
     CShape* shapeObject = CFrame::isDrawObjType(frame->m_nType) ? nullptr : frame->getShape();
     if (shape->m_pOPT == nullptr) {
-        attribute->m_Brush.m_nFillType = m_nDocKind == kKindNoDefaultFill ? CBrushObj::kFillNone
-                                                                          : CBrushObj::kFillSolid;
+        attribute->m_Brush.m_nFillType =
+            m_nDocKind == kKindNoDefaultFill ? CBrushObj::kFillNone : CBrushObj::kFillSolid;
         return 1;
     }
     const bool wordArt = shapeObject != nullptr && shapeObject->isWordArt() != 0;
-    Target t{*this,         frame,      shape, *shape->m_pOPT, attribute, shapeObject, dynamic_cast<CImageObject*>(frame),
-             stream,        wordArt};
+    Target t{*this,  frame,  shape, *shape->m_pOPT, attribute, shapeObject, dynamic_cast<CImageObject*>(frame),
+             stream, wordArt};
     ApplyTransform(t);
     ApplyTextBox(t);
     if (wordArt) {

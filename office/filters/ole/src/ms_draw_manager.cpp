@@ -52,8 +52,7 @@ class DepthGuard {
 public:
     DepthGuard(bool entered, CMSDrawManager& manager, void (CMSDrawManager::*leave)())
         : entered_(entered), manager_(manager), leave_(leave)
-    {
-    }
+    {}
     ~DepthGuard()
     {
         if (entered_) {
@@ -101,6 +100,51 @@ bool CMSDrawManager::enter()
     }
     ++m_nDepth;
     return true;
+}
+
+int CMSDrawManager::readDrawingData(const uint8_t* data, uint32_t length)
+{
+    uint32_t position = 0;
+    uint32_t labels = 0;
+    while (position < length) {
+        if (labels > 0) {  // the label before each of the group's drawings
+            --labels;
+            if (++position == length) {
+                break;
+            }
+        }
+        if (length - position < CMSRecordHeader::kSize) {
+            return 0;
+        }
+        CMSRecordHeader header;
+        header.readHeader(data + position);
+        position += CMSRecordHeader::kSize;
+        const uint8_t* body = data + position;
+        int read = 1;
+        switch (header.type()) {
+            case kMsofbtDggContainer:
+            case kMsofbtDgContainer:
+            case kMsofbtSelection:
+                if (header.length() > length - position) {
+                    return 0;
+                }
+                if (header.type() == kMsofbtDggContainer) {
+                    read = readmsofbtDggContainer(body, header.length());
+                    labels = m_nCdgSaved;
+                } else if (header.type() == kMsofbtDgContainer) {
+                    read = readmsofbtDgContainer(body, header.length());
+                } else {
+                    read = readmsofbtSelection(body, header.length());
+                }
+                position += header.length();
+                break;
+            default: break;  // its records come next
+        }
+        if (read == 0) {
+            return 0;
+        }
+    }
+    return 1;
 }
 
 int CMSDrawManager::readmsofbtDggContainer(const uint8_t* data, uint32_t length)

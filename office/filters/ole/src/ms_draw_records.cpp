@@ -57,8 +57,8 @@ int CMSRecordHeader::readHeader(SvStream* stream)
 
 void CMSRecordHeader::write(uint8_t* data, uint8_t version, uint16_t instance, uint16_t type, uint32_t length)
 {
-    const uint32_t first = static_cast<uint32_t>(type) << 16 | static_cast<uint32_t>(instance & 0xFFF) << 4 |
-                           (version & 0xFu);
+    const uint32_t first =
+        static_cast<uint32_t>(type) << 16 | static_cast<uint32_t>(instance & 0xFFF) << 4 | (version & 0xFu);
     TqUtil::setInt(data, 0, static_cast<int32_t>(first));
     TqUtil::setInt(data, 4, static_cast<int32_t>(length));
 }
@@ -66,9 +66,9 @@ void CMSRecordHeader::write(uint8_t* data, uint8_t version, uint16_t instance, u
 MSPropertySet PropertySetOf(uint16_t propertyId)
 {
     // The last id of each set, in set order.
-    static constexpr uint16_t kLastIds[kPropertySetCount - 1] = {
-        117, 127, 191, 255, 319, 383, 447, 511, 575, 639, 703, 768, 831, 895, 952, 1025, 1279, 1663, 1727, 1791, 1920,
-        1983, 1991};
+    static constexpr uint16_t kLastIds[kPropertySetCount - 1] = {117,  127,  191,  255,  319,  383,  447, 511,
+                                                                 575,  639,  703,  768,  831,  895,  952, 1025,
+                                                                 1279, 1663, 1727, 1791, 1920, 1983, 1991};
     for (int set = 0; set < kPropertySetCount - 1; ++set) {
         if (propertyId <= kLastIds[set]) {
             return static_cast<MSPropertySet>(set);

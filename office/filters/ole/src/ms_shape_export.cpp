@@ -17,11 +17,11 @@
 
 namespace {
 
-using msdraw::TwipsToEmu;
 using msdraw::kBehindTextBit;
 using msdraw::kCustomShapeType;
 using msdraw::kNoWrapInShape;
 using msdraw::kPlacementBits;
+using msdraw::TwipsToEmu;
 
 constexpr int32_t kDefaultSideWrap = 181;
 

@@ -140,8 +140,8 @@ const _FOPTE* CMSShapeProperty::find(uint16_t propertyId) const
 int CMSShapeProperty::AddData(int id, short fBid, short fComplex, int value)
 {
     _FOPTE entry;
-    entry.id = static_cast<uint16_t>((id & 0x3FFF) | (fBid != 0 ? _FOPTE::kBid : 0) |
-                                     (fComplex != 0 ? _FOPTE::kComplex : 0));
+    entry.id =
+        static_cast<uint16_t>((id & 0x3FFF) | (fBid != 0 ? _FOPTE::kBid : 0) | (fComplex != 0 ? _FOPTE::kComplex : 0));
     entry.value = value;
     return AddOneOPT(entry);
 }

@@ -50,8 +50,8 @@ public:
 
     int32_t m_nID = 0;
     uint32_t m_nFlags = 0;
-    int16_t m_nType = -1;  // the shape record's instance
-    int32_t m_anchor[4] = {0, 0, 0, 0};  // child anchor: left, top, right, bottom
+    int16_t m_nType = -1;                        // the shape record's instance
+    int32_t m_anchor[4] = {0, 0, 0, 0};          // child anchor: left, top, right, bottom
     CMSShapeProperty* m_pOPT = nullptr;          // owned
     CMSShapeProperty* m_pTertiaryOPT = nullptr;  // owned
     BArray<CMSShape*>* m_pChildren = nullptr;    // owned, with its shapes; groups only
@@ -83,6 +83,13 @@ public:
     virtual ~CMSDrawManager();
     CMSDrawManager(const CMSDrawManager&) = delete;
     CMSDrawManager& operator=(const CMSDrawManager&) = delete;
+
+    // A document's drawing data as Word keeps it in its table stream: the drawing group
+    // container, then each drawing container after its one-byte label (as many as the
+    // group says it saved), and the selections. A record of any other type is entered: its
+    // records are walked next. 1 when every record lies inside the data and every walk
+    // succeeds; 0 at the first that does not (the shapes made before it stay).
+    int readDrawingData(const uint8_t* data, uint32_t length);
 
     // Container walks (body, body length): 1 when the walk ends exactly at the length, 0 at
     // the first record that claims more than the container holds.
@@ -131,7 +138,7 @@ public:
     // The id clusters: (drawing id, largest shape id) pairs.
     BArray<uint32_t> m_clusters;
     BArray<CMSFBSE> m_blips;
-    BArray<CMSShape*>* m_pShapes = nullptr;      // owned, with its shapes
+    BArray<CMSShape*>* m_pShapes = nullptr;       // owned, with its shapes
     BArray<CMSShape*>* m_pAloneShapes = nullptr;  // owned, with its shapes
     CMSShape* m_pCurShape = nullptr;
     int32_t m_nDocKind = 0;
