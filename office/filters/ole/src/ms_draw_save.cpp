@@ -194,9 +194,10 @@ int copyOriginalData(SvStream* in, BDataStream* out)
     while (left > 0) {
         FennikThreadYield(Tqcontext);
         const uint32_t want = left < kCopyBlock ? left : kCopyBlock;
+        // A read that stops before the stream's end is a failure, not the end of the copy.
         const uint32_t got = in->Read(buffer.get(), want);
         if (got == 0 || !WriteAll(out, buffer.get(), got)) {
-            return got == 0 ? 1 : 0;
+            return 0;
         }
         left -= got;
     }
@@ -216,14 +217,19 @@ int copyOrgFile(const BString& source, const BString& target, const BString& tem
     }
     TqPoolBlock buffer(TqMalloc(static_cast<int>(kCopyBlock)));
     int status = buffer.get() != nullptr ? 1 : -1;
-    while (status == 1) {
-        const int got = TqFileRead(in, buffer.get(), static_cast<int>(kCopyBlock));
-        if (got <= 0) {
+    // The copy is whole only at the source's size: a read that stops short is a failure.
+    int left = -1;
+    if (status == 1 && (TqFileSeek(in, 0, 2) != 0 || (left = TqFileTell(in)) < 0 || TqFileSeek(in, 0, 0) != 0)) {
+        status = -17;
+    }
+    while (status == 1 && left > 0) {
+        const int want = left < static_cast<int>(kCopyBlock) ? left : static_cast<int>(kCopyBlock);
+        const int got = TqFileRead(in, buffer.get(), want);
+        if (got <= 0 || TqFileWrite(out, buffer.get(), got) != got) {
+            status = -17;
             break;
         }
-        if (TqFileWrite(out, buffer.get(), got) != got) {
-            status = -17;
-        }
+        left -= got;
     }
     if (status == 1 && TqFileSync(out) != 0) {
         status = -17;

@@ -394,7 +394,8 @@ int CMSShapeProperty::saveShapeFillStyleAttributes(CFrame* frame, const CGrapAtt
     ok &= AddData(384, 0, 0, pattern ? 1 : picture ? 3 : 0);
     ok &= AddData(385, 0, 0, static_cast<int>(brush.m_nForeColor));
     if (brush.m_nOpacity != 255) {
-        ok &= AddData(386, 0, 0, static_cast<int>((static_cast<uint32_t>(brush.m_nOpacity) << 16) / 255));
+        // Rounded up, so that the import's truncation gives the opacity back.
+        ok &= AddData(386, 0, 0, static_cast<int>(((static_cast<uint32_t>(brush.m_nOpacity) << 16) + 254) / 255));
     }
     auto* image = dynamic_cast<CImageObject*>(frame);
     if ((picture || pattern) && m_bFillPictureWritten == 0) {

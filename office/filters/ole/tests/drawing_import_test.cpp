@@ -147,9 +147,9 @@ TEST_F(DrawingImport, GroupsOwnTheirMembers)
 {
     // [group shape, rectangle, nested [group shape, ellipse]], as the format's groups nest.
     const Bytes group = Container(
-        0xF003, {Shape(0, 1024, kShapeGroup | kShapePatriarch), Shape(0, 1025, kShapeGroup),
-                 Shape(1, 1026, kShapeChild),
-                 Container(0xF003, {Shape(0, 1027, kShapeGroup | kShapeChild), Shape(3, 1028, kShapeChild)})});
+        0xF003,
+        {Shape(0, 1024, kShapeGroup | kShapePatriarch), Shape(0, 1025, kShapeGroup), Shape(1, 1026, kShapeChild),
+         Container(0xF003, {Shape(0, 1027, kShapeGroup | kShapeChild), Shape(3, 1028, kShapeChild)})});
     const Bytes drawing = Container(0xF002, {group});
     CMSDrawManager manager;
     ASSERT_EQ(manager.readmsofbtDgContainer(drawing.data() + 8, static_cast<uint32_t>(drawing.size() - 8)), 1);
@@ -200,13 +200,12 @@ TEST_F(DrawingImport, HostileRecordsAreRefusedOrReadInPart)
         {"nested as deep as the bound allows", NestedGroups(CMSDrawManager::kMaxContainerDepth - 2), 1, 1026},
         {"nested 10,000 deep", NestedGroups(10000), 0, 0},
         {"a shape record past its container",
-         Container(0xF002, {Container(0xF003, {Shape(1, 1026, 0), Bytes{0x0F, 0, 0x04, 0xF0, 0xFF, 0, 0, 0}})}),
-         0, 1026},
+         Container(0xF002, {Container(0xF003, {Shape(1, 1026, 0), Bytes{0x0F, 0, 0x04, 0xF0, 0xFF, 0, 0, 0}})}), 0,
+         1026},
         {"a header cut short", Join({Container(0xF002, {Container(0xF003, {Shape(1, 1026, 0), Bytes{1, 2, 3}})})}), 0,
          1026},
-        {"a shape record too short for its id", Container(0xF002, {Container(0xF003, {Container(
-                                                                       0xF004, {Record(0xF00A, 1, Bytes{1, 2})})})}),
-         0, 0},
+        {"a shape record too short for its id",
+         Container(0xF002, {Container(0xF003, {Container(0xF004, {Record(0xF00A, 1, Bytes{1, 2})})})}), 0, 0},
         {"a group whose length passes the drawing", Container(0xF002, {Bytes{0x0F, 0, 0x03, 0xF0, 0xFF, 0xFF, 0, 0}}),
          0, 0},
     };
@@ -261,9 +260,9 @@ TEST_F(DrawingImport, PropertyTablesAreHeldToTheirRecord)
     // Geometric text whose value passes the data converts without it.
     const Bytes shapeRecords = Shape(136, 1026, 0, opt);
     CMSDrawManager manager;
-    ASSERT_NE(manager.readmsofbtSpContainer(shapeRecords.data() + 8, static_cast<uint32_t>(shapeRecords.size() - 8),
-                                            nullptr),
-              nullptr);
+    ASSERT_NE(
+        manager.readmsofbtSpContainer(shapeRecords.data() + 8, static_cast<uint32_t>(shapeRecords.size() - 8), nullptr),
+        nullptr);
     std::unique_ptr<CFrame> frame(NewFrame(CFrame::kTextBox, 1));
     EXPECT_EQ(manager.setDrawAttribute(frame.get(), manager.findShape(1026), nullptr), 1);
     ASSERT_NE(manager.findShape(1026)->m_pWordArt, nullptr);
@@ -303,8 +302,8 @@ TEST_F(DrawingImport, PicturesOutsideTheStreamAreNone)
 TEST_F(DrawingImport, TablesWithoutAShapeGoToThePreviousOne)
 {
     const Bytes drawing = Container(
-        0xF002, {Container(0xF003, {Shape(1, 1026, 0, Opt({{385, 0x0000FF}})),
-                                    Container(0xF004, {Opt({{385, 0x00FF00}})})})});
+        0xF002,
+        {Container(0xF003, {Shape(1, 1026, 0, Opt({{385, 0x0000FF}})), Container(0xF004, {Opt({{385, 0x00FF00}})})})});
     CMSDrawManager manager;
     ASSERT_EQ(manager.readmsofbtDgContainer(drawing.data() + 8, static_cast<uint32_t>(drawing.size() - 8)), 1);
     EXPECT_EQ(manager.findShape(1026)->m_pOPT->find(385)->value, 0x00FF00);
