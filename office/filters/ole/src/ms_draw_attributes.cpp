@@ -280,16 +280,16 @@ void ApplyPicture(Target& t)
 template <class T>
 BArray<T>* AddGeometryArray(CShape& shape, int16_t kind)
 {
-    void* block = TqMalloc(static_cast<int>(sizeof(BArray<T>)));
-    if (block == nullptr) {
+    // Held until the shape owns it, also when a refused request unwinds past us.
+    TqPoolBlock block(TqMalloc(static_cast<int>(sizeof(BArray<T>))));
+    if (block.get() == nullptr) {
         return nullptr;
     }
-    auto* array = new (block) BArray<T>();
+    auto* array = new (block.get()) BArray<T>();
     if (shape.geometryAtts.Add(shape_geometry::_tagShapeProperty{kind, array}) == nullptr) {
-        array->~BArray<T>();
-        TqFree(block);
-        return nullptr;
+        return nullptr;  // an empty array holds nothing of its own
     }
+    block.release();
     return array;
 }
 
@@ -438,10 +438,11 @@ void ApplyGeometry(Target& t)
         }
         if (boundsGiven && !boundsAdded && id > 323) {
             boundsAdded = true;
-            if (auto* rect = static_cast<int32_t*>(TqMalloc(static_cast<int>(sizeof(bounds))))) {
-                std::copy(std::begin(bounds), std::end(bounds), rect);
-                if (shape->geometryAtts.Add(shape_geometry::_tagShapeProperty{1, rect}) == nullptr) {
-                    TqFree(rect);
+            TqPoolBlock rect(TqMalloc(static_cast<int>(sizeof(bounds))));
+            if (rect.get() != nullptr) {
+                std::copy(std::begin(bounds), std::end(bounds), rect.get<int32_t>());
+                if (shape->geometryAtts.Add(shape_geometry::_tagShapeProperty{1, rect.get()}) != nullptr) {
+                    rect.release();
                 }
             }
         }

@@ -137,15 +137,15 @@ CFennikImage* ImageRead(CImageObject*, const CMSFBSE* entry, SvStream* stream, c
     unsigned long length = 0;
     uint8_t* bytes = ReadImage(stream, entry, crop != nullptr ? crop->width : 0, crop != nullptr ? crop->height : 0,
                                &length, 0, crop);
+    TqPoolBlock held(bytes);  // freed if making the image unwinds
     if (bytes == nullptr) {
         return nullptr;
     }
     auto* image = new CFennikImage();
     if (image == nullptr) {
-        TqFree(bytes);
         return nullptr;
     }
-    image->SetRawImage(bytes, static_cast<int32_t>(length));
+    image->SetRawImage(static_cast<uint8_t*>(held.release()), static_cast<int32_t>(length));
     if (info != nullptr) {
         *info = length;
     }

@@ -24,7 +24,7 @@ void CMSShapeProperty::deleteAll()
         delete set;
         set = nullptr;
     }
-    m_complex = BArray<uint8_t>();
+    m_complex.resize(0);  // drops the bytes, asking for nothing
     m_nCount = 0;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ebase/sv_stream.h"
 #include "ebase/tq_alloc.h"
@@ -326,6 +327,41 @@ TEST_F(DrawingImport, PictureIdsAreHeldToTheStore)
     EXPECT_EQ(manager.pictureEntry(2)->btWin32(), kBlipJPEG);
     EXPECT_EQ(manager.pictureEntry(9)->btWin32(), kBlipEMF);  // past the store, the last
     EXPECT_EQ(manager.pictureEntry(-5)->btWin32(), kBlipPNG);
+}
+
+TEST_F(DrawingImport, RefusedMemoryAtEachStepLeavesNothingBehind)
+{
+    const Drawings& drawings = LibreOfficeDrawings();
+    std::unique_ptr<CMSDrawManager> manager;
+    std::vector<std::unique_ptr<CFrame>> frames;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { manager = std::make_unique<CMSDrawManager>(); };
+    sweep.operation = [&] {
+        manager->readDrawingData(drawings.drawingData.data(), static_cast<uint32_t>(drawings.drawingData.size()));
+        for (int32_t spid = 1024; spid < 1040; ++spid) {
+            CMSShape* shape = manager->findShape(spid);
+            if (shape == nullptr) {
+                continue;
+            }
+            frames.emplace_back(
+                NewFrame(shape->m_nType == 75 ? CFrame::kRect : CFrame::kTextBox, 1, shape->m_nType == 75));
+            if (frames.back() == nullptr) {
+                continue;
+            }
+            manager->setDrawAttribute(frames.back().get(), shape, nullptr);
+            CMSShapeProperty table;
+            char hasText = 0;
+            table.convertZadDrawToMsDraw(frames.back().get(), hasText, 0);
+            uint32_t length = 0;
+            TqFree(table.writeData(length));
+        }
+    };
+    sweep.check = [] {};  // whatever was read in part, the sweep counts what is left
+    sweep.release = [&] {
+        frames.clear();
+        manager.reset();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 5);
 }
 
 }  // namespace

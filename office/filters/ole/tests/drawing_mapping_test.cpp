@@ -118,11 +118,7 @@ TEST_F(DrawingMapping, ImportedThenExportedGivesTheSameProperties)
         {"a gradient from the centre with its two changes", CFrame::kRect, 1, false, {{384, 5}, {397, 0}, {398, 0}}},
         {"no fill", CFrame::kRect, 1, false, {{447, 0x100000}}},
         {"a shadow", CFrame::kRect, 1, false, {{512, 0}, {513, 0x808080}, {517, 25400}, {518, 12700}, {575, 0x20002}}},
-        {"wrap distances",
-         CFrame::kRect,
-         1,
-         false,
-         {{900, 63500}, {901, 31750}, {902, 127000}, {903, 12700}}},
+        {"wrap distances", CFrame::kRect, 1, false, {{900, 63500}, {901, 31750}, {902, 127000}, {903, 12700}}},
         {"behind the text", CFrame::kRect, 1, false, {{959, 0x200020}}},
         {"anchored in the line", CFrame::kRect, 1, false, {{1343, 0x10001}}},
         {"a picture with its crop, contrast, brightness and names",
@@ -147,13 +143,7 @@ TEST_F(DrawingMapping, ImportedThenExportedGivesTheSameProperties)
          {{129, 127000}, {130, 6350}, {131, 190500}, {132, 635}, {133, 2}, {135, 1}, {136, 1}},
          {},
          true},
-        {"a text box that wraps, anchored at its foot",
-         CFrame::kTextBox,
-         1,
-         false,
-         {{133, 0}, {135, 2}},
-         {},
-         true},
+        {"a text box that wraps, anchored at its foot", CFrame::kTextBox, 1, false, {{133, 0}, {135, 2}}, {}, true},
         {"custom geometry",
          CFrame::kTextBox,
          100,
@@ -250,40 +240,61 @@ TEST_F(DrawingMapping, ImportCasesTheReadersRelyOn)
         Entries entries;
         std::function<void(CFrame&)> check;
     } rows[] = {
-        {"line dashing 6 gives dash 4", CFrame::kRect, 1, {{462, 6}},
+        {"line dashing 6 gives dash 4",
+         CFrame::kRect,
+         1,
+         {{462, 6}},
          [](CFrame& f) { EXPECT_EQ(f.getDrawObj()->m_Pen.m_nLineStyle, 4); }},
-        {"line dashing 1 gives dash 4 too", CFrame::kRect, 1, {{462, 1}},
+        {"line dashing 1 gives dash 4 too",
+         CFrame::kRect,
+         1,
+         {{462, 1}},
          [](CFrame& f) { EXPECT_EQ(f.getDrawObj()->m_Pen.m_nLineStyle, 4); }},
-        {"a fill angle of -90 degrees with focus 50 gives gradient kind 5", CFrame::kRect, 1,
+        {"a fill angle of -90 degrees with focus 50 gives gradient kind 5",
+         CFrame::kRect,
+         1,
          {{384, 4}, {395, static_cast<int32_t>(0xFFA60000u)}, {396, 50}},
          [](CFrame& f) {
              EXPECT_EQ(f.getDrawObj()->m_Brush.m_nFillType, CBrushObj::kFillGradient);
              EXPECT_EQ(f.getDrawObj()->m_Brush.m_nGradient, 5);
          }},
-        {"arrow width 2 and length 1 give size 8", CFrame::kLine, 20, {{464, 1}, {466, 2}, {467, 1}},
+        {"arrow width 2 and length 1 give size 8",
+         CFrame::kLine,
+         20,
+         {{464, 1}, {466, 2}, {467, 1}},
          [](CFrame& f) { EXPECT_EQ(f.getDrawObj()->m_Pen.getStartArrowSizeIndex(), 8); }},
-        {"a WordArt shadow's offset y of 1725 gives 3 and leaves x", CFrame::kTextBox, 136,
+        {"a WordArt shadow's offset y of 1725 gives 3 and leaves x",
+         CFrame::kTextBox,
+         136,
          {{512, 0}, {518, 1725}, {575, 0x20002}},
          [](CFrame& f) {
              ASSERT_NE(f.getShape()->m_pShadow, nullptr);
              EXPECT_EQ(f.getShape()->m_pShadow->m_nOffsetY, 3);
              EXPECT_EQ(f.getShape()->m_pShadow->m_nOffsetX, CShadowObj::kDefaultImportedOffset);
          }},
-        {"a shadow never switched on is none", CFrame::kRect, 1, {{512, 0}, {517, 25400}},
+        {"a shadow never switched on is none",
+         CFrame::kRect,
+         1,
+         {{512, 0}, {517, 25400}},
          [](CFrame& f) { EXPECT_EQ(f.getDrawObj()->m_pShadow, nullptr); }},
-        {"a picture frame without a line set has none", CFrame::kRect, 75, {{385, 0}},
+        {"a picture frame without a line set has none",
+         CFrame::kRect,
+         75,
+         {{385, 0}},
          [](CFrame& f) {
              EXPECT_EQ(f.getDrawObj()->m_Pen.m_nLineStyle, 0);
              EXPECT_EQ(f.getDrawObj()->m_Pen.m_nColor, CDrawObj::kNoColour);
              EXPECT_EQ(f.getDrawObj()->m_Pen.m_nWidth, 15);
          }},
-        {"line flags without the line bits draw none", CFrame::kRect, 1, {{448, 0}, {511, 0x80000}},
+        {"line flags without the line bits draw none",
+         CFrame::kRect,
+         1,
+         {{448, 0}, {511, 0x80000}},
          [](CFrame& f) { EXPECT_EQ(f.getDrawObj()->m_Pen.m_nLineStyle, 0); }},
-        {"a washed-out picture loses the fixed contrast and brightness", CFrame::kRect, 75,
-         {{0x4000 | 260, 1},
-          {264, static_cast<int32_t>(msdraw::ContrastValueOf(-70))},
-          {265, 70 * 327},
-          {319, 0x4}},
+        {"a washed-out picture loses the fixed contrast and brightness",
+         CFrame::kRect,
+         75,
+         {{0x4000 | 260, 1}, {264, static_cast<int32_t>(msdraw::ContrastValueOf(-70))}, {265, 70 * 327}, {319, 0x4}},
          [](CFrame& f) {
              const CPictureSettings& s = static_cast<CImageObject&>(f).m_settings;
              EXPECT_EQ(s.contrast, 0);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "scratch_folder.h"
@@ -113,7 +114,11 @@ const Drawings& LibreOfficeDrawings()
 
 CFrame* NewFrame(int kind, int shapeType, bool picture)
 {
-    CFrame* frame = picture ? new CImageObject() : new CFrame();
+    // Held while its objects are made: a refused request may unwind past us.
+    std::unique_ptr<CFrame> frame(picture ? new CImageObject() : new CFrame());
+    if (frame == nullptr) {
+        return nullptr;  // the pool refused it
+    }
     frame->m_nType = static_cast<uint8_t>(kind);
     frame->m_rcFrame = BRect(1000, 1000, 4000, 3000);
     if (CFrame::isDrawObjType(kind)) {
@@ -128,7 +133,7 @@ CFrame* NewFrame(int kind, int shapeType, bool picture)
     } else {
         frame->setShape(CShape::createShape(shapeType, frame->m_rcFrame, false, false));
     }
-    return frame;
+    return frame.release();
 }
 
 }  // namespace ole_testing

@@ -44,7 +44,7 @@ struct Drawings {
 const Drawings& LibreOfficeDrawings();
 
 // A frame of the kind: its drawing object for drawing kinds, a shape object of the type
-// for the others; a picture frame for `picture`.
+// for the others; a picture frame for `picture`. Null when the pool refuses the frame.
 CFrame* NewFrame(int kind, int shapeType, bool picture = false);
 
 class OleTest : public base_testing::EngineBase {};

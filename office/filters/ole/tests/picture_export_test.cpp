@@ -104,9 +104,10 @@ TEST_F(PictureExport, Md4RefusesCallsAfterTheLastPartAndCountsPastABlock)
     MDupdate(&md, block, 8);
     MDprint(&md);
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, "\nError: MDupdate called with illegal count value 513."
-                       "\nError: MDupdate MD already done."
-                       "a448017aaf21d8525fc10ae87aa6729d");
+    EXPECT_EQ(printed,
+              "\nError: MDupdate called with illegal count value 513."
+              "\nError: MDupdate MD already done."
+              "a448017aaf21d8525fc10ae87aa6729d");
     EXPECT_EQ(std::memcmp(finished.buffer, md.buffer, sizeof(md.buffer)), 0);
     // A last part of bits that are no whole bytes: the first 3 bits of 0xE0.
     MDbegin(&md);
@@ -199,7 +200,7 @@ TEST_F(PictureExport, PicturesBecomeStoreEntriesAndRecords)
         EXPECT_EQ(Bytes(read.get(), read.get() + length), data);
         if (r.header == 50) {
             EXPECT_EQ(TqUtil::getInt(record.data(), 8 + 16 + 28), 1000);  // stored size
-            EXPECT_EQ(record[8 + 16 + 32], 0xFE);                          // not compressed
+            EXPECT_EQ(record[8 + 16 + 32], 0xFE);                         // not compressed
         }
     }
     // A picture without bytes gives neither.
@@ -232,7 +233,7 @@ TEST_F(PictureExport, MetafileRecordsAreCheckedOnReading)
         SvMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()));
         unsigned long length = 0;
         std::unique_ptr<uint8_t, decltype(&TqFree)> read(ReadImage(&stream, &entry, 0, 0, &length, 0, nullptr),
-                                                          &TqFree);
+                                                         &TqFree);
         EXPECT_EQ(read != nullptr, damage == 0) << damage;
     }
 }
@@ -249,7 +250,9 @@ TEST_F(PictureExport, AnOriginalCopyReplacesItsTargetOnlyWhenWhole)
     const std::string source = folder.Write("source.doc", std::string(10000, 's'));
     const std::string target = folder.path() + "/target.doc";
     const std::string temporary = target + ".qbk";
-    auto copy = [&] { return copyOrgFile(BString(source.c_str()), BString(target.c_str()), BString(temporary.c_str())); };
+    auto copy = [&] {
+        return copyOrgFile(BString(source.c_str()), BString(target.c_str()), BString(temporary.c_str()));
+    };
     // Each file call that can fail, failed at each of its first calls: the target is the old
     // one unless the copy succeeded, and no temporary file stays.
     using porting::FileCall;
@@ -270,9 +273,9 @@ TEST_F(PictureExport, AnOriginalCopyReplacesItsTargetOnlyWhenWhole)
             }
         }
     }
-    EXPECT_EQ(copyOrgFile(BString((folder.path() + "/none").c_str()), BString(target.c_str()),
-                          BString(temporary.c_str())),
-              -17);
+    EXPECT_EQ(
+        copyOrgFile(BString((folder.path() + "/none").c_str()), BString(target.c_str()), BString(temporary.c_str())),
+        -17);
     folder.Write("target.doc", "the old target");
     EXPECT_EQ(copy(), 1);
     EXPECT_TRUE(FileText(target) == std::string(10000, 's'));
