@@ -48,6 +48,19 @@ std::unique_ptr<CMSShapeProperty> Exported(CFrame& frame)
 
 std::string Name(uint16_t id) { return "property " + std::to_string(id & 0x3FFF); }
 
+// A complex array of 16-bit values: count, allocated count, element size, the values.
+Bytes ComplexArray(uint16_t count, uint16_t allocated, uint16_t elementSize, std::initializer_list<uint16_t> values)
+{
+    Bytes out;
+    Put16(out, count);
+    Put16(out, allocated);
+    Put16(out, elementSize);
+    for (uint16_t value : values) {
+        Put16(out, value);
+    }
+    return out;
+}
+
 struct RoundTrip {
     const char* why;
     int kind;
@@ -60,30 +73,9 @@ struct RoundTrip {
 
 TEST_F(DrawingMapping, ImportedThenExportedGivesTheSameProperties)
 {
-    auto vertices = [] {
-        Bytes a;
-        Put16(a, 3), Put16(a, 3), Put16(a, 0xFFF0);
-        for (uint32_t v : {0u, 0u, 21600u, 0u, 10800u, 21600u}) {
-            Put16(a, v);
-        }
-        return a;
-    }();
-    auto segments = [] {
-        Bytes a;
-        Put16(a, 6), Put16(a, 7), Put16(a, 2);
-        for (uint32_t code : {0x4000u, 0x0002u, 0x2001u, 0xAA00u, 0x6001u, 0x8000u}) {
-            Put16(a, code);
-        }
-        return a;
-    }();
-    auto guides = [] {
-        Bytes a;
-        Put16(a, 1), Put16(a, 2), Put16(a, 8);
-        for (uint32_t v : {0x2000u, 0x400u, 5400u, 0u}) {
-            Put16(a, v);
-        }
-        return a;
-    }();
+    const Bytes vertices = ComplexArray(3, 3, 0xFFF0, {0, 0, 21600, 0, 10800, 21600});
+    const Bytes segments = ComplexArray(6, 7, 2, {0x4000, 0x0002, 0x2001, 0xAA00, 0x6001, 0x8000});
+    const Bytes guides = ComplexArray(1, 2, 8, {0x2000, 0x400, 5400, 0});
     const Bytes name = {'a', 0, '.', 0, 'p', 0, 'n', 0, 'g', 0};
     std::vector<RoundTrip> rows = {
         {"a solid red rectangle with a black 1 pt line, turned 30 degrees",
