@@ -16,7 +16,9 @@
 #include "wordproc/fennik_image.h"
 #include "ole/ms_draw_manager.h"
 #include "ole_fixture.h"
+#include "wordproc/draw_obj.h"
 #include "wordproc/drawing/image_object.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/drawing/picture_record.h"
 #include "wordproc/frame.h"
 
@@ -142,6 +144,54 @@ TEST_F(DrawingImport, TheFloatingPictureIsRecordedWhereItsRecordLies)
     std::unique_ptr<CFennikImage> read(ImageRead(nullptr, &manager.m_blips[0], &stream, 0, &size, nullptr));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(size, static_cast<unsigned long>(length));
+}
+
+TEST_F(DrawingImport, LibreOfficeShapesConvertAsTheyWereDrawn)
+{
+    // The document's drawing as make_drawings.py gives it to LibreOffice: the values here are
+    // its own (colours, widths in cm, the star's turn, the picture's 30 % and -20 %).
+    const Drawings& drawings = LibreOfficeDrawings();
+    CMSDrawManager manager;
+    ASSERT_EQ(manager.readDrawingData(drawings.drawingData.data(), static_cast<uint32_t>(drawings.drawingData.size())),
+              1);
+    auto converted = [&](int32_t spid, int kind, bool picture) {
+        CMSShape* shape = manager.findShape(spid);
+        EXPECT_NE(shape, nullptr) << spid;
+        std::unique_ptr<CFrame> frame(NewFrame(kind, shape != nullptr ? shape->m_nType : 1, picture));
+        if (shape != nullptr) {
+            EXPECT_EQ(manager.setDrawAttribute(frame.get(), shape, nullptr), 1) << spid;
+        }
+        return frame;
+    };
+    const std::unique_ptr<CFrame> rectangle = converted(1026, CFrame::kRect, false);
+    const CDrawObj& red = *rectangle->getDrawObj();
+    EXPECT_EQ(red.m_Brush.m_nFillType, CBrushObj::kFillSolid);
+    EXPECT_EQ(red.m_Brush.m_nForeColor, 0x0000FFu);
+    EXPECT_EQ(red.m_Pen.m_nColor, 0u);
+    EXPECT_NEAR(red.m_Pen.m_nWidth, 57, 1);  // 0.1 cm
+    EXPECT_NE(red.m_Pen.m_nLineStyle, 1);    // dashed
+    EXPECT_NE(red.m_Pen.m_nLineStyle, 0);
+
+    const std::unique_ptr<CFrame> ellipse = converted(1027, CFrame::kEllipse, false);
+    const CDrawObj& blue = *ellipse->getDrawObj();
+    EXPECT_EQ(blue.m_Brush.m_nForeColor, 0xCC6633u);
+    EXPECT_EQ(blue.m_Pen.m_nColor, 0x003300u);
+    ASSERT_NE(blue.m_pShadow, nullptr);
+    EXPECT_NEAR(blue.m_pShadow->m_nOffsetX, 113, 1);  // 0.2 cm
+    EXPECT_NEAR(blue.m_pShadow->m_nOffsetY, 113, 1);
+
+    const std::unique_ptr<CFrame> line = converted(1028, CFrame::kLine, false);
+    EXPECT_EQ(line->getDrawObj()->m_Pen.getStartArrowType(), 0);
+    EXPECT_NE(line->getDrawObj()->m_Pen.getEndArrowType(), 0);
+    EXPECT_EQ(line->getDrawObj()->m_Pen.m_nColor, 0x00AA00u);
+
+    const std::unique_ptr<CFrame> star = converted(1034, CFrame::kTextBox, false);
+    EXPECT_EQ(star->getShape()->m_nRotation, 330);  // 30 degrees against the clock
+
+    const std::unique_ptr<CFrame> picture = converted(1035, CFrame::kRect, true);
+    const CPictureSettings& settings = static_cast<CImageObject*>(picture.get())->m_settings;
+    EXPECT_EQ(settings.contrast, 30);
+    EXPECT_EQ(settings.brightness, -20);  // a negative value, read signed
 }
 
 TEST_F(DrawingImport, GroupsOwnTheirMembers)
