@@ -2,6 +2,7 @@
 // and the drawings with their groups and shapes, each record held to its container.
 #include "ole/ms_draw_manager.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "ebase/sv_stream.h"
@@ -292,6 +293,7 @@ CMSShape* CMSDrawManager::newShape(const CMSRecordHeader& header, const uint8_t*
     if (list == nullptr || list->Add(shape.get()) == nullptr) {
         return nullptr;
     }
+    m_bIndexStale = true;
     m_pCurShape = shape.release();
     return m_pCurShape;
 }
@@ -361,12 +363,49 @@ int CMSDrawManager::setTertiaryOPT(const uint8_t* data, uint32_t length, uint32_
     return m_pCurShape == nullptr ? 1 : SetTable(m_pCurShape->m_pTertiaryOPT, data, length, count);
 }
 
+namespace {
+
+template <class Visit>
+void VisitShapes(BArray<CMSShape*>* shapes, Visit&& visit)
+{
+    for (uint32_t i = 0; shapes != nullptr && i < shapes->count(); ++i) {
+        visit((*shapes)[i]);
+        VisitShapes((*shapes)[i]->m_pChildren, visit);
+    }
+}
+
+}  // namespace
+
+bool CMSDrawManager::makeIndex()
+{
+    m_index.resize(0);
+    bool made = true;
+    auto add = [&](CMSShape* shape) { made = made && m_index.Add(IndexEntry{shape->m_nID, shape}) != nullptr; };
+    VisitShapes(m_pShapes, add);
+    VisitShapes(m_pAloneShapes, add);
+    if (!made) {
+        m_index.resize(0);
+        return false;
+    }
+    IndexEntry* first = m_index.count() > 0 ? m_index.at(0) : nullptr;
+    std::stable_sort(first, first + m_index.count(),
+                     [](const IndexEntry& a, const IndexEntry& b) { return a.spid < b.spid; });
+    m_bIndexStale = false;
+    return true;
+}
+
 CMSShape* CMSDrawManager::findShape(int32_t spid)
 {
-    if (CMSShape* found = FindIn(m_pShapes, spid)) {
-        return found;
+    if (m_bIndexStale && !makeIndex()) {
+        // Without memory for the index, the lists themselves are searched.
+        CMSShape* found = FindIn(m_pShapes, spid);
+        return found != nullptr ? found : FindIn(m_pAloneShapes, spid);
     }
-    return FindIn(m_pAloneShapes, spid);
+    IndexEntry* first = m_index.count() > 0 ? m_index.at(0) : nullptr;
+    IndexEntry* last = first + m_index.count();
+    IndexEntry* at =
+        std::lower_bound(first, last, spid, [](const IndexEntry& entry, int32_t id) { return entry.spid < id; });
+    return at != last && at->spid == spid ? at->shape : nullptr;
 }
 
 int32_t CMSDrawManager::pictureIdOf(int32_t pictureId) const

@@ -211,6 +211,22 @@ TEST_F(DrawingImport, GroupsOwnTheirMembers)
     EXPECT_EQ(manager.findShape(1029), nullptr);  // an id no shape has finds none
 }
 
+TEST_F(DrawingImport, ShapesAreFoundByIdAfterEachWalk)
+{
+    // Ids that repeat find the first shape read; shapes of a later walk are found too.
+    const Bytes first = Container(0xF003, {Shape(1, 1026, 0), Shape(3, 1027, 0), Shape(20, 1026, 0)});
+    CMSDrawManager manager;
+    ASSERT_EQ(manager.readmsofbtSpgrContainer(first.data() + 8, static_cast<uint32_t>(first.size() - 8), nullptr), 1);
+    EXPECT_EQ(manager.findShape(1026)->m_nType, 1);
+    EXPECT_EQ(manager.findShape(1027)->m_nType, 3);
+    EXPECT_EQ(manager.findShape(1028), nullptr);
+    const Bytes second = Container(0xF003, {Shape(202, 1028, 0)});
+    ASSERT_EQ(manager.readmsofbtSpgrContainer(second.data() + 8, static_cast<uint32_t>(second.size() - 8), nullptr), 1);
+    ASSERT_NE(manager.findShape(1028), nullptr);
+    EXPECT_EQ(manager.findShape(1028)->m_nType, 202);
+    EXPECT_EQ(manager.findShape(-1), nullptr);
+}
+
 TEST_F(DrawingImport, TheLabelBeforeEachDrawingIsSkipped)
 {
     Bytes fdgg;

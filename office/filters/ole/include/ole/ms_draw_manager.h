@@ -110,7 +110,9 @@ public:
     int setTertiaryOPT(const uint8_t* data, uint32_t length, uint32_t count);
 
     // The shape with the id among the drawing's and the stand-alone shapes and their
-    // children; null when none has it (an anchor that names no shape shows nothing).
+    // children (the first in their order when ids repeat); null when none has it (an anchor
+    // that names no shape shows nothing). An index made after the walks keeps a lookup
+    // logarithmic however many shapes the records make.
     CMSShape* findShape(int32_t spid);
 
     // The shape's properties given to the frame and its drawing object, shape object or
@@ -155,9 +157,18 @@ protected:
     void leave() { --m_nDepth; }
 
 private:
+    struct IndexEntry {
+        int32_t spid;
+        CMSShape* shape;
+    };
+
     CMSShape* newShape(const CMSRecordHeader& header, const uint8_t* body, CMSShape* parent);
+    // The index of every shape by id, in walk order for equal ids; false when memory is short.
+    bool makeIndex();
 
     int m_nDepth = 0;
+    BArray<IndexEntry> m_index;
+    bool m_bIndexStale = true;
 };
 
 // A picture cropped on reading (mode 1: decoded at the frame's size and cut by the edges).
