@@ -358,12 +358,9 @@ void xlsBifChartReader::readValueRange()
     // leaves the ends whose automatic bits are clear where they are. Only a scale fixed
     // whole divides as the file says.
     scale->autoScale = !range.allFixed();
-    if (!range.autoMajor()) {
-        scale->majorUnit = range.major;
-    }
-    if (!range.autoMinor()) {
-        scale->minorUnit = range.minor;
-    }
+    // An automatic unit is none: a record before this one may have fixed it.
+    scale->majorUnit = range.autoMajor() ? 0 : range.major;
+    scale->minorUnit = range.autoMinor() ? 0 : range.minor;
     // The scale keeps the record's flags as its own: without the automatic bits, the data
     // no longer move the fixed ends set above.
     scale->flags = static_cast<uint16_t>(range.grbit);

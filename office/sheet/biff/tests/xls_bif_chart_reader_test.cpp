@@ -950,3 +950,39 @@ TEST_F(ChartReader, TitleTexts)
 }
 
 }  // namespace
+
+// A value range with automatic units after one whose major unit is a 250th of the data's span:
+// the automatic record leaves no unit of the one before behind, and the chart draws, where the
+// fitting of the labels once asked the old unit for fewer divisions without end.
+TEST_F(ChartReader, AnAutomaticValueRangeLeavesNoEarlierUnitBehind)
+{
+    auto range = [](std::initializer_list<double> values, uint8_t grbit) {
+        Bytes record = Doubles(values);
+        record.insert(record.end(), {grbit, 0});
+        return record;
+    };
+    Read read(ChartBook([&](Bytes& s) {
+        ChartFrame(s);
+        SeriesRecords(s, 0);
+        Record(s, 0x1014, Bytes(20, 0));
+        ColumnGroup(s);
+        Record(s, 0x1041, Bytes(18, 0));
+        Record(s, 0x1033, {});
+        Record(s, 0x101D, Words({1, 0, 0, 0, 0, 0, 0, 0, 0}));
+        Record(s, 0x1033, {});
+        Record(s, 0x101F, range({0, 1, 0.004, 0.001, 0}, 0x03));
+        Record(s, 0x101F, range({0, 1, 0, 0, 0}, 0x0F));
+        Record(s, 0x1034, {});
+        Record(s, 0x1034, {});
+        Record(s, 0x1065, Words({1}));
+        Record(s, 0x0203, biff_testing::Number(0, 0, 0.5));
+        Record(s, 0x0203, biff_testing::Number(1, 0, 1));
+    }));
+    ASSERT_NE(read.chart, nullptr);
+    auto* scale = dynamic_cast<xlsValueScale*>(read.plot()->getYAxis(0)->getScale());
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->majorUnit, 0);
+    EXPECT_EQ(scale->minorUnit, 0);
+    Paint(read.chart);
+    EXPECT_LE(scale->getMajorDivisions(), 10);
+}
