@@ -24,6 +24,7 @@
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_data_label.h"
+#include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_chart_types.h"
@@ -985,4 +986,39 @@ TEST_F(ChartReader, AnAutomaticValueRangeLeavesNoEarlierUnitBehind)
     EXPECT_EQ(scale->minorUnit, 0);
     Paint(read.chart);
     EXPECT_LE(scale->getMajorDivisions(), 10);
+}
+
+// A series of the most points whose series format repeats its line record thousands of times:
+// each record reached every point, so the reading took a minute. The points take the series
+// format while a budget of a dozen copies for each of the chart's points lasts; the series'
+// own format takes every record.
+TEST_F(ChartReader, RepeatedSeriesFormatsDoNotRepeatOverEveryPoint)
+{
+    constexpr int kRepeats = 4000;
+    Read read(ChartBook([](Bytes& s) {
+        ChartFrame(s);
+        Record(s, 0x1003, Words({1, 1, 3, 3, 1, 0}));
+        Record(s, 0x1033, {});
+        Record(s, 0x1006, Words({0xFFFF, 0, 0, 0}));
+        Record(s, 0x1006, Words({xlsChartChart::kMaxDataPoints - 1, 0, 0, 0}));
+        Record(s, 0x1006, Words({0xFFFF, 0, 0, 0}));
+        for (int i = 0; i < kRepeats; ++i) {
+            Record(s, 0x1007, Words({0, 0, i % 2 == 0 ? 2 : 3, 0, 0, 8}));
+        }
+        Record(s, 0x1007, Words({0, 0, 2, 1, 0, 8}));
+        Record(s, 0x1034, {});
+        Record(s, 0x1045, Words({0}));
+        Record(s, 0x1014, Bytes(20, 0));
+        ColumnGroup(s);
+    }));
+    ASSERT_NE(read.chart, nullptr);
+    xlsSeries* series = read.plot()->getOrderedSeries(0);
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(series->getDataPointCount(), xlsChartChart::kMaxDataPoints);
+    EXPECT_EQ(series->getBackDrop()->getPen()->getStyle(), xlsPen::kRoundDot) << "the last record's pattern";
+    EXPECT_EQ(series->getBackDrop()->getPen()->getWeight(), 40) << "and its weight";
+    const xlsPen* last = series->findDataPoint(xlsChartChart::kMaxDataPoints - 1)->getBackDrop()->getPen();
+    EXPECT_TRUE(last->getStyle() == xlsPen::kRoundDot || last->getStyle() == xlsPen::kDashDot)
+        << "the points took the records the budget held";
+    EXPECT_EQ(last->getWeight(), 20) << "and none past it";
 }
