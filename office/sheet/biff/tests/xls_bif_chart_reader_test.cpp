@@ -1022,3 +1022,42 @@ TEST_F(ChartReader, RepeatedSeriesFormatsDoNotRepeatOverEveryPoint)
         << "the points took the records the budget held";
     EXPECT_EQ(last->getWeight(), 20) << "and none past it";
 }
+
+// Data labels linked to a series of the most points again and again: each whole-series link
+// copied its label onto every point (47 s in this build), and each point's own link was
+// looked for among all links before it. The copies come out of the series formats' budget,
+// and a point linked on its own keeps its label however many links came before.
+TEST_F(ChartReader, RepeatedDataLabelLinksDoNotRepeatOverEveryPoint)
+{
+    constexpr int kRepeats = 1400;
+    auto linked = [](Bytes& s, int point, uint8_t hAlign) {
+        Bytes text(32, 0);
+        text[0] = hAlign;
+        Record(s, 0x1025, text);
+        Record(s, 0x1027, Words({4, 0, point}));
+        Record(s, 0x1034, {});
+    };
+    Read read(ChartBook([&](Bytes& s) {
+        ChartFrame(s);
+        Record(s, 0x1003, Words({1, 1, 3, 3, 1, 0}));
+        Record(s, 0x1033, {});
+        Record(s, 0x1006, Words({0xFFFF, 0, 0, 0}));
+        Record(s, 0x1006, Words({xlsChartChart::kMaxDataPoints - 1, 0, 0, 0}));
+        Record(s, 0x1034, {});
+        Record(s, 0x1045, Words({0}));
+        Record(s, 0x1014, Bytes(20, 0));
+        ColumnGroup(s);
+        linked(s, 7, 3);
+        for (int i = 0; i < kRepeats; ++i) {
+            linked(s, i % 2 == 0 ? 0xFFFF : 5, 1);
+        }
+        linked(s, 0xFFFF, 2);
+    }));
+    ASSERT_NE(read.chart, nullptr);
+    xlsSeries* series = read.plot()->getOrderedSeries(0);
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->getDataLabel()->hAlign, 2) << "the series' label takes every link";
+    EXPECT_EQ(series->findDataPoint(7)->getLabel()->hAlign, 3) << "a point linked on its own keeps its label";
+    EXPECT_EQ(series->findDataPoint(xlsChartChart::kMaxDataPoints - 1)->getLabel()->hAlign, 1)
+        << "the points took the links the budget held, none past it";
+}
