@@ -232,6 +232,16 @@ void SeriesRecords(Bytes& s, int fileIndex, const std::function<void(Bytes&)>& f
 
 void ColumnGroup(Bytes& s) { Record(s, 0x1017, Words({0, 150, 0})); }
 
+// A chart of one series in a column group, up to its axis group's AxisParent.
+void ColumnChartWithAxes(Bytes& s)
+{
+    ChartFrame(s);
+    SeriesRecords(s, 0);
+    Record(s, 0x1014, Bytes(20, 0));
+    ColumnGroup(s);
+    Record(s, 0x1041, Bytes(18, 0));
+}
+
 Bytes Doubles(std::initializer_list<double> values)
 {
     Bytes out;
@@ -842,11 +852,7 @@ TEST_F(ChartReader, RecordsThatComeAgainLeaveNothingCurrentOnWhatTheyReplace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Read read(ChartBook([&](Bytes& s) {
-            ChartFrame(s);
-            SeriesRecords(s, 0);
-            Record(s, 0x1014, Bytes(20, 0));
-            ColumnGroup(s);
-            Record(s, 0x1041, Bytes(18, 0));
+            ColumnChartWithAxes(s);
             c.records(s);
         }));
         ASSERT_NE(read.chart, nullptr);
@@ -963,11 +969,7 @@ TEST_F(ChartReader, AnAutomaticValueRangeLeavesNoEarlierUnitBehind)
         return record;
     };
     Read read(ChartBook([&](Bytes& s) {
-        ChartFrame(s);
-        SeriesRecords(s, 0);
-        Record(s, 0x1014, Bytes(20, 0));
-        ColumnGroup(s);
-        Record(s, 0x1041, Bytes(18, 0));
+        ColumnChartWithAxes(s);
         Record(s, 0x1033, {});
         Record(s, 0x101D, Words({1, 0, 0, 0, 0, 0, 0, 0, 0}));
         Record(s, 0x1033, {});
