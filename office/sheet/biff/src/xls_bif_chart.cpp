@@ -232,7 +232,9 @@ bool xlsBifSeries::connect(int group, int connected)
     plot->setSeries(m_series, index);
     plot->setOrderedSeries(m_ownedSeries.release(), connected);
     plot->fileSeriesOrder.push_back(index);
-    if (group >= 0 && m_series->getYAxisIndex() != group) {
+    // The chart group's number names the series' value axis: one past the chart's axes would
+    // make every axis up to it.
+    if (group >= 0 && group < xlsBifChart::kMaxAxisGroups && m_series->getYAxisIndex() != group) {
         m_series->setYAxisIndex(group);
     }
     if (m_series->name.isEmpty() && !m_data->getSeriesText().isEmpty()) {

@@ -337,6 +337,17 @@ TEST_F(ChartReader, RecordsPointingOutsideTheChartAreIgnored)
          }},
         {"more value axes than a chart has", [](Bytes& s) { Record(s, 0x1046, Words({60000})); },
          [](Read& r) { EXPECT_LE(r.plot()->getYAxisCount(), 2); }},
+        {"a series of a chart group past the chart's value axes",
+         [](Bytes& s) {
+             Record(s, 0x1003, Words({1, 1, 3, 3, 1, 0}));
+             Record(s, 0x1006, Words({0xFFFF, 0, 0, 0}));
+             Record(s, 0x1045, Words({24576}));
+         },
+         [](Read& r) {
+             EXPECT_LE(r.plot()->getYAxisCount(), 2);
+             ASSERT_EQ(r.plot()->getOrderedSeriesCount(), 1);
+             EXPECT_EQ(r.plot()->getOrderedSeries(0)->getYAxisIndex(), 0);
+         }},
         {"an axis of an axis group the chart lacks",
          [](Bytes& s) {
              Record(s, 0x1041, Bytes(18, 0));

@@ -24,6 +24,9 @@ class xlsShapeChart;
 
 class xlsBifChart {
 public:
+    // A file asks for one or two value axes; the second is the last a chart has.
+    static constexpr int kMaxAxisGroups = 2;
+
     // `documentKind` is the workbook reader's flag for document kinds 4 and 11.
     xlsBifChart(xlsShapeChart* object, bool excel97, bool documentKind, bool chartSheet);
     xlsBifChart(const xlsBifChart&) = delete;
