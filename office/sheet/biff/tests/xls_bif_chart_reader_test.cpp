@@ -782,11 +782,25 @@ TEST_F(ChartReader, UnsoundNumbersOfAFileDrawWithinTheChart)
         Record(s, 0x089D, Layout12(fraction));
         Record(s, 0x1034, {});
     };
+    // A column chart whose value axis divides its labels by the display unit.
+    auto displayUnit = [](Bytes& s, double divisor) {
+        ColumnGroup(s);
+        Record(s, 0x1041, Bytes(18, 0));
+        Record(s, 0x1033, {});
+        Record(s, 0x101D, Words({1, 0, 0, 0, 0, 0, 0, 0, 0}));
+        Record(s, 0x1033, {});
+        Record(s, 0x0857, Joined({Words({0x0857, 0, 9}), Doubles({divisor}), Words({0})}));
+        Record(s, 0x1034, {});
+        Record(s, 0x1034, {});
+    };
     struct Case {
         const char* what;
         std::function<void(Bytes&)> records;
     };
     const Case cases[] = {
+        {"a display unit that is no number", [&](Bytes& s) { displayUnit(s, nan); }},
+        {"a display unit of the least number", [&](Bytes& s) { displayUnit(s, 4.9e-324); }},
+        {"a display unit past every value", [&](Bytes& s) { displayUnit(s, -1.7e308); }},
         {"a radar value that is no number",
          [&](Bytes& s) {
              Record(s, 0x1014, Bytes(20, 0));
