@@ -18,6 +18,17 @@
 #include "sheetshapes/xls_series_data.h"
 #include "sheetshapes/xls_shape_chart.h"
 
+namespace {
+
+// Copies of series formats onto data points a chart's records may make: a series format
+// record reaches every point of its series, and a sound file gives each series at most one of
+// each of its five kinds (and a chart group's defaults one more), over at most the chart's
+// points. Records repeated past this would make the reading quadratic; they still format
+// their series, not its points.
+constexpr int64_t kPointFormatBudget = int64_t{xlsChartChart::kMaxDataPoints} * 12;
+
+}  // namespace
+
 xlsBifChart::xlsBifChart(xlsShapeChart* object, bool excel97, bool documentKind, bool chartSheet)
     : m_object(object),
       m_chart(object->getChart()),
@@ -29,7 +40,8 @@ xlsBifChart::xlsBifChart(xlsShapeChart* object, bool excel97, bool documentKind,
       m_rect(std::make_unique<xlsRectangle>()),
       m_excel97(excel97),
       m_documentKind(documentKind),
-      m_chartSheet(chartSheet)
+      m_chartSheet(chartSheet),
+      m_pointFormatBudget(kPointFormatBudget)
 {
     m_location->setBounds(0, 0, 0, 0);
 }
@@ -60,6 +72,15 @@ xlsRectangle* xlsBifChart::emptyRect()
     return m_rect.get();
 }
 
+bool xlsBifChart::spendPointFormats(int points)
+{
+    if (points > m_pointFormatBudget) {
+        return false;
+    }
+    m_pointFormatBudget -= std::max(points, 0);
+    return true;
+}
+
 xlsBifSeries::xlsBifSeries(xlsBifChart& chart, std::unique_ptr<xlsSeriesData> data)
     : m_chart(chart), m_data(data.get()), m_ownedData(std::move(data))
 {}
@@ -79,6 +100,9 @@ void xlsBifSeries::EachFormat(Apply apply)
         return;
     }
     apply(m_series->getBackDrop(), m_series->getMarker(), m_series->getDataLabel());
+    if (!m_chart.spendPointFormats(m_series->getDataPointCount())) {
+        return;
+    }
     for (int p = 0; p < m_series->getDataPointCount(); ++p) {
         if (xlsDataPoint* point = m_series->findDataPoint(p)) {
             apply(point->getBackDrop(), point->getMarker(), point->getLabel());
@@ -208,7 +232,9 @@ bool xlsBifSeries::connect(int group, int connected)
     plot->setSeries(m_series, index);
     plot->setOrderedSeries(m_ownedSeries.release(), connected);
     plot->fileSeriesOrder.push_back(index);
-    if (group >= 0 && m_series->getYAxisIndex() != group) {
+    // The chart group's number names the series' value axis: one past the chart's axes would
+    // make every axis up to it.
+    if (group >= 0 && group < xlsBifChart::kMaxAxisGroups && m_series->getYAxisIndex() != group) {
         m_series->setYAxisIndex(group);
     }
     if (m_series->name.isEmpty() && !m_data->getSeriesText().isEmpty()) {

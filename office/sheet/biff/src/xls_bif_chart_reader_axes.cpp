@@ -22,8 +22,6 @@ namespace records = xls_chart_records;
 
 namespace {
 
-// A file asks for one or two value axes; the second is the last a chart has.
-constexpr int kMaxAxisGroups = 2;
 // What an axis carries of its records for the writer.
 constexpr int kCategoryRangeFlags = 0;
 constexpr int kValueRangeFlags = 1;
@@ -226,13 +224,13 @@ void xlsBifChartReader::readAxesUsed()
 {
     // More value axes than a chart has are not made.
     const int count = records::Word::read(*m_in).value;
-    m_chart.plot()->setYAxisCount(std::clamp(count, 1, kMaxAxisGroups));
+    m_chart.plot()->setYAxisCount(std::clamp(count, 1, xlsBifChart::kMaxAxisGroups));
 }
 
 void xlsBifChartReader::readAxisParent()
 {
     const int group = records::Word::read(*m_in).value;
-    m_axisGroup = std::min(group, kMaxAxisGroups - 1);
+    m_axisGroup = std::min(group, xlsBifChart::kMaxAxisGroups - 1);
     if (group == 0) {
         m_positionTarget = m_chart.plot()->location;
     }
@@ -358,12 +356,9 @@ void xlsBifChartReader::readValueRange()
     // leaves the ends whose automatic bits are clear where they are. Only a scale fixed
     // whole divides as the file says.
     scale->autoScale = !range.allFixed();
-    if (!range.autoMajor()) {
-        scale->majorUnit = range.major;
-    }
-    if (!range.autoMinor()) {
-        scale->minorUnit = range.minor;
-    }
+    // An automatic unit is none: a record before this one may have fixed it.
+    scale->majorUnit = range.autoMajor() ? 0 : range.major;
+    scale->minorUnit = range.autoMinor() ? 0 : range.minor;
     // The scale keeps the record's flags as its own: without the automatic bits, the data
     // no longer move the fixed ends set above.
     scale->flags = static_cast<uint16_t>(range.grbit);

@@ -186,10 +186,11 @@ void xlsBifChartReader::linkDataLabel(int seriesIndex, int pointIndex)
         if (pie && seriesIndex > 0) {
             label->setInVisible();
         }
-        for (int p = 0; p < series->getDataPointCount(); ++p) {
+        // Copies onto every point, as the series formats make them, while the budget lasts.
+        const int points = m_chart.spendPointFormats(series->getDataPointCount()) ? series->getDataPointCount() : 0;
+        for (int p = 0; p < points; ++p) {
             xlsDataPoint* point = series->findDataPoint(p);
-            if (point != nullptr && point->getLabel() != nullptr &&
-                std::find(m_labelledPoints.begin(), m_labelledPoints.end(), point) == m_labelledPoints.end()) {
+            if (point != nullptr && point->getLabel() != nullptr && m_labelledPoints.count(point) == 0) {
                 point->getLabel()->TqCopy(current);
             }
         }
@@ -212,7 +213,7 @@ void xlsBifChartReader::linkDataLabel(int seriesIndex, int pointIndex)
         if (!m_pendingText.isEmpty()) {
             label->setText(m_pendingText, false);
         }
-        m_labelledPoints.push_back(point);
+        m_labelledPoints.insert(point);
     }
     m_text = label;
     m_textDone = true;

@@ -3,6 +3,7 @@
 // expands).
 #include "sheetbiff/xls_props_xml.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,24 @@ constexpr long kWidestLine = 20116800;
 constexpr const char* kKeepNoFill[] = {"a:bodyPr", "a:lstStyle", "a:p", "a:pPr", "a:defRPr", "a:endParaRPr"};
 
 bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
+
+// Whether a text is a whole decimal number, a sign and digits: the named sizes ("sm", "med",
+// "lg") of a line's arrowheads, whose attribute is also "w", are not widths.
+bool IsDecimal(const char* text)
+{
+    if (*text == '-' || *text == '+') {
+        ++text;
+    }
+    if (*text == '\0') {
+        return false;
+    }
+    for (; *text != '\0'; ++text) {
+        if (std::isdigit(static_cast<unsigned char>(*text)) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The parser's state for one parse: pool memory, finalised and freed however the parse ends.
 class ParserState {
@@ -75,7 +94,7 @@ int xlsPropsXml::CCallback::CallbackStartElement(TQ_XML_Parser_Callback_Info* in
     }
     const char** attributes = info->element->attributes;
     for (int i = 0; attributes[i] != nullptr && attributes[i + 1] != nullptr; i += 2) {
-        if (Is(attributes[i], "w")) {
+        if (Is(attributes[i], "w") && IsDecimal(attributes[i + 1])) {
             // A width past the widest line DrawingML has is none, so no pen weight overflows.
             const long value = std::strtol(attributes[i + 1], nullptr, 10);
             width = value > 0 && value <= kWidestLine ? static_cast<int32_t>(value) : 0;

@@ -25,6 +25,7 @@
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_data_label.h"
+#include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_chart_types.h"
@@ -247,6 +248,16 @@ void SeriesRecords(Bytes& s, int fileIndex, const std::function<void(Bytes&)>& f
 
 void ColumnGroup(Bytes& s) { Record(s, 0x1017, Words({0, 150, 0})); }
 
+// A chart of one series in a column group, up to its axis group's AxisParent.
+void ColumnChartWithAxes(Bytes& s)
+{
+    ChartFrame(s);
+    SeriesRecords(s, 0);
+    Record(s, 0x1014, Bytes(20, 0));
+    ColumnGroup(s);
+    Record(s, 0x1041, Bytes(18, 0));
+}
+
 Bytes Doubles(std::initializer_list<double> values)
 {
     Bytes out;
@@ -392,6 +403,17 @@ TEST_F(ChartReader, RecordsPointingOutsideTheChartAreIgnored)
          }},
         {"more value axes than a chart has", [](Bytes& s) { Record(s, 0x1046, Words({60000})); },
          [](Read& r) { EXPECT_LE(r.plot()->getYAxisCount(), 2); }},
+        {"a series of a chart group past the chart's value axes",
+         [](Bytes& s) {
+             Record(s, 0x1003, Words({1, 1, 3, 3, 1, 0}));
+             Record(s, 0x1006, Words({0xFFFF, 0, 0, 0}));
+             Record(s, 0x1045, Words({24576}));
+         },
+         [](Read& r) {
+             EXPECT_LE(r.plot()->getYAxisCount(), 2);
+             ASSERT_EQ(r.plot()->getOrderedSeriesCount(), 1);
+             EXPECT_EQ(r.plot()->getOrderedSeries(0)->getYAxisIndex(), 0);
+         }},
         {"an axis of an axis group the chart lacks",
          [](Bytes& s) {
              Record(s, 0x1041, Bytes(18, 0));
@@ -868,11 +890,25 @@ TEST_F(ChartReader, UnsoundNumbersOfAFileDrawWithinTheChart)
         Record(s, 0x089D, Layout12(fraction));
         Record(s, 0x1034, {});
     };
+    // A column chart whose value axis divides its labels by the display unit.
+    auto displayUnit = [](Bytes& s, double divisor) {
+        ColumnGroup(s);
+        Record(s, 0x1041, Bytes(18, 0));
+        Record(s, 0x1033, {});
+        Record(s, 0x101D, Words({1, 0, 0, 0, 0, 0, 0, 0, 0}));
+        Record(s, 0x1033, {});
+        Record(s, 0x0857, Joined({Words({0x0857, 0, 9}), Doubles({divisor}), Words({0})}));
+        Record(s, 0x1034, {});
+        Record(s, 0x1034, {});
+    };
     struct Case {
         const char* what;
         std::function<void(Bytes&)> records;
     };
     const Case cases[] = {
+        {"a display unit that is no number", [&](Bytes& s) { displayUnit(s, nan); }},
+        {"a display unit of the least number", [&](Bytes& s) { displayUnit(s, 4.9e-324); }},
+        {"a display unit past every value", [&](Bytes& s) { displayUnit(s, -1.7e308); }},
         {"a radar value that is no number",
          [&](Bytes& s) {
              Record(s, 0x1014, Bytes(20, 0));
@@ -949,11 +985,7 @@ TEST_F(ChartReader, RecordsThatComeAgainLeaveNothingCurrentOnWhatTheyReplace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Read read(ChartBook([&](Bytes& s) {
-            ChartFrame(s);
-            SeriesRecords(s, 0);
-            Record(s, 0x1014, Bytes(20, 0));
-            ColumnGroup(s);
-            Record(s, 0x1041, Bytes(18, 0));
+            ColumnChartWithAxes(s);
             c.records(s);
         }));
         ASSERT_NE(read.chart, nullptr);
@@ -1058,3 +1090,109 @@ TEST_F(ChartReader, TitleTexts)
 }
 
 }  // namespace
+
+// A value range with automatic units after one whose major unit is a 250th of the data's span:
+// the automatic record leaves no unit of the one before behind, and the chart draws, where the
+// fitting of the labels once asked the old unit for fewer divisions without end.
+TEST_F(ChartReader, AnAutomaticValueRangeLeavesNoEarlierUnitBehind)
+{
+    auto range = [](std::initializer_list<double> values, uint8_t grbit) {
+        Bytes record = Doubles(values);
+        record.insert(record.end(), {grbit, 0});
+        return record;
+    };
+    Read read(ChartBook([&](Bytes& s) {
+        ColumnChartWithAxes(s);
+        Record(s, 0x1033, {});
+        Record(s, 0x101D, Words({1, 0, 0, 0, 0, 0, 0, 0, 0}));
+        Record(s, 0x1033, {});
+        Record(s, 0x101F, range({0, 1, 0.004, 0.001, 0}, 0x03));
+        Record(s, 0x101F, range({0, 1, 0, 0, 0}, 0x0F));
+        Record(s, 0x1034, {});
+        Record(s, 0x1034, {});
+        Record(s, 0x1065, Words({1}));
+        Record(s, 0x0203, biff_testing::Number(0, 0, 0.5));
+        Record(s, 0x0203, biff_testing::Number(1, 0, 1));
+    }));
+    ASSERT_NE(read.chart, nullptr);
+    auto* scale = dynamic_cast<xlsValueScale*>(read.plot()->getYAxis(0)->getScale());
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->majorUnit, 0);
+    EXPECT_EQ(scale->minorUnit, 0);
+    Paint(read.chart);
+    EXPECT_LE(scale->getMajorDivisions(), 10);
+}
+
+// A series of the most points whose series format repeats its line record thousands of times:
+// each record reached every point, so the reading took a minute. The points take the series
+// format while a budget of a dozen copies for each of the chart's points lasts; the series'
+// own format takes every record.
+TEST_F(ChartReader, RepeatedSeriesFormatsDoNotRepeatOverEveryPoint)
+{
+    constexpr int kRepeats = 4000;
+    Read read(ChartBook([](Bytes& s) {
+        ChartFrame(s);
+        Record(s, 0x1003, Words({1, 1, 3, 3, 1, 0}));
+        Record(s, 0x1033, {});
+        Record(s, 0x1006, Words({0xFFFF, 0, 0, 0}));
+        Record(s, 0x1006, Words({xlsChartChart::kMaxDataPoints - 1, 0, 0, 0}));
+        Record(s, 0x1006, Words({0xFFFF, 0, 0, 0}));
+        for (int i = 0; i < kRepeats; ++i) {
+            Record(s, 0x1007, Words({0, 0, i % 2 == 0 ? 2 : 3, 0, 0, 8}));
+        }
+        Record(s, 0x1007, Words({0, 0, 2, 1, 0, 8}));
+        Record(s, 0x1034, {});
+        Record(s, 0x1045, Words({0}));
+        Record(s, 0x1014, Bytes(20, 0));
+        ColumnGroup(s);
+    }));
+    ASSERT_NE(read.chart, nullptr);
+    xlsSeries* series = read.plot()->getOrderedSeries(0);
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(series->getDataPointCount(), xlsChartChart::kMaxDataPoints);
+    EXPECT_EQ(series->getBackDrop()->getPen()->getStyle(), xlsPen::kRoundDot) << "the last record's pattern";
+    EXPECT_EQ(series->getBackDrop()->getPen()->getWeight(), 40) << "and its weight";
+    const xlsPen* last = series->findDataPoint(xlsChartChart::kMaxDataPoints - 1)->getBackDrop()->getPen();
+    EXPECT_TRUE(last->getStyle() == xlsPen::kRoundDot || last->getStyle() == xlsPen::kDashDot)
+        << "the points took the records the budget held";
+    EXPECT_EQ(last->getWeight(), 20) << "and none past it";
+}
+
+// Data labels linked to a series of the most points again and again: each whole-series link
+// copied its label onto every point (47 s in this build), and each point's own link was
+// looked for among all links before it. The copies come out of the series formats' budget,
+// and a point linked on its own keeps its label however many links came before.
+TEST_F(ChartReader, RepeatedDataLabelLinksDoNotRepeatOverEveryPoint)
+{
+    constexpr int kRepeats = 1400;
+    auto linked = [](Bytes& s, int point, uint8_t hAlign) {
+        Bytes text(32, 0);
+        text[0] = hAlign;
+        Record(s, 0x1025, text);
+        Record(s, 0x1027, Words({4, 0, point}));
+        Record(s, 0x1034, {});
+    };
+    Read read(ChartBook([&](Bytes& s) {
+        ChartFrame(s);
+        Record(s, 0x1003, Words({1, 1, 3, 3, 1, 0}));
+        Record(s, 0x1033, {});
+        Record(s, 0x1006, Words({0xFFFF, 0, 0, 0}));
+        Record(s, 0x1006, Words({xlsChartChart::kMaxDataPoints - 1, 0, 0, 0}));
+        Record(s, 0x1034, {});
+        Record(s, 0x1045, Words({0}));
+        Record(s, 0x1014, Bytes(20, 0));
+        ColumnGroup(s);
+        linked(s, 7, 3);
+        for (int i = 0; i < kRepeats; ++i) {
+            linked(s, i % 2 == 0 ? 0xFFFF : 5, 1);
+        }
+        linked(s, 0xFFFF, 2);
+    }));
+    ASSERT_NE(read.chart, nullptr);
+    xlsSeries* series = read.plot()->getOrderedSeries(0);
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->getDataLabel()->hAlign, 2) << "the series' label takes every link";
+    EXPECT_EQ(series->findDataPoint(7)->getLabel()->hAlign, 3) << "a point linked on its own keeps its label";
+    EXPECT_EQ(series->findDataPoint(xlsChartChart::kMaxDataPoints - 1)->getLabel()->hAlign, 1)
+        << "the points took the links the budget held, none past it";
+}

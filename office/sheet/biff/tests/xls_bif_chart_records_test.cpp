@@ -329,6 +329,16 @@ TEST_F(ChartRecords, ShapePropertiesGiveTheLineWidth)
     xlsPropsXml huge;
     EXPECT_TRUE(parse("<a:ln xmlns:a=\"a\" w=\"99999999999999\"/>", &huge));
     EXPECT_EQ(huge.lineWidth, 0) << "a width past the integers is none";
+    // The arrowheads' sizes are named, not widths: they leave the line's.
+    xlsPropsXml arrows;
+    EXPECT_TRUE(parse("<c:spPr" + ns +
+                          "><a:ln w=\"25400\"><a:solidFill/><a:headEnd type=\"triangle\" w=\"med\" len=\"lg\"/>" +
+                          "<a:tailEnd type=\"none\" w=\"sm\"/></a:ln></c:spPr>",
+                      &arrows));
+    EXPECT_EQ(arrows.lineWidth, 25400);
+    xlsPropsXml trailing;
+    EXPECT_TRUE(parse("<c:spPr" + ns + "><a:ln w=\"12700\"/><a:ln w=\"9525pt\"/></c:spPr>", &trailing));
+    EXPECT_EQ(trailing.lineWidth, 12700) << "a width with more than digits is none of its own";
 }
 
 // The parser's state, expat's own blocks and the element stack are the engine pool's: each

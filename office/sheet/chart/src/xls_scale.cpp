@@ -358,8 +358,8 @@ void xlsValueScale::fromFit(const xlsScaleFit& fit)
 int xlsValueScale::checkScale(xlsAxisInfo* info, xlsTextLayout* layout)
 {
     validate();
-    const bool fixedStep = (flags & xlsScaleFit::kAutoMajor) == 0;
-    if (info == nullptr || layout == nullptr || !autoScale || logarithmic || fixedStep)
+    // A unit of the file's is taken whatever count it gives: no count asked for changes it.
+    if (info == nullptr || layout == nullptr || !autoScale || logarithmic || toFit().hasFixedMajor())
         return 1;
     xlsChartChart* chart = getChart();
     const bool surface = chart != nullptr && chart->getChartType() == xlsChartType::kSurface;
@@ -374,10 +374,10 @@ int xlsValueScale::checkScale(xlsAxisInfo* info, xlsTextLayout* layout)
         n = std::clamp(static_cast<int>(std::lround(e / (4.7 * info->getLineHeight()))), 2, 10);
     if (surface)
         n = std::clamp(static_cast<int>(e / (s * 1.4)), 2, 10);
-    // Fewer labels while they do not fit; n only falls, so this ends.
+    // Fewer labels while they do not fit; n falls each round, so this ends within ten.
     for (;;) {
         autoScaleLinear(n, false);
-        n = majorCount;
+        n = std::min(n, majorCount);
         setValues();
         info->labelCount = getSize();
         s = measure();

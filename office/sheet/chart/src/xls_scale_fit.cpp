@@ -49,6 +49,8 @@ double xlsScaleFit::plot2ScaleValue(double value) const
 
 double xlsScaleFit::scale2PlotValue(double scale) const { return std::pow(base(), scale); }
 
+bool xlsScaleFit::hasFixedMajor() const { return (flags & kAutoMajor) == 0 || isSet(majorUnit); }
+
 void xlsScaleFit::fallbackScale()
 {
     scaleMin = 0;

@@ -157,6 +157,23 @@ TEST_F(ChartAxesLayout, AShortValueAxisKeepsTheLabelsThatFit)
     }
 }
 
+// A unit given while the flags still call it automatic is the file's: the labels are those
+// of the unit, fewer than the cap, where the fitting of the labels once asked it for fewer
+// divisions, got as many again, and asked without end.
+TEST_F(ChartAxesLayout, AGivenUnitIsNotAskedForFewerLabels)
+{
+    Laid laid;
+    xlsValueScale* scale = laid.values();
+    ASSERT_NE(scale->flags & xlsScaleFit::kAutoMajor, 0);
+    scale->majorUnit = 0.004;
+    scale->updateData(0, 1);
+    laid.setCategories({"a"});
+    laid.place(50, 20, 500, 320);
+    EXPECT_DOUBLE_EQ(scale->step, 0.004);
+    EXPECT_GT(laid.axes->yInfo->labelCount, 200);
+    EXPECT_LE(laid.axes->yInfo->labelCount, xlsScaleFit::kMaxTicks + 1);
+}
+
 TEST_F(ChartAxesLayout, TheCategoryAxisSitsWhereTheValueAxisCrossesIt)
 {
     Laid low;

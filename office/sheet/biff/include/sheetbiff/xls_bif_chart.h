@@ -24,6 +24,9 @@ class xlsShapeChart;
 
 class xlsBifChart {
 public:
+    // A file asks for one or two value axes; the second is the last a chart has.
+    static constexpr int kMaxAxisGroups = 2;
+
     // `documentKind` is the workbook reader's flag for document kinds 4 and 11.
     xlsBifChart(xlsShapeChart* object, bool excel97, bool documentKind, bool chartSheet);
     xlsBifChart(const xlsBifChart&) = delete;
@@ -43,6 +46,9 @@ public:
     xlsChartChart* chart() const { return m_chart; }
     xlsPlot* plot() const { return m_plot; }
     xlsPalette* palette() const { return m_palette; }
+    // Takes `points` copies of a series format onto data points out of the chart's budget:
+    // false, taking none, once the budget cannot give them.
+    bool spendPointFormats(int points);
 
 private:
     xlsShapeChart* m_object;
@@ -56,6 +62,7 @@ private:
     bool m_excel97;
     bool m_documentKind;
     bool m_chartSheet;
+    int64_t m_pointFormatBudget;
 };
 
 // One series while its records are read: its series data (the chart object's once the series
@@ -97,7 +104,8 @@ public:
     const BString& pendingName() const { return m_pendingName; }
 
 private:
-    // Applies `apply` to the series format and every data point's.
+    // Applies `apply` to the series format and, while the chart's budget of point formats
+    // lasts, to every data point's.
     template <class Apply>
     void EachFormat(Apply apply);
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -162,7 +163,8 @@ private:
     // The points records may still make, all series together.
     int m_pointBudget;
     BString m_pendingText;
-    std::vector<xlsDataPoint*> m_labelledPoints;
+    // The points whose data label a record of their own linked: a series' label leaves them.
+    std::unordered_set<xlsDataPoint*> m_labelledPoints;
     std::unique_ptr<xlsBifObjectReader> m_objectReader;
     // The literal values by series and part, by point.
     struct Literals {

@@ -67,6 +67,9 @@ struct xlsScaleFit {
     double scale2PlotValue(double scale) const;
     bool hasAutoMin() const { return (flags & kAutoMin) != 0; }
     bool hasAutoMax() const { return (flags & kAutoMax) != 0; }
+    // Whether the major unit is fixed: its automatic bit clear, or a unit given, which the
+    // fitting takes whatever the bit says.
+    bool hasFixedMajor() const;
     double base() const;
 };
 
