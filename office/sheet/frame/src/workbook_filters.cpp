@@ -25,11 +25,14 @@
 namespace {
 
 constexpr uint16_t kWorkbookFilterMode = 2;
+constexpr uint16_t kOoxmlWorkbookFilterMode = 4098;
 constexpr int kBadArguments = 0;
 constexpr int kNoPage = -1;
 constexpr int kOpenProgressTotal = 100;
 
 constexpr int kRefused = -1;
+// The OOXML reader's word for a file that is no zip package.
+constexpr int kNotPackage = -4;
 
 void SetErrorWord(int code) { g_FennikThreadAtom.errorCode = code; }
 
@@ -185,18 +188,17 @@ bool NewOpen(const KDWFilterInterfaceType& record)
     return record.document == nullptr || record.document->property.pageCount == 0;
 }
 
-// The painter's page call of filter mode 2.
-int ReadWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+// A page of the workbook at `fileName` through `open` (one of the entries below), the
+// painter's document and loading state following the frame.
+int ReadPageThrough(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record,
+                    int (*open)(const char*, int, KDWFilterInterfaceType*))
 {
     const bool fresh = NewOpen(*record);
     if (fresh) {
         DiscardFrame();
     }
     const int page = static_cast<int>(std::min<uint32_t>(pageNumber, INT_MAX));
-    const int built = xlsFrame::HasExtension(fileName, ".csv")
-                          ? DezizEvavido_GetPagePtr_CSV(fileName, record)
-                          : DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
-    if (built == 0 || g_pXLSFrame == nullptr) {
+    if (open(fileName, page, record) == 0 || g_pXLSFrame == nullptr) {
         return 0;
     }
     xlsFrame& frame = *g_pXLSFrame;
@@ -212,6 +214,37 @@ int ReadWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber
     return 1;
 }
 
+int OpenBinaryOrCsv(const char* fileName, int page, KDWFilterInterfaceType* record)
+{
+    return xlsFrame::HasExtension(fileName, ".csv") ? DezizEvavido_GetPagePtr_CSV(fileName, record)
+                                                    : DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
+}
+
+// An OOXML workbook; a file that is no package at all is tried again as a binary one (a
+// binary workbook named ".xlsx" opens so, anything else is refused as no workbook).
+int OpenOoxml(const char* fileName, int page, KDWFilterInterfaceType* record)
+{
+    if (DezizEvavido_GetPagePtr_XlsX(fileName, page, record, false) != 0) {
+        return 1;
+    }
+    if (record->status != kNotPackage || g_pXLSFrame != nullptr) {
+        return 0;
+    }
+    record->status = 1;
+    return DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
+}
+
+// The painter's page calls of filter modes 2 and 4098.
+int ReadWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+{
+    return ReadPageThrough(painter, fileName, pageNumber, record, OpenBinaryOrCsv);
+}
+
+int ReadOoxmlWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+{
+    return ReadPageThrough(painter, fileName, pageNumber, record, OpenOoxml);
+}
+
 // The engine's save of a workbook document: the open frame's save.
 int SaveOpenWorkbook(const FennikSaveEvent* event)
 {
@@ -220,7 +253,10 @@ int SaveOpenWorkbook(const FennikSaveEvent* event)
 
 }  // namespace
 
-int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceType* record, bool newBook)
+namespace {
+
+// Sheet `page` of the workbook at `path` (read on the first call), as the entries answer.
+int GetWorkbookPage(const char* path, int page, KDWFilterInterfaceType* record, bool newBook, bool ooxml)
 {
     if (page < 1 || record == nullptr || path == nullptr) {
         SetErrorWord(kBadArguments);
@@ -228,7 +264,7 @@ int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceTy
     }
     if (g_pXLSFrame == nullptr) {
         FirstOpen open;
-        if (!Opened(open, open.frame().read(nullptr, path, &record->status, newBook), record)) {
+        if (!Opened(open, open.frame().read(nullptr, path, &record->status, newBook, ooxml), record)) {
             return 0;
         }
     }
@@ -255,6 +291,18 @@ int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceTy
     }
     FollowLoadedCounts(frame);
     return ResultOf(record);
+}
+
+}  // namespace
+
+int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceType* record, bool newBook)
+{
+    return GetWorkbookPage(path, page, record, newBook, false);
+}
+
+int DezizEvavido_GetPagePtr_XlsX(const char* path, int page, KDWFilterInterfaceType* record, bool newBook)
+{
+    return GetWorkbookPage(path, page, record, newBook, !newBook);
 }
 
 int DezizEvavido_GetPagePtr_CSV(const char* path, KDWFilterInterfaceType* record)
@@ -395,6 +443,9 @@ bool RegisterWorkbookFilters()
     RegisterWorkbookSave(SaveOpenWorkbook);
     xlsFrame::setBookWriter(xlsSaveBook);
     RegisterSheetPainting();
-    return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) && RegisterFilterClose(DezizEvavido_Close_Xls) &&
-           RegisterBackgroundPageLoad(kWorkbookFilterMode, LoadWorkbookSheetsInBackground);
+    return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) &&
+           RegisterPageFilter(kOoxmlWorkbookFilterMode, ReadOoxmlWorkbookPage) &&
+           RegisterFilterClose(DezizEvavido_Close_Xls) &&
+           RegisterBackgroundPageLoad(kWorkbookFilterMode, LoadWorkbookSheetsInBackground) &&
+           RegisterBackgroundPageLoad(kOoxmlWorkbookFilterMode, LoadWorkbookSheetsInBackground);
 }
