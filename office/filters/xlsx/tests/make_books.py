@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""Writes the XLSX fixtures of the reader's tests into a folder and prints, a line each,
+what openpyxl reads of them (the judge the reader's dump must equal):
+
+  book <file>
+  sheet <index> <name> <state>
+  value <sheet> <ref> <text>          numbers as %.15g, TRUE/FALSE, texts as they are
+  numfmt <sheet> <ref> <code>         cells whose number format is not General
+  font <sheet> <ref> <bold> <italic> <twips>
+  fill <sheet> <ref> <rrggbb>         solid fills of an RGB colour
+  border <sheet> <ref> <left> <right> <top> <bottom>
+  width <sheet> <column> <twips>      int(w * 8 + 0.5) * 15
+  height <sheet> <row> <twips>
+  merge <sheet> <range>
+  freeze <sheet> <ref>
+  link <sheet> <ref> <target>
+  name <name> <formula>
+
+Books: road.xlsx (openpyxl: styles, merges, sizes, hidden and very hidden sheets, names,
+hyperlinks, frozen panes, the last row), rich.xlsx (xlsxwriter: rich text, formulas),
+shared.xlsx (hand-made parts: a shared formula, shared strings without their count, a cell in
+column 16,385, malformed references).
+"""
+import os
+import sys
+import zipfile
+
+import openpyxl
+import xlsxwriter
+from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
+from openpyxl.styles.colors import Color
+from openpyxl.worksheet.hyperlink import Hyperlink
+from openpyxl.workbook.defined_name import DefinedName
+
+FRAME_TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "sheet", "frame", "tests")
+
+BORDER_CODES = {None: 0, "thin": 1, "medium": 2, "dashed": 3, "dotted": 4, "thick": 5, "double": 6,
+                "hair": 7, "mediumDashed": 8, "dashDot": 9, "mediumDashDot": 10, "dashDotDot": 11,
+                "mediumDashDotDot": 12, "slantDashDot": 10}
+
+
+def write_road(path):
+    book = openpyxl.Workbook()
+    data = book.active
+    data.title = "Data"
+    data["A1"] = "Name"
+    data["A1"].font = Font(bold=True, size=14)
+    data["B1"] = 3.5
+    data["B1"].number_format = "0.00"
+    data["C1"] = "=B1*2"
+    data["A2"] = True
+    data["B2"] = -12345.678
+    data["B2"].number_format = "#,##0.00"
+    data["A3"] = "red"
+    data["A3"].fill = PatternFill("solid", fgColor="FF0000")
+    data["B3"] = "boxed"
+    data["B3"].border = Border(left=Side("thin"), right=Side("medium"), top=Side("dashed"), bottom=Side("double"))
+    data["C3"] = "tinted"
+    data["C3"].font = Font(italic=True, size=11, color=Color(theme=4, tint=0.4))
+    data["D3"] = "wrapped text"
+    data["D3"].alignment = Alignment(wrap_text=True, horizontal="center")
+    data["A5"] = "merged"
+    data.merge_cells("A5:C6")
+    data.column_dimensions["B"].width = 20
+    data.column_dimensions["D"].width = 8.43
+    data.row_dimensions[3].height = 30
+    data["A7"] = "link"
+    data["A7"].hyperlink = "http://example.com/a"
+    data["A1048576"] = "last"
+    data.freeze_panes = "B2"
+    hidden = book.create_sheet("Hidden")
+    hidden["A1"] = 1
+    hidden.sheet_state = "hidden"
+    very = book.create_sheet("Very")
+    very["A1"] = 2
+    very.sheet_state = "veryHidden"
+    other = book.create_sheet("Other")
+    other["A1"] = "=SUM(Data!B1:B2)"
+    other["B1"] = "=Total*2"
+    book.defined_names.append(DefinedName("Total", attr_text="Data!$B$1"))
+    book.save(path)
+
+
+def write_rich(path):
+    book = xlsxwriter.Workbook(path)
+    sheet = book.add_worksheet("Rich")
+    bold = book.add_format({"bold": True})
+    small = book.add_format({"font_size": 8})
+    sheet.write_rich_string("A1", bold, "Bold", small, " small")
+    sheet.write("A2", "plain")
+    sheet.write("A3", "plain")
+    sheet.write_number("B1", 2)
+    sheet.write_formula("B2", "=B1*21", None, 42)
+    sheet.write_boolean("C1", False)
+    book.close()
+
+
+SHARED_PARTS = {
+    "[Content_Types].xml":
+        '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/>'
+        '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+        '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+        '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
+        '</Types>',
+    "_rels/.rels":
+        '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>'
+        '</Relationships>',
+    "xl/_rels/workbook.xml.rels":
+        '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>'
+        '<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>'
+        '</Relationships>',
+    "xl/workbook.xml":
+        '<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+        'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>'
+        '<sheet name="Shared" sheetId="1" r:id="rId1"/></sheets></workbook>',
+    # No uniqueCount: every item is kept all the same.
+    "xl/sharedStrings.xml":
+        '<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+        '<si><t>first</t></si><si><t>second</t></si></sst>',
+    "xl/worksheets/sheet1.xml":
+        '<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+        '<sheetData>'
+        '<row r="1"><c r="A1"><v>1</v></c><c r="B1"><f t="shared" ref="B1:B3" si="0">A1*10</f><v>10</v></c>'
+        '<c r="C1" t="s"><v>0</v></c><c r="XFD1"><v>7</v></c><c r="XFE1"><v>8</v></c><c r="D1" t="s"><v>1</v></c></row>'
+        '<row r="2"><c r="A2"><v>2</v></c><c r="B2"><f t="shared" si="0"/><v>20</v></c>'
+        '<c r="A99999999999"><v>5</v></c><c r="b2"><v>6</v></c><c r="E2" t="e"><v>#DIV/0!</v></c></row>'
+        '<row r="3"><c r="A3"><v>3</v></c><c r="B3"><f t="shared" si="0"/><v>30</v></c>'
+        '<c r="C3" t="inlineStr"><is><t>inline</t></is></c></row>'
+        '</sheetData></worksheet>',
+}
+
+SHARED_EXPECTED = [
+    "sheet 0 Shared visible",
+    "formula 0 B1 A1*10", "formula 0 B2 A2*10", "formula 0 B3 A3*10",
+    "value 0 A1 1", "value 0 B1 10", "value 0 C1 first", "value 0 XFD1 7", "value 0 D1 second",
+    "value 0 A2 2", "value 0 B2 20", "value 0 E2 #DIV/0!",
+    "value 0 A3 3", "value 0 B3 30", "value 0 C3 inline",
+]
+
+
+def write_shared(path):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for name, text in SHARED_PARTS.items():
+            package.writestr(name, text)
+
+
+def text_of(value):
+    if isinstance(value, bool):
+        return "TRUE" if value else "FALSE"
+    if isinstance(value, (int, float)):
+        return "%.15g" % value
+    return str(value)
+
+
+def describe(path, values):
+    """What openpyxl reads of the book; `values` the cached values by sheet and cell."""
+    print("book", os.path.basename(path))
+    book = openpyxl.load_workbook(path)
+    for index, sheet in enumerate(book.worksheets):
+        print("sheet", index, sheet.title, sheet.sheet_state)
+        for row in sheet.iter_rows():
+            for cell in row:
+                value = cell.value
+                if value is None:
+                    continue
+                if isinstance(value, str) and value.startswith("="):
+                    print("formula", index, cell.coordinate, value[1:])
+                    value = values.get((index, cell.coordinate))
+                if value is not None:
+                    print("value", index, cell.coordinate, text_of(value))
+                if cell.number_format != "General":
+                    print("numfmt", index, cell.coordinate, cell.number_format)
+                font = cell.font
+                if font.sz is not None:
+                    print("font", index, cell.coordinate, int(bool(font.b)), int(bool(font.i)), int(font.sz * 20))
+                fill = cell.fill
+                if fill.fill_type == "solid" and fill.fgColor.type == "rgb":
+                    print("fill", index, cell.coordinate, fill.fgColor.rgb[-6:].upper())
+                if cell.hyperlink is not None:
+                    print("link", index, cell.coordinate, cell.hyperlink.target)
+                b = cell.border
+                codes = [BORDER_CODES[s.style] for s in (b.left, b.right, b.top, b.bottom)]
+                if any(codes):
+                    print("border", index, cell.coordinate, *codes)
+        for letter, dimension in sheet.column_dimensions.items():
+            if dimension.width is not None and dimension.customWidth:
+                print("width", index, letter, int(dimension.width * 8 + 0.5) * 15)
+        for number, dimension in sheet.row_dimensions.items():
+            if dimension.height is not None:
+                print("height", index, number, int(dimension.height * 20))
+        for merged in sheet.merged_cells.ranges:
+            print("merge", index, merged.coord)
+        if sheet.freeze_panes:
+            print("freeze", index, sheet.freeze_panes)
+    for name in book.defined_names.definedName:
+        print("name", name.name, name.attr_text)
+
+
+def cached_values(path):
+    """The cached results openpyxl reads of the formulas: what the file's writer computed."""
+    book = openpyxl.load_workbook(path, data_only=True)
+    values = {}
+    for index, sheet in enumerate(book.worksheets):
+        for row in sheet.iter_rows():
+            for cell in row:
+                if cell.value is not None:
+                    values[(index, cell.coordinate)] = cell.value
+    return values
+
+
+def recalculated(folder, path):
+    """The formula results LibreOffice computes: the book converted by it, read back."""
+    sys.path.insert(0, FRAME_TESTS)
+    import libreoffice_convert
+    outdir = os.path.join(folder, "recalculated")
+    os.makedirs(outdir, exist_ok=True)
+    converted, = libreoffice_convert.convert(folder, [path], "xlsx", outdir, timeout=240)
+    return cached_values(converted)
+
+
+def main():
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    road = os.path.join(folder, "road.xlsx")
+    write_road(road)
+    describe(road, recalculated(folder, road))
+    rich = os.path.join(folder, "rich.xlsx")
+    write_rich(rich)
+    describe(rich, cached_values(rich))
+    shared = os.path.join(folder, "shared.xlsx")
+    write_shared(shared)
+    print("book shared.xlsx")
+    for line in SHARED_EXPECTED:
+        print(line)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,91 @@
+// The XLSX reader on the user's road: books written by openpyxl and xlsxwriter, and parts
+// made by hand, opened through the painter's XLSX entry; the model's dump must be what
+// openpyxl reads of each (values, number formats, fonts, fills, borders, sizes, merged
+// ranges, frozen panes, links, names), formula results after our recalculation what
+// LibreOffice computes, and the refusals their codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frame_fixture.h"
+#include "rt/engine_context.h"
+#include "sheetframe/workbook_filters.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_font.h"
+#include "xlsx_fixture.h"
+
+namespace {
+
+using frame_testing::Record;
+using xlsx_testing::DumpOpenBook;
+using xlsx_testing::MadeBooks;
+using xlsx_testing::OpenPage;
+using xlsx_testing::XlsxTest;
+
+// The lines of one side missing from the other, for a readable failure.
+std::vector<std::string> Missing(const std::vector<std::string>& from, const std::vector<std::string>& in)
+{
+    std::vector<std::string> missing;
+    std::set_difference(from.begin(), from.end(), in.begin(), in.end(), std::back_inserter(missing));
+    return missing;
+}
+
+class BookDumpTest : public XlsxTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BookDumpTest, TheSheetDumpIsWhatOpenpyxlReadsAndFormulasWhatLibreOfficeComputes)
+{
+    const std::string name = GetParam();
+    const auto& books = MadeBooks();
+    ASSERT_EQ(books.expected.count(name), 1u);
+    Record record;
+    ASSERT_EQ(OpenPage(books.Path(name), 1, record), 1) << g_FennikThreadAtom.errorCode;
+    const std::vector<std::string> ours = DumpOpenBook();
+    const std::vector<std::string>& theirs = books.expected.at(name);
+    const std::vector<std::string> notOurs = Missing(theirs, ours);
+    const std::vector<std::string> notTheirs = Missing(ours, theirs);
+    for (const std::string& line : notOurs) {
+        ADD_FAILURE() << "openpyxl reads, we do not: " << line;
+    }
+    for (const std::string& line : notTheirs) {
+        ADD_FAILURE() << "we read, openpyxl does not: " << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, BookDumpTest, ::testing::Values("road.xlsx", "rich.xlsx", "shared.xlsx"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST_F(XlsxTest, CellsPastTheLastColumnOrNamingNoneReportSixteenAndTheRowGoesOn)
+{
+    Record record;
+    ASSERT_EQ(OpenPage(MadeBooks().Path("shared.xlsx"), 1, record), 1);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 16);
+    const xlsSheet* sheet = g_pXLSFrame->book()->getSheet(0);
+    ASSERT_NE(sheet->getCell(0, 3), nullptr) << "D1 after XFE1 is read";
+    EXPECT_EQ(sheet->getCell(1, 4)->getType(), xlsValue::kError) << "E2 after A99999999999 and b2";
+}
+
+TEST_F(XlsxTest, RichTextKeepsItsRunsWithTheirFonts)
+{
+    Record record;
+    ASSERT_EQ(OpenPage(MadeBooks().Path("rich.xlsx"), 1, record), 1);
+    const xlsBook* book = g_pXLSFrame->book();
+    const xlsCell* cell = book->getSheet(0)->getCell(0, 0);
+    ASSERT_NE(cell, nullptr);
+    const BArray<KDWxlsFormatInfo>* runs = cell->getFormatInfo();
+    ASSERT_NE(runs, nullptr);
+    ASSERT_EQ(runs->count(), 2u);
+    EXPECT_EQ((*runs)[0].start, 0);
+    EXPECT_EQ((*runs)[1].start, 4);
+    EXPECT_TRUE(book->getFont((*runs)[0].font)->m_bold);
+    EXPECT_FALSE(book->getFont((*runs)[1].font)->m_bold);
+    EXPECT_EQ(book->getFont((*runs)[1].font)->m_height, 160);
+}
+
+}  // namespace
