@@ -57,6 +57,7 @@ int FuzzXmlApiConnection(const uint8_t* data, size_t size);
 int FuzzFormulaText(const uint8_t* data, size_t size);
 int FuzzImRecord(const uint8_t* data, size_t size);
 int FuzzWorkbook(const uint8_t* data, size_t size);
+int FuzzXlsxPackage(const uint8_t* data, size_t size);
 int FuzzCsvTable(const uint8_t* data, size_t size);
 int FuzzPlNet(const uint8_t* data, size_t size);
 int FuzzUiPack(const uint8_t* data, size_t size);
@@ -118,6 +119,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"formula_text", FuzzFormulaText},
     {"im_record", FuzzImRecord},
     {"workbook", FuzzWorkbook},
+    {"xlsx_package", FuzzXlsxPackage},
     {"csv_table", FuzzCsvTable},
     {"pl_net", FuzzPlNet},
     {"ui_pack", FuzzUiPack},
