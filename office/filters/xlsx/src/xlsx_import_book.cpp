@@ -202,7 +202,7 @@ void xlsxBook::xlsxBookImporter::ReadSheetEntry(TQ_XML_Parser_Callback_Info* inf
         return;
     }
     const char* state = xlsx::Attribute(info, "state");
-    const int visibility = state == nullptr                     ? 0
+    const int visibility = state == nullptr                        ? 0
                            : std::strcmp(state, "hidden") == 0     ? 1
                            : std::strcmp(state, "veryHidden") == 0 ? 2
                                                                    : 0;

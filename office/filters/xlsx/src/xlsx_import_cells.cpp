@@ -17,10 +17,17 @@ namespace xlsx {
 namespace {
 
 // The `t` attribute's codes; the value of a cell is read by them.
-enum CellType : int { kEmptyCode = 0, kNumberCode = 1, kSharedCode = 2, kLogicalCode = 3, kErrorCode = 4, kTextCode = 6,
-                      kInlineCode = 7 };
+enum CellType : int {
+    kEmptyCode = 0,
+    kNumberCode = 1,
+    kSharedCode = 2,
+    kLogicalCode = 3,
+    kErrorCode = 4,
+    kTextCode = 6,
+    kInlineCode = 7
+};
 
-enum State : int32_t { kValue = 15, kFormula = 14, kInline = 16 };
+enum CellState : int32_t { kValue = 15, kFormula = 14, kInline = 16 };
 
 struct NamedError {
     const char* text;
@@ -35,8 +42,8 @@ int TypeOf(const char* text, int current)
     static constexpr struct {
         const char* name;
         int code;
-    } kTypes[] = {{"n", kNumberCode}, {"s", kSharedCode},    {"b", kLogicalCode},
-                  {"e", kErrorCode},  {"str", kTextCode},    {"inlineStr", kInlineCode}};
+    } kTypes[] = {{"n", kNumberCode}, {"s", kSharedCode}, {"b", kLogicalCode},
+                  {"e", kErrorCode},  {"str", kTextCode}, {"inlineStr", kInlineCode}};
     for (const auto& row : kTypes) {
         if (std::strcmp(row.name, text) == 0) {
             return row.code;

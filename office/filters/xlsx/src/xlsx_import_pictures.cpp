@@ -12,7 +12,9 @@ namespace {
 // The drawing store's instance of a picture's format, told by its first bytes.
 int KindOf(const char* bytes, int size)
 {
-    auto starts = [&](const char* magic, int n) { return size >= n && std::memcmp(bytes, magic, static_cast<size_t>(n)) == 0; };
+    auto starts = [&](const char* magic, int n) {
+        return size >= n && std::memcmp(bytes, magic, static_cast<size_t>(n)) == 0;
+    };
     if (starts("\x89PNG", 4)) {
         return 0x6E0;
     }

@@ -43,7 +43,7 @@ constexpr LinkPrefix kLinkKinds[] = {{"http://", 3, false}, {"file:///", 7, true
 void xlsx::SheetReading::Beyond() { g_FennikThreadAtom.errorCode = xlsxSheet::kBeyondLimits; }
 
 xlsxSheet::xlsxSheet(xlsxBook* book, int index, FennikPackage* package)
-    : xlsSheet(book, index, false, false), m_xlsxBook(book), m_package(package)
+    : xlsSheet(book, index, false, true), m_xlsxBook(book), m_package(package)
 {}
 
 xlsxSheet::~xlsxSheet() = default;
@@ -65,6 +65,9 @@ int xlsxSheet::ReadXlsxSheet()
     }
     m_chartSheet = chartSheet != 0;
     sortMergedCells();
+    if (xlsxObjects* objects = m_importer->objects()) {
+        objects->ConvertReadObject(m_xlsxBook);
+    }
     m_importer.reset();
     m_loaded = true;
     setLoadMark(true);
@@ -181,6 +184,13 @@ void xlsxSheet::xlsxSheetImporter::StartTop(TQ_XML_Parser_Callback_Info* info)
     } else if (xlsx::Named(info, "hyperlinks")) {
         info->word2 = kHyperlinks;
         return;
+    } else if (xlsx::Named(info, "wsDr")) {
+        if (m_objects == nullptr) {
+            m_objects = std::make_unique<xlsxObjects>(&m_book->package(), m_sheet);
+        }
+        info->handler = m_objects.get();
+        info->word1 = info->word2 = 0;
+        return;
     }
     info->flags |= kTqXmlSkip;
 }
@@ -224,7 +234,8 @@ void xlsxSheet::xlsxSheetImporter::ReadColumn(const TQ_XML_Parser_Callback_Info*
     }
     const int32_t width = ColumnWidth(xlsx::DoubleAttribute(info, "width", 0));
     const bool hidden = xlsx::Attribute(info, "hidden") != nullptr && xlsx::BoolAttribute(info, "hidden", false);
-    const bool collapsed = xlsx::Attribute(info, "collapsed") != nullptr && xlsx::BoolAttribute(info, "collapsed", false);
+    const bool collapsed =
+        xlsx::Attribute(info, "collapsed") != nullptr && xlsx::BoolAttribute(info, "collapsed", false);
     const int32_t outline = std::clamp(xlsx::IntAttribute(info, "outlineLevel", 0), 0, 7);
     m_sheet->setColInfo(min - 1, std::min(max - 1, xlsSheet::kLastCol), false, width, MappedFormat(info, "style"),
                         outline, collapsed, hidden);
@@ -311,8 +322,10 @@ void xlsxSheet::xlsxSheetImporter::ReadPane(const TQ_XML_Parser_Callback_Info* i
         return;  // a split that is not frozen is not kept
     }
     xlsSheetViewInfo* view = m_sheet->getViewInfo();
-    const int32_t columns = std::clamp(static_cast<int32_t>(xlsx::DoubleAttribute(info, "xSplit", 0)), 0, xlsSheet::kLastCol);
-    const int32_t rows = std::clamp(static_cast<int32_t>(xlsx::DoubleAttribute(info, "ySplit", 0)), 0, xlsSheet::kLastRow);
+    const int32_t columns =
+        std::clamp(static_cast<int32_t>(xlsx::DoubleAttribute(info, "xSplit", 0)), 0, xlsSheet::kLastCol);
+    const int32_t rows =
+        std::clamp(static_cast<int32_t>(xlsx::DoubleAttribute(info, "ySplit", 0)), 0, xlsSheet::kLastRow);
     const char* topLeft = xlsx::Attribute(info, "topLeftCell");
     const int32_t paneRow = topLeft != nullptr ? xlsx::GetRow(topLeft) : xlsx::kNoIndex;
     const int32_t paneCol = topLeft != nullptr ? xlsx::GetCol(topLeft) : xlsx::kNoIndex;
@@ -361,7 +374,8 @@ void xlsxSheet::xlsxSheetImporter::ReadSelection(const TQ_XML_Parser_Callback_In
     if (const char* active = xlsx::Attribute(info, "activeCell")) {
         const int32_t row = xlsx::GetRow(active);
         const int32_t col = xlsx::GetCol(active);
-        const int32_t id = std::clamp(xlsx::IntAttribute(info, "activeCellId", 0), 0, static_cast<int32_t>(ranges.size()) - 1);
+        const int32_t id =
+            std::clamp(xlsx::IntAttribute(info, "activeCellId", 0), 0, static_cast<int32_t>(ranges.size()) - 1);
         if (row != xlsx::kNoIndex && col != xlsx::kNoIndex) {
             selection->setActiveCell(row, col, id);
         }
@@ -376,9 +390,8 @@ void xlsxSheet::xlsxSheetImporter::ReadProtection(const TQ_XML_Parser_Callback_I
         if (std::strcmp(name, "password") == 0) {
             m_sheet->setProtectionVerifier(static_cast<uint16_t>(xlsxPalette::TqXtoI(attributes[i + 1])));
         } else if (std::strcmp(name, "sheet") == 0) {
-            m_sheet->setEnableProtection(xlsx::SaturatedInt(attributes[i + 1]) != 0 ||
-                                             std::strcmp(attributes[i + 1], "true") == 0,
-                                         false);
+            m_sheet->setEnableProtection(
+                xlsx::SaturatedInt(attributes[i + 1]) != 0 || std::strcmp(attributes[i + 1], "true") == 0, false);
         } else {
             break;
         }

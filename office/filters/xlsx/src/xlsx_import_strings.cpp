@@ -10,7 +10,7 @@
 
 namespace {
 
-enum State : int32_t { kItem = 0, kItemText = 1, kRunProperties = 2 };
+enum StringState : int32_t { kItem = 0, kItemText = 1, kRunProperties = 2 };
 
 }  // namespace
 

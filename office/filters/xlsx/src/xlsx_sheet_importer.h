@@ -9,6 +9,7 @@
 
 #include "ebase/bstring.h"
 #include "opc/xml_glue.h"
+#include "xlsx/xlsx_objects.h"
 #include "xlsx/xlsx_sheet.h"
 
 class xlsCell;
@@ -115,6 +116,8 @@ public:
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
     xlsx::SheetReading& reading() { return m_reading; }
+    // The drawing's anchors, null when the sheet has no drawing.
+    xlsxObjects* objects() const { return m_objects.get(); }
     // Hands the run still pending to the sheet.
     void FlushRowRun();
 
@@ -142,6 +145,7 @@ private:
     xlsx::xlsxRowImporter m_rows;
     BString m_activePane;
     bool m_hasActivePane = false;
+    std::unique_ptr<xlsxObjects> m_objects;
     xlsx::RowRun m_pending;
     int32_t m_lastRow = -1;
 };

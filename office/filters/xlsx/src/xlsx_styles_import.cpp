@@ -41,16 +41,27 @@ int CodeOf(const NamedCode (&table)[N], const char* name, int fallback)
 }
 
 constexpr NamedCode kPatterns[] = {
-    {"none", 0},           {"solid", 1},         {"gray125", 17},        {"mediumGray", 2},    {"darkGray", 3},
-    {"lightGray", 4},      {"darkHorizontal", 5}, {"darkVertical", 6},    {"darkDown", 7},      {"darkUp", 8},
-    {"darkGrid", 9},       {"darkTrellis", 10},  {"lightHorizontal", 11}, {"lightVertical", 12}, {"lightDown", 13},
-    {"lightUp", 14},       {"lightGrid", 15},    {"lightTrellis", 16},   {"gray0625", 18},
+    {"none", 0},      {"solid", 1},          {"gray125", 17},         {"mediumGray", 2},     {"darkGray", 3},
+    {"lightGray", 4}, {"darkHorizontal", 5}, {"darkVertical", 6},     {"darkDown", 7},       {"darkUp", 8},
+    {"darkGrid", 9},  {"darkTrellis", 10},   {"lightHorizontal", 11}, {"lightVertical", 12}, {"lightDown", 13},
+    {"lightUp", 14},  {"lightGrid", 15},     {"lightTrellis", 16},    {"gray0625", 18},
 };
 
 constexpr NamedCode kLineStyles[] = {
-    {"none", 0},          {"thin", 1},          {"medium", 2},         {"dashed", 3},        {"dotted", 4},
-    {"thick", 5},         {"double", 6},        {"hair", 7},           {"mediumDashed", 8},  {"dashDot", 9},
-    {"mediumDashDot", 10}, {"dashDotDot", 11},  {"mediumDashDotDot", 12}, {"slantDashDot", 10},
+    {"none", 0},
+    {"thin", 1},
+    {"medium", 2},
+    {"dashed", 3},
+    {"dotted", 4},
+    {"thick", 5},
+    {"double", 6},
+    {"hair", 7},
+    {"mediumDashed", 8},
+    {"dashDot", 9},
+    {"mediumDashDot", 10},
+    {"dashDotDot", 11},
+    {"mediumDashDotDot", 12},
+    {"slantDashDot", 10},
 };
 
 constexpr NamedCode kGradients[] = {
@@ -104,7 +115,7 @@ bool ReadXlsxFontChild(xlsxBook* book, const TQ_XML_Parser_Callback_Info* info, 
         font.strike = FlagOn(info);
     } else if (xlsx::Named(info, "vertAlign")) {
         const char* value = xlsx::Attribute(info, "val");
-        const int script = value == nullptr                          ? 0
+        const int script = value == nullptr                         ? 0
                            : std::strcmp(value, "superscript") == 0 ? 1
                            : std::strcmp(value, "subscript") == 0   ? 2
                                                                     : 0;
@@ -419,9 +430,9 @@ void xlsxStyleImporter::EndFormat()
     // Indexes the model keeps in 16 bits: one past them names the first.
     auto sixteen = [](int index) { return index >= 0 && index <= 0xFFFF ? index : 0; };
     auto format = std::make_unique<xlsSSFormat>();
-    format->set(sixteen(m_xf.font), sixteen(m_xf.numberFormat), true, false, false, m_xf.prefix,
-                xlsSSFormat::kNoParent, m_xf.horizontal, m_xf.wrap, m_xf.vertical, 0, m_xf.readingOrder, m_xf.number,
-                true, m_xf.alignment, m_xf.borderUsed, m_xf.fillUsed, false, m_xf.rotation, false);
+    format->set(sixteen(m_xf.font), sixteen(m_xf.numberFormat), true, false, false, m_xf.prefix, xlsSSFormat::kNoParent,
+                m_xf.horizontal, m_xf.wrap, m_xf.vertical, 0, m_xf.readingOrder, m_xf.number, true, m_xf.alignment,
+                m_xf.borderUsed, m_xf.fillUsed, false, m_xf.rotation, false);
     format->setFillIndex(m_xf.fill);
     format->setBorderIndex(m_xf.border);
     xlsFormats* formats = m_book->getFormats();

@@ -142,6 +142,85 @@ SHARED_EXPECTED = [
 ]
 
 
+A = 'xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" ' \
+    'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" ' \
+    'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" ' \
+    'xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart"'
+RELS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+
+
+def shape(id_, preset, xfrm, fill, line, name):
+    return ('<xdr:sp><xdr:nvSpPr><xdr:cNvPr id="%d" name="%s"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr>%s'
+            '<a:prstGeom prst="%s"><a:avLst/></a:prstGeom>%s%s</xdr:spPr></xdr:sp>' % (id_, name, xfrm, preset, fill, line))
+
+
+DRAWING = (
+    '<?xml version="1.0" encoding="UTF-8"?><xdr:wsDr %s>'
+    # An absolute anchor one inch from the left: column 0, offset 1440 twips.
+    '<xdr:absoluteAnchor><xdr:pos x="914400" y="0"/><xdr:ext cx="914400" cy="457200"/>%s<xdr:clientData/></xdr:absoluteAnchor>'
+    # Flipped and turned by 30 degrees, with a line of one point and arrow heads.
+    '<xdr:twoCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>'
+    '<xdr:to><xdr:col>3</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>4</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>%s<xdr:clientData/></xdr:twoCellAnchor>'
+    # A picture.
+    '<xdr:oneCellAnchor><xdr:from><xdr:col>5</xdr:col><xdr:colOff>9144000000</xdr:colOff><xdr:row>2</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>'
+    '<xdr:ext cx="952500" cy="762000"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id="4" name="Picture"/><xdr:cNvPicPr/></xdr:nvPicPr>'
+    '<xdr:blipFill><a:blip r:embed="rIdImage"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill>'
+    '<xdr:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="952500" cy="762000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>'
+    '<xdr:clientData/></xdr:oneCellAnchor>'
+    # A chart frame: its place kept, its chart read later.
+    '<xdr:twoCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>8</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>'
+    '<xdr:to><xdr:col>4</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>16</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>'
+    '<xdr:graphicFrame><xdr:nvGraphicFramePr><xdr:cNvPr id="5" name="Chart"/><xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr>'
+    '<xdr:xfrm><a:off x="0" y="0"/><a:ext cx="0" cy="0"/></xdr:xfrm><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/chart">'
+    '<c:chart r:id="rIdChart"/></a:graphicData></a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor>'
+    '</xdr:wsDr>') % (
+        A,
+        shape(2, "rect", '<a:xfrm><a:off x="914400" y="0"/><a:ext cx="914400" cy="457200"/></a:xfrm>',
+              '<a:solidFill><a:srgbClr val="00FF00"/></a:solidFill>', '<a:ln><a:noFill/></a:ln>', "Box"),
+        shape(3, "rightArrow", '<a:xfrm rot="1800000" flipH="1"><a:off x="609600" y="190500"/><a:ext cx="1219200" cy="571500"/></a:xfrm>',
+              '<a:noFill/>', '<a:ln w="12700"><a:solidFill><a:srgbClr val="0000FF"/></a:solidFill><a:prstDash val="sysDot"/>'
+              '<a:headEnd type="triangle" w="lg" len="sm"/><a:tailEnd type="oval"/></a:ln>', "Arrow"))
+
+
+def png_bytes():
+    import io
+    from PIL import Image
+    picture = Image.new("RGB", (100, 80), (200, 30, 30))
+    out = io.BytesIO()
+    picture.save(out, "PNG")
+    return out.getvalue()
+
+
+def write_drawing(path):
+    sheet = ('<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+             'xmlns:r="%s"><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData><drawing r:id="rIdDrawing"/></worksheet>'
+             % RELS[:-1])
+    parts = dict(SHARED_PARTS)
+    parts["[Content_Types].xml"] = parts["[Content_Types].xml"].replace(
+        '<Default Extension="xml"', '<Default Extension="png" ContentType="image/png"/><Default Extension="xml"')
+    parts["xl/workbook.xml"] = parts["xl/workbook.xml"].replace(
+        '<sheet name="Shared" sheetId="1" r:id="rId1"/>', '<sheet name="Shapes" sheetId="1" r:id="rId1"/><sheet name="Again" sheetId="2" r:id="rId3"/>')
+    parts["xl/_rels/workbook.xml.rels"] = parts["xl/_rels/workbook.xml.rels"].replace(
+        '</Relationships>', '<Relationship Id="rId3" Type="%sworksheet" Target="worksheets/sheet2.xml"/></Relationships>' % RELS)
+    parts["xl/worksheets/sheet1.xml"] = sheet
+    parts["xl/worksheets/sheet2.xml"] = sheet
+    for n in (1, 2):
+        parts["xl/worksheets/_rels/sheet%d.xml.rels" % n] = (
+            '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rIdDrawing" Type="%sdrawing" Target="../drawings/drawing%d.xml"/></Relationships>' % (RELS, n))
+        parts["xl/drawings/drawing%d.xml" % n] = DRAWING
+        parts["xl/drawings/_rels/drawing%d.xml.rels" % n] = (
+            '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rIdImage" Type="%simage" Target="../media/image1.png"/>'
+            '<Relationship Id="rIdChart" Type="%schart" Target="../charts/chart1.xml"/></Relationships>' % (RELS, RELS))
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for name, text in parts.items():
+            package.writestr(name, text)
+        package.writestr("xl/media/image1.png", png_bytes())
+        package.writestr("xl/charts/chart1.xml", '<?xml version="1.0" encoding="UTF-8"?><c:chartSpace %s><c:chart>'
+                         '<c:plotArea><c:layout/></c:plotArea></c:chart></c:chartSpace>' % A)
+
+
 def write_shared(path):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
         for name, text in SHARED_PARTS.items():
@@ -233,6 +312,7 @@ def main():
     describe(rich, cached_values(rich))
     shared = os.path.join(folder, "shared.xlsx")
     write_shared(shared)
+    write_drawing(os.path.join(folder, "drawing.xlsx"))
     print("book shared.xlsx")
     for line in SHARED_EXPECTED:
         print(line)

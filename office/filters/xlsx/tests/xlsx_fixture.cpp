@@ -215,7 +215,8 @@ void WritePackage(const std::string& path, const std::vector<std::pair<std::stri
         ASSERT_NE(out, nullptr);
         std::fwrite(text.data(), 1, text.size(), out);
         std::fclose(out);
-        script += "    z.write(sys.argv[" + std::to_string(2 + 2 * n) + "], sys.argv[" + std::to_string(3 + 2 * n) + "])\n";
+        script +=
+            "    z.write(sys.argv[" + std::to_string(2 + 2 * n) + "], sys.argv[" + std::to_string(3 + 2 * n) + "])\n";
         args += " '" + file + "' '" + name + "'";
         ++n;
     }
@@ -224,7 +225,8 @@ void WritePackage(const std::string& path, const std::vector<std::pair<std::stri
     ASSERT_NE(out, nullptr);
     std::fwrite(script.data(), 1, script.size(), out);
     std::fclose(out);
-    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " '" + scriptPath + "' '" + path + "'" + args);
+    auto outcome =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " '" + scriptPath + "' '" + path + "'" + args);
     ASSERT_EQ(outcome.exit_code, 0) << outcome.out;
 }
 
