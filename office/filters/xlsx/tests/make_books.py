@@ -316,6 +316,9 @@ def main():
     print("book shared.xlsx")
     for line in SHARED_EXPECTED:
         print(line)
+        # A book without styles: its cells take the model's default font of 10 points.
+        if line.startswith("value "):
+            print("font", *line.split()[1:3], 0, 0, 200)
 
 
 if __name__ == "__main__":
