@@ -70,9 +70,9 @@ int xlsxObject::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
             m_to.rowOffset = m_from.rowOffset + EmuToTwips(EmuAttribute(info, "cy"));
         }
         info->flags |= kTqXmlSkip;
-    } else if (shape() == nullptr && (xlsx::Named(info, "sp") || xlsx::Named(info, "pic") ||
-                                      xlsx::Named(info, "cxnSp") || xlsx::Named(info, "grpSp") ||
-                                      xlsx::Named(info, "graphicFrame"))) {
+    } else if (shape() == nullptr &&
+               (xlsx::Named(info, "sp") || xlsx::Named(info, "pic") || xlsx::Named(info, "cxnSp") ||
+                xlsx::Named(info, "grpSp") || xlsx::Named(info, "graphicFrame"))) {
         info->word1 = info->word2 = 0;
         m_shapes.CallbackStartElement(info);
     } else {

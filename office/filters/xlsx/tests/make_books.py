@@ -22,6 +22,7 @@ shared.xlsx (hand-made parts: a shared formula, shared strings without their cou
 column 16,385, malformed references).
 """
 import os
+import subprocess
 import sys
 import zipfile
 
@@ -221,6 +222,26 @@ def write_drawing(path):
                          '<c:plotArea><c:layout/></c:plotArea></c:chart></c:chartSpace>' % A)
 
 
+def write_refused(folder):
+    """reservation.xlsx: a workbook with a write-reservation password; encrypted.xlsx: a
+    compound file holding an encrypted package (gsf makes it); text.xlsx: no package."""
+    parts = dict(SHARED_PARTS)
+    parts["xl/workbook.xml"] = parts["xl/workbook.xml"].replace(
+        "<sheets>", '<fileSharing userName="someone" reservationPassword="CC1A"/><sheets>')
+    with zipfile.ZipFile(os.path.join(folder, "reservation.xlsx"), "w", zipfile.ZIP_DEFLATED) as package:
+        for name, text in parts.items():
+            package.writestr(name, text)
+    streams = os.path.join(folder, "encrypted")
+    os.makedirs(streams, exist_ok=True)
+    for stream in ("EncryptionInfo", "EncryptedPackage"):
+        with open(os.path.join(streams, stream), "wb") as out:
+            out.write(b"\x01" * 700)
+    subprocess.run(["gsf", "createole", "../encrypted.xlsx", "EncryptionInfo", "EncryptedPackage"], cwd=streams,
+                   check=True, capture_output=True)
+    with open(os.path.join(folder, "text.xlsx"), "w") as out:
+        out.write("no package at all")
+
+
 def write_shared(path):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
         for name, text in SHARED_PARTS.items():
@@ -313,6 +334,7 @@ def main():
     shared = os.path.join(folder, "shared.xlsx")
     write_shared(shared)
     write_drawing(os.path.join(folder, "drawing.xlsx"))
+    write_refused(folder)
     print("book shared.xlsx")
     for line in SHARED_EXPECTED:
         print(line)

@@ -89,3 +89,46 @@ TEST_F(XlsxTest, RichTextKeepsItsRunsWithTheirFonts)
 }
 
 }  // namespace
+
+namespace {
+
+// The painter's page call of filter mode 4098, as it reads a first page.
+int PainterPage(const std::string& path, Record& record)
+{
+    g_FennikThreadAtom.errorCode = 1;
+    return ReadOoxmlWorkbookPage(nullptr, path.c_str(), 1, record.get());
+}
+
+struct Refusal {
+    const char* book;
+    int entryCode;    // through DezizEvavido_GetPagePtr_XlsX
+    int painterCode;  // through the painter's page call, which tries a binary workbook next (-3: text)
+};
+
+class RefusalTest : public XlsxTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalTest, TheEntryAndThePainterRefuseWithTheirCodesAndLeaveNoFrame)
+{
+    const Refusal& refusal = GetParam();
+    {
+        Record record;
+        EXPECT_EQ(OpenPage(MadeBooks().Path(refusal.book), 1, record), 0);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, refusal.entryCode);
+        EXPECT_EQ(g_pXLSFrame, nullptr);
+    }
+    Record record;
+    EXPECT_EQ(PainterPage(MadeBooks().Path(refusal.book), record), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, refusal.painterCode);
+    EXPECT_EQ(g_pXLSFrame, nullptr);
+    EXPECT_FALSE(frame_testing::LeaksFound());
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, RefusalTest,
+                         ::testing::Values(Refusal{"reservation.xlsx", -5, -5}, Refusal{"encrypted.xlsx", -5, -4},
+                                           Refusal{"text.xlsx", -4, -3}),
+                         [](const auto& info) {
+                             std::string name = info.param.book;
+                             return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ebase/tq_file.h"
 #include "engine/painter_link.h"
 #include "engine/print_and_save.h"
 #include "model/kdw_doc.h"
@@ -31,8 +32,6 @@ constexpr int kNoPage = -1;
 constexpr int kOpenProgressTotal = 100;
 
 constexpr int kRefused = -1;
-// The OOXML reader's word for a file that is no zip package.
-constexpr int kNotPackage = -4;
 
 void SetErrorWord(int code) { g_FennikThreadAtom.errorCode = code; }
 
@@ -220,29 +219,39 @@ int OpenBinaryOrCsv(const char* fileName, int page, KDWFilterInterfaceType* reco
                                                     : DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
 }
 
-// An OOXML workbook; a file that is no package at all is tried again as a binary one (a
-// binary workbook named ".xlsx" opens so, anything else is refused as no workbook).
+// Whether the file begins as a zip archive does.
+bool IsZipFile(const char* path)
+{
+    static constexpr unsigned char kZipSignature[] = {'P', 'K', 3, 4};
+    unsigned char head[sizeof kZipSignature] = {};
+    TqFILE* file = path != nullptr ? TqFileOpen(path, "rb", 0) : nullptr;
+    if (file == nullptr) {
+        return false;
+    }
+    const int read = TqFileRead(file, head, static_cast<int>(sizeof head));
+    TqFileClose(file);
+    return read == static_cast<int>(sizeof head) && std::memcmp(head, kZipSignature, sizeof head) == 0;
+}
+
+// An OOXML workbook; a file that is no zip package is tried again as a binary one (a binary
+// workbook named ".xlsx" opens so; anything else, an encrypted package among them, is
+// refused as the binary reader refuses it).
 int OpenOoxml(const char* fileName, int page, KDWFilterInterfaceType* record)
 {
     if (DezizEvavido_GetPagePtr_XlsX(fileName, page, record, false) != 0) {
         return 1;
     }
-    if (record->status != kNotPackage || g_pXLSFrame != nullptr) {
+    if (g_pXLSFrame != nullptr || IsZipFile(fileName)) {
         return 0;
     }
     record->status = 1;
     return DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
 }
 
-// The painter's page calls of filter modes 2 and 4098.
+// The painter's page call of filter mode 2.
 int ReadWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
 {
     return ReadPageThrough(painter, fileName, pageNumber, record, OpenBinaryOrCsv);
-}
-
-int ReadOoxmlWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
-{
-    return ReadPageThrough(painter, fileName, pageNumber, record, OpenOoxml);
 }
 
 // The engine's save of a workbook document: the open frame's save.
@@ -303,6 +312,11 @@ int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceTy
 int DezizEvavido_GetPagePtr_XlsX(const char* path, int page, KDWFilterInterfaceType* record, bool newBook)
 {
     return GetWorkbookPage(path, page, record, newBook, !newBook);
+}
+
+int ReadOoxmlWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+{
+    return ReadPageThrough(painter, fileName, pageNumber, record, OpenOoxml);
 }
 
 int DezizEvavido_GetPagePtr_CSV(const char* path, KDWFilterInterfaceType* record)

@@ -195,8 +195,8 @@ int xlsFrame::read(WindowType* window, const char* path, int* status, bool newBo
         setFilePath(path);
         return 1;
     }
-    if (const xlsOoxmlBookReader* ooxml = m_jBook->ooxmlReader()) {
-        if (ooxml->readMain(opened, path != nullptr ? path : "", status) == 0) {
+    if (const xlsOoxmlBookReader* reader = m_jBook->ooxmlReader()) {
+        if (reader->readMain(opened, path != nullptr ? path : "", status) == 0) {
             return 0;
         }
         clearModified();

@@ -31,6 +31,10 @@ int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceTy
 // (xlsJBook::setOoxmlReader), as the Xls entry answers: -4 for a file that is no package, -5
 // for an encrypted package or a write-reservation password. A new book is a binary one.
 int DezizEvavido_GetPagePtr_XlsX(const char* path, int page, KDWFilterInterfaceType* record, bool newBook);
+// The painter's page call of filter mode 4098 (".xlsx"): the XLSX entry, and for a file that is
+// no zip package at all the binary workbook's entry after it (a binary workbook named
+// ".xlsx" opens; anything else is refused as no workbook, -4).
+int ReadOoxmlWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record);
 // The one sheet of a CSV file, as the Xls entry answers.
 int DezizEvavido_GetPagePtr_CSV(const char* path, KDWFilterInterfaceType* record);
 // The frame's save (0 without a frame).
