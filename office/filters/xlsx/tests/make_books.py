@@ -222,6 +222,100 @@ def write_drawing(path):
                          '<c:plotArea><c:layout/></c:plotArea></c:chart></c:chartSpace>' % A)
 
 
+MAIN = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="%s"' % RELS[:-1]
+THEME = ('<?xml version="1.0" encoding="UTF-8"?><a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
+         'name="t"><a:themeElements><a:clrScheme name="c"><a:dk1><a:srgbClr val="000000"/></a:dk1>'
+         '<a:lt1><a:srgbClr val="FFFFFF"/></a:lt1><a:dk2><a:srgbClr val="1F497D"/></a:dk2><a:lt2><a:srgbClr val="EEECE1"/></a:lt2>'
+         '<a:accent1><a:srgbClr val="4F81BD"/></a:accent1><a:accent2><a:srgbClr val="C0504D"/></a:accent2>'
+         '<a:accent3><a:srgbClr val="9BBB59"/></a:accent3><a:accent4><a:srgbClr val="8064A2"/></a:accent4>'
+         '<a:accent5><a:srgbClr val="4BACC6"/></a:accent5><a:accent6><a:srgbClr val="F79646"/></a:accent6>'
+         '<a:hlink><a:srgbClr val="0000FF"/></a:hlink><a:folHlink><a:srgbClr val="800080"/></a:folHlink></a:clrScheme>'
+         '<a:fontScheme name="f"><a:majorFont><a:latin typeface="Cambria"/></a:majorFont><a:minorFont><a:latin typeface="Calibri"/>'
+         '</a:minorFont></a:fontScheme></a:themeElements></a:theme>')
+EDGE_STYLES = (
+    '<?xml version="1.0" encoding="UTF-8"?><styleSheet %s><numFmts count="1"><numFmt numFmtId="164" formatCode="0.000"/></numFmts>'
+    '<fonts count="2">'
+    '<font><sz val="11"/><name val="Calibri"/></font>'
+    '<font><sz val="10.5"/><vertAlign val="superscript"/><name val="Arial"/></font>'
+    '<font><vertAlign val="superscript"/><sz val="10.5"/><name val="Arial"/></font>'
+    '<font><u val="double"/><b/><sz val="11"/><name val="Calibri"/><color theme="4" tint="-0.5"/></font>'
+    '<font><b val="1"/><sz val="11"/><name val="Calibri"/><color tint="-0.5" theme="1"/></font>'
+    '<font><sz val="11"/><name val="Calibri"/></font>'
+    '</fonts>'
+    '<fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>'
+    '<fill><patternFill patternType="solid"><fgColor rgb="FFFF0000"/></patternFill></fill>'
+    '<fill><patternFill patternType="darkGrid"><fgColor rgb="FFFF0000"/></patternFill></fill></fills>'
+    '<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border>'
+    '<border diagonalUp="1"><left style="mediumDashDotDot"><color rgb="FF00FF00"/></left><diagonal style="thin"/></border></borders>'
+    '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>'
+    '<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
+    '<xf numFmtId="164" fontId="1" fillId="2" borderId="1" xfId="0" applyNumberFormat="1"/>'
+    '<xf numFmtId="0" fontId="5" fillId="3" borderId="0" xfId="0"><alignment horizontal="centerContinuous" vertical="top" wrapText="0"/></xf>'
+    '<xf numFmtId="0" fontId="2" fillId="0" borderId="0" xfId="0"/><xf numFmtId="0" fontId="3" fillId="0" borderId="0" xfId="0"/>'
+    '<xf numFmtId="0" fontId="4" fillId="0" borderId="0" xfId="0"/></cellXfs></styleSheet>') % MAIN
+EDGE_SHEET = (
+    '<?xml version="1.0" encoding="UTF-8"?><worksheet %s><dimension ref="A1:C10"/>'
+    '<sheetViews><sheetView workbookViewId="0" zoomScale="150" showGridLines="0"><pane xSplit="1" ySplit="2" activePane="bottomRight" state="frozen"/>'
+    '<selection pane="topLeft" activeCell="C3" sqref="C3"/><selection pane="bottomRight" activeCell="B5" sqref="B4:B6 D1"/></sheetView></sheetViews>'
+    '<sheetFormatPr defaultRowHeight="15" defaultColWidth="8.43"/>'
+    '<cols><col min="2" max="3" width="12.5" customWidth="1"/><col min="5" max="5" hidden="1"/></cols>'
+    '<sheetData>'
+    '<row r="1" ht="30" customHeight="1"><c r="A1" s="1"><v>1.5</v></c><c r="B1" s="2"><v>2</v></c><c r="C1" s="3"><v>3</v></c>'
+    '<c r="D1" s="4"><v>4</v></c><c r="E1" s="5"><v>5</v></c></row>'
+    '<row r="2" ht="30" customHeight="1"/><row r="3" ht="30" customHeight="1"/><row r="10" ht="30" customHeight="1"/>'
+    '<row r="12" hidden="1"/><row r="13" hidden="1"/><row r="15" hidden="1"/>'
+    '<row r="1048577"><c r="A1048577"><v>1</v></c></row>'
+    '</sheetData><sheetProtection password="CC1A" sheet="1"/>'
+    '<mergeCells count="2"><mergeCell ref="A20:B21"/><mergeCell ref="XFE1:XFF2"/></mergeCells>'
+    '<hyperlinks><hyperlink ref="A30" r:id="rIdWeb"/><hyperlink ref="A31" r:id="rIdFile"/><hyperlink ref="A32" r:id="rIdMail"/>'
+    '<hyperlink ref="A33" location="Other!A1" tooltip="go"/></hyperlinks>'
+    '<pageMargins left="0.5" right="0.5" top="1" bottom="1" header="0.3" footer="0.3"/><pageSetup paperSize="9"/>'
+    '<headerFooter><oddHeader>&amp;CTitle</oddHeader><oddFooter>Page &amp;P</oddFooter></headerFooter></worksheet>') % MAIN
+EDGE_WORKBOOK = (
+    '<?xml version="1.0" encoding="UTF-8"?><workbook %s><sheets><sheet name="Edges" sheetId="1" r:id="rId1"/>'
+    '<sheet name="Hidden" sheetId="2" state="hidden" r:id="rId1"/><sheet name="Very" sheetId="3" state="veryHidden" r:id="rId1"/>'
+    '<sheet name="Other" sheetId="4" r:id="rId1"/></sheets><externalReferences><externalReference r:id="rIdX1"/>'
+    '<externalReference r:id="rIdX2"/></externalReferences><definedNames>'
+    '<definedName name="_xlnm.Print_Area" localSheetId="0">Edges!$A$1:$C$3</definedName><definedName name="Empty"/>'
+    '<definedName name="Plain">Edges!$A$1</definedName></definedNames></workbook>') % MAIN
+
+
+def external(name, cells):
+    return ('<?xml version="1.0" encoding="UTF-8"?><externalLink %s><externalBook r:id="rId1"><sheetNames><sheetName val="%s"/>'
+            '</sheetNames><sheetDataSet><sheetData sheetId="0"><row r="2">%s</row></sheetData></sheetDataSet></externalBook>'
+            '</externalLink>') % (MAIN, name, cells)
+
+
+def write_edges(path):
+    rel = '<Relationship Id="%s" Type="' + RELS + '%s" Target="%s"%s/>'
+    rels = lambda *items: ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/'
+                           'package/2006/relationships">' + "".join(rel % (i + ("",) if len(i) == 3 else i) for i in items) +
+                           '</Relationships>')
+    parts = {
+        "[Content_Types].xml": SHARED_PARTS["[Content_Types].xml"],
+        "_rels/.rels": SHARED_PARTS["_rels/.rels"],
+        "xl/workbook.xml": EDGE_WORKBOOK,
+        "xl/_rels/workbook.xml.rels": rels(("rId1", "worksheet", "worksheets/sheet1.xml"), ("rId2", "styles", "styles.xml"),
+                                           ("rId3", "theme", "theme/theme1.xml"),
+                                           ("rIdX1", "externalLink", "externalLinks/externalLink1.xml"),
+                                           ("rIdX2", "externalLink", "externalLinks/externalLink2.xml")),
+        "xl/styles.xml": EDGE_STYLES,
+        "xl/theme/theme1.xml": THEME,
+        "xl/worksheets/sheet1.xml": EDGE_SHEET,
+        "xl/worksheets/_rels/sheet1.xml.rels": rels(("rIdWeb", "hyperlink", "http://example.com/", ' TargetMode="External"'),
+                                                    ("rIdFile", "hyperlink", "file:///C:/data/book.xlsx", ' TargetMode="External"'),
+                                                    ("rIdMail", "hyperlink", "mailto:someone@example.com", ' TargetMode="External"')),
+        "xl/externalLinks/externalLink1.xml": external("Prices", '<cell r="B2"><v>42.5</v></cell><cell r="C2" t="b"><v>1</v></cell>'),
+        "xl/externalLinks/_rels/externalLink1.xml.rels": rels(("rId1", "externalLinkPath", "file:///C:/books/prices.xlsx",
+                                                               ' TargetMode="External"')),
+        "xl/externalLinks/externalLink2.xml": external("Names", '<cell r="A2" t="str"><v>text</v></cell>'),
+        "xl/externalLinks/_rels/externalLink2.xml.rels": rels(("rId1", "externalLinkPath", "names.xlsx", ' TargetMode="External"')),
+    }
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for name, text in parts.items():
+            package.writestr(name, text)
+
+
 def write_refused(folder):
     """reservation.xlsx: a workbook with a write-reservation password; encrypted.xlsx: a
     compound file holding an encrypted package (gsf makes it); text.xlsx: no package."""
@@ -335,6 +429,7 @@ def main():
     write_shared(shared)
     write_drawing(os.path.join(folder, "drawing.xlsx"))
     write_refused(folder)
+    write_edges(os.path.join(folder, "edges.xlsx"))
     print("book shared.xlsx")
     for line in SHARED_EXPECTED:
         print(line)
