@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the XLSX fixtures of the reader's tests into a folder and prints, a line each,
-what openpyxl reads of them (the judge the reader's dump must equal):
+what openpyxl reads of them (the judge the reader's dump must equal); with --recalculated
+FOLDER, the value lines of road.xlsx's formulas as LibreOffice computes them (it converts the
+book, openpyxl reads the results):
 
   book <file>
   sheet <index> <name> <state>
@@ -416,12 +418,28 @@ def recalculated(folder, path):
     return cached_values(converted)
 
 
+def print_recalculated(folder):
+    """The results LibreOffice computes for road.xlsx's formulas, as value lines."""
+    road = os.path.join(folder, "road.xlsx")
+    book = openpyxl.load_workbook(road)
+    values = recalculated(folder, road)
+    print("book road.xlsx")
+    for index, sheet in enumerate(book.worksheets):
+        for row in sheet.iter_rows():
+            for cell in row:
+                if isinstance(cell.value, str) and cell.value.startswith("=") and (index, cell.coordinate) in values:
+                    print("value", index, cell.coordinate, text_of(values[(index, cell.coordinate)]))
+
+
 def main():
+    if sys.argv[1] == "--recalculated":
+        print_recalculated(sys.argv[2])
+        return
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     road = os.path.join(folder, "road.xlsx")
     write_road(road)
-    describe(road, recalculated(folder, road))
+    describe(road, {})
     rich = os.path.join(folder, "rich.xlsx")
     write_rich(rich)
     describe(rich, cached_values(rich))

@@ -24,29 +24,46 @@
 
 namespace xlsx_testing {
 
+namespace {
+
+// make_books.py's lines by book, each book's sorted.
+std::map<std::string, std::vector<std::string>> JudgeLines(const std::string& arguments)
+{
+    auto outcome =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " XLSX_TESTS_DIR "/make_books.py " + arguments);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    std::map<std::string, std::vector<std::string>> lines;
+    std::istringstream text(outcome.out);
+    std::string book;
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind("book ", 0) == 0) {
+            book = line.substr(5);
+        } else if (!book.empty()) {
+            lines[book].push_back(line);
+        }
+    }
+    for (auto& entry : lines) {
+        std::sort(entry.second.begin(), entry.second.end());
+    }
+    return lines;
+}
+
+}  // namespace
+
 const Books& MadeBooks()
 {
     static const Books made = [] {
         Books books;
         books.folder = biff_testing::ScratchFolder() + "/xlsx-books";
-        auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " XLSX_TESTS_DIR "/make_books.py " +
-                                                books.folder);
-        EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
-        std::istringstream lines(outcome.out);
-        std::string book;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("book ", 0) == 0) {
-                book = line.substr(5);
-            } else if (!book.empty()) {
-                books.expected[book].push_back(line);
-            }
-        }
-        for (auto& entry : books.expected) {
-            std::sort(entry.second.begin(), entry.second.end());
-        }
+        books.expected = JudgeLines(books.folder);
         return books;
     }();
     return made;
+}
+
+std::vector<std::string> RecalculatedByLibreOffice()
+{
+    return JudgeLines("--recalculated " + MadeBooks().folder)["road.xlsx"];
 }
 
 int OpenPage(const std::string& path, int page, frame_testing::Record& record)

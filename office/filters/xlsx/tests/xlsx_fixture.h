@@ -20,6 +20,8 @@ struct Books {
 };
 
 const Books& MadeBooks();
+// The value lines of road.xlsx's formulas as LibreOffice computes them (sorted).
+std::vector<std::string> RecalculatedByLibreOffice();
 
 // Sheet `page` of the book at `path` through the XLSX entry, the error word 1 before.
 int OpenPage(const std::string& path, int page, frame_testing::Record& record);

@@ -44,7 +44,14 @@ TEST_P(BookDumpTest, TheSheetDumpIsWhatOpenpyxlReadsAndFormulasWhatLibreOfficeCo
     Record record;
     ASSERT_EQ(OpenPage(books.Path(name), 1, record), 1) << g_FennikThreadAtom.errorCode;
     const std::vector<std::string> ours = DumpOpenBook();
-    const std::vector<std::string>& theirs = books.expected.at(name);
+    std::vector<std::string> theirs = books.expected.at(name);
+    if (name == "road.xlsx") {
+        // The formulas' results: what LibreOffice computes of the book.
+        const std::vector<std::string> computed = xlsx_testing::RecalculatedByLibreOffice();
+        EXPECT_FALSE(computed.empty());
+        theirs.insert(theirs.end(), computed.begin(), computed.end());
+        std::sort(theirs.begin(), theirs.end());
+    }
     const std::vector<std::string> notOurs = Missing(theirs, ours);
     const std::vector<std::string> notTheirs = Missing(ours, theirs);
     for (const std::string& line : notOurs) {
@@ -55,7 +62,7 @@ TEST_P(BookDumpTest, TheSheetDumpIsWhatOpenpyxlReadsAndFormulasWhatLibreOfficeCo
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Books, BookDumpTest, ::testing::Values("road.xlsx", "rich.xlsx", "shared.xlsx"),
+INSTANTIATE_TEST_SUITE_P(XlsxBooks, BookDumpTest, ::testing::Values("road.xlsx", "rich.xlsx", "shared.xlsx"),
                          [](const auto& info) {
                              std::string name = info.param;
                              return name.substr(0, name.find('.'));
@@ -123,7 +130,7 @@ TEST_P(RefusalTest, TheEntryAndThePainterRefuseWithTheirCodesAndLeaveNoFrame)
     EXPECT_FALSE(frame_testing::LeaksFound());
 }
 
-INSTANTIATE_TEST_SUITE_P(Books, RefusalTest,
+INSTANTIATE_TEST_SUITE_P(XlsxRefusals, RefusalTest,
                          ::testing::Values(Refusal{"reservation.xlsx", -5, -5}, Refusal{"encrypted.xlsx", -5, -4},
                                            Refusal{"text.xlsx", -4, -3}),
                          [](const auto& info) {
