@@ -84,6 +84,32 @@ def write_road(path):
     book.save(path)
 
 
+def write_render(path):
+    """The book the picture judge compares with LibreOffice's print: its two marker fills (H1
+    green, A16 magenta), fills, fonts, borders, alignment and a merged range between them."""
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Picture"
+    sheet["H1"].fill = PatternFill("solid", fgColor="00FF00")
+    sheet["A16"].fill = PatternFill("solid", fgColor="FF00FF")
+    sheet["I1"] = "end"  # LibreOffice prints the columns up to the last one that holds a value
+    sheet["B2"] = "Total"
+    sheet["B2"].font = Font(bold=True, size=14, color="C00000")
+    sheet["C3"] = 12.5
+    sheet["C3"].number_format = "#,##0.00"
+    sheet["C3"].alignment = Alignment(horizontal="left")
+    sheet["B4"] = "boxed"
+    sheet["B4"].border = Border(left=Side("thin"), right=Side("thin"), top=Side("medium"), bottom=Side("thick"))
+    sheet["D5"] = "blue"
+    sheet["D5"].fill = PatternFill("solid", fgColor="9DC3E6")
+    sheet["E6"] = "centred"
+    sheet["E6"].alignment = Alignment(horizontal="center")
+    sheet["B8"] = "merged"
+    sheet.merge_cells("B8:D9")
+    sheet.row_dimensions[2].height = 24
+    book.save(path)
+
+
 def write_rich(path):
     book = xlsxwriter.Workbook(path)
     sheet = book.add_worksheet("Rich")
@@ -448,6 +474,7 @@ def main():
     write_drawing(os.path.join(folder, "drawing.xlsx"))
     write_refused(folder)
     write_edges(os.path.join(folder, "edges.xlsx"))
+    write_render(os.path.join(folder, "render.xlsx"))
     print("book shared.xlsx")
     for line in SHARED_EXPECTED:
         print(line)

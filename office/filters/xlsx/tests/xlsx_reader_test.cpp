@@ -16,6 +16,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_font.h"
+#include "tools_common/run_command.h"
 #include "xlsx_fixture.h"
 
 namespace {
@@ -137,5 +138,20 @@ INSTANTIATE_TEST_SUITE_P(XlsxRefusals, RefusalTest,
                              std::string name = info.param.book;
                              return name.substr(0, name.find('.'));
                          });
+
+}  // namespace
+
+namespace {
+
+// vantor-render's picture of an openpyxl book against LibreOffice's print of it, cell by
+// cell (road_render_judge.py: fills, ink, text, lines).
+TEST(XlsxRender, TheSheetsPictureIsLibreOfficesPrintOfIt)
+{
+    const std::string folder = MadeBooks().folder;
+    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                            " " SHEET_FRAME_TESTS_DIR "/road_render_judge.py " VANTOR_RENDER " " +
+                                            folder + "/judge '" + folder + "/render.xlsx=B2 C3 B4 D5 E6 B8:D9'");
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
 
 }  // namespace
