@@ -370,6 +370,12 @@ def write_shared(path):
             package.writestr(name, text)
 
 
+def cells_of(sheet):
+    """The cells the sheet holds, by row and column: a walk of its rows would visit every row
+    to the last (1,048,576 of them in road.xlsx)."""
+    return [cell for _, cell in sorted(sheet._cells.items())]
+
+
 def text_of(value):
     if isinstance(value, bool):
         return "TRUE" if value else "FALSE"
@@ -384,30 +390,29 @@ def describe(path, values):
     book = openpyxl.load_workbook(path)
     for index, sheet in enumerate(book.worksheets):
         print("sheet", index, sheet.title, sheet.sheet_state)
-        for row in sheet.iter_rows():
-            for cell in row:
-                value = cell.value
-                if value is None:
-                    continue
-                if isinstance(value, str) and value.startswith("="):
-                    print("formula", index, cell.coordinate, value[1:])
-                    value = values.get((index, cell.coordinate))
-                if value is not None:
-                    print("value", index, cell.coordinate, text_of(value))
-                if cell.number_format != "General":
-                    print("numfmt", index, cell.coordinate, cell.number_format)
-                font = cell.font
-                if font.sz is not None:
-                    print("font", index, cell.coordinate, int(bool(font.b)), int(bool(font.i)), int(font.sz * 20))
-                fill = cell.fill
-                if fill.fill_type == "solid" and fill.fgColor.type == "rgb":
-                    print("fill", index, cell.coordinate, fill.fgColor.rgb[-6:].upper())
-                if cell.hyperlink is not None:
-                    print("link", index, cell.coordinate, cell.hyperlink.target)
-                b = cell.border
-                codes = [BORDER_CODES[s.style] for s in (b.left, b.right, b.top, b.bottom)]
-                if any(codes):
-                    print("border", index, cell.coordinate, *codes)
+        for cell in cells_of(sheet):
+            value = cell.value
+            if value is None:
+                continue
+            if isinstance(value, str) and value.startswith("="):
+                print("formula", index, cell.coordinate, value[1:])
+                value = values.get((index, cell.coordinate))
+            if value is not None:
+                print("value", index, cell.coordinate, text_of(value))
+            if cell.number_format != "General":
+                print("numfmt", index, cell.coordinate, cell.number_format)
+            font = cell.font
+            if font.sz is not None:
+                print("font", index, cell.coordinate, int(bool(font.b)), int(bool(font.i)), int(font.sz * 20))
+            fill = cell.fill
+            if fill.fill_type == "solid" and fill.fgColor.type == "rgb":
+                print("fill", index, cell.coordinate, fill.fgColor.rgb[-6:].upper())
+            if cell.hyperlink is not None:
+                print("link", index, cell.coordinate, cell.hyperlink.target)
+            b = cell.border
+            codes = [BORDER_CODES[s.style] for s in (b.left, b.right, b.top, b.bottom)]
+            if any(codes):
+                print("border", index, cell.coordinate, *codes)
         for letter, dimension in sheet.column_dimensions.items():
             if dimension.width is not None and dimension.customWidth:
                 print("width", index, letter, int(dimension.width * 8 + 0.5) * 15)
@@ -427,10 +432,9 @@ def cached_values(path):
     book = openpyxl.load_workbook(path, data_only=True)
     values = {}
     for index, sheet in enumerate(book.worksheets):
-        for row in sheet.iter_rows():
-            for cell in row:
-                if cell.value is not None:
-                    values[(index, cell.coordinate)] = cell.value
+        for cell in cells_of(sheet):
+            if cell.value is not None:
+                values[(index, cell.coordinate)] = cell.value
     return values
 
 
@@ -451,10 +455,9 @@ def print_recalculated(folder):
     values = recalculated(folder, road)
     print("book road.xlsx")
     for index, sheet in enumerate(book.worksheets):
-        for row in sheet.iter_rows():
-            for cell in row:
-                if isinstance(cell.value, str) and cell.value.startswith("=") and (index, cell.coordinate) in values:
-                    print("value", index, cell.coordinate, text_of(values[(index, cell.coordinate)]))
+        for cell in cells_of(sheet):
+            if isinstance(cell.value, str) and cell.value.startswith("=") and (index, cell.coordinate) in values:
+                print("value", index, cell.coordinate, text_of(values[(index, cell.coordinate)]))
 
 
 def main():
