@@ -220,7 +220,7 @@ void xlsxSheet::xlsxSheetImporter::ReadSheetFormat(const TQ_XML_Parser_Callback_
     }
     m_sheet->getRowInfos()->init(xlsSheet::kLastRow, height, 500, true);
     m_sheet->getColInfos()->init(xlsSheet::kLastCol, widthTwips, 600, false);
-    if (xlsx::IntAttribute(info, "zeroHeight", 0) == 1) {
+    if (xlsx::BoolAttribute(info, "zeroHeight", false)) {
         m_sheet->setRowHidden(0, xlsSheet::kLastRow, true);
     }
 }

@@ -80,14 +80,15 @@ const char* FirstValue(const TQ_XML_Parser_Callback_Info* info)
     return attributes != nullptr && attributes[0] != nullptr ? attributes[1] : nullptr;
 }
 
-// `b`, `i`, `u` and `strike`: on without attributes or with `val` "1" first.
+// `b`, `i`, `u` and `strike`: on without attributes or with `val` true first ("1", or "true"
+// as LibreOffice writes it).
 bool FlagOn(const TQ_XML_Parser_Callback_Info* info)
 {
     const char** attributes = info->element->attributes;
     if (attributes == nullptr || attributes[0] == nullptr) {
         return true;
     }
-    return std::strcmp(trimNamespace(attributes[0]), "val") == 0 && std::strcmp(attributes[1], "1") == 0;
+    return std::strcmp(trimNamespace(attributes[0]), "val") == 0 && xlsx::IsTrue(attributes[1]);
 }
 
 }  // namespace
@@ -309,7 +310,7 @@ void xlsxStyleImporter::ReadXlsxBorder(TQ_XML_Parser_Callback_Info* info)
     m_border = {};
     auto on = [&](const char* name) {
         const char* value = xlsx::Attribute(info, name);
-        return value != nullptr && (*value == 0 || std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0);
+        return value != nullptr && (*value == 0 || xlsx::IsTrue(value));
     };
     m_border.flags = (on("diagonalDown") ? 1 : 0) | (on("diagonalUp") ? 2 : 0);
     info->flags |= kTqXmlWantEnd;
@@ -396,11 +397,11 @@ void xlsxStyleImporter::ReadXlsxSSFormat(TQ_XML_Parser_Callback_Info* info)
     m_xf.font = mapped("fontId", m_book->m_fontBase, &xlsxBook::GetNewFontIndex);
     m_xf.fill = mapped("fillId", m_book->m_fillBase, &xlsxBook::GetNewFillIndex);
     m_xf.border = mapped("borderId", m_book->m_borderBase, &xlsxBook::GetNewBorderIndex);
-    m_xf.prefix = xlsx::IntAttribute(info, "quotePrefix", 0) != 0;
-    m_xf.number = xlsx::IntAttribute(info, "applyNumberFormat", 0) != 0;
-    m_xf.borderUsed = xlsx::IntAttribute(info, "applyBorder", 0) != 0;
-    m_xf.fillUsed = xlsx::IntAttribute(info, "applyFill", 0) != 0;
-    m_xf.alignment = xlsx::IntAttribute(info, "applyAlignment", 0) != 0;
+    m_xf.prefix = xlsx::BoolAttribute(info, "quotePrefix", false);
+    m_xf.number = xlsx::BoolAttribute(info, "applyNumberFormat", false);
+    m_xf.borderUsed = xlsx::BoolAttribute(info, "applyBorder", false);
+    m_xf.fillUsed = xlsx::BoolAttribute(info, "applyFill", false);
+    m_xf.alignment = xlsx::BoolAttribute(info, "applyAlignment", false);
     info->flags |= kTqXmlWantEnd;
     info->word1 = kCellXf;
     if (m_counter % 100 == 0) {

@@ -66,13 +66,15 @@ double DoubleAttribute(const TQ_XML_Parser_Callback_Info* info, const char* name
     return value != nullptr ? ParseDouble(value) : fallback;
 }
 
+bool IsTrue(const char* text)
+{
+    return text != nullptr && (std::strcmp(text, "1") == 0 || std::strcmp(text, "true") == 0);
+}
+
 bool BoolAttribute(const TQ_XML_Parser_Callback_Info* info, const char* name, bool fallback)
 {
     const char* value = Attribute(info, name);
-    if (value == nullptr) {
-        return fallback;
-    }
-    return std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0;
+    return value != nullptr ? IsTrue(value) : fallback;
 }
 
 int32_t GetCol(const char* reference, const char** end)

@@ -24,6 +24,7 @@ shared.xlsx (hand-made parts: a shared formula, shared strings without their cou
 column 16,385, malformed references).
 """
 import os
+import shutil
 import subprocess
 import sys
 import zipfile
@@ -410,7 +411,7 @@ def describe(path, values):
             if cell.hyperlink is not None:
                 print("link", index, cell.coordinate, cell.hyperlink.target)
             b = cell.border
-            codes = [BORDER_CODES[s.style] for s in (b.left, b.right, b.top, b.bottom)]
+            codes = [BORDER_CODES[s.style if s is not None else None] for s in (b.left, b.right, b.top, b.bottom)]
             if any(codes):
                 print("border", index, cell.coordinate, *codes)
         for letter, dimension in sheet.column_dimensions.items():
@@ -449,10 +450,14 @@ def recalculated(folder, path):
 
 
 def print_recalculated(folder):
-    """The results LibreOffice computes for road.xlsx's formulas, as value lines."""
+    """The results LibreOffice computes for road.xlsx's formulas, as value lines; then the book
+    as LibreOffice writes it (road-libreoffice.xlsx), described as the others."""
     road = os.path.join(folder, "road.xlsx")
     book = openpyxl.load_workbook(road)
     values = recalculated(folder, road)
+    written = os.path.join(folder, "road-libreoffice.xlsx")
+    shutil.copyfile(os.path.join(folder, "recalculated", "road.xlsx"), written)
+    describe(written, cached_values(written))
     print("book road.xlsx")
     for index, sheet in enumerate(book.worksheets):
         for cell in cells_of(sheet):
@@ -469,6 +474,10 @@ def main():
     road = os.path.join(folder, "road.xlsx")
     write_road(road)
     describe(road, {})
+    # The same book as gnumeric writes it, with the results it computed.
+    gnumeric = os.path.join(folder, "road-gnumeric.xlsx")
+    subprocess.run(["ssconvert", road, gnumeric], check=True, capture_output=True, timeout=120)
+    describe(gnumeric, cached_values(gnumeric))
     rich = os.path.join(folder, "rich.xlsx")
     write_rich(rich)
     describe(rich, cached_values(rich))

@@ -61,9 +61,9 @@ const Books& MadeBooks()
     return made;
 }
 
-std::vector<std::string> RecalculatedByLibreOffice()
+std::map<std::string, std::vector<std::string>> RecalculatedByLibreOffice()
 {
-    return JudgeLines("--recalculated " + MadeBooks().folder)["road.xlsx"];
+    return JudgeLines("--recalculated " + MadeBooks().folder);
 }
 
 int OpenPage(const std::string& path, int page, frame_testing::Record& record)
@@ -137,7 +137,9 @@ void DumpCells(xlsBook* book, int index, xlsSheet* sheet, std::vector<std::strin
             if (number != nullptr && format->getValueFormatIndex() != 0) {
                 xlsCharBuffer code;
                 number->unparse(nullptr, 768, &code);
-                lines.push_back("numfmt " + at + " " + Utf8(code.toString()));
+                if (code.toString() != BString("General")) {  // a file's own id for it
+                    lines.push_back("numfmt " + at + " " + Utf8(code.toString()));
+                }
             }
             if (const xlsFont* font = book->getFont(format)) {
                 lines.push_back("font " + at + " " + (font->m_bold ? "1" : "0") + " " + (font->m_italic ? "1" : "0") +

@@ -20,8 +20,9 @@ struct Books {
 };
 
 const Books& MadeBooks();
-// The value lines of road.xlsx's formulas as LibreOffice computes them (sorted).
-std::vector<std::string> RecalculatedByLibreOffice();
+// By book: the value lines of road.xlsx's formulas as LibreOffice computes them, and what
+// openpyxl reads of road-libreoffice.xlsx, the book as LibreOffice writes it (each sorted).
+std::map<std::string, std::vector<std::string>> RecalculatedByLibreOffice();
 
 // Sheet `page` of the book at `path` through the XLSX entry, the error word 1 before.
 int OpenPage(const std::string& path, int page, frame_testing::Record& record);

@@ -37,21 +37,44 @@ std::vector<std::string> Missing(const std::vector<std::string>& from, const std
 
 class BookDumpTest : public XlsxTest, public ::testing::WithParamInterface<const char*> {};
 
+// The lines of what the cells hold and show: books other writers made from road.xlsx are
+// compared by these (their row and column sizes and built-in names are each writer's own).
+std::vector<std::string> CellLines(const std::vector<std::string>& lines)
+{
+    static const char* const kKinds[] = {"sheet ", "value ",  "formula ", "numfmt ", "font ",
+                                         "fill ",  "border ", "merge ",   "freeze ", "link "};
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (std::any_of(std::begin(kKinds), std::end(kKinds),
+                        [&](const char* kind) { return line.rfind(kind, 0) == 0; })) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
 TEST_P(BookDumpTest, TheSheetDumpIsWhatOpenpyxlReadsAndFormulasWhatLibreOfficeComputes)
 {
     const std::string name = GetParam();
     const auto& books = MadeBooks();
-    ASSERT_EQ(books.expected.count(name), 1u);
-    Record record;
-    ASSERT_EQ(OpenPage(books.Path(name), 1, record), 1) << g_FennikThreadAtom.errorCode;
-    const std::vector<std::string> ours = DumpOpenBook();
-    std::vector<std::string> theirs = books.expected.at(name);
+    // LibreOffice's results and its writing of road.xlsx come from one conversion.
+    const std::map<std::string, std::vector<std::string>> converted =
+        name == "road.xlsx" || name == "road-libreoffice.xlsx" ? xlsx_testing::RecalculatedByLibreOffice()
+                                                               : std::map<std::string, std::vector<std::string>>();
+    std::vector<std::string> theirs = name == "road-libreoffice.xlsx" ? converted.at(name) : books.expected.at(name);
     if (name == "road.xlsx") {
         // The formulas' results: what LibreOffice computes of the book.
-        const std::vector<std::string> computed = xlsx_testing::RecalculatedByLibreOffice();
+        const std::vector<std::string>& computed = converted.at(name);
         EXPECT_FALSE(computed.empty());
         theirs.insert(theirs.end(), computed.begin(), computed.end());
         std::sort(theirs.begin(), theirs.end());
+    }
+    Record record;
+    ASSERT_EQ(OpenPage(books.Path(name), 1, record), 1) << g_FennikThreadAtom.errorCode;
+    std::vector<std::string> ours = DumpOpenBook();
+    if (name == "road-libreoffice.xlsx" || name == "road-gnumeric.xlsx") {
+        ours = CellLines(ours);
+        theirs = CellLines(theirs);
     }
     const std::vector<std::string> notOurs = Missing(theirs, ours);
     const std::vector<std::string> notTheirs = Missing(ours, theirs);
@@ -63,10 +86,14 @@ TEST_P(BookDumpTest, TheSheetDumpIsWhatOpenpyxlReadsAndFormulasWhatLibreOfficeCo
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(XlsxBooks, BookDumpTest, ::testing::Values("road.xlsx", "rich.xlsx", "shared.xlsx"),
+INSTANTIATE_TEST_SUITE_P(XlsxBooks, BookDumpTest,
+                         ::testing::Values("road.xlsx", "road-libreoffice.xlsx", "road-gnumeric.xlsx", "rich.xlsx",
+                                           "shared.xlsx"),
                          [](const auto& info) {
                              std::string name = info.param;
-                             return name.substr(0, name.find('.'));
+                             name = name.substr(0, name.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 TEST_F(XlsxTest, CellsPastTheLastColumnOrNamingNoneReportSixteenAndTheRowGoesOn)

@@ -26,12 +26,12 @@ TEST(XlsxReferences, ColumnsAndRowsAreReadWithoutWrapping)
         {"AAA1", 702, 0},
         {"XFD1048576", 16383, 1048575},
         {"$C$3", 2, 2},
-        {"XFE1", xlsx::kNoIndex, 0},                    // past the last column
-        {"AAAAAAAAAAAAAA1", xlsx::kNoIndex, 0},  // letters past any column, no wrap
-        {"A1048577", 0, xlsx::kNoIndex},                // past the last row
-        {"A99999999999999999999", 0, xlsx::kNoIndex},   // digits past 64 bits
+        {"XFE1", xlsx::kNoIndex, 0},                   // past the last column
+        {"AAAAAAAAAAAAAA1", xlsx::kNoIndex, 0},        // letters past any column, no wrap
+        {"A1048577", 0, xlsx::kNoIndex},               // past the last row
+        {"A99999999999999999999", 0, xlsx::kNoIndex},  // digits past 64 bits
         {"A0", 0, xlsx::kNoIndex},
-        {"a1", xlsx::kNoIndex, xlsx::kNoIndex},         // lower case names no column
+        {"a1", xlsx::kNoIndex, xlsx::kNoIndex},  // lower case names no column
         {"12", xlsx::kNoIndex, 11},
         {"", xlsx::kNoIndex, xlsx::kNoIndex},
     };

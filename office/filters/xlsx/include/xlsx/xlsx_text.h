@@ -28,6 +28,8 @@ const char* Attribute(const TQ_XML_Parser_Callback_Info* info, const char* name)
 // saturate to the 32-bit range.
 int32_t IntAttribute(const TQ_XML_Parser_Callback_Info* info, const char* name, int32_t fallback);
 double DoubleAttribute(const TQ_XML_Parser_Callback_Info* info, const char* name, double fallback);
+// An OOXML boolean's text: "1" or "true".
+bool IsTrue(const char* text);
 // An OOXML boolean: present and "1" or "true" (absent: `fallback`).
 bool BoolAttribute(const TQ_XML_Parser_Callback_Info* info, const char* name, bool fallback);
 int32_t SaturatedInt(const char* text);
