@@ -176,7 +176,8 @@ bool IsPlainText(const std::string& head)
 
 // A zip archive whose central directory, at its end, names the main part of a
 // word-processing package.
-bool IsDocxPackage(const std::string& path, const std::string& head)
+// A zip archive whose central directory (its last bytes) names the entry.
+bool IsPackageWith(const std::string& path, const std::string& head, const char* entry)
 {
     if (!StartsWith(head, "PK\x03\x04", 4)) {
         return false;
@@ -190,7 +191,7 @@ bool IsDocxPackage(const std::string& path, const std::string& head)
     std::string bytes(static_cast<size_t>(tail), '\0');
     file.seekg(size - tail);
     file.read(bytes.data(), tail);
-    return bytes.find("word/document.xml") != std::string::npos;
+    return bytes.find(entry) != std::string::npos;
 }
 
 // A compound file (its signature first) whose directory names the stream (a name held as
@@ -318,16 +319,19 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
         return false;
     }
     head.resize(static_cast<size_t>(file.gcount()));
-    kind = IsDocxPackage(path, head)                        ? DocumentKind::kDocx
+    const bool namedXlsx = EndsWithNoCase(path, ".xlsx");
+    kind = IsPackageWith(path, head, "word/document.xml")   ? DocumentKind::kDocx
+           : IsPackageWith(path, head, "xl/workbook.xml")   ? DocumentKind::kXlsx
            : IsCompoundFileWith(path, head, "WordDocument") ? DocumentKind::kWord97
            : IsCompoundFileWith(path, head, "FileHeader")   ? DocumentKind::kHwp
            : IsCompoundFileWith(path, head, "Workbook")     ? DocumentKind::kXls
            : IsCompoundFileWith(path, head, "Book")         ? DocumentKind::kXls
-           // An encrypted package is a compound file around the zip: the DOCX reader's open
-           // is the one that tells the reader it is encrypted.
-           : IsCompoundFileWith(path, head, "EncryptedPackage") ? DocumentKind::kDocx
-           : IsHwp30(head)                                      ? DocumentKind::kHwp
-                                                                : KindOfContent(head);
+           // An encrypted package is a compound file around the zip: the DOCX or XLSX reader's
+           // open is the one that tells the reader it is encrypted.
+           : IsCompoundFileWith(path, head, "EncryptedPackage")
+               ? (namedXlsx ? DocumentKind::kXlsx : DocumentKind::kDocx)
+           : IsHwp30(head) ? DocumentKind::kHwp
+                           : KindOfContent(head);
     // A name says what no content tells: text meant as a table, a page whose markup names
     // no html, head or body element (a saved fragment), and a workbook the engine is to
     // judge (an older version, an encrypted one, or no workbook at all).
@@ -354,6 +358,7 @@ const char* KindName(DocumentKind kind)
         case DocumentKind::kMht: return "web archive";
         case DocumentKind::kHwp: return "HWP document";
         case DocumentKind::kXls: return "workbook";
+        case DocumentKind::kXlsx: return "XLSX workbook";
         case DocumentKind::kCsv: return "CSV table";
         case DocumentKind::kJpeg: return "JPEG picture";
         case DocumentKind::kPng: return "PNG picture";
@@ -382,6 +387,7 @@ const char* KindExtension(DocumentKind kind)
         case DocumentKind::kMht: return ".mht";
         case DocumentKind::kHwp: return ".hwp";
         case DocumentKind::kXls: return ".xls";
+        case DocumentKind::kXlsx: return ".xlsx";
         case DocumentKind::kCsv: return ".csv";
         case DocumentKind::kJpeg: return ".jpg";
         case DocumentKind::kPng: return ".png";

@@ -21,6 +21,9 @@ enum class DocumentKind {
     // A binary workbook: a compound file with a "Workbook" or "Book" stream, or any file
     // named ".xls" that holds no other kind (the engine judges it).
     kXls,
+    // A SpreadsheetML OOXML package (its directory names "xl/workbook.xml"), or an encrypted
+    // package named ".xlsx".
+    kXlsx,
     // Comma-separated text: a plain text named ".csv".
     kCsv,
     // A web page: its markup's opening tags within the first bytes.

@@ -20,6 +20,7 @@
 #include "rtf/rtf_reader.h"
 #include "word97/word97_reader.h"
 #include "word97/word97_writer.h"
+#include "xlsx/xlsx_reader.h"
 #include "engine/engine_properties.h"
 #include "engine/painter_link.h"
 #include "engine/ev_comp_obj.h"
@@ -272,7 +273,7 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
         return Failed(
             path +
             ": not a document the engine opens (a PDF, a page stream, a DOCX, a Word 97, RTF or HWP document, a"
-            " workbook, a CSV table or a plain text)");
+            " workbook (binary or XLSX), a CSV table or a plain text)");
     }
     // The engine keeps its temporary files (bookmarks, clips, thumbnails) in its own folder.
     // The engine keeps the path it is given, not a copy: the session holds it.
@@ -285,6 +286,7 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
     // background, as the phone's viewer has them read.
     RegisterBackgroundPageLoad(kWordFilterMode, LoadWordPagesInBackground);
     RegisterDocxReader();
+    RegisterXlsxReader();
     RegisterWord97Reader();
     RegisterRtfReader();
     RegisterHwpReader();

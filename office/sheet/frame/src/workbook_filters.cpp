@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ebase/tq_file.h"
 #include "engine/painter_link.h"
 #include "engine/print_and_save.h"
 #include "model/kdw_doc.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr uint16_t kWorkbookFilterMode = 2;
+constexpr uint16_t kOoxmlWorkbookFilterMode = 4098;
 constexpr int kBadArguments = 0;
 constexpr int kNoPage = -1;
 constexpr int kOpenProgressTotal = 100;
@@ -185,18 +187,17 @@ bool NewOpen(const KDWFilterInterfaceType& record)
     return record.document == nullptr || record.document->property.pageCount == 0;
 }
 
-// The painter's page call of filter mode 2.
-int ReadWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+// A page of the workbook at `fileName` through `open` (one of the entries below), the
+// painter's document and loading state following the frame.
+int ReadPageThrough(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record,
+                    int (*open)(const char*, int, KDWFilterInterfaceType*))
 {
     const bool fresh = NewOpen(*record);
     if (fresh) {
         DiscardFrame();
     }
     const int page = static_cast<int>(std::min<uint32_t>(pageNumber, INT_MAX));
-    const int built = xlsFrame::HasExtension(fileName, ".csv")
-                          ? DezizEvavido_GetPagePtr_CSV(fileName, record)
-                          : DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
-    if (built == 0 || g_pXLSFrame == nullptr) {
+    if (open(fileName, page, record) == 0 || g_pXLSFrame == nullptr) {
         return 0;
     }
     xlsFrame& frame = *g_pXLSFrame;
@@ -212,6 +213,47 @@ int ReadWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber
     return 1;
 }
 
+int OpenBinaryOrCsv(const char* fileName, int page, KDWFilterInterfaceType* record)
+{
+    return xlsFrame::HasExtension(fileName, ".csv") ? DezizEvavido_GetPagePtr_CSV(fileName, record)
+                                                    : DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
+}
+
+// Whether the file begins as a zip archive does.
+bool IsZipFile(const char* path)
+{
+    static constexpr unsigned char kZipSignature[] = {'P', 'K', 3, 4};
+    unsigned char head[sizeof kZipSignature] = {};
+    TqFILE* file = path != nullptr ? TqFileOpen(path, "rb", 0) : nullptr;
+    if (file == nullptr) {
+        return false;
+    }
+    const int read = TqFileRead(file, head, static_cast<int>(sizeof head));
+    TqFileClose(file);
+    return read == static_cast<int>(sizeof head) && std::memcmp(head, kZipSignature, sizeof head) == 0;
+}
+
+// An OOXML workbook; a file that is no zip package is tried again as a binary one (a binary
+// workbook named ".xlsx" opens so; anything else, an encrypted package among them, is
+// refused as the binary reader refuses it).
+int OpenOoxml(const char* fileName, int page, KDWFilterInterfaceType* record)
+{
+    if (DezizEvavido_GetPagePtr_XlsX(fileName, page, record, false) != 0) {
+        return 1;
+    }
+    if (g_pXLSFrame != nullptr || IsZipFile(fileName)) {
+        return 0;
+    }
+    record->status = 1;
+    return DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
+}
+
+// The painter's page call of filter mode 2.
+int ReadWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+{
+    return ReadPageThrough(painter, fileName, pageNumber, record, OpenBinaryOrCsv);
+}
+
 // The engine's save of a workbook document: the open frame's save.
 int SaveOpenWorkbook(const FennikSaveEvent* event)
 {
@@ -220,7 +262,10 @@ int SaveOpenWorkbook(const FennikSaveEvent* event)
 
 }  // namespace
 
-int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceType* record, bool newBook)
+namespace {
+
+// Sheet `page` of the workbook at `path` (read on the first call), as the entries answer.
+int GetWorkbookPage(const char* path, int page, KDWFilterInterfaceType* record, bool newBook, bool ooxml)
 {
     if (page < 1 || record == nullptr || path == nullptr) {
         SetErrorWord(kBadArguments);
@@ -228,7 +273,7 @@ int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceTy
     }
     if (g_pXLSFrame == nullptr) {
         FirstOpen open;
-        if (!Opened(open, open.frame().read(nullptr, path, &record->status, newBook), record)) {
+        if (!Opened(open, open.frame().read(nullptr, path, &record->status, newBook, ooxml), record)) {
             return 0;
         }
     }
@@ -255,6 +300,23 @@ int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceTy
     }
     FollowLoadedCounts(frame);
     return ResultOf(record);
+}
+
+}  // namespace
+
+int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceType* record, bool newBook)
+{
+    return GetWorkbookPage(path, page, record, newBook, false);
+}
+
+int DezizEvavido_GetPagePtr_XlsX(const char* path, int page, KDWFilterInterfaceType* record, bool newBook)
+{
+    return GetWorkbookPage(path, page, record, newBook, !newBook);
+}
+
+int ReadOoxmlWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+{
+    return ReadPageThrough(painter, fileName, pageNumber, record, OpenOoxml);
 }
 
 int DezizEvavido_GetPagePtr_CSV(const char* path, KDWFilterInterfaceType* record)
@@ -395,6 +457,9 @@ bool RegisterWorkbookFilters()
     RegisterWorkbookSave(SaveOpenWorkbook);
     xlsFrame::setBookWriter(xlsSaveBook);
     RegisterSheetPainting();
-    return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) && RegisterFilterClose(DezizEvavido_Close_Xls) &&
-           RegisterBackgroundPageLoad(kWorkbookFilterMode, LoadWorkbookSheetsInBackground);
+    return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) &&
+           RegisterPageFilter(kOoxmlWorkbookFilterMode, ReadOoxmlWorkbookPage) &&
+           RegisterFilterClose(DezizEvavido_Close_Xls) &&
+           RegisterBackgroundPageLoad(kWorkbookFilterMode, LoadWorkbookSheetsInBackground) &&
+           RegisterBackgroundPageLoad(kOoxmlWorkbookFilterMode, LoadWorkbookSheetsInBackground);
 }

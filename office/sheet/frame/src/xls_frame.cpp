@@ -181,9 +181,9 @@ void xlsFrame::setFilePath(const BString& path)
     }
 }
 
-int xlsFrame::read(WindowType* window, const char* path, int* status, bool newBook)
+int xlsFrame::read(WindowType* window, const char* path, int* status, bool newBook, bool ooxml)
 {
-    const bool xlsx = path != nullptr && HasExtension(path, ".xlsx");
+    const bool xlsx = ooxml && !newBook;
     if (createBook(window, newBook, xlsx) == 0) {
         *status = kNoBookView;
         return 0;
@@ -192,6 +192,14 @@ int xlsFrame::read(WindowType* window, const char* path, int* status, bool newBo
     if (newBook) {
         opened->setNumSheets(kNewBookSheets);
         opened->remakeSheetInfo(1);
+        setFilePath(path);
+        return 1;
+    }
+    if (const xlsOoxmlBookReader* reader = m_jBook->ooxmlReader()) {
+        if (reader->readMain(opened, path != nullptr ? path : "", status) == 0) {
+            return 0;
+        }
+        clearModified();
         setFilePath(path);
         return 1;
     }
@@ -216,7 +224,9 @@ int xlsFrame::readPage(int sheetIndex, int* status)
     if (opened == nullptr || sheetIndex < 0 || sheetIndex >= GetSheetCount()) {
         return 0;
     }
-    const int result = m_jBook->file()->readPage(sheetIndex, status);
+    const xlsOoxmlBookReader* ooxml = m_jBook->ooxmlReader();
+    const int result =
+        ooxml != nullptr ? ooxml->readPage(opened, sheetIndex, status) : m_jBook->file()->readPage(sheetIndex, status);
     if (result != 0) {
         return result;
     }
@@ -260,6 +270,8 @@ void xlsFrame::closeFile()
 {
     if (m_jBook != nullptr && m_jBook->file() != nullptr) {
         m_jBook->file()->closeFile();
+    } else if (m_jBook != nullptr && m_jBook->getBook() != nullptr) {
+        m_jBook->getBook()->closeFile();
     }
 }
 

@@ -80,19 +80,34 @@ xlsJBook::~xlsJBook()
     m_book.reset();
 }
 
+namespace {
+
+const xlsOoxmlBookReader* gOoxmlReader = nullptr;
+
+}  // namespace
+
+void xlsJBook::setOoxmlReader(const xlsOoxmlBookReader* reader) { gOoxmlReader = reader; }
+
 void xlsJBook::init(std::unique_ptr<xlsGroup>& group, bool reading, bool xlsx)
 {
     m_fileFormat = kSavedFormat;
     m_path = BString();
     m_apiBuffer = std::make_unique<xlsCharBuffer>();
-    if (xlsx) {
-        return;  // no OOXML workbook here yet: the view has no book
+    if (xlsx && (gOoxmlReader == nullptr || !reading)) {
+        return;  // no OOXML reader registered (or nothing to read): the view has no book
     }
-    m_book = std::make_unique<xlsBook>(group.get(), false);
+    if (xlsx) {
+        m_ooxml = gOoxmlReader;
+        m_book.reset(m_ooxml->makeBook(group.get()));
+    } else {
+        m_book = std::make_unique<xlsBook>(group.get(), false);
+    }
     group.release();
     // Typed formulas and the formulas read compute in the group's engine.
     xlsCalCalcEngine::startFor(m_book.get());
-    m_file = std::make_unique<xlsBookFile>(m_book.get());
+    if (!xlsx) {
+        m_file = std::make_unique<xlsBookFile>(m_book.get());
+    }
     if (!reading && !m_book->isReady()) {
         m_book->init(true);
         m_book->onNewBook();

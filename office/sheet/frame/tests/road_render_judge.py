@@ -1,7 +1,8 @@
 """Judges the pictures of workbooks the frame saved: vantor-render's against LibreOffice's.
 
 road_render_judge.py VANTOR_RENDER FOLDER BOOK=CELLS...: LibreOffice (headless, its profile in
-FOLDER) prints every book to a PDF in one run, pdftoppm rasterises its pages at 96 dpi and
+FOLDER) prints every book (binary, or XLSX, whose geometry xlrd reads from LibreOffice's
+binary conversion of it) to a PDF in one run, pdftoppm rasterises its pages at 96 dpi and
 vantor-render renders every page of the book at 96 dpi. CELLS names, separated by spaces,
 the cells or merged ranges to compare ("B2", "E1:F2"), on the first page or on the page of
 a visible sheet ("2!B2", sheets counted from 1).
@@ -261,9 +262,18 @@ def pictures(tool, folder, saved, stem):
     return pages(stem + "-ours"), pages(stem + "-theirs"), pages(stem + "-large")
 
 
+def geometry_of(folder, saved):
+    """The book as xlrd reads its sizes, fills and alignment: an XLSX book converted by
+    LibreOffice to the binary form first (xlrd reads no formatting of XLSX)."""
+    if not saved.lower().endswith(".xlsx"):
+        return xlrd.open_workbook(saved, formatting_info=True)
+    converted, = convert(folder, [saved], "xls", os.path.join(folder, "geometry"), timeout=300)
+    return xlrd.open_workbook(converted, formatting_info=True)
+
+
 def judge_book(tool, folder, saved, names):
     stem = os.path.splitext(os.path.basename(saved))[0]
-    book = xlrd.open_workbook(saved, formatting_info=True)
+    book = geometry_of(folder, saved)
     visible = [sheet for sheet in book.sheets() if sheet.visibility == 0]
     ours, theirs, large = pictures(tool, folder, saved, stem)
     words = printed_words(os.path.join(folder, "pdf", stem + ".pdf"))

@@ -43,7 +43,7 @@ void StoreOrDelete(xlsArray* table, int index, std::unique_ptr<xlsObj> object)
 
 xlsSSCopyInfo* xlsBook::m_nullCopyInfo = nullptr;
 
-xlsBook::xlsBook(xlsGroup* group, bool detached) { setDef(group, detached, false); }
+xlsBook::xlsBook(xlsGroup* group, bool detached, bool largeGrid) { setDef(group, detached, largeGrid); }
 
 xlsBook::~xlsBook()
 {

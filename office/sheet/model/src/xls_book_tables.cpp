@@ -210,6 +210,8 @@ int xlsBook::AppendBorder(int leftStyle, int topStyle, int rightStyle, int botto
     return AddOrDelete(m_borders.get(), border.release());
 }
 
+void xlsBook::replacePalette(std::unique_ptr<xlsPalette> palette) { m_palette = std::move(palette); }
+
 xlsPalette* xlsBook::getPalette()
 {
     if (m_palette == nullptr) {

@@ -61,7 +61,7 @@ void xlsShape::paintFramePicture(xlsSheetPainter* painter, const BRect& rect)
         m_picture = std::make_unique<xlsDecodedPicture>();
     }
     m_picture->draw(wdc->getDevice(), reinterpret_cast<const uint8_t*>(image->m_bytes.at(0)),
-                    static_cast<int>(image->m_bytes.count()), image->m_kind, rect);
+                    static_cast<int>(image->m_bytes.count()), image->m_kind, rect, painter->getZoom());
 }
 
 void xlsShape::draw(xlsSheetPainter* painter, BRect& rect, int width, int height, BRect& /*clip*/, xlsBrush& brush,

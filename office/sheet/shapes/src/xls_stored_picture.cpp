@@ -1,5 +1,6 @@
 #include "xls_stored_picture.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "ebase/tq_alloc.h"
@@ -17,6 +18,8 @@ constexpr int kStoredWmf = 0x216;
 constexpr int kStoredEmf = 0x3D4;
 constexpr unsigned long kRopCopy = 0xCC0020;
 constexpr uint32_t kNoKey = 0xFFFFFFFF;
+// The widest and tallest a picture is decoded at.
+constexpr int64_t kMostDecodedSide = 16384;
 
 }  // namespace
 
@@ -45,14 +48,29 @@ bool xlsDecodedPicture::holds(const uint8_t* data, int length, int kind, int32_t
            m_kind == kind && m_width == width && m_height == height;
 }
 
-void xlsDecodedPicture::decode(const uint8_t* data, int length, int kind, int32_t width, int32_t height)
+void xlsDecodedPicture::decode(const uint8_t* data, int length, int kind, int32_t width, int32_t height, int zoom)
 {
     clear();
     uint32_t key = kNoKey;
     _tBITMAPINFOHEADER* alpha = nullptr;
+    // Below 100 % the picture is decoded at the size it shows at 100 %, at most a side the
+    // decoder takes; a size that does not decode is tried again smaller.
+    const int scale = zoom > 0 && zoom < 100 ? zoom : 100;
+    int64_t w = std::min<int64_t>(int64_t{width} * 100 / scale, kMostDecodedSide);
+    int64_t h = std::min<int64_t>(int64_t{height} * 100 / scale, kMostDecodedSide);
     // Held in scope blocks until kept: a refused request unwinds through here.
-    TqPoolBlock picture(LoadImagePtr(data, length, width, height, 0, &key, nullptr, nullptr, 0, 0, &alpha, 0, nullptr));
+    TqPoolBlock picture(nullptr);
+    for (; w > 0 && h > 0; w = w * 6 / 10, h = h * 6 / 10) {
+        picture = TqPoolBlock(LoadImagePtr(data, length, static_cast<int32_t>(w), static_cast<int32_t>(h), 0, &key,
+                                           nullptr, nullptr, 0, 0, &alpha, 0, nullptr));
+        m_decodedWidth = static_cast<int32_t>(w);
+        m_decodedHeight = static_cast<int32_t>(h);
+        if (picture.get() != nullptr) {
+            break;
+        }
+    }
     TqPoolBlock mask(alpha);
+    m_zoom = zoom;
     ++m_decodes;
     m_generation = FennikHeapGeneration();
     m_dib = picture.release();
@@ -66,7 +84,7 @@ void xlsDecodedPicture::decode(const uint8_t* data, int length, int kind, int32_
     m_decoded = true;
 }
 
-bool xlsDecodedPicture::draw(TqDC* dc, const uint8_t* data, int length, int kind, const BRect& box)
+bool xlsDecodedPicture::draw(TqDC* dc, const uint8_t* data, int length, int kind, const BRect& box, int zoom)
 {
     // Measured in 64 bits: a box from far-off anchors may be wider than an int, and no picture
     // is decoded at such a size.
@@ -83,8 +101,8 @@ bool xlsDecodedPicture::draw(TqDC* dc, const uint8_t* data, int length, int kind
         const int type = kind == kStoredWmf ? kImageWmf : kImageEmf;
         return DrawPtrMeta(dc, target, data, length, 0, type, nullptr, nullptr, nullptr) == 1;
     }
-    if (!holds(data, length, kind, width, height)) {
-        decode(data, length, kind, width, height);
+    if (!holds(data, length, kind, width, height) || m_zoom != zoom) {
+        decode(data, length, kind, width, height, zoom);
     }
     auto* dib = static_cast<_tBITMAPINFOHEADER*>(m_dib);
     if (dib == nullptr) {

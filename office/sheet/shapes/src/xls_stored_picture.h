@@ -26,14 +26,24 @@ public:
 
     // As DrawStoredPicture, decoding only when the kept picture is not of these bytes at
     // this size (a picture that did not decode is not tried again at the same size).
-    bool draw(TqDC* dc, const uint8_t* data, int length, int kind, const BRect& box);
+    bool draw(TqDC* dc, const uint8_t* data, int length, int kind, const BRect& box)
+    {
+        return draw(dc, data, length, kind, box, 100);
+    }
+    // At a zoom below 100 the picture is decoded at the box's size times 100 / zoom (the
+    // pixels a later zoom in shows); a decode that fails is tried at 0.6 times the last
+    // width and height while both stay above 0.
+    bool draw(TqDC* dc, const uint8_t* data, int length, int kind, const BRect& box, int zoom);
     void clear();
     // How many times a picture was decoded: what the kept one saves.
     int getDecodeCount() const { return m_decodes; }
+    // The size the kept picture was decoded at (0 by 0 when it did not decode).
+    int32_t getDecodedWidth() const { return m_dib != nullptr ? m_decodedWidth : 0; }
+    int32_t getDecodedHeight() const { return m_dib != nullptr ? m_decodedHeight : 0; }
 
 private:
     bool holds(const uint8_t* data, int length, int kind, int32_t width, int32_t height) const;
-    void decode(const uint8_t* data, int length, int kind, int32_t width, int32_t height);
+    void decode(const uint8_t* data, int length, int kind, int32_t width, int32_t height, int zoom);
 
     void* m_dib = nullptr;
     void* m_mask = nullptr;
@@ -44,6 +54,9 @@ private:
     int m_kind = 0;
     int32_t m_width = 0;
     int32_t m_height = 0;
+    int m_zoom = 100;
+    int32_t m_decodedWidth = 0;
+    int32_t m_decodedHeight = 0;
     long m_generation = 0;
     int m_decodes = 0;
 };

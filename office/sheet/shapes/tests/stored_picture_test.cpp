@@ -168,6 +168,31 @@ TEST_F(StoredPictures, ARasterPictureIsDecodedOncePerSize)
     EXPECT_EQ(kept.getDecodeCount(), 4);
 }
 
+// Below 100 % a picture is decoded at the size it shows at 100 %: 100 x 80 on the screen at
+// 50 % decodes at 200 x 160; at 100 % and above at the box's size.
+TEST_F(StoredPictures, BelowFullSizeAPictureDecodesAtItsFullSize)
+{
+    const int length = static_cast<int>(kRedPng.size());
+    struct Case {
+        int zoom;
+        int32_t width;
+        int32_t height;
+    };
+    for (const Case& c : {Case{50, 200, 160}, Case{25, 400, 320}, Case{100, 100, 80}, Case{200, 100, 80}}) {
+        SCOPED_TRACE(c.zoom);
+        xlsDecodedPicture kept;
+        ASSERT_TRUE(kept.draw(device_->dc(), kRedPng.data(), length, kPngInstance, BRect(0, 0, 100, 80), c.zoom));
+        EXPECT_EQ(kept.getDecodedWidth(), c.width);
+        EXPECT_EQ(kept.getDecodedHeight(), c.height);
+        EXPECT_EQ(device_->Pixel(50, 40), kDeviceRed);
+    }
+    // Bytes that decode at no size: tried at 0.6, 0.36, ... of the size until a side is 0.
+    xlsDecodedPicture none;
+    const std::vector<uint8_t> noise(64, 0x5A);
+    EXPECT_FALSE(none.draw(device_->dc(), noise.data(), 64, kPngInstance, BRect(0, 0, 10, 10), 100));
+    EXPECT_EQ(none.getDecodedWidth(), 0);
+}
+
 // The engine's heap pool dropped and made again under a kept picture: the picture's blocks
 // went with the old pool, and the next paint decodes anew.
 TEST_F(StoredPictures, AKeptPictureOutlivesThePoolItCameFrom)

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <new>
 
-#include "cfb/load_ole_file.h"
+#include "cfb/encrypted_package.h"
 #include "ebase/tq_file.h"
 #include "ebase/tq_text.h"
 #include "rt/engine_context.h"
@@ -40,29 +40,6 @@ FennikDoc::ReaderMaker gReaders[FennikDoc::kReaderSlots] = {};
 // The page a first step converts to: five past the one asked, the largest int (everything)
 // staying what it is.
 int ReadAheadOf(int firstPage) { return firstPage > INT_MAX - kReadAhead ? INT_MAX : firstPage + kReadAhead; }
-
-// A compound file (its signature in the first 256 bytes read, more than 8 of them) holding
-// the stream of an encrypted OOXML package, which is never decrypted.
-bool IsEncryptedPackage(const BString& name)
-{
-    static constexpr unsigned char kCompoundSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    TqFILE* file = TqFileOpen(name.latin1(), "rb", 0);
-    if (file == nullptr) {
-        return false;
-    }
-    unsigned char head[256];
-    const int count = TqFileRead(file, head, static_cast<int>(sizeof(head)));
-    TqFileClose(file);
-    if (count <= 8 || std::memcmp(head, kCompoundSignature, sizeof(kCompoundSignature)) != 0) {
-        return false;
-    }
-    LoadOleFile compound;
-    compound.Open(name);
-    const bool encrypted =
-        compound.GetError() == LoadOleFile::kOleNoError && compound.openStream("EncryptedPackage") != nullptr;
-    compound.close();
-    return encrypted;
-}
 
 struct ExtensionType {
     const char* extension;

@@ -27,6 +27,14 @@ struct ChartLoadRequest {
 // reader's code: -1 read failure, -2 an older version, -3 only text, -4 not a workbook,
 // -5 encrypted; 32 a sheet not readable now; -1 no page built).
 int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceType* record, bool newBook);
+// Sheet `page` of the OOXML workbook at `path`, read by the registered OOXML reader
+// (xlsJBook::setOoxmlReader), as the Xls entry answers: -4 for a file that is no package, -5
+// for an encrypted package or a write-reservation password. A new book is a binary one.
+int DezizEvavido_GetPagePtr_XlsX(const char* path, int page, KDWFilterInterfaceType* record, bool newBook);
+// The painter's page call of filter mode 4098 (".xlsx"): the XLSX entry, and for a file that is
+// no zip package at all the binary workbook's entry after it (a binary workbook named
+// ".xlsx" opens; anything else is refused as no workbook, -4).
+int ReadOoxmlWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record);
 // The one sheet of a CSV file, as the Xls entry answers.
 int DezizEvavido_GetPagePtr_CSV(const char* path, KDWFilterInterfaceType* record);
 // The frame's save (0 without a frame).
@@ -47,8 +55,8 @@ _TqBitmap* DezizEvavido_LoadChart(const ChartLoadRequest* request);
 int getSheetEditViewMode();
 void setSheetEditViewMode(Painter* painter, int width, int height, int mode, char sendObjInfo);
 
-// Registers the workbook entries with the painter (filter mode 2: ".xls" and ".csv") and
-// their background reading: false when a table is full.
+// Registers the workbook entries with the painter (filter mode 2: ".xls" and ".csv"; 4098:
+// ".xlsx") and their background reading: false when a table is full.
 bool RegisterWorkbookFilters();
 // The painter's hooks of workbook pages: the frame paints them (src/xls_frame_paint.cpp).
 void RegisterSheetPainting();

@@ -91,8 +91,9 @@ public:
     // Whether the path ends in the extension (dot included), letters of either case alike.
     static bool HasExtension(const char* path, const char* extension);
 
-    // Reading: 1, or 0 with *status set.
-    int read(WindowType* window, const char* path, int* status, bool newBook);
+    // Reading: 1, or 0 with *status set. With ooxml the file is read by the registered OOXML
+    // reader (xlsJBook::setOoxmlReader), else as a binary workbook.
+    int read(WindowType* window, const char* path, int* status, bool newBook, bool ooxml = false);
     // A CSV file: 0 with -1 also when a read or seek fails before the file's end, or when
     // the file's length cannot be told; 1 with 16 when the sheet holds less than the file (a
     // field past the longest text, a row or column past the sheet's edge, the budget spent).

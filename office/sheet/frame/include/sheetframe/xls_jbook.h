@@ -125,6 +125,15 @@ private:
     int m_lastCol = -1;
 };
 
+// The reader of OOXML workbooks, which the XLSX filter registers (xlsJBook::setOoxmlReader):
+// the book an ".xlsx" file is read into, its workbook-level parts read from the file (1, or
+// 0 with *status set), one sheet read when first needed (1, or 0 with *status set).
+struct xlsOoxmlBookReader {
+    xlsBook* (*makeBook)(xlsGroup* group);
+    int (*readMain)(xlsBook* book, const char* path, int* status);
+    int (*readPage)(xlsBook* book, int sheet, int* status);
+};
+
 class xlsJBook {
 public:
     static constexpr int16_t kSavedFormat = 11;
@@ -134,7 +143,8 @@ public:
 
     // A book view for a new book (made with its default sheets) or one about to be read.
     // The book joins the group and takes it over (a group goes with its last book); until
-    // then the caller keeps it. An OOXML book has no reader here: the view has no book.
+    // then the caller keeps it. An OOXML book is the registered reader's; without one the
+    // view has no book.
     xlsJBook(WindowType* window, std::unique_ptr<xlsGroup>& group, bool newBook, bool xlsx);
     ~xlsJBook();
     xlsJBook(const xlsJBook&) = delete;
@@ -142,8 +152,12 @@ public:
 
     xlsBook* getBook() const { return m_book.get(); }
     xlsBook* book() const { return m_book.get(); }
-    // The file the book's sheets are read from.
+    // The file the book's sheets are read from (null for an OOXML book).
     xlsBookFile* file() const { return m_file.get(); }
+    // The OOXML reader the book came from, null for a binary one.
+    const xlsOoxmlBookReader* ooxmlReader() const { return m_ooxml; }
+    // The reader that OOXML books are made and read by (null: none).
+    static void setOoxmlReader(const xlsOoxmlBookReader* reader);
     xlsSheet* sheet() const;
     int getSheet() const;
     xlsBookViewInfo* bookViewInfo() const;
@@ -196,6 +210,7 @@ private:
     std::unique_ptr<xlsListenerAdapter> m_listener;
     std::unique_ptr<xlsBook> m_book;
     std::unique_ptr<xlsBookFile> m_file;
+    const xlsOoxmlBookReader* m_ooxml = nullptr;
     xlsTRange m_scratch;
     std::unique_ptr<xlsFindReplaceInfo> m_findReplace;
 };

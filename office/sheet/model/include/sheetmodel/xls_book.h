@@ -56,7 +56,9 @@ public:
     static constexpr int kMissingFont = 4;
 
     xlsBook() : xlsBook(nullptr, false) {}
-    xlsBook(xlsGroup* group, bool detached);
+    xlsBook(xlsGroup* group, bool detached) : xlsBook(group, detached, false) {}
+    // With largeGrid, a book of 1,048,576 rows and 16,384 columns and the OOXML palette.
+    xlsBook(xlsGroup* group, bool detached, bool largeGrid);
     xlsBook(const xlsBook&) = delete;
     xlsBook& operator=(const xlsBook&) = delete;
     ~xlsBook() override;
@@ -292,6 +294,10 @@ public:
     xlsAutoFiller* getAutoFiller();
     bool equals(const xlsObj* other, xlsCopyInfo* info) const override;
     using xlsObj::equals;
+
+protected:
+    // The palette the book's colours index from now on (the book owns it).
+    void replacePalette(std::unique_ptr<xlsPalette> palette);
 
 private:
     // Listeners hear of a book only while it is ready, in registration order.

@@ -1,0 +1,81 @@
+// A worksheet's drawing part: the anchored shapes collected while the sheet's parts are read
+// (xlsxObject, one an anchor) and, when the sheet part is whole, turned into the model's
+// drawing objects with their formatting (xlsxObjects::ConvertReadObject): preset shapes,
+// connectors, pictures, groups and chart frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ooxml/drawingml_shape.h"
+#include "opc/xml_glue.h"
+
+class BCOfficeXColorSchemeAtom;
+class BCOfficeXFillStyle;
+class BCOfficeXLineStyle;
+class BCOfficeXShapeStyle;
+class FennikPackage;
+class xlsBrush;
+class xlsGRObject;
+class xlsPen;
+class xlsxBook;
+class xlsxSheet;
+
+// One anchor: its cells and offsets (twips) and the shape it holds.
+class xlsxObject : public TqCallbackBase {
+public:
+    enum Kind : uint8_t { kTwoCell, kOneCell, kAbsolute };
+    struct Edge {
+        int32_t col = 0;
+        int64_t colOffset = 0;  // twips
+        int32_t row = 0;
+        int64_t rowOffset = 0;
+    };
+
+    xlsxObject(FennikPackage* package, Kind kind) : m_kind(kind), m_shapes(package) {}
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
+
+    BCOfficeXShape* shape() const { return m_shapes.children.empty() ? nullptr : m_shapes.children.front().get(); }
+    const Edge& from() const { return m_from; }
+    const Edge& to() const { return m_to; }
+
+private:
+    Kind m_kind;
+    Edge m_from;
+    Edge m_to;
+    // The anchor's shape as a group's child is read: the group's reader makes it.
+    BCOfficeXShapeGroup m_shapes;
+};
+
+class xlsxObjects : public TqCallbackBase {
+public:
+    xlsxObjects(FennikPackage* package, xlsxSheet* sheet) : m_package(package), m_sheet(sheet) {}
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+
+    // Every anchor collected into the sheet's objects; the records are freed afterwards.
+    void ConvertReadObject(xlsxBook* book);
+    int objectCount() const { return static_cast<int>(m_objects.size()); }
+
+    // The DrawingML fill, line and shape formatting onto the model's brush, pen and object.
+    static void SetObjectBrush(xlsxBook* book, xlsBrush* brush, BCOfficeXFillStyle* fill);
+    static void SetObjectPen(xlsxBook* book, xlsPen* pen, BCOfficeXLineStyle* line);
+    static void SetShapeProperty(xlsxBook* book, xlsGRObject* object, BCOfficeXShape* shape,
+                                 BCOfficeXShapeProperty* property);
+    // The dash of a DrawingML line (its code as the shape model reads it) as a pen style.
+    static int Convert2007LineStyleTo97LineStyle(int dash);
+    // A DrawingML line end's type code as the arrow record's kind.
+    static int ConvertXlsxArrawTypeToXlsArrowType(int type);
+
+private:
+    xlsGRObject* ConvertxlsxObjectToxlsObject(xlsxBook* book, BCOfficeXShape* shape);
+    void Anchor(xlsGRObject* object, const xlsxObject& anchor);
+    void AnchorByRect(xlsGRObject* object, const BCOfficeXShapeProperty& property);
+    // A group's members, each placed by its own box on the sheet, in the list behind it.
+    void AddMembers(xlsxBook* book, xlsGRObject* group, BCOfficeXShapeGroup& shapes, int depth);
+
+    FennikPackage* m_package;
+    xlsxSheet* m_sheet;
+    std::vector<std::unique_ptr<xlsxObject>> m_objects;
+};

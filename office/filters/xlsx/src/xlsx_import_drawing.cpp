@@ -1,0 +1,258 @@
+// The drawing part: anchors and their shapes collected, then each turned into a model object
+// placed by its anchor (offsets computed in 64 bits, held to what an anchor keeps), group
+// members by their own boxes on the sheet.
+#include <algorithm>
+#include <cstring>
+
+#include "ooxml/drawingml_fill.h"
+#include "ooxml/drawingml_graphic_frame.h"
+#include "ooxml/drawingml_nonvisual.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_pen.h"
+#include "sheetmodel/xls_rc_info.h"
+#include "sheetshapes/xls_preset_shapes.h"
+#include "sheetshapes/xls_shape_chart.h"
+#include "sheetshapes/xls_shape_group.h"
+#include "sheetshapes/xls_shape_picture_frame.h"
+#include "xlsx/xlsx_book.h"
+#include "xlsx/xlsx_objects.h"
+#include "xlsx/xlsx_sheet.h"
+#include "xlsx/xlsx_text.h"
+
+namespace {
+
+enum AnchorState : int32_t { kFrom = 20, kTo = 21 };
+
+constexpr int kPictureShapeType = 75;
+constexpr int kMostObjects = 65536;
+
+// EMU to twips in 64 bits: the product of a large offset and 1440 passes 32 bits.
+int64_t EmuToTwips(int64_t emu) { return emu * 1440 / 914400; }
+
+int64_t EmuAttribute(const TQ_XML_Parser_Callback_Info* info, const char* name)
+{
+    const double value = xlsx::DoubleAttribute(info, name, 0);
+    return static_cast<int64_t>(std::clamp(value, -9.0e15, 9.0e15));
+}
+
+uint16_t Offset(int64_t twips) { return static_cast<uint16_t>(std::clamp<int64_t>(twips, 0, UINT16_MAX)); }
+
+int32_t Cell(int64_t index, int32_t last) { return static_cast<int32_t>(std::clamp<int64_t>(index, 0, last)); }
+
+}  // namespace
+
+int xlsxObject::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
+{
+    if (info->word1 == kFrom || info->word1 == kTo) {
+        if (xlsx::Named(info, "col") || xlsx::Named(info, "colOff") || xlsx::Named(info, "row") ||
+            xlsx::Named(info, "rowOff")) {
+            info->flags |= kTqXmlWantEnd;
+        } else {
+            info->flags |= kTqXmlSkip;
+        }
+        return 1;
+    }
+    if (xlsx::Named(info, "from")) {
+        info->word1 = kFrom;
+    } else if (xlsx::Named(info, "to")) {
+        info->word1 = kTo;
+    } else if (xlsx::Named(info, "pos")) {
+        m_from = Edge();
+        m_from.colOffset = EmuToTwips(EmuAttribute(info, "x"));
+        m_from.rowOffset = EmuToTwips(EmuAttribute(info, "y"));
+        info->flags |= kTqXmlSkip;
+    } else if (xlsx::Named(info, "ext")) {
+        if (m_kind != kTwoCell) {
+            m_to = m_from;
+            m_to.colOffset = m_from.colOffset + EmuToTwips(EmuAttribute(info, "cx"));
+            m_to.rowOffset = m_from.rowOffset + EmuToTwips(EmuAttribute(info, "cy"));
+        }
+        info->flags |= kTqXmlSkip;
+    } else if (shape() == nullptr &&
+               (xlsx::Named(info, "sp") || xlsx::Named(info, "pic") || xlsx::Named(info, "cxnSp") ||
+                xlsx::Named(info, "grpSp") || xlsx::Named(info, "graphicFrame"))) {
+        info->word1 = info->word2 = 0;
+        m_shapes.CallbackStartElement(info);
+    } else {
+        info->flags |= kTqXmlSkip;
+    }
+    return 1;
+}
+
+int xlsxObject::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
+{
+    if (info->word1 != kFrom && info->word1 != kTo) {
+        return 1;
+    }
+    Edge& edge = info->word1 == kFrom ? m_from : m_to;
+    const char* text = info->element->text;
+    if (xlsx::Named(info, "col")) {
+        edge.col = Cell(xlsx::SaturatedInt(text), xlsx::kLastCol);
+    } else if (xlsx::Named(info, "row")) {
+        edge.row = Cell(xlsx::SaturatedInt(text), xlsx::kLastRow);
+    } else if (xlsx::Named(info, "colOff")) {
+        edge.colOffset = EmuToTwips(static_cast<int64_t>(std::clamp(xlsx::ParseDouble(text), -9.0e15, 9.0e15)));
+    } else if (xlsx::Named(info, "rowOff")) {
+        edge.rowOffset = EmuToTwips(static_cast<int64_t>(std::clamp(xlsx::ParseDouble(text), -9.0e15, 9.0e15)));
+    }
+    return 1;
+}
+
+int xlsxObjects::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
+{
+    const xlsxObject::Kind kind = xlsx::Named(info, "twoCellAnchor")   ? xlsxObject::kTwoCell
+                                  : xlsx::Named(info, "oneCellAnchor") ? xlsxObject::kOneCell
+                                                                       : xlsxObject::kAbsolute;
+    if (!xlsx::Named(info, "twoCellAnchor") && !xlsx::Named(info, "oneCellAnchor") &&
+        !xlsx::Named(info, "absoluteAnchor")) {
+        if (!xlsx::Named(info, "wsDr")) {
+            info->flags |= kTqXmlSkip;
+        }
+        return 1;
+    }
+    if (m_objects.size() >= static_cast<size_t>(kMostObjects)) {
+        info->flags |= kTqXmlSkip;
+        return 1;
+    }
+    m_objects.push_back(std::make_unique<xlsxObject>(m_package, kind));
+    info->handler = m_objects.back().get();
+    info->word1 = info->word2 = 0;
+    if (m_objects.size() % 100 == 0) {
+        FennikThreadYield(Tqcontext);
+    }
+    return 1;
+}
+
+void xlsxObjects::Anchor(xlsGRObject* object, const xlsxObject& anchor)
+{
+    const xlsxObject::Edge& from = anchor.from();
+    const xlsxObject::Edge& to = anchor.to();
+    xlsPosRange& range = object->getAnchor();
+    range.set(from.row, from.col, std::max(from.row, to.row), std::max(from.col, to.col));
+    range.m_left = Offset(from.colOffset);
+    range.m_top = Offset(from.rowOffset);
+    range.m_right = Offset(to.colOffset);
+    range.m_bottom = Offset(to.rowOffset);
+}
+
+void xlsxObjects::AnchorByRect(xlsGRObject* object, const BCOfficeXShapeProperty& property)
+{
+    xlsPosRange& range = object->getAnchor();
+    int col1 = 0, row1 = 0, col2 = 0, row2 = 0;
+    const int64_t x = std::max(property.x, 0), y = std::max(property.y, 0);
+    const int64_t right = x + std::max(property.cx, 0), bottom = y + std::max(property.cy, 0);
+    auto at = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); };
+    m_sheet->posToRange(m_sheet->getColInfos(), at(x), &col1, &range.m_left, 1024, true);
+    m_sheet->posToRange(m_sheet->getRowInfos(), at(y), &row1, &range.m_top, 256, true);
+    m_sheet->posToRange(m_sheet->getColInfos(), at(right), &col2, &range.m_right, 1024, true);
+    m_sheet->posToRange(m_sheet->getRowInfos(), at(bottom), &row2, &range.m_bottom, 256, true);
+    range.set(row1, col1, row2, col2);
+}
+
+xlsGRObject* xlsxObjects::ConvertxlsxObjectToxlsObject(xlsxBook* book, BCOfficeXShape* shape)
+{
+    BCOfficeXShapeProperty* property = shape->GetShapeProperty();
+    std::unique_ptr<xlsGRObject> object;
+    switch (shape->shapeKind) {
+        case BCOfficeXShape::kPicture: {
+            auto* fill = dynamic_cast<BCOfficeXBlipFillStyle*>(shape->GetShapeBlipFillStyle());
+            const int image = fill != nullptr && !fill->relationshipId.empty()
+                                  ? book->AddPackageImage(fill->partName.c_str(), fill->relationshipId.c_str())
+                                  : -1;
+            if (image < 0) {
+                return nullptr;  // a picture without its picture shows nothing
+            }
+            object = std::make_unique<xlsShapePictureFrame>(m_sheet);
+            object->getBrush()->setPattern(xlsBrush::kPictureFill);
+            object->getBrush()->setImageIndex(image);
+            break;
+        }
+        case BCOfficeXShape::kNormal:
+        case BCOfficeXShape::kConnection: {
+            const int type = property != nullptr ? property->GetPresetType() : -1;
+            object.reset(type > 0 ? xlsPresetShape::createPresetShape(type, m_sheet) : nullptr);
+            if (object == nullptr) {
+                return nullptr;  // a geometry of its own, or a preset the model has no class of
+            }
+            break;
+        }
+        case BCOfficeXShape::kGroup: {
+            auto group = std::make_unique<xlsShapeGroup>(m_sheet);
+            group->setGroup(true);
+            object = std::move(group);
+            break;
+        }
+        case BCOfficeXShape::kGraphicFrame: {
+            auto* frame = static_cast<BCOfficeXShapeGraphicFrame*>(shape);
+            if (frame->graphicData == nullptr || frame->graphicData->kind != BCOfficeXGraphicData::kChart) {
+                return nullptr;  // tables, OLE objects and diagrams are not shown
+            }
+            // The chart's parts are read by the chart reader to come; until then the frame
+            // keeps its place and draws an empty chart.
+            object = std::make_unique<xlsShapeChart>(m_sheet);
+            break;
+        }
+        default: return nullptr;
+    }
+    object->setBook(book);
+    SetShapeProperty(book, object.get(), shape, property);
+    return object.release();
+}
+
+void xlsxObjects::ConvertReadObject(xlsxBook* book)
+{
+    int converted = 0;
+    for (const std::unique_ptr<xlsxObject>& anchor : m_objects) {
+        ++converted;
+        if (converted == 3 || converted == 6 || converted == 12 || converted == 24 || converted == 48 ||
+            converted == 96 || converted % 100 == 0) {
+            FennikThreadYield(Tqcontext);
+        }
+        BCOfficeXShape* shape = anchor->shape();
+        const xlsxObject::Edge& from = anchor->from();
+        const xlsxObject::Edge& to = anchor->to();
+        if (shape == nullptr || (from.col == to.col && from.row == to.row && from.colOffset == to.colOffset &&
+                                 from.rowOffset == to.rowOffset)) {
+            continue;
+        }
+        if (shape->shapeKind == BCOfficeXShape::kGroup && shape->GetShapeProperty() != nullptr) {
+            const int32_t turn = shape->GetShapeProperty()->rotation;
+            if ((turn >= 45 && turn < 135) || (turn >= 225 && turn < 315)) {
+                BCOfficeXShape::SwapPosAndWH(shape->GetShapeProperty());
+            }
+        }
+        shape->SetTransform2D(nullptr);
+        xlsGRObject* object = ConvertxlsxObjectToxlsObject(book, shape);
+        if (object == nullptr) {
+            continue;
+        }
+        Anchor(object, *anchor);
+        m_sheet->getObjList()->add(object);
+        if (shape->shapeKind == BCOfficeXShape::kGroup) {
+            AddMembers(book, object, static_cast<BCOfficeXShapeGroup&>(*shape), 0);
+        }
+    }
+    m_objects.clear();
+}
+
+void xlsxObjects::AddMembers(xlsxBook* book, xlsGRObject* group, BCOfficeXShapeGroup& shapes, int depth)
+{
+    for (const std::unique_ptr<BCOfficeXShape>& child : shapes.children) {
+        xlsGRObject* member = ConvertxlsxObjectToxlsObject(book, child.get());
+        if (member == nullptr) {
+            continue;
+        }
+        if (const BCOfficeXShapeProperty* property = child->GetShapeProperty()) {
+            AnchorByRect(member, *property);
+        } else {
+            member->getAnchor() = group->getAnchor();
+        }
+        m_sheet->getObjList()->add(member);
+        group->addChild(member);
+        if (child->shapeKind == BCOfficeXShape::kGroup && depth < kFennikOfficeXGroupDepth) {
+            AddMembers(book, member, static_cast<BCOfficeXShapeGroup&>(*child), depth + 1);
+        }
+    }
+}

@@ -1,0 +1,105 @@
+// References and numbers from the file: columns and rows parsed with overflow checks (a
+// reference past the sheet, or one that names no cell, is refused rather than wrapped),
+// ranges, hexadecimal colours and the palette's tints.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "xlsx/xlsx_palette.h"
+#include "xlsx/xlsx_text.h"
+
+namespace {
+
+struct Reference {
+    const char* text;
+    int32_t col;
+    int32_t row;
+};
+
+TEST(XlsxReferences, ColumnsAndRowsAreReadWithoutWrapping)
+{
+    const Reference cases[] = {
+        {"A1", 0, 0},
+        {"Z9", 25, 8},
+        {"AA10", 26, 9},
+        {"BA1", 52, 0},
+        {"AAA1", 702, 0},
+        {"XFD1048576", 16383, 1048575},
+        {"$C$3", 2, 2},
+        {"XFE1", xlsx::kNoIndex, 0},                   // past the last column
+        {"AAAAAAAAAAAAAA1", xlsx::kNoIndex, 0},        // letters past any column, no wrap
+        {"A1048577", 0, xlsx::kNoIndex},               // past the last row
+        {"A99999999999999999999", 0, xlsx::kNoIndex},  // digits past 64 bits
+        {"A0", 0, xlsx::kNoIndex},
+        {"a1", xlsx::kNoIndex, xlsx::kNoIndex},  // lower case names no column
+        {"12", xlsx::kNoIndex, 11},
+        {"", xlsx::kNoIndex, xlsx::kNoIndex},
+    };
+    for (const Reference& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(xlsx::GetCol(c.text), c.col);
+        EXPECT_EQ(xlsx::GetRow(c.text), c.row);
+    }
+    EXPECT_EQ(xlsx::GetCol(nullptr), xlsx::kNoIndex);
+}
+
+TEST(XlsxReferences, RangesAreWholeOrRefused)
+{
+    int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    ASSERT_TRUE(xlsx::RangeOf("B2:D9", &r1, &c1, &r2, &c2));
+    EXPECT_EQ(r1, 1);
+    EXPECT_EQ(c1, 1);
+    EXPECT_EQ(r2, 8);
+    EXPECT_EQ(c2, 3);
+    ASSERT_TRUE(xlsx::RangeOf("C3", &r1, &c1, &r2, &c2));
+    EXPECT_EQ(r2, 2);
+    EXPECT_EQ(c2, 2);
+    for (const char* bad : {"B2:A1", "A1:XFE2", "A1:", ":B2", "A1x", "A1:B2:C3", "A", "1:2"}) {
+        EXPECT_FALSE(xlsx::RangeOf(bad, &r1, &c1, &r2, &c2)) << bad;
+    }
+    EXPECT_FALSE(xlsx::RangeOf(nullptr, &r1, &c1, &r2, &c2));
+}
+
+TEST(XlsxNumbers, IntegersSaturateAndNonFiniteNumbersAreZero)
+{
+    EXPECT_EQ(xlsx::SaturatedInt("99999999999"), INT32_MAX);
+    EXPECT_EQ(xlsx::SaturatedInt("-99999999999"), INT32_MIN);
+    EXPECT_EQ(xlsx::SaturatedInt("12abc"), 12);
+    EXPECT_EQ(xlsx::SaturatedInt(nullptr), 0);
+    EXPECT_EQ(xlsx::ParseDouble("1e999"), 0);
+    EXPECT_EQ(xlsx::ParseDouble("nan"), 0);
+    EXPECT_EQ(xlsx::ParseDouble("2.5"), 2.5);
+}
+
+TEST(XlsxPalette, HexadecimalTextsAndTheDefaultSize)
+{
+    EXPECT_EQ(xlsxPalette::TqXtoI("FF00FF00"), 0xFF00FF00u);
+    EXPECT_EQ(xlsxPalette::TqXtoI("abc"), 0xABCu);
+    EXPECT_EQ(xlsxPalette::TqXtoI("1FF00FF00"), 0xFF00FF00u) << "a digit past the eighth from the end counts nothing";
+    EXPECT_EQ(xlsxPalette::TqXtoI("12G4"), 0u);
+    EXPECT_EQ(xlsxPalette::TqXtoI(nullptr), 0u);
+    xlsxPalette palette;
+    EXPECT_EQ(palette.getCount(), 66);
+    palette.GrowDefaultSize();
+    EXPECT_EQ(palette.getCount(), xlsxPalette::kDefaultSize);
+    EXPECT_EQ(palette.getRGB(81), 0);
+    const int red = palette.AddColor("FFFF0000", true);
+    EXPECT_LT(red, 66) << "a standard colour is found";
+    EXPECT_EQ(palette.AddColor("00FF0000", true), red) << "found, not appended again";
+    EXPECT_EQ(palette.AddColor(255, 0, 0), xlsxPalette::kDefaultSize) << "appended without a search";
+}
+
+TEST(XlsxPalette, ItHoldsAtMostItsColoursAndGivesTheNearestPast)
+{
+    xlsxPalette palette;
+    for (int i = palette.getCount(); i < xlsxPalette::kMostColours; ++i) {
+        palette.AddColor(i & 0xFF, i >> 8 & 0xFF, 7);
+    }
+    EXPECT_EQ(palette.getCount(), xlsxPalette::kMostColours);
+    const int index = palette.AddColor(1, 2, 250, true);
+    EXPECT_EQ(palette.getCount(), xlsxPalette::kMostColours);
+    EXPECT_GE(index, 0);
+    EXPECT_LT(index, xlsxPalette::kMostColours);
+}
+
+}  // namespace
