@@ -73,6 +73,15 @@ protected:
         input.value6 = 1;
         Dispatch(input);
     }
+    // A key as the UI sends it: its code, the key's value and the shift state.
+    int Press(uint16_t code, uint16_t key, uint8_t shift = 0)
+    {
+        auto input = EventOf<FennikInputCharEvent>(code);
+        input.character = key;
+        input.value6 = 1;
+        input.value8 = shift;
+        return Dispatch(input);
+    }
     void Type(const std::string& latin)
     {
         for (char c : latin) {
@@ -396,6 +405,63 @@ TEST_F(WordEditorRoad, ALetterTypedIntoALineLeavesNothingOfTheOldLetters)
         differing += std::memcmp(&partial[i], drawn.pixels + i, 2) != 0 ? 1 : 0;
     }
     EXPECT_EQ(differing, 0) << "pixels of the partial redraw that the whole redraw does not draw";
+}
+
+// The screen's pixels as they stand.
+std::vector<uint8_t> Screen()
+{
+    DibLayout drawn;
+    EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
+    return std::vector<uint8_t>(drawn.pixels, drawn.pixels + drawn.rowSize * static_cast<size_t>(drawn.height));
+}
+
+// The pixels of the screen that the page drawn whole again draws otherwise (the screen is
+// then the whole redraw's).
+int DifferingFromAWholeRedraw()
+{
+    const std::vector<uint8_t> shown = Screen();
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const std::vector<uint8_t> whole = Screen();
+    if (shown.size() != whole.size()) {
+        return -1;
+    }
+    int differing = 0;
+    for (size_t i = 0; i + 1 < whole.size(); i += 2) {
+        differing += std::memcmp(&shown[i], &whole[i], 2) != 0 ? 1 : 0;
+    }
+    return differing;
+}
+
+// A selection stretched by shift and the arrows is painted by the engine itself, and a key
+// that then turns it back into a caret leaves the screen as a whole redraw draws it: no
+// highlight of the dropped selection stays behind, whichever way the caret goes. (A caret
+// step asks for no redraw, and the drop once looked like one.)
+TEST_F(WordEditorRoad, AKeyThatDropsASelectionLeavesNoHighlightBehind)
+{
+    const struct {
+        const char* name;
+        uint16_t code;
+        uint16_t key;
+    } keys[] = {{"left", kEditLeft, 37}, {"right", kEditRight, 39}, {"up", kEditUp, 38},
+                {"down", kEditDown, 40}, {"home", kEditHome, 36},   {"end", kEditEnd, 35}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        ASSERT_EQ(NewDocument(std::string(key.name) + ".docx"), 1);
+        Type(kEnglish);
+        Character(kParagraphMark);
+        Type(kEnglish);
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        const std::vector<uint8_t> unselected = Screen();
+        for (int i = 0; i < 4; ++i) {
+            Press(kEditLeft, 37, 1);
+        }
+        ASSERT_EQ(theDOvizDoc->cmdEngine.caret.status, CCaret::kSelection);
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "the selection as the engine painted it";
+        ASSERT_NE(Screen(), unselected) << "the selection is highlighted";
+        Press(key.code, key.key);
+        ASSERT_EQ(theDOvizDoc->cmdEngine.caret.status, CCaret::kCaret);
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "pixels the dropped selection left";
+    }
 }
 
 // A new document tells the UI the zoom range it has, as an opened one does: two fingers
