@@ -181,6 +181,25 @@ print([hashlib.md5(r.target_part.blob).hexdigest()[:8] for r in c.rels.values()]
         }
         return {faults, kinds};
     }
+    // `each` run for a save of the document once changed (written anew) and once unchanged
+    // (copied).
+    static void WrittenAndCopied(const std::function<void(bool modified)>& each)
+    {
+        for (const bool modified : {true, false}) {
+            SCOPED_TRACE(modified ? "written" : "copied");
+            each(modified);
+        }
+    }
+    // What a save left as "target.docx" in `target`: a sound package when the document was
+    // written, else a byte copy of the fixture folder's `source`.
+    void ExpectSaved(const base_testing::ScratchFolder& target, bool modified, const std::string& source) const
+    {
+        if (modified) {
+            EXPECT_EQ(PackageFaults(target.path() + "/target.docx").first, std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(target.Read("target.docx"), folder.Read(source));
+        }
+    }
 };
 
 // python-docx reads back from the saved file what it reads from the source: each paragraph's
@@ -1104,18 +1123,13 @@ TEST_F(DocxSave, AUsersFileNamedAsTheTemporaryIsLeftAlone)
     ASSERT_EQ(Open(source, INT_MAX), 1);
     base_testing::ScratchFolder target;
     const std::string path = target.path() + "/target.docx";
-    for (const bool modified : {true, false}) {
-        SCOPED_TRACE(modified ? "written" : "copied");
+    WrittenAndCopied([&](bool modified) {
         target.Write("target.docx.qbk", "the user's own");
         ASSERT_EQ(Save(path, modified), 1) << doc->resultCode;
         EXPECT_EQ(target.Read("target.docx.qbk"), "the user's own");
         EXPECT_EQ(base_testing::EntriesOf(target.path()), (std::set<std::string>{"target.docx", "target.docx.qbk"}));
-        if (modified) {
-            EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
-        } else {
-            EXPECT_EQ(target.Read("target.docx"), folder.Read("beside.docx"));
-        }
-    }
+        ExpectSaved(target, modified, "beside.docx");
+    });
     std::set<std::string> held = {"target.docx", "target.docx.qbk"};
     for (int n = 1; n < 100; ++n) {
         const std::string name = "target.docx." + std::to_string(n) + ".qbk";
@@ -1145,8 +1159,7 @@ TEST_F(DocxSave, ASaveOverAFileKeepsItsPermissions)
     ASSERT_EQ(Open(source, INT_MAX), 1);
     base_testing::ScratchFolder target;
     const std::string path = target.path() + "/target.docx";
-    for (const bool modified : {true, false}) {
-        SCOPED_TRACE(modified ? "written" : "copied");
+    WrittenAndCopied([&](bool modified) {
         for (const mode_t mode : {0600, 0640, 0444}) {
             SCOPED_TRACE(testing::Message() << std::oct << mode);
             ::unlink(path.c_str());
@@ -1162,13 +1175,9 @@ TEST_F(DocxSave, ASaveOverAFileKeepsItsPermissions)
             EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.docx"});
             ASSERT_EQ(Save(path, modified), 1);
             EXPECT_EQ(Stat(path).st_mode & 0777, mode);
-            if (modified) {
-                EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
-            } else {
-                EXPECT_EQ(target.Read("target.docx"), folder.Read("kept.docx"));
-            }
+            ExpectSaved(target, modified, "kept.docx");
         }
-    }
+    });
 }
 
 // An unchanged document saved onto its own file reached another way (a symbolic link, a
