@@ -1,6 +1,7 @@
 #include "base_fixture.h"
 
 #include <algorithm>
+#include <string>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -92,43 +93,29 @@ Run RefuseOne(const FailureSweep& sweep, long n)
 
 int SweepAllocationFailures(const FailureSweep& sweep)
 {
-    case_sample::Steps steps{1, std::max(sweep.stride, 1L)};
-    if (!sweep.sample.empty()) {
-        steps = case_sample::Spread(sweep.sample, steps.stride);
-    }
-    long refusals = 0;
-    // The kept requests first, unless the stride reaches them anyway.
+    // A sweep without a name of its own goes by its test's, as VORN_EVERY_CASE names it.
+    const std::string name = sweep.sample.empty() ? case_sample::CurrentTest() : sweep.sample;
+    const long stride = std::max(sweep.stride, 1L);
+    const case_sample::Steps steps = case_sample::Spread(name, stride);
+    // The kept requests first, unless the walk's stride reaches them anyway.
     for (long n : sweep.kept) {
-        if (steps.stride == 1 || (n >= steps.first && (n - steps.first) % steps.stride == 0)) {
+        if (steps.stride == 1 || n == 1 || (n >= steps.first && (n - steps.first) % steps.stride == 0)) {
             continue;
         }
-        const Run run = RefuseOne(sweep, n);
-        if (run == Run::Failed) {
+        if (RefuseOne(sweep, n) == Run::Failed) {
             return static_cast<int>(n);
         }
-        refusals += run == Run::Refused ? 1 : 0;
     }
-    long lastRefused = 0;
-    // Past the last stride, each request in turn: the run finds the operation's own count,
-    // and its last requests (often its commit) are refused in every sample.
-    bool tail = false;
-    for (long n = steps.first;; n += tail ? 1 : steps.stride) {
+    // The walk ends with a run that completes unrefused: the step before it is the count of
+    // the operation's requests, whose last ones (often its commit) every sample refuses.
+    for (case_sample::Walk walk(name, stride);;) {
+        const long n = walk.step();
         const Run run = RefuseOne(sweep, n);
-        if (run == Run::Complete) {
-            if (!tail && n > lastRefused + 1) {
-                tail = true;
-                n = lastRefused;
-                continue;
-            }
-            if (!sweep.sample.empty()) {
-                case_sample::Record(sweep.sample, static_cast<size_t>(refusals), static_cast<size_t>(n - 1));
-            }
-            return static_cast<int>(n - 1);
-        }
-        ++refusals;
-        lastRefused = n;
         if (run == Run::Failed) {
             return static_cast<int>(n);
+        }
+        if (!walk.next(run == Run::Refused)) {
+            return static_cast<int>(n - 1);
         }
     }
 }
