@@ -123,6 +123,31 @@ os.remove(path + '.in')
 )");
 }
 
+// The engine's temporary folder, where a save's copier takes out the parts it carries, moved
+// to a scratch folder for the test's life, so that whatever a save leaves in it shows.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        EnginesOwn();
+        porting::SetTempPath(path_.c_str());
+    }
+    ~TemporaryFolder() { porting::SetTempPath(EnginesOwn().c_str()); }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    base_testing::ScratchFolder folder;
+
+private:
+    // The engine keeps the path it is given, not a copy: the one put back outlives the test.
+    static const std::string& EnginesOwn()
+    {
+        static const std::string path = TqGetTempPath();
+        return path;
+    }
+    const std::string path_ = folder.path() + "/";
+};
+
 class DocxSave : public docx_testing::DocxSaving {
 protected:
     // `parts` custom XML items added to the package at `path`, each with a relationship from
@@ -933,11 +958,7 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
     AddCommentWithPicture(source, folder.path() + "/green.jpeg", "comment.jpeg");
     ASSERT_EQ(Open(source, INT_MAX), 1);
     base_testing::ScratchFolder target;
-    base_testing::ScratchFolder temporary;
-    // The engine keeps the path it is given, not a copy: the one put back outlives the test.
-    static const std::string engineTemporary = TqGetTempPath();
-    const std::string sweptTemporary = temporary.path() + "/";
-    porting::SetTempPath(sweptTemporary.c_str());
+    const TemporaryFolder temporary;
     const std::string path = target.path() + "/target.docx";
     // Each failure alone, and from there on every call of its kind (a failed write and then
     // the cleaning up after it).
@@ -965,7 +986,7 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             const bool failed = !porting::FileCallFailurePending(call);
             porting::FailFileCall(call, 0);
             EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.docx"});
-            EXPECT_EQ(base_testing::EntriesOf(temporary.path()), std::set<std::string>{});
+            EXPECT_EQ(base_testing::EntriesOf(temporary.folder.path()), std::set<std::string>{});
             if (!failed || result == 1) {
                 EXPECT_EQ(result, 1);
                 EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
@@ -984,7 +1005,6 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
         }
         EXPECT_GT(failures, 0);
     }
-    porting::SetTempPath(engineTemporary.c_str());
 }
 
 // A save that cannot open the document's file a second time, to carry the parts it does not
@@ -1007,10 +1027,7 @@ TEST_F(DocxSave, ASaveThatCannotOpenTheFileAgainFails)
     AddManyCustomParts(source, 3);
     ASSERT_EQ(Open(source, INT_MAX), 1);
     base_testing::ScratchFolder target;
-    base_testing::ScratchFolder temporary;
-    static const std::string engineTemporary = TqGetTempPath();
-    const std::string sweptTemporary = temporary.path() + "/";
-    porting::SetTempPath(sweptTemporary.c_str());
+    const TemporaryFolder temporary;
     // The copier opens the file with minizip, past the file calls: the last file closed before
     // its first part is taken out (counted on a save refusing nothing) marks where it begins,
     // and the `s_request`th request from there is refused.
@@ -1056,7 +1073,7 @@ TEST_F(DocxSave, ASaveThatCannotOpenTheFileAgainFails)
         SCOPED_TRACE(testing::Message() << "request " << request);
         const auto [result, refused] = save(request);
         EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.docx"});
-        EXPECT_EQ(base_testing::EntriesOf(temporary.path()), std::set<std::string>{});
+        EXPECT_EQ(base_testing::EntriesOf(temporary.folder.path()), std::set<std::string>{});
         if (!refused || result == 1) {
             EXPECT_EQ(result, 1);
             EXPECT_EQ(wordproc_testing::RunPython(carried), "4 True\n");
@@ -1071,7 +1088,6 @@ TEST_F(DocxSave, ASaveThatCannotOpenTheFileAgainFails)
     ASSERT_EQ(::rename(source.c_str(), (source + ".gone").c_str()), 0);
     EXPECT_EQ(save(0).first, 1);
     EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
-    porting::SetTempPath(engineTemporary.c_str());
 }
 
 // A changed document saved over its own file reads that file from then on as it now is:
