@@ -93,10 +93,10 @@ Run RefuseOne(const FailureSweep& sweep, long n)
 
 int SweepAllocationFailures(const FailureSweep& sweep)
 {
-    // A sweep without a name of its own goes by its test's, as VORN_EVERY_CASE names it.
-    const std::string name = sweep.sample.empty() ? case_sample::CurrentTest() : sweep.sample;
+    // An unnamed sweep is no sample: its stride starts at the first request in every run.
+    const std::string& name = sweep.sample;
     const long stride = std::max(sweep.stride, 1L);
-    const case_sample::Steps steps = case_sample::Spread(name, stride);
+    const case_sample::Steps steps = name.empty() ? case_sample::Steps{1, stride} : case_sample::Spread(name, stride);
     // The kept requests first, unless the walk's stride reaches them anyway.
     for (long n : sweep.kept) {
         if (steps.stride == 1 || n == 1 || (n >= steps.first && (n - steps.first) % steps.stride == 0)) {

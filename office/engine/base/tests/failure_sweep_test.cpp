@@ -59,8 +59,8 @@ private:
     std::optional<std::string> savedEvery_;
 };
 
-// One request in each stride from a start within the first, then each request past the last
-// stride's: the sweep's count is the operation's own.
+// The first request, one in each stride from a start within the first, then each request
+// past the last stride's: the sweep's count is the operation's own.
 TEST_F(SampledFailureSweep, RefusesOneRequestInEachStrideAndEachOfTheLast)
 {
     for (const char* seed : {"0", "1", "2", "3", "4", "5", "6", "7"}) {
@@ -68,8 +68,11 @@ TEST_F(SampledFailureSweep, RefusesOneRequestInEachStrideAndEachOfTheLast)
         setenv("VORN_SAMPLE_SEED", seed, 1);
         const std::vector<long> refused = Refused(23, "FailureSweepSample", 5);
         ASSERT_GT(refused.size(), 4u);
-        EXPECT_LE(refused.front(), 5);
-        size_t i = 1;
+        EXPECT_EQ(refused.front(), 1) << "the first request, in every sample";
+        // Then the stride's start within the first stride (past the first request, which is
+        // not refused twice), and one request in each stride from there.
+        EXPECT_LE(refused[1], 1 + 5);
+        size_t i = 2;
         for (; i < refused.size() && refused[i] - refused[i - 1] == 5; ++i) {
         }
         EXPECT_GT(refused[i - 1], 23 - 5) << "the strides stopped short";

@@ -63,7 +63,8 @@ Steps Spread(std::string_view sweep, long stride);
 // The steps of such a sweep, walked: the first, Spread's, then, once a run fails nowhere, each
 // step in turn after the last one that failed, so that every sample fails the operation's
 // first and last calls (often its set-up and its commit or clean-up). Notes what it took as
-// the walk ends or, when the caller's own bound ends it, as it goes.
+// the walk ends or, when the caller's own bound ends it, as it goes. Unnamed (an empty
+// `sweep`), the walk is no sample: every `stride`th step from the first, noted nowhere.
 class Walk {
 public:
     Walk(std::string_view sweep, long stride);
