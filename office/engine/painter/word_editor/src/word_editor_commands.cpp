@@ -231,8 +231,8 @@ bool ReferenceAttribute(const CCmdEngine& engine, CTextAtt& out)
 // stretched under shift and its handles published).
 int InputResult(FennikDoc* doc, WordEditorPainter* editor, bool caretKey, bool pageChanged, uint8_t shift)
 {
-    const CCmdEngine& engine = doc->cmdEngine;
-    CCaret& caret = doc->cmdEngine.caret;
+    CCmdEngine& engine = doc->cmdEngine;
+    CCaret& caret = engine.caret;
     if (engine.redraw == 0) {
         // A dropped selection's highlight may lie anywhere on the screen, not only where the
         // caret moved.
