@@ -464,6 +464,24 @@ TEST_F(WordEditorRoad, AKeyThatDropsASelectionLeavesNoHighlightBehind)
     }
 }
 
+// ... even when a partial redraw is still pending (an edit's line, say): the dropped
+// highlight lies outside it.
+TEST_F(WordEditorRoad, ADroppedSelectionIsRedrawnPastAPendingPartialRedraw)
+{
+    ASSERT_EQ(NewDocument("pending.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        Press(kEditLeft, 37, 1);
+    }
+    ASSERT_EQ(theDOvizDoc->cmdEngine.caret.status, CCaret::kSelection);
+    theDOvizDoc->invalidArea = BRect(0, 0, 8, 8);
+    theDOvizDoc->drawFlags |= FennikDoc::kInvalidArea;
+    Press(kEditRight, 39);
+    ASSERT_EQ(theDOvizDoc->cmdEngine.caret.status, CCaret::kCaret);
+    EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "pixels the dropped selection left";
+}
+
 // A new document tells the UI the zoom range it has, as an opened one does: two fingers
 // spread half as far again ask for the zoom one and a half times as large, not for the
 // least zoom a range of 0 to 0 would hold them to.
