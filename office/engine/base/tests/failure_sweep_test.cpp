@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base_fixture.h"
@@ -31,7 +32,7 @@ protected:
 
     // The requests refused, counted from 1, in a sweep of an operation of `requests`
     // requests, each of which a refusal ends (the engine's escape unwinds it).
-    std::vector<long> Refused(int requests, const std::string& sample, long stride)
+    std::vector<long> Refused(int requests, const std::string& sample, long stride, std::vector<long> kept = {})
     {
         std::vector<void*> blocks;
         std::vector<long> refused;
@@ -51,6 +52,7 @@ protected:
         };
         sweep.sample = sample;
         sweep.stride = stride;
+        sweep.kept = std::move(kept);
         EXPECT_EQ(SweepAllocationFailures(sweep), requests);
         return refused;
     }
@@ -90,6 +92,18 @@ TEST_F(SampledFailureSweep, AnOperationShorterThanTheStrideHasEachRequestRefused
     for (const char* seed : {"0", "1", "2", "3", "4", "5", "6", "7"}) {
         setenv("VORN_SAMPLE_SEED", seed, 1);
         EXPECT_EQ(Refused(2, "FailureSweepSample", 50), (std::vector<long>{1, 2})) << "seed " << seed;
+    }
+    unsetenv("VORN_SAMPLE_SEED");
+}
+
+// An unnamed sweep is no sample: whatever the seed, its stride starts at the first request,
+// and a kept request off the stride is refused first, once.
+TEST_F(SampledFailureSweep, AnUnnamedSweepKeepsItsFixedStride)
+{
+    for (const char* seed : {"0", "1", "2", "3"}) {
+        setenv("VORN_SAMPLE_SEED", seed, 1);
+        EXPECT_EQ(Refused(23, "", 5), (std::vector<long>{1, 6, 11, 16, 21, 22, 23})) << "seed " << seed;
+        EXPECT_EQ(Refused(23, "", 5, {1, 8, 11}), (std::vector<long>{8, 1, 6, 11, 16, 21, 22, 23})) << "seed " << seed;
     }
     unsetenv("VORN_SAMPLE_SEED");
 }
