@@ -166,6 +166,11 @@ bool Walk::next(bool failed)
     return false;
 }
 
+bool Walk::reaches(long step) const
+{
+    return steps_.stride == 1 || step == 1 || (step >= steps_.first && (step - steps_.first) % steps_.stride == 0);
+}
+
 void Record(std::string_view sweep, size_t taken, size_t total) { Tally::Of().add(sweep, taken, total); }
 
 }  // namespace case_sample

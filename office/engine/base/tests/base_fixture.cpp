@@ -1,7 +1,6 @@
 #include "base_fixture.h"
 
 #include <algorithm>
-#include <string>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -93,22 +92,23 @@ Run RefuseOne(const FailureSweep& sweep, long n)
 
 int SweepAllocationFailures(const FailureSweep& sweep)
 {
-    // An unnamed sweep is no sample: its stride starts at the first request in every run.
-    const std::string& name = sweep.sample;
-    const long stride = std::max(sweep.stride, 1L);
-    const case_sample::Steps steps = name.empty() ? case_sample::Steps{1, stride} : case_sample::Spread(name, stride);
-    // The kept requests first, unless the walk's stride reaches them anyway.
+    case_sample::Walk walk(sweep.sample, sweep.stride);
+    // The kept requests first, unless the walk reaches them anyway.
     for (long n : sweep.kept) {
-        if (steps.stride == 1 || n == 1 || (n >= steps.first && (n - steps.first) % steps.stride == 0)) {
+        if (walk.reaches(n)) {
             continue;
         }
-        if (RefuseOne(sweep, n) == Run::Failed) {
+        const Run run = RefuseOne(sweep, n);
+        if (run == Run::Failed) {
             return static_cast<int>(n);
+        }
+        if (run == Run::Refused) {
+            walk.tookBeside();
         }
     }
     // The walk ends with a run that completes unrefused: the step before it is the count of
     // the operation's requests, whose last ones (often its commit) every sample refuses.
-    for (case_sample::Walk walk(name, stride);;) {
+    for (;;) {
         const long n = walk.step();
         const Run run = RefuseOne(sweep, n);
         if (run == Run::Failed) {

@@ -1,6 +1,7 @@
 // The heap sweep's own sample: which requests a named sweep refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -104,6 +105,21 @@ TEST_F(SampledFailureSweep, AnUnnamedSweepKeepsItsFixedStride)
         setenv("VORN_SAMPLE_SEED", seed, 1);
         EXPECT_EQ(Refused(23, "", 5), (std::vector<long>{1, 6, 11, 16, 21, 22, 23})) << "seed " << seed;
         EXPECT_EQ(Refused(23, "", 5, {1, 8, 11}), (std::vector<long>{8, 1, 6, 11, 16, 21, 22, 23})) << "seed " << seed;
+    }
+    unsetenv("VORN_SAMPLE_SEED");
+}
+
+// A kept request short of the last stride is refused once in every sample: first, unless the
+// sample's stride or its first request reaches it.
+TEST_F(SampledFailureSweep, AKeptRequestIsRefusedOnceInEverySample)
+{
+    for (const char* seed : {"0", "1", "2", "3", "4", "5", "6", "7"}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        setenv("VORN_SAMPLE_SEED", seed, 1);
+        for (const long kept : {1L, 7L, 12L}) {
+            const std::vector<long> refused = Refused(23, "FailureSweepKept", 5, {kept});
+            EXPECT_EQ(std::count(refused.begin(), refused.end(), kept), 1) << "request " << kept;
+        }
     }
     unsetenv("VORN_SAMPLE_SEED");
 }

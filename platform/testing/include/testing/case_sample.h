@@ -75,6 +75,11 @@ public:
     long step() const { return step_; }
     // After the run of step(), whether the failure came; false when the walk is over.
     bool next(bool failed);
+    // Whether the walk fails `step` in its first run or on its stride: a case the caller
+    // keeps need not be failed beside it.
+    bool reaches(long step) const;
+    // A case failed beside the walk (one the caller keeps), counted with the walk's.
+    void tookBeside() { ++taken_; }
 
 private:
     std::string sweep_;
