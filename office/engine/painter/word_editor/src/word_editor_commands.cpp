@@ -287,6 +287,13 @@ int DezizEvavido_InputCharMode_ZAD(Painter* painter, int32_t code, uint32_t key,
                 ClearEditObjectPoints();
             }
             break;
+        case kEditReplaceChar:
+            if (caret.caretMode != kCellResizeMode) {
+                caret.setCurCaretMode(0, -1);
+                caret.replace(static_cast<uint16_t>(key), 0, 0);
+                ClearEditObjectPoints();
+            }
+            break;
         case kEditDelete:
             pageChanged = DeleteChars(painter, doc, key, count);
             ClearEditObjectPoints();

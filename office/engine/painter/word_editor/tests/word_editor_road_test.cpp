@@ -43,6 +43,7 @@
 #include "wordproc_fixture.h"
 #include "editor_events.h"
 #include "engine_word_editor_fixture.h"
+#include "whole_redraw.h"
 
 namespace word_editor_testing {
 namespace {
@@ -395,41 +396,36 @@ TEST_F(WordEditorRoad, ALetterTypedIntoALineLeavesNothingOfTheOldLetters)
     const BPoint at = BeforeColumn(3);
     ASSERT_EQ(TapAt(at.x, static_cast<int16_t>(at.y)), 3);
     Character('X');
-    DibLayout drawn;
-    ASSERT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
-    const size_t bytes = drawn.rowSize * static_cast<size_t>(drawn.height);
-    const std::vector<uint8_t> partial(drawn.pixels, drawn.pixels + bytes);
-    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
-    int differing = 0;
-    for (size_t i = 0; i + 1 < bytes; i += 2) {
-        differing += std::memcmp(&partial[i], drawn.pixels + i, 2) != 0 ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0) << "pixels of the partial redraw that the whole redraw does not draw";
+    EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "pixels of the partial redraw that the whole redraw does not draw";
 }
 
-// The screen's pixels as they stand.
-std::vector<uint8_t> Screen()
+// The input method's composition replaces the character before the caret and redraws its
+// line: each step leaves the screen as a whole redraw draws it, in the middle of a typed line
+// and at its end.
+TEST_F(WordEditorRoad, EachCompositionStepLeavesThePageAsAWholeRedrawDrawsIt)
 {
-    DibLayout drawn;
-    EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
-    return std::vector<uint8_t>(drawn.pixels, drawn.pixels + drawn.rowSize * static_cast<size_t>(drawn.height));
-}
-
-// The pixels of the screen that the page drawn whole again draws otherwise (the screen is
-// then the whole redraw's).
-int DifferingFromAWholeRedraw()
-{
-    const std::vector<uint8_t> shown = Screen();
-    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
-    const std::vector<uint8_t> whole = Screen();
-    if (shown.size() != whole.size()) {
-        return -1;
+    constexpr char16_t kSteps[] = {u'\u314E', u'\uD558', u'\uD55C'};  // ㅎ, 하, 한
+    for (const int column : {3, static_cast<int>(std::strlen(kEnglish))}) {
+        SCOPED_TRACE(column);
+        ASSERT_EQ(NewDocument("composed.docx"), 1);
+        Type(kEnglish);
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        if (column < static_cast<int>(std::strlen(kEnglish))) {
+            const BPoint at = BeforeColumn(column);
+            ASSERT_EQ(TapAt(at.x, static_cast<int16_t>(at.y)), 3);
+        }
+        Character(kSteps[0]);
+        for (const char16_t step : {kSteps[1], kSteps[2]}) {
+            makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+            const std::vector<uint8_t> before = Screen();
+            Press(kEditReplaceChar, step);
+            const CCaret& caret = theDOvizDoc->cmdEngine.caret;
+            ASSERT_EQ(caret.column, column + 1);
+            EXPECT_EQ(caret.line->getCharSet(column)->code, step);
+            EXPECT_NE(Screen(), before) << "the new character drawn";
+            EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "pixels the replaced character's redraw left";
+        }
     }
-    int differing = 0;
-    for (size_t i = 0; i + 1 < whole.size(); i += 2) {
-        differing += std::memcmp(&shown[i], &whole[i], 2) != 0 ? 1 : 0;
-    }
-    return differing;
 }
 
 // A selection stretched by shift and the arrows is painted by the engine itself, and a key
