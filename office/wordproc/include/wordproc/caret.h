@@ -92,8 +92,9 @@ public:
     // one undo step; 0 when the caret has no such character.
     int replace(uint16_t code, int overwrite, int recordUndo);
     // The caret's selection mode (`caretMode`): 0 and 1 give up marked cells for a plain
-    // caret, 4 is cell resizing (not while cells are marked), codes above 4 are the user
-    // interface's own. 1, or 0 for a mode this caret cannot take.
+    // caret, 4 is cell resizing (only while cells are marked, or without a table engine),
+    // codes above 4 are the user interface's own. 1, or 0 for a mode not taken (the table
+    // selections 2 and 3 among them).
     int setCurCaretMode(int mode, int kind);
     int keyDownProc(void* painter, int keyCode, int modifiers);
     int charProc(void* painter, uint16_t code, int modifiers, int unused, int recordUndo);

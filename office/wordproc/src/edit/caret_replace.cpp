@@ -24,7 +24,10 @@ constexpr uint16_t kTab = 9;
 constexpr uint16_t kLastNarrow = 254;
 constexpr int kCellResizing = 4;
 
-bool Overwritable(const CCharSet* c) { return c != nullptr && c->isReadable() && c->code != text_codes::kParagraphMark; }
+bool Overwritable(const CCharSet* c)
+{
+    return c != nullptr && c->isReadable() && c->code != text_codes::kParagraphMark;
+}
 
 }  // namespace
 
@@ -63,9 +66,8 @@ int CCaret::overwriteAt(uint16_t code, int recordUndo)
     }
     // A wide character takes the room of two narrow ones.
     const CCharSet* after = line->getCharSet(column + 1);
-    const int count = code > kLastNarrow && at->code <= kLastNarrow && Overwritable(after) && after->code <= kLastNarrow
-                          ? 2
-                          : 1;
+    const int count =
+        code > kLastNarrow && at->code <= kLastNarrow && Overwritable(after) && after->code <= kLastNarrow ? 2 : 1;
     CCharPos place;
     if (place.setCharPos(doc, line->getFrame(), line, column) == 0) {
         return restore(0);
@@ -128,7 +130,8 @@ int CCaret::replaceComposed(uint16_t code)
     composed->code = code;
     doc->setModifiedFlag(1);
     CLine* last = line;
-    if (CFrame* frame = line->getFrame(); frame != nullptr && frame->m_nType == CFrame::kBasic && line->getNext() != nullptr) {
+    if (CFrame* frame = line->getFrame();
+        frame != nullptr && frame->m_nType == CFrame::kBasic && line->getNext() != nullptr) {
         // A body line's new character can change how the line after it starts.
         last = line->getNext();
     }
