@@ -39,6 +39,18 @@ def types(*overrides):
             % "".join('<Override PartName="%s" ContentType="%s"/>' % o for o in overrides))
 
 
+def parts(*entries):
+    """Parts of (name, text, relationship items...) entries: each part, and after it, for
+    those with items, its relationships in the _rels folder beside it."""
+    out = {}
+    for name, text, *items in entries:
+        out[name] = text
+        if items:
+            folder, _, base = name.rpartition("/")
+            out[folder + "/_rels/" + base + ".rels"] = rels(*items)
+    return out
+
+
 DOC_TYPES = types(("/word/document.xml", OD + "wordprocessingml.document.main+xml"),
                   ("/word/comments.xml", OD + "wordprocessingml.comments+xml"),
                   ("/word/theme/theme1.xml", OD + "theme+xml"),
@@ -55,24 +67,20 @@ MAIN = [("rId2", "styles", "styles.xml", False), ("rId3", "numbering", "numberin
         ("rId5", "hyperlink", "https://example.com/", True), ("w1", "webSettings", "webSettings.xml", False),
         ("f1", "fontTable", "fontTable.xml", False), ("t1", "theme", "theme/theme1.xml", False),
         ("c1", "comments", "comments.xml", False), ("x1", "customXml", "../customXml/item1.xml", False)]
-CARRIED = {
-    "word/webSettings.xml": "<w:webSettings/>",
-    "word/fontTable.xml": "<w:fonts/>",
-    "word/theme/theme1.xml": "<a:theme/>",
-    "word/theme/_rels/theme1.xml.rels": rels(("i", "image", "../media/image1.png", False)),
-    "word/comments.xml": "<w:comments/>",
-    "word/_rels/comments.xml.rels": rels(("p", "image", "media/image1.png", False)),
-    "word/media/image1.png": "\x89PNG not really",
-    "word/diagrams/data1.xml": "<dgm:dataModel/>",
-    "word/diagrams/_rels/data1.xml.rels": rels(("d", "image", "../media/image1.png", False)),
-    "customXml/item1.xml": "<b:Sources/>",
-    "customXml/_rels/item1.xml.rels": rels(("p", "customXmlProps", "itemProps1.xml", False)),
-    "customXml/itemProps1.xml": "<ds:datastoreItem/>",
-    "docProps/core.xml": "<cp:coreProperties/>",
-    "docProps/app.xml": "<Properties/>",
-    "docProps/custom.xml": "<Properties/>",
-    "docProps/thumbnail.png": "thumbnail",
-}
+CARRIED = parts(
+    ("word/webSettings.xml", "<w:webSettings/>"),
+    ("word/fontTable.xml", "<w:fonts/>"),
+    ("word/theme/theme1.xml", "<a:theme/>", ("i", "image", "../media/image1.png", False)),
+    ("word/comments.xml", "<w:comments/>", ("p", "image", "media/image1.png", False)),
+    ("word/media/image1.png", "\x89PNG not really"),
+    ("word/diagrams/data1.xml", "<dgm:dataModel/>", ("d", "image", "../media/image1.png", False)),
+    ("customXml/item1.xml", "<b:Sources/>", ("p", "customXmlProps", "itemProps1.xml", False)),
+    ("customXml/itemProps1.xml", "<ds:datastoreItem/>"),
+    ("docProps/core.xml", "<cp:coreProperties/>"),
+    ("docProps/app.xml", "<Properties/>"),
+    ("docProps/custom.xml", "<Properties/>"),
+    ("docProps/thumbnail.png", "thumbnail"),
+)
 
 
 def write_package(folder, name, parts):
@@ -82,15 +90,15 @@ def write_package(folder, name, parts):
 
 
 def document(body, main=MAIN, extra=None):
-    parts = {"[Content_Types].xml": DOC_TYPES, "_rels/.rels": ROOT,
+    files = {"[Content_Types].xml": DOC_TYPES, "_rels/.rels": ROOT,
              "word/_rels/document.xml.rels": rels(*main),
              "word/document.xml": '<?xml version="1.0"?><w:document %s><w:body>%s</w:body></w:document>'
              % (docx_seeds.W, body),
              "word/styles.xml": docx_seeds.STYLES, "word/numbering.xml": docx_seeds.NUMBERING,
              "word/settings.xml": docx_seeds.SETTINGS}
-    parts.update(CARRIED)
-    parts.update(extra or {})
-    return parts
+    files.update(CARRIED)
+    files.update(extra or {})
+    return files
 
 
 def hostile():
@@ -127,33 +135,29 @@ def presentation():
           ("/ppt/slides/slide1.xml", "presentationml.slide+xml"), ("/ppt/slides/slide2.xml", "presentationml.slide+xml"),
           ("/ppt/notesSlides/notesSlide1.xml", "presentationml.notesSlide+xml"),
           ("/ppt/charts/chart7.xml", "drawingml.chart+xml")]
-    parts = {
-        "[Content_Types].xml": types(*[(n, OD + t) for n, t in ov]),
-        "_rels/.rels": rels(("top", "officeDocument", "ppt/presentation.xml", False)),
-        "ppt/presentation.xml": "<p:presentation/>",
-        "ppt/_rels/presentation.xml.rels": rels(("s1", "slide", "slides/slide1.xml", False),
-                                                ("s2", "slide", "slides/slide2.xml", False),
-                                                ("m", "slideMaster", "slideMasters/slideMaster1.xml", False),
-                                                ("t", "theme", "theme/theme1.xml", False)),
-        "ppt/slideMasters/slideMaster1.xml": "<p:sldMaster/>",
-        "ppt/theme/theme1.xml": "<a:theme/>",
-        "ppt/slides/slide1.xml": "<p:sld/>",
-        "ppt/slides/slide2.xml": "<p:sld/>",
-        "ppt/slideLayouts/slideLayout2.xml": "<p:sldLayout/>",
-        "ppt/media/image1.png": "png",
-        "ppt/notesSlides/notesSlide1.xml": "<p:notes/>",
-        "ppt/notesSlides/_rels/notesSlide1.xml.rels": rels(("back", "slide", "../slides/slide2.xml", False)),
-        "ppt/charts/chart7.xml": "<c:chartSpace/>",
-        "ppt/charts/_rels/chart7.xml.rels": rels(("w", "package", "../embeddings/book.xlsx", False)),
-        "ppt/embeddings/book.xlsx": "xlsx",
-    }
+    files = parts(
+        ("[Content_Types].xml", types(*[(n, OD + t) for n, t in ov])),
+        ("_rels/.rels", rels(("top", "officeDocument", "ppt/presentation.xml", False))),
+        ("ppt/presentation.xml", "<p:presentation/>", ("s1", "slide", "slides/slide1.xml", False),
+         ("s2", "slide", "slides/slide2.xml", False), ("m", "slideMaster", "slideMasters/slideMaster1.xml", False),
+         ("t", "theme", "theme/theme1.xml", False)),
+        ("ppt/slideMasters/slideMaster1.xml", "<p:sldMaster/>"),
+        ("ppt/theme/theme1.xml", "<a:theme/>"),
+        ("ppt/slides/slide1.xml", "<p:sld/>"),
+        ("ppt/slides/slide2.xml", "<p:sld/>"),
+        ("ppt/slideLayouts/slideLayout2.xml", "<p:sldLayout/>"),
+        ("ppt/media/image1.png", "png"),
+        ("ppt/notesSlides/notesSlide1.xml", "<p:notes/>", ("back", "slide", "../slides/slide2.xml", False)),
+        ("ppt/charts/chart7.xml", "<c:chartSpace/>", ("w", "package", "../embeddings/book.xlsx", False)),
+        ("ppt/embeddings/book.xlsx", "xlsx"),
+    )
     for n in (1, 2):
-        parts["ppt/slides/_rels/slide%d.xml.rels" % n] = rels(
+        files["ppt/slides/_rels/slide%d.xml.rels" % n] = rels(
             ("L", "slideLayout", "../slideLayouts/slideLayout2.xml", False),
             ("h", "hyperlink", "http://example.com/", True), ("p", "image", "../media/image1.png", False),
             ("n", "notesSlide", "../notesSlides/notesSlide1.xml", False),
             ("c", "chart", "../charts/chart7.xml", False))
-    return parts
+    return files
 
 
 if __name__ == "__main__":

@@ -133,7 +133,11 @@ Steps Spread(std::string_view sweep, long stride)
     return {1 + static_cast<long>(Draw(sweep) % static_cast<uint64_t>(stride)), stride};
 }
 
-Walk::Walk(std::string_view sweep, long stride) : sweep_(sweep), steps_(Spread(sweep, stride)) {}
+Walk::Walk(std::string_view sweep, long stride)
+    : sweep_(sweep),
+      steps_(sweep.empty() ? Steps{1, std::max(stride, 1L)} : Spread(sweep, stride)),
+      noted_(sweep.empty())
+{}
 
 Walk::~Walk()
 {
@@ -155,9 +159,16 @@ bool Walk::next(bool failed)
         step_ = lastFailed_ + 1;
         return true;
     }
-    Record(sweep_, taken_, static_cast<size_t>(step_ - 1));
-    noted_ = true;
+    if (!noted_) {
+        Record(sweep_, taken_, static_cast<size_t>(step_ - 1));
+        noted_ = true;
+    }
     return false;
+}
+
+bool Walk::reaches(long step) const
+{
+    return steps_.stride == 1 || step == 1 || (step >= steps_.first && (step - steps_.first) % steps_.stride == 0);
 }
 
 void Record(std::string_view sweep, size_t taken, size_t total) { Tally::Of().add(sweep, taken, total); }

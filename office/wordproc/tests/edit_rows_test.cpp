@@ -440,5 +440,60 @@ TEST_F(EditRows, InPlaceReplacementKeepsTheAttributesOfWhatItOverwrites)
     EXPECT_EQ(BodyText(), u"abc\n");
 }
 
+// Overwrite typing: what stands at the caret is deleted for the character the caller then
+// inserts (a wide one takes two narrow ones), recorded; line ends, marks, tabs and
+// selections delete nothing.
+TEST_F(EditRows, OverwriteDeletesWhatTheNewCharacterTakesThePlaceOf)
+{
+    struct Row {
+        const char* name;
+        std::u16string text;
+        int column;
+        char16_t code;
+        std::u16string after;
+    };
+    const Row rows[] = {
+        {"one narrow", u"abcd", 1, u'X', u"acd\n"},
+        {"a wide one over two narrow", u"abcd", 1, u'\uD55C', u"ad\n"},
+        {"a wide one over one narrow before a wide", u"ab\uD55Cd", 1, u'\uD55C', u"a\uD55Cd\n"},
+        {"a paragraph mark", u"abcd", 1, u'\n', u"abcd\n"},
+        {"a tab", u"abcd", 1, u'\t', u"abcd\n"},
+        {"the text's final mark", u"abcd", 4, u'X', u"abcd\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Start({r.text});
+        caret().update(doc->getFirstLine(), r.column, CCaret::kCaret, 0, 0);
+        EXPECT_EQ(caret().replace(r.code, 1, 1), 1);
+        EXPECT_EQ(BodyText(), r.after);
+        EXPECT_EQ(caret().column, r.column);
+        if (r.after != r.text + u"\n") {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            EXPECT_EQ(BodyText(), r.text + u"\n") << "undone";
+        }
+    }
+    Start({u"abcd"});
+    Select(1, 3);
+    EXPECT_EQ(caret().replace(u'X', 1, 1), 1);
+    EXPECT_EQ(BodyText(), u"abcd\n") << "a selection is the caller's to replace";
+}
+
+// The caret's selection modes without a table: the plain ones and the user interface's own
+// codes taken; cell resizing (outside cell marking) and the table selections refused.
+TEST_F(EditRows, CaretModesWithoutATable)
+{
+    Start({u"abcd"});
+    caret().update(doc->getFirstLine(), 1, CCaret::kCaret, 0, 0);
+    const struct {
+        int mode;
+        int result;
+        uint8_t caretMode;
+    } rows[] = {{5, 1, 5}, {0, 1, 0}, {4, 0, 0}, {1, 1, 1}, {2, 0, 1}, {3, 0, 1}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(caret().setCurCaretMode(r.mode, -1), r.result) << r.mode;
+        EXPECT_EQ(caret().caretMode, r.caretMode) << r.mode;
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing

@@ -111,6 +111,51 @@ TEST_F(LineMoves, ThePullingStopsAtABreak)
     EXPECT_EQ(CTextProc::getNextPullHeadLine(BodyFrame(1), plain), nullptr) << "frame 1 is not empty";
 }
 
+// The rest of a frame moved on to another: in its order at the other's head, before what
+// stood there, each line the other frame's and marked to be laid out there anew, both rings
+// whole; from the frame's first line the frame is left empty.
+TEST_F(LineMoves, TheRestOfAFrameMovesOnInItsOrderMarkedAnew)
+{
+    uint16_t att = Att(u"Times New Roman", 240);
+    CLine* first = AddParagraph(u"one", att);
+    CLine* second = AddParagraph(u"two", att);
+    CLine* third = AddParagraph(u"three", att);
+    Arrange();
+    CFrame* one = BodyFrame(1);
+    ASSERT_EQ(third->getFrame(), one);
+    CPage* page = CTextProc::insertPage(doc, doc->bodyPages.getPage(1));
+    ASSERT_NE(page, nullptr);
+    CFrame* two = page->getFirstBasic();
+    const auto expectMovedOn = [&](const std::vector<CLine*>& onTwo) {
+        std::vector<CLine*> got;
+        for (CLine* l = two->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+            got.push_back(l);
+            EXPECT_EQ(l->getFrame(), two);
+            EXPECT_TRUE(l->isDirty());
+            EXPECT_EQ(l->getStatus(CLine::kPositionsValid), 0);
+            EXPECT_EQ(l->m_nBase, 0);
+        }
+        EXPECT_EQ(got, onTwo);
+        std::vector<CLine*> back;
+        for (CLine* l = two->getLastLine(); l != nullptr; l = l->getPrevInFrame()) {
+            back.insert(back.begin(), l);
+        }
+        EXPECT_EQ(back, onTwo) << "the ring runs back as it runs on";
+    };
+    ASSERT_EQ(CTextProc::moveTailLinesToNextFrame(second, two), 1);
+    expectMovedOn({second, third});
+    EXPECT_EQ(one->getFirstLine(), first);
+    EXPECT_EQ(one->getLastLine(), first);
+    EXPECT_EQ(first->getNext(), second) << "the text runs on from page 1 to page 2";
+    EXPECT_EQ(second->getPrev(), first);
+    EXPECT_NE(page->m_flags & 0x10, 0u) << "the page it went to is changed";
+    ASSERT_EQ(CTextProc::moveTailLinesToNextFrame(first, two), 1);
+    expectMovedOn({first, second, third});
+    EXPECT_EQ(one->getFirstLine(), nullptr);
+    EXPECT_EQ(CTextProc::moveTailLinesToNextFrame(first, two), 0) << "onto its own frame";
+    EXPECT_EQ(CTextProc::moveTailLinesToNextFrame(nullptr, two), 0);
+}
+
 TEST_F(LineMoves, BreakLineRows)
 {
     uint16_t att = Att(u"Courier New", 200);

@@ -92,43 +92,30 @@ Run RefuseOne(const FailureSweep& sweep, long n)
 
 int SweepAllocationFailures(const FailureSweep& sweep)
 {
-    case_sample::Steps steps{1, std::max(sweep.stride, 1L)};
-    if (!sweep.sample.empty()) {
-        steps = case_sample::Spread(sweep.sample, steps.stride);
-    }
-    long refusals = 0;
-    // The kept requests first, unless the stride reaches them anyway.
+    case_sample::Walk walk(sweep.sample, sweep.stride);
+    // The kept requests first, unless the walk reaches them anyway.
     for (long n : sweep.kept) {
-        if (steps.stride == 1 || (n >= steps.first && (n - steps.first) % steps.stride == 0)) {
+        if (walk.reaches(n)) {
             continue;
         }
         const Run run = RefuseOne(sweep, n);
         if (run == Run::Failed) {
             return static_cast<int>(n);
         }
-        refusals += run == Run::Refused ? 1 : 0;
-    }
-    long lastRefused = 0;
-    // Past the last stride, each request in turn: the run finds the operation's own count,
-    // and its last requests (often its commit) are refused in every sample.
-    bool tail = false;
-    for (long n = steps.first;; n += tail ? 1 : steps.stride) {
-        const Run run = RefuseOne(sweep, n);
-        if (run == Run::Complete) {
-            if (!tail && n > lastRefused + 1) {
-                tail = true;
-                n = lastRefused;
-                continue;
-            }
-            if (!sweep.sample.empty()) {
-                case_sample::Record(sweep.sample, static_cast<size_t>(refusals), static_cast<size_t>(n - 1));
-            }
-            return static_cast<int>(n - 1);
+        if (run == Run::Refused) {
+            walk.tookBeside();
         }
-        ++refusals;
-        lastRefused = n;
+    }
+    // The walk ends with a run that completes unrefused: the step before it is the count of
+    // the operation's requests, whose last ones (often its commit) every sample refuses.
+    for (;;) {
+        const long n = walk.step();
+        const Run run = RefuseOne(sweep, n);
         if (run == Run::Failed) {
             return static_cast<int>(n);
+        }
+        if (!walk.next(run == Run::Refused)) {
+            return static_cast<int>(n - 1);
         }
     }
 }

@@ -33,11 +33,12 @@ struct FailureSweep {
     std::function<void()> check;
     std::function<void()> release;
     bool escape = false;
-    // Every `stride`th request refused (1, 1 + stride, ...), and each of the last stride's: a
-    // sample spread over the whole range, for sweeps too long to run whole each time.
+    // The first request refused, every `stride`th one after it, and each of the last
+    // stride's (testing/case_sample.h's Walk): a sample spread over the whole range, for
+    // sweeps too long to run whole each time.
     long stride = 1;
-    // Named, the sweep is one of CI's samples (testing/case_sample.h): the stride starts at a
-    // request the commit picks, and VORN_EVERY_CASE naming it refuses each request in turn.
+    // Named, the sweep is one of CI's samples: the stride starts at a request the commit
+    // picks, and VORN_EVERY_CASE naming it refuses each request in turn.
     std::string sample = {};
     // Requests refused whatever the stride (those that once caught a fault).
     std::vector<long> kept = {};

@@ -123,6 +123,31 @@ os.remove(path + '.in')
 )");
 }
 
+// The engine's temporary folder, where a save's copier takes out the parts it carries, moved
+// to a scratch folder for the test's life, so that whatever a save leaves in it shows.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        EnginesOwn();
+        porting::SetTempPath(path_.c_str());
+    }
+    ~TemporaryFolder() { porting::SetTempPath(EnginesOwn().c_str()); }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    base_testing::ScratchFolder folder;
+
+private:
+    // The engine keeps the path it is given, not a copy: the one put back outlives the test.
+    static const std::string& EnginesOwn()
+    {
+        static const std::string path = TqGetTempPath();
+        return path;
+    }
+    const std::string path_ = folder.path() + "/";
+};
+
 class DocxSave : public docx_testing::DocxSaving {
 protected:
     // `parts` custom XML items added to the package at `path`, each with a relationship from
@@ -180,6 +205,25 @@ print([hashlib.md5(r.target_part.blob).hexdigest()[:8] for r in c.rels.values()]
             (line.rfind("kinds ", 0) == 0 ? kinds : faults.emplace_back()) = line;
         }
         return {faults, kinds};
+    }
+    // `each` run for a save of the document once changed (written anew) and once unchanged
+    // (copied).
+    static void WrittenAndCopied(const std::function<void(bool modified)>& each)
+    {
+        for (const bool modified : {true, false}) {
+            SCOPED_TRACE(modified ? "written" : "copied");
+            each(modified);
+        }
+    }
+    // What a save left as "target.docx" in `target`: a sound package when the document was
+    // written, else a byte copy of the fixture folder's `source`.
+    void ExpectSaved(const base_testing::ScratchFolder& target, bool modified, const std::string& source) const
+    {
+        if (modified) {
+            EXPECT_EQ(PackageFaults(target.path() + "/target.docx").first, std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(target.Read("target.docx"), folder.Read(source));
+        }
     }
 };
 
@@ -914,11 +958,7 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
     AddCommentWithPicture(source, folder.path() + "/green.jpeg", "comment.jpeg");
     ASSERT_EQ(Open(source, INT_MAX), 1);
     base_testing::ScratchFolder target;
-    base_testing::ScratchFolder temporary;
-    // The engine keeps the path it is given, not a copy: the one put back outlives the test.
-    static const std::string engineTemporary = TqGetTempPath();
-    const std::string sweptTemporary = temporary.path() + "/";
-    porting::SetTempPath(sweptTemporary.c_str());
+    const TemporaryFolder temporary;
     const std::string path = target.path() + "/target.docx";
     // Each failure alone, and from there on every call of its kind (a failed write and then
     // the cleaning up after it).
@@ -946,7 +986,7 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             const bool failed = !porting::FileCallFailurePending(call);
             porting::FailFileCall(call, 0);
             EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.docx"});
-            EXPECT_EQ(base_testing::EntriesOf(temporary.path()), std::set<std::string>{});
+            EXPECT_EQ(base_testing::EntriesOf(temporary.folder.path()), std::set<std::string>{});
             if (!failed || result == 1) {
                 EXPECT_EQ(result, 1);
                 EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
@@ -965,7 +1005,6 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
         }
         EXPECT_GT(failures, 0);
     }
-    porting::SetTempPath(engineTemporary.c_str());
 }
 
 // A save that cannot open the document's file a second time, to carry the parts it does not
@@ -988,10 +1027,7 @@ TEST_F(DocxSave, ASaveThatCannotOpenTheFileAgainFails)
     AddManyCustomParts(source, 3);
     ASSERT_EQ(Open(source, INT_MAX), 1);
     base_testing::ScratchFolder target;
-    base_testing::ScratchFolder temporary;
-    static const std::string engineTemporary = TqGetTempPath();
-    const std::string sweptTemporary = temporary.path() + "/";
-    porting::SetTempPath(sweptTemporary.c_str());
+    const TemporaryFolder temporary;
     // The copier opens the file with minizip, past the file calls: the last file closed before
     // its first part is taken out (counted on a save refusing nothing) marks where it begins,
     // and the `s_request`th request from there is refused.
@@ -1037,7 +1073,7 @@ TEST_F(DocxSave, ASaveThatCannotOpenTheFileAgainFails)
         SCOPED_TRACE(testing::Message() << "request " << request);
         const auto [result, refused] = save(request);
         EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.docx"});
-        EXPECT_EQ(base_testing::EntriesOf(temporary.path()), std::set<std::string>{});
+        EXPECT_EQ(base_testing::EntriesOf(temporary.folder.path()), std::set<std::string>{});
         if (!refused || result == 1) {
             EXPECT_EQ(result, 1);
             EXPECT_EQ(wordproc_testing::RunPython(carried), "4 True\n");
@@ -1052,7 +1088,6 @@ TEST_F(DocxSave, ASaveThatCannotOpenTheFileAgainFails)
     ASSERT_EQ(::rename(source.c_str(), (source + ".gone").c_str()), 0);
     EXPECT_EQ(save(0).first, 1);
     EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
-    porting::SetTempPath(engineTemporary.c_str());
 }
 
 // A changed document saved over its own file reads that file from then on as it now is:
@@ -1104,18 +1139,13 @@ TEST_F(DocxSave, AUsersFileNamedAsTheTemporaryIsLeftAlone)
     ASSERT_EQ(Open(source, INT_MAX), 1);
     base_testing::ScratchFolder target;
     const std::string path = target.path() + "/target.docx";
-    for (const bool modified : {true, false}) {
-        SCOPED_TRACE(modified ? "written" : "copied");
+    WrittenAndCopied([&](bool modified) {
         target.Write("target.docx.qbk", "the user's own");
         ASSERT_EQ(Save(path, modified), 1) << doc->resultCode;
         EXPECT_EQ(target.Read("target.docx.qbk"), "the user's own");
         EXPECT_EQ(base_testing::EntriesOf(target.path()), (std::set<std::string>{"target.docx", "target.docx.qbk"}));
-        if (modified) {
-            EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
-        } else {
-            EXPECT_EQ(target.Read("target.docx"), folder.Read("beside.docx"));
-        }
-    }
+        ExpectSaved(target, modified, "beside.docx");
+    });
     std::set<std::string> held = {"target.docx", "target.docx.qbk"};
     for (int n = 1; n < 100; ++n) {
         const std::string name = "target.docx." + std::to_string(n) + ".qbk";
@@ -1145,8 +1175,7 @@ TEST_F(DocxSave, ASaveOverAFileKeepsItsPermissions)
     ASSERT_EQ(Open(source, INT_MAX), 1);
     base_testing::ScratchFolder target;
     const std::string path = target.path() + "/target.docx";
-    for (const bool modified : {true, false}) {
-        SCOPED_TRACE(modified ? "written" : "copied");
+    WrittenAndCopied([&](bool modified) {
         for (const mode_t mode : {0600, 0640, 0444}) {
             SCOPED_TRACE(testing::Message() << std::oct << mode);
             ::unlink(path.c_str());
@@ -1162,13 +1191,9 @@ TEST_F(DocxSave, ASaveOverAFileKeepsItsPermissions)
             EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.docx"});
             ASSERT_EQ(Save(path, modified), 1);
             EXPECT_EQ(Stat(path).st_mode & 0777, mode);
-            if (modified) {
-                EXPECT_EQ(PackageFaults(path).first, std::vector<std::string>{});
-            } else {
-                EXPECT_EQ(target.Read("target.docx"), folder.Read("kept.docx"));
-            }
+            ExpectSaved(target, modified, "kept.docx");
         }
-    }
+    });
 }
 
 // An unchanged document saved onto its own file reached another way (a symbolic link, a

@@ -14,10 +14,10 @@ int32_t Id(const char* name) { return CHtmlTagTable::Search_Tag(name); }
 
 struct PageTags {
     int32_t a = Id("a"), address = Id("address"), b = Id("b"), base = Id("base"), basefont = Id("basefont"),
-            bgsound = Id("bgsound"), big = Id("big"), body = Id("body"), br = Id("br"), center = Id("center"),
-            div = Id("div"), embed = Id("embed"), font = Id("font"), h1 = Id("h1"), h6 = Id("h6"), link = Id("link"),
-            meta = Id("meta"), p = Id("p"), small = Id("small"), span = Id("span"), style = Id("style"),
-            sub = Id("sub"), sup = Id("sup"), title = Id("title");
+            blockquote = Id("blockquote"), bgsound = Id("bgsound"), big = Id("big"), body = Id("body"), br = Id("br"),
+            center = Id("center"), div = Id("div"), embed = Id("embed"), font = Id("font"), h1 = Id("h1"),
+            h6 = Id("h6"), link = Id("link"), meta = Id("meta"), p = Id("p"), small = Id("small"), span = Id("span"),
+            style = Id("style"), sub = Id("sub"), sup = Id("sup"), title = Id("title");
 };
 
 const PageTags& Tags()
@@ -29,23 +29,15 @@ const PageTags& Tags()
 // The formatting tags that leave start and end markers in the flat content.
 bool IsGlobalTextTag(int32_t id)
 {
-    for (const char* name : {"b", "blockquote", "cite", "dfn", "em", "i", "s", "strike", "strong", "u"}) {
-        if (Id(name) == id) {
-            return true;
-        }
-    }
-    return false;
+    static const CHtmlTagSet kTags{"b", "blockquote", "cite", "dfn", "em", "i", "s", "strike", "strong", "u"};
+    return kTags.contains(id);
 }
 
 // The markers of extend objects closed at once.
 bool ClosesAtOnce(int32_t id)
 {
-    for (const char* name : {"embed", "form", "marquee", "menu", "samp", "tbody", "tfoot", "thead", "tt", "var"}) {
-        if (Id(name) == id) {
-            return true;
-        }
-    }
-    return false;
+    static const CHtmlTagSet kTags{"embed", "form", "marquee", "menu", "samp", "tbody", "tfoot", "thead", "tt", "var"};
+    return kTags.contains(id);
 }
 
 using TagAttributes = CHtmlTagValues;
@@ -179,7 +171,7 @@ bool CHtmlPage::keepsLeadingSpace() const
     switch (last->getType()) {
         case kHtmlText:
         case kHtmlHyperLink: return true;
-        case kHtmlGlobalTextAttr: return last->m_nTagId != Id("blockquote");
+        case kHtmlGlobalTextAttr: return last->m_nTagId != Tags().blockquote;
         case kHtmlTextAttr: return static_cast<const CHtmlTextAttr*>(last)->headingLevel() == 0;
         case kHtmlLayer: return last->m_nTagId == Tags().span;
         default: return false;

@@ -37,13 +37,9 @@ bool IsList(int32_t id) { return id == ElementTagIds().ol || id == ElementTagIds
 // The tags read as CHtmlVML.
 bool IsVmlShape(int32_t id)
 {
-    for (const char* name :
-         {"v:shape", "v:rect", "v:roundrect", "v:oval", "v:line", "v:image", "v:textbox", "v:stroke"}) {
-        if (ElementTagId(name) == id) {
-            return true;
-        }
-    }
-    return false;
+    static const CHtmlTagSet kTags{"v:shape", "v:rect",  "v:roundrect", "v:oval",
+                                   "v:line",  "v:image", "v:textbox",   "v:stroke"};
+    return kTags.contains(id);
 }
 
 bool IsListItem(int32_t id) { return id == ElementTagIds().li || id == ElementTagIds().dt || id == ElementTagIds().dd; }

@@ -1647,14 +1647,16 @@ TEST_F(HtmlImport, EveryRefusedRequestOfAnOpenFailsItOrLeavesItWhole)
 }
 
 // The same for a web archive, whose parts are decoded in memory: a refusal anywhere, in the
-// message's reading, a part's decoding or its page, is reported as the refusal it is.
+// message's reading, a part's decoding or its page, is reported as the refusal it is. Its
+// 1,744 requests a way are sampled, every one run in turn over the commits.
 TEST_F(HtmlImport, EveryRefusedRequestOfAnArchivesOpenIsReportedAsOne)
 {
     MakeArchives();
     const std::string archive = folder.path() + "/page_crlf.mht";
-    const base_testing::FailureSweep sweep =
+    base_testing::FailureSweep sweep =
         html_testing::OpenSweep([&] { DropDocument(); }, [&] { return OpenThroughDispatch(archive); },
                                 [&] { return doc != nullptr && NonEmpty().empty(); }, "HtmlArchiveRefusals");
+    sweep.stride = 8;
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }
 

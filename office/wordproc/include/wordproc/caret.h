@@ -86,6 +86,16 @@ public:
     int insert(uint16_t code, uint8_t linkType, uint8_t subType, int recordUndo);
     int deleteChar(int forward, int recordUndo);
     int deleteMarkData(int recordUndo);
+    // Overwrite (`overwrite` 1): what stands at the caret deleted to make room for `code`,
+    // which the caller then inserts; 1 when there is nothing to delete. Composition
+    // (`overwrite` 0): the composed character before the caret becomes `code` in place, as
+    // one undo step; 0 when the caret has no such character.
+    int replace(uint16_t code, int overwrite, int recordUndo);
+    // The caret's selection mode (`caretMode`): 0 and 1 give up marked cells for a plain
+    // caret, 4 is cell resizing (only while cells are marked, or without a table engine),
+    // codes above 4 are the user interface's own. 1, or 0 for a mode not taken (the table
+    // selections 2 and 3 among them).
+    int setCurCaretMode(int mode, int kind);
     int keyDownProc(void* painter, int keyCode, int modifiers);
     int charProc(void* painter, uint16_t code, int modifiers, int unused, int recordUndo);
     int markingWithShiftKey(void* dc, int keyCode, int ctrl);
@@ -193,4 +203,7 @@ private:
     // back); false without a caret.
     bool giveUpSelection(bool toAnchor);
     void settleMove(CLine* at, int col);
+    // The two halves of replace (caret_replace.cpp).
+    int overwriteAt(uint16_t code, int recordUndo);
+    int replaceComposed(uint16_t code);
 };

@@ -513,6 +513,8 @@ public:
     // The press's hit code in the record; 1 when something was hit.
     int detectFunc(CMouse& mouse, int16_t handle);
     int detectInTable(CMouse& mouse);
+    // A key by the caret mode; a selection it turns into a plain caret sets
+    // `selectionDropped`.
     int processOnKeyDown(CEditorPainter* painter, TqDC* dc, int key, int repeat, int data, uint8_t shift,
                          uint8_t control);
     int edKeyDownProc(CEditorPainter* painter, int key, int repeat, int data);
@@ -780,6 +782,9 @@ public:
     int32_t paintedPos = 0;
     int32_t paintedBidiPos = -1;
     uint8_t selectionCleared = 0;
+    // Set when a key turned a selection into a plain caret: its highlight is still on the
+    // screen, so the caller draws the page again. The caller clears it before the key.
+    uint8_t selectionDropped = 0;
     uint8_t wordMarking = 0;
     CLine* dropLine = nullptr;
     int32_t dropPos = 0;
@@ -823,6 +828,7 @@ public:
     void forgetFrame(const CFrame* gone, CFrame* replacement);
 
 private:
+    int keyDownByMode(CEditorPainter* painter, TqDC* dc, int key, int repeat, int data, uint8_t shift, uint8_t control);
     void followScrollOrigin(CEditorPainter* painter);
     static int32_t TqMulDivPixels(int32_t twips, int32_t dpi, int32_t atZoom);
     int32_t slideShowZoom(int32_t slideWidth, int32_t slideHeight) const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "ebase/HString.h"
@@ -44,6 +45,18 @@ public:
     static uint16_t getEntityChar(const uint16_t* name, int length, int& kind);
     // The reference name of a character of the entity set, empty for any other.
     static CHString getEntityString(uint16_t ch);
+};
+
+// The ids of a fixed set of tag names, looked up once: a reader asks of each element it opens
+// whether its tag is among them, which a search of the table by every name made a tenth of
+// a page's reading. A name not in the table stands as -1, as its search answers.
+class CHtmlTagSet {
+public:
+    CHtmlTagSet(std::initializer_list<const char*> names);
+    bool contains(int32_t id) const;
+
+private:
+    std::vector<int32_t> ids_;
 };
 
 class CHtmlTagSpliter {

@@ -263,6 +263,11 @@ public:
     void insertAtTail(CLineList* list);
     void insertAfter(CLine* position, CLineList* list);
     void insertBefore(CLine* position, CLineList* list);
+    // The lines from `first`, one of this list's, to its end spliced into `to` after `after`
+    // (at its head when null) in their order; the last of them. A move of the lines, not
+    // their leaving: watches and the caret keep them, as the text does. `each`, when given,
+    // is called on every moved line in the same walk.
+    CLine* moveTailTo(CLine* first, CLineList* to, CLine* after, void (*each)(CLine*) = nullptr);
 
     CLine* getFirst() const;
     CLine* getLast() const;

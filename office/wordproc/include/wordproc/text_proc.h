@@ -744,6 +744,9 @@ public:
     // frame cannot be made.
     static int footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int unused, int last, int32_t height);
     static int arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line);
+    // Whether the line references a note, in its text or in the cells of a whole table it
+    // anchors: a line that references none has no notes to place or to stand with.
+    static bool refersToNotes(const CLine* line);
     // Whether the first note the line references starts in the body frame's own note frame:
     // a reference never stands on a page its note does not start on.
     static bool firstNoteStandsWithLine(FennikDoc* doc, const CFrame* body, const CLine* line);

@@ -11,10 +11,23 @@
 
 namespace {
 
-const CTextAtt* AttrOf(uint16_t id)
+const CTextAtt kFresh;
+
+// The layout asks these of each character, several times over: one look-up each.
+const CTextAtt* AttrOf(uint16_t id) { return theDOvizDoc != nullptr ? theDOvizDoc->textAttArray.getAttr(id) : &kFresh; }
+
+// Whether the attribute links as `type` with any of the sub-type `bits`.
+bool LinksAs(uint16_t id, uint8_t type, uint8_t bits)
 {
-    static const CTextAtt kFresh;
-    return theDOvizDoc != nullptr ? theDOvizDoc->textAttArray.getAttr(id) : &kFresh;
+    const CTextAtt* a = AttrOf(id);
+    return a->linkType == type && (a->subType & bits) != 0;
+}
+
+// The attribute's sub-type where it links as `type`, else 0.
+uint8_t SubTypeAs(uint16_t id, uint8_t type)
+{
+    const CTextAtt* a = AttrOf(id);
+    return a->linkType == type ? a->subType : 0;
 }
 
 uint16_t Interned(uint16_t from, uint8_t type, uint8_t subtype)
@@ -58,27 +71,35 @@ bool CCharSet::isReadable() const
     return a->linkType == kText || (a->linkType == kField && (a->subType & 0x4) != 0);
 }
 
-bool CCharSet::isNormalTextLink() const { return getLinkType() == kText && getSubType() <= 1; }
+bool CCharSet::isNormalTextLink() const
+{
+    const CTextAtt* a = attr();
+    return a->linkType == kText && a->subType <= 1;
+}
 
-uint8_t CCharSet::isBookmarkLink() const { return getLinkType() == kBookmark ? getSubType() : 0; }
-bool CCharSet::isBookmarkStartLink() const { return getLinkType() == kBookmark && (getSubType() & 0x1) != 0; }
-bool CCharSet::isBookmarkEndLink() const { return getLinkType() == kBookmark && (getSubType() & 0x2) != 0; }
-uint8_t CCharSet::isTypesetLink() const { return getLinkType() == kTypeset ? getSubType() : 0; }
-uint8_t CCharSet::isFieldLink() const { return getLinkType() == kField ? getSubType() : 0; }
-bool CCharSet::isFieldStartLink() const { return getLinkType() == kField && (getSubType() & 0x1) != 0; }
-bool CCharSet::isFieldEndLink() const { return getLinkType() == kField && (getSubType() & 0x2) != 0; }
-bool CCharSet::isRecordFieldLink() const { return getLinkType() == kField && (getSubType() & 0x10) != 0; }
-bool CCharSet::isBulletLink() const { return getLinkType() == kText && (getSubType() & kBulletSubType) != 0; }
-bool CCharSet::isPageNumLink() const { return getLinkType() == kText && (getSubType() & 0x10) != 0; }
-bool CCharSet::isTimeDateLink() const { return getLinkType() == kText && (getSubType() & 0x20) != 0; }
-bool CCharSet::isPageNumTimeDate() const { return getLinkType() == kText && (getSubType() & 0x30) != 0; }
+uint8_t CCharSet::isBookmarkLink() const { return SubTypeAs(attrId, kBookmark); }
+bool CCharSet::isBookmarkStartLink() const { return LinksAs(attrId, kBookmark, 0x1); }
+bool CCharSet::isBookmarkEndLink() const { return LinksAs(attrId, kBookmark, 0x2); }
+uint8_t CCharSet::isTypesetLink() const { return SubTypeAs(attrId, kTypeset); }
+uint8_t CCharSet::isFieldLink() const { return SubTypeAs(attrId, kField); }
+bool CCharSet::isFieldStartLink() const { return LinksAs(attrId, kField, 0x1); }
+bool CCharSet::isFieldEndLink() const { return LinksAs(attrId, kField, 0x2); }
+bool CCharSet::isRecordFieldLink() const { return LinksAs(attrId, kField, 0x10); }
+bool CCharSet::isBulletLink() const { return LinksAs(attrId, kText, kBulletSubType); }
+bool CCharSet::isPageNumLink() const { return LinksAs(attrId, kText, 0x10); }
+bool CCharSet::isTimeDateLink() const { return LinksAs(attrId, kText, 0x20); }
+bool CCharSet::isPageNumTimeDate() const { return LinksAs(attrId, kText, 0x30); }
 bool CCharSet::isTextWrappingBreak() const { return code == 11 && (getSubType() & 0x40) != 0; }
-bool CCharSet::isColBreak() const { return getLinkType() == kText && code == 10 && getSubType() == 1; }
-bool CCharSet::isPageBreak() const { return getLinkType() == kText && code == 10 && getSubType() == 2; }
+bool CCharSet::isColBreak() const { return code == 10 && SubTypeAs(attrId, kText) == 1; }
+bool CCharSet::isPageBreak() const { return code == 10 && SubTypeAs(attrId, kText) == 2; }
 
 bool CCharSet::isBreakLink() const
 {
-    return getLinkType() == kText && code == 10 && (getSubType() == 1 || getSubType() == 2);
+    if (code != 10) {
+        return false;
+    }
+    const uint8_t subtype = SubTypeAs(attrId, kText);
+    return subtype == 1 || subtype == 2;
 }
 
 bool CCharSet::isWhiteCharacterLink(bool flag) const
@@ -107,7 +128,8 @@ void CCharSet::setSubType(uint8_t subtype) { setLinkSubType(getLinkType(), subty
 
 void CCharSet::setLinkSubType(uint8_t type, uint8_t subtype)
 {
-    if (type != getLinkType() || subtype != getSubType()) {
+    const CTextAtt* a = attr();
+    if (type != a->linkType || subtype != a->subType) {
         attrId = Interned(attrId, type, subtype);
     }
 }

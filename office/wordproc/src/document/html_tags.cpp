@@ -154,6 +154,16 @@ int32_t CHtmlTagTable::Search_Tag(const uint16_t* name)
     return Search_Tag(ascii.c_str());
 }
 
+CHtmlTagSet::CHtmlTagSet(std::initializer_list<const char*> names)
+{
+    ids_.reserve(names.size());
+    for (const char* name : names) {
+        ids_.push_back(CHtmlTagTable::Search_Tag(name));
+    }
+}
+
+bool CHtmlTagSet::contains(int32_t id) const { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); }
+
 int CHtmlTagTable::bsearch_String(const char* name, const char* const* list, int count)
 {
     // Linear: some lists put their "q:" names out of byte order, which halving would miss.

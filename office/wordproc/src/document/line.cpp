@@ -641,6 +641,30 @@ void CLineList::insertBefore(CLine* position, CLineList* list)
     insertAfter(position != nullptr ? position->m_pPrev : m_pHead, list);
 }
 
+CLine* CLineList::moveTailTo(CLine* first, CLineList* to, CLine* after, void (*each)(CLine*))
+{
+    if (first == nullptr || first == m_pHead || to == nullptr || to == this) {
+        return nullptr;
+    }
+    CLine* last = m_pHead->m_pPrev;
+    first->m_pPrev->m_pNext = m_pHead;
+    m_pHead->m_pPrev = first->m_pPrev;
+    CLine* at = after != nullptr ? after : to->m_pHead;
+    last->m_pNext = at->m_pNext;
+    at->m_pNext->m_pPrev = last;
+    at->m_pNext = first;
+    first->m_pPrev = at;
+    for (CLine* line = first;; line = line->m_pNext) {
+        line->m_pLineList = to;
+        if (each != nullptr) {
+            each(line);
+        }
+        if (line == last) {
+            return last;
+        }
+    }
+}
+
 CLine* CLineList::getFirst() const { return m_pHead->m_pNext != m_pHead ? m_pHead->m_pNext : nullptr; }
 CLine* CLineList::getLast() const { return m_pHead->m_pPrev != m_pHead ? m_pHead->m_pPrev : nullptr; }
 

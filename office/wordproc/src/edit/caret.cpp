@@ -911,8 +911,12 @@ void CCaret::moveMarkingEnd(int keyCode, int ctrl)
     }
 }
 
-int CCaret::markingWithShiftKey(void*, int keyCode, int ctrl)
+int CCaret::markingWithShiftKey(void* dc, int keyCode, int ctrl)
 {
+    // A selection stretched with shift held leaves the caret mode as it found it: only the
+    // selection mode the user chose makes the plain arrows stretch it further; otherwise
+    // they drop it.
+    const uint8_t mode = caretMode;
     if (status == kCaret) {
         updateMS(line, column, realColumn);
         AppStatic().selectionReversed = 0;
@@ -928,6 +932,7 @@ int CCaret::markingWithShiftKey(void*, int keyCode, int ctrl)
     }
     CLine* const oldLine = line;
     const int oldColumn = column;
+    const int oldRealColumn = realColumn;
     moveMarkingEnd(keyCode, ctrl);
     if (line == oldLine && column == oldColumn) {
         if (AppStatic().selectionReversed != 0) {
@@ -937,9 +942,15 @@ int CCaret::markingWithShiftKey(void*, int keyCode, int ctrl)
         }
         return 0;
     }
+    // Only the stretch the moving end crossed changes on screen; the engine's result code
+    // then tells the caller that no redraw is needed.
+    if (engine != nullptr) {
+        engine->reverseDuringMark(static_cast<TqDC*>(dc), oldLine, line, oldColumn, column, oldRealColumn, realColumn);
+    }
     hide();
     if (SamePlace(line, column, anchorLine, anchorColumn)) {
         setCaretStatus(kCaret);
+        caretMode = mode;
         AppStatic().selectionReversed = 0;
         show();
         return 1;
@@ -952,6 +963,7 @@ int CCaret::markingWithShiftKey(void*, int keyCode, int ctrl)
     realColumn = overCaret;
     AppStatic().selectionReversed = static_cast<uint8_t>(swapped);
     setCaretStatus(kSelection);
+    caretMode = mode;
     return 1;
 }
 

@@ -150,7 +150,7 @@ void CCmdEngine::init(int keepView)
     paintedPos = dropPos = 0;
     resizeStarted = dragMarking = panned = slideShow = penBusy = redraw = 0;
     tableMouse = cellDrag = penDown = flickTimer = caretHiddenByPan = redrawAfterFlick = 0;
-    staleImage = typed = panStarted = selectionCleared = wordMarking = dropCaretShown = 0;
+    staleImage = typed = panStarted = selectionCleared = selectionDropped = wordMarking = dropCaretShown = 0;
     textDrawFlags[0] = textDrawFlags[1] = drawState = pressAnchored = markInPressFrame = 0;
     autoScrolled = overWidth = pageEdgeFlags = 0;
     objAnchorX = objAnchorY = shapeParam = prevPenOp = penOp = textPenState = moveCount = 0;

@@ -17,6 +17,19 @@ bool IsMoveKey(int key) { return key >= CCaret::kPageUp && key <= CCaret::kDown;
 int CCmdEngine::processOnKeyDown(CEditorPainter* p, TqDC* dc, int key, int repeat, int data, uint8_t shift,
                                  uint8_t control)
 {
+    // Told here, where every key passes, rather than by each move that can end a selection
+    // (the arrows, home and end, the word and paragraph moves, the table's keys).
+    const bool selected = caret.status == CCaret::kSelection;
+    const int result = keyDownByMode(p, dc, key, repeat, data, shift, control);
+    if (selected && caret.status != CCaret::kSelection) {
+        selectionDropped = 1;
+    }
+    return result;
+}
+
+int CCmdEngine::keyDownByMode(CEditorPainter* p, TqDC* dc, int key, int repeat, int data, uint8_t shift,
+                              uint8_t control)
+{
     if (caret.caretMode == 1 || shift != 0) {
         return IsMoveKey(key) ? caret.markingWithShiftKey(dc, key, control) : 0;
     }

@@ -155,8 +155,10 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
     if (doc->isWebLayout()) {
         line->fitInOneBlock();
     }
-    if (frame->m_nType == CFrame::kBasic && !line->isOverFrame() && line->getFrame() == frame &&
-        CTextProc::arrangeFootnotesOfLine(doc, frame, line) == 0) {
+    // The line's references are read once: for a line anchoring a table that reads every cell.
+    const bool placesNotes = frame->m_nType == CFrame::kBasic && !line->isOverFrame() && line->getFrame() == frame &&
+                             CTextProc::refersToNotes(line);
+    if (placesNotes && CTextProc::arrangeFootnotesOfLine(doc, frame, line) == 0) {
         return CTextProc::kFailed;
     }
     // Placing the line's notes may send later notes back to wait, and mark the lines down to
@@ -166,8 +168,8 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
     }
     // A line whose note cannot start below it goes on with its note, unless it heads its
     // frame (then the note follows as best it can).
-    if (frame->m_nType == CFrame::kBasic && !line->isOverFrame() && line->getFrame() == frame &&
-        line->getPrevInFrame() != nullptr && !CTextProc::firstNoteStandsWithLine(doc, frame, line)) {
+    if (placesNotes && !line->isOverFrame() && line->getFrame() == frame && line->getPrevInFrame() != nullptr &&
+        !CTextProc::firstNoteStandsWithLine(doc, frame, line)) {
         return toNextFrame();
     }
     return r;

@@ -552,6 +552,8 @@ int CTextProc::arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line)
     return last > 0 ? footnoteRearrange(doc, body, line, 0, last, 0) : 1;
 }
 
+bool CTextProc::refersToNotes(const CLine* line) { return LastReference(line) > 0; }
+
 bool CTextProc::firstNoteStandsWithLine(FennikDoc* doc, const CFrame* body, const CLine* line)
 {
     const int first = ReferenceRange(line).first;

@@ -270,38 +270,41 @@ int CTextProc::pullCharSets(CLine* line, int from, int count, CCharSetArray* out
 
 namespace {
 
+// A line moved onto another frame is laid out there anew.
+void MarkMoved(CLine* line)
+{
+    line->setStatus(CLine::kDirty, 1);
+    line->setStatus(CLine::kPositionsValid, 0);
+    line->m_nBase = 0;
+}
+
 // The lines from `line` to its frame's end, then those of the page's basic frames after
-// that frame when `page` is given, moved to the head of `to` in their order.
+// that frame when `page` is given, moved to the head of `to` in their order. A long text
+// read in sits in its first page's frame until the layout breaks it into pages, each page
+// moving the rest on: the rest is spliced whole, its lines marked in the one walk that
+// hands them to their new list, so that a read of many pages costs little more per page
+// than a look at each line of the rest.
 int MoveLinesToFrameHead(CLine* line, const CPage* page, CLineList* to)
 {
-    if (line == nullptr || to == nullptr || line->m_pLineList == nullptr) {
+    CLineList* from = line != nullptr ? line->m_pLineList : nullptr;
+    if (from == nullptr || to == nullptr || to == from) {
         return 0;
     }
-    std::vector<CLine*> moving;
-    for (CLine* l = line; l != nullptr; l = l->m_pLineList->getNextInFrame(l)) {
-        moving.push_back(l);
-    }
-    CFrame* holder = line->getFrame();
+    CPage* left = line->getPage();
+    CLine* last = from->moveTailTo(line, to, nullptr, MarkMoved);
+    CFrame* holder = from->m_pFrame;
     if (page != nullptr && page->m_pBasicList != nullptr && holder != nullptr && holder->m_pPage == page) {
         for (CFrame* f = page->m_pBasicList->getNext(holder); f != nullptr; f = page->m_pBasicList->getNext(f)) {
-            for (CLine* l = f->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
-                moving.push_back(l);
+            if (CLine* first = f->getFirstLine(); first != nullptr) {
+                last = f->getLineList()->moveTailTo(first, to, last, MarkMoved);
             }
         }
     }
-    CLine* after = nullptr;
-    for (CLine* l : moving) {
-        // Marked where it stood and where it goes: both pages show it no more, or anew.
-        l->markChanged();
-        l->m_pLineList->unLink(l);
-        l->m_nBase = 0;
-        if (after == nullptr) {
-            to->insertAtHead(l);
-        } else {
-            to->insertAfter(after, l);
+    // Both pages show the lines no more, or anew.
+    for (CPage* shown : {left, line->getPage()}) {
+        if (shown != nullptr) {
+            shown->setModifiedFlag(1);
         }
-        l->markChanged();
-        after = l;
     }
     return 1;
 }

@@ -110,8 +110,8 @@ int64_t GlyphWidthFine(FennikDoc* doc, const CTextAtt* att, uint16_t code)
 // A Latin glyph measured by GlyphWidth alone, as the last step of getTextLinkWidth takes it.
 bool IsPlainLatinGlyph(FennikDoc* doc, const CCharSet* c)
 {
-    return c != nullptr && c->isTextLink() && !c->isPageNumTimeDate() && c->code > 12 && c->code <= 255 &&
-           !(c->code == 32 && doc->docType == 5);
+    return c != nullptr && c->code > 12 && c->code <= 255 && !(c->code == 32 && doc->docType == 5) && c->isTextLink() &&
+           !c->isPageNumTimeDate();
 }
 
 // Whether the glyph at i goes on the run of the one before it: same attribute, both plain
@@ -120,7 +120,8 @@ bool ContinuesRun(FennikDoc* doc, const CCharSetArray* entries, int i)
 {
     const CCharSet* before = entries->getCharSet(i - 1);
     const CCharSet* c = entries->getCharSet(i);
-    return IsPlainLatinGlyph(doc, before) && before->attr() == c->attr();
+    // One id is one attribute; ids apart may still stand for one (ids past the table).
+    return IsPlainLatinGlyph(doc, before) && (before->attrId == c->attrId || before->attr() == c->attr());
 }
 
 // The run's glyphs before the one at index, summed unrounded: carried by the walk when it

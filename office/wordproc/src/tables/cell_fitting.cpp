@@ -65,7 +65,7 @@ std::vector<CBCell*> CellsSpanning(const CCellList* first, const CCellList* end,
 // `lent` takes the cells below a line the fit moved up among the cells ending on it: they
 // grew by what this cell gave up; and the cells reaching across a line the fit moved down:
 // they grew with it, though their text may not need it.
-int FitOneCell(FennikDoc* doc, CBCell* cell, std::vector<CBCell*>& lent)
+int FitOneCell(FennikDoc* doc, CBCell* cell, std::vector<CBCell*>& lent, bool laidOut = false)
 {
     CBTable* table = cell->getTable();
     if (table == nullptr || !table->isCellUnlocked(cell)) {
@@ -77,7 +77,8 @@ int FitOneCell(FennikDoc* doc, CBCell* cell, std::vector<CBCell*>& lent)
     }
     CFrame* frame = expander.m_pCellFrame;
     const int32_t current = cell->height();
-    int32_t needed = CTableProc::stretchCellTextFrameHgt(doc, frame->m_pPage, expander.m_pTableFrame, frame, true);
+    int32_t needed =
+        CTableProc::stretchCellTextFrameHgt(doc, frame->m_pPage, expander.m_pTableFrame, frame, true, laidOut);
     if (needed <= 0) {
         return 0;
     }
@@ -144,7 +145,7 @@ void FitLentRows(FennikDoc* doc, std::vector<CBCell*>& lent)
 
 }  // namespace
 
-int CTableProc::resizeCellFrame(FennikDoc* doc, CBCell* cell)
+int CTableProc::resizeCellFrame(FennikDoc* doc, CBCell* cell, bool laidOut)
 {
     if (doc == nullptr || cell == nullptr) {
         return 0;
@@ -152,7 +153,7 @@ int CTableProc::resizeCellFrame(FennikDoc* doc, CBCell* cell)
     std::vector<CBCell*> lent;
     int changed = 0;
     for (int depth = 0; cell != nullptr && depth < kDeepestNesting; ++depth) {
-        changed |= FitOneCell(doc, cell, lent);
+        changed |= FitOneCell(doc, cell, lent, laidOut && depth == 0);
         FitLentRows(doc, lent);
         cell = EnclosingCell(cell->getTable());
     }

@@ -82,7 +82,7 @@ constexpr int32_t kLeastCellHeight = 20;
 }  // namespace
 
 int32_t CTableProc::stretchCellTextFrameHgt(FennikDoc* doc, CPage* page, CFrame* tableFrame, CFrame* cellFrame,
-                                            bool useCellHeight)
+                                            bool useCellHeight, bool laidOut)
 {
     if (doc == nullptr || page == nullptr || tableFrame == nullptr || cellFrame == nullptr) {
         return 0;
@@ -111,7 +111,10 @@ int32_t CTableProc::stretchCellTextFrameHgt(FennikDoc* doc, CPage* page, CFrame*
         {
             const Stretched stretched{cellFrame, cellFrame->m_rcFrame.bottom};
             cellFrame->m_rcFrame.bottom = cellFrame->m_rcFrame.top + kTallestCell + 1;
-            if (cellFrame->getFirstLine() != nullptr && CTextProc::arrangeOnlyOneFrame(doc, cellFrame) == 0) {
+            // Text just laid out whole inside the frame comes out alike in the taller one: a
+            // second layout of it took a sixth of a cut-table sweep.
+            const bool again = !laidOut || cellFrame->verticalAlign() != 0;
+            if (again && cellFrame->getFirstLine() != nullptr && CTextProc::arrangeOnlyOneFrame(doc, cellFrame) == 0) {
                 // A line refused its memory keeps no positions: the next settling fits the
                 // cell again, as after a stop.
                 doc->tableEngine.unfittedCell = static_cast<CBCell*>(cellFrame->m_pCell);

@@ -21,17 +21,33 @@ void DeleteCellChain(CBCell* cell)
     }
 }
 
+// `cell` goes after `last`, the row's last cell, or first in an empty row.
+void LinkAtTail(CCellList* row, CBCell* last, CBCell* cell)
+{
+    if (last == nullptr) {
+        cell->m_pNext = cell->m_pPrev = nullptr;
+        cell->m_pRow = row;
+        row->m_pFirstCell = cell;
+    } else {
+        last->insertAfter(cell);
+    }
+}
+
 }  // namespace
 
 CCellList::CCellList(CBTable* table, int count) : m_pTable(table)
 {
     try {
+        // Each cell goes after the one made before it: a search for the row's end for each
+        // made a row of thousands of cells quadratic.
+        CBCell* last = nullptr;
         for (int i = 0; i < count; ++i) {
             auto* cell = new CBCell(this);
             if (cell == nullptr) {
                 return;
             }
-            insertAtTail(cell);
+            LinkAtTail(this, last, cell);
+            last = cell;
         }
     } catch (...) {
         // A stop of the engine unwinds a half-made row: no destructor runs for it.
@@ -79,16 +95,8 @@ void CCellList::insertAfter(CCellList* row)
 
 void CCellList::insertAtTail(CBCell* cell)
 {
-    if (cell == nullptr) {
-        return;
-    }
-    CBCell* last = getLastCell();
-    if (last == nullptr) {
-        cell->m_pNext = cell->m_pPrev = nullptr;
-        cell->m_pRow = this;
-        m_pFirstCell = cell;
-    } else {
-        last->insertAfter(cell);
+    if (cell != nullptr) {
+        LinkAtTail(this, getLastCell(), cell);
     }
 }
 

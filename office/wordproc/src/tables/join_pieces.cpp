@@ -360,9 +360,10 @@ void CTableProc::updateTableOfMergedCells(FennikDoc* doc, std::vector<CBCell*>& 
 {
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
         CBCell* cell = *it;
-        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+        const bool laidOut = CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame) != 0 &&
+                             CTextProc::getOverFrameFirstLine(cell->m_pFrame) == nullptr;
         if (fit && (cell->m_nSplitIndex == CBCell::kWhole || cell->m_nSplitIndex == CBCell::kLastPart)) {
-            resizeCellFrame(doc, cell);
+            resizeCellFrame(doc, cell, laidOut);
         }
     }
 }

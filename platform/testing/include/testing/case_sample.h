@@ -63,7 +63,8 @@ Steps Spread(std::string_view sweep, long stride);
 // The steps of such a sweep, walked: the first, Spread's, then, once a run fails nowhere, each
 // step in turn after the last one that failed, so that every sample fails the operation's
 // first and last calls (often its set-up and its commit or clean-up). Notes what it took as
-// the walk ends or, when the caller's own bound ends it, as it goes.
+// the walk ends or, when the caller's own bound ends it, as it goes. Unnamed (an empty
+// `sweep`), the walk is no sample: every `stride`th step from the first, noted nowhere.
 class Walk {
 public:
     Walk(std::string_view sweep, long stride);
@@ -74,6 +75,11 @@ public:
     long step() const { return step_; }
     // After the run of step(), whether the failure came; false when the walk is over.
     bool next(bool failed);
+    // Whether the walk fails `step` in its first run or on its stride: a case the caller
+    // keeps need not be failed beside it.
+    bool reaches(long step) const;
+    // A case failed beside the walk (one the caller keeps), counted with the walk's.
+    void tookBeside() { ++taken_; }
 
 private:
     std::string sweep_;

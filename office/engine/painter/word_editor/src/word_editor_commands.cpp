@@ -15,6 +15,7 @@
 #include "painter/word_editor_object_points.h"
 #include "painter/edit_object_points.h"
 #include "painter/word_editor.h"
+#include "painter/word_editor_rendering.h"
 #include "painter/word_editor_view.h"
 #include "font_style_fields.h"
 #include "rt/engine_context.h"
@@ -34,6 +35,8 @@ constexpr uint16_t kBackspace = 8;
 constexpr int kCellResizeMode = 4;
 constexpr uint16_t kDefaultSizeTwips = 200;
 constexpr int kFaceUnits = 64;
+// The command engine's result code for a change it painted on the screen itself.
+constexpr uint8_t kSelectionRepainted = 18;
 
 // Backspace by `count` deletes that many only when that many characters stand before the
 // caret; otherwise (a count beyond the text) one.
@@ -95,7 +98,7 @@ bool MoveCaret(Painter* painter, CCmdEngine& engine, int32_t code, int key, int 
         changed = true;
     }
     const int target = changed ? static_cast<int>(painter->curPage) : 0;
-    engine.processOnKeyDown(editor, painter->dc, key, 1, 0, shift, extra);
+    engine.processOnKeyDown(editor, EditorScreenContext(painter), key, 1, 0, shift, extra);
     // The command engine's caret does not move by pages: the caret goes to the new page's
     // first line, and the view with it, as a page jump takes it.
     if (target != 0 && PageNumberOf(caret.line) != target) {
@@ -223,6 +226,38 @@ bool ReferenceAttribute(const CCmdEngine& engine, CTextAtt& out)
     return true;
 }
 
+// What a key left the screen needing, by the command engine's result code: 1 to draw the page
+// again, 0 when the engine painted what changed itself (the caret moved, or a selection
+// stretched under shift and its handles published).
+int InputResult(FennikDoc* doc, WordEditorPainter* editor, bool caretKey, bool pageChanged, uint8_t shift)
+{
+    CCmdEngine& engine = doc->cmdEngine;
+    CCaret& caret = engine.caret;
+    if (engine.redraw == 0) {
+        // A dropped selection's highlight may lie anywhere on the screen, not only where the
+        // caret moved.
+        if (engine.selectionDropped != 0) {
+            InvalidateWholeScreen(doc);
+        }
+        const bool unplaced = caret.line != nullptr && caret.line->isOverFrame();
+        if (!caretKey || engine.selectionDropped != 0 || caret.status == CCaret::kSelection || pageChanged ||
+            caret.caretMode != 0 || unplaced) {
+            return 1;
+        }
+        editor->caretChanged = 1;
+        return 0;
+    }
+    if (engine.redraw == kSelectionRepainted && shift != 0) {
+        if (caret.status == CCaret::kSelection) {
+            caret.SetMarkingCaretPos();
+        } else {
+            ClearEditObjectPoints();
+        }
+        return 0;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int DezizEvavido_InputCharMode_ZAD(Painter* painter, int32_t code, uint32_t key, uint16_t count, uint8_t shift,
@@ -236,6 +271,8 @@ int DezizEvavido_InputCharMode_ZAD(Painter* painter, int32_t code, uint32_t key,
     WordEditorPainter* editor = entry.editor;
     editor->caretChanged = 0;
     CCmdEngine& engine = doc->cmdEngine;
+    engine.selectionDropped = 0;
+    engine.redraw = 0;
     if (engine.editMode != CCmdEngine::kTextEditMode) {
         return DezizEvavido_ArrowInputCharMode_ZAD(painter, code, key, count);
     }
@@ -247,6 +284,13 @@ int DezizEvavido_InputCharMode_ZAD(Painter* painter, int32_t code, uint32_t key,
             if (caret.caretMode != kCellResizeMode) {
                 caret.insert(static_cast<uint16_t>(key), 0, 0, 1);
                 engine.ClearMarkTable(editor->dc);
+                ClearEditObjectPoints();
+            }
+            break;
+        case kEditReplaceChar:
+            if (caret.caretMode != kCellResizeMode) {
+                caret.setCurCaretMode(0, -1);
+                caret.replace(static_cast<uint16_t>(key), 0, 0);
                 ClearEditObjectPoints();
             }
             break;
@@ -263,12 +307,7 @@ int DezizEvavido_InputCharMode_ZAD(Painter* painter, int32_t code, uint32_t key,
     }
     SetCorrectPage_ZAD(painter);
     editor->curPage = static_cast<int32_t>(painter->curPage);
-    const bool redraw = !IsCaretKey(code) || caret.status == CCaret::kSelection || pageChanged || caret.caretMode != 0;
-    if (!redraw) {
-        editor->caretChanged = 1;
-        return 0;
-    }
-    return 1;
+    return InputResult(doc, editor, IsCaretKey(code), pageChanged, shift);
 }
 
 int DezizEvavido_ArrowInputCharMode_ZAD(Painter* painter, int32_t code, uint32_t, uint16_t)

@@ -299,13 +299,22 @@ void SetInvalidateRect_ZAD(int32_t dx, int32_t dy)
     GetClipRectForScroll(theDOvizDoc->invalidArea, dx, dy);
 }
 
+TqDC* EditorScreenContext(Painter* painter)
+{
+    if (!HasScreenSize(painter->drawBitmap)) {
+        return nullptr;
+    }
+    TqDC* dc = paintContext_Painter(painter);
+    return dc != nullptr && bindContext(dc, painter->drawBitmap) == 1 ? dc : nullptr;
+}
+
 int makePaintBitmap_Painter_ZAD(Painter* painter, FennikDoc* doc, uint8_t forceClear, int32_t& dx, int32_t& dy)
 {
     const bool slideShow = doc->cmdEngine.slideShow != 0;
     const uint32_t background = Tqcontext.viewer.deskColor;
     if (HasScreenSize(painter->drawBitmap)) {
-        TqDC* dc = paintContext_Painter(painter);
-        if (dc == nullptr || bindContext(dc, painter->drawBitmap) != 1) {
+        TqDC* dc = EditorScreenContext(painter);
+        if (dc == nullptr) {
             return 0;
         }
         const bool clipped = doc->hasInvalidArea();

@@ -9,9 +9,11 @@
 
 #include "engine/gui_events.h"
 #include "engine/results.h"
+#include "painter/edit_object_points.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_view.h"
 #include "wordproc/app_static.h"
+#include "wordproc/line.h"
 #include "wordproc/style_att.h"
 #include "word_editor_fixture.h"
 
@@ -182,6 +184,49 @@ TEST_F(WordEditorCommands, ACaretStepWithinThePageAsksForNoRedraw)
     EXPECT_EQ(MovingEnd(), 6);
     EXPECT_EQ(Key(kEditInsertChar, u'x'), 1);
     EXPECT_EQ(Key(999, 0), 0);
+}
+
+// ... unless the caret's line is not placed on its page yet (its base still unknown): where
+// the caret stands on the screen is known only once the page is drawn again.
+TEST_F(WordEditorCommands, ACaretStepOnAnUnplacedLineAsksForARedraw)
+{
+    Open(Pangrams());
+    CaretAt(5);
+    CLine* line = caret().line;
+    const int32_t base = line->m_nBase;
+    line->m_nBase = CLine::kOverFrame;
+    EXPECT_EQ(Key(kEditRight, 39), 1);
+    EXPECT_EQ(caret().line, line);
+    EXPECT_EQ(editor->caretChanged, 0);
+    line->m_nBase = base;
+}
+
+// Shift and an arrow stretch the selection, which the command engine paints itself: no
+// redraw, and the selection's handles published at its new ends. Stretched back to a
+// caret, the handles' record is cleared.
+TEST_F(WordEditorCommands, ShiftAndAnArrowPublishTheSelectionsHandles)
+{
+    Open(Pangrams());
+    CaretAt(5);
+    const auto shifted = [this](int32_t code, uint32_t key) {
+        return DezizEvavido_InputCharMode_ZAD(&painter, code, key, 1, 1, 0);
+    };
+    for (const int end : {6, 7}) {
+        AppStatic().objectHandle = CGuiObjectHandle();
+        EXPECT_EQ(shifted(kEditRight, 39), 0);
+        ASSERT_EQ(caret().status, CCaret::kSelection);
+        EXPECT_EQ(MovingEnd(), end);
+        const CGuiObjectHandle published = AppStatic().objectHandle;
+        EXPECT_EQ(published.shown, 1);
+        EXPECT_EQ(published.kindCode, CGuiObjectHandle::kTextSelection);
+        ASSERT_EQ(caret().SetMarkingCaretPos(), 1);
+        EXPECT_TRUE(published.rect.EqualRect(AppStatic().objectHandle.rect)) << "the handles at the new ends";
+    }
+    EXPECT_EQ(shifted(kEditLeft, 37), 0);
+    TheEditObjectPoints().shown = 1;
+    EXPECT_EQ(shifted(kEditLeft, 37), 0);
+    EXPECT_EQ(caret().status, CCaret::kCaret);
+    EXPECT_EQ(TheEditObjectPoints().shown, 0) << "the handles' record cleared";
 }
 
 std::u16string g_reported;

@@ -25,6 +25,7 @@
 #include "wordproc/style_att.h"
 #include "editor_events.h"
 #include "dispatch_fixture.h"
+#include "base_fixture.h"
 
 namespace word_editor_testing {
 namespace {
@@ -407,6 +408,134 @@ TEST_F(WordEditorDispatch, EditorEntriesTakeHostileArguments)
         B_EditPageRedrawBitmap();
         EXPECT_FALSE(Decoded().empty());
     }
+}
+
+}  // namespace
+}  // namespace word_editor_testing
+
+namespace word_editor_testing {
+namespace {
+
+// The input method composes a syllable at the caret: its first letter typed (273), then the
+// character before the caret turned into each longer composition (274).
+constexpr char16_t kLetter = u'\u314E';    // ㅎ
+constexpr char16_t kSyllable = u'\uD558';  // 하
+constexpr char16_t kComposed = u'\uD55C';  // 한
+
+class WordEditorComposition : public WordEditorDispatch {
+protected:
+    void Compose(int at)
+    {
+        CaretAt(at);
+        Character(kEditInsertChar, kLetter);
+        Character(kEditReplaceChar, kSyllable);
+        Character(kEditReplaceChar, kComposed);
+    }
+    std::u16string With(const std::u16string& body, int at, char16_t c)
+    {
+        return body.substr(0, static_cast<size_t>(at)) + c + body.substr(static_cast<size_t>(at));
+    }
+};
+
+// Each step stands in the text where the letter was typed; undo takes the steps back one by one to the text before the
+// letter, and redo brings each again.
+TEST_F(WordEditorComposition, EachStepReplacesTheCharacterBeforeTheCaretAndIsUndoneAlone)
+{
+    Open(Pangrams());
+    const std::u16string before = BodyText();
+    Compose(20);
+    EXPECT_EQ(BodyText(), With(before, 20, kComposed));
+    EXPECT_EQ(caret().column, 21) << "the caret stays after the composed character";
+    EXPECT_NE(doc->stateFlags & FennikDoc::kChanged, 0u);
+
+    const std::u16string steps[] = {With(before, 20, kSyllable), With(before, 20, kLetter), before};
+    for (const std::u16string& step : steps) {
+        EXPECT_EQ(Plain(kEditUndo), 1);
+        EXPECT_EQ(BodyText(), step);
+    }
+    for (const std::u16string& step :
+         {With(before, 20, kLetter), With(before, 20, kSyllable), With(before, 20, kComposed)}) {
+        EXPECT_EQ(Plain(kEditRedo), 1);
+        EXPECT_EQ(BodyText(), step);
+    }
+    EXPECT_EQ(Plain(kEditUndo), 1);
+    EXPECT_EQ(BodyText(), With(before, 20, kSyllable)) << "the redone step is undone again";
+}
+
+// Where no composed character stands before the caret, or the caret cannot take input, the
+// step changes nothing and records nothing: the letter typed before is still undone first.
+TEST_F(WordEditorComposition, AStepWithoutAComposedCharacterBeforeTheCaretChangesNothing)
+{
+    const struct {
+        const char* name;
+        std::function<void()> place;
+    } cases[] = {
+        {"a narrow letter before the caret", [this] { CaretAt(5); }},
+        {"the start of the text", [this] { CaretAt(0); }},
+        {"a paragraph mark before the caret", [this] { CaretAt(static_cast<int>(BodyText().find(u'\n')) + 1); }},
+        {"a selection", [this] { Select(21, 25); }},
+        {"cell resizing",
+         [this] {
+             CaretAt(21);
+             caret().caretMode = 4;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(Pangrams());
+        CaretAt(20);
+        Character(kEditInsertChar, kLetter);
+        const std::u16string typed = BodyText();
+        c.place();
+        const int status = caret().status;
+        Character(kEditReplaceChar, kComposed);
+        EXPECT_EQ(BodyText(), typed);
+        EXPECT_EQ(caret().status, status);
+        EXPECT_EQ(Plain(kEditUndo), 1);
+        EXPECT_EQ(BodyText().find(kLetter), std::u16string::npos) << "the typed letter's record is the newest";
+    }
+}
+
+// At the start of a wrapped line the caret stands at the end of the line before: the
+// character there is the one composed.
+TEST_F(WordEditorComposition, AtALineStartTheCharacterEndingTheLineBeforeIsReplaced)
+{
+    Open({std::u16string(120, kSyllable)});
+    CLine* second = doc->getEditingPage(1)->getFirstLine()->getNext();
+    ASSERT_NE(second, nullptr) << "the paragraph wraps";
+    const int firstLength = second->getPrev()->getCharNum();
+    caret().update(second, 0, CCaret::kCaret, 1, 1);
+    Character(kEditReplaceChar, kComposed);
+    std::u16string expected(120, kSyllable);
+    expected[static_cast<size_t>(firstLength - 1)] = kComposed;
+    EXPECT_EQ(BodyText().substr(0, 120), expected);
+}
+
+// Every heap request of a step refused in turn, answered with null or unwound by the
+// engine: the text and its history as they were, nothing held.
+TEST_F(WordEditorComposition, ARefusedRequestAtAnyStepLeavesTheTextAndItsHistory)
+{
+    Open(Pangrams());
+    CaretAt(20);
+    Character(kEditInsertChar, kSyllable);
+    // An empty history, so that a record left behind shows.
+    undo().resetUndoData();
+    const std::u16string typed = BodyText();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [this] { CaretAt(21); };
+    sweep.operation = [this] { DezizEvavido_InputCharMode_ZAD(&painter, kEditReplaceChar, kComposed, 1, 0, 0); };
+    sweep.check = [this, typed] {
+        EXPECT_EQ(BodyText(), typed);
+        EXPECT_EQ(undo().isUndoAvailable(), 0) << "no record of a step not made";
+    };
+    sweep.release = [this, typed] {
+        if (BodyText() != typed) {
+            EXPECT_EQ(undo().isUndoAvailable(), 1) << "the step made is recorded";
+            undo().resetUndoData();
+            caret().line->getCharSet(caret().column - 1)->code = kSyllable;
+        }
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 }  // namespace

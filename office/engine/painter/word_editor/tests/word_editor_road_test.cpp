@@ -43,6 +43,7 @@
 #include "wordproc_fixture.h"
 #include "editor_events.h"
 #include "engine_word_editor_fixture.h"
+#include "whole_redraw.h"
 
 namespace word_editor_testing {
 namespace {
@@ -72,6 +73,15 @@ protected:
         input.character = character;
         input.value6 = 1;
         Dispatch(input);
+    }
+    // A key as the UI sends it: its code, the key's value and the shift state.
+    int Press(uint16_t code, uint16_t key, uint8_t shift = 0)
+    {
+        auto input = EventOf<FennikInputCharEvent>(code);
+        input.character = key;
+        input.value6 = 1;
+        input.value8 = shift;
+        return Dispatch(input);
     }
     void Type(const std::string& latin)
     {
@@ -386,16 +396,86 @@ TEST_F(WordEditorRoad, ALetterTypedIntoALineLeavesNothingOfTheOldLetters)
     const BPoint at = BeforeColumn(3);
     ASSERT_EQ(TapAt(at.x, static_cast<int16_t>(at.y)), 3);
     Character('X');
-    DibLayout drawn;
-    ASSERT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &drawn));
-    const size_t bytes = drawn.rowSize * static_cast<size_t>(drawn.height);
-    const std::vector<uint8_t> partial(drawn.pixels, drawn.pixels + bytes);
-    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
-    int differing = 0;
-    for (size_t i = 0; i + 1 < bytes; i += 2) {
-        differing += std::memcmp(&partial[i], drawn.pixels + i, 2) != 0 ? 1 : 0;
+    EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "pixels of the partial redraw that the whole redraw does not draw";
+}
+
+// The input method's composition replaces the character before the caret and redraws its
+// line: each step leaves the screen as a whole redraw draws it, in the middle of a typed line
+// and at its end.
+TEST_F(WordEditorRoad, EachCompositionStepLeavesThePageAsAWholeRedrawDrawsIt)
+{
+    constexpr char16_t kSteps[] = {u'\u314E', u'\uD558', u'\uD55C'};  // ㅎ, 하, 한
+    for (const int column : {3, static_cast<int>(std::strlen(kEnglish))}) {
+        SCOPED_TRACE(column);
+        ASSERT_EQ(NewDocument("composed.docx"), 1);
+        Type(kEnglish);
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        if (column < static_cast<int>(std::strlen(kEnglish))) {
+            const BPoint at = BeforeColumn(column);
+            ASSERT_EQ(TapAt(at.x, static_cast<int16_t>(at.y)), 3);
+        }
+        Character(kSteps[0]);
+        for (const char16_t step : {kSteps[1], kSteps[2]}) {
+            makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+            const std::vector<uint8_t> before = Screen();
+            Press(kEditReplaceChar, step);
+            const CCaret& caret = theDOvizDoc->cmdEngine.caret;
+            ASSERT_EQ(caret.column, column + 1);
+            EXPECT_EQ(caret.line->getCharSet(column)->code, step);
+            EXPECT_NE(Screen(), before) << "the new character drawn";
+            EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "pixels the replaced character's redraw left";
+        }
     }
-    EXPECT_EQ(differing, 0) << "pixels of the partial redraw that the whole redraw does not draw";
+}
+
+// A selection stretched by shift and the arrows is painted by the engine itself, and a key
+// that then turns it back into a caret leaves the screen as a whole redraw draws it: no
+// highlight of the dropped selection stays behind, whichever way the caret goes. (A caret
+// step asks for no redraw, and the drop once looked like one.)
+TEST_F(WordEditorRoad, AKeyThatDropsASelectionLeavesNoHighlightBehind)
+{
+    const struct {
+        const char* name;
+        uint16_t code;
+        uint16_t key;
+    } keys[] = {{"left", kEditLeft, 37}, {"right", kEditRight, 39}, {"up", kEditUp, 38},
+                {"down", kEditDown, 40}, {"home", kEditHome, 36},   {"end", kEditEnd, 35}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        ASSERT_EQ(NewDocument(std::string(key.name) + ".docx"), 1);
+        Type(kEnglish);
+        Character(kParagraphMark);
+        Type(kEnglish);
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        const std::vector<uint8_t> unselected = Screen();
+        for (int i = 0; i < 4; ++i) {
+            Press(kEditLeft, 37, 1);
+        }
+        ASSERT_EQ(theDOvizDoc->cmdEngine.caret.status, CCaret::kSelection);
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "the selection as the engine painted it";
+        ASSERT_NE(Screen(), unselected) << "the selection is highlighted";
+        Press(key.code, key.key);
+        ASSERT_EQ(theDOvizDoc->cmdEngine.caret.status, CCaret::kCaret);
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "pixels the dropped selection left";
+    }
+}
+
+// ... even when a partial redraw is still pending (an edit's line, say): the dropped
+// highlight lies outside it.
+TEST_F(WordEditorRoad, ADroppedSelectionIsRedrawnPastAPendingPartialRedraw)
+{
+    ASSERT_EQ(NewDocument("pending.docx"), 1);
+    Type(kEnglish);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        Press(kEditLeft, 37, 1);
+    }
+    ASSERT_EQ(theDOvizDoc->cmdEngine.caret.status, CCaret::kSelection);
+    theDOvizDoc->invalidArea = BRect(0, 0, 8, 8);
+    theDOvizDoc->drawFlags |= FennikDoc::kInvalidArea;
+    Press(kEditRight, 39);
+    ASSERT_EQ(theDOvizDoc->cmdEngine.caret.status, CCaret::kCaret);
+    EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "pixels the dropped selection left";
 }
 
 // A new document tells the UI the zoom range it has, as an opened one does: two fingers

@@ -19,9 +19,7 @@ struct _Vertex3d {
 
 class xlsBarSeriesInfo : public xlsAxisSeriesInfo {
 public:
-    xlsBarSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
-        : xlsAxisSeriesInfo(painter, owner, index)
-    {}
+    using xlsAxisSeriesInfo::xlsAxisSeriesInfo;
     // The bound series' own when it is a column or bar series.
     int getType() const override;
     void init(xlsSeries* bound) override;
@@ -56,14 +54,7 @@ private:
     void layout3D(xlsWindowDC* dc) override;
 };
 
-class xlsColumnPlotInfo : public xlsAxisPlotInfo {
-public:
-    using xlsAxisPlotInfo::xlsAxisPlotInfo;
-    const char* className() const override { return "xlsColumnPlotInfo"; }
-    int getType() const override { return xlsChartType::kColumn; }
-    std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override;
-    void drawSeries(xlsWindowDC* dc, xlsChartSelection* selection) override;
-};
+XLS_AXIS_PLOT_INFO(xlsColumnPlotInfo, xlsChartType::kColumn);
 
 // Categories run down the plot, values across it.
 class xlsBarPlotInfo : public xlsColumnPlotInfo {
@@ -75,9 +66,7 @@ public:
 
 class xlsAreaSeriesInfo : public xlsAxisSeriesInfo {
 public:
-    xlsAreaSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
-        : xlsAxisSeriesInfo(painter, owner, index)
-    {}
+    using xlsAxisSeriesInfo::xlsAxisSeriesInfo;
     int getType() const override { return xlsChartType::kArea; }
     void init(xlsSeries* bound) override;
     void layout(xlsWindowDC* dc) override;
@@ -91,14 +80,7 @@ public:
     double halfDepth3D = 0;
 };
 
-class xlsAreaPlotInfo : public xlsAxisPlotInfo {
-public:
-    using xlsAxisPlotInfo::xlsAxisPlotInfo;
-    const char* className() const override { return "xlsAreaPlotInfo"; }
-    int getType() const override { return xlsChartType::kArea; }
-    std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override;
-    void drawSeries(xlsWindowDC* dc, xlsChartSelection* selection) override;
-};
+XLS_AXIS_PLOT_INFO(xlsAreaPlotInfo, xlsChartType::kArea);
 
 // Each series laid out by its own type; a pie series by an embedded pie layout inside the
 // primary axes.

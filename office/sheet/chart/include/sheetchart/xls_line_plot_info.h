@@ -22,9 +22,7 @@ struct xlsMarkerColours {
 
 class xlsLineSeriesInfo : public xlsAxisSeriesInfo {
 public:
-    xlsLineSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
-        : xlsAxisSeriesInfo(painter, owner, index)
-    {}
+    using xlsAxisSeriesInfo::xlsAxisSeriesInfo;
     int getType() const override { return xlsChartType::kLine; }
     // Binds the series and keeps one marker rectangle per point layout.
     void init(xlsSeries* bound) override;
@@ -116,9 +114,7 @@ struct xlsBubble {
 
 class xlsBubbleSeriesInfo : public xlsAxisSeriesInfo {
 public:
-    xlsBubbleSeriesInfo(xlsChartPainter* painter, xlsAxisPlotInfo* owner, int index)
-        : xlsAxisSeriesInfo(painter, owner, index)
-    {}
+    using xlsAxisSeriesInfo::xlsAxisSeriesInfo;
     int getType() const override { return xlsChartType::kBubble; }
     bool isPaintable() const override { return true; }
     void layout(xlsWindowDC* dc) override;
@@ -131,22 +127,10 @@ public:
     std::vector<xlsBubble> bubbles;
 };
 
-#define XLS_LINE_PLOT_INFO(Name, Base, code)                                     \
-    class Name : public Base {                                                   \
-    public:                                                                      \
-        using Base::Base;                                                        \
-        const char* className() const override { return #Name; }                 \
-        int getType() const override { return code; }                            \
-        std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override;     \
-        void drawSeries(xlsWindowDC* dc, xlsChartSelection* selection) override; \
-    }
-
-XLS_LINE_PLOT_INFO(xlsLinePlotInfo, xlsAxisPlotInfo, xlsChartType::kLine);
-XLS_LINE_PLOT_INFO(xlsScatterPlotInfo, xlsAxisPlotInfo, xlsChartType::kScatter);
-XLS_LINE_PLOT_INFO(xlsBubblePlotInfo, xlsAxisPlotInfo, xlsChartType::kBubble);
-XLS_LINE_PLOT_INFO(xlsRadarPlotInfo, xlsAxisPlotInfo, xlsChartType::kRadar);
-
-#undef XLS_LINE_PLOT_INFO
+XLS_AXIS_PLOT_INFO(xlsLinePlotInfo, xlsChartType::kLine);
+XLS_AXIS_PLOT_INFO(xlsScatterPlotInfo, xlsChartType::kScatter);
+XLS_AXIS_PLOT_INFO(xlsBubblePlotInfo, xlsChartType::kBubble);
+XLS_AXIS_PLOT_INFO(xlsRadarPlotInfo, xlsChartType::kRadar);
 
 // Steps keep the framework's drawing order.
 class xlsStepPlotInfo : public xlsLinePlotInfo {

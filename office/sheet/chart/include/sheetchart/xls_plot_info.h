@@ -110,6 +110,19 @@ private:
 
 XLS_PLOT_INFO(xlsSurfacePlotInfo, xlsAxisPlotInfo, 11);
 
+// A plot layout with axes whose type makes its own series layouts and draws them in its own
+// order (the two defined in the type's source). The headers of those types declare them by
+// it.
+#define XLS_AXIS_PLOT_INFO(Name, code)                                           \
+    class Name : public xlsAxisPlotInfo {                                        \
+    public:                                                                      \
+        using xlsAxisPlotInfo::xlsAxisPlotInfo;                                  \
+        const char* className() const override { return #Name; }                 \
+        int getType() const override { return code; }                            \
+        std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override;     \
+        void drawSeries(xlsWindowDC* dc, xlsChartSelection* selection) override; \
+    }
+
 // Pies have no axes: the series lay out in the plot rectangle.
 class xlsPiePlotInfo : public xlsPlotInfo {
 public:

@@ -70,8 +70,10 @@ public:
     // The height the cell frame's text needs with its margins (cell_heights.cpp), with
     // `useCellHeight` at least the height set for a whole cell; at least 20, 20 for a frame
     // without lines, -1 for a frame past the tallest a cell may be, 0 without arguments.
+    // `laidOut`: the caller has just laid the text out in the frame as it stands, all of it
+    // inside, so that a frame as tall as a cell may be would lay it out alike.
     static int32_t stretchCellTextFrameHgt(FennikDoc* doc, CPage* page, CFrame* tableFrame, CFrame* cellFrame,
-                                           bool useCellHeight);
+                                           bool useCellHeight, bool laidOut = false);
     // A cell text frame at the rectangle with the default cell margins, owned by the caller.
     static CFrame* getCellTextFrame(FennikDoc* doc, CPage* page, int32_t left, int32_t top, int32_t right,
                                     int32_t bottom);
@@ -158,7 +160,8 @@ public:
     // Fitting (cell_fitting.cpp): the cell, and a cell holding its table, as tall as its
     // text needs, the row line and the rows below moved; a locked cell stays. 1 when
     // something moved.
-    static int resizeCellFrame(FennikDoc* doc, CBCell* cell);
+    // `laidOut` as for stretchCellTextFrameHgt, of the cell's own frame.
+    static int resizeCellFrame(FennikDoc* doc, CBCell* cell, bool laidOut = false);
     // The bottom row's cells shrunk to their text as far as their row allows.
     static void deplateBtmCellFrame(CBTable* table);
 

@@ -12,6 +12,7 @@
 class CFrame;
 struct Painter;
 class FennikDoc;
+class TqDC;
 
 // The screen drawn into `drawBitmap`: after a scroll shift of (dx, dy) pixels the old
 // content is moved and only the uncovered bands are drawn; `resetInvalid` returns the
@@ -19,6 +20,10 @@ class FennikDoc;
 // is drawn into `target` instead.
 void makePagePixmap_Painter_ZAD(Painter* painter, uint8_t ignored, uint8_t resetInvalid, _tBITMAPINFOHEADER* target,
                                 uint8_t forceClear, int32_t dx, int32_t dy);
+// The Painter's drawing context bound to its screen bitmap, for what the command engine paints
+// on the screen itself between redraws (a selection stretched by keys); null without a
+// screen of the screen's size. Sending a frame binds the context elsewhere.
+TqDC* EditorScreenContext(Painter* painter);
 // `drawBitmap` at the screen's size bound to the drawing context and cleared where it will
 // be drawn; a new buffer invalidates everything and zeroes the shift. 1 ready, 0 no bitmap.
 int makePaintBitmap_Painter_ZAD(Painter* painter, FennikDoc* doc, uint8_t forceClear, int32_t& dx, int32_t& dy);

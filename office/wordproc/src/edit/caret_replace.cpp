@@ -1,0 +1,158 @@
+// Characters replaced at the caret: overwrite typing, and the input method's composition,
+// which turns the character it composes into the next one as keys come; and the caret's
+// selection modes.
+#include "wordproc/caret.h"
+
+#include "format_edits.h"
+#include "undo_group.h"
+#include "wordproc/app_static.h"
+#include "wordproc/char_pos.h"
+#include "wordproc/char_set.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/tables/table_engine.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/undo_engine.h"
+#include "../document/text_codes.h"
+
+namespace {
+
+constexpr uint16_t kTab = 9;
+// The last code of the narrow (one byte) characters.
+constexpr uint16_t kLastNarrow = 254;
+constexpr int kCellResizing = 4;
+
+bool Overwritable(const CCharSet* c)
+{
+    return c != nullptr && c->isReadable() && c->code != text_codes::kParagraphMark;
+}
+
+}  // namespace
+
+int CCaret::replace(uint16_t code, int overwrite, int recordUndo)
+{
+    if (document() == nullptr || line == nullptr || line->getCharNum() == 0) {
+        return 0;
+    }
+    return overwrite != 0 ? overwriteAt(code, recordUndo) : replaceComposed(code);
+}
+
+int CCaret::overwriteAt(uint16_t code, int recordUndo)
+{
+    if (status == kSelection || code == kTab || code == text_codes::kParagraphMark) {
+        return 1;
+    }
+    FennikDoc* doc = document();
+    CLine* const startLine = line;
+    const int startColumn = column;
+    auto restore = [&](int result) {
+        line = startLine;
+        column = startColumn;
+        return result;
+    };
+    takeRealColumn();
+    if (column >= line->getCharNum()) {
+        if (line->getNext() == nullptr) {
+            return restore(1);
+        }
+        line = line->getNext();
+        column = 0;
+    }
+    const CCharSet* at = line->getCharSet(column);
+    if (!Overwritable(at)) {
+        return 1;
+    }
+    // A wide character takes the room of two narrow ones.
+    const CCharSet* after = line->getCharSet(column + 1);
+    const int count =
+        code > kLastNarrow && at->code <= kLastNarrow && Overwritable(after) && after->code <= kLastNarrow ? 2 : 1;
+    CCharPos place;
+    if (place.setCharPos(doc, line->getFrame(), line, column) == 0) {
+        return restore(0);
+    }
+    UndoGroup group(doc);
+    const bool recorded = format_edits::RecordsUndo(recordUndo);
+    const int deleted = recorded ? doc->undoEngine.makeUndoDeleteChar(doc, line->getFrame(), line, column, count, 1)
+                                 : CTextProc::deleteCharSet(doc, line, column, count, nullptr);
+    if (deleted == 0) {
+        return restore(0);
+    }
+    if (!recorded) {
+        // A change without a record: the history no longer fits the text.
+        doc->undoEngine.resetUndoData();
+    }
+    settleAt(place);
+    doc->setModifiedFlag(1);
+    return 1;
+}
+
+int CCaret::replaceComposed(uint16_t code)
+{
+    if (status != kCaret || availableInput() == 0) {
+        return 0;
+    }
+    FennikDoc* doc = document();
+    CLine* const startLine = line;
+    const int startColumn = column;
+    if (column == 0) {
+        CLine* previous = line->getPrev();
+        if (previous == nullptr) {
+            return 0;
+        }
+        line = previous;
+        column = previous->getCharNum();
+    }
+    CCharSet* composed = line->getCharSet(column - 1);
+    auto refuse = [&] {
+        line = startLine;
+        column = startColumn;
+        return 0;
+    };
+    if (composed == nullptr || !composed->isReadable() || composed->code <= kLastNarrow) {
+        return refuse();
+    }
+    UndoGroup group(doc);
+    if (AppStatic().noUndo != 0) {
+        // A change without a record: the history no longer fits the text.
+        doc->undoEngine.resetUndoData();
+    } else {
+        // Recorded before the change, so that a record refused leaves the text as it was.
+        // Each step is undone on its own: the input method's keys are the user's edits.
+        CLocation at;
+        at.setLocation(line, column - 1, -1);
+        const uint16_t standing = composed->code;
+        if (doc->undoEngine.makeUndoReplaceString(doc, at, &standing, 1, &code, 1) == 0) {
+            return refuse();
+        }
+    }
+    composed->code = code;
+    doc->setModifiedFlag(1);
+    CLine* last = line;
+    if (CFrame* frame = line->getFrame();
+        frame != nullptr && frame->m_nType == CFrame::kBasic && line->getNext() != nullptr) {
+        // A body line's new character can change how the line after it starts.
+        last = line->getNext();
+    }
+    CTextProc::drawUpdatedLines(doc, line, last, 0);
+    show();
+    return 1;
+}
+
+int CCaret::setCurCaretMode(int mode, int)
+{
+    CTableEngine* tables = engine != nullptr ? engine->getTableEngine() : nullptr;
+    if (mode > kCellResizing || mode == 0 || mode == 1) {
+        if (mode <= 1 && tables != nullptr) {
+            tables->setNormalCaret();
+        }
+        caretMode = static_cast<uint8_t>(mode);
+        return 1;
+    }
+    if (mode == kCellResizing && (tables == nullptr || tables->hasCellMarking())) {
+        caretMode = kCellResizing;
+        return 1;
+    }
+    return 0;
+}
