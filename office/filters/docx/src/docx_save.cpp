@@ -12,6 +12,7 @@
 #include "ebase/tq_file.h"
 #include "ebase/tq_file_sync.h"
 #include "ebase/tq_paths.h"
+#include "ebase/tq_save_temporary.h"
 #include "opc/fennik_package.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
@@ -54,22 +55,6 @@ int copyOrgFile(const std::string& source, const std::string& temporary, const s
     return 1;
 }
 
-// The temporary beside the target the new document is made in: a file of that name already
-// there is a user's, which the save would write over and then remove, so the first free
-// name is taken. Empty when none of them is free.
-std::string FreeTemporaryBeside(const std::string& target)
-{
-    constexpr int kNames = 100;
-    std::string name = target + ".qbk";
-    for (int n = 1; TqFileExist(name.c_str()) != 0; ++n) {
-        if (n == kNames) {
-            return std::string();
-        }
-        name = target + "." + std::to_string(n) + ".qbk";
-    }
-    return name;
-}
-
 BString WorkFolder()
 {
     const char* temporary = TqGetTempPath();
@@ -79,31 +64,6 @@ BString WorkFolder()
     }
     return BString::fromLatin1(folder.c_str());
 }
-
-// Removes the save's temporary file however the save ends short of its rename, an engine
-// error's unwinding included (one that escapes past the save's frame runs no catch branch).
-// Its path is made before the save begins, and the removal asks the heap for nothing: with
-// the heap refusing every request nothing is left beside the target.
-class TemporaryFileGuard {
-public:
-    explicit TemporaryFileGuard(std::string path) : path_(std::move(path)) {}
-    ~TemporaryFileGuard()
-    {
-        if (!kept_) {
-            TqFileRemove(path_.c_str());
-        }
-    }
-    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
-    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
-    const std::string& path() const { return path_; }
-    // The save made no file of that name, or its rename took it: a file of that name is
-    // not the save's.
-    void release() { kept_ = true; }
-
-private:
-    std::string path_;
-    bool kept_ = false;
-};
 
 int WriteDocx(FennikDoc& doc, const BString& target, const void* saveEvent)
 {
@@ -121,13 +81,13 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
         return 0;
     }
     const std::string targetFile = targetName;
-    const std::string freeTemporary = FreeTemporaryBeside(targetFile);
+    const std::string freeTemporary = TqFreeTemporaryBeside(targetFile);
     if (freeTemporary.empty()) {
         doc.resultCode = kSaveNotReplaced;
         return 0;
     }
-    TemporaryFileGuard guard(freeTemporary);
-    const std::string& temporaryFile = guard.path();
+    TqSaveTemporary guard(freeTemporary);
+    const std::string temporaryFile = guard.name();
     const BString temporary = BString::fromLatin1(temporaryFile.c_str());
     doc.resultCode = kSaveRunning;
     int result = 0;
@@ -138,7 +98,7 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
             if (!modified) {
                 // The same file reached another way (a link, a relative path) is as unchanged.
                 if (!doc.path.isEmpty() && TqSameFile(doc.path.latin1(), targetName) != 0) {
-                    guard.release();
+                    guard.Placed();
                     result = 1;
                     return;
                 }
@@ -147,7 +107,7 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
                     result = copyOrgFile(source, temporaryFile, targetFile);
                     doc.resultCode = result != 0 ? 1 : kSaveNotReplaced;
                     if (result != 0) {
-                        guard.release();
+                        guard.Placed();
                     }
                     return;
                 }
@@ -170,7 +130,7 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
                 }
                 return;
             }
-            guard.release();
+            guard.Placed();
             doc.resultCode = 1;
             setDataInfoAfterFileSave(doc, target);
         },

@@ -1,0 +1,167 @@
+// Books of the model saved as XLSX and judged by independent readers: zipfile and
+// xml.etree for the package, openpyxl and LibreOffice for the cells; and saves whose file
+// calls fail at each step, which must keep the target and leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "ebase/bstring.h"
+#include "ebase/tq_paths.h"
+#include "base_fixture.h"
+#include "formula_fixture.h"
+#include "porting/host_seams.h"
+#include "tools_common/run_command.h"
+#include "scratch_folder.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_rc_info.h"
+#include "sheetmodel/xls_sheet.h"
+#include "testing/case_sample.h"
+#include "xlsx/xlsx_writer.h"
+
+namespace {
+
+using formula_testing::FormulaBook;
+
+std::string Judge(const std::string& arguments)
+{
+    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " XLSX_TESTS_DIR "/xlsx_writer_judge.py " +
+                                            arguments);
+    EXPECT_EQ(outcome.exit_code, 0) << arguments << "\n" << outcome.out;
+    return outcome.out;
+}
+
+int Save(xlsBook* book, const std::string& path)
+{
+    CXlsxWriter writer(book);
+    return writer.convertKdwtoXlsx(BString::fromLatin1(path.c_str()), nullptr);
+}
+
+class XlsxSave : public base_testing::EngineBase {
+protected:
+    base_testing::ScratchFolder folder;
+    std::string Path(const std::string& name) const { return folder.path() + "/" + name; }
+};
+
+TEST_F(XlsxSave, AOneSheetBookYieldsExactlyItsPartsAndRelationships)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "one"));
+    const std::string path = Path("one.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    EXPECT_EQ(Judge("parts " + path),
+              "[Content_Types].xml\n_rels/.rels\ndocProps/app.xml\ndocProps/core.xml\nxl/_rels/workbook.xml.rels\n"
+              "xl/sharedStrings.xml\nxl/styles.xml\nxl/theme/theme1.xml\nxl/workbook.xml\nxl/worksheets/sheet1.xml\n"
+              "rId1 worksheet worksheets/sheet1.xml\nrId2 theme theme/theme1.xml\nrId3 styles styles.xml\n"
+              "rId4 sharedStrings sharedStrings.xml\n");
+    EXPECT_EQ(base_testing::EntriesOf(folder.path()), std::set<std::string>{"one.xlsx"});
+}
+
+// A logical constant is kept as the text it shows; one a formula computes is a boolean.
+TEST_F(XlsxSave, TrueTypedIsASharedStringAndTrueComputedABoolean)
+{
+    FormulaBook b;
+    b.sheet->setLogical(0, 0, true);
+    ASSERT_TRUE(b.Set("B1", "=1=1"));
+    ASSERT_TRUE(b.Set("C1", "same"));
+    ASSERT_TRUE(b.Set("C2", "same"));
+    b.book->recalc();
+    const std::string path = Path("logical.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    EXPECT_EQ(Judge("raw " + path + " 1 A1"), "t=s v=0 f=None\n");
+    EXPECT_EQ(Judge("raw " + path + " 1 B1"), "t=b v=1 f=1=1\n");
+    // Equal texts are not merged: each cell has its own entry.
+    EXPECT_EQ(Judge("raw " + path + " 1 C1"), "t=s v=1 f=None\n");
+    EXPECT_EQ(Judge("raw " + path + " 1 C2"), "t=s v=2 f=None\n");
+    EXPECT_EQ(Judge("cells " + path),
+              "sheet Sheet1 visible\n"
+              "A1 str 'TRUE' General - - 10.0 Times New Roman None - None\n"
+              "B1 str '=1=1' General - - 10.0 Times New Roman None - None\n"
+              "C1 str 'same' General - - 10.0 Times New Roman None - None\n"
+              "C2 str 'same' General - - 10.0 Times New Roman None - None\n");
+}
+
+// Values, formats, fonts, merges, widths and heights as openpyxl reads them, and the values
+// LibreOffice computes again from the saved formulas.
+TEST_F(XlsxSave, OpenpyxlAndLibreOfficeReadTheSavedBook)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "12.5"));
+    ASSERT_TRUE(b.Set("A2", "0.1"));
+    ASSERT_TRUE(b.Set("A3", "=A1*2+A2"));
+    b.sheet->setText(0, 1, BString::fromLatin1("caf\xe9"));
+    ASSERT_TRUE(b.Set("B3", "=B1&\"!\""));
+    b.book->recalc();
+    b.sheet->addMergeCell(new xlsMergedCells(4, 0, 5, 1));
+    b.sheet->getColInfos()->setSize(2, 2, 1800, false, false);
+    b.sheet->getRowInfos()->setSize(1, 1, 600, false, false);
+    const std::string path = Path("values.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    const std::string cells = Judge("cells " + path);
+    EXPECT_NE(cells.find("A1 float 12.5 General"), std::string::npos) << cells;
+    EXPECT_NE(cells.find("A3 str '=A1*2+A2'"), std::string::npos) << cells;
+    EXPECT_NE(cells.find("B1 str 'café'"), std::string::npos) << cells;
+    EXPECT_NE(cells.find("merge A5:B6"), std::string::npos) << cells;
+    EXPECT_NE(cells.find("width C 120"), std::string::npos) << cells;
+    EXPECT_NE(cells.find("height 2 30.0"), std::string::npos) << cells;
+
+    base_testing::ScratchFolder converted;
+    const std::string profile = "-env:UserInstallation=file://" + converted.path() + "/profile";
+    base_testing::CheckedShell("soffice " + profile + " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " + converted.path() + " " +
+                               path + " >/dev/null 2>&1");
+    EXPECT_EQ(converted.Read("values.csv"), "12.5,café\n0.1,\n25.1,café!\n");
+}
+
+// A save whose file calls fail at each step in turn (open, write, sync, rename) reports the
+// failure, keeps the target's bytes and leaves nothing beside it or in the engine's
+// temporary folder; a save that outlives a failure put a whole package in place.
+TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "kept"));
+    ASSERT_TRUE(b.Set("A2", "=1+1"));
+    b.book->setNumSheets(2);
+    b.book->getSheet(1)->setNumber(0, 0, 3);
+    base_testing::ScratchFolder temporary;
+    static const std::string engineTemporary = TqGetTempPath();
+    const std::string sweptTemporary = temporary.path() + "/";
+    porting::SetTempPath(sweptTemporary.c_str());
+    const std::string path = Path("target.xlsx");
+    for (const auto& [call, sticky] : {std::pair{porting::FileCall::Open, false},
+                                       {porting::FileCall::Write, false},
+                                       {porting::FileCall::Sync, false},
+                                       {porting::FileCall::Rename, false},
+                                       {porting::FileCall::Open, true},
+                                       {porting::FileCall::Write, true}}) {
+        int failures = 0;
+        const std::string sweep =
+            "XlsxSaveFileCalls/" + std::to_string(static_cast<int>(call)) + (sticky ? "/from" : "");
+        for (case_sample::Walk walk(sweep, 3); walk.step() < 400;) {
+            const long n = walk.step();
+            SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(call) << (sticky ? " from" : "")
+                                            << " number " << n);
+            folder.Write("target.xlsx", "the old file");
+            porting::FailFileCall(call, n, sticky);
+            const int result = Save(b.book.get(), path);
+            const bool failed = !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            EXPECT_EQ(base_testing::EntriesOf(folder.path()), std::set<std::string>{"target.xlsx"});
+            EXPECT_EQ(base_testing::EntriesOf(temporary.path()), std::set<std::string>{});
+            if (!failed || result == 1) {
+                EXPECT_EQ(result, 1);
+                EXPECT_NE(Judge("parts " + path).find("xl/worksheets/sheet2.xml"), std::string::npos);
+            } else {
+                ++failures;
+                EXPECT_EQ(folder.Read("target.xlsx"), "the old file");
+            }
+            if (!walk.next(failed)) {
+                break;
+            }
+        }
+        EXPECT_GT(failures, 0);
+    }
+    porting::SetTempPath(engineTemporary.c_str());
+}
+
+}  // namespace
