@@ -16,9 +16,9 @@ constexpr int kSpreadsheetSpace = 102;
 
 // An attribute value: text, a Unicode text or a decimal number.
 struct Value {
-    Value(const char* text) : text(text) {}                         // NOLINT(google-explicit-constructor)
-    Value(const std::string& text) : text(nullptr), owned(text) {}  // NOLINT(google-explicit-constructor)
-    Value(const BString& text) : text(nullptr), unicode(&text) {}   // NOLINT(google-explicit-constructor)
+    Value(const char* text) : text(text) {}                              // NOLINT(google-explicit-constructor)
+    Value(const std::string& text) : text(nullptr), owned(text) {}       // NOLINT(google-explicit-constructor)
+    Value(const BString& text) : text(nullptr), unicode(&text) {}        // NOLINT(google-explicit-constructor)
     Value(int number) : text(nullptr), owned(std::to_string(number)) {}  // NOLINT(google-explicit-constructor)
 
     const char* text;

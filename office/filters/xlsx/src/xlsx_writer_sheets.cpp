@@ -20,8 +20,8 @@
 
 using xlsx_write::Attribute;
 using xlsx_write::Child;
-using xlsx_write::kSpreadsheetSpace;
 using xlsx_write::Fixed;
+using xlsx_write::kSpreadsheetSpace;
 using xlsx_write::TextChild;
 
 namespace {
@@ -50,10 +50,7 @@ private:
     int every_ = 3;
 };
 
-bool IsStringCell(const xlsCell& cell)
-{
-    return !cell.isFormula() && (cell.isText() || cell.isLogical());
-}
+bool IsStringCell(const xlsCell& cell) { return !cell.isFormula() && (cell.isText() || cell.isLogical()); }
 
 // A number as the shortest text that reads back as the same double.
 std::string PlainNumber(double value)
@@ -94,7 +91,8 @@ const xlsRCInfoItem* DefaultRowRun(const xlsSheet& sheet)
 {
     const xlsRCInfoItem* best = nullptr;
     for (const xlsRCInfoItem* run = sheet.getRowInfos()->getHead(); run != nullptr; run = run->m_next) {
-        if (run->m_last - run->m_first > 0 && (best == nullptr || run->m_last - run->m_first > best->m_last - best->m_first)) {
+        if (run->m_last - run->m_first > 0 &&
+            (best == nullptr || run->m_last - run->m_first > best->m_last - best->m_first)) {
             best = run;
         }
     }
@@ -184,7 +182,11 @@ int CXlsxWriter::createSheet(int index)
     if (createMergeCells(*sheet, root) == 0 ||
         Child(*writer, root, "phoneticPr", {{"fontId", "1"}, {"type", "noConversion"}}) == nullptr ||
         Child(*writer, root, "pageMargins",
-              {{"left", "0.7"}, {"right", "0.7"}, {"top", "0.75"}, {"bottom", "0.75"}, {"header", "0.3"},
+              {{"left", "0.7"},
+               {"right", "0.7"},
+               {"top", "0.75"},
+               {"bottom", "0.75"},
+               {"header", "0.3"},
                {"footer", "0.3"}}) == nullptr) {
         return 0;
     }
@@ -229,7 +231,8 @@ int CXlsxWriter::createSheetView(const xlsSheet& sheet, int index, CTqXmlElement
         return 1;
     }
     CTqXmlElement* pane = Child(*writer, view, "pane");
-    const char* active = frozenRows > 0 && frozenCols > 0 ? "bottomRight" : (frozenRows > 0 ? "bottomLeft" : "topRight");
+    const char* active =
+        frozenRows > 0 && frozenCols > 0 ? "bottomRight" : (frozenRows > 0 ? "bottomLeft" : "topRight");
     if ((frozenCols > 0 && !Attribute(pane, "xSplit", frozenCols)) ||
         (frozenRows > 0 && !Attribute(pane, "ySplit", frozenRows)) ||
         !Attribute(pane, "topLeftCell", Reference(frozenRow + frozenRows, frozenCol + frozenCols)) ||
@@ -364,7 +367,9 @@ int CXlsxWriter::createCell(xlsSheet& sheet, int r, int c, CTqXmlElement* rowEle
     if (element == nullptr || (xf >= 0 && xf != kDefaultXf && !Attribute(element, "s", xf))) {
         return 0;
     }
-    const auto value = [&](const xlsx_write::Value& text) { return TextChild(*writer, element, "v", text) != nullptr ? 1 : 0; };
+    const auto value = [&](const xlsx_write::Value& text) {
+        return TextChild(*writer, element, "v", text) != nullptr ? 1 : 0;
+    };
     if (!cell->isFormula()) {
         if (cell->isNumber()) {
             return value(PlainNumber(cell->getNumber()));
@@ -387,8 +392,8 @@ int CXlsxWriter::createCell(xlsSheet& sheet, int r, int c, CTqXmlElement* rowEle
     const bool array = cell->isArrayFormula() && cell->getArrayRange(&row1, &col1, &row2, &col2);
     if (!array || (row1 == r && col1 == c)) {
         CTqXmlElement* formula = TextChild(*writer, element, "f", FormulaText(sheet, r, c));
-        if (formula == nullptr ||
-            (array && (!Attribute(formula, "t", "array") || !Attribute(formula, "ref", RangeReference(row1, col1, row2, col2))))) {
+        if (formula == nullptr || (array && (!Attribute(formula, "t", "array") ||
+                                             !Attribute(formula, "ref", RangeReference(row1, col1, row2, col2))))) {
             return 0;
         }
     }

@@ -33,11 +33,10 @@ int WrittenFontIndex(int model) { return model > kSkippedFont ? model - 1 : mode
 
 const char* PatternType(int kind)
 {
-    static const char* const kNames[] = {"none",           "solid",          "mediumGray",   "darkGray",
-                                         "lightGray",      "darkHorizontal", "darkVertical", "darkDown",
-                                         "darkUp",         "darkGrid",       "darkTrellis",  "lightHorizontal",
-                                         "lightVertical",  "lightDown",      "lightUp",      "lightGrid",
-                                         "lightTrellis",   "gray125",        "gray0625"};
+    static const char* const kNames[] = {"none",           "solid",           "mediumGray",    "darkGray",  "lightGray",
+                                         "darkHorizontal", "darkVertical",    "darkDown",      "darkUp",    "darkGrid",
+                                         "darkTrellis",    "lightHorizontal", "lightVertical", "lightDown", "lightUp",
+                                         "lightGrid",      "lightTrellis",    "gray125",       "gray0625"};
     return kind >= 0 && kind <= kLastPattern ? kNames[kind] : nullptr;
 }
 
@@ -45,9 +44,9 @@ const char* PatternType(int kind)
 
 const char* CXlsxWriter::GetBorderStyle(int style)
 {
-    static const char* const kNames[] = {"none",   "thin",         "medium",     "dashed",          "dotted",
-                                         "thick",  "double",       "hair",       "mediumDashed",    "dashDot",
-                                         "mediumDashDot", "dashDotDot", "mediumDashDotDot"};
+    static const char* const kNames[] = {
+        "none", "thin",         "medium",  "dashed",        "dotted",     "thick",           "double",
+        "hair", "mediumDashed", "dashDot", "mediumDashDot", "dashDotDot", "mediumDashDotDot"};
     return style >= 0 && style < static_cast<int>(sizeof(kNames) / sizeof(kNames[0])) ? kNames[style] : "none";
 }
 
@@ -96,7 +95,8 @@ int CXlsxWriter::createDocPropsWorkbook()
         const xlsSheet* sheet = book->getSheet(i);
         CTqXmlElement* entry = Child(*writer, sheets, "sheet", {{"name", sheet->getName()}});
         const int visibility = sheet->getVisibility();
-        if ((visibility == 1 || visibility == 2) && !Attribute(entry, "state", visibility == 1 ? "hidden" : "veryHidden")) {
+        if ((visibility == 1 || visibility == 2) &&
+            !Attribute(entry, "state", visibility == 1 ? "hidden" : "veryHidden")) {
             return 0;
         }
         if (!Attribute(entry, "sheetId", i + 1) || !Attribute(entry, "r:id", "rId" + std::to_string(i + 1))) {
@@ -130,7 +130,8 @@ int CXlsxWriter::createDefinedName(CTqXmlElement* workbook)
         BString text = name->isBuiltin() ? BString("_xlnm.") : BString();
         text += name->getName();
         CTqXmlElement* entry = Child(*writer, names, "definedName", {{"name", text}});
-        if (entry == nullptr || (name->getSheetNumber() > 0 && !Attribute(entry, "localSheetId", name->getSheetNumber() - 1))) {
+        if (entry == nullptr ||
+            (name->getSheetNumber() > 0 && !Attribute(entry, "localSheetId", name->getSheetNumber() - 1))) {
             return 0;
         }
         entry->setContent(formula);
@@ -167,9 +168,8 @@ int CXlsxWriter::createStyles()
         createBorders(root) == 0) {
         return 0;
     }
-    CTqXmlElement* styleXf =
-        Child(*writer, Child(*writer, root, "cellStyleXfs", {{"count", "1"}}), "xf",
-              {{"numFmtId", "0"}, {"fontId", "0"}, {"fillId", "0"}, {"borderId", "0"}});
+    CTqXmlElement* styleXf = Child(*writer, Child(*writer, root, "cellStyleXfs", {{"count", "1"}}), "xf",
+                                   {{"numFmtId", "0"}, {"fontId", "0"}, {"fillId", "0"}, {"borderId", "0"}});
     if (Child(*writer, styleXf, "alignment", {{"vertical", "center"}}) == nullptr || createCellXfs(root) == 0) {
         return 0;
     }
@@ -230,9 +230,8 @@ int CXlsxWriter::createFonts(CTqXmlElement* styles)
             (font->m_italic && Child(*writer, entry, "i") == nullptr) ||
             (font->m_underline && Child(*writer, entry, "u") == nullptr) ||
             (font->m_strikeout && Child(*writer, entry, "strike") == nullptr) ||
-            (font->m_script != 0 &&
-             Child(*writer, entry, "vertAlign", {{"val", font->m_script == 1 ? "superscript" : "subscript"}}) ==
-                 nullptr)) {
+            (font->m_script != 0 && Child(*writer, entry, "vertAlign",
+                                          {{"val", font->m_script == 1 ? "superscript" : "subscript"}}) == nullptr)) {
             return 0;
         }
         const int size = font->m_script != 0 ? static_cast<int>(font->m_height / 20.0 * 2) : font->m_height / 20;
@@ -260,8 +259,10 @@ int CXlsxWriter::createFills(CTqXmlElement* styles)
             return 0;
         }
         const int kind = fill != nullptr ? fill->getPattern() : 0;
-        const int colour = fill != nullptr ? fill->getBackground() : 0;
-        const int pattern = fill != nullptr ? fill->getForeground() : 0;
+        // The model's foreground is the colour a solid fill paints, its background the
+        // pattern's lines (the sheet painter draws them so).
+        const int colour = fill != nullptr ? fill->getForeground() : 0;
+        const int pattern = fill != nullptr ? fill->getBackground() : 0;
         if (kind >= kFirstGradient) {
             CTqXmlElement* gradient = Child(*writer, entry, "gradientFill");
             if ((kind == 63 && !Attribute(gradient, "degree", "180")) ||
@@ -289,8 +290,8 @@ int CXlsxWriter::createFills(CTqXmlElement* styles)
         if (kind == 1 && !colourChild(patternFill, "fgColor", colour, false)) {
             return 0;
         }
-        if (kind > 1 &&
-            (!colourChild(patternFill, "fgColor", pattern, false) || !colourChild(patternFill, "bgColor", colour, false))) {
+        if (kind > 1 && (!colourChild(patternFill, "fgColor", pattern, false) ||
+                         !colourChild(patternFill, "bgColor", colour, false))) {
             return 0;
         }
     }
@@ -332,8 +333,8 @@ int CXlsxWriter::createBorders(CTqXmlElement* styles)
             if (line == nullptr) {
                 return 0;
             }
-            if (side.style != 0 &&
-                (!Attribute(line, "style", GetBorderStyle(side.style)) || !colourChild(line, "color", side.colour, true))) {
+            if (side.style != 0 && (!Attribute(line, "style", GetBorderStyle(side.style)) ||
+                                    !colourChild(line, "color", side.colour, true))) {
                 return 0;
             }
         }

@@ -1,7 +1,7 @@
 """Reads a saved XLSX package as independent readers do and prints what the tests compare.
 
 parts FILE          the part names, sorted, then the workbook relationships (id type target)
-cells FILE          openpyxl's reading: per sheet its name and state, each cell's value with
+cells FILE [values] openpyxl's reading (with "values" the stored results in place of formulas): per sheet its name and state, each cell's value with
                     its type, number format, font, fill and border, merges, widths, heights
 raw FILE SHEET REF  the cell element of the worksheet part: t, v and f as stored
 """
@@ -23,9 +23,9 @@ def parts(path):
             print(r.get("Id"), r.get("Type").rsplit("/", 1)[-1], r.get("Target"))
 
 
-def cells(path):
+def cells(path, values=None):
     import openpyxl
-    book = openpyxl.load_workbook(path)
+    book = openpyxl.load_workbook(path, data_only=values == "values")
     for sheet in book.worksheets:
         print("sheet", sheet.title, sheet.sheet_state)
         for row in sheet.iter_rows():
@@ -33,7 +33,9 @@ def cells(path):
                 if cell.value is None:
                     continue
                 font = cell.font
-                print(cell.coordinate, type(cell.value).__name__, repr(cell.value), cell.number_format,
+                # Fifteen digits, as many as every reader shows.
+                value = "%.15g" % cell.value if isinstance(cell.value, float) else repr(cell.value)
+                print(cell.coordinate, type(cell.value).__name__, value, cell.number_format,
                       "bold" if font.b else "-", "italic" if font.i else "-", font.sz, font.name,
                       cell.fill.fill_type, cell.fill.fgColor.rgb if cell.fill.fill_type else "-",
                       cell.border.left.style)

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "ebase/bstring.h"
 #include "ebase/tq_paths.h"
 #include "base_fixture.h"
+#include "biff_fixture.h"
 #include "formula_fixture.h"
 #include "porting/host_seams.h"
 #include "tools_common/run_command.h"
@@ -18,6 +20,7 @@
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "testing/case_sample.h"
+#include "writer_fixture.h"
 #include "xlsx/xlsx_writer.h"
 
 namespace {
@@ -26,8 +29,8 @@ using formula_testing::FormulaBook;
 
 std::string Judge(const std::string& arguments)
 {
-    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " XLSX_TESTS_DIR "/xlsx_writer_judge.py " +
-                                            arguments);
+    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                            " " XLSX_TESTS_DIR "/xlsx_writer_judge.py " + arguments);
     EXPECT_EQ(outcome.exit_code, 0) << arguments << "\n" << outcome.out;
     return outcome.out;
 }
@@ -108,9 +111,54 @@ TEST_F(XlsxSave, OpenpyxlAndLibreOfficeReadTheSavedBook)
 
     base_testing::ScratchFolder converted;
     const std::string profile = "-env:UserInstallation=file://" + converted.path() + "/profile";
-    base_testing::CheckedShell("soffice " + profile + " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " + converted.path() + " " +
-                               path + " >/dev/null 2>&1");
+    base_testing::CheckedShell("soffice " + profile +
+                               " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
+                               converted.path() + " " + path + " >/dev/null 2>&1");
     EXPECT_EQ(converted.Read("values.csv"), "12.5,café\n0.1,\n25.1,café!\n");
+}
+
+// Binary workbooks of LibreOffice, Gnumeric and xlwt, opened by the engine and saved as
+// XLSX: openpyxl reads each cell's value, number format, font, fill and border and the
+// merged ranges as it reads LibreOffice's own XLSX of the same file, and LibreOffice
+// computes the same values from both. (Widths are the binary reader's, measured in the
+// engine's own characters, and are judged where the model sets them.)
+TEST_F(XlsxSave, BinaryWorkbooksSaveAsLibreOfficeConvertsThem)
+{
+    const std::string corpus = biff_testing::Corpus();
+    // A logical constant is saved as the text it shows (a computed one stays a boolean).
+    const std::string typedTrue = "B11 bool True";
+    for (const char* name : {"lo8", "gn8", "xw_rk"}) {
+        SCOPED_TRACE(name);
+        writer_testing::Opened opened(corpus + "/" + name + ".xls");
+        ASSERT_GT(opened.type, 0);
+        const std::string ours = Path(std::string(name) + ".xlsx");
+        ASSERT_EQ(Save(opened.book.get(), ours), 1);
+        base_testing::ScratchFolder converted;
+        const std::string office = "soffice -env:UserInstallation=file://" + converted.path() + "/profile --headless ";
+        base_testing::CheckedShell(office + "--convert-to xlsx --outdir " + converted.path() + " " + corpus + "/" +
+                                   name + ".xls >/dev/null 2>&1");
+        const auto withoutSizes = [](const std::string& dump) {
+            std::istringstream lines(dump);
+            std::string kept;
+            for (std::string line; std::getline(lines, line);) {
+                if (line.rfind("width ", 0) != 0 && line.rfind("height ", 0) != 0) {
+                    kept += line + "\n";
+                }
+            }
+            return kept;
+        };
+        const std::string theirs = converted.path() + "/" + name + ".xlsx";
+        std::string expected = withoutSizes(Judge("cells " + theirs + " values"));
+        if (std::string(name) == "gn8" && expected.find(typedTrue) != std::string::npos) {
+            expected.replace(expected.find(typedTrue), typedTrue.size(), "B11 str 'TRUE'");
+        }
+        EXPECT_EQ(withoutSizes(Judge("cells " + ours + " values")), expected);
+        const std::string csv = "--convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir ";
+        base_testing::CheckedShell(office + csv + converted.path() + "/ours " + ours + " >/dev/null 2>&1");
+        base_testing::CheckedShell(office + csv + converted.path() + "/theirs " + theirs + " >/dev/null 2>&1");
+        EXPECT_EQ(converted.Read(std::string("ours/") + name + ".csv"),
+                  converted.Read(std::string("theirs/") + name + ".csv"));
+    }
 }
 
 // A save whose file calls fail at each step in turn (open, write, sync, rename) reports the
@@ -139,8 +187,8 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             "XlsxSaveFileCalls/" + std::to_string(static_cast<int>(call)) + (sticky ? "/from" : "");
         for (case_sample::Walk walk(sweep, 3); walk.step() < 400;) {
             const long n = walk.step();
-            SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(call) << (sticky ? " from" : "")
-                                            << " number " << n);
+            SCOPED_TRACE(testing::Message()
+                         << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
             folder.Write("target.xlsx", "the old file");
             porting::FailFileCall(call, n, sticky);
             const int result = Save(b.book.get(), path);
