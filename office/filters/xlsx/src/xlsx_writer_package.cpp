@@ -222,7 +222,7 @@ int CXlsxWriter::createWorkbook()
     if (createDocumentRels() == 0 || createTheme() == 0 || createStyles() == 0 || createSharedString() == 0) {
         return 0;
     }
-    return createSheets();
+    return createSheets() != 0 && createSheetRels() != 0 ? 1 : 0;
 }
 
 int CXlsxWriter::createDocumentRels()

@@ -11,6 +11,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
@@ -99,6 +100,19 @@ const xlsRCInfoItem* DefaultRowRun(const xlsSheet& sheet)
     return best;
 }
 
+// The target of a link that leaves the workbook (empty for any other): its relationship's.
+BString ExternalTarget(const xlsHyperLink& link)
+{
+    constexpr int kUrl = 1, kWeb = 3, kFile = 7, kMail = 15;
+    const int kind = link.getKind();
+    if (link.getTarget().isEmpty() || (kind != kUrl && kind != kWeb && kind != kFile && kind != kMail)) {
+        return BString();
+    }
+    BString target = kind == kFile ? BString("file:///") : BString();
+    target += link.getTarget();
+    return target;
+}
+
 bool IsHiddenRun(const xlsRCInfoItem& run) { return run.m_hidden || run.m_size <= 0; }
 
 }  // namespace
@@ -181,6 +195,7 @@ int CXlsxWriter::createSheet(int index)
     }
     if (createMergeCells(*sheet, root) == 0 ||
         Child(*writer, root, "phoneticPr", {{"fontId", "1"}, {"type", "noConversion"}}) == nullptr ||
+        createHyperlinks(*sheet, root) == 0 ||
         Child(*writer, root, "pageMargins",
               {{"left", "0.7"},
                {"right", "0.7"},
@@ -423,4 +438,83 @@ int CXlsxWriter::createMergeCells(const xlsSheet& sheet, CTqXmlElement* workshee
         }
     }
     return merges != nullptr ? 1 : 0;
+}
+
+// Relationship numbers of a sheet's links run from 1 in the links' order, here and in
+// createSheetRel alike, so that each r:id meets its relationship.
+int CXlsxWriter::createHyperlinks(const xlsSheet& sheet, CTqXmlElement* worksheet)
+{
+    constexpr int kPlace = 32;
+    if (sheet.getHyperLinkCount() == 0) {
+        return 1;
+    }
+    CTqXmlElement* links = Child(*writer, worksheet, "hyperlinks");
+    int number = 1;
+    for (const xlsHyperLink* link : sheet.getHyperLinks()) {
+        if (link == nullptr) {
+            continue;
+        }
+        CTqXmlElement* element = Child(*writer, links, "hyperlink");
+        if (element == nullptr) {
+            return 0;
+        }
+        if (link->getKind() == kPlace && !link->getTextMark().isEmpty()) {
+            BString display("#");
+            display += link->getTextMark();
+            if (!Attribute(element, "location", link->getTextMark()) || !Attribute(element, "display", display)) {
+                return 0;
+            }
+        } else if (!ExternalTarget(*link).isEmpty() && !Attribute(element, "r:id", "rId" + std::to_string(number++))) {
+            return 0;
+        }
+        const xlsTRange& range = link->getRange();
+        if ((!link->getToolTip().isEmpty() && !Attribute(element, "tooltip", link->getToolTip())) ||
+            !Attribute(element, "ref",
+                       range.getRow1() == range.getRow2() && range.getCol1() == range.getCol2()
+                           ? Reference(range.getRow1(), range.getCol1())
+                           : RangeReference(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2()))) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CXlsxWriter::createSheetRels()
+{
+    for (int i = 0; i < book->getSheetCount(); ++i) {
+        if (createSheetRel(i) == 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CXlsxWriter::createSheetRel(int index)
+{
+    const xlsSheet* sheet = book->getSheet(index);
+    const auto& links = sheet != nullptr ? sheet->getHyperLinks() : std::vector<xlsHyperLink*>();
+    if (std::none_of(links.begin(), links.end(),
+                     [](const xlsHyperLink* link) { return link != nullptr && !ExternalTarget(*link).isEmpty(); })) {
+        return 1;
+    }
+    const std::string name = "xl/worksheets/_rels/sheet" + std::to_string(index + 1) + ".xml.rels";
+    if (openPart(name.c_str()) == 0) {
+        return 0;
+    }
+    CTqXmlElement* root = createRoot("Relationships", -1);
+    int number = 1;
+    for (const xlsHyperLink* link : links) {
+        const BString target = link != nullptr ? ExternalTarget(*link) : BString();
+        if (target.isEmpty()) {
+            continue;
+        }
+        if (Child(*writer, root, "Relationship",
+                  {{"Id", "rId" + std::to_string(number++)},
+                   {"Type", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink"},
+                   {"Target", target},
+                   {"TargetMode", "External"}}) == nullptr) {
+            return 0;
+        }
+    }
+    return closePart();
 }

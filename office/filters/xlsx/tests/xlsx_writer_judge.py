@@ -39,6 +39,9 @@ def cells(path, values=None):
                       "bold" if font.b else "-", "italic" if font.i else "-", font.sz, font.name,
                       cell.fill.fill_type, cell.fill.fgColor.rgb if cell.fill.fill_type else "-",
                       cell.border.left.style)
+        for cell in sorted(c.coordinate for row in sheet.iter_rows() for c in row if c.hyperlink):
+            link = sheet[cell].hyperlink
+            print("link", cell, link.target or "", link.location or "")
         for merged in sorted(str(m) for m in sheet.merged_cells.ranges):
             print("merge", merged)
         for letter, dimension in sorted(sheet.column_dimensions.items()):

@@ -48,6 +48,9 @@ public:
     int createSharedString();
     int createSheets();
     int createSheet(int index);
+    // The worksheets' relationship parts, for the sheets whose links leave the workbook.
+    int createSheetRels();
+    int createSheetRel(int index);
     int createContentTypes();
 
     // Names of the format's enumerations.
@@ -70,6 +73,7 @@ private:
     int createSheetRow(xlsSheet& sheet, int row, CTqXmlElement* data);
     int createCell(xlsSheet& sheet, int row, int col, CTqXmlElement* rowElement);
     int createMergeCells(const xlsSheet& sheet, CTqXmlElement* worksheet);
+    int createHyperlinks(const xlsSheet& sheet, CTqXmlElement* worksheet);
     int createNumberFormats(CTqXmlElement* styles);
     int createFonts(CTqXmlElement* styles);
     int createFills(CTqXmlElement* styles);
