@@ -53,14 +53,8 @@ void CXlsxWriter::init()
 
 int CXlsxWriter::openPart(const char* name)
 {
-    BDataStream* stream = package->createOnePakage(name, 0);
-    if (stream == nullptr) {
-        g_FennikThreadAtom.errorCode = -1;
-        return 0;
-    }
-    writer = std::make_unique<CTqXmlWriter>();
-    writer->setDataStream(stream);
-    return 1;
+    writer = package->openPartWriter(name);
+    return writer != nullptr ? 1 : 0;
 }
 
 int CXlsxWriter::closePart()
