@@ -3,6 +3,7 @@
 parts FILE          the part names, sorted, then the workbook relationships (id type target)
 cells FILE [values] openpyxl's reading (with "values" the stored results in place of formulas): per sheet its name and state, each cell's value with
                     its type, number format, font, fill and border, merges, widths, heights
+view FILE           per sheet its state and openpyxl's frozen panes, the active sheet
 raw FILE SHEET REF  the cell element of the worksheet part: t, v and f as stored
 """
 import sys
@@ -52,6 +53,14 @@ def cells(path, values=None):
                 print("height", number, dimension.height)
 
 
+def view(path):
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    for sheet in book.worksheets:
+        print(sheet.title, sheet.sheet_state, sheet.freeze_panes)
+    print("active", book.active.title)
+
+
 def raw(path, sheet, reference):
     with zipfile.ZipFile(path) as package:
         root = ET.fromstring(package.read("xl/worksheets/sheet%s.xml" % sheet))
@@ -66,4 +75,4 @@ def raw(path, sheet, reference):
 
 
 if __name__ == "__main__":
-    {"parts": parts, "cells": cells, "raw": raw}[sys.argv[1]](*sys.argv[2:])
+    {"parts": parts, "cells": cells, "view": view, "raw": raw}[sys.argv[1]](*sys.argv[2:])

@@ -19,6 +19,7 @@
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
 #include "testing/case_sample.h"
 #include "writer_fixture.h"
 #include "xlsx/xlsx_writer.h"
@@ -115,6 +116,26 @@ TEST_F(XlsxSave, OpenpyxlAndLibreOfficeReadTheSavedBook)
                                " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
                                converted.path() + " " + path + " >/dev/null 2>&1");
     EXPECT_EQ(converted.Read("values.csv"), "12.5,café\n0.1,\n25.1,café!\n");
+}
+
+// Sheet states and frozen panes as openpyxl reads them.
+TEST_F(XlsxSave, SheetStatesAndFrozenPanesAreKept)
+{
+    FormulaBook b;
+    b.book->setNumSheets(3);
+    const struct {
+        int visibility, frozenRows, frozenCols;
+    } sheets[] = {{0, 2, 0}, {1, 0, 1}, {2, 1, 3}};
+    for (int i = 0; i < 3; ++i) {
+        xlsSheet* sheet = b.book->getSheet(i);
+        sheet->setNumber(0, 0, i);
+        sheet->setVisibility(sheets[i].visibility);
+        sheet->getViewInfo()->setFixedRows(sheets[i].frozenRows);
+        sheet->getViewInfo()->setFixedCols(sheets[i].frozenCols);
+    }
+    const std::string path = Path("views.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    EXPECT_EQ(Judge("view " + path), "Sheet1 visible A3\nSheet2 hidden B1\nSheet3 veryHidden D2\nactive Sheet1\n");
 }
 
 // Binary workbooks of LibreOffice, Gnumeric and xlwt, opened by the engine and saved as
