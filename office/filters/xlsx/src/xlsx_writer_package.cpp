@@ -216,7 +216,7 @@ int CXlsxWriter::createWorkbook()
     if (createDocumentRels() == 0 || createTheme() == 0 || createStyles() == 0 || createSharedString() == 0) {
         return 0;
     }
-    return createSheets() != 0 && createSheetRels() != 0 ? 1 : 0;
+    return createSheets() != 0 && createSheetRels() != 0 && createMedia() != 0 ? 1 : 0;
 }
 
 int CXlsxWriter::createDocumentRels()
@@ -257,8 +257,22 @@ int CXlsxWriter::createContentTypes()
         return Child(*writer, root, "Default", {{"Extension", extension}, {"ContentType", type}}) != nullptr;
     };
     if (!override("xl/theme/theme1.xml", "application/vnd.openxmlformats-officedocument.theme+xml") ||
-        !override("xl/styles.xml", main + "styles+xml") ||
-        !byDefault("rels", "application/vnd.openxmlformats-package.relationships+xml") ||
+        !override("xl/styles.xml", main + "styles+xml")) {
+        return 0;
+    }
+    // One Default for each media type a picture is saved as, in the order they first come.
+    std::string types;
+    for (int i = 0; images != nullptr && images->getAt(i) != nullptr; ++i) {
+        const std::string& name = images->getAt(i)->fileName;
+        const std::string extension = name.substr(name.rfind('.') + 1);
+        if (types.find("." + extension + ".") == std::string::npos) {
+            types += "." + extension + ".";
+            if (!byDefault(extension.c_str(), ("image/" + extension).c_str())) {
+                return 0;
+            }
+        }
+    }
+    if (!byDefault("rels", "application/vnd.openxmlformats-package.relationships+xml") ||
         !byDefault("xml", "application/xml") || !override("xl/workbook.xml", main + "sheet.main+xml") ||
         !override("docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml") ||
         !override("xl/sharedStrings.xml", main + "sharedStrings+xml")) {

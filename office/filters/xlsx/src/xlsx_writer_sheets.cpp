@@ -113,6 +113,14 @@ BString ExternalTarget(const xlsHyperLink& link)
     return target;
 }
 
+int ExternalLinkCount(const xlsSheet& sheet)
+{
+    const auto& links = sheet.getHyperLinks();
+    return static_cast<int>(std::count_if(links.begin(), links.end(), [](const xlsHyperLink* link) {
+        return link != nullptr && !ExternalTarget(*link).isEmpty();
+    }));
+}
+
 bool IsHiddenRun(const xlsRCInfoItem& run) { return run.m_hidden || run.m_size <= 0; }
 
 }  // namespace
@@ -203,6 +211,11 @@ int CXlsxWriter::createSheet(int index)
                {"bottom", "0.75"},
                {"header", "0.3"},
                {"footer", "0.3"}}) == nullptr) {
+        return 0;
+    }
+    // The background picture's relationship follows the links' (createSheetRel makes it).
+    if (savesPicture(sheet->getBGImageIndex()) &&
+        Child(*writer, root, "picture", {{"r:id", "rId" + std::to_string(ExternalLinkCount(*sheet) + 1)}}) == nullptr) {
         return 0;
     }
     return closePart();
@@ -492,9 +505,12 @@ int CXlsxWriter::createSheetRels()
 int CXlsxWriter::createSheetRel(int index)
 {
     const xlsSheet* sheet = book->getSheet(index);
-    const auto& links = sheet != nullptr ? sheet->getHyperLinks() : std::vector<xlsHyperLink*>();
-    if (std::none_of(links.begin(), links.end(),
-                     [](const xlsHyperLink* link) { return link != nullptr && !ExternalTarget(*link).isEmpty(); })) {
+    if (sheet == nullptr) {
+        return 0;
+    }
+    const auto& links = sheet->getHyperLinks();
+    const bool picture = savesPicture(sheet->getBGImageIndex());
+    if (ExternalLinkCount(*sheet) == 0 && !picture) {
         return 1;
     }
     const std::string name = "xl/worksheets/_rels/sheet" + std::to_string(index + 1) + ".xml.rels";
@@ -515,6 +531,14 @@ int CXlsxWriter::createSheetRel(int index)
                    {"TargetMode", "External"}}) == nullptr) {
             return 0;
         }
+    }
+    const _XlsxRelItem* image = picture ? makeImageRelItem(index + 1, sheet->getBGImageIndex(), number) : nullptr;
+    if (image != nullptr &&
+        Child(*writer, root, "Relationship",
+              {{"Id", image->relationId},
+               {"Type", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"},
+               {"Target", image->target}}) == nullptr) {
+        return 0;
     }
     return closePart();
 }

@@ -4,6 +4,8 @@ parts FILE          the part names, sorted, then the workbook relationships (id 
 cells FILE [values] openpyxl's reading (with "values" the stored results in place of formulas): per sheet its name and state, each cell's value with
                     its type, number format, font, fill and border, merges, widths, heights
 view FILE           per sheet its state and openpyxl's frozen panes, the active sheet
+pictures FILE       the media Defaults of the content types, then per sheet the id and
+                    target of its picture's relationship and of its picture element
 raw FILE SHEET REF  the cell element of the worksheet part: t, v and f as stored
 """
 import sys
@@ -18,7 +20,8 @@ def parts(path):
     with zipfile.ZipFile(path) as package:
         for name in sorted(package.namelist()):
             print(name)
-            ET.fromstring(package.read(name))
+            if name.endswith((".xml", ".rels")):
+                ET.fromstring(package.read(name))
         rels = ET.fromstring(package.read("xl/_rels/workbook.xml.rels"))
         for r in rels.iter(RELS + "Relationship"):
             print(r.get("Id"), r.get("Type").rsplit("/", 1)[-1], r.get("Target"))
@@ -61,6 +64,25 @@ def view(path):
     print("active", book.active.title)
 
 
+def pictures(path):
+    with zipfile.ZipFile(path) as package:
+        types = ET.fromstring(package.read("[Content_Types].xml"))
+        for default in types:
+            if default.get("ContentType", "").startswith("image/"):
+                print(default.get("Extension"), default.get("ContentType"))
+        names = package.namelist()
+        for n in range(1, 100):
+            rels = "xl/worksheets/_rels/sheet%d.xml.rels" % n
+            if rels not in names:
+                continue
+            sheet = ET.fromstring(package.read("xl/worksheets/sheet%d.xml" % n))
+            element = sheet.find(MAIN + "picture")
+            named = element.get("{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id")
+            for r in ET.fromstring(package.read(rels)).iter(RELS + "Relationship"):
+                if r.get("Type").endswith("/image") and r.get("Id") == named:
+                    print("sheet%d" % n, r.get("Id"), r.get("Target"))
+
+
 def raw(path, sheet, reference):
     with zipfile.ZipFile(path) as package:
         root = ET.fromstring(package.read("xl/worksheets/sheet%s.xml" % sheet))
@@ -75,4 +97,4 @@ def raw(path, sheet, reference):
 
 
 if __name__ == "__main__":
-    {"parts": parts, "cells": cells, "view": view, "raw": raw}[sys.argv[1]](*sys.argv[2:])
+    {"parts": parts, "cells": cells, "view": view, "pictures": pictures, "raw": raw}[sys.argv[1]](*sys.argv[2:])

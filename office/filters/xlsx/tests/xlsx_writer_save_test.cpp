@@ -42,6 +42,22 @@ int Save(xlsBook* book, const std::string& path)
     return writer.convertKdwtoXlsx(BString::fromLatin1(path.c_str()), nullptr);
 }
 
+// A PNG of one red pixel as a picture of the book; its index.
+int AddPngPicture(xlsBook& book)
+{
+    auto* picture = new xlsImageStruct;
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00,
+        0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18,
+        0xDD, 0x8D, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    for (unsigned char c : kPng) {
+        picture->m_bytes.Add(static_cast<char>(c));
+    }
+    picture->m_kind = 0x6E0;  // the drawing store's PNG
+    return book.AddImage(picture);
+}
+
 class XlsxSave : public base_testing::EngineBase {
 protected:
     base_testing::ScratchFolder folder;
@@ -118,6 +134,24 @@ TEST_F(XlsxSave, OpenpyxlAndLibreOfficeReadTheSavedBook)
     EXPECT_EQ(converted.Read("values.csv"), "12.5,café\n0.1,\n25.1,café!\n");
 }
 
+// Two sheets whose background is one picture: one media file and one content type, each
+// sheet's relationship part naming it under its own id.
+TEST_F(XlsxSave, TwoSheetsSharingAPictureWriteOneMediaFile)
+{
+    FormulaBook b;
+    b.book->setNumSheets(3);
+    const int index = AddPngPicture(*b.book);
+    b.book->getSheet(0)->setBGImageIndex(index);
+    b.book->getSheet(2)->setBGImageIndex(index);
+    const std::string path = Path("pictures.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    const std::string parts = Judge("parts " + path);
+    EXPECT_NE(parts.find("xl/media/image1.png\n"), std::string::npos) << parts;
+    EXPECT_EQ(parts.find("image2"), std::string::npos) << parts;
+    EXPECT_EQ(Judge("pictures " + path),
+              "png image/png\nsheet1 rId1 ../media/image1.png\nsheet3 rId1 ../media/image1.png\n");
+}
+
 // Sheet states and frozen panes as openpyxl reads them.
 TEST_F(XlsxSave, SheetStatesAndFrozenPanesAreKept)
 {
@@ -192,6 +226,8 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
     ASSERT_TRUE(b.Set("A2", "=1+1"));
     b.book->setNumSheets(2);
     b.book->getSheet(1)->setNumber(0, 0, 3);
+    // Its media file is one more part to fail.
+    b.book->getSheet(1)->setBGImageIndex(AddPngPicture(*b.book));
     base_testing::ScratchFolder temporary;
     static const std::string engineTemporary = TqGetTempPath();
     const std::string sweptTemporary = temporary.path() + "/";
@@ -219,7 +255,9 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             EXPECT_EQ(base_testing::EntriesOf(temporary.path()), std::set<std::string>{});
             if (!failed || result == 1) {
                 EXPECT_EQ(result, 1);
-                EXPECT_NE(Judge("parts " + path).find("xl/worksheets/sheet2.xml"), std::string::npos);
+                const std::string parts = Judge("parts " + path);
+                EXPECT_NE(parts.find("xl/worksheets/sheet2.xml"), std::string::npos);
+                EXPECT_NE(parts.find("xl/media/image1.png"), std::string::npos);
             } else {
                 ++failures;
                 EXPECT_EQ(folder.Read("target.xlsx"), "the old file");

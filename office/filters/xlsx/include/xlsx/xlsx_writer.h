@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ebase/bstring.h"
 
@@ -15,6 +16,38 @@ class CTqXmlPackage;
 class CTqXmlWriter;
 class xlsBook;
 class xlsSheet;
+
+// One picture used by one sheet, and the media file that holds its bytes.
+struct _XlsxRelItem {
+    int sheetId = 0;
+    int imageIndex = 0;
+    // The model's kind of the picture, then the media type chosen for it (1 JPEG, 3 PNG,
+    // 9 TIFF, 0 none).
+    int imageType = 0;
+    std::string fileName;  // "image%d" and the extension
+    std::string relationId;
+    std::string target;  // "../media/" and the file name
+};
+
+// The pictures the sheets use, in the order their relationships were made.
+class CXlsxRelationShipManager {
+public:
+    void init() { items.clear(); }
+    // The item's index, or -1 for none.
+    int add(std::unique_ptr<_XlsxRelItem> item);
+    _XlsxRelItem* getAt(int index) const;
+    _XlsxRelItem* getRelItem(int sheetId, int imageIndex) const;
+    bool isDuplicatedItem(int sheetId, int imageIndex) const { return getRelItem(sheetId, imageIndex) != nullptr; }
+    // The media file an earlier item gave the picture; null when none did.
+    const std::string* getFileName(int imageIndex) const;
+    // The items, or the different pictures among them.
+    int getItemCount(bool distinctImages) const;
+    // Every item whose picture an earlier item has goes: each picture remains once.
+    int compact();
+
+private:
+    std::vector<std::unique_ptr<_XlsxRelItem>> items;
+};
 
 class CXlsxWriter {
 public:
@@ -53,6 +86,16 @@ public:
     int createSheetRel(int index);
     int createContentTypes();
 
+    // The relationship of a sheet to a picture, numbered `relation`; null when the sheet
+    // already has one to it, or the picture cannot be saved.
+    _XlsxRelItem* makeImageRelItem(int sheetId, int imageIndex, int relation);
+    void makeImageName(_XlsxRelItem& item);
+    // Whether the picture has bytes of a kind a media part holds.
+    bool savesPicture(int imageIndex) const;
+    int createMedia();
+    // The picture's bytes as a file of the package's working folder; empty when none.
+    BString createNewImageFile(const _XlsxRelItem& item);
+
     // Names of the format's enumerations.
     static const char* GetBorderStyle(int style);
     static const char* createHAlignment(int alignment);
@@ -88,6 +131,7 @@ private:
     // The shared strings handed out so far in this pass; createSheetData walks the cells in
     // the order createSharedString numbered them.
     int32_t nextSharedString = 0;
+    std::unique_ptr<CXlsxRelationShipManager> images;
 };
 
 // Fills the spreadsheet's XLSX writer slot: a save to a ".xlsx" target is written here.
