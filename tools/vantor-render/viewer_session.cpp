@@ -43,6 +43,7 @@
 #include "rt/try_frame.h"
 #include "rt/thread_manager.h"
 #include "sheetframe/workbook_filters.h"
+#include "xlsx/xlsx_writer.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/word_filters.h"
 
@@ -282,6 +283,7 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
     RegisterPdfDocumentFilter();
     RegisterWordDocumentFilters();
     RegisterWorkbookFilters();
+    RegisterXlsxWriter();
     // A word processor's document opens with its first pages; the rest are read in the
     // background, as the phone's viewer has them read.
     RegisterBackgroundPageLoad(kWordFilterMode, LoadWordPagesInBackground);

@@ -2,7 +2,8 @@
 """vantor-render's `info` of workbooks: a book of five sheets, one hidden, opens with as
 many pages as xlrd lists visible sheets; an encrypted book, a BIFF4 worksheet and random
 bytes named ".xls" exit 1 with the engine's error; a CSV table opens as one page, and a
-table cut short by the engine's memory says so on stderr.
+table cut short by the engine's memory says so on stderr. Saved with `save --output` as
+".xlsx", the book and the table read in openpyxl as xlrd and the CSV text read them.
 Usage: workbook_test.py VANTOR_RENDER MAKE_WORKBOOKS"""
 import os
 import subprocess
@@ -51,6 +52,33 @@ class WorkbookTest(unittest.TestCase):
                 self.assertEqual(shown.returncode, 1, shown.stdout)
                 self.assertIn("cannot be opened", shown.stderr)
                 self.assertIn("(engine error %d)" % code, shown.stderr)
+
+    def save(self, name, target):
+        saved = subprocess.run([TOOL, "save", "--output", os.path.join(self.folder.name, target),
+                                os.path.join(self.folder.name, name)], capture_output=True, text=True, timeout=300)
+        self.assertEqual(saved.returncode, 0, saved.stderr)
+        import openpyxl
+        return openpyxl.load_workbook(os.path.join(self.folder.name, target))
+
+    def test_a_binary_book_saves_as_xlsx_with_its_sheets_and_cells(self):
+        source = xlrd.open_workbook(os.path.join(self.folder.name, "five.xls"))
+        saved = self.save("five.xls", "five.xlsx")
+        states = {0: "visible", 1: "hidden", 2: "veryHidden"}
+        self.assertEqual([(sheet.title, sheet.sheet_state) for sheet in saved.worksheets],
+                         [(sheet.name, states[sheet.visibility]) for sheet in source.sheets()])
+        for theirs, ours in zip(source.sheets(), saved.worksheets):
+            for row in range(theirs.nrows):
+                for col in range(theirs.ncols):
+                    cell = theirs.cell(row, col)
+                    if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_TEXT):
+                        self.assertEqual(ours.cell(row + 1, col + 1).value, cell.value, (theirs.name, row, col))
+
+    def test_a_csv_table_saves_as_xlsx(self):
+        with open(os.path.join(self.folder.name, "saved.csv"), "w", encoding="utf-8") as table:
+            table.write('name,count\n"Kim, Ji",3\n한글,4.5\n')
+        sheet = self.save("saved.csv", "saved.xlsx").worksheets[0]
+        self.assertEqual([[cell.value for cell in row] for row in sheet.iter_rows()],
+                         [["name", "count"], ["Kim, Ji", 3], ["한글", 4.5]])
 
     def test_a_csv_table_is_one_page(self):
         with open(os.path.join(self.folder.name, "table.csv"), "w", encoding="utf-8") as table:

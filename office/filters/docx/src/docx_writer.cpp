@@ -115,14 +115,8 @@ CDocxWriter::~CDocxWriter() = default;
 
 int CDocxWriter::openPart(const char* name)
 {
-    BDataStream* stream = package->createOnePakage(name, 0);
-    if (stream == nullptr) {
-        g_FennikThreadAtom.errorCode = -1;
-        return 0;
-    }
-    writer = std::make_unique<CTqXmlWriter>();
-    writer->setDataStream(stream);
-    return 1;
+    writer = package->openPartWriter(name);
+    return writer != nullptr ? 1 : 0;
 }
 
 int CDocxWriter::closePart()

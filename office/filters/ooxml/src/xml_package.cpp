@@ -338,6 +338,18 @@ int CTqXmlPackage::createZipFile(const BString& zipPath, int, int)
 }
 
 // A refused heap request (-1) that made the save fail stays its reported cause.
+std::unique_ptr<CTqXmlWriter> CTqXmlPackage::openPartWriter(const char* partName)
+{
+    BDataStream* stream = createOnePakage(partName, 0);
+    if (stream == nullptr) {
+        g_FennikThreadAtom.errorCode = -1;
+        return nullptr;
+    }
+    auto writer = std::make_unique<CTqXmlWriter>();
+    writer->setDataStream(stream);
+    return writer;
+}
+
 void CTqXmlPackage::StoreError(int error)
 {
     if (g_FennikThreadAtom.errorCode != -1) {

@@ -43,6 +43,7 @@ constexpr int kSaveProgressStep = 5;
 constexpr char kTemporarySuffix[] = ".qbk";
 
 xlsBookWriter g_writer = nullptr;
+xlsBookWriter g_xlsxWriter = nullptr;
 
 static_assert(xlsFrame::kNoWriter == kGuiUnsupported);
 
@@ -122,6 +123,8 @@ void xlsFrame::staticDelete()
 }
 
 void xlsFrame::setBookWriter(xlsBookWriter writer) { g_writer = writer; }
+
+void xlsFrame::setXlsxWriter(xlsBookWriter writer) { g_xlsxWriter = writer; }
 
 void xlsFrame::FrameInit()
 {
@@ -508,7 +511,11 @@ int xlsFrame::save(Painter*, char saveAs, void* event)
 // Only the temporary file is ever written; the target is replaced once it passed.
 int xlsFrame::WriteThroughTemporary(const BString& target, bool xlsx, void* event)
 {
-    if (g_writer == nullptr || xlsx) {
+    if (xlsx) {
+        return g_xlsxWriter != nullptr ? g_xlsxWriter(book(), sheet(), Bytes(target).c_str(), kSavedVersion, event)
+                                       : kNoWriter;
+    }
+    if (g_writer == nullptr) {
         return kNoWriter;  // nothing written, and the caller is told so
     }
     BString temporary = target;

@@ -19,11 +19,6 @@ namespace save_files {
 // 1 when copied, else 0.
 int copyOrgFile(const std::string& source, const std::string& temporary, const std::string& target);
 
-// The temporary beside the target the new document is made in: a file of that name already
-// there is a user's, which the save would write over and then remove, so the first free
-// name is taken. Empty when none of them is free.
-std::string FreeTemporaryBeside(const std::string& target);
-
 // The engine's temporary folder, ending in "/" (just "/" when it has none).
 std::string WorkFolder();
 

@@ -7,6 +7,7 @@
 #include "ebase/tq_file.h"
 #include "ebase/tq_file_sync.h"
 #include "ebase/tq_paths.h"
+#include "ebase/tq_save_temporary.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
@@ -47,19 +48,6 @@ int copyOrgFile(const std::string& source, const std::string& temporary, const s
         return 0;
     }
     return 1;
-}
-
-std::string FreeTemporaryBeside(const std::string& target)
-{
-    constexpr int kNames = 100;
-    std::string name = target + ".qbk";
-    for (int n = 1; TqFileExist(name.c_str()) != 0; ++n) {
-        if (n == kNames) {
-            return std::string();
-        }
-        name = target + "." + std::to_string(n) + ".qbk";
-    }
-    return name;
 }
 
 std::string WorkFolder()
@@ -105,7 +93,7 @@ int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
         return 0;
     }
     const std::string targetFile = targetName;
-    const std::string freeTemporary = FreeTemporaryBeside(targetFile);
+    const std::string freeTemporary = TqFreeTemporaryBeside(targetFile);
     if (freeTemporary.empty()) {
         doc.resultCode = kSaveNotReplaced;
         return 0;

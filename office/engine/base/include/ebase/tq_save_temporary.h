@@ -38,3 +38,19 @@ private:
     std::string name_;
     bool placed_ = false;
 };
+
+// The temporary beside `target` a save is made in: a file of that name already there is a
+// user's, which the save would write over and then remove, so the first free name is taken.
+// Empty when none of them is free.
+inline std::string TqFreeTemporaryBeside(const std::string& target)
+{
+    constexpr int kNames = 100;
+    std::string name = target + ".qbk";
+    for (int n = 1; TqFileExist(name.c_str()) != 0; ++n) {
+        if (n == kNames) {
+            return std::string();
+        }
+        name = target + "." + std::to_string(n) + ".qbk";
+    }
+    return name;
+}

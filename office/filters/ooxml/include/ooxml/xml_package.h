@@ -56,6 +56,9 @@ public:
     // The stream the part is written into, or null: the name is no part name (empty, absolute,
     // with ".." or a backslash), is already registered, or its file cannot be made.
     BDataStream* createOnePakage(const char* partName, int inMemory);
+    // A fresh XML writer onto the file part `partName`; null, with the engine's result word
+    // -1, when the package cannot make the part.
+    std::unique_ptr<CTqXmlWriter> openPartWriter(const char* partName);
     // Ends the part being written; 0 when its file, or the writer that wrote it (when given),
     // did not take every byte, and the save then fails.
     int closePackage(const CTqXmlWriter* writer = nullptr);

@@ -78,6 +78,9 @@ public:
     void FrameInit();
     // The binary writer that save uses (null: none).
     static void setBookWriter(xlsBookWriter writer);
+    // The OOXML writer that a save to ".xlsx" uses (null: none). It is given the target
+    // itself and puts its package there only when whole.
+    static void setXlsxWriter(xlsBookWriter writer);
 
     // A fresh book view: 1, or 0 when it cannot be made.
     int createBook(WindowType* window, bool newBook, bool xlsx);

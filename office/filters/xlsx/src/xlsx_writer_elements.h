@@ -1,0 +1,80 @@
+// The element shapes the XLSX part writers make again and again. Each answers null or false
+// when the tree refused it, so that a writer fails its part rather than leave a hole in it.
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+#include "ebase/bstring.h"
+#include "opc/xml_writer.h"
+
+namespace xlsx_write {
+
+// The XML writer's kind for the SpreadsheetML main namespace.
+constexpr int kSpreadsheetSpace = 102;
+
+// An attribute value: text, a Unicode text or a decimal number.
+struct Value {
+    Value(const char* text) : text(text) {}                              // NOLINT(google-explicit-constructor)
+    Value(const std::string& text) : text(nullptr), owned(text) {}       // NOLINT(google-explicit-constructor)
+    Value(const BString& text) : text(nullptr), unicode(&text) {}        // NOLINT(google-explicit-constructor)
+    Value(int number) : text(nullptr), owned(std::to_string(number)) {}  // NOLINT(google-explicit-constructor)
+
+    const char* text;
+    std::string owned;
+    const BString* unicode = nullptr;
+};
+
+inline bool Attribute(CTqXmlElement* element, const char* name, const Value& value)
+{
+    if (element == nullptr) {
+        return false;
+    }
+    if (value.unicode != nullptr) {
+        return element->addAttributeNode(name, *value.unicode) != nullptr;
+    }
+    return element->addAttributeNode(name, value.text != nullptr ? value.text : value.owned.c_str()) != nullptr;
+}
+
+// A child with its attributes in order; null when any was refused.
+inline CTqXmlElement* Child(CTqXmlWriter& writer, CTqXmlElement* parent, const char* name,
+                            std::initializer_list<std::pair<const char*, Value>> attributes = {})
+{
+    CTqXmlElement* child = parent != nullptr ? writer.createElement(parent, name, 0) : nullptr;
+    for (const auto& [attribute, value] : attributes) {
+        if (!Attribute(child, attribute, value)) {
+            return nullptr;
+        }
+    }
+    return child;
+}
+
+// A child holding `text`.
+inline CTqXmlElement* TextChild(CTqXmlWriter& writer, CTqXmlElement* parent, const char* name, const Value& text)
+{
+    CTqXmlElement* child = Child(writer, parent, name);
+    if (child != nullptr) {
+        child->setContent(text.unicode != nullptr ? *text.unicode
+                                                  : BString(text.text != nullptr ? text.text : text.owned.c_str()));
+    }
+    return child;
+}
+
+// "FFRRGGBB" of a palette value 0x00RRGGBB.
+inline std::string Argb(int32_t rgb)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "FF%06X", static_cast<unsigned>(rgb) & 0xFFFFFFu);
+    return text;
+}
+
+// A real number as "%f" writes it.
+inline std::string Fixed(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%f", value);
+    return text;
+}
+
+}  // namespace xlsx_write
