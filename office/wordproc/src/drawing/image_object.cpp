@@ -55,6 +55,7 @@ CImageObject& CImageObject::operator=(const CImageObject& other)
     m_nFurther[0] = other.m_nFurther[0];
     m_nFurther[1] = other.m_nFurther[1];
     m_nLoaderKind = other.m_nLoaderKind;
+    m_settings = other.m_settings;
     return *this;
 }
 
@@ -75,6 +76,7 @@ void CImageObject::init()
     m_nFurther[0] = 0;
     m_nFurther[1] = 0;
     m_nLoaderKind = 0;
+    m_settings = CPictureSettings{};
     m_bFrameBitmapState = 0;
     m_flags[1] = static_cast<uint8_t>(m_flags[1] | kPictureFrameBit);
 }
