@@ -150,9 +150,11 @@ class DocSaveTest(unittest.TestCase):
         folder = cls.folder.name
         formatted_document(os.path.join(folder, "formatted.docx"))
         marks_document(os.path.join(folder, "marks.docx"))
-        for seed in (3, 4):
+        # Seed 0's table is cut over pages with a piece not yet laid out when saved; seed 1's
+        # has a merge down across the cut.
+        for seed in (0, 1, 3, 4):
             lists_and_tables.lists_and_tables_document(seed, os.path.join(folder, "lists%d.docx" % seed))
-        cls.names = ["formatted", "lists3", "lists4", "marks"]
+        cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks"]
         for name in cls.names:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:

@@ -91,6 +91,21 @@ bool IsLaterPart(FennikDoc& doc, CBCell* cell)
     return start != nullptr && start != cell;
 }
 
+// Where a piece of a table cut over pages has its cells' edges measured from: its own edge,
+// as its page lays it out. A piece the layout has not placed yet (the last, of a document
+// saved while it is still being read) keeps its cells from 0 under an edge already set: its
+// leftmost cell is then the origin, or its rows would stand to the left of the others'.
+int32_t PieceOrigin(CBTable* piece)
+{
+    int32_t origin = piece->getTableRect().left;
+    for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            origin = std::min(origin, cell->left());
+        }
+    }
+    return origin;
+}
+
 }  // namespace
 
 void CNodeArray::Append(int32_t textAtt, uint8_t kind)
@@ -420,10 +435,10 @@ int DOvizWriter::ConvertTable(CBTable* first, int depth)
     if (depth > kMostDepth) {
         return 1;
     }
-    const int32_t tableLeft = first->getTableRect().left;
     using Position = std::pair<CTapInfo::Cell, CBCell*>;
     std::vector<std::vector<Position>> rows;
     for (CBTable* piece : CBTable::getPieces(&doc, first)) {
+        const int32_t tableLeft = PieceOrigin(piece);
         for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
             // A row the layout cut over pages is written whole with its first part; a later
             // part of a cell reaching down past the cut is the merged position below it.
@@ -440,6 +455,8 @@ int DOvizWriter::ConvertTable(CBTable* first, int depth)
                 edges.left = cell->left() - tableLeft;
                 edges.right = cell->right() - tableLeft;
                 const bool later = IsLaterPart(doc, cell);
+                // A later part goes on with the merge its first part starts in a row above.
+                edges.vertMerged = later;
                 if (!later && cell->m_pFillShape != nullptr && cell->m_pFillShape->isShown()) {
                     edges.shade = cell->m_pFillShape->foreColor & 0x00FFFFFF;
                 }
