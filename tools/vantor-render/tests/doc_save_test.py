@@ -6,17 +6,23 @@ lists_and_tables.py): olefile lists the saved file's streams ("1Table", "WordDoc
 sorted words, at least 0.99); python-docx reads from LibreOffice's DOCX of it the source's
 paragraphs, runs, list items and table cells (a row of more than the format's 63 cells goes
 on in a row of its own); our own reader (`text`) reads it back to the source's words.
+A document of inline pictures: olefile finds "Data" and each picture's descriptor, shape and
+store entry with the picture's bytes there, and LibreOffice's PDF of our file (pdftoppm)
+draws each picture where its PDF of the source does, within 2 pixels.
 Usage: doc_save_test.py VANTOR_RENDER"""
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 from collections import Counter
 
 import docx
 import olefile
+from PIL import Image
 from docx.oxml.ns import qn
 from docx.shared import Pt, RGBColor, Twips
 
@@ -104,6 +110,68 @@ def marks_document(path):
     d.save(path)
 
 
+def png(width, height, rgb, size=None):
+    """A PNG of one colour, padded by a private chunk to `size` bytes when given."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    rows = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    head = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    body = chunk(b"IDAT", zlib.compress(rows))
+    end = chunk(b"IEND", b"")
+    if size is not None:
+        body += chunk(b"prVt", b"\0" * (size - len(head) - len(body) - len(end) - 12))
+    return head + body + end
+
+
+# The inline pictures of the pictures document: colour, pixels, box in twips, PNG size.
+PICTURES = [((255, 0, 0), (40, 20), (2880, 1440), 1000), ((0, 0, 255), (30, 30), (1440, 1440), None)]
+
+
+def pictures_document(path):
+    d = docx.Document()
+    folder = os.path.dirname(path)
+    for i, (rgb, (w, h), (tw, th), size) in enumerate(PICTURES):
+        name = os.path.join(folder, "picture%d.png" % i)
+        with open(name, "wb") as f:
+            f.write(png(w, h, rgb, size))
+        # Each picture starts its paragraph: its box does not hang on the text's font.
+        p = d.add_paragraph()
+        shape = p.add_run().add_picture(name, width=Twips(tw), height=Twips(th))
+        # No space around the picture, which LibreOffice would give an inline picture without
+        # its distances.
+        for side in ("distT", "distB", "distL", "distR"):
+            shape._inline.set(side, "0")
+        p.add_run(" after picture %d." % i)
+    d.add_paragraph("No picture here.")
+    d.save(path)
+
+
+def records(data, start, end):
+    """The drawing records in data[start:end]: (type, instance, version, body start, length);
+    a container's children follow it."""
+    found = []
+    while start + 8 <= end:
+        first, kind, length = struct.unpack_from("<HHI", data, start)
+        found.append((kind, first >> 4, first & 15, start + 8, length))
+        # A container's body is its children; a store entry's picture follows its FBSE.
+        start += 8 if first & 15 == 15 else 8 + (36 if kind == 0xF007 else length)
+    return found
+
+
+def boxes(image, colours):
+    """Each colour's bounding box of pixels in the picture (left, top, right, bottom)."""
+    pixels = image.convert("RGB").load()
+    found = {}
+    for y in range(image.height):
+        for x in range(image.width):
+            r, g, b = pixels[x, y]
+            for rgb in colours:
+                if all(abs(v - want) < 40 for v, want in zip((r, g, b), rgb)):
+                    left, top, right, bottom = found.get(rgb, (x, y, x, y))
+                    found[rgb] = (min(left, x), min(top, y), max(right, x), max(bottom, y))
+    return found
+
+
 def cell_text(tc):
     """A cell's paragraphs' texts, blank-separated."""
     return " ".join("".join(t.text or "" for t in p.iter(qn("w:t"))) for p in tc.iter(qn("w:p")))
@@ -154,7 +222,8 @@ class DocSaveTest(unittest.TestCase):
         # has a merge down across the cut.
         for seed in (0, 1, 3, 4):
             lists_and_tables.lists_and_tables_document(seed, os.path.join(folder, "lists%d.docx" % seed))
-        cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks"]
+        pictures_document(os.path.join(folder, "pictures.docx"))
+        cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks", "pictures"]
         for name in cls.names:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
@@ -165,18 +234,72 @@ class DocSaveTest(unittest.TestCase):
         for target in ("txt:Text (encoded):UTF8", "docx:MS Word 2007 XML"):
             subprocess.run(["soffice", profile, "--headless", "--convert-to", target, "--outdir", converted, *docs],
                            check=True, capture_output=True, timeout=600)
+        # The pictures drawn from our file and from the source, side by side.
+        for source, stem in ((cls.path_of("pictures.doc"), "ours"), (cls.path_of("pictures.docx"), "theirs")):
+            out = os.path.join(folder, stem)
+            subprocess.run(["soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", out, source],
+                           check=True, capture_output=True, timeout=600)
+            subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile",
+                            os.path.join(out, os.path.splitext(os.path.basename(source))[0] + ".pdf"),
+                            os.path.join(folder, stem)], check=True, capture_output=True, timeout=600)
 
     @classmethod
     def tearDownClass(cls):
         cls.folder.cleanup()
 
-    def path(self, name):
-        return os.path.join(self.folder.name, name)
+    @classmethod
+    def path_of(cls, name):
+        return os.path.join(cls.folder.name, name)
 
-    def test_olefile_lists_the_streams_and_no_data_stream(self):
+    def path(self, name):
+        return self.path_of(name)
+
+    def test_olefile_lists_the_data_stream_only_with_pictures(self):
         for name in self.names:
             with olefile.OleFileIO(self.path(name + ".doc")) as ole:
-                self.assertEqual(sorted("/".join(e) for e in ole.listdir()), ["1Table", "WordDocument"], name)
+                data = ["Data"] if name == "pictures" else []
+                self.assertEqual(sorted("/".join(e) for e in ole.listdir()), ["1Table"] + data + ["WordDocument"], name)
+
+    def test_the_pictures_entries_in_data_hold_their_boxes_shapes_and_bytes(self):
+        with olefile.OleFileIO(self.path("pictures.doc")) as ole:
+            data = ole.openstream("Data").read()
+        start = 0
+        for number, (rgb, pixels, (width, height), size) in enumerate(PICTURES, 1):
+            with self.subTest(picture=number):
+                lcb, header = struct.unpack_from("<IH", data, start)
+                self.assertEqual(header, 68)
+                self.assertEqual(struct.unpack_from("<HH", data, start + 28), (width, height))  # dxaGoal, dyaGoal
+                found = records(data, start + 68, start + lcb)
+                self.assertEqual([(k, v) for k, _, v, _, _ in found],
+                                 [(0xF004, 15), (0xF00A, 2), (0xF00B, 3), (0xF010, 0), (0xF007, 2), (0xF01E, 0)])
+                shape = found[1]
+                self.assertEqual(shape[1], 75)  # a picture frame
+                self.assertEqual(struct.unpack_from("<I", data, shape[3])[0], 1025 + number)
+                opt = found[2]
+                properties = dict(struct.unpack_from("<HI", data, opt[3] + 6 * i) for i in range(opt[1]))
+                self.assertEqual(properties[0x0104], number)  # the store entry it shows
+                blip = found[5]
+                self.assertEqual(blip[1], 0x6E0)
+                with open(self.path("picture%d.png" % (number - 1)), "rb") as f:
+                    picture = f.read()
+                if size is not None:
+                    self.assertEqual((len(picture), blip[4]), (1000, 1017))
+                self.assertEqual(data[blip[3] + 17:blip[3] + blip[4]], picture)
+                self.assertEqual(blip[3] + blip[4], start + lcb)
+                start += lcb
+
+    def test_libreoffice_draws_the_pictures_at_the_sources_boxes(self):
+        colours = [rgb for rgb, _, _, _ in PICTURES]
+        ours = boxes(Image.open(self.path("ours.png")), colours)
+        theirs = boxes(Image.open(self.path("theirs.png")), colours)
+        for rgb, _, (width, height), _ in PICTURES:
+            with self.subTest(colour=rgb):
+                self.assertIn(rgb, ours)
+                for a, b in zip(ours[rgb], theirs[rgb]):
+                    self.assertLessEqual(abs(a - b), 2, (ours[rgb], theirs[rgb]))
+                left, top, right, bottom = ours[rgb]
+                self.assertLessEqual(abs(right - left + 1 - width / 20), 2)  # 72 dpi: a pixel a point
+                self.assertLessEqual(abs(bottom - top + 1 - height / 20), 2)
 
     def test_libreoffice_and_our_reader_read_the_sources_words(self):
         for name in self.names:

@@ -3,6 +3,7 @@
 // stand on them.
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "wordproc/bookmark.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
+#include "images/image_types.h"
+#include "wordproc/doc_images.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/fennik_image.h"
 #include "wordproc/field.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
@@ -39,6 +44,7 @@ constexpr char16_t kFieldBeginChar = 19;
 constexpr char16_t kFieldSeparatorChar = 20;
 constexpr char16_t kFieldEndChar = 21;
 constexpr char16_t kNoteMarkChar = 2;
+constexpr char16_t kPictureChar = 1;
 constexpr uint16_t kUnwritten = 3;
 constexpr uint8_t kHyperlinkField = 88;
 constexpr uint8_t kPageField = 33;
@@ -108,13 +114,13 @@ int32_t PieceOrigin(CBTable* piece)
 
 }  // namespace
 
-void CNodeArray::Append(int32_t textAtt, uint8_t kind)
+void CNodeArray::Append(int32_t textAtt, uint8_t kind, uint32_t location)
 {
     if (!list.empty() && kind == CNode::kText && list.back().kind == CNode::kText && list.back().textAtt == textAtt) {
         ++list.back().count;
         return;
     }
-    list.push_back({1, textAtt, kind});
+    list.push_back({1, textAtt, kind, location});
 }
 
 CFldArray& DOvizWriter::storyFields()
@@ -127,10 +133,10 @@ CFldArray& DOvizWriter::storyFields()
     }
 }
 
-void DOvizWriter::appendChar(char16_t code, int32_t textAtt, uint8_t kind)
+void DOvizWriter::appendChar(char16_t code, int32_t textAtt, uint8_t kind, uint32_t location)
 {
     sfc->text.push_back(code);
-    sfc->runs.Append(textAtt, kind);
+    sfc->runs.Append(textAtt, kind, location);
 }
 
 void DOvizWriter::endParagraph(const CLine* line, char16_t mark, int32_t textAtt, int depth, const std::string& extra)
@@ -145,9 +151,9 @@ void DOvizWriter::endParagraph(const CLine* line, char16_t mark, int32_t textAtt
     constexpr size_t kMostInPage = 480;
     std::string& sprms = sfc->paras.back().sprms;
     if (sprms.size() > kMostInPage) {
-        const uint32_t offset = static_cast<uint32_t>(sfc->hugePapx.size());
-        w97::Add16(sfc->hugePapx, static_cast<uint32_t>(sprms.size() - 2));
-        sfc->hugePapx.append(sprms, 2, std::string::npos);
+        const uint32_t offset = static_cast<uint32_t>(sfc->data.size());
+        w97::Add16(sfc->data, static_cast<uint32_t>(sprms.size() - 2));
+        sfc->data.append(sprms, 2, std::string::npos);
         sprms.resize(2);
         w97::AddSprm(sprms, w97::out::sprmPHugePapx, offset);
     }
@@ -237,9 +243,9 @@ std::string DOvizWriter::papxOf(const CLine* line, const CLine* listed, int dept
     return g;
 }
 
-std::string DOvizWriter::chpxOf(int32_t textAtt, uint8_t kind)
+std::string DOvizWriter::chpxOf(const CNode& run)
 {
-    const CTextAtt* att = doc.textAttArray.getAttr(textAtt);
+    const CTextAtt* att = doc.textAttArray.getAttr(run.textAtt);
     std::string g;
     const auto fontIndex = [&](int id) {
         const auto at = std::find(fonts.begin(), fonts.end(), id);
@@ -288,8 +294,11 @@ std::string DOvizWriter::chpxOf(int32_t textAtt, uint8_t kind)
         w97::Add16(shd, 0);
         w97::AddSprmBytes(g, w97::sprmCShd, shd);
     }
-    if (kind == CNode::kSpecial) {
+    if (run.kind != CNode::kText) {
         w97::AddSprm(g, kSprmCFSpec, 1);
+    }
+    if (run.kind == CNode::kPicture) {
+        w97::AddSprm(g, w97::sprmCPicLocation, run.location);
     }
     return g;
 }
@@ -390,15 +399,60 @@ int DOvizWriter::convertAnchor(const CCharSet& c, CLine* line, int depth)
         paragraphStart = aside;
         return converted;
     }
-    return ConvertDrawnObject(frame);
+    return ConvertDrawnObject(frame, c.attrId);
 }
 
-int DOvizWriter::ConvertDrawnObject(CFrame* frame)
+int DOvizWriter::ConvertDrawnObject(CFrame* frame, int32_t textAtt)
 {
-    // Pictures and drawn objects are the drawing export's, which gives the anchor's
-    // character, the drawing group, the anchors and the pictures in "Data"; until it comes
-    // they are left out, and the text around them stays.
-    (void)frame;
+    // An inline picture is its run and its entry in "Data". Floating shapes and pictures
+    // are the drawing group's (the anchors and the drawing in the table stream), which this
+    // save does not write yet: they are left out, and the text around them stays.
+    auto* picture = dynamic_cast<CImageObject*>(frame);
+    if (picture != nullptr && frame->isInline()) {
+        return ConvertObjectAnchorInfo(*picture, textAtt);
+    }
+    return 1;
+}
+
+namespace {
+
+// The picture types a store entry holds as they are.
+bool StoredAsItIs(int type)
+{
+    return type == kImageJpeg || type == kImagePng || type == kImageWmf || type == kImageEmf;
+}
+
+// A copy of the frame's picture as the store entry writes it; null when it has no bytes or
+// is of a type the entry does not hold (its frame is then kept as an empty one).
+std::unique_ptr<CImageAttr> StoredPicture(FennikDoc& doc, const CImageObject& frame)
+{
+    const CImageAttr* entry = doc.imageArray.Get(frame.m_nRawID);
+    int32_t length = 0;
+    const uint8_t* bytes =
+        entry != nullptr && StoredAsItIs(entry->m_nType) ? frame.getRawImage(&doc, &length) : nullptr;
+    if (bytes == nullptr || length <= 0) {
+        return nullptr;
+    }
+    BArray<uint8_t> copy;
+    copy.store(bytes, static_cast<uint32_t>(length));
+    auto image = std::make_unique<CFennikImage>();
+    image->SetImage(copy);
+    auto picture = std::make_unique<CImageAttr>();
+    picture->SetImage(1, image.release(), entry->m_nType);
+    return picture;
+}
+
+}  // namespace
+
+int DOvizWriter::ConvertObjectAnchorInfo(CImageObject& frame, int32_t textAtt)
+{
+    const auto offset = static_cast<uint32_t>(sfc->data.size());
+    const CPic& picture = sfc->pictures.Append(offset, frame.width(), frame.height(), StoredPicture(doc, frame));
+    const uint32_t blip = picture.GetExtSize() > 0 ? ++sfc->blips : 0;
+    if (!w97::AppendPictureEntry(sfc->data, picture, static_cast<uint32_t>(sfc->pictures.count()), blip)) {
+        return 0;
+    }
+    appendChar(kPictureChar, textAtt, CNode::kPicture, offset);
     return 1;
 }
 
