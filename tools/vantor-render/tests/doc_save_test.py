@@ -6,6 +6,8 @@ lists_and_tables.py): olefile lists the saved file's streams ("1Table", "WordDoc
 sorted words, at least 0.99); python-docx reads from LibreOffice's DOCX of it the source's
 paragraphs, runs, list items and table cells (a row of more than the format's 63 cells goes
 on in a row of its own); our own reader (`text`) reads it back to the source's words.
+A document of its own first page's header and footer, and one with even pages' besides:
+python-docx finds each in LibreOffice's DOCX of our file, and the even pages apart there.
 A document of inline pictures: olefile finds "Data" and each picture's descriptor, shape and
 store entry with the picture's bytes there, and LibreOffice's PDF of our file (pdftoppm)
 draws each picture where its PDF of the source does, within 2 pixels.
@@ -146,6 +148,26 @@ def pictures_document(path):
     d.save(path)
 
 
+# The furniture document's headers and footers: its own on the first page, the even pages' and
+# the odd pages'. (kind, where): the text.
+FURNITURE = {(kind, where): "%s %s" % (where.title(), kind) for kind in ("header", "footer")
+             for where in ("first", "even", "odd")}
+
+
+def furniture_document(path, even=True):
+    d = docx.Document()
+    section = d.sections[0]
+    section.different_first_page_header_footer = True
+    d.settings.odd_and_even_pages_header_footer = even
+    for (kind, where), text in FURNITURE.items():
+        if where == "even" and not even:
+            continue
+        story = getattr(section, {"first": "first_page_", "even": "even_page_", "odd": ""}[where] + kind)
+        story.paragraphs[0].text = text
+    d.add_paragraph("The body of a document of one page.")
+    d.save(path)
+
+
 def records(data, start, end):
     """The drawing records in data[start:end]: (type, instance, version, body start, length);
     a container's children follow it."""
@@ -223,7 +245,10 @@ class DocSaveTest(unittest.TestCase):
         for seed in (0, 1, 3, 4):
             lists_and_tables.lists_and_tables_document(seed, os.path.join(folder, "lists%d.docx" % seed))
         pictures_document(os.path.join(folder, "pictures.docx"))
-        cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks", "pictures"]
+        furniture_document(os.path.join(folder, "furniture.docx"))
+        furniture_document(os.path.join(folder, "firstonly.docx"), even=False)
+        cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks", "pictures", "furniture",
+                     "firstonly"]
         for name in cls.names:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
@@ -344,6 +369,19 @@ class DocSaveTest(unittest.TestCase):
         self.assertEqual([t for t in wide[0] + wide[1] if t], ["w%d" % j for j in range(70)])
         self.assertEqual([(s.page_width, s.page_height) for s in saved.sections],
                          [(s.page_width, s.page_height) for s in docx.Document(self.path("formatted.docx")).sections])
+
+    def test_first_and_even_pages_keep_their_headers_and_footers(self):
+        for name, even in (("furniture", True), ("firstonly", False)):
+            with self.subTest(name):
+                saved = docx.Document(self.path("converted/%s.docx" % name))
+                section = saved.sections[0]
+                self.assertTrue(section.different_first_page_header_footer)
+                self.assertEqual(saved.settings.odd_and_even_pages_header_footer, even)
+                for (kind, where), text in FURNITURE.items():
+                    if where == "even" and not even:
+                        continue
+                    story = getattr(section, {"first": "first_page_", "even": "even_page_", "odd": ""}[where] + kind)
+                    self.assertEqual([p.text for p in story.paragraphs if p.text], [text], (kind, where))
 
     def test_notes_links_bookmarks_headers_and_footers_are_kept(self):
         saved = docx.Document(self.path("converted/marks.docx"))

@@ -2,6 +2,7 @@
 // the runs, paragraphs, sections, tables, notes, fields, bookmarks, headers and footers that
 // stand on them.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/page_furniture.h"
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
 #include "wordproc/tables/table.h"
@@ -744,16 +746,51 @@ int DOvizWriter::convertNotes(const std::vector<uint32_t>& numbers, int kind, st
     return 1;
 }
 
+namespace {
+
+bool HasText(const CFrame* frame) { return frame != nullptr && frame->getFirstLine() != nullptr; }
+
+}  // namespace
+
+// The frames of the six header stories in their order: even header, odd header, even footer,
+// odd footer, first header, first footer. The first page's choice of the document's opened
+// file (first, even and odd pages apart) serves the document; a page without one shows its
+// own header and footer on every page.
+std::array<CFrame*, 6> DOvizWriter::headerStoryFrames()
+{
+    std::array<CFrame*, 6> frames{};
+    CPage* page = doc.bodyPages.getPage(1);
+    const CPageFurniture::Set* set = page != nullptr ? doc.pageFurniture.set(page->m_nFurniture) : nullptr;
+    if (set == nullptr) {
+        frames[1] = page != nullptr ? page->getFirstHeaderFrame() : nullptr;
+        frames[3] = page != nullptr ? page->getFirstFooterFrame() : nullptr;
+        return frames;
+    }
+    const int32_t furniture = page->m_nFurniture;
+    const auto at = [&](bool header, CPageFurniture::Place place) {
+        return const_cast<CFrame*>(doc.pageFurniture.frameAt(furniture, header, place));
+    };
+    frames[1] = at(true, CPageFurniture::kOddPage);
+    frames[3] = at(false, CPageFurniture::kOddPage);
+    // Even pages apart only when they differ from the odd ones.
+    if (at(true, CPageFurniture::kEvenPage) != frames[1] || at(false, CPageFurniture::kEvenPage) != frames[3]) {
+        frames[0] = at(true, CPageFurniture::kEvenPage);
+        frames[2] = at(false, CPageFurniture::kEvenPage);
+        sfc->facingPages = true;
+    }
+    if (set->titlePage) {
+        frames[4] = at(true, CPageFurniture::kFirstPage);
+        frames[5] = at(false, CPageFurniture::kFirstPage);
+        sfc->titlePage = true;
+    }
+    return frames;
+}
+
 int DOvizWriter::convertHeaderFooter()
 {
-    // The first page's header and footer serve the document: six separator stories left
-    // empty, then even header, odd header, even footer, odd footer, first header, first footer.
-    CPage* page = doc.bodyPages.getPage(1);
-    CFrame* header = page != nullptr ? page->getFirstHeaderFrame() : nullptr;
-    CFrame* footer = page != nullptr ? page->getFirstFooterFrame() : nullptr;
-    const bool any = (header != nullptr && header->getFirstLine() != nullptr) ||
-                     (footer != nullptr && footer->getFirstLine() != nullptr);
-    if (!any) {
+    // Six separator stories left empty, then the six header stories.
+    const std::array<CFrame*, 6> frames = headerStoryFrames();
+    if (std::none_of(frames.begin(), frames.end(), HasText) && !sfc->titlePage) {
         return 1;
     }
     paragraphStart = nullptr;
@@ -763,8 +800,8 @@ int DOvizWriter::convertHeaderFooter()
     }
     for (int slot = 0; slot < 6; ++slot) {
         sfc->headerStories.push_back(static_cast<uint32_t>(sfc->text.size()));
-        CFrame* frame = slot == 1 ? header : slot == 3 ? footer : nullptr;
-        if (frame == nullptr || frame->getFirstLine() == nullptr) {
+        CFrame* frame = frames[static_cast<size_t>(slot)];
+        if (!HasText(frame)) {
             continue;
         }
         const size_t before = sfc->text.size();
@@ -838,6 +875,10 @@ int DOvizWriter::convertFennikToDoc()
     storyStart = sfc->ccpText + sfc->ccpFtn;
     if (convertHeaderFooter() == 0) {
         return 0;
+    }
+    // The first page's header and footer of their own are the first section's.
+    if (sfc->titlePage && !sfc->sections.empty()) {
+        w97::AddSprm(sfc->sections.front().sprms, w97::sprmSFTitlePage, 1);
     }
     sfc->ccpHdd = static_cast<uint32_t>(sfc->text.size()) - sfc->ccpText - sfc->ccpFtn;
     story = kEndnotes;

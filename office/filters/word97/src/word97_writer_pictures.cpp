@@ -74,8 +74,7 @@ std::string ShapeContainer(uint32_t number, uint32_t blip)
 
 CPic::CPic(uint32_t value, int32_t width, int32_t height, std::unique_ptr<CImageAttr> image)
     : dataValue(value), goalWidth(width), goalHeight(height), picture(std::move(image))
-{
-}
+{}
 
 CPic::~CPic() = default;
 
@@ -91,8 +90,8 @@ void CPic::Write(std::string& out, uint32_t lcb) const
     out.append(12, '\0');
     w97::Add16(out, static_cast<uint32_t>(goalWidth));
     w97::Add16(out, static_cast<uint32_t>(goalHeight));
-    w97::Add16(out, 1000);  // mx
-    w97::Add16(out, 1000);  // my
+    w97::Add16(out, 1000);    // mx
+    w97::Add16(out, 1000);    // my
     out.append(4 * 2, '\0');  // crops
     w97::Add16(out, 0);       // flags
     out.append(4 * 4, '\0');  // borders

@@ -3,6 +3,7 @@
 // place by one rename once whole, or copied unchanged from the file it came from.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,6 +92,9 @@ struct CSFC {
     std::vector<uint32_t> footnoteRefs, footnoteTexts, endnoteRefs, endnoteTexts;
     // The start of each header and footer story, in their fixed order, and their end.
     std::vector<uint32_t> headerStories;
+    // A first page of its own header and footer; even pages of theirs (facing pages).
+    bool titlePage = false;
+    bool facingPages = false;
     uint32_t ccpText = 0, ccpFtn = 0, ccpHdd = 0, ccpEdn = 0;
     // The "Data" stream: paragraph properties too long for a page (each a 16-bit length and
     // the sprms) and the inline pictures' entries, in the order met.
@@ -152,6 +156,7 @@ private:
     // an empty one.
     int convertCell(CBCell* cell, int depth);
     int convertNotes(const std::vector<uint32_t>& numbers, int kind, std::vector<uint32_t>& starts);
+    std::array<CFrame*, 6> headerStoryFrames();
     int convertHeaderFooter();
     void appendChar(char16_t code, int32_t textAtt, uint8_t kind, uint32_t location = 0);
     void endParagraph(const CLine* line, char16_t mark, int32_t textAtt, int depth, const std::string& extra);
