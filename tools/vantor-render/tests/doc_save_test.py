@@ -8,6 +8,8 @@ paragraphs, runs, list items and table cells (a row of more than the format's 63
 on in a row of its own); our own reader (`text`) reads it back to the source's words.
 A document of its own first page's header and footer, and one with even pages' besides:
 python-docx finds each in LibreOffice's DOCX of our file, and the even pages apart there.
+A document of tables centred, at the right and at the left, of rows of set heights:
+python-docx finds the alignments and the least heights.
 A document of inline pictures: olefile finds "Data" and each picture's descriptor, shape and
 store entry with the picture's bytes there, and LibreOffice's PDF of our file (pdftoppm)
 draws each picture where its PDF of the source does, within 2 pixels.
@@ -25,6 +27,7 @@ from collections import Counter
 import docx
 import olefile
 from PIL import Image
+from docx.enum.table import WD_ROW_HEIGHT_RULE, WD_TABLE_ALIGNMENT
 from docx.oxml.ns import qn
 from docx.shared import Pt, RGBColor, Twips
 
@@ -168,6 +171,27 @@ def furniture_document(path, even=True):
     d.save(path)
 
 
+# The rows document's tables: alignment, and each row's least height in twips (0: none).
+ROWS = [(WD_TABLE_ALIGNMENT.CENTER, [720, 0, 1440]), (WD_TABLE_ALIGNMENT.RIGHT, [0, 360]),
+        (WD_TABLE_ALIGNMENT.LEFT, [500])]
+
+
+def rows_document(path):
+    d = docx.Document()
+    for n, (alignment, heights) in enumerate(ROWS):
+        d.add_paragraph("Table %d follows here." % n)
+        t = d.add_table(rows=len(heights), cols=2)
+        t.alignment = alignment
+        for i, (row, height) in enumerate(zip(t.rows, heights)):
+            row.cells[0].width = row.cells[1].width = Twips(2000)
+            for j, cell in enumerate(row.cells):
+                cell.text = "t%dr%dc%d" % (n, i, j)
+            if height:
+                row.height = Twips(height)
+                row.height_rule = WD_ROW_HEIGHT_RULE.AT_LEAST
+    d.save(path)
+
+
 def records(data, start, end):
     """The drawing records in data[start:end]: (type, instance, version, body start, length);
     a container's children follow it."""
@@ -246,9 +270,10 @@ class DocSaveTest(unittest.TestCase):
             lists_and_tables.lists_and_tables_document(seed, os.path.join(folder, "lists%d.docx" % seed))
         pictures_document(os.path.join(folder, "pictures.docx"))
         furniture_document(os.path.join(folder, "furniture.docx"))
+        rows_document(os.path.join(folder, "rows.docx"))
         furniture_document(os.path.join(folder, "firstonly.docx"), even=False)
         cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks", "pictures", "furniture",
-                     "firstonly"]
+                     "firstonly", "rows"]
         for name in cls.names:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
@@ -382,6 +407,16 @@ class DocSaveTest(unittest.TestCase):
                         continue
                     story = getattr(section, {"first": "first_page_", "even": "even_page_", "odd": ""}[where] + kind)
                     self.assertEqual([p.text for p in story.paragraphs if p.text], [text], (kind, where))
+
+    def test_tables_keep_their_alignment_and_rows_their_heights(self):
+        saved = docx.Document(self.path("converted/rows.docx"))
+        self.assertEqual(len(saved.tables), len(ROWS))
+        for n, (table, (alignment, heights)) in enumerate(zip(saved.tables, ROWS)):
+            with self.subTest(table=n):
+                # LibreOffice writes a table at the left without its alignment.
+                self.assertEqual(table.alignment or WD_TABLE_ALIGNMENT.LEFT, alignment)
+                found = [(r.height or 0, r.height_rule if r.height else None) for r in table.rows]
+                self.assertEqual(found, [(Twips(h), WD_ROW_HEIGHT_RULE.AT_LEAST) if h else (0, None) for h in heights])
 
     def test_notes_links_bookmarks_headers_and_footers_are_kept(self):
         saved = docx.Document(self.path("converted/marks.docx"))

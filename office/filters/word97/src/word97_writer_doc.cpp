@@ -47,6 +47,8 @@ constexpr char16_t kFieldSeparatorChar = 20;
 constexpr char16_t kFieldEndChar = 21;
 constexpr char16_t kNoteMarkChar = 2;
 constexpr char16_t kPictureChar = 1;
+// A row's height is a signed 16-bit value, positive for "at least".
+constexpr int32_t kMostRowHeight = 0x7FFF;
 constexpr uint16_t kUnwritten = 3;
 constexpr uint8_t kHyperlinkField = 88;
 constexpr uint8_t kPageField = 33;
@@ -384,7 +386,6 @@ int DOvizWriter::listIndexOf(const CLine& line)
 
 int DOvizWriter::convertAnchor(const CCharSet& c, CLine* line, int depth)
 {
-    (void)line;
     CFrame* frame = c.getFrame(&doc);
     if (frame == nullptr) {
         return 1;
@@ -397,7 +398,7 @@ int DOvizWriter::convertAnchor(const CCharSet& c, CLine* line, int depth)
         // The table's paragraphs are their own; the anchor's paragraph goes on after it.
         const CLine* aside = paragraphStart;
         paragraphStart = nullptr;
-        const int converted = ConvertTable(piece, depth + 1);
+        const int converted = ConvertTable(piece, depth + 1, TableAlignment(line));
         paragraphStart = aside;
         return converted;
     }
@@ -486,13 +487,23 @@ int DOvizWriter::convertCell(CBCell* cell, int depth)
     return 1;
 }
 
-int DOvizWriter::ConvertTable(CBTable* first, int depth)
+int DOvizWriter::TableAlignment(const CLine* anchor) const
+{
+    const CParaAtt* att = doc.paraAttArray.getAttr(anchor != nullptr ? anchor->m_nParaAttrID : 0);
+    // The paragraph's right (1) and centre (2) are the row's 2 and 1.
+    const int alignment = att != nullptr ? att->alignment() : 0;
+    return alignment == 1 ? 2 : alignment == 2 ? 1 : 0;
+}
+
+int DOvizWriter::ConvertTable(CBTable* first, int depth, int jc)
 {
     if (depth > kMostDepth) {
         return 1;
     }
     using Position = std::pair<CTapInfo::Cell, CBCell*>;
     std::vector<std::vector<Position>> rows;
+    // Each row's least height (0: as its text needs).
+    std::vector<int32_t> heights;
     for (CBTable* piece : CBTable::getPieces(&doc, first)) {
         const int32_t tableLeft = PieceOrigin(piece);
         for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
@@ -530,9 +541,17 @@ int DOvizWriter::ConvertTable(CBTable* first, int depth)
             for (Position& p : positions) {
                 p.first.vertRestart = mergedRows > 0 && !p.first.vertMerged;
             }
+            // A cell's set height is its frame's extent, which counts both edges; it is the
+            // row's least (the cell keeps no exact-height mark).
+            int32_t height = 0;
+            for (const Position& p : positions) {
+                height = p.second != nullptr ? std::max(height, p.second->m_nHeight - 1) : height;
+            }
             rows.push_back(std::move(positions));
+            heights.push_back(height);
             for (int32_t i = 0; i < mergedRows; ++i) {
                 rows.push_back(merged);
+                heights.push_back(0);
             }
         }
     }
@@ -567,13 +586,16 @@ int DOvizWriter::ConvertTable(CBTable* first, int depth)
         std::stable_sort(row.begin(), row.end(),
                          [](const Position& a, const Position& b) { return a.first.left < b.first.left; });
     }
-    for (const std::vector<Position>& positions : rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<Position>& positions = rows[r];
         FennikThreadYield(Tqcontext);
         // A row of more cells than the format's 63 goes on in rows of its own.
         for (size_t begin = 0; begin < positions.size(); begin += CTapInfo::kMostCells) {
             const size_t end = std::min(positions.size(), begin + CTapInfo::kMostCells);
             CTapInfo part;
             part.depth = depth;
+            part.jc = jc;
+            part.height = std::clamp(heights[r], 0, kMostRowHeight);
             for (size_t i = begin; i < end; ++i) {
                 part.cells.push_back(positions[i].first);
                 if (convertCell(positions[i].second, depth) == 0) {

@@ -151,7 +151,10 @@ private:
     int ConvertDrawnObject(CFrame* frame, int32_t textAtt);
     // An inline picture: its "Data" entry and the run of its anchor character.
     int ConvertObjectAnchorInfo(CImageObject& frame, int32_t textAtt);
-    int ConvertTable(CBTable* first, int depth);
+    // `jc` the rows' alignment (0 left, 1 centre, 2 right).
+    int ConvertTable(CBTable* first, int depth, int jc);
+    // The alignment of a table's rows from the paragraph it is anchored in.
+    int TableAlignment(const CLine* anchor) const;
     // One cell's text, ended by its cell mark; no cell (a position a cell above covers) is
     // an empty one.
     int convertCell(CBCell* cell, int depth);
