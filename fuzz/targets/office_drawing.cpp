@@ -3,8 +3,8 @@
 // by its id and converted onto frames of the kinds Word's builder makes, its pictures
 // looked up in the same bytes as their stream; each frame's flips as shape flags, its
 // properties exported and the written table read again; every picture read as it is and
-// cut while read; the bytes also as one shape container, as an inline picture's data comes. A conversion that leaves a
-// block of the engine's pool behind aborts.
+// cut while read; the bytes also as one shape container, as an inline picture's data
+// comes. A conversion that leaves a block of the engine's pool behind aborts.
 #include <climits>
 #include <memory>
 #include <vector>
