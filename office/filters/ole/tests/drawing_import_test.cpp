@@ -12,6 +12,7 @@
 
 #include "ebase/sv_stream.h"
 #include "ebase/tq_alloc.h"
+#include "graphics/dib.h"
 #include "rt/mem_pool.h"
 #include "wordproc/fennik_image.h"
 #include "ole/ms_draw_manager.h"
@@ -144,6 +145,58 @@ TEST_F(DrawingImport, TheFloatingPictureIsRecordedWhereItsRecordLies)
     std::unique_ptr<CFennikImage> read(ImageRead(nullptr, &manager.m_blips[0], &stream, 0, &size, nullptr));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(size, static_cast<unsigned long>(length));
+}
+
+// A picture read with a crop request of the mode that cuts while reading comes decoded at
+// the frame's size and cut by the request's edges; the bytes of the record otherwise.
+TEST_F(DrawingImport, PicturesCutWhileReadAreDecodedAtTheFramesSize)
+{
+    const Drawings& drawings = LibreOfficeDrawings();
+    CMSDrawManager manager;
+    ASSERT_EQ(manager.readDrawingData(drawings.drawingData.data(), static_cast<uint32_t>(drawings.drawingData.size())),
+              1);
+    ASSERT_GE(manager.m_blips.count(), 1u);
+    SvMemoryStream stream(drawings.wordDocument.data(), static_cast<uint32_t>(drawings.wordDocument.size()));
+    // The 40 x 30 picture at 96 dpi is 600 x 450 twips.
+    auto read = [&](double left, double top, double right, double bottom) {
+        tagBLIPCROPINFO crop;
+        crop.mode = kCropWhileReading;
+        crop.width = 600;
+        crop.height = 450;
+        crop.left = left;
+        crop.top = top;
+        crop.right = right;
+        crop.bottom = bottom;
+        unsigned long size = 0;
+        std::unique_ptr<CFennikImage> image(ImageRead(nullptr, &manager.m_blips[0], &stream, 0, &size, &crop));
+        EXPECT_NE(image, nullptr);
+        EXPECT_TRUE(image == nullptr || image->m_pRaster != nullptr) << "decoded, not bytes";
+        EXPECT_TRUE(image == nullptr || static_cast<int64_t>(size) == PictureDIBSize(image->m_pRaster));
+        return image;
+    };
+    const std::unique_ptr<CFennikImage> whole = read(0, 0, 0, 0);
+    const std::unique_ptr<CFennikImage> cut = read(0.25, 0.1, 0, 0.2);
+    ASSERT_TRUE(whole != nullptr && whole->m_pRaster != nullptr && cut != nullptr && cut->m_pRaster != nullptr);
+    EXPECT_EQ(DibWidth(whole->m_pRaster), 40);
+    EXPECT_EQ(DibHeight(whole->m_pRaster), 30);
+    EXPECT_EQ(DibWidth(cut->m_pRaster), 30);
+    EXPECT_EQ(DibHeight(cut->m_pRaster), 21);
+    const int bytes = whole->m_pRaster->biBitCount / 8;
+    ASSERT_GT(bytes, 0);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{29, 20}, std::pair{7, 11}}) {
+        const uint8_t* kept = DibPixelAddress(cut->m_pRaster, x, y);
+        const uint8_t* source = DibPixelAddress(whole->m_pRaster, x + 10, y + 3);
+        ASSERT_TRUE(kept != nullptr && source != nullptr);
+        EXPECT_EQ(Bytes(kept, kept + bytes), Bytes(source, source + bytes)) << x << ", " << y;
+    }
+    // Without the mode, the record's bytes as they are.
+    tagBLIPCROPINFO plain;
+    plain.left = 0.25;
+    std::unique_ptr<CFennikImage> raw(ImageRead(nullptr, &manager.m_blips[0], &stream, 0, nullptr, &plain));
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->m_pRaster, nullptr);
+    ASSERT_NE(raw->m_pRawData, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->m_pRawData->at(1)), 3), "PNG");
 }
 
 TEST_F(DrawingImport, LibreOfficeShapesConvertAsTheyWereDrawn)
