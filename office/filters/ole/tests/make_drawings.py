@@ -49,9 +49,8 @@ def png(width, height, seed):
             chunk(b"IEND", b""))
 
 
-def document():
-    pictures = [base64.b64encode(png(40, 30, 11)).decode(), base64.b64encode(png(24, 24, 99)).decode()]
-    return f"""<?xml version="1.0" encoding="UTF-8"?>
+# The start of a flat OpenDocument text, up to its styles.
+PROLOGUE = """<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
@@ -59,7 +58,12 @@ def document():
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
  xmlns:xlink="http://www.w3.org/1999/xlink"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">"""
+
+
+def document():
+    pictures = [base64.b64encode(png(40, 30, 11)).decode(), base64.b64encode(png(24, 24, 99)).decode()]
+    return f"""{PROLOGUE}
 <office:automatic-styles>
  <style:style style:name="red" style:family="graphic">
   <style:graphic-properties draw:fill="solid" draw:fill-color="#ff0000" svg:stroke-color="#000000"
@@ -120,14 +124,7 @@ def picture_document():
     frame = ('<draw:frame draw:style-name="{style}" text:anchor-type="page" text:anchor-page-number="1" '
              'svg:x="2cm" svg:y="{y}cm" svg:width="4cm" svg:height="3cm"><draw:image><office:binary-data>'
              f'{picture}</office:binary-data></draw:image></draw:frame>')
-    return f"""<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+    return f"""{PROLOGUE}
 <office:automatic-styles>
  <style:style style:name="adjusted" style:family="graphic">
   <style:graphic-properties {place} draw:contrast="30%" draw:luminance="-20%"/>
