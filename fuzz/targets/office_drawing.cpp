@@ -1,9 +1,10 @@
 // The Office drawing records: the bytes as a document's drawing data (the drawing group
 // and its drawings, as Word keeps them), walked by the drawing manager; every shape found
 // by its id and converted onto frames of the kinds Word's builder makes, its pictures
-// looked up in the same bytes as their stream; each frame's properties exported and the
-// written table read again; the bytes also as one shape container, as an inline picture's
-// data comes. A conversion that leaves a block of the engine's pool behind aborts.
+// looked up in the same bytes as their stream; each frame's flips as shape flags, its
+// properties exported and the written table read again; every picture read as it is and
+// cut while read; the bytes also as one shape container, as an inline picture's data
+// comes. A conversion that leaves a block of the engine's pool behind aborts.
 #include <climits>
 #include <memory>
 #include <vector>
@@ -80,11 +81,20 @@ void Convert(CMSDrawManager& manager, SvStream& stream)
         for (int kind : {CFrame::kTextBox, CFrame::kRect, CFrame::kPoly, CFrame::kGroup}) {
             std::unique_ptr<CFrame> frame = FrameFor(kind, *shape);
             manager.setDrawAttribute(frame.get(), shape, &stream);
+            CMSShapeProperty::getShapeFlipFlags(frame.get());
             Export(*frame);
         }
     }
     for (uint32_t i = 0; i < manager.m_blips.count() && i < 8; ++i) {
         std::unique_ptr<CFennikImage> picture(ImageRead(nullptr, manager.m_blips.at(i), &stream, 0, nullptr, nullptr));
+        // Cut while read, as a pattern fill's picture is: decoded at a small frame's size.
+        tagBLIPCROPINFO crop;
+        crop.mode = kCropWhileReading;
+        crop.width = 600;
+        crop.height = 450;
+        crop.left = crop.bottom = 0.1;
+        crop.top = crop.right = 0.25;
+        std::unique_ptr<CFennikImage> cut(ImageRead(nullptr, manager.m_blips.at(i), &stream, 0, nullptr, &crop));
     }
 }
 

@@ -96,6 +96,8 @@ ViewerSession::~ViewerSession()
     DezizEvavido_Close_Xls();
     gSession = nullptr;
     if (!folder_.empty()) {
+        // The folder goes: the engine no longer keeps its files there.
+        porting::SetTempPath(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -277,9 +279,7 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
             " workbook (binary or XLSX), a CSV table or a plain text)");
     }
     // The engine keeps its temporary files (bookmarks, clips, thumbnails) in its own folder.
-    // The engine keeps the path it is given, not a copy: the session holds it.
-    tempPath_ = folder_ + "/";
-    porting::SetTempPath(tempPath_.c_str());
+    porting::SetTempPath((folder_ + "/").c_str());
     RegisterPdfDocumentFilter();
     RegisterWordDocumentFilters();
     RegisterWorkbookFilters();

@@ -211,8 +211,7 @@ private:
 
     evCompObj* object_ = nullptr;
     std::string folder_;
-    std::string tempPath_;  // the engine's temporary folder, as it was handed it
-    std::string path_;      // as Open was given it, for messages
+    std::string path_;  // as Open was given it, for messages
     std::string error_;
     DocumentKind kind_ = DocumentKind::kUnknown;
     int startWidth_ = 0;  // the screen the document opened on

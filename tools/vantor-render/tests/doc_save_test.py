@@ -6,17 +6,28 @@ lists_and_tables.py): olefile lists the saved file's streams ("1Table", "WordDoc
 sorted words, at least 0.99); python-docx reads from LibreOffice's DOCX of it the source's
 paragraphs, runs, list items and table cells (a row of more than the format's 63 cells goes
 on in a row of its own); our own reader (`text`) reads it back to the source's words.
+A document of its own first page's header and footer, and one with even pages' besides:
+python-docx finds each in LibreOffice's DOCX of our file, and the even pages apart there.
+A document of tables centred, at the right and at the left, of rows of set heights:
+python-docx finds the alignments and the least heights.
+A document of inline pictures: olefile finds "Data" and each picture's descriptor, shape and
+store entry with the picture's bytes there, and LibreOffice's PDF of our file (pdftoppm)
+draws each picture where its PDF of the source does, within 2 pixels.
 Usage: doc_save_test.py VANTOR_RENDER"""
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 from collections import Counter
 
 import docx
 import olefile
+from PIL import Image
+from docx.enum.table import WD_ROW_HEIGHT_RULE, WD_TABLE_ALIGNMENT
 from docx.oxml.ns import qn
 from docx.shared import Pt, RGBColor, Twips
 
@@ -104,6 +115,109 @@ def marks_document(path):
     d.save(path)
 
 
+def png(width, height, rgb, size=None):
+    """A PNG of one colour, padded by a private chunk to `size` bytes when given."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    rows = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    head = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    body = chunk(b"IDAT", zlib.compress(rows))
+    end = chunk(b"IEND", b"")
+    if size is not None:
+        body += chunk(b"prVt", b"\0" * (size - len(head) - len(body) - len(end) - 12))
+    return head + body + end
+
+
+# The inline pictures of the pictures document: colour, pixels, box in twips, PNG size.
+PICTURES = [((255, 0, 0), (40, 20), (2880, 1440), 1000), ((0, 0, 255), (30, 30), (1440, 1440), None)]
+
+
+def pictures_document(path):
+    d = docx.Document()
+    folder = os.path.dirname(path)
+    for i, (rgb, (w, h), (tw, th), size) in enumerate(PICTURES):
+        name = os.path.join(folder, "picture%d.png" % i)
+        with open(name, "wb") as f:
+            f.write(png(w, h, rgb, size))
+        # Each picture starts its paragraph: its box does not hang on the text's font.
+        p = d.add_paragraph()
+        shape = p.add_run().add_picture(name, width=Twips(tw), height=Twips(th))
+        # No space around the picture, which LibreOffice would give an inline picture without
+        # its distances.
+        for side in ("distT", "distB", "distL", "distR"):
+            shape._inline.set(side, "0")
+        p.add_run(" after picture %d." % i)
+    d.add_paragraph("No picture here.")
+    d.save(path)
+
+
+# The furniture document's headers and footers: its own on the first page, the even pages' and
+# the odd pages'. (kind, where): the text.
+FURNITURE = {(kind, where): "%s %s" % (where.title(), kind) for kind in ("header", "footer")
+             for where in ("first", "even", "odd")}
+
+
+def furniture_document(path, even=True):
+    d = docx.Document()
+    section = d.sections[0]
+    section.different_first_page_header_footer = True
+    d.settings.odd_and_even_pages_header_footer = even
+    for (kind, where), text in FURNITURE.items():
+        if where == "even" and not even:
+            continue
+        story = getattr(section, {"first": "first_page_", "even": "even_page_", "odd": ""}[where] + kind)
+        story.paragraphs[0].text = text
+    d.add_paragraph("The body of a document of one page.")
+    d.save(path)
+
+
+# The rows document's tables: alignment, and each row's least height in twips (0: none).
+ROWS = [(WD_TABLE_ALIGNMENT.CENTER, [720, 0, 1440]), (WD_TABLE_ALIGNMENT.RIGHT, [0, 360]),
+        (WD_TABLE_ALIGNMENT.LEFT, [500])]
+
+
+def rows_document(path):
+    d = docx.Document()
+    for n, (alignment, heights) in enumerate(ROWS):
+        d.add_paragraph("Table %d follows here." % n)
+        t = d.add_table(rows=len(heights), cols=2)
+        t.alignment = alignment
+        for i, (row, height) in enumerate(zip(t.rows, heights)):
+            row.cells[0].width = row.cells[1].width = Twips(2000)
+            for j, cell in enumerate(row.cells):
+                cell.text = "t%dr%dc%d" % (n, i, j)
+            if height:
+                row.height = Twips(height)
+                row.height_rule = WD_ROW_HEIGHT_RULE.AT_LEAST
+    d.save(path)
+
+
+def records(data, start, end):
+    """The drawing records in data[start:end]: (type, instance, version, body start, length);
+    a container's children follow it."""
+    found = []
+    while start + 8 <= end:
+        first, kind, length = struct.unpack_from("<HHI", data, start)
+        found.append((kind, first >> 4, first & 15, start + 8, length))
+        # A container's body is its children; a store entry's picture follows its FBSE.
+        start += 8 if first & 15 == 15 else 8 + (36 if kind == 0xF007 else length)
+    return found
+
+
+def boxes(image, colours):
+    """Each colour's bounding box of pixels in the picture (left, top, right, bottom)."""
+    pixels = image.convert("RGB").load()
+    found = {}
+    for y in range(image.height):
+        for x in range(image.width):
+            r, g, b = pixels[x, y]
+            for rgb in colours:
+                if all(abs(v - want) < 40 for v, want in zip((r, g, b), rgb)):
+                    left, top, right, bottom = found.get(rgb, (x, y, x, y))
+                    found[rgb] = (min(left, x), min(top, y), max(right, x), max(bottom, y))
+    return found
+
+
 def cell_text(tc):
     """A cell's paragraphs' texts, blank-separated."""
     return " ".join("".join(t.text or "" for t in p.iter(qn("w:t"))) for p in tc.iter(qn("w:p")))
@@ -150,9 +264,16 @@ class DocSaveTest(unittest.TestCase):
         folder = cls.folder.name
         formatted_document(os.path.join(folder, "formatted.docx"))
         marks_document(os.path.join(folder, "marks.docx"))
-        for seed in (3, 4):
+        # Seed 0's table is cut over pages with a piece not yet laid out when saved; seed 1's
+        # has a merge down across the cut.
+        for seed in (0, 1, 3, 4):
             lists_and_tables.lists_and_tables_document(seed, os.path.join(folder, "lists%d.docx" % seed))
-        cls.names = ["formatted", "lists3", "lists4", "marks"]
+        pictures_document(os.path.join(folder, "pictures.docx"))
+        furniture_document(os.path.join(folder, "furniture.docx"))
+        rows_document(os.path.join(folder, "rows.docx"))
+        furniture_document(os.path.join(folder, "firstonly.docx"), even=False)
+        cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks", "pictures", "furniture",
+                     "firstonly", "rows"]
         for name in cls.names:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
@@ -163,18 +284,72 @@ class DocSaveTest(unittest.TestCase):
         for target in ("txt:Text (encoded):UTF8", "docx:MS Word 2007 XML"):
             subprocess.run(["soffice", profile, "--headless", "--convert-to", target, "--outdir", converted, *docs],
                            check=True, capture_output=True, timeout=600)
+        # The pictures drawn from our file and from the source, side by side.
+        for source, stem in ((cls.path_of("pictures.doc"), "ours"), (cls.path_of("pictures.docx"), "theirs")):
+            out = os.path.join(folder, stem)
+            subprocess.run(["soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", out, source],
+                           check=True, capture_output=True, timeout=600)
+            subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile",
+                            os.path.join(out, os.path.splitext(os.path.basename(source))[0] + ".pdf"),
+                            os.path.join(folder, stem)], check=True, capture_output=True, timeout=600)
 
     @classmethod
     def tearDownClass(cls):
         cls.folder.cleanup()
 
-    def path(self, name):
-        return os.path.join(self.folder.name, name)
+    @classmethod
+    def path_of(cls, name):
+        return os.path.join(cls.folder.name, name)
 
-    def test_olefile_lists_the_streams_and_no_data_stream(self):
+    def path(self, name):
+        return self.path_of(name)
+
+    def test_olefile_lists_the_data_stream_only_with_pictures(self):
         for name in self.names:
             with olefile.OleFileIO(self.path(name + ".doc")) as ole:
-                self.assertEqual(sorted("/".join(e) for e in ole.listdir()), ["1Table", "WordDocument"], name)
+                data = ["Data"] if name == "pictures" else []
+                self.assertEqual(sorted("/".join(e) for e in ole.listdir()), ["1Table"] + data + ["WordDocument"], name)
+
+    def test_the_pictures_entries_in_data_hold_their_boxes_shapes_and_bytes(self):
+        with olefile.OleFileIO(self.path("pictures.doc")) as ole:
+            data = ole.openstream("Data").read()
+        start = 0
+        for number, (rgb, pixels, (width, height), size) in enumerate(PICTURES, 1):
+            with self.subTest(picture=number):
+                lcb, header = struct.unpack_from("<IH", data, start)
+                self.assertEqual(header, 68)
+                self.assertEqual(struct.unpack_from("<HH", data, start + 28), (width, height))  # dxaGoal, dyaGoal
+                found = records(data, start + 68, start + lcb)
+                self.assertEqual([(k, v) for k, _, v, _, _ in found],
+                                 [(0xF004, 15), (0xF00A, 2), (0xF00B, 3), (0xF010, 0), (0xF007, 2), (0xF01E, 0)])
+                shape = found[1]
+                self.assertEqual(shape[1], 75)  # a picture frame
+                self.assertEqual(struct.unpack_from("<I", data, shape[3])[0], 1025 + number)
+                opt = found[2]
+                properties = dict(struct.unpack_from("<HI", data, opt[3] + 6 * i) for i in range(opt[1]))
+                self.assertEqual(properties[0x0104], number)  # the store entry it shows
+                blip = found[5]
+                self.assertEqual(blip[1], 0x6E0)
+                with open(self.path("picture%d.png" % (number - 1)), "rb") as f:
+                    picture = f.read()
+                if size is not None:
+                    self.assertEqual((len(picture), blip[4]), (1000, 1017))
+                self.assertEqual(data[blip[3] + 17:blip[3] + blip[4]], picture)
+                self.assertEqual(blip[3] + blip[4], start + lcb)
+                start += lcb
+
+    def test_libreoffice_draws_the_pictures_at_the_sources_boxes(self):
+        colours = [rgb for rgb, _, _, _ in PICTURES]
+        ours = boxes(Image.open(self.path("ours.png")), colours)
+        theirs = boxes(Image.open(self.path("theirs.png")), colours)
+        for rgb, _, (width, height), _ in PICTURES:
+            with self.subTest(colour=rgb):
+                self.assertIn(rgb, ours)
+                for a, b in zip(ours[rgb], theirs[rgb]):
+                    self.assertLessEqual(abs(a - b), 2, (ours[rgb], theirs[rgb]))
+                left, top, right, bottom = ours[rgb]
+                self.assertLessEqual(abs(right - left + 1 - width / 20), 2)  # 72 dpi: a pixel a point
+                self.assertLessEqual(abs(bottom - top + 1 - height / 20), 2)
 
     def test_libreoffice_and_our_reader_read_the_sources_words(self):
         for name in self.names:
@@ -219,6 +394,29 @@ class DocSaveTest(unittest.TestCase):
         self.assertEqual([t for t in wide[0] + wide[1] if t], ["w%d" % j for j in range(70)])
         self.assertEqual([(s.page_width, s.page_height) for s in saved.sections],
                          [(s.page_width, s.page_height) for s in docx.Document(self.path("formatted.docx")).sections])
+
+    def test_first_and_even_pages_keep_their_headers_and_footers(self):
+        for name, even in (("furniture", True), ("firstonly", False)):
+            with self.subTest(name):
+                saved = docx.Document(self.path("converted/%s.docx" % name))
+                section = saved.sections[0]
+                self.assertTrue(section.different_first_page_header_footer)
+                self.assertEqual(saved.settings.odd_and_even_pages_header_footer, even)
+                for (kind, where), text in FURNITURE.items():
+                    if where == "even" and not even:
+                        continue
+                    story = getattr(section, {"first": "first_page_", "even": "even_page_", "odd": ""}[where] + kind)
+                    self.assertEqual([p.text for p in story.paragraphs if p.text], [text], (kind, where))
+
+    def test_tables_keep_their_alignment_and_rows_their_heights(self):
+        saved = docx.Document(self.path("converted/rows.docx"))
+        self.assertEqual(len(saved.tables), len(ROWS))
+        for n, (table, (alignment, heights)) in enumerate(zip(saved.tables, ROWS)):
+            with self.subTest(table=n):
+                # LibreOffice writes a table at the left without its alignment.
+                self.assertEqual(table.alignment or WD_TABLE_ALIGNMENT.LEFT, alignment)
+                found = [(r.height or 0, r.height_rule if r.height else None) for r in table.rows]
+                self.assertEqual(found, [(Twips(h), WD_ROW_HEIGHT_RULE.AT_LEAST) if h else (0, None) for h in heights])
 
     def test_notes_links_bookmarks_headers_and_footers_are_kept(self):
         saved = docx.Document(self.path("converted/marks.docx"))

@@ -360,9 +360,37 @@ void AddSegments(CShape& shape, const CMSShapeProperty& table, const _FOPTE& e)
         return;
     }
     for (uint32_t i = 0; i < array.count; ++i) {
-        const msdraw::Segment segment =
-            msdraw::SegmentOf(static_cast<uint16_t>(TqUtil::getShort(array.elements, 2 * i)));
-        (*segments)[i] = shape_geometry::_tagShapeSegment{segment.kind, segment.count};
+        const auto code = static_cast<uint16_t>(TqUtil::getShort(array.elements, 2 * i));
+        const msdraw::Segment segment = msdraw::SegmentOf(code);
+        (*segments)[i] = shape_geometry::_tagShapeSegment{segment.kind, segment.count, code};
+    }
+}
+
+// A complex property's bytes kept whole under `kind`, for the writer to give back.
+void AddRawBytes(CShape& shape, int16_t kind, const CMSShapeProperty& table, const _FOPTE& e)
+{
+    uint32_t length = 0;
+    const uint8_t* bytes = table.complexOf(e, length);
+    if (bytes == nullptr) {
+        return;
+    }
+    auto* raw = AddGeometryArray<uint8_t>(shape, kind);
+    if (raw == nullptr || (length > 0 && raw->resize(length) == 0)) {
+        return;
+    }
+    std::copy(bytes, bytes + length, raw->at(0));
+}
+
+// A limit (one 32-bit value) kept under `kind`.
+void AddLimit(CShape& shape, int16_t kind, int32_t value)
+{
+    TqPoolBlock block(TqMalloc(static_cast<int>(sizeof(int32_t))));
+    if (block.get() == nullptr) {
+        return;
+    }
+    *block.get<int32_t>() = value;
+    if (shape.geometryAtts.Add(shape_geometry::_tagShapeProperty{kind, block.get()}) != nullptr) {
+        block.release();
     }
 }
 
@@ -462,6 +490,7 @@ void ApplyGeometry(Target& t)
                 }
                 break;
             case 341:
+                AddRawBytes(*shape, msdraw::kGeometryAdjustHandles, t.table, e);
                 shape->fixedPointAdjustMask = AdjustMaskOf(t.table, e);
                 for (int i = 0; i < CShape::kAdjustCount; ++i) {
                     if (shape->adjust.set[i] != 0) {
@@ -470,6 +499,11 @@ void ApplyGeometry(Target& t)
                 }
                 break;
             case 342: AddGuides(*shape, t.table, e); break;
+            case 337:
+            case 338:
+            case 343: AddRawBytes(*shape, msdraw::GeometryKindOf(id), t.table, e); break;
+            case 339:
+            case 340: AddLimit(*shape, msdraw::GeometryKindOf(id), e.value); break;
             default: break;
         }
     });
@@ -767,8 +801,14 @@ void ApplyFlagsAndPlacement(Target& t)
         }
     });
     ForEach(t.table, kSetOther, [&](const _FOPTE& e) {
-        if (e.propertyId() == 959 && (e.value & 0x20) != 0) {
+        if (e.propertyId() != 959) {
+            return;
+        }
+        if ((e.value & 0x20) != 0) {
             frame.m_flags[0] |= kBehindTextBit;
+        }
+        if ((e.value & msdraw::kExtraLayoutFlags) == msdraw::kExtraLayoutFlags) {
+            frame.m_drawingMarks.extraLayout = 1;
         }
     });
     const CMSShapeProperty* diagram = t.table.entries(kSetDiagram) != nullptr ? &t.table : t.shape->m_pTertiaryOPT;
@@ -778,6 +818,7 @@ void ApplyFlagsAndPlacement(Target& t)
     ForEach(*diagram, kSetDiagram, [&](const _FOPTE& e) {
         if (e.propertyId() == 1280 && e.value == 0) {
             t.shape->m_bDiagram = 1;
+            frame.m_drawingMarks.diagram = 1;
         } else if (e.propertyId() == 1343 && (e.value & 0xFFFF) == ((e.value >> 16) & 0xFFFF)) {
             frame.m_flags[1] = static_cast<uint8_t>((frame.m_flags[1] & ~kPlacementBits) | 1);
         }
@@ -786,15 +827,12 @@ void ApplyFlagsAndPlacement(Target& t)
 
 // The object the properties go to: the drawing object of a drawing kind, else the shape
 // object (made over a group frame that has none).
-CGrapAtt* AttributeObjectOf(CFrame& frame)
+CGrapAtt* AttributeObjectMadeOf(CFrame& frame)
 {
-    if (CFrame::isDrawObjType(frame.m_nType)) {
-        return frame.getDrawObj();
-    }
-    if (frame.getShape() == nullptr && frame.m_nType == CFrame::kGroup) {
+    if (!CFrame::isDrawObjType(frame.m_nType) && frame.getShape() == nullptr && frame.m_nType == CFrame::kGroup) {
         frame.setShape(CShape::createShape(1, frame.m_rcFrame, false, false));
     }
-    return frame.getShape();
+    return msdraw::AttributeObjectOf(frame);
 }
 
 }  // namespace
@@ -804,7 +842,7 @@ int CMSDrawManager::setDrawAttribute(CFrame* frame, CMSShape* shape, SvStream* s
     if (frame == nullptr || shape == nullptr) {
         return 0;
     }
-    CGrapAtt* attribute = AttributeObjectOf(*frame);
+    CGrapAtt* attribute = AttributeObjectMadeOf(*frame);
     if (attribute == nullptr) {
         return 0;
     }

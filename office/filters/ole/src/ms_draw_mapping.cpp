@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "ebase/tq_units.h"
+#include "wordproc/frame.h"
 
 namespace msdraw {
 
@@ -131,6 +132,51 @@ uint16_t SegmentCodeOf(const Segment& segment)
         case 19: return 0xAB00;
         default: return code(count);
     }
+}
+
+namespace {
+
+struct GeometryKind {
+    uint16_t propertyId;
+    int16_t kind;
+};
+constexpr GeometryKind kGeometryKinds[] = {
+    {339, kGeometryXLimit},
+    {340, kGeometryYLimit},
+    {341, kGeometryAdjustHandles},
+    {337, kGeometryConnectionSites},
+    {338, kGeometryConnectionDirections},
+    {343, kGeometryInscribedRects},
+};
+
+}  // namespace
+
+int16_t GeometryKindOf(uint16_t propertyId)
+{
+    for (const GeometryKind& each : kGeometryKinds) {
+        if (each.propertyId == propertyId) {
+            return each.kind;
+        }
+    }
+    return 0;
+}
+
+uint16_t GeometryPropertyOf(int16_t kind)
+{
+    for (const GeometryKind& each : kGeometryKinds) {
+        if (each.kind == kind) {
+            return each.propertyId;
+        }
+    }
+    return 0;
+}
+
+CGrapAtt* AttributeObjectOf(CFrame& frame)
+{
+    if (CFrame::isDrawObjType(frame.m_nType)) {
+        return frame.getDrawObj();
+    }
+    return frame.getShape();
 }
 
 }  // namespace msdraw

@@ -5,12 +5,21 @@
 
 #include <cstdint>
 
+class CFrame;
+class CGrapAtt;
+
 namespace msdraw {
+
+// The object holding the frame's drawing attributes: the drawing object of a drawing kind,
+// else the shape object; null when it has none.
+CGrapAtt* AttributeObjectOf(CFrame& frame);
 
 // The frame's bits the drawing properties set and write.
 constexpr uint8_t kBehindTextBit = 0x02;   // m_flags[0]
 constexpr uint8_t kPlacementBits = 0x03;   // m_flags[1]: anchored in the line
 constexpr uint32_t kNoWrapInShape = 0x80;  // m_flags2
+// The extra layout flag of the other set's flags (959) with its "used" bit.
+constexpr int32_t kExtraLayoutFlags = 0x80008;
 constexpr int16_t kPictureFrameType = 75;
 constexpr int16_t kCustomShapeType = 100;
 
@@ -41,5 +50,18 @@ struct Segment {
 // A 16-bit segment code as the engine's segment, and the code of an engine segment.
 Segment SegmentOf(uint16_t code);
 uint16_t SegmentCodeOf(const Segment& segment);
+
+// The geometry properties the shape keeps as they came, by the kind of its geometry entry:
+// the x and y limits (one value) and the adjust handles, connection sites, their
+// directions and the inscribed rectangles (the complex data's bytes).
+constexpr int16_t kGeometryXLimit = 5;
+constexpr int16_t kGeometryYLimit = 6;
+constexpr int16_t kGeometryAdjustHandles = 8;
+constexpr int16_t kGeometryConnectionSites = 9;
+constexpr int16_t kGeometryConnectionDirections = 10;
+constexpr int16_t kGeometryInscribedRects = 11;
+// The entry kind of such a property and the property of such a kind; 0 for the others.
+int16_t GeometryKindOf(uint16_t propertyId);
+uint16_t GeometryPropertyOf(int16_t kind);
 
 }  // namespace msdraw

@@ -3,8 +3,12 @@
 // one picture record reader.
 #include "ebase/sv_stream.h"
 #include "ebase/tq_alloc.h"
+#include "ebase/tq_units.h"
+#include "images/image_crop.h"
+#include "images/image_load.h"
 #include "images/image_types.h"
 #include "ole/ms_draw_manager.h"
+#include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/picture_record.h"
@@ -89,8 +93,35 @@ void CMSDrawManager::setImageName(CImageObject* image, uint32_t length)
     image->SetPath(path);
 }
 
+namespace {
+
+// A bitmap decoded at the frame's size on the screen (twips at 100 % and 96 dpi, scaled as
+// the image API would) and cut by the request's edges: a TqMalloc'd DIB; null.
+_tBITMAPINFOHEADER* DecodeCropped(SvStream& stream, const PictureRecordData& found, const tagBLIPCROPINFO& crop)
+{
+    int32_t width = twips2DeviceX(crop.width, 100, 96);
+    int32_t height = twips2DeviceX(crop.height, 100, 96);
+    const double scale = GetDefaultImageScale(width, height, Tqcontext.config.filterMode, 0);
+    width = static_cast<int32_t>(width * scale);
+    height = static_cast<int32_t>(height * scale);
+    uint32_t transparent = 0xFFFFFFFFu;
+    _tBITMAPINFOHEADER* dib = LoadImageStream(&stream, found.start, static_cast<int>(found.length), 0, width, height,
+                                              &transparent, nullptr, nullptr, 100, nullptr, 1);
+    if (dib == nullptr) {
+        return nullptr;
+    }
+    TqPoolBlock decoded(dib);  // freed if cutting unwinds
+    _tBITMAPINFOHEADER* cut = cropImage(dib, crop.left, crop.right, crop.top, crop.bottom, &transparent);
+    if (cut == nullptr || cut == dib) {
+        return static_cast<_tBITMAPINFOHEADER*>(decoded.release());
+    }
+    return cut;  // the decoded one is freed with `decoded`
+}
+
+}  // namespace
+
 uint8_t* ReadImage(SvStream* stream, const CMSFBSE* entry, int32_t, int32_t, unsigned long* info, char,
-                   const tagBLIPCROPINFO*)
+                   const tagBLIPCROPINFO* crop)
 {
     if (stream == nullptr || entry == nullptr) {
         return nullptr;
@@ -105,8 +136,20 @@ uint8_t* ReadImage(SvStream* stream, const CMSFBSE* entry, int32_t, int32_t, uns
     if (metafile && !MetafileSizeMatches(*stream, found)) {
         return nullptr;
     }
-    // Crops are cut when the picture is decoded for drawing (the deferred loader's), so the
-    // bytes are read as they are.
+    if (!metafile && crop != nullptr && crop->mode == kCropWhileReading) {
+        _tBITMAPINFOHEADER* dib = DecodeCropped(*stream, found, *crop);
+        const int64_t size = PictureDIBSize(dib);
+        if (size <= 0) {
+            TqFree(dib);
+            return nullptr;
+        }
+        if (info != nullptr) {
+            *info = static_cast<unsigned long>(size);
+        }
+        return reinterpret_cast<uint8_t*>(dib);
+    }
+    // Otherwise crops are cut when the picture is decoded for drawing (the deferred
+    // loader's), so the bytes are read as they are.
     int32_t length = 0;
     uint8_t* bytes = ReadPictureRecordRaw(stream, static_cast<int32_t>(position), &length);
     if (bytes == nullptr) {
@@ -145,7 +188,11 @@ CFennikImage* ImageRead(CImageObject*, const CMSFBSE* entry, SvStream* stream, c
     if (image == nullptr) {
         return nullptr;
     }
-    image->SetRawImage(static_cast<uint8_t*>(held.release()), static_cast<int32_t>(length));
+    if (crop != nullptr && crop->mode == kCropWhileReading && !IsMetafileBlip(entry->btWin32())) {
+        image->SetImage(static_cast<_tBITMAPINFOHEADER*>(held.release()));
+    } else {
+        image->SetRawImage(static_cast<uint8_t*>(held.release()), static_cast<int32_t>(length));
+    }
     if (info != nullptr) {
         *info = length;
     }

@@ -105,7 +105,7 @@ int CMSShapeProperty::convertZadDrawToMsDraw(CFrame* frame, char& hasText, char 
         return 0;
     }
     const bool drawingKind = CFrame::isDrawObjType(frame->m_nType);
-    CGrapAtt* attribute = drawingKind ? static_cast<CGrapAtt*>(frame->getDrawObj()) : frame->getShape();
+    CGrapAtt* attribute = msdraw::AttributeObjectOf(*frame);
     CShape* shape = drawingKind ? nullptr : frame->getShape();
     auto* image = dynamic_cast<CImageObject*>(frame);
     int ok = 1;
@@ -144,7 +144,9 @@ int CMSShapeProperty::convertZadDrawToMsDraw(CFrame* frame, char& hasText, char 
             ok &= AddData(511, 0, 0, 0x80000);
         }
     }
-    if (connection != 0) {
+    if (frame->m_drawingMarks.diagram != 0) {
+        ok &= AddData(1280, 0, 0, 0);
+    } else if (connection != 0) {
         ok &= AddData(344, 0, 0, 0);
     }
     return ok != 0 ? 1 : 0;
@@ -167,7 +169,7 @@ int CMSShapeProperty::saveTextBoxAttributes(CFrame* frame)
     const int32_t endDefault = wideKind ? 72 : 74;
     const int32_t insets[4] = {frame->m_rcInner.left, frame->m_rcInner.top, frame->m_rcInner.right,
                                frame->m_rcInner.bottom};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && frame->m_drawingMarks.noInset == 0; ++i) {
         const int32_t fallback = i % 2 == 0 ? sideDefault : endDefault;
         if (insets[i] != 0 && insets[i] != fallback) {
             ok &= AddData(129 + i, 0, 0, TwipsToEmu(insets[i]));
@@ -313,7 +315,9 @@ int CMSShapeProperty::saveShapeGeometryAttributes(const CShape& shape)
                 const uint32_t count = segments.count();
                 ArrayBytes array(static_cast<uint16_t>(count), static_cast<uint16_t>(count + 1), 2);
                 for (uint32_t s = 0; s < count; ++s) {
-                    array.put16(msdraw::SegmentCodeOf({segments[s].type, segments[s].count}));
+                    const shape_geometry::_tagShapeSegment& segment = segments[s];
+                    array.put16(segment.code != 0 ? segment.code
+                                                  : msdraw::SegmentCodeOf({segment.type, segment.count}));
                 }
                 ok &= AddComplex(326, 0, array.data(), array.size());
                 break;
@@ -328,7 +332,27 @@ int CMSShapeProperty::saveShapeGeometryAttributes(const CShape& shape)
             ok &= AddData(327 + i, 0, 0, static_cast<int>(fixed ? value << 16 : value));
         }
     }
+    for (uint32_t i = 0; i < shape.geometryAtts.count() && ok != 0; ++i) {
+        ok &= saveKeptGeometry(shape.geometryAtts[i]);
+    }
     return ok;
+}
+
+int CMSShapeProperty::saveKeptGeometry(const shape_geometry::_tagShapeProperty& p)
+{
+    const uint16_t id = msdraw::GeometryPropertyOf(p.kind);
+    if (id == 0 || p.data == nullptr) {
+        return 1;
+    }
+    if (p.kind == msdraw::kGeometryXLimit || p.kind == msdraw::kGeometryYLimit) {
+        return AddData(id, 0, 0, *static_cast<const int32_t*>(p.data));
+    }
+    const auto& bytes = *static_cast<const BArray<uint8_t>*>(p.data);
+    if (bytes.count() == 0) {
+        // Handles with no array are a table the reader would take for a broken shape.
+        return p.kind == msdraw::kGeometryAdjustHandles ? 0 : 1;
+    }
+    return AddComplex(id, 0, bytes.at(0), bytes.count());
 }
 
 namespace {
@@ -498,6 +522,9 @@ int CMSShapeProperty::savePlacement(CFrame* frame)
     if ((frame->m_flags[0] & kBehindTextBit) != 0) {
         ok &= AddData(959, 0, 0, 0x200020);
     }
+    if (frame->m_drawingMarks.extraLayout != 0) {
+        ok &= AddData(959, 0, 0, msdraw::kExtraLayoutFlags);
+    }
     if ((frame->m_flags[1] & kPlacementBits) != 0) {
         ok &= AddData(912, 0, 0, 3);
         ok &= AddData(914, 0, 0, 3);
@@ -508,6 +535,15 @@ int CMSShapeProperty::savePlacement(CFrame* frame)
         ok &= AddData(914, 0, 0, kRelation[frame->m_nVertRel & 3]);
     }
     return ok;
+}
+
+uint32_t CMSShapeProperty::getShapeFlipFlags(CFrame* frame)
+{
+    const CGrapAtt* attribute = frame != nullptr ? msdraw::AttributeObjectOf(*frame) : nullptr;
+    if (attribute == nullptr) {
+        return 0;
+    }
+    return (attribute->m_bFlip1 != 0 ? kShapeFlipV : 0u) | (attribute->m_bFlip2 != 0 ? kShapeFlipH : 0u);
 }
 
 int16_t CMSShapeProperty::getShapeType(CFrame* frame)

@@ -4,6 +4,8 @@
 // stream, ids that name no shape), each refused or read in part without a fault.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -12,11 +14,13 @@
 
 #include "ebase/sv_stream.h"
 #include "ebase/tq_alloc.h"
+#include "graphics/dib.h"
 #include "rt/mem_pool.h"
 #include "wordproc/fennik_image.h"
 #include "ole/ms_draw_manager.h"
 #include "ole_fixture.h"
 #include "wordproc/draw_obj.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/drawing/picture_record.h"
@@ -144,6 +148,168 @@ TEST_F(DrawingImport, TheFloatingPictureIsRecordedWhereItsRecordLies)
     std::unique_ptr<CFennikImage> read(ImageRead(nullptr, &manager.m_blips[0], &stream, 0, &size, nullptr));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(size, static_cast<unsigned long>(length));
+}
+
+// The mean colour of a decoded picture, 0 to 255 a channel (red, green, blue).
+std::vector<double> MeanColour(const _tBITMAPINFOHEADER* dib)
+{
+    std::vector<double> sums(3, 0);
+    const int32_t width = DibWidth(dib);
+    const int32_t height = DibHeight(dib);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* p = DibPixelAddress(dib, x, y);
+            if (dib->biBitCount == 16) {
+                const uint16_t word = LoadPixel16(p);
+                sums[0] += ((word >> 11) & 31) * 255.0 / 31;
+                sums[1] += ((word >> 5) & 63) * 255.0 / 63;
+                sums[2] += (word & 31) * 255.0 / 31;
+            } else {
+                sums[0] += p[2];
+                sums[1] += p[1];
+                sums[2] += p[0];
+            }
+        }
+    }
+    for (double& sum : sums) {
+        sum /= static_cast<double>(width) * height;
+    }
+    return sums;
+}
+
+std::vector<double> JudgedColour(const std::vector<std::string>& judge, const std::string& which)
+{
+    for (const std::string& line : judge) {
+        std::istringstream in(line);
+        std::string name;
+        std::vector<double> colour(3, -1);
+        if (in >> name >> colour[0] >> colour[1] >> colour[2] && name == which) {
+            return colour;
+        }
+    }
+    ADD_FAILURE() << "LibreOffice's drawing has no " << which << " picture";
+    return std::vector<double>(3, -1);
+}
+
+// A picture with contrast 30 and brightness -20 read from LibreOffice's .doc draws with
+// them, as LibreOffice's PDF of the same .doc draws it; one without settings draws as its
+// plain decoding. Tolerance: 16 of 255 a channel. Our pictures decode to 5-6-5 bits, which
+// leaves the plain picture's mean 2 to 4 levels below LibreOffice's smoothed one, and the
+// image API's contrast curve is gentler than LibreOffice's (green, the channel it bends
+// most, lands 13 levels apart). The settings move LibreOffice's means by 42 and 58 levels
+// in red and green, so a picture drawn without them lies far outside.
+TEST_F(DrawingImport, PictureSettingsDrawAsLibreOfficeDrawsThem)
+{
+    constexpr double kTolerance = 16;
+    const Drawings& drawings = LibreOfficeDrawings();
+    CMSDrawManager manager;
+    ASSERT_EQ(manager.readDrawingData(drawings.pictureDrawingData.data(),
+                                      static_cast<uint32_t>(drawings.pictureDrawingData.size())),
+              1);
+    manager.m_pictureSource.streamKind = 1;
+    SvMemoryStream stream(drawings.pictureWordDocument.data(),
+                          static_cast<uint32_t>(drawings.pictureWordDocument.size()));
+    FennikDoc* const previous = theDOvizDoc;
+    auto doc = std::make_unique<FennikDoc>();
+    doc->SetWordStreams(&stream, nullptr);
+    const std::vector<double> judged[2] = {JudgedColour(drawings.pictureJudge, "plain"),
+                                           JudgedColour(drawings.pictureJudge, "adjusted")};
+    int seen[2] = {0, 0};
+    for (int32_t spid = 1024; spid < 1100; ++spid) {
+        CMSShape* shape = manager.findShape(spid);
+        if (shape == nullptr || shape->m_nType != 75) {
+            continue;
+        }
+        std::unique_ptr<CFrame> frame(NewFrame(CFrame::kRect, 75, true));
+        auto* image = static_cast<CImageObject*>(frame.get());
+        ASSERT_EQ(manager.setDrawAttribute(frame.get(), shape, &stream), 1);
+        const bool adjusted = (image->m_settings.given & CPictureSettings::kHasContrast) != 0;
+        if (adjusted) {
+            EXPECT_EQ(image->m_settings.contrast, 30);
+            EXPECT_EQ(image->m_settings.brightness, -20);
+        }
+        ++seen[adjusted];
+        CFennikImage* picture = image->GetDisplayableDIB(doc->imageArray, 0, 0);
+        ASSERT_TRUE(picture != nullptr && picture->m_pLoaders != nullptr);
+        int32_t size = 0;
+        int32_t flag = 0;
+        std::unique_ptr<_tBITMAPINFOHEADER, decltype(&TqFree)> drawn(
+            picture->m_pLoaders->LoadDisplayImage(nullptr, size, flag, 0), &TqFree);
+        ASSERT_NE(drawn, nullptr);
+        const std::vector<double> mean = MeanColour(drawn.get());
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(mean[c], judged[adjusted][c], kTolerance)
+                << (adjusted ? "adjusted" : "plain") << " channel " << c;
+        }
+        if (adjusted) {
+            EXPECT_GT(std::abs(mean[1] - judged[0][1]), 2 * kTolerance) << "drawn unlike the plain picture";
+        } else {
+            int32_t plainSize = 0;
+            std::unique_ptr<_tBITMAPINFOHEADER, decltype(&TqFree)> plain(
+                ReadPictureRecordImage(&stream, image->m_nLoaderParam, nullptr, plainSize, 0, 0, 0, 0, 0, 0, 1),
+                &TqFree);
+            ASSERT_NE(plain, nullptr);
+            const int64_t bytes = PictureDIBSize(plain.get());
+            ASSERT_EQ(PictureDIBSize(drawn.get()), bytes);
+            EXPECT_EQ(memcmp(drawn.get(), plain.get(), static_cast<size_t>(bytes)), 0) << "drawn as it decodes";
+        }
+    }
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[1], 1);
+    doc.reset();
+    theDOvizDoc = previous;
+}
+
+// A picture read with a crop request of the mode that cuts while reading comes decoded at
+// the frame's size and cut by the request's edges; the bytes of the record otherwise.
+TEST_F(DrawingImport, PicturesCutWhileReadAreDecodedAtTheFramesSize)
+{
+    const Drawings& drawings = LibreOfficeDrawings();
+    CMSDrawManager manager;
+    ASSERT_EQ(manager.readDrawingData(drawings.drawingData.data(), static_cast<uint32_t>(drawings.drawingData.size())),
+              1);
+    ASSERT_GE(manager.m_blips.count(), 1u);
+    SvMemoryStream stream(drawings.wordDocument.data(), static_cast<uint32_t>(drawings.wordDocument.size()));
+    // The 40 x 30 picture at 96 dpi is 600 x 450 twips.
+    auto read = [&](double left, double top, double right, double bottom) {
+        tagBLIPCROPINFO crop;
+        crop.mode = kCropWhileReading;
+        crop.width = 600;
+        crop.height = 450;
+        crop.left = left;
+        crop.top = top;
+        crop.right = right;
+        crop.bottom = bottom;
+        unsigned long size = 0;
+        std::unique_ptr<CFennikImage> image(ImageRead(nullptr, &manager.m_blips[0], &stream, 0, &size, &crop));
+        EXPECT_NE(image, nullptr);
+        EXPECT_TRUE(image == nullptr || image->m_pRaster != nullptr) << "decoded, not bytes";
+        EXPECT_TRUE(image == nullptr || static_cast<int64_t>(size) == PictureDIBSize(image->m_pRaster));
+        return image;
+    };
+    const std::unique_ptr<CFennikImage> whole = read(0, 0, 0, 0);
+    const std::unique_ptr<CFennikImage> cut = read(0.25, 0.1, 0, 0.2);
+    ASSERT_TRUE(whole != nullptr && whole->m_pRaster != nullptr && cut != nullptr && cut->m_pRaster != nullptr);
+    EXPECT_EQ(DibWidth(whole->m_pRaster), 40);
+    EXPECT_EQ(DibHeight(whole->m_pRaster), 30);
+    EXPECT_EQ(DibWidth(cut->m_pRaster), 30);
+    EXPECT_EQ(DibHeight(cut->m_pRaster), 21);
+    const int bytes = whole->m_pRaster->biBitCount / 8;
+    ASSERT_GT(bytes, 0);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{29, 20}, std::pair{7, 11}}) {
+        const uint8_t* kept = DibPixelAddress(cut->m_pRaster, x, y);
+        const uint8_t* source = DibPixelAddress(whole->m_pRaster, x + 10, y + 3);
+        ASSERT_TRUE(kept != nullptr && source != nullptr);
+        EXPECT_EQ(Bytes(kept, kept + bytes), Bytes(source, source + bytes)) << x << ", " << y;
+    }
+    // Without the mode, the record's bytes as they are.
+    tagBLIPCROPINFO plain;
+    plain.left = 0.25;
+    std::unique_ptr<CFennikImage> raw(ImageRead(nullptr, &manager.m_blips[0], &stream, 0, nullptr, &plain));
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->m_pRaster, nullptr);
+    ASSERT_NE(raw->m_pRawData, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->m_pRawData->at(1)), 3), "PNG");
 }
 
 TEST_F(DrawingImport, LibreOfficeShapesConvertAsTheyWereDrawn)

@@ -77,6 +77,14 @@ TEST_F(DrawingMapping, ImportedThenExportedGivesTheSameProperties)
     const Bytes segments = ComplexArray(6, 7, 2, {0x4000, 0x0002, 0x2001, 0xAA00, 0x6001, 0x8000});
     const Bytes guides = ComplexArray(1, 2, 8, {0x2000, 0x400, 5400, 0});
     const Bytes name = {'a', 0, '.', 0, 'p', 0, 'n', 0, 'g', 0};
+    // Segment codes whose kinds the engine shares with others (a line of kind 1, a curve of
+    // kind 3, an escape with bits the engine drops) come back as the file gave them.
+    const Bytes codes = ComplexArray(6, 7, 2, {0x4000, 0x1002, 0x3001, 0xB302, 0x6001, 0x8000});
+    const Bytes sites = ComplexArray(2, 2, 0xFFF0, {0, 10800, 21600, 10800});
+    const Bytes directions = ComplexArray(2, 2, 4, {0, 0x5A, 0, 0x10E});
+    const Bytes handles =
+        ComplexArray(1, 1, 36, {0x2000, 0, 0, 0, 0x100, 0, 0, 0, 0, 0x8000, 0, 0x8000, 0, 0x8000, 0, 0x8000, 0, 0});
+    const Bytes textRects = ComplexArray(1, 1, 16, {0, 0, 0, 0, 21600, 0, 21600, 0});
     std::vector<RoundTrip> rows = {
         {"a solid red rectangle with a black 1 pt line, turned 30 degrees",
          CFrame::kRect,
@@ -150,6 +158,23 @@ TEST_F(DrawingMapping, ImportedThenExportedGivesTheSameProperties)
           {328, -200},
           {0x8000 | 342, static_cast<int32_t>(guides.size())}},
          Join({vertices, segments, guides})},
+        {"custom geometry's limits, handles, connection sites, text rectangles and segment codes",
+         CFrame::kTextBox,
+         100,
+         false,
+         {{322, 21600},
+          {323, 21600},
+          {0x8000 | 325, static_cast<int32_t>(vertices.size())},
+          {0x8000 | 326, static_cast<int32_t>(codes.size())},
+          {0x8000 | 337, static_cast<int32_t>(sites.size())},
+          {0x8000 | 338, static_cast<int32_t>(directions.size())},
+          {339, 43200},
+          {340, -10},
+          {0x8000 | 341, static_cast<int32_t>(handles.size())},
+          {0x8000 | 343, static_cast<int32_t>(textRects.size())}},
+         Join({vertices, codes, sites, directions, handles, textRects})},
+        {"a shape of a diagram", CFrame::kRect, 1, false, {{1280, 0}}},
+        {"the extra layout flag", CFrame::kRect, 1, false, {{959, 0x80008}}},
     };
     // Each line dashing and style the engine keeps (dashings 1 and 6, 3 and 8 share theirs).
     for (int32_t dash : {0, 2, 3, 4, 5, 7, 9, 10}) {
@@ -180,6 +205,62 @@ TEST_F(DrawingMapping, ImportedThenExportedGivesTheSameProperties)
                 << r.why << ": " << Name(id);
         }
     }
+}
+
+// The frame's flips go to the shape record's flags, not to the property table.
+TEST_F(DrawingMapping, FlipsBecomeTheShapeRecordsFlags)
+{
+    struct Row {
+        Entries entries;
+        uint32_t flags;
+    } rows[] = {
+        {{}, 0},
+        {{{62, 1}}, kShapeFlipV},
+        {{{63, 1}}, kShapeFlipH},
+        {{{62, 1}, {63, 1}}, kShapeFlipV | kShapeFlipH},
+        {{{62, 0}, {63, 0}}, 0},
+    };
+    for (const int kind : {CFrame::kRect, CFrame::kTextBox}) {
+        for (const Row& r : rows) {
+            CMSDrawManager manager;
+            CMSShape* shape = Read(manager, 1, r.entries.empty() ? Entries{{4, 0}} : r.entries);
+            ASSERT_NE(shape, nullptr);
+            std::unique_ptr<CFrame> frame(NewFrame(kind, 1));
+            ASSERT_EQ(manager.setDrawAttribute(frame.get(), shape, nullptr), 1);
+            EXPECT_EQ(CMSShapeProperty::getShapeFlipFlags(frame.get()), r.flags) << "kind " << kind;
+            const std::unique_ptr<CMSShapeProperty> out = Exported(*frame);
+            EXPECT_EQ(out->find(62), nullptr);
+            EXPECT_EQ(out->find(63), nullptr);
+        }
+    }
+    EXPECT_EQ(CMSShapeProperty::getShapeFlipFlags(nullptr), 0u);
+    CFrame bare;
+    bare.m_nType = CFrame::kTextBox;
+    EXPECT_EQ(CMSShapeProperty::getShapeFlipFlags(&bare), 0u) << "a frame without a drawing has no flips";
+}
+
+// A text box marked to have no insets writes none, whatever its insets; an unmarked one
+// writes those that differ from the defaults. An empty handle array is no geometry.
+TEST_F(DrawingMapping, MarksAndKeptGeometryShapeTheExport)
+{
+    for (const uint8_t noInset : {0, 1}) {
+        std::unique_ptr<CFrame> frame(NewFrame(CFrame::kTextBox, 1));
+        frame->m_rcInner = BRect(200, 100, 300, 50);
+        frame->m_drawingMarks.noInset = noInset;
+        frame->setShape(nullptr);
+        const std::unique_ptr<CMSShapeProperty> out = Exported(*frame);
+        for (uint16_t id = 129; id <= 132; ++id) {
+            EXPECT_EQ(out->find(id) != nullptr, noInset == 0) << Name(id) << ", no inset " << int{noInset};
+        }
+    }
+    std::unique_ptr<CFrame> frame(NewFrame(CFrame::kTextBox, 100));
+    void* block = TqMalloc(sizeof(BArray<uint8_t>));
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(frame->getShape()->geometryAtts.Add({msdraw::kGeometryAdjustHandles, new (block) BArray<uint8_t>()}),
+              nullptr);
+    CMSShapeProperty out;
+    char hasText = 0;
+    EXPECT_EQ(out.convertZadDrawToMsDraw(frame.get(), hasText, 0), 0);
 }
 
 TEST_F(DrawingMapping, ContrastComesBackAsItWasRead)

@@ -14,6 +14,12 @@ star; and two PNG pictures, one floating, one inline) from a flat OpenDocument t
                             a record: "blip BTWIN32 SIZE FODELAY", "shape SPID TYPE FLAGS
                             PARENT" (PARENT the spid of the group shape it belongs to, 0 at
                             the top), "prop SPID ID VALUE" for each primary property entry.
+and FOLDER/picture.doc, the first picture twice on a page of its own, at the top with
+contrast 30 % and brightness -20 %, below without settings, with
+  FOLDER/picture.dgg, FOLDER/picture.wordstream   as above
+  FOLDER/picture.judge      LibreOffice's drawing of that .doc (its PDF, rendered by
+                            pdftoppm at 96 dpi): "adjusted R G B" and "plain R G B", the mean
+                            colour inside each picture.
 Exit 0 when all exist.
 """
 import base64
@@ -43,9 +49,8 @@ def png(width, height, seed):
             chunk(b"IEND", b""))
 
 
-def document():
-    pictures = [base64.b64encode(png(40, 30, 11)).decode(), base64.b64encode(png(24, 24, 99)).decode()]
-    return f"""<?xml version="1.0" encoding="UTF-8"?>
+# The start of a flat OpenDocument text, up to its styles.
+PROLOGUE = """<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
@@ -53,7 +58,12 @@ def document():
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
  xmlns:xlink="http://www.w3.org/1999/xlink"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">"""
+
+
+def document():
+    pictures = [base64.b64encode(png(40, 30, 11)).decode(), base64.b64encode(png(24, 24, 99)).decode()]
+    return f"""{PROLOGUE}
 <office:automatic-styles>
  <style:style style:name="red" style:family="graphic">
   <style:graphic-properties draw:fill="solid" draw:fill-color="#ff0000" svg:stroke-color="#000000"
@@ -104,6 +114,80 @@ def document():
  </text:p>
 </office:text></office:body></office:document>
 """
+
+
+def picture_document():
+    """The first picture twice, placed on the page: adjusted above, plain below."""
+    picture = base64.b64encode(png(40, 30, 11)).decode()
+    place = ('style:horizontal-pos="from-left" style:horizontal-rel="page" style:vertical-pos="from-top" '
+             'style:vertical-rel="page" style:wrap="none"')
+    frame = ('<draw:frame draw:style-name="{style}" text:anchor-type="page" text:anchor-page-number="1" '
+             'svg:x="2cm" svg:y="{y}cm" svg:width="4cm" svg:height="3cm"><draw:image><office:binary-data>'
+             f'{picture}</office:binary-data></draw:image></draw:frame>')
+    return f"""{PROLOGUE}
+<office:automatic-styles>
+ <style:style style:name="adjusted" style:family="graphic">
+  <style:graphic-properties {place} draw:contrast="30%" draw:luminance="-20%"/>
+ </style:style>
+ <style:style style:name="plain" style:family="graphic">
+  <style:graphic-properties {place}/>
+ </style:style>
+</office:automatic-styles>
+<office:body><office:text>
+ {frame.format(style="adjusted", y=2)}
+ {frame.format(style="plain", y=10)}
+ <text:p/>
+</office:text></office:body></office:document>
+"""
+
+
+def read_ppm(path):
+    """Width, height and RGB rows of a binary PPM."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = []
+    position = 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[position + 1:]
+    return width, height, [pixels[3 * width * y:3 * width * (y + 1)] for y in range(height)]
+
+
+def mean_inside(rows, width, top, bottom):
+    """The mean colour inside the picture drawn between rows top and bottom: the box of the
+    pixels that are not the page's white, 3 pixels in from its edges (where smoothing mixes
+    the picture with the page)."""
+    inked = [(x, y) for y in range(top, bottom) for x in range(width) if min(rows[y][3 * x:3 * x + 3]) < 250]
+    left, right = min(x for x, _ in inked) + 3, max(x for x, _ in inked) - 3
+    high, low = min(y for _, y in inked) + 3, max(y for _, y in inked) - 3
+    sums = [0, 0, 0]
+    for y in range(high, low + 1):
+        for x in range(left, right + 1):
+            for c in range(3):
+                sums[c] += rows[y][3 * x + c]
+    count = (right - left + 1) * (low - high + 1)
+    return [round(v / count, 2) for v in sums]
+
+
+def drawn_means(folder, work, profile):
+    """LibreOffice's drawing of picture.doc: the mean colours of its two pictures."""
+    subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "pdf",
+                    "--outdir", work, os.path.join(folder, "picture.doc")], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=180)
+    subprocess.run(["pdftoppm", "-r", "96", "-f", "1", "-l", "1", os.path.join(work, "picture.pdf"),
+                    os.path.join(work, "page")], check=True, timeout=60)
+    page = [name for name in os.listdir(work) if name.startswith("page") and name.endswith(".ppm")][0]
+    width, height, rows = read_ppm(os.path.join(work, page))
+    # The pictures stand at 2 cm and 10 cm from the top, 3 cm high: the page's halves hold one each.
+    middle = int(7 * 96 / 2.54)
+    return mean_inside(rows, width, 0, middle), mean_inside(rows, width, middle, height)
 
 
 def table_stream(ole, word):
@@ -190,19 +274,35 @@ def main():
         subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "doc",
                         "--outdir", folder, source], check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=180)
-    path = os.path.join(folder, "drawings.doc")
-    ole = olefile.OleFileIO(path, raise_defects=olefile.DEFECT_INCORRECT)
-    word = ole.openstream("WordDocument").read()
-    data = drawing_data(word, table_stream(ole, word))
-    with open(os.path.join(folder, "drawings.dgg"), "wb") as f:
-        f.write(data)
-    with open(os.path.join(folder, "drawings.data"), "wb") as f:
-        f.write(ole.openstream("Data").read() if ole.exists("Data") else b"")
-    with open(os.path.join(folder, "drawings.wordstream"), "wb") as f:
-        f.write(word)
+        source = os.path.join(work, "picture.fodt")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(picture_document())
+        subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "doc",
+                        "--outdir", folder, source], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=180)
+        adjusted, plain = drawn_means(folder, work, profile)
+    data = streams(folder, "drawings", with_data=True)
     with open(os.path.join(folder, "drawings.judge"), "w") as f:
         f.write("\n".join(judge(data)) + "\n")
+    streams(folder, "picture", with_data=False)
+    with open(os.path.join(folder, "picture.judge"), "w") as f:
+        f.write(f"adjusted {' '.join(map(str, adjusted))}\nplain {' '.join(map(str, plain))}\n")
     return 0
+
+
+def streams(folder, name, with_data):
+    """NAME.doc's drawing data, WordDocument stream (and Data stream) written beside it."""
+    ole = olefile.OleFileIO(os.path.join(folder, name + ".doc"), raise_defects=olefile.DEFECT_INCORRECT)
+    word = ole.openstream("WordDocument").read()
+    data = drawing_data(word, table_stream(ole, word))
+    with open(os.path.join(folder, name + ".dgg"), "wb") as f:
+        f.write(data)
+    if with_data:
+        with open(os.path.join(folder, name + ".data"), "wb") as f:
+            f.write(ole.openstream("Data").read() if ole.exists("Data") else b"")
+    with open(os.path.join(folder, name + ".wordstream"), "wb") as f:
+        f.write(word)
+    return data
 
 
 if __name__ == "__main__":

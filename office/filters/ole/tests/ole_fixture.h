@@ -40,6 +40,10 @@ struct Drawings {
     Bytes wordDocument;  // the "WordDocument" stream
     Bytes data;          // the "Data" stream
     std::vector<std::string> judge;
+    // picture.doc: one picture with contrast 30 % and brightness -20 %, one without.
+    Bytes pictureDrawingData;
+    Bytes pictureWordDocument;
+    std::vector<std::string> pictureJudge;  // LibreOffice's drawing: "adjusted R G B", "plain R G B"
 };
 const Drawings& LibreOfficeDrawings();
 

@@ -2,7 +2,9 @@
 // the runs, paragraphs, sections, tables, notes, fields, bookmarks, headers and footers that
 // stand on them.
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@
 #include "wordproc/bookmark.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
+#include "images/image_types.h"
+#include "wordproc/doc_images.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/fennik_image.h"
 #include "wordproc/field.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
@@ -20,6 +26,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/page_furniture.h"
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
 #include "wordproc/tables/table.h"
@@ -39,6 +46,9 @@ constexpr char16_t kFieldBeginChar = 19;
 constexpr char16_t kFieldSeparatorChar = 20;
 constexpr char16_t kFieldEndChar = 21;
 constexpr char16_t kNoteMarkChar = 2;
+constexpr char16_t kPictureChar = 1;
+// A row's height is a signed 16-bit value, positive for "at least".
+constexpr int32_t kMostRowHeight = 0x7FFF;
 constexpr uint16_t kUnwritten = 3;
 constexpr uint8_t kHyperlinkField = 88;
 constexpr uint8_t kPageField = 33;
@@ -91,15 +101,30 @@ bool IsLaterPart(FennikDoc& doc, CBCell* cell)
     return start != nullptr && start != cell;
 }
 
+// Where a piece of a table cut over pages has its cells' edges measured from: its own edge,
+// as its page lays it out. A piece the layout has not placed yet (the last, of a document
+// saved while it is still being read) keeps its cells from 0 under an edge already set: its
+// leftmost cell is then the origin, or its rows would stand to the left of the others'.
+int32_t PieceOrigin(CBTable* piece)
+{
+    int32_t origin = piece->getTableRect().left;
+    for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            origin = std::min(origin, cell->left());
+        }
+    }
+    return origin;
+}
+
 }  // namespace
 
-void CNodeArray::Append(int32_t textAtt, uint8_t kind)
+void CNodeArray::Append(int32_t textAtt, uint8_t kind, uint32_t location)
 {
     if (!list.empty() && kind == CNode::kText && list.back().kind == CNode::kText && list.back().textAtt == textAtt) {
         ++list.back().count;
         return;
     }
-    list.push_back({1, textAtt, kind});
+    list.push_back({1, textAtt, kind, location});
 }
 
 CFldArray& DOvizWriter::storyFields()
@@ -112,10 +137,10 @@ CFldArray& DOvizWriter::storyFields()
     }
 }
 
-void DOvizWriter::appendChar(char16_t code, int32_t textAtt, uint8_t kind)
+void DOvizWriter::appendChar(char16_t code, int32_t textAtt, uint8_t kind, uint32_t location)
 {
     sfc->text.push_back(code);
-    sfc->runs.Append(textAtt, kind);
+    sfc->runs.Append(textAtt, kind, location);
 }
 
 void DOvizWriter::endParagraph(const CLine* line, char16_t mark, int32_t textAtt, int depth, const std::string& extra)
@@ -130,9 +155,9 @@ void DOvizWriter::endParagraph(const CLine* line, char16_t mark, int32_t textAtt
     constexpr size_t kMostInPage = 480;
     std::string& sprms = sfc->paras.back().sprms;
     if (sprms.size() > kMostInPage) {
-        const uint32_t offset = static_cast<uint32_t>(sfc->hugePapx.size());
-        w97::Add16(sfc->hugePapx, static_cast<uint32_t>(sprms.size() - 2));
-        sfc->hugePapx.append(sprms, 2, std::string::npos);
+        const uint32_t offset = static_cast<uint32_t>(sfc->data.size());
+        w97::Add16(sfc->data, static_cast<uint32_t>(sprms.size() - 2));
+        sfc->data.append(sprms, 2, std::string::npos);
         sprms.resize(2);
         w97::AddSprm(sprms, w97::out::sprmPHugePapx, offset);
     }
@@ -222,9 +247,9 @@ std::string DOvizWriter::papxOf(const CLine* line, const CLine* listed, int dept
     return g;
 }
 
-std::string DOvizWriter::chpxOf(int32_t textAtt, uint8_t kind)
+std::string DOvizWriter::chpxOf(const CNode& run)
 {
-    const CTextAtt* att = doc.textAttArray.getAttr(textAtt);
+    const CTextAtt* att = doc.textAttArray.getAttr(run.textAtt);
     std::string g;
     const auto fontIndex = [&](int id) {
         const auto at = std::find(fonts.begin(), fonts.end(), id);
@@ -273,8 +298,11 @@ std::string DOvizWriter::chpxOf(int32_t textAtt, uint8_t kind)
         w97::Add16(shd, 0);
         w97::AddSprmBytes(g, w97::sprmCShd, shd);
     }
-    if (kind == CNode::kSpecial) {
+    if (run.kind != CNode::kText) {
         w97::AddSprm(g, kSprmCFSpec, 1);
+    }
+    if (run.kind == CNode::kPicture) {
+        w97::AddSprm(g, w97::sprmCPicLocation, run.location);
     }
     return g;
 }
@@ -358,7 +386,6 @@ int DOvizWriter::listIndexOf(const CLine& line)
 
 int DOvizWriter::convertAnchor(const CCharSet& c, CLine* line, int depth)
 {
-    (void)line;
     CFrame* frame = c.getFrame(&doc);
     if (frame == nullptr) {
         return 1;
@@ -371,19 +398,64 @@ int DOvizWriter::convertAnchor(const CCharSet& c, CLine* line, int depth)
         // The table's paragraphs are their own; the anchor's paragraph goes on after it.
         const CLine* aside = paragraphStart;
         paragraphStart = nullptr;
-        const int converted = ConvertTable(piece, depth + 1);
+        const int converted = ConvertTable(piece, depth + 1, TableAlignment(line));
         paragraphStart = aside;
         return converted;
     }
-    return ConvertDrawnObject(frame);
+    return ConvertDrawnObject(frame, c.attrId);
 }
 
-int DOvizWriter::ConvertDrawnObject(CFrame* frame)
+int DOvizWriter::ConvertDrawnObject(CFrame* frame, int32_t textAtt)
 {
-    // Pictures and drawn objects are the drawing export's, which gives the anchor's
-    // character, the drawing group, the anchors and the pictures in "Data"; until it comes
-    // they are left out, and the text around them stays.
-    (void)frame;
+    // An inline picture is its run and its entry in "Data". Floating shapes and pictures
+    // are the drawing group's (the anchors and the drawing in the table stream), which this
+    // save does not write yet: they are left out, and the text around them stays.
+    auto* picture = dynamic_cast<CImageObject*>(frame);
+    if (picture != nullptr && frame->isInline()) {
+        return ConvertObjectAnchorInfo(*picture, textAtt);
+    }
+    return 1;
+}
+
+namespace {
+
+// The picture types a store entry holds as they are.
+bool StoredAsItIs(int type)
+{
+    return type == kImageJpeg || type == kImagePng || type == kImageWmf || type == kImageEmf;
+}
+
+// A copy of the frame's picture as the store entry writes it; null when it has no bytes or
+// is of a type the entry does not hold (its frame is then kept as an empty one).
+std::unique_ptr<CImageAttr> StoredPicture(FennikDoc& doc, const CImageObject& frame)
+{
+    const CImageAttr* entry = doc.imageArray.Get(frame.m_nRawID);
+    int32_t length = 0;
+    const uint8_t* bytes =
+        entry != nullptr && StoredAsItIs(entry->m_nType) ? frame.getRawImage(&doc, &length) : nullptr;
+    if (bytes == nullptr || length <= 0) {
+        return nullptr;
+    }
+    BArray<uint8_t> copy;
+    copy.store(bytes, static_cast<uint32_t>(length));
+    auto image = std::make_unique<CFennikImage>();
+    image->SetImage(copy);
+    auto picture = std::make_unique<CImageAttr>();
+    picture->SetImage(1, image.release(), entry->m_nType);
+    return picture;
+}
+
+}  // namespace
+
+int DOvizWriter::ConvertObjectAnchorInfo(CImageObject& frame, int32_t textAtt)
+{
+    const auto offset = static_cast<uint32_t>(sfc->data.size());
+    const CPic& picture = sfc->pictures.Append(offset, frame.width(), frame.height(), StoredPicture(doc, frame));
+    const uint32_t blip = picture.GetExtSize() > 0 ? ++sfc->blips : 0;
+    if (!w97::AppendPictureEntry(sfc->data, picture, static_cast<uint32_t>(sfc->pictures.count()), blip)) {
+        return 0;
+    }
+    appendChar(kPictureChar, textAtt, CNode::kPicture, offset);
     return 1;
 }
 
@@ -415,15 +487,25 @@ int DOvizWriter::convertCell(CBCell* cell, int depth)
     return 1;
 }
 
-int DOvizWriter::ConvertTable(CBTable* first, int depth)
+int DOvizWriter::TableAlignment(const CLine* anchor) const
+{
+    const CParaAtt* att = doc.paraAttArray.getAttr(anchor != nullptr ? anchor->m_nParaAttrID : 0);
+    // The paragraph's right (1) and centre (2) are the row's 2 and 1.
+    const int alignment = att != nullptr ? att->alignment() : 0;
+    return alignment == 1 ? 2 : alignment == 2 ? 1 : 0;
+}
+
+int DOvizWriter::ConvertTable(CBTable* first, int depth, int jc)
 {
     if (depth > kMostDepth) {
         return 1;
     }
-    const int32_t tableLeft = first->getTableRect().left;
     using Position = std::pair<CTapInfo::Cell, CBCell*>;
     std::vector<std::vector<Position>> rows;
+    // Each row's least height (0: as its text needs).
+    std::vector<int32_t> heights;
     for (CBTable* piece : CBTable::getPieces(&doc, first)) {
+        const int32_t tableLeft = PieceOrigin(piece);
         for (CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
             // A row the layout cut over pages is written whole with its first part; a later
             // part of a cell reaching down past the cut is the merged position below it.
@@ -440,6 +522,8 @@ int DOvizWriter::ConvertTable(CBTable* first, int depth)
                 edges.left = cell->left() - tableLeft;
                 edges.right = cell->right() - tableLeft;
                 const bool later = IsLaterPart(doc, cell);
+                // A later part goes on with the merge its first part starts in a row above.
+                edges.vertMerged = later;
                 if (!later && cell->m_pFillShape != nullptr && cell->m_pFillShape->isShown()) {
                     edges.shade = cell->m_pFillShape->foreColor & 0x00FFFFFF;
                 }
@@ -457,9 +541,17 @@ int DOvizWriter::ConvertTable(CBTable* first, int depth)
             for (Position& p : positions) {
                 p.first.vertRestart = mergedRows > 0 && !p.first.vertMerged;
             }
+            // A cell's set height is its frame's extent, which counts both edges; it is the
+            // row's least (the cell keeps no exact-height mark).
+            int32_t height = 0;
+            for (const Position& p : positions) {
+                height = p.second != nullptr ? std::max(height, p.second->m_nHeight - 1) : height;
+            }
             rows.push_back(std::move(positions));
+            heights.push_back(height);
             for (int32_t i = 0; i < mergedRows; ++i) {
                 rows.push_back(merged);
+                heights.push_back(0);
             }
         }
     }
@@ -494,13 +586,16 @@ int DOvizWriter::ConvertTable(CBTable* first, int depth)
         std::stable_sort(row.begin(), row.end(),
                          [](const Position& a, const Position& b) { return a.first.left < b.first.left; });
     }
-    for (const std::vector<Position>& positions : rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<Position>& positions = rows[r];
         FennikThreadYield(Tqcontext);
         // A row of more cells than the format's 63 goes on in rows of its own.
         for (size_t begin = 0; begin < positions.size(); begin += CTapInfo::kMostCells) {
             const size_t end = std::min(positions.size(), begin + CTapInfo::kMostCells);
             CTapInfo part;
             part.depth = depth;
+            part.jc = jc;
+            part.height = std::clamp(heights[r], 0, kMostRowHeight);
             for (size_t i = begin; i < end; ++i) {
                 part.cells.push_back(positions[i].first);
                 if (convertCell(positions[i].second, depth) == 0) {
@@ -673,16 +768,51 @@ int DOvizWriter::convertNotes(const std::vector<uint32_t>& numbers, int kind, st
     return 1;
 }
 
+namespace {
+
+bool HasText(const CFrame* frame) { return frame != nullptr && frame->getFirstLine() != nullptr; }
+
+}  // namespace
+
+// The frames of the six header stories in their order: even header, odd header, even footer,
+// odd footer, first header, first footer. The first page's choice of the document's opened
+// file (first, even and odd pages apart) serves the document; a page without one shows its
+// own header and footer on every page.
+std::array<CFrame*, 6> DOvizWriter::headerStoryFrames()
+{
+    std::array<CFrame*, 6> frames{};
+    CPage* page = doc.bodyPages.getPage(1);
+    const CPageFurniture::Set* set = page != nullptr ? doc.pageFurniture.set(page->m_nFurniture) : nullptr;
+    if (set == nullptr) {
+        frames[1] = page != nullptr ? page->getFirstHeaderFrame() : nullptr;
+        frames[3] = page != nullptr ? page->getFirstFooterFrame() : nullptr;
+        return frames;
+    }
+    const int32_t furniture = page->m_nFurniture;
+    const auto at = [&](bool header, CPageFurniture::Place place) {
+        return const_cast<CFrame*>(doc.pageFurniture.frameAt(furniture, header, place));
+    };
+    frames[1] = at(true, CPageFurniture::kOddPage);
+    frames[3] = at(false, CPageFurniture::kOddPage);
+    // Even pages apart only when they differ from the odd ones.
+    if (at(true, CPageFurniture::kEvenPage) != frames[1] || at(false, CPageFurniture::kEvenPage) != frames[3]) {
+        frames[0] = at(true, CPageFurniture::kEvenPage);
+        frames[2] = at(false, CPageFurniture::kEvenPage);
+        sfc->facingPages = true;
+    }
+    if (set->titlePage) {
+        frames[4] = at(true, CPageFurniture::kFirstPage);
+        frames[5] = at(false, CPageFurniture::kFirstPage);
+        sfc->titlePage = true;
+    }
+    return frames;
+}
+
 int DOvizWriter::convertHeaderFooter()
 {
-    // The first page's header and footer serve the document: six separator stories left
-    // empty, then even header, odd header, even footer, odd footer, first header, first footer.
-    CPage* page = doc.bodyPages.getPage(1);
-    CFrame* header = page != nullptr ? page->getFirstHeaderFrame() : nullptr;
-    CFrame* footer = page != nullptr ? page->getFirstFooterFrame() : nullptr;
-    const bool any = (header != nullptr && header->getFirstLine() != nullptr) ||
-                     (footer != nullptr && footer->getFirstLine() != nullptr);
-    if (!any) {
+    // Six separator stories left empty, then the six header stories.
+    const std::array<CFrame*, 6> frames = headerStoryFrames();
+    if (std::none_of(frames.begin(), frames.end(), HasText) && !sfc->titlePage) {
         return 1;
     }
     paragraphStart = nullptr;
@@ -692,8 +822,8 @@ int DOvizWriter::convertHeaderFooter()
     }
     for (int slot = 0; slot < 6; ++slot) {
         sfc->headerStories.push_back(static_cast<uint32_t>(sfc->text.size()));
-        CFrame* frame = slot == 1 ? header : slot == 3 ? footer : nullptr;
-        if (frame == nullptr || frame->getFirstLine() == nullptr) {
+        CFrame* frame = frames[static_cast<size_t>(slot)];
+        if (!HasText(frame)) {
             continue;
         }
         const size_t before = sfc->text.size();
@@ -767,6 +897,10 @@ int DOvizWriter::convertFennikToDoc()
     storyStart = sfc->ccpText + sfc->ccpFtn;
     if (convertHeaderFooter() == 0) {
         return 0;
+    }
+    // The first page's header and footer of their own are the first section's.
+    if (sfc->titlePage && !sfc->sections.empty()) {
+        w97::AddSprm(sfc->sections.front().sprms, w97::sprmSFTitlePage, 1);
     }
     sfc->ccpHdd = static_cast<uint32_t>(sfc->text.size()) - sfc->ccpText - sfc->ccpFtn;
     story = kEndnotes;

@@ -246,11 +246,12 @@ std::string StyleSheet()
     return s;
 }
 
-std::string DocumentProperties(int16_t dxaTab, bool pictures)
+std::string DocumentProperties(int16_t dxaTab, bool pictures, bool facingPages)
 {
     std::string d(CMsDOP::kWord97Size, '\0');
-    // Not facing pages: the odd-page header and footer the writer gives serve every page.
-    d[0] = 0x20;
+    // Without facing pages the odd-page header and footer serve every page.
+    constexpr uint8_t fFacingPages = 0x01;
+    d[0] = static_cast<char>(0x20 | (facingPages ? fFacingPages : 0x00));
     Set16(d, 2, 0x0004);
     const uint8_t options[4] = {0x58, 0x08, 0x80, 0x18};
     for (int i = 0; i < 4; ++i) {

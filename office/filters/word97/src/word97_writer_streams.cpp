@@ -268,7 +268,7 @@ int DOvizWriter::createf1Table()
     const CParaAtt* base = doc.paraAttArray.getAttr(0);
     const int16_t tab =
         static_cast<int16_t>(std::clamp<int32_t>(base->defaultTab > 0 ? base->defaultTab : 800, 1, 31680));
-    put(CMsFIB::kDop, w97::DocumentProperties(tab, false));
+    put(CMsFIB::kDop, w97::DocumentProperties(tab, false, sfc->facingPages));
     // At least 4096 bytes, else up to the next 512 past the end.
     const uint32_t padded =
         t.size() < kLeastStream ? kLeastStream : (static_cast<uint32_t>(t.size()) / kSector + 1) * kSector;
@@ -315,7 +315,7 @@ int DOvizWriter::layOutStreams()
     const CSFC& s = *sfc;
     std::vector<FkpRun> chpRuns;
     for (const CNode& node : s.runs.nodes()) {
-        chpRuns.push_back({node.count, CFkp::ChpxRecord(chpxOf(node.textAtt, node.kind))});
+        chpRuns.push_back({node.count, CFkp::ChpxRecord(chpxOf(node))});
     }
     std::vector<FkpRun> papRuns;
     uint32_t start = 0;
@@ -383,11 +383,11 @@ int DOvizWriter::WriteData()
 int DOvizWriter::createData()
 {
     dataWritten = false;
-    // Pictures come with the drawing export; until then only long paragraph properties.
-    if (sfc->hugePapx.empty()) {
+    // Only long paragraph properties and inline pictures have a place there.
+    if (sfc->data.empty()) {
         return 1;
     }
-    std::string data = sfc->hugePapx;
+    std::string data = sfc->data;
     if (data.size() < kLeastStream) {
         data.resize(kLeastStream, '\0');
     }

@@ -278,14 +278,11 @@ protected:
     {
         Word97Import::SetUp();
         RegisterWord97Writer();
-        // The engine keeps the working folder's path it is given, not a copy: a session of an
-        // earlier test may have left one it has freed. The save's own outlives every test.
-        static const base_testing::ScratchFolder folder;
-        static const std::string working = folder.path() + "/";
-        porting::SetTempPath(working.c_str());
+        porting::SetTempPath((working.path() + "/").c_str());
     }
     void TearDown() override
     {
+        porting::SetTempPath(nullptr);
         FennikDoc::registerWriter(FennikDoc::kSaveWord97, nullptr);
         Word97Import::TearDown();
     }
@@ -308,6 +305,9 @@ protected:
         command += " > " + folder + "/judge.log 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << FileText(folder + "/judge.log");
     }
+
+    // The engine's working folder of the save.
+    base_testing::ScratchFolder working;
 };
 
 // Each of LibreOffice's documents, opened and saved: olefile finds the two streams and the

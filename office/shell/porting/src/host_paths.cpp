@@ -1,24 +1,43 @@
 // The configured paths of the host back end, relative to the working directory.
+#include <optional>
+#include <string>
+
 #include "common/porting.h"
 #include "porting/host_seams.h"
 
 namespace {
 
-const char* g_tempPath = nullptr;
-const char* g_clipboardDirectory = nullptr;
+// Each path is a copy of the caller's: the caller's string may be gone (a session's working
+// folder, freed with it) long before the engine last asks for the path.
+std::optional<std::string> g_tempPath;
+std::optional<std::string> g_clipboardDirectory;
+
+void Configure(std::optional<std::string>& setting, const char* path)
+{
+    if (path != nullptr) {
+        setting = path;
+    } else {
+        setting.reset();
+    }
+}
+
+const char* ConfiguredOr(const std::optional<std::string>& setting, const char* fallback)
+{
+    return setting ? setting->c_str() : fallback;
+}
 
 }  // namespace
 
-void porting::SetTempPath(const char* path) { g_tempPath = path; }
-void porting::SetClipboardDirectory(const char* path) { g_clipboardDirectory = path; }
+void porting::SetTempPath(const char* path) { Configure(g_tempPath, path); }
+void porting::SetClipboardDirectory(const char* path) { Configure(g_clipboardDirectory, path); }
 
 extern "C" {
 
-const char* BGetTempPath() { return g_tempPath != nullptr ? g_tempPath : "./"; }
+const char* BGetTempPath() { return ConfiguredOr(g_tempPath, "./"); }
 const char* BGetBookmarkPath() { return "./kdwinfo.dat"; }
 const char* BGetBookclipPath() { return "kdwbookclip.dat"; }
 const char* BGetBookclipTempPath() { return "kdwbookcliptemp.dat"; }
-const char* BGetClipboardDirectory() { return g_clipboardDirectory != nullptr ? g_clipboardDirectory : "./.clipboard"; }
+const char* BGetClipboardDirectory() { return ConfiguredOr(g_clipboardDirectory, "./.clipboard"); }
 const char* BGetPDFFontFilePath() { return "./langpack_cjk.dat"; }
 
 // Fonts come from files that the font manager finds; no built-in data, no password.

@@ -177,6 +177,33 @@ TEST(HostCodePages, TheLocaleCallsUseTheHostsCP949)
     EXPECT_EQ(BGetKDWHandle(), nullptr);
 }
 
+// The engine asks for the paths long after they were set: a caller's string freed meanwhile
+// (a viewer session's working folder) must not be what it reads.
+TEST(HostPaths, ThePathsSetOutliveTheCallersStrings)
+{
+    struct Setting {
+        void (*set)(const char*);
+        const char* (*get)();
+        const char* fallback;
+    };
+    const Setting settings[] = {
+        {porting::SetTempPath, BGetTempPath, "./"},
+        {porting::SetClipboardDirectory, BGetClipboardDirectory, "./.clipboard"},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.fallback);
+        {
+            // Longer than a short string's inline room: the characters live on the heap.
+            std::string folder = "/tmp/a-session-working-folder-long-enough-for-the-heap/";
+            setting.set(folder.c_str());
+            folder.assign(folder.size(), 'x');
+        }
+        EXPECT_STREQ(setting.get(), "/tmp/a-session-working-folder-long-enough-for-the-heap/");
+        setting.set(nullptr);
+        EXPECT_STREQ(setting.get(), setting.fallback);
+    }
+}
+
 TEST(HostPaths, FixedAnswers)
 {
     EXPECT_STREQ(BGetTempPath(), "./");

@@ -267,8 +267,13 @@ CFennikImage* CImageObject::GetDisplayableDIB(CImageArray& table, int32_t, int32
     if (m_nLoaderKind != 0) {
         CFennikImage* image = makePrivatePicture();
         if (image != nullptr) {
+            // The loader's height and further value are the decoder's brightness and contrast,
+            // and colour control 1 draws the picture in its own colours.
+            const bool bright = (m_settings.given & CPictureSettings::kHasBrightness) != 0;
+            const bool contrast = (m_settings.given & CPictureSettings::kHasContrast) != 0;
             image->GetImageLoader(m_nLoaderKind, m_nLoaderParam, static_cast<int32_t>(m_nEffectFlags), m_dCrop[0],
-                                  m_dCrop[2], m_dCrop[1], m_dCrop[3], m_nOffsetX, static_cast<int16_t>(m_nOffsetY), 1);
+                                  m_dCrop[2], m_dCrop[1], m_dCrop[3], bright ? m_settings.brightness : 0, 1,
+                                  contrast ? m_settings.contrast : 0);
         }
         return image;
     }

@@ -173,7 +173,7 @@ private:
 
 // A picture cropped on reading (mode 1: decoded at the frame's size and cut by the edges).
 struct tagBLIPCROPINFO {
-    int32_t mode = 0;
+    int32_t mode = 0;   // kCropWhileReading: a bitmap is decoded at the size and cut
     int32_t width = 0;  // twips
     int32_t height = 0;
     double left = 0;
@@ -182,9 +182,13 @@ struct tagBLIPCROPINFO {
     double bottom = 0;
 };
 
+constexpr int32_t kCropWhileReading = 1;
+
 // The picture record at the stream's position, of the store entry's type: a new TqMalloc
 // block of the picture's bytes and its length in `*info`; null when the record is not a
-// picture, passes the stream or its metafile header does not match.
+// picture, passes the stream or its metafile header does not match. With a crop request
+// in kCropWhileReading mode a bitmap comes decoded instead: a DIB of the request's size
+// (twips) cut by its edges, and `*info` its size in bytes.
 uint8_t* ReadImage(SvStream* stream, const CMSFBSE* entry, int32_t width, int32_t height, unsigned long* info,
                    char scaled, const tagBLIPCROPINFO* crop);
 // The same picture wrapped in a new image (null when it cannot be read): the stream is

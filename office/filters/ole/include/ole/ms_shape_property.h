@@ -12,6 +12,9 @@ class CFrame;
 class CGrapAtt;
 class CImageObject;
 class CShape;
+namespace shape_geometry {
+struct _tagShapeProperty;
+}
 
 class CMSShapeProperty {
 public:
@@ -50,6 +53,9 @@ public:
     int convertZadDrawToMsDraw(CFrame* frame, char& hasText, char connection);
     // The shape type of the frame's shape record.
     static int16_t getShapeType(CFrame* frame);
+    // The flips of the frame's drawing (vertical, horizontal) as the shape record's flags
+    // (kShapeFlipV, kShapeFlipH), which is where the records keep them; 0 without a drawing.
+    static uint32_t getShapeFlipFlags(CFrame* frame);
     // Every entry as 16-bit id and 32-bit value, the sets in order, then the complex data: a
     // new TqMalloc block the caller frees (null when empty or memory is short), its length.
     uint8_t* writeData(uint32_t& length);
@@ -69,6 +75,8 @@ private:
     int saveImageCrop(const CImageObject* image);
     int savePolyFrameData(CFrame* frame);
     int saveShapeGeometryAttributes(const CShape& shape);
+    // A limit or a block of bytes the import kept; 1 for the other kinds.
+    int saveKeptGeometry(const shape_geometry::_tagShapeProperty& property);
     int saveShapeFillStyleAttributes(CFrame* frame, const CGrapAtt& attribute);
     int saveShapeLineStyleAttributes(const CGrapAtt& attribute, bool flipped);
     int saveShapeShadowAttributes(CGrapAtt& attribute);

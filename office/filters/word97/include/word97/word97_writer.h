@@ -3,18 +3,21 @@
 // place by one rename once whole, or copied unchanged from the file it came from.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "word97/word97_writer_pictures.h"
 #include "word97/word97_writer_records.h"
 
 class CBCell;
 class LoadOleFile;
 class CBTable;
 class CFrame;
+class CImageObject;
 class CLine;
 class CCharSet;
 class FennikDoc;
@@ -28,18 +31,20 @@ void RegisterWord97Writer();
 // compound file could not be written).
 int convFennikToWord(FennikDoc& doc, const BString& target, const void* saveEvent);
 
-// One character run: its characters and the text attribute and special kind they share.
+// One character run: its characters and the text attribute and special kind they share; an
+// inline picture's run is its own, with its place in "Data".
 struct CNode {
-    enum Kind : uint8_t { kText = 0, kSpecial = 2 };
+    enum Kind : uint8_t { kText = 0, kSpecial = 2, kPicture = 4 };
     uint32_t count = 0;
     int32_t textAtt = 0;
     uint8_t kind = kText;
+    uint32_t location = 0;
 };
 
 // The runs of every story, in CP order; a run grows while its formatting stays.
 class CNodeArray {
 public:
-    void Append(int32_t textAtt, uint8_t kind);
+    void Append(int32_t textAtt, uint8_t kind, uint32_t location = 0);
     const std::vector<CNode>& nodes() const { return list; }
 
 private:
@@ -87,10 +92,16 @@ struct CSFC {
     std::vector<uint32_t> footnoteRefs, footnoteTexts, endnoteRefs, endnoteTexts;
     // The start of each header and footer story, in their fixed order, and their end.
     std::vector<uint32_t> headerStories;
+    // A first page of its own header and footer; even pages of theirs (facing pages).
+    bool titlePage = false;
+    bool facingPages = false;
     uint32_t ccpText = 0, ccpFtn = 0, ccpHdd = 0, ccpEdn = 0;
-    // The "Data" stream's paragraph properties too long for a page: each a 16-bit length
-    // and the sprms.
-    std::string hugePapx;
+    // The "Data" stream: paragraph properties too long for a page (each a 16-bit length and
+    // the sprms) and the inline pictures' entries, in the order met.
+    std::string data;
+    CPicArray pictures;
+    // The inline pictures with a store entry so far.
+    uint32_t blips = 0;
 };
 
 // The writer's half of the Word 97 document: the editable document into Word structures,
@@ -137,14 +148,20 @@ private:
     int ConvertLine(CLine* line, int depth);
     int convertAnchor(const CCharSet& c, CLine* line, int depth);
     // The seam of the drawing export: a picture or drawn object anchored here.
-    int ConvertDrawnObject(CFrame* frame);
-    int ConvertTable(CBTable* first, int depth);
+    int ConvertDrawnObject(CFrame* frame, int32_t textAtt);
+    // An inline picture: its "Data" entry and the run of its anchor character.
+    int ConvertObjectAnchorInfo(CImageObject& frame, int32_t textAtt);
+    // `jc` the rows' alignment (0 left, 1 centre, 2 right).
+    int ConvertTable(CBTable* first, int depth, int jc);
+    // The alignment of a table's rows from the paragraph it is anchored in.
+    int TableAlignment(const CLine* anchor) const;
     // One cell's text, ended by its cell mark; no cell (a position a cell above covers) is
     // an empty one.
     int convertCell(CBCell* cell, int depth);
     int convertNotes(const std::vector<uint32_t>& numbers, int kind, std::vector<uint32_t>& starts);
+    std::array<CFrame*, 6> headerStoryFrames();
     int convertHeaderFooter();
-    void appendChar(char16_t code, int32_t textAtt, uint8_t kind);
+    void appendChar(char16_t code, int32_t textAtt, uint8_t kind, uint32_t location = 0);
     void endParagraph(const CLine* line, char16_t mark, int32_t textAtt, int depth, const std::string& extra);
     void endSection(const CLine* line);
     // The paragraph's mark at `c`: a section's mark where a section ends.
@@ -156,7 +173,7 @@ private:
     uint32_t storyCp() const { return static_cast<uint32_t>(sfc->text.size()) - storyStart; }
 
     // The properties.
-    std::string chpxOf(int32_t textAtt, uint8_t kind);
+    std::string chpxOf(const CNode& run);
     std::string papxOf(const CLine* line, const CLine* listed, int depth);
     std::string sepxOf(const CLine* line) const;
     int listIndexOf(const CLine& line);

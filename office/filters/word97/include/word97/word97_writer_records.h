@@ -173,6 +173,6 @@ std::string RowSprms(const CTapInfo& row);
 // The style sheet: its header, the style "Normal" and 14 empty slots.
 std::string StyleSheet();
 // The document properties, 500 bytes, with the document's default tab.
-std::string DocumentProperties(int16_t dxaTab, bool pictures);
+std::string DocumentProperties(int16_t dxaTab, bool pictures, bool facingPages);
 
 }  // namespace w97

@@ -144,9 +144,10 @@ void UseCodePageBackEnd(const CodePageBackEnd* converters);
 // The code-page calls' back end now (null: the host's converters), for putting it back later.
 const CodePageBackEnd* CodePageBackEndInUse();
 
-// BGetTempPath answers `path` from now on; null returns to the host's "./".
+// BGetTempPath answers a copy of `path` from now on (the caller's string need not outlive
+// it); null returns to the host's "./".
 void SetTempPath(const char* path);
-// BGetClipboardDirectory answers `path` from now on; null returns to the host's
+// BGetClipboardDirectory answers a copy of `path` from now on; null returns to the host's
 // "./.clipboard", in the working directory.
 void SetClipboardDirectory(const char* path);
 
