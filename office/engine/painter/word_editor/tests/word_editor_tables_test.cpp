@@ -75,6 +75,15 @@ protected:
         }
         return cells;
     }
+    // The pangrams with a table of `rows` by `columns` inserted in the first line; null
+    // when it did not go in.
+    CBTable* OpenTable(uint8_t rows, uint8_t columns)
+    {
+        Open(Pangrams());
+        CaretAt(10);
+        EXPECT_EQ(InsertTable(rows, columns), 1);
+        return TableAtCaret();
+    }
     // The next Open replaces the lines the table stands in: the selected objects, the
     // marking and the current table are given up first.
     void Leave()
@@ -205,10 +214,7 @@ TEST_F(WordEditorTables, EachSelectionCodeMarksWhatItNamesOnTheCaretsCell)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Open(Pangrams());
-        CaretAt(10);
-        ASSERT_EQ(InsertTable(3, 3), 1);
-        CBTable* table = TableAtCaret();
+        CBTable* table = OpenTable(3, 3);
         ASSERT_NE(table, nullptr);
         CaretInCell(table, 1, 1);
         makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
@@ -242,10 +248,7 @@ TEST_F(WordEditorTables, TheSelectionCodesSelectFromTheMarkedCell)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Open(Pangrams());
-        CaretAt(10);
-        ASSERT_EQ(InsertTable(3, 2), 1);
-        CBTable* table = TableAtCaret();
+        CBTable* table = OpenTable(3, 2);
         ASSERT_NE(table, nullptr);
         CaretInCell(table, 2, 0);
         ASSERT_EQ(Tables().markOneCell(Tables().getCellOfCaret()), 1);
@@ -281,10 +284,9 @@ TEST_F(WordEditorTables, TheTableModesNeedATableAndCellResizingMarksTheCell)
     EXPECT_EQ(B_SelectInfo(517, -1), 1);
     EXPECT_EQ(caret().caretMode, 1);
 
-    Open(Pangrams());
-    CaretAt(10);
-    ASSERT_EQ(InsertTable(2, 2), 1);
-    CaretInCell(TableAtCaret(), 1, 0);
+    CBTable* table = OpenTable(2, 2);
+    ASSERT_NE(table, nullptr);
+    CaretInCell(table, 1, 0);
     makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
     EXPECT_EQ(B_CellSize(0), 1);
     EXPECT_EQ(caret().caretMode, 4);
@@ -332,10 +334,7 @@ TEST_F(WordEditorTables, SelectionsOfATableCutOverPagesReachEveryPiece)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Open(Pangrams());
-        CaretAt(10);
-        ASSERT_EQ(InsertTable(kRows, 2), 1);
-        CBTable* table = TableAtCaret();
+        CBTable* table = OpenTable(kRows, 2);
         ASSERT_NE(table, nullptr);
         ASSERT_NE(Tables().getFirstTable(table), Tables().getLastTable(table)) << "two pieces";
         CaretInCell(table, c.row, c.column);
