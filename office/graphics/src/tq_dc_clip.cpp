@@ -23,15 +23,29 @@ void TqDC::ApplyClipBox()
     if (!isBound()) {
         return;
     }
-    if (IsClipRect()) {
-        // Disjoint clips intersect to a rectangle turned inside out; the rasterizer would
-        // order its corners into a box elsewhere. It is a box without area instead.
-        const _TqRect& c = clipRect;
-        rasterizer.clip_box(c.left, c.top, std::max(c.left, c.right), std::max(c.top, c.bottom));
-    } else {
-        // The renderer's surface: what a figure can reach.
-        rasterizer.clip_box(0, 0, renderer->width(), renderer->height());
+    // Figures are cut at the clip's pixels, not at its edges: an outline cut at an edge
+    // moves by a rounding there and blends the pixels inside the clip otherwise than the
+    // figure drawn whole, which a redraw of part of a screen then leaves behind. The
+    // rasterizer only keeps to the surface, what a figure can reach.
+    rasterizer.clip_box(0, 0, renderer->width(), renderer->height());
+    ApplyPixelClip();
+}
+
+void TqDC::ApplyPixelClip()
+{
+    if (!IsClipRect()) {
+        renderer->reset_clipping(true);
+        return;
     }
+    const _TqRect& c = clipRect;
+    // Disjoint clips intersect to a rectangle turned inside out: nothing is drawn, where the
+    // renderer would order its corners into a box elsewhere.
+    if (c.right <= c.left || c.bottom <= c.top) {
+        renderer->clip_box_naked(1, 1, 0, 0);
+        return;
+    }
+    // The renderer's box holds its last pixels; one off the surface leaves it empty.
+    renderer->clip_box(c.left, c.top, c.right - 1, c.bottom - 1);
 }
 
 void TqDC::setFigureClipBox(int32_t left, int32_t top, int32_t right, int32_t bottom)

@@ -58,7 +58,7 @@ void TqDC::ApplyClipMask()
             }
         }
         renderer->set_clip_mask(regionMask);
-        renderer->reset_clipping(true);
+        ApplyPixelClip();
     } catch (const std::bad_alloc&) {
         regionMask = nullptr;
     }
@@ -76,7 +76,7 @@ void TqDC::clearClipRgn()
     regionMask = nullptr;
     if (renderer != nullptr) {
         renderer->set_clip_mask(nullptr);
-        renderer->reset_clipping(true);
+        ApplyPixelClip();
     }
     if (clipRegion != nullptr) {
         clipRegion->clear();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "dib_fixture.h"
 #include "new_failure_fixture.h"
@@ -148,6 +149,47 @@ TEST_F(FillPipeline, TheClipRectangleBoundsTheFill)
     AddRect(0, 0, 30, 30);
     Fill(0, 0, 30, 30);
     EXPECT_EQ(Painted(), 900);
+}
+
+// A clip cuts a figure at its pixels: inside the clip each pixel is blended as with the figure
+// drawn whole, whichever edge crosses the figure (an outline cut at the clip's edge moved by a
+// rounding and left pixels of another blend, which a partial redraw of a screen shows).
+TEST_F(FillPipeline, InsideTheClipRectangleAFigureIsBlendedAsDrawnWhole)
+{
+    constexpr int kSize = 40;
+    auto drawStar = [this] {
+        Bind(kSize, kSize);
+        brush.createSolidBrush(40, 40, 40);
+        AddStar(19.3, 20.7, 17.1);
+        Fill(0, 0, kSize, kSize);
+    };
+    drawStar();
+    std::vector<uint16_t> whole;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            whole.push_back(Pixel(x, y));
+        }
+    }
+    const _TqRect clips[] = {
+        {0, 0, kSize, 21}, {0, 19, kSize, kSize}, {0, 0, 17, kSize}, {23, 0, kSize, kSize}, {11, 9, 29, 27}};
+    for (const _TqRect& clip : clips) {
+        SCOPED_TRACE(testing::Message() << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom);
+        Bind(kSize, kSize);
+        dc->setClipRect(&clip);
+        brush.createSolidBrush(40, 40, 40);
+        AddStar(19.3, 20.7, 17.1);
+        Fill(0, 0, kSize, kSize);
+        int differing = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                const uint16_t want = inside ? whole[static_cast<size_t>(y * kSize + x)] : kWhite565;
+                differing += Pixel(x, y) != want ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        dc->setClipRect(nullptr);
+    }
 }
 
 TEST_F(FillPipeline, ClipRectanglesThatDoNotMeetLeaveNothingToPaint)

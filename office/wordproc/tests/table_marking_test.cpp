@@ -314,7 +314,12 @@ TEST_F(TableMarking, TheWholeCutTableIsMarkedFromEitherPiece)
     EXPECT_EQ(Marked(), (Rows{"r0c0 r0c1", "r1c0 r1c1", "r2c0 r2c1", "r3c0 r3c1", "r4c0 r4c1"}));
     EXPECT_EQ(te().getMarkingType(), CTableEngine::kTableMarked);
     EXPECT_EQ(caret().status, CCaret::kNone);
-    EXPECT_EQ(te().markAllCell(), 0);  // the caret is off the table now
+    // The caret is off the table now: the marking stands in its place.
+    ASSERT_EQ(te().markOneCell(Cell(first, 0, 1)), 1);
+    EXPECT_EQ(te().markAllCell(), 1);
+    EXPECT_EQ(te().getMarkingType(), CTableEngine::kTableMarked);
+    te().resetData();
+    EXPECT_EQ(te().markAllCell(), 0) << "no current table";
 }
 
 TEST_F(TableMarking, QueriesLookAtTheMarkedCellsOnly)

@@ -274,6 +274,8 @@ private:
     }
 
     void ApplyClipBox();
+    // The clip rectangle as the renderer's pixel box (the whole target without one).
+    void ApplyPixelClip();
     void ApplyClipMask();
     void FitRegionToTarget(BRgn2& region);
     static BRgn2* NewOwnRegion();

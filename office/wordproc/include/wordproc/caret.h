@@ -92,10 +92,14 @@ public:
     // one undo step; 0 when the caret has no such character.
     int replace(uint16_t code, int overwrite, int recordUndo);
     // The caret's selection mode (`caretMode`): 0 and 1 give up marked cells for a plain
-    // caret, 4 is cell resizing (only while cells are marked, or without a table engine),
-    // codes above 4 are the user interface's own. 1, or 0 for a mode not taken (the table
-    // selections 2 and 3 among them).
+    // caret, 2 marks the caret's cell, 3 selects in the current table by `kind` (0 the whole
+    // table, 1 the cell's row, 2 its column, 3 the one cell), 4 is cell resizing (only while
+    // cells are marked, or without a table engine), codes above 4 are the user interface's
+    // own. 1, or 0 for a mode not taken (the mode then stays).
     int setCurCaretMode(int mode, int kind);
+    // The caret's cell marked as one cell, or, in cell-marking mode, the marked cell again;
+    // 0 when there is neither.
+    int OnSelectOneCell();
     int keyDownProc(void* painter, int keyCode, int modifiers);
     int charProc(void* painter, uint16_t code, int modifiers, int unused, int recordUndo);
     int markingWithShiftKey(void* dc, int keyCode, int ctrl);
@@ -206,4 +210,6 @@ private:
     // The two halves of replace (caret_replace.cpp).
     int overwriteAt(uint16_t code, int recordUndo);
     int replaceComposed(uint16_t code);
+    // Mode 3 of setCurCaretMode (caret_replace.cpp).
+    int selectInTable(int kind);
 };

@@ -11,7 +11,9 @@
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
@@ -22,11 +24,60 @@ namespace {
 constexpr uint16_t kTab = 9;
 // The last code of the narrow (one byte) characters.
 constexpr uint16_t kLastNarrow = 254;
+// The caret modes setCurCaretMode sets for tables.
+constexpr int kOneCellSelected = 2;
+constexpr int kTableSelection = 3;
 constexpr int kCellResizing = 4;
 
 bool Overwritable(const CCharSet* c)
 {
     return c != nullptr && c->isReadable() && c->code != text_codes::kParagraphMark;
+}
+
+// What mode 3 of the caret selects in the table.
+enum TableSelection { kWholeTable = 0, kCellRow = 1, kCellColumn = 2, kOneCell = 3 };
+
+// A column is marked from its cell in the table's first row: the marking's ends are its
+// top and the chain's foot.
+CBCell* ColumnHead(const CTableEngine& tables, CBCell* cell)
+{
+    const CBTable* first = tables.getFirstTable(cell->getTable());
+    CCellList* top = first != nullptr ? first->getFirstCellList() : nullptr;
+    if (top == nullptr || cell->m_pRow == top) {
+        return cell;
+    }
+    CBCell* head = top->getSamePosCell(cell);
+    return head != nullptr ? head : cell;
+}
+
+// A table set in the text and cut over pages cannot be picked up as one object: its cells
+// are marked. Any other table frame becomes the selected object.
+int SelectWholeTable(CCmdEngine& engine, CTableEngine& tables, CBCell& cell)
+{
+    CFrame* tableFrame = cell.getTableFrame();
+    if (tableFrame == nullptr) {
+        return 0;
+    }
+    if (tableFrame->isInline() && tables.getFirstTable(cell.getTable()) != tables.getLastTable(cell.getTable())) {
+        return tables.markAllCell() != 0 ? 1 : 0;
+    }
+    engine.setArrowMode();
+    CFrameSet* selected = engine.selFrames;
+    if (selected == nullptr) {
+        return 0;
+    }
+    if (selected->getFirstFrame() == tableFrame) {
+        return 1;
+    }
+    // Already selected further back: moved to the head, not listed twice.
+    for (CElement* e = selected->getFirst(); e != nullptr; e = selected->getNext(e)) {
+        if (e->frame == tableFrame) {
+            selected->unlink(e);
+            selected->insertAtHead(e);
+            return 1;
+        }
+    }
+    return selected->insertAtHead(tableFrame);
 }
 
 }  // namespace
@@ -140,7 +191,7 @@ int CCaret::replaceComposed(uint16_t code)
     return 1;
 }
 
-int CCaret::setCurCaretMode(int mode, int)
+int CCaret::setCurCaretMode(int mode, int kind)
 {
     CTableEngine* tables = engine != nullptr ? engine->getTableEngine() : nullptr;
     if (mode > kCellResizing || mode == 0 || mode == 1) {
@@ -150,9 +201,51 @@ int CCaret::setCurCaretMode(int mode, int)
         caretMode = static_cast<uint8_t>(mode);
         return 1;
     }
-    if (mode == kCellResizing && (tables == nullptr || tables->hasCellMarking())) {
-        caretMode = kCellResizing;
-        return 1;
+    int taken = 0;
+    if (mode == kOneCellSelected) {
+        taken = OnSelectOneCell();
+    } else if (mode == kTableSelection) {
+        taken = selectInTable(kind);
+    } else if (mode == kCellResizing) {
+        taken = tables == nullptr || tables->hasCellMarking() ? 1 : 0;
     }
-    return 0;
+    if (taken != 0) {
+        caretMode = static_cast<uint8_t>(mode);
+    }
+    return taken;
+}
+
+int CCaret::OnSelectOneCell()
+{
+    CTableEngine* tables = engine != nullptr ? engine->getTableEngine() : nullptr;
+    if (tables == nullptr) {
+        return 0;
+    }
+    if (CBCell* cell = tables->getCellOfCaret(); cell != nullptr) {
+        return tables->markOneCell(cell) != 0 ? 1 : 0;
+    }
+    if (!tables->hasCellMarking() || tables->markOneCell(nullptr) == 0) {
+        return 0;
+    }
+    tables->setCellMark(1);
+    return 1;
+}
+
+int CCaret::selectInTable(int kind)
+{
+    CTableEngine* tables = engine != nullptr ? engine->getTableEngine() : nullptr;
+    if (tables == nullptr || tables->curTable == nullptr) {
+        return 0;
+    }
+    CBCell* cell = tables->hasCellMarking() ? tables->markStartCell : tables->getCellOfCaret();
+    if (cell == nullptr || cell->getTable() == nullptr) {
+        return 0;
+    }
+    switch (kind) {
+        case kWholeTable: return SelectWholeTable(*engine, *tables, *cell);
+        case kCellRow: return tables->markHorizontalCells(cell) != 0 ? 1 : 0;
+        case kCellColumn: return tables->markVerticalCells(ColumnHead(*tables, cell)) != 0 ? 1 : 0;
+        case kOneCell: return tables->markOneCell(cell) != 0 ? 1 : 0;
+        default: return 0;
+    }
 }

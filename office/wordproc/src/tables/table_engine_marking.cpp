@@ -178,7 +178,8 @@ int CTableEngine::markVerticalCells(CBCell* start, CBCell* end)
 
 int CTableEngine::markAllCell()
 {
-    CBCell* caretCell = getCellOfCaret();
+    // While cells are marked the caret is off the table: its place is the marking's start.
+    CBCell* caretCell = cellMarkState != 0 && markStartCell != nullptr ? markStartCell : getCellOfCaret();
     if (curTable == nullptr || caretCell == nullptr || caretCell->getTable() == nullptr ||
         caretCell->getTable()->m_nTableID != curTable->m_nTableID) {
         return 0;

@@ -21,7 +21,12 @@
 
 namespace {
 
-constexpr int32_t kSelectionModes[] = {2, 3, 1, 0};  // codes 515 to 518
+// Codes 515 to 518: the caret mode each sets, and whether the code's position is its kind.
+struct SelectionMode {
+    int caretMode;
+    bool takesPosition;
+};
+constexpr SelectionMode kSelectionModes[] = {{2, false}, {3, true}, {1, false}, {0, false}};
 constexpr int32_t kFirstSelectionMode = 515;
 constexpr int kSlideEditing = 3;
 
@@ -163,7 +168,7 @@ int DezizEvavido_SetCaret_ZAD(Painter*, uint8_t show)
     return 1;
 }
 
-int DezizEvavido_SelectInfoMode_ZAD(Painter*, int32_t code, int32_t)
+int DezizEvavido_SelectInfoMode_ZAD(Painter*, int32_t code, int32_t position)
 {
     FennikDoc* doc = theDOvizDoc;
     if (doc == nullptr) {
@@ -171,7 +176,8 @@ int DezizEvavido_SelectInfoMode_ZAD(Painter*, int32_t code, int32_t)
     }
     // Compared before the subtraction: a code near INT32_MIN would overflow it.
     if (code >= kFirstSelectionMode && code - kFirstSelectionMode < static_cast<int32_t>(std::size(kSelectionModes))) {
-        doc->cmdEngine.caret.caretMode = static_cast<uint8_t>(kSelectionModes[code - kFirstSelectionMode]);
+        const SelectionMode& mode = kSelectionModes[code - kFirstSelectionMode];
+        doc->cmdEngine.caret.setCurCaretMode(mode.caretMode, mode.takesPosition ? position : -1);
     }
     return 1;
 }

@@ -237,8 +237,8 @@ int DezizEvavido_SetCellSizeMode_ZAD(Painter*, int)
     }
     CCaret& caret = doc->cmdEngine.caret;
     if (caret.caretMode == 0) {
-        caret.caretMode = kSelectionCaret;
+        caret.setCurCaretMode(kSelectionCaret, -1);
     }
-    caret.caretMode = kCellResizeCaret;
+    caret.setCurCaretMode(kCellResizeCaret, -1);
     return 1;
 }

@@ -25,6 +25,7 @@
 #include "wordproc/style_att.h"
 #include "editor_events.h"
 #include "dispatch_fixture.h"
+#include "whole_redraw.h"
 #include "base_fixture.h"
 
 namespace word_editor_testing {
@@ -416,6 +417,33 @@ TEST_F(WordEditorDispatch, EditorEntriesTakeHostileArguments)
 namespace word_editor_testing {
 namespace {
 
+// A character typed through the dispatch redraws only its line, and what it leaves on the
+// screen is the page drawn whole: in the middle of a line, at its end before the paragraph
+// mark, at the start of the text, in a line whose paragraph mark sits on the line above's
+// redrawn rows, and with a paragraph mark typed.
+TEST_F(WordEditorDispatch, ATypedCharacterLeavesTheScreenAsAWholeRedrawDrawsIt)
+{
+    const struct {
+        const char* name;
+        int at;
+        char16_t typed;
+    } cases[] = {
+        {"in the middle of a line", 20, u'X'}, {"at the end of the first paragraph", 44, u'y'},
+        {"at the start of the text", 0, u'g'}, {"in the second paragraph", 60, u'j'},
+        {"a paragraph mark", 30, u'\r'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(Pangrams());
+        CaretAt(c.at);
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        const std::vector<uint8_t> before = Screen();
+        Character(kEditInsertChar, c.typed);
+        EXPECT_NE(Screen(), before) << "the character drawn";
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0);
+    }
+}
+
 // The input method composes a syllable at the caret: its first letter typed (273), then the
 // character before the caret turned into each longer composition (274).
 constexpr char16_t kLetter = u'\u314E';    // ㅎ
@@ -424,12 +452,17 @@ constexpr char16_t kComposed = u'\uD55C';  // 한
 
 class WordEditorComposition : public WordEditorDispatch {
 protected:
+    // Each step leaves the screen as the page drawn whole.
     void Compose(int at)
     {
         CaretAt(at);
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
         Character(kEditInsertChar, kLetter);
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "the letter's redraw";
         Character(kEditReplaceChar, kSyllable);
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "the syllable's redraw";
         Character(kEditReplaceChar, kComposed);
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "the composed syllable's redraw";
     }
     std::u16string With(const std::u16string& body, int at, char16_t c)
     {

@@ -122,8 +122,8 @@ TEST_F(WordEditorObjects, ObjectTextEditEntersATablesFirstCell)
     EXPECT_EQ(DezizEvavido_ObjectTextEdit_ZAD(&painter), 0);
 }
 
-// A step wider then narrower comes back; without a caret nothing changes; the cell-resize
-// caret mode.
+// A step wider then narrower comes back; without a caret nothing changes; no cell to
+// resize, no cell-resize caret mode.
 TEST_F(WordEditorObjects, TheLineSpacingStepsAndTheCellResizeMode)
 {
     Open(Pangrams());
@@ -137,7 +137,7 @@ TEST_F(WordEditorObjects, TheLineSpacingStepsAndTheCellResizeMode)
     caret().setCaretStatus(CCaret::kNone);
     EXPECT_EQ(DezizEvavido_LineSpace_ZAD(&painter, 1), 0);
     EXPECT_EQ(DezizEvavido_SetCellSizeMode_ZAD(&painter, 0), 1);
-    EXPECT_EQ(caret().caretMode, 4);
+    EXPECT_EQ(caret().caretMode, 0);
     FennikDoc* open = theDOvizDoc;
     theDOvizDoc = nullptr;
     EXPECT_EQ(DezizEvavido_SetCellSizeMode_ZAD(&painter, 0), 0);

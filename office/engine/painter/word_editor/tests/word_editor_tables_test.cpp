@@ -3,6 +3,7 @@
 // refuses, judged on the document's table.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/editor_api.h"
@@ -12,12 +13,14 @@
 #include "painter/word_editor_slots.h"
 #include "painter/word_editor_tables.h"
 #include "wordproc/app_static.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/frame.h"
 #include "wordproc/tables/cell_line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "editor_events.h"
 #include "word_editor_fixture.h"
+#include "whole_redraw.h"
 
 namespace word_editor_testing {
 namespace {
@@ -54,6 +57,52 @@ protected:
     CBTable* TableAtCaret()
     {
         return Tables().getCellOfCaret() != nullptr ? Tables().getCellOfCaret()->getTable() : nullptr;
+    }
+    // The marked cells, row by row, as "row.column" counted over the whole chain.
+    std::string Marked()
+    {
+        std::string cells;
+        if (!Tables().hasCellMarking()) {
+            return cells;
+        }
+        for (uint32_t r = 0; r < Tables().markFrameSets.size(); ++r) {
+            const CFrameSet* set = Tables().markFrameSets[r];
+            for (const CElement* e = set->getFirst(); e != nullptr; e = set->getNext(e)) {
+                const auto* cell = static_cast<const CBCell*>(e->frame->m_pCell);
+                cells += std::to_string(Tables().getRowOrderOfCellList(cell->m_pRow)) + "." +
+                         std::to_string(CTableEngine::getColNum(cell)) + " ";
+            }
+        }
+        return cells;
+    }
+    // The pangrams with a table of `rows` by `columns` inserted in the first line; null
+    // when it did not go in.
+    CBTable* OpenTable(uint8_t rows, uint8_t columns)
+    {
+        Open(Pangrams());
+        CaretAt(10);
+        EXPECT_EQ(InsertTable(rows, columns), 1);
+        return TableAtCaret();
+    }
+    // The next Open replaces the lines the table stands in: the selected objects, the
+    // marking and the current table are given up first.
+    void Leave()
+    {
+        doc->cmdEngine.clearAllStatus();
+        Tables().resetData();
+    }
+    // The caret in the cell of the chain's row and column.
+    void CaretInCell(CBTable* table, int row, int column)
+    {
+        CCellList* list = Tables().getCellListOfRow(table, row);
+        ASSERT_NE(list, nullptr);
+        CBCell* cell = list->getFirstCell();
+        for (int c = 0; c < column && cell != nullptr; ++c) {
+            cell = cell->m_pNext;
+        }
+        ASSERT_NE(cell, nullptr);
+        caret().update(cell->m_pFrame->getFirstLine(), 0, CCaret::kCaret, 1, 0);
+        ASSERT_EQ(Tables().setCurTableData(cell->m_pFrame), 1);
     }
 };
 
@@ -142,6 +191,164 @@ TEST_F(WordEditorTables, RefusedInsertionsAndStatusWithoutATable)
     EXPECT_EQ(GetZADCellStatusInfo_ZAD(), 0);
     EXPECT_EQ(GetCanCellDelete_ZAD(), 0);
     theDOvizDoc = open;
+}
+
+// The selection codes through the dispatch on the caret's cell (row 1, column 1 of a table
+// of three rows of three): each marks what its kind names, the caret mode follows, and the
+// screen is the page drawn whole. The whole table of a table of one piece is the selected
+// object instead.
+TEST_F(WordEditorTables, EachSelectionCodeMarksWhatItNamesOnTheCaretsCell)
+{
+    const struct {
+        const char* name;
+        int32_t code;
+        int32_t position;
+        std::string marked;
+        int caretMode;
+    } cases[] = {
+        {"one cell (515)", 515, -1, "1.1 ", 2},          {"the whole table (516, 0)", 516, 0, "", 3},
+        {"the row (516, 1)", 516, 1, "1.0 1.1 1.2 ", 3}, {"the column (516, 2)", 516, 2, "0.1 1.1 2.1 ", 3},
+        {"the one cell (516, 3)", 516, 3, "1.1 ", 3},    {"an unknown kind (516, 9)", 516, 9, "", 0},
+        {"text selection mode (517)", 517, -1, "", 1},   {"plain caret (518)", 518, -1, "", 0},
+        {"an unknown code (519)", 519, -1, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBTable* table = OpenTable(3, 3);
+        ASSERT_NE(table, nullptr);
+        CaretInCell(table, 1, 1);
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        EXPECT_EQ(B_SelectInfo(c.code, c.position), 1);
+        EXPECT_EQ(Marked(), c.marked);
+        EXPECT_EQ(caret().caretMode, c.caretMode);
+        if (c.code == 516 && c.position == 0) {
+            EXPECT_EQ(doc->cmdEngine.editMode, CCmdEngine::kArrowMode);
+            ASSERT_NE(doc->cmdEngine.selFrames, nullptr);
+            EXPECT_EQ(doc->cmdEngine.selFrames->getFirstFrame(), table->m_pFrame) << "the table is the object";
+            EXPECT_EQ(B_SelectInfo(516, 0), 1);
+            EXPECT_EQ(doc->cmdEngine.selFrames->count(), 1) << "selected once";
+        }
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0);
+        Leave();
+    }
+}
+
+// With cells marked the marking's cell is the one the codes select from (the caret is off
+// the table); the plain modes give the marking up for a caret in the marked cell.
+TEST_F(WordEditorTables, TheSelectionCodesSelectFromTheMarkedCell)
+{
+    const struct {
+        const char* name;
+        int32_t code;
+        int32_t position;
+        std::string marked;
+    } cases[] = {
+        {"one cell", 515, -1, "2.0 "},    {"the row", 516, 1, "2.0 2.1 "},      {"the column", 516, 2, "0.0 1.0 2.0 "},
+        {"the one cell", 516, 3, "2.0 "}, {"text selection mode", 517, -1, ""}, {"plain caret", 518, -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBTable* table = OpenTable(3, 2);
+        ASSERT_NE(table, nullptr);
+        CaretInCell(table, 2, 0);
+        ASSERT_EQ(Tables().markOneCell(Tables().getCellOfCaret()), 1);
+        ASSERT_EQ(caret().status, CCaret::kNone);
+        EXPECT_EQ(B_SelectInfo(c.code, c.position), 1);
+        EXPECT_EQ(Marked(), c.marked);
+        if (c.marked.empty()) {
+            EXPECT_EQ(caret().status, CCaret::kCaret) << "the caret back";
+            ASSERT_NE(Tables().getCellOfCaret(), nullptr);
+            EXPECT_EQ(Tables().getRowOrderOfCellList(Tables().getCellOfCaret()->m_pRow), 2);
+        }
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0);
+        Leave();
+    }
+}
+
+// Outside any table the table modes are not taken and change nothing; the plain ones are.
+// Cell resizing is entered from a table cell, its cell marked first, and not from body text.
+TEST_F(WordEditorTables, TheTableModesNeedATableAndCellResizingMarksTheCell)
+{
+    Open(Pangrams());
+    CaretAt(10);
+    for (const int32_t kind : {0, 1, 2, 3}) {
+        EXPECT_EQ(B_SelectInfo(516, kind), 1);
+        EXPECT_EQ(caret().caretMode, 0);
+    }
+    EXPECT_EQ(B_SelectInfo(515, -1), 1);
+    EXPECT_EQ(caret().caretMode, 0);
+    EXPECT_EQ(caret().status, CCaret::kCaret);
+    EXPECT_EQ(doc->cmdEngine.editMode, CCmdEngine::kTextEditMode);
+    EXPECT_EQ(B_CellSize(0), 1);
+    EXPECT_EQ(caret().caretMode, 0) << "no cell to resize";
+    EXPECT_EQ(B_SelectInfo(517, -1), 1);
+    EXPECT_EQ(caret().caretMode, 1);
+
+    CBTable* table = OpenTable(2, 2);
+    ASSERT_NE(table, nullptr);
+    CaretInCell(table, 1, 0);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    EXPECT_EQ(B_CellSize(0), 1);
+    EXPECT_EQ(caret().caretMode, 4);
+    EXPECT_EQ(Marked(), "1.0 ") << "the cell to resize marked";
+    EXPECT_EQ(DifferingFromAWholeRedraw(), 0);
+}
+
+// A table of sixty rows set in the text runs on into a second piece on the next page. From
+// a cell of either piece a row is that row, a column runs through both pieces from the first
+// row, and the whole table, which cannot be picked up as one object, has all its cells
+// marked.
+TEST_F(WordEditorTables, SelectionsOfATableCutOverPagesReachEveryPiece)
+{
+    constexpr int kRows = 60;
+    auto column = [](int c) {
+        std::string cells;
+        for (int r = 0; r < kRows; ++r) {
+            cells += std::to_string(r) + "." + std::to_string(c) + " ";
+        }
+        return cells;
+    };
+    std::string everything;
+    for (int r = 0; r < kRows; ++r) {
+        everything += std::to_string(r) + ".0 " + std::to_string(r) + ".1 ";
+    }
+    const struct {
+        const char* name;
+        int row;
+        int column;
+        int32_t code;
+        int32_t position;
+        std::string marked;
+        bool fromMarkedCell = false;
+    } cases[] = {
+        {"one cell of the second piece", 40, 1, 515, -1, "40.1 "},
+        {"a row of the second piece", 40, 1, 516, 1, "40.0 40.1 "},
+        {"a column from the second piece", 40, 1, 516, 2, column(1)},
+        {"a column from the first piece", 5, 0, 516, 2, column(0)},
+        {"the whole table from the second piece", 40, 1, 516, 0, everything},
+        {"the whole table from the first piece", 0, 0, 516, 0, everything},
+        {"the one cell", 40, 0, 516, 3, "40.0 "},
+        {"the whole table from a marked cell", 45, 0, 516, 0, everything, true},
+        {"a column from a marked cell", 45, 1, 516, 2, column(1), true},
+        {"one cell from a marked cell", 45, 1, 515, -1, "45.1 ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBTable* table = OpenTable(kRows, 2);
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(Tables().getFirstTable(table), Tables().getLastTable(table)) << "two pieces";
+        CaretInCell(table, c.row, c.column);
+        if (c.fromMarkedCell) {
+            ASSERT_EQ(Tables().markOneCell(Tables().getCellOfCaret()), 1);
+        }
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        EXPECT_EQ(B_SelectInfo(c.code, c.position), 1);
+        EXPECT_EQ(Marked(), c.marked);
+        EXPECT_EQ(caret().caretMode, c.code == 515 ? 2 : 3);
+        EXPECT_EQ(doc->cmdEngine.editMode, CCmdEngine::kTextEditMode) << "no object selected";
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0);
+        Leave();
+    }
 }
 
 }  // namespace
