@@ -9,7 +9,8 @@ area's mask must give IoU with LibreOffice's at or above their bars, and each co
 mapped from our plot area's box onto LibreOffice's, within PIXELS of LibreOffice's.
 
 The drawing of every chart kind: the fixtures of make_chart_corpus.py (clustered, stacked and
-100 % columns, bar, area, line with markers, smoothed line, scatter, bubble, radar, a log scale:
+100 % columns, columns of varied colours, bar, area, line with markers, smoothed line, scatter,
+bubble, radar, a log scale:
 each a 600 x 400 pixel chart at A9, past every cell the sheet uses), dressed with the same
 fills and one colour a series. Each chart is drawn whole (its fill's box as large as
 LibreOffice's); its plot area, mapped from our chart area onto LibreOffice's, within
@@ -18,6 +19,10 @@ areas are mapped onto each other), the columns' tops, the bars' ends, the areas'
 the lines' vertices at the categories and the scatter markers' centres within PIXELS of
 LibreOffice's; a stock chart's up and down bars, their centres and spans. Where the scales differ (LibreOffice's own scaling against the automatic one)
 the series are not compared and the two scales are printed.
+
+A chart sheet (LibreOffice writes openpyxl's as a worksheet holding the chart, turned back into
+the chart sheet it was) is judged on its own page as the other fixtures are, but for its size:
+LibreOffice fits it to the printed page, the sheet shows it over B2:I15.
 
 The printed page: the chart drawn through the sheet's print path, its box on our page against
 LibreOffice's mapped by the cell grid, and its title's ink against where LibreOffice's PDF
@@ -60,6 +65,9 @@ CHART_FILL = "E2EFDA"
 CHART_LINE = "7030A0"
 PLOT_FILL = "FFC000"
 SERIES_COLOURS = ["0070C0", "C00000", "00B050"]
+# A series whose points vary their colours keeps no colour of its own: LibreOffice gives its
+# points these and writes each into the .xls.
+POINT_COLOURS = ["4F81BD", "C0504D", "9BBB59", "8064A2", "4BACC6"]
 # A stock chart's up and down bars (its series show neither lines nor markers).
 UP_BARS, DOWN_BARS = "0070C0", "C00000"
 CHART_BAR = 0.95
@@ -75,6 +83,11 @@ PIXELS = 3
 # room from it as measured with our fonts: 12.7 to 26.8 pixels apart today (16.8 with axis
 # titles: the file's frame leaves the titles their room, the axes take the labels' only).
 PLOT_PIXELS = 27
+# A chart sheet's plot area inside its chart, in pixels of our picture: LibreOffice fits the
+# chart to its printed page, 1.7 and 2.1 times our B2:I15 across and down, and leaves the
+# chart's own size out of the file, so that ours keeps the sheet's zoom and its text takes a
+# larger share of the chart: 27.7 pixels apart today.
+CHART_SHEET_PLOT_PIXELS = 32
 # The two chart areas' sizes, unmapped by a grid, differ by the two pages' column widths
 # (LibreOffice's PDF scales them): 606 against 597 pixels wide today, 399 against 398 high.
 SIZE_BAR = 0.97
@@ -132,8 +145,11 @@ def write_stock(path):
 
 
 def dress(chart):
-    """The plot area filled, each series in its own colour: lines and markers in it, or filled."""
+    """The plot area filled, each series in its own colour: lines and markers in it, or filled
+    (unless its points vary their colours)."""
     chart.plot_area.graphicalProperties = GraphicalProperties(solidFill=PLOT_FILL)
+    if getattr(chart, "varyColors", False):
+        return
     lined = chart.tagname in ("lineChart", "scatterChart", "radarChart")
     for series, colour in zip(chart.series, SERIES_COLOURS):
         props = series.graphicalProperties or GraphicalProperties()
@@ -187,17 +203,22 @@ def convert(folder, target, sources):
 
 
 class Pages:
-    """Each .xls's first page, as LibreOffice's PDF rasterised at 96 dpi and as ours."""
+    """Each .xls's first page (or the page `pages` names for its source), as LibreOffice's PDF
+    rasterised at 96 dpi and as ours; `made(xls)` runs on each .xls before its PDF is made."""
 
-    def __init__(self, tool, folder, sources):
+    def __init__(self, tool, folder, sources, pages=None, made=None):
         self.xls = convert(folder, "xls", sources)
+        for xls in self.xls:
+            if made is not None:
+                made(xls)
         pdfs = convert(folder, "pdf", self.xls)
         stems = [os.path.splitext(x)[0] for x in self.xls]
-        for pdf, stem in zip(pdfs, stems):
-            subprocess.run(["pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-singlefile", "-png", pdf,
+        numbers = [str((pages or {}).get(source, 1)) for source in sources]
+        for pdf, stem, page in zip(pdfs, stems, numbers):
+            subprocess.run(["pdftoppm", "-r", "96", "-f", page, "-l", page, "-singlefile", "-png", pdf,
                             stem + "-theirs"], check=True)
-        runs = batch_runs.run_each(tool, [["render", "--dpi", "96", "--page", "1", "--output", stem + "-ours.png",
-                                           xls] for xls, stem in zip(self.xls, stems)])
+        runs = batch_runs.run_each(tool, [["render", "--dpi", "96", "--page", page, "--output", stem + "-ours.png",
+                                           xls] for xls, stem, page in zip(self.xls, stems, numbers)])
         failed = [r for r in runs if r.returncode != 0]
         if failed:
             raise AssertionError("vantor-render failed: " + "; ".join("%s: %s" % (r.args, r.stderr) for r in failed))
@@ -262,8 +283,9 @@ def series_masks(pixels, colour, where):
     return geo.inside(geo.colour_mask(pixels, colour), [int(round(v)) for v in where])
 
 
-def judge_columns(name, ours, theirs, mapping, colours, horizontal=False):
-    """Each column's top (each bar's end), mapped, against LibreOffice's."""
+def judge_columns(name, ours, theirs, mapping, colours, horizontal=False, pixels=PIXELS):
+    """Each column's top (each bar's end), mapped, against LibreOffice's, within `pixels` of
+    LibreOffice's picture."""
     failures = []
     for colour in colours:
         a = series_masks(ours, colour, mapping.source)
@@ -275,9 +297,15 @@ def judge_columns(name, ours, theirs, mapping, colours, horizontal=False):
         worst = max([abs(m - t) for m, t in zip(mine, found)], default=0.0)
         print("%s: %s %s ends %s, LibreOffice's %s: %.1f px" % (name, colour, "bar" if horizontal else "column",
                                                                  ["%.0f" % m for m in mine], found, worst))
-        if len(mine) != len(found) or not found or worst > PIXELS:
+        if len(mine) != len(found) or not found or worst > pixels:
             failures.append("%s %s" % (name, colour))
     return failures
+
+
+def judge_chart_sheet(name, ours, theirs, mapping, colours):
+    """A chart sheet's columns, within PIXELS of our own picture: LibreOffice's chart is 2 to 3
+    times ours (see CHART_SHEET_PLOT_PIXELS)."""
+    return judge_columns(name, ours, theirs, mapping, colours, pixels=PIXELS * mapping.sy)
 
 
 def judge_bars(name, ours, theirs, mapping, colours):
@@ -370,11 +398,30 @@ def judge_stock_bars(name, ours, theirs, mapping, _colours):
     return failures
 
 
+def judge_varied(name, ours, theirs, mapping, _colours):
+    """A series of varied colours: each point's column, mapped, against LibreOffice's of its
+    colour; then our legend, which lists the points (LibreOffice's lists the series): one key a
+    point right of the plot, in the point's colour, from the first category down."""
+    failures = judge_columns(name, ours, theirs, mapping, POINT_COLOURS)
+    right = int(mapping.source[2]) + PIXELS
+    keys = [geo.box(geo.colour_mask(ours[:, right:], colour)) for colour in POINT_COLOURS]
+    if any(k is None for k in keys):
+        print("%s: legend keys of %s only" % (name, [c for c, k in zip(POINT_COLOURS, keys) if k is not None]))
+        return failures + [name + " legend keys"]
+    tops = [k[1] for k in keys]
+    lefts = [k[0] for k in keys]
+    print("%s: legend keys at %s" % (name, [(k[0] + right, k[1]) for k in keys]))
+    if tops != sorted(tops) or max(lefts) - min(lefts) > 1:
+        failures.append(name + " legend keys")
+    return failures
+
+
 # How each fixture's series are judged, and how many series it has.
 FIXTURE_JUDGES = {
     "column_clustered": (judge_columns, 3),
     "column_stacked": (judge_columns, 3),
     "column_percent": (judge_columns, 2),
+    "column_varied": (judge_varied, 1),
     "bar": (judge_bars, 2),
     "area": (judge_areas, 2),
     "line_markers": (judge_lines, 2),
@@ -385,6 +432,7 @@ FIXTURE_JUDGES = {
     # neither the rings nor the series can meet.
     "radar": (None, 2),
     "line_log": (judge_lines, 1),
+    "chart_sheet": (judge_chart_sheet, 2),
     "stock": (judge_stock_bars, 0),
 }
 
@@ -402,7 +450,11 @@ def judge_fixture(name, ours, theirs, pdf):
     print("%s: chart area %d x %d pixels, LibreOffice's %d x %d" % (name, a[2] - a[0], a[3] - a[1], b[2] - b[0],
                                                                   b[3] - b[1]))
     failures = []
-    if any(min(p, q) < SIZE_BAR * max(p, q) for p, q in ((a[2] - a[0], b[2] - b[0]), (a[3] - a[1], b[3] - b[1]))):
+    # A chart sheet's chart fills LibreOffice's printed page and our sheet's B2:I15: the two
+    # sizes differ by design.
+    sized = name not in make_chart_corpus.CHART_SHEETS
+    if sized and any(min(p, q) < SIZE_BAR * max(p, q) for p, q in ((a[2] - a[0], b[2] - b[0]),
+                                                                    (a[3] - a[1], b[3] - b[1]))):
         failures.append(name + " cut off")
     chart = geo.Mapping(a, b)
     our_plot, their_plot = plot_box(ours, False), plot_box(theirs, False)
@@ -418,7 +470,7 @@ def judge_fixture(name, ours, theirs, pdf):
         worst = max(abs(m - t) for m, t in zip(mapped, their_plot))
         print("%s: plot area %s mapped %s, LibreOffice's %s: %.1f px" % (
             name, our_plot, tuple("%.0f" % v for v in mapped), their_plot, worst))
-        if worst > PLOT_PIXELS:
+        if sized and worst > PLOT_PIXELS or not sized and worst > CHART_SHEET_PLOT_PIXELS * max(chart.sx, chart.sy):
             failures.append(name + " plot area")
         mapping = geo.Mapping(our_plot, their_plot)
     judge, count = FIXTURE_JUDGES[name]
@@ -515,7 +567,11 @@ def main(tool):
         marks = os.path.join(folder, "marks.xlsx")
         sheet_chart_marks.write_xlsx(marks)
         sweep = chart_axes_sweep.Sweep(folder)
-        pages = Pages(tool, folder, [sheet, marks] + [f[1] for f in fixtures] + sweep.sources)
+        # A chart sheet is the page after its data's.
+        chart_sheets = {source: 2 for name, source in fixtures if name in make_chart_corpus.CHART_SHEETS}
+        pages = Pages(tool, folder, [sheet, marks] + [f[1] for f in fixtures] + sweep.sources, chart_sheets,
+                      lambda xls: make_chart_corpus.make_chart_sheet(xls) if xls[:-4] + ".xlsx" in chart_sheets
+                      else None)
         ours, theirs, pdf = pages.of(sheet)
         failures = judge_sheet(ours, theirs) + judge_print(ours, theirs, pdf, "Sales")
         for name, source in fixtures:

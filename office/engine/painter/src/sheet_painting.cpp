@@ -41,5 +41,8 @@ void setWorkbookExtent_Painter(Painter* painter)
     if (gSheetPaintingHooks.sheetExtentTwips(painter, &width, &height) != 0) {
         painter->docWidthTwips = width;
         painter->docHeightTwips = height;
+        // The zooms that fit the page are the sheet's now shown, not the last one's: a larger
+        // sheet after a smaller one would otherwise have its fitting zoom run away.
+        setDocSize_Painter(painter);
     }
 }

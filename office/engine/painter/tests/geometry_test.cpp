@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
+#include "painter/sheet_painting.h"
 #include "model/kdw_doc.h"
 #include "painter/zoom.h"
 #include "painter_fixture.h"
@@ -146,6 +148,30 @@ TEST_F(Geometry, InitialZoomAndPublishedLimits)
     setDocType(10);
     SetInitialZoom_Painter(&painter);
     EXPECT_EQ(painter.zoom, 100);
+}
+
+// A workbook's sheets shown in turn, a larger after a smaller: the size at 100 % follows each
+// sheet's extent, so the least zoom is the new sheet's fit (with the old size it grew with every
+// screen made for the page, up to the highest zoom).
+TEST_F(Geometry, EachSheetOfAWorkbookHasItsOwnSizeAtOneHundred)
+{
+    setDocType(10);
+    static int32_t widthTwips = 0;
+    static int32_t heightTwips = 0;
+    gSheetPaintingHooks.sheetExtentTwips = [](Painter*, int32_t* width, int32_t* height) {
+        *width = widthTwips;
+        *height = heightTwips;
+        return 1;
+    };
+    for (const auto& [width, height] : {std::pair{5460, 2600}, std::pair{11400, 5300}, std::pair{3000, 9000}}) {
+        widthTwips = width;
+        heightTwips = height;
+        setWorkbookExtent_Painter(&painter);
+        EXPECT_EQ(painter.docWidthTwips, width);
+        EXPECT_EQ(painter.docWidth100, getDocZoomWidth(&painter, 100, 0)) << width;
+        EXPECT_EQ(painter.docHeight100, getDocZoomHeight(&painter, 100, 0)) << height;
+    }
+    gSheetPaintingHooks = {};
 }
 
 TEST_F(Geometry, RotationWrapsAndRefitsAPageAtFitPage)

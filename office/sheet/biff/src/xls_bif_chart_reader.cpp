@@ -42,6 +42,16 @@ bool IsDocumentKind(int kind)
            std::end(kFileDocumentKinds);
 }
 
+// A name link of the constant #N/A and nothing else is how some writers store a series they
+// have no name for (LibreOffice does): no name at all, so that the series shows its default
+// name rather than the error. A name formula that refers to cells is kept whatever they hold.
+bool IsUnnamedLink(int part, const uint8_t* tokens, int length)
+{
+    constexpr uint8_t kErrorConstant = 0x1C;
+    constexpr uint8_t kNotAvailable = 0x2A;
+    return part == xlsSeriesPart::kName && length == 2 && tokens[0] == kErrorConstant && tokens[1] == kNotAvailable;
+}
+
 }  // namespace
 
 xlsBifChartReader::xlsBifChartReader(xlsShapeChart* object, xlsBifReader* reader, bool chartSheet)
@@ -223,8 +233,10 @@ void xlsBifChartReader::readBrai()
         m_series->data()->getFormula(link.id) == nullptr) {
         if (link.cce > 0) {
             const int length = std::min(link.cce, m_in->remaining());
-            const BString text = m_in->getCalcReader()->readFormula(m_in->getData(), m_in->getPosition(), length,
-                                                                    m_in->getLength(), 0, 0, false);
+            const bool unnamed = IsUnnamedLink(link.id, m_in->getData() + m_in->getPosition(), length);
+            const BString text = unnamed ? BString()
+                                         : m_in->getCalcReader()->readFormula(m_in->getData(), m_in->getPosition(),
+                                                                              length, m_in->getLength(), 0, 0, false);
             m_in->skip(length);
             if (!text.isEmpty()) {
                 m_series->data()->string2Formula(text, link.id, xlsSeriesData::kFileSyntax);

@@ -262,7 +262,12 @@ void xlsBifChartReader::readPos()
     const auto pos = records::Pos::read(*m_in);
     xlsPlot* plot = m_chart.plot();
     if (m_positionTarget != nullptr && m_positionTarget == plot->location) {
-        if (pos.x2 > 0 && pos.y2 > 0) {
+        // In 1/4000 of the chart. A plot starting at or past the chart's far edge is none a
+        // chart can show (LibreOffice writes one for a chart sheet, whose chart frame it leaves
+        // empty): the plot keeps its automatic place.
+        constexpr int kChartUnits = 4000;
+        const bool inside = pos.x1 >= 0 && pos.x1 < kChartUnits && pos.y1 >= 0 && pos.y1 < kChartUnits;
+        if (inside && pos.x2 > 0 && pos.y2 > 0) {
             m_chart.chart()->setAutoLayout(false);
             m_positionTarget->setBounds(pos.x1, pos.y1, pos.x2, pos.y2);
             m_positionTarget->setPositionMode(static_cast<int16_t>(pos.topLeftMode),

@@ -227,6 +227,32 @@ bool xlsBifReader::readEmbeddedSubstream()
     return reader.readChart();
 }
 
+bool xlsBifReader::readChartEntireSheet(xlsSheet* sheet)
+{
+    // The sheet's one object, anchored over B2:I15 as the sheet shows it; the chart's own
+    // frame and fill come from its substream.
+    constexpr int kFirstRow = 1, kFirstCol = 1, kLastRow = 14, kLastCol = 8;
+    constexpr int32_t kWhite = 0xFFFFFF;
+    auto made = std::make_unique<xlsShapeChart>(sheet);
+    xlsShapeChart* chart = made.get();
+    chart->init();
+    chart->setID(sheet->getObjList()->getNextID());
+    chart->getAnchor().set(kFirstRow, kFirstCol, kLastRow, kLastCol);
+    xlsBifObjectReader::setAnchorOffsets(chart->getAnchor(), 0, 0, 0, 0);
+    xlsBrush* brush = chart->getBrush();
+    brush->setFillColor(kWhite);
+    if (brush->getPattern() == 0) {
+        brush->setAuto(true);
+    }
+    if (chart->getPen()->getStyle() == xlsPen::kNoLine) {
+        chart->getPen()->setAuto(true);
+    }
+    chart->setBook(m_book);
+    sheet->getObjList()->add(made.release());
+    xlsBifChartReader reader(chart, this, true);
+    return reader.readChart();
+}
+
 void xlsBifReader::readPolygon5(xlsShapeScribble* polygon)
 {
     constexpr int kClosedFlag = 0x0100;

@@ -1,6 +1,7 @@
 // Sheet substreams, read on demand.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "rt/engine_context.h"
 #include "sheetbiff/xls_bif_object_reader.h"
@@ -16,6 +17,8 @@
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetshapes/xls_series_data.h"
+#include "sheetshapes/xls_shape_chart.h"
 
 namespace {
 
@@ -61,6 +64,16 @@ int xlsBifReader::readPage(int index, int* result)
         *result = kStreamEnded;
         return 1;
     }
+    sheet->setSubstreamType(substream);
+    if (sheet->isChartSheet()) {
+        if (!readChartEntireSheet(sheet)) {
+            *result = kStreamEnded;
+            return 1;
+        }
+        sheet->setLoadMark(true);
+        readChartDataSheets(sheet);
+        return 1;
+    }
     xlsYieldSchedule yields(50);
     for (;; yields.step()) {
         if (!readRecord()) {
@@ -85,6 +98,35 @@ int xlsBifReader::readPage(int index, int* result)
         g_FennikThreadAtom.errorCode = kSheetCut;
     }
     return 1;
+}
+
+void xlsBifReader::readChartDataSheets(xlsSheet* sheet)
+{
+    // Marked loaded before: a series naming the chart sheet itself reads nothing again.
+    std::vector<int> wanted;
+    xlsGRIterator objects(sheet->getObjList());
+    for (xlsGRObject* object = objects.getObj(); object != nullptr; object = objects.next()) {
+        auto* chart = dynamic_cast<xlsShapeChart*>(object);
+        if (chart == nullptr) {
+            continue;
+        }
+        chart->validateData();
+        for (int s = 0; s < chart->getSeriesCount(); ++s) {
+            const xlsSeriesData* data = chart->getSeriesData(s);
+            for (int part = 0; data != nullptr && part < xlsSeriesData::kPartCount; ++part) {
+                const xlsSheet* of = data->getCalValue(part)->getSheet();
+                if (of != nullptr && !of->isLoadMarked() &&
+                    std::find(wanted.begin(), wanted.end(), of->getIndex()) == wanted.end()) {
+                    wanted.push_back(of->getIndex());
+                }
+            }
+        }
+        chart->invalidate();  // its series take the cells once they are read
+    }
+    for (const int index : wanted) {
+        int result = 0;
+        readPage(index, &result);
+    }
 }
 
 bool xlsBifReader::readSheetRecord(xlsSheet* sheet)

@@ -230,16 +230,18 @@ inline void StyleRecords(std::vector<uint8_t>& stream)
 
 // The workbook stream of one sheet with the given globals and sheet records, as a file that
 // is nothing but the stream holds it.
+// The sheet's substream is a worksheet's, or with kind 0x20 a chart sheet's.
 inline std::vector<uint8_t> BareWorkbook(const std::function<void(std::vector<uint8_t>&)>& globals,
                                          const std::function<void(std::vector<uint8_t>&)>& sheet, bool biff8 = true,
-                                         int bofVersion = 0)
+                                         int bofVersion = 0, int sheetKind = 0x10)
 {
     int version = bofVersion != 0 ? bofVersion : biff8 ? 0x0600 : 0x0500;
     std::vector<uint8_t> stream;
     Record(stream, 0x0809, Bof(version, 5));
     globals(stream);
     size_t boundSheet = stream.size();
-    std::vector<uint8_t> bound = {0, 0, 0, 0, 0, 0, 6};
+    constexpr int kChartSheet = 0x20;
+    std::vector<uint8_t> bound = {0, 0, 0, 0, 0, static_cast<uint8_t>(sheetKind == kChartSheet ? 2 : 0), 6};
     if (biff8) {
         bound.push_back(0);
     }
@@ -250,7 +252,7 @@ inline std::vector<uint8_t> BareWorkbook(const std::function<void(std::vector<ui
     Record(stream, 0x000A, {});
     uint32_t sheetAt = static_cast<uint32_t>(stream.size());
     xlsOLEStg::putInt(stream.data() + boundSheet + 4, sheetAt);
-    Record(stream, 0x0809, Bof(version, 0x10));
+    Record(stream, 0x0809, Bof(version, sheetKind));
     sheet(stream);
     Record(stream, 0x000A, {});
     return stream;
@@ -259,9 +261,9 @@ inline std::vector<uint8_t> BareWorkbook(const std::function<void(std::vector<ui
 // The same workbook (BIFF8 unless said) in a storage.
 inline std::vector<uint8_t> Workbook(const std::function<void(std::vector<uint8_t>&)>& globals,
                                      const std::function<void(std::vector<uint8_t>&)>& sheet, bool biff8 = true,
-                                     int bofVersion = 0)
+                                     int bofVersion = 0, int sheetKind = 0x10)
 {
-    const std::vector<uint8_t> stream = BareWorkbook(globals, sheet, biff8, bofVersion);
+    const std::vector<uint8_t> stream = BareWorkbook(globals, sheet, biff8, bofVersion, sheetKind);
     xlsOLEStg stg(nullptr, 0);
     xlsOLEStream* out = stg.createStream(BString(biff8 ? "Workbook" : "Book"));
     out->write(reinterpret_cast<const char*>(stream.data()), static_cast<int>(stream.size()));

@@ -5,10 +5,11 @@ usage: chart_judge.py CORPUS DUMP
 CORPUS is the folder make_chart_corpus.py made (charts.json and the workbooks openpyxl
 wrote); DUMP the reader's account of every chart, blocks of lines after "== FILE":
 
-    type N | legend N | legend-stored X Y | title TEXT | axis-title AXIS TEXT
-    value-format CODE | log 0|1
+    type N | legend N | legend-stored X Y | title TEXT | axis-title AXIS TEXT | sheet N
+    value-format CODE | log 0|1 | vary 0|1
     series I name=F values=F categories=F sizes=F
     values I V V ...  | categories I T T ...
+    shown I NAME (the name the chart shows for the series)
 
 Prints one line per difference; nothing when the reader read every chart as written.
 References are compared without "$" and "=", the sheet name unquoted; values as numbers.
@@ -47,25 +48,28 @@ def read_dump(path):
             line = line.rstrip("\n")
             if line.startswith("== "):
                 current = charts.setdefault(line[3:], {"series": {}, "values": {}, "categories": {},
-                                                       "axisTitles": {}})
+                                                       "axisTitles": {}, "shown": {}})
                 continue
             if current is None or not line:
                 continue
             key, _, rest = line.partition(" ")
-            if key in ("type", "legend"):
+            if key in ("type", "legend", "sheet"):
                 current[key] = int(rest)
             elif key == "legend-stored":
                 current["legendStored"] = [int(v) for v in rest.split(" ")]
             elif key in ("title", "value-format"):
                 current[key] = rest
-            elif key == "log":
-                current["log"] = rest == "1"
+            elif key in ("log", "vary"):
+                current[key] = rest == "1"
             elif key == "axis-title":
                 axis, _, text = rest.partition(" ")
                 current["axisTitles"][int(axis)] = text
             elif key == "series":
                 index, _, parts = rest.partition(" ")
                 current["series"][int(index)] = dict(part.split("=", 1) for part in parts.split(" ") if "=" in part)
+            elif key == "shown":
+                index, _, name = rest.partition(" ")
+                current["shown"][int(index)] = name
             elif key in ("values", "categories"):
                 index, _, items = rest.partition(" ")
                 current[key][int(index)] = items.split("\t") if items else []
@@ -97,6 +101,7 @@ def judge(corpus, dump):
                 faults.append("%s: %s %r, wanted %r" % (name, what, got, wanted))
 
         differ("type", entry["type"], ours.get("type"))
+        differ("sheet", entry["sheet"], ours.get("sheet"))
         if entry["legend"] is not None:
             stored = ours.get("legendStored")
             # LibreOffice writes a corner legend as a free one at the top right (x and y in
@@ -111,6 +116,7 @@ def judge(corpus, dump):
         if entry["numberFormat"] is not None:
             differ("value axis number format", entry["numberFormat"], ours.get("value-format"))
         differ("logarithmic value axis", entry["logarithmic"], ours.get("log", False))
+        differ("colours varied by point", entry["varied"], ours.get("vary", False))
         differ("series count", len(entry["series"]), len(ours["series"]))
         # Series are matched by their values: LibreOffice writes an area chart's in reverse.
         by_values = {normal(got.get("values")): index for index, got in ours["series"].items()}
@@ -120,6 +126,7 @@ def judge(corpus, dump):
             for part in ("name", "values", "categories", "sizes"):
                 if wanted.get(part) is not None:
                     differ("series %d %s" % (index, part), normal(wanted[part]), normal(got.get(part)))
+            differ("series %d shown name" % index, wanted["shown"], ours["shown"].get(index))
             cells = cells_of(book, wanted["values"])
             values = ours["values"].get(index, [])
             if len(values) != len(cells) or not all(same_number(v, c) for v, c in zip(values, cells)):

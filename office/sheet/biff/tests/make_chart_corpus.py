@@ -1,18 +1,21 @@
 """Makes the chart workbooks the binary chart reader is judged on, into the folder given.
 
-openpyxl writes one workbook per chart kind (column clustered, stacked and 100 %, bar, area,
-line with markers and smoothed, scatter, bubble, radar; titles, axis titles, the five legend
-positions, number formats, a logarithmic axis). One LibreOffice start converts them all to
-".xls", a second the ".xls" files to PDF, the pictures the painter is measured against.
-charts.json lists what each chart was written with: its chart type code, its series' name,
-value and category ranges, the title, the axis titles, the legend position code, the value axis's number
-format and whether its scale is logarithmic.
+openpyxl writes one workbook per chart kind (column clustered, stacked, 100 % and of varied
+colours, bar, area, line with markers and smoothed, scatter, bubble, radar; titles, axis titles,
+the five legend positions, number formats, a logarithmic axis; a chart sheet). One LibreOffice start converts
+them all to ".xls", a second the ".xls" files to PDF, the pictures the painter is measured
+against. charts.json lists what each chart was written with: its chart type code, its series'
+name, value and category ranges and the name each shows, the title, the axis titles, the legend
+position code, the value axis's number format, whether its scale is logarithmic, whether its
+points vary their colours and the sheet the chart is on.
 """
 import json
 import os
+import struct
 import subprocess
 import sys
 
+import olefile
 import openpyxl
 from openpyxl.chart import AreaChart, BarChart, BubbleChart, LineChart, RadarChart, Reference, ScatterChart, Series
 
@@ -46,8 +49,9 @@ def add_table_series(chart, sheet, count):
     chart.add_data(data, titles_from_data=True)
     chart.set_categories(Reference(sheet, min_col=1, min_row=2, max_row=last))
     return [
-        {"name": ref_text(2 + i, 1, 1), "values": ref_text(2 + i, 2, last), "categories": ref_text(1, 2, last)}
-        for i in range(count)
+        {"name": ref_text(2 + i, 1, 1), "values": ref_text(2 + i, 2, last), "categories": ref_text(1, 2, last),
+         "shown": header}
+        for i, header in enumerate(list(COLUMNS)[:count])
     ]
 
 
@@ -90,7 +94,11 @@ def scatter_or_bubble(bubble):
             series.marker.symbol = "diamond"
             series.graphicalProperties.line.noFill = True
         chart.series.append(series)
-        expected = {"name": None, "values": ref_text(3, 2, 6), "categories": ref_text(2, 2, 6)}
+        # openpyxl writes the literal name, which LibreOffice drops: its ".xls" names the series
+        # =#N/A, no name, and its picture shows its own default ("Column C"); the chart shows
+        # the default name of its first series.
+        expected = {"name": None, "values": ref_text(3, 2, 6), "categories": ref_text(2, 2, 6),
+                    "shown": "series1"}
         if bubble:
             expected["sizes"] = ref_text(6, 2, 6)
         return chart, [expected]
@@ -106,7 +114,8 @@ def log_scale(sheet):
     chart.add_data(Reference(sheet, min_col=5, min_row=1, max_row=6), titles_from_data=True)
     chart.set_categories(Reference(sheet, min_col=1, min_row=2, max_row=6))
     chart.y_axis.scaling.logBase = 10
-    return chart, [{"name": ref_text(5, 1, 1), "values": ref_text(5, 2, 6), "categories": ref_text(1, 2, 6)}]
+    return chart, [{"name": ref_text(5, 1, 1), "values": ref_text(5, 2, 6), "categories": ref_text(1, 2, 6),
+                    "shown": "Growth"}]
 
 
 # name, the chart model's type code, how the chart is made, title, axis titles, legend, number format.
@@ -116,6 +125,8 @@ FIXTURES = [
     ("column_stacked", 0, categorised("bar", type="col", grouping="stacked", overlap=100), "Stacked", None, "b", None),
     ("column_percent", 0, categorised("bar", 2, type="col", grouping="percentStacked", overlap=100), None, None, "t",
      None),
+    # One series whose columns vary their colours: its legend lists the points.
+    ("column_varied", 0, categorised("bar", 1, type="col", varyColors=True), "Varied", None, "r", None),
     ("bar", 4, categorised("bar", 2, type="bar"), "Bars", ("Region", "Amount"), "l", "0.0"),
     ("area", 2, categorised("area", 2), "Area", None, "tr", None),
     ("line_markers", 1, line_with_markers(False), "Markers", ("Region", "Value"), "r", "#,##0"),
@@ -124,7 +135,33 @@ FIXTURES = [
     ("bubble", 9, scatter_or_bubble(True), "Bubbles", None, "b", None),
     ("radar", 10, categorised("radar", 2), "Radar", None, "r", None),
     ("line_log", 1, log_scale, "Logarithmic", None, None, None),
+    # The chart is a sheet of its own, after the data's.
+    ("chart_sheet", 0, categorised("bar", 2, type="col"), "Sheet of its own", None, "r", None),
 ]
+# Fixtures whose chart is a chart sheet: LibreOffice writes openpyxl's chart sheet as a
+# worksheet holding the chart, which make_chart_sheet turns into the chart sheet it was.
+CHART_SHEETS = {"chart_sheet"}
+
+
+def make_chart_sheet(path):
+    """The .xls's second sheet made the chart sheet its embedded chart's substream is: its
+    BOUNDSHEET points at that substream and says chart (the worksheet's records before and
+    after it are left unreferenced, so the stream keeps its size)."""
+    ole = olefile.OleFileIO(path, write_mode=True)
+    data = bytearray(ole.openstream("Workbook").read())
+    records, at = [], 0
+    while at + 4 <= len(data):
+        kind, length = struct.unpack_from("<HH", data, at)
+        records.append((at, kind))
+        at += 4 + length
+    bound = [a for a, kind in records if kind == 0x0085][1]
+    start = struct.unpack_from("<I", data, bound + 4)[0]
+    chart = next(a for a, kind in records
+                 if kind == 0x0809 and a > start and struct.unpack_from("<H", data, a + 6)[0] == 0x0020)
+    struct.pack_into("<I", data, bound + 4, chart)
+    data[bound + 4 + 5] = 2  # the sheet's kind: a chart
+    ole.write_stream("Workbook", bytes(data))
+    ole.close()
 
 
 def make_fixture(folder, fixture, dress=None):
@@ -150,7 +187,10 @@ def make_fixture(folder, fixture, dress=None):
     chart.width, chart.height = 15.875, 10.583  # 600 x 400 pixels at 96 dpi
     if dress is not None:
         dress(chart)
-    sheet.add_chart(chart, "A9")  # below the table, on the first page
+    if name in CHART_SHEETS:
+        book.create_chartsheet("Chart").add_chart(chart)
+    else:
+        sheet.add_chart(chart, "A9")  # below the table, on the first page
     book.save(os.path.join(folder, name + ".xlsx"))
     return {
         "file": name + ".xls",
@@ -161,6 +201,8 @@ def make_fixture(folder, fixture, dress=None):
         "legend": LEGEND_CODES[legend] if legend is not None else None,
         "numberFormat": number_format,
         "logarithmic": chart.y_axis.scaling.logBase is not None,
+        "varied": bool(getattr(chart, "varyColors", False)),
+        "sheet": 1 if name in CHART_SHEETS else 0,
     }
 
 
@@ -178,6 +220,8 @@ def main():
     os.makedirs(folder, exist_ok=True)
     manifest = [make_fixture(folder, fixture) for fixture in FIXTURES]
     convert(folder, "xls", [os.path.join(folder, fixture[0] + ".xlsx") for fixture in FIXTURES])
+    for name in CHART_SHEETS:
+        make_chart_sheet(os.path.join(folder, name + ".xls"))
     convert(folder, "pdf", [os.path.join(folder, entry["file"]) for entry in manifest])
     for entry in manifest:
         for made in (entry["file"], entry["file"][:-4] + ".pdf"):

@@ -5,6 +5,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -86,7 +87,9 @@ std::string Dump(xlsShapeChart* object)
         }
     }
     out += "title " + Utf8(chart->getTitle()->getText()) + "\n";
+    out += "sheet " + std::to_string(object->getSheet()->getIndex()) + "\n";
     xlsPlot* plot = chart->getPlot();
+    out += std::string("vary ") + (plot->varyColors ? "1" : "0") + "\n";
     if (plot->getXAxis() != nullptr && plot->getXAxis()->title != nullptr) {
         out += "axis-title 0 " + Utf8(plot->getXAxis()->title->getText()) + "\n";
     }
@@ -105,6 +108,7 @@ std::string Dump(xlsShapeChart* object)
         out += std::string("log ") + (scale->logarithmic ? "1" : "0") + "\n";
     }
     object->validateData();
+    chart->validateData();  // the model's series take their names from the data
     for (int s = 0; s < object->getSeriesCount(); ++s) {
         xlsSeriesData* data = object->getSeriesData(s);
         if (data == nullptr) {
@@ -121,6 +125,9 @@ std::string Dump(xlsShapeChart* object)
             categories += (p > 0 ? "\t" : "") + PointText(object, s, p, 1);
         }
         out += values + "\n" + categories + "\n";
+        if (xlsSeries* series = plot->getSeries(s)) {
+            out += "shown " + std::to_string(s) + " " + Utf8(series->getFullName()) + "\n";
+        }
     }
     return out;
 }
@@ -148,9 +155,18 @@ TEST_F(ChartReader, LibreOfficeChartsReadAsOpenpyxlWroteThem)
     ASSERT_GE(books.size(), 10u);
     std::string dump;
     for (const std::string& name : books) {
-        biff_testing::LoadedBook loaded(biff_testing::FileBytes(corpus + "/" + name));
-        ASSERT_EQ(loaded.result, 1) << name;
-        xlsShapeChart* chart = FirstChart(loaded.sheet());
+        xlsBook book;
+        xlsBookFile file(&book);
+        int error = 0;
+        ASSERT_GT(file.read(biff_testing::FileBytes(corpus + "/" + name), &error), 0) << name;
+        // The last sheet first: a chart sheet after the data's is read before the data, whose
+        // sheet its reading reads.
+        xlsShapeChart* chart = nullptr;
+        for (int s = book.getSheetCount() - 1; chart == nullptr && s >= 0; --s) {
+            int result = 1;
+            ASSERT_EQ(file.readPage(s, &result), 1) << name;
+            chart = FirstChart(book.getSheet(s));
+        }
         ASSERT_NE(chart, nullptr) << name;
         dump += "== " + name + "\n" + Dump(chart);
     }
@@ -276,6 +292,56 @@ struct Read {
     xlsChartChart* model() const { return chart->getChart(); }
     xlsPlot* plot() const { return chart->getChart()->getPlot(); }
 };
+
+void Paint(xlsShapeChart* chart);
+
+// A sheet whose substream is a chart's: the whole chart substream, no object record before it.
+Bytes ChartSheetBook(const std::function<void(Bytes&)>& records)
+{
+    return biff_testing::Workbook([](Bytes&) {}, records, true, 0, xlsSheet::kChartSheet);
+}
+
+// A chart sheet is one chart object over B2:I15 read from the sheet's substream, a white box
+// whose frame is automatic; a further chart in the substream after a line group leaves the
+// first alone and marks the model.
+TEST_F(ChartReader, AChartSheetIsOneChartOverTheSheet)
+{
+    Read read(ChartSheetBook([](Bytes& s) {
+        ChartFrame(s);
+        SeriesRecords(s, 0);
+        Record(s, 0x1014, Bytes(20, 0));
+        Record(s, 0x1018, Words({0}));  // a line group
+        ChartFrame(s);                  // a further chart: what follows is not this chart's
+        SeriesRecords(s, 1);
+    }));
+    ASSERT_EQ(read.loaded.result, 1);
+    xlsSheet* sheet = read.loaded.sheet();
+    EXPECT_TRUE(sheet->isChartSheet());
+    EXPECT_TRUE(sheet->isLoadMarked());
+    ASSERT_NE(read.chart, nullptr);
+    EXPECT_EQ(sheet->getObjList()->getCount(), 1);
+    const xlsPosRange& anchor = read.chart->getAnchor();
+    EXPECT_EQ(anchor.getRow1(), 1);
+    EXPECT_EQ(anchor.getCol1(), 1);
+    EXPECT_EQ(anchor.getRow2(), 14);
+    EXPECT_EQ(anchor.getCol2(), 8);
+    EXPECT_EQ(read.chart->getBrush()->getFillColor(), 0xFFFFFF);
+    EXPECT_TRUE(read.chart->getPen()->isAuto());
+    EXPECT_EQ(read.model()->getChartType(), xlsChartType::kLine);
+    EXPECT_EQ(read.plot()->getOrderedSeriesCount(), 1);
+    EXPECT_EQ(read.model()->chartKind, 5);
+    EXPECT_EQ(read.model()->refWidth, getResolution() * (400 - 8) / 72);
+    // Drawn as the sheet draws it, at the zoom its own size gives the box (integer division).
+    Paint(read.chart);
+    read.model()->refWidth = 400;
+    EXPECT_EQ(read.chart->chartSheetZoom(200, 96, 100), 50);
+    EXPECT_EQ(read.chart->chartSheetZoom(999, 96, 100), 249);
+    read.model()->refWidth = 0;  // no size of its own: the context's zoom
+    EXPECT_EQ(read.chart->chartSheetZoom(200, 96, 75), 75);
+    read.model()->refWidth = 400;
+    sheet->setSubstreamType(0x0010);  // a chart on a worksheet keeps the sheet's zoom
+    EXPECT_EQ(read.chart->chartSheetZoom(200, 96, 75), 75);
+}
 
 TEST_F(ChartReader, KindFiveObjectsBecomeCharts)
 {
@@ -577,6 +643,15 @@ TEST_F(ChartReader, Excel5ColoursComeFromThePalette)
     EXPECT_EQ(series->getMarker()->size, 100) << "Excel 5 markers are of the default size";
 }
 
+// The first axis group placed at x, y, width and height (1/4000 of the chart).
+void PlotPosition(Bytes& s, std::array<int, 4> place)
+{
+    Record(s, 0x1041, Bytes(18, 0));
+    Record(s, 0x1033, {});
+    Record(s, 0x104F, Words({2, 2, place[0], 0, place[1], 0, place[2], 0, place[3], 0}));
+    Record(s, 0x1034, {});
+}
+
 // The rules of the reading state: chart-group defaults, literal values, data tables, the
 // End record and generated data labels.
 TEST_F(ChartReader, ReadingStateRules)
@@ -617,6 +692,39 @@ TEST_F(ChartReader, ReadingStateRules)
              EXPECT_EQ(values->getCachedValue(0)->getNumber(), 5);
              EXPECT_TRUE(values->getCachedValue(1)->isEmpty());
              EXPECT_EQ(values->getCachedValue(2)->getNumber(), 7);
+         }},
+        {"a series named by the constant #N/A has no name and shows its default",
+         [](Bytes& s) {
+             SeriesRecords(s, 0, [](Bytes& f) { Record(f, 0x1051, {0, 2, 0, 0, 0, 0, 2, 0, 0x1C, 0x2A}); });
+             SeriesRecords(s, 1, [](Bytes& f) { Record(f, 0x1051, {0, 2, 0, 0, 0, 0, 2, 0, 0x1C, 0x07}); });
+             Record(s, 0x1014, Bytes(20, 0));
+             ColumnGroup(s);
+         },
+         [](Read& r) {
+             r.chart->validateData();
+             r.model()->validateData();
+             EXPECT_EQ(r.chart->getSeriesData(0)->getFormula(xlsSeriesData::kName), nullptr);
+             EXPECT_EQ(Utf8(r.plot()->getOrderedSeries(0)->getFullName()), "series1");
+             // Another error constant is a formula the file gave: the name shows it.
+             EXPECT_NE(r.chart->getSeriesData(1)->getFormula(xlsSeriesData::kName), nullptr);
+             EXPECT_EQ(Utf8(r.plot()->getOrderedSeries(1)->getFullName()), "#DIV/0!");
+         }},
+        {"a plot placed past the chart's edge keeps its automatic place",
+         [](Bytes& s) {
+             PlotPosition(s, {1120, 4000, 4000, 4000});
+         },
+         [](Read& r) {
+             EXPECT_TRUE(r.model()->isAutoLayout());
+             EXPECT_FALSE(r.plot()->location->hasBounds());
+         }},
+        {"a plot placed inside the chart keeps its place",
+         [](Bytes& s) {
+             PlotPosition(s, {17, 525, 3442, 3390});
+         },
+         [](Read& r) {
+             EXPECT_FALSE(r.model()->isAutoLayout());
+             EXPECT_EQ(r.plot()->location->m_x, 17);
+             EXPECT_EQ(r.plot()->location->m_height, 3390);
          }},
         {"a legend of a data table leaves the chart's",
          [](Bytes& s) {

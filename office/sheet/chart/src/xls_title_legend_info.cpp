@@ -17,6 +17,7 @@
 #include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_label.h"
+#include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_line_plot_info.h"
 #include "sheetchart/xls_location.h"
@@ -42,6 +43,17 @@ _LegendException* FirstException(const xlsSeries* series)
     return exceptions.empty() ? nullptr : exceptions.front();
 }
 
+// A point's own legend entry settings: its series' exception for the point.
+_LegendException* PointException(const xlsSeries* series, int point)
+{
+    for (_LegendException* exception : series->legendExceptions) {
+        if (exception->entry == point) {
+            return exception;
+        }
+    }
+    return nullptr;
+}
+
 bool ShowsHighLowLines(const xlsPlot* plot)
 {
     const xlsHighLowLine* line = plot != nullptr ? plot->highLowLine : nullptr;
@@ -56,6 +68,16 @@ bool IsLineKeyed(const xlsSeries* series, const xlsPlot* plot)
         return plot == nullptr || plot->radarKind != 4;
     }
     return series->seriesType == xlsChartType::kLine || series->seriesType == xlsChartType::kScatter;
+}
+
+// Without an outline of its own a key's border takes its fill's colour.
+void KeyBorderInFill(xlsWindowDC* dc)
+{
+    xlsPen& border = dc->getLineStyle();
+    if (border.getStyle() == xlsPen::kNoLine) {
+        border.set(xlsPen::kSolid, dc->getFillStyle().getFillColor(), 0, false);
+        dc->updatePenBrush();
+    }
 }
 
 // A line-keyed series whose line shows takes a key of line, wider than a box.
@@ -343,19 +365,26 @@ void xlsLegendInfo::layout(xlsWindowDC* dc)
 void xlsLegendInfo::measureEntries(xlsWindowDC* dc)
 {
     xlsTextLayout* layout = painter->getTextLayout(dc, legend->getFontIndex());
-    const std::vector<xlsSeries*> entries = OrderedEntries();
+    const std::vector<Entry> entries = OrderedEntries();
     entryCount = static_cast<int>(entries.size());
     lineHeight = layout != nullptr ? layout->getLineHeight() : 0;
     ascent = layout != nullptr ? layout->getAscent() : 0;
     std::vector<BString> texts;
-    for (xlsSeries* series : entries) {
-        texts.push_back(series->getFullName());
+    for (const Entry& entry : entries) {
+        texts.push_back(EntryText(entry.series, entry.point));
     }
     grid.setEntries(layout, std::move(texts));
     std::vector<xlsLegendItemInfo>& items = grid.getItems();
     for (size_t i = 0; i < entries.size(); ++i) {
-        items[i].init(entries[i]);
-        const _LegendException* exception = FirstException(entries[i]);
+        const Entry& entry = entries[i];
+        const _LegendException* exception = nullptr;
+        if (entry.point != nullptr) {
+            items[i].init(entry.point);
+            exception = PointException(entry.point->getSeries(), entry.point->getIndex());
+        } else {
+            items[i].init(entry.series);
+            exception = FirstException(entry.series);
+        }
         items[i].fontIndex =
             exception != nullptr && exception->label != nullptr ? exception->label->getFontIndex() : -1;
     }
@@ -392,42 +421,75 @@ void xlsLegendInfo::measureEntries(xlsWindowDC* dc)
 
 int32_t xlsLegendInfo::getHeaderLength(xlsWindowDC* /*dc*/, int symbol) const
 {
-    const std::vector<xlsSeries*> entries = OrderedEntries();
+    if (const xlsSeries* listed = listedPointsOf()) {
+        return xlsLegendLayout::headerLength(symbol, listed->seriesType == xlsChartType::kLine);
+    }
+    const std::vector<Entry> entries = OrderedEntries();
     const xlsPlot* plot = painter->getPlot();
     const bool lineKeys =
         !ShowsHighLowLines(plot) &&
-        std::any_of(entries.begin(), entries.end(), [plot](const xlsSeries* s) { return ShowsLineKey(s, plot); });
+        std::any_of(entries.begin(), entries.end(), [plot](const Entry& e) { return ShowsLineKey(e.series, plot); });
     return xlsLegendLayout::headerLength(symbol, lineKeys);
 }
 
-_LegendException* xlsLegendInfo::getException(int series) const
+xlsSeries* xlsLegendInfo::listedPointsOf() const
 {
     xlsPlot* plot = painter->getPlot();
-    if (plot == nullptr || series < 0 || series >= plot->getOrderedSeriesCount()) {
+    if (plot == nullptr || legend->isShowSeries() || plot->getOrderedSeriesCount() == 0) {
         return nullptr;
     }
-    return FirstException(plot->getOrderedSeries(series));
+    return plot->getOrderedSeries(0);
 }
 
-bool xlsLegendInfo::isEntryAvailable(int series) const
+int xlsLegendInfo::listedCount() const
+{
+    xlsPlot* plot = painter->getPlot();
+    if (plot == nullptr) {
+        return 0;
+    }
+    if (const xlsSeries* listed = listedPointsOf()) {
+        return std::max(listed->getDataPointCount() - (plot->isPieOfPie() ? 1 : 0), 0);
+    }
+    return plot->getOrderedSeriesCount();
+}
+
+_LegendException* xlsLegendInfo::getException(int entry) const
+{
+    xlsPlot* plot = painter->getPlot();
+    if (plot == nullptr || entry < 0 || entry >= listedCount()) {
+        return nullptr;
+    }
+    if (const xlsSeries* listed = listedPointsOf()) {
+        return PointException(listed, entry);
+    }
+    return FirstException(plot->getOrderedSeries(entry));
+}
+
+bool xlsLegendInfo::isEntryAvailable(int entry) const
 {
     constexpr uint16_t kDeleted = 1;
-    const _LegendException* exception = getException(series);
+    const _LegendException* exception = getException(entry);
     return exception == nullptr || (exception->flags & kDeleted) == 0;
 }
 
 int xlsLegendInfo::getEntryCount() const { return static_cast<int>(OrderedEntries().size()); }
 
-std::vector<xlsSeries*> xlsLegendInfo::OrderedEntries() const
+std::vector<xlsLegendInfo::Entry> xlsLegendInfo::OrderedEntries() const
 {
-    std::vector<xlsSeries*> entries;
+    std::vector<Entry> entries;
     xlsPlot* plot = painter->getPlot();
     if (plot == nullptr) {
         return entries;
     }
-    for (int i = 0; i < plot->getOrderedSeriesCount(); ++i) {
-        if (isEntryAvailable(i)) {
-            entries.push_back(plot->getOrderedSeries(i));
+    xlsSeries* listed = listedPointsOf();
+    for (int i = 0, n = listedCount(); i < n; ++i) {
+        if (!isEntryAvailable(i)) {
+            continue;
+        }
+        if (listed == nullptr) {
+            entries.push_back({plot->getOrderedSeries(i), nullptr});
+        } else if (xlsDataPoint* point = listed->findDataPoint(i)) {
+            entries.push_back({nullptr, point});
         }
     }
     const bool side = xlsLegendLayout::isSide(legend->getPlacement());
@@ -457,13 +519,17 @@ int xlsLegendInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     const int hit = xlsLocationInfo::draw(dc, selection, legend);
     for (const xlsLegendItemInfo& item : grid.getItems()) {
         // An entry the legend had no room for, or one outside it, is not drawn.
-        xlsSeries* series = item.series;
-        if (series == nullptr || !item.placed || item.textRect.m_x > right() || item.textRect.m_y > bottom()) {
+        if ((item.series == nullptr && item.point == nullptr) || !item.placed || item.textRect.m_x > right() ||
+            item.textRect.m_y > bottom()) {
             continue;
         }
-        drawKey(dc, item);
+        if (item.point != nullptr) {
+            drawPointKey(dc, item);
+        } else {
+            drawKey(dc, item);
+        }
         xlsFormatBuffer* text = painter->getGlobalBuffer();
-        text->init(series->getFullName());
+        text->init(EntryText(item.series, item.point));
         const int32_t lines = std::max(item.lines, 1);
         xlsRectangle line(item.textRect.m_x, item.textRect.m_y, std::max(right() - item.textRect.m_x, 0),
                           lines * lineHeight);
@@ -504,12 +570,11 @@ void xlsLegendInfo::drawKey(xlsWindowDC* dc, const xlsLegendItemInfo& item)
     const xlsPlot* plot = painter->getPlot();
     auto* lineInfo = dynamic_cast<xlsLineSeriesInfo*>(seriesInfoOf(series));
     if (lineInfo != nullptr && IsLineKeyed(series, plot)) {
-        // A line three keys long through the key's centre, and the series' marker on it.
+        // The series' line and its marker on it.
         painter->selectPen(dc, series);
         painter->selectBrush(dc, series);
         if (series->smoothing != 0 && ShowsLineKey(series, plot) && !ShowsHighLowLines(plot)) {
-            const int32_t half = key.m_width * 3 / 2;
-            dc->drawLine(cx - half, cy, cx + half, cy);
+            drawLineKey(dc, key);
         }
         if (!plot->is3D) {
             lineInfo->drawMarkerAt(dc, cx, cy);
@@ -518,17 +583,46 @@ void xlsLegendInfo::drawKey(xlsWindowDC* dc, const xlsLegendItemInfo& item)
     }
     painter->selectBrush(dc, series);
     painter->selectPen(dc, series);
-    // Without an outline of its own the key's border takes its fill's colour.
-    xlsPen& border = dc->getLineStyle();
-    if (border.getStyle() == xlsPen::kNoLine) {
-        border.set(xlsPen::kSolid, dc->getFillStyle().getFillColor(), 0, false);
-        dc->updatePenBrush();
-    }
     if (series->seriesType == xlsChartType::kBubble) {
+        KeyBorderInFill(dc);
         // The context's oval is its outline alone: the key is filled first, as the bubbles are.
         dc->fillOval(key.m_x, key.m_y, key.m_width, key.m_height);
         dc->oval(key.m_x, key.m_y, key.m_width, key.m_height);
     } else {
-        dc->rectangle(key.m_x, key.m_y, key.m_width + 1, key.m_height + 1);
+        drawBoxKey(dc, key);
     }
+}
+
+void xlsLegendInfo::drawPointKey(xlsWindowDC* dc, const xlsLegendItemInfo& item)
+{
+    xlsDataPoint* point = item.point;
+    painter->selectBrush(dc, point);
+    painter->selectPen(dc, point);
+    if (point->getSeries()->seriesType == xlsChartType::kLine) {
+        drawLineKey(dc, item.symbolRect);
+    } else {
+        drawBoxKey(dc, item.symbolRect);
+    }
+}
+
+void xlsLegendInfo::drawLineKey(xlsWindowDC* dc, const xlsRectangle& key)
+{
+    const int32_t half = key.m_width * 3 / 2;
+    dc->drawLine(key.midX() - half, key.midY(), key.midX() + half, key.midY());
+}
+
+void xlsLegendInfo::drawBoxKey(xlsWindowDC* dc, const xlsRectangle& key)
+{
+    KeyBorderInFill(dc);
+    dc->rectangle(key.m_x, key.m_y, key.m_width + 1, key.m_height + 1);
+}
+
+BString xlsLegendInfo::EntryText(xlsSeries* series, xlsDataPoint* point)
+{
+    if (point == nullptr) {
+        return series->getFullName();
+    }
+    xlsFormatBuffer category;
+    point->x2Buffer(&category);
+    return category.toString();
 }

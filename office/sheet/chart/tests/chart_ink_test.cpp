@@ -364,6 +364,44 @@ TEST_F(SheetChartInk, LegendKeysAreLinesWithMarkersOrBoxesOfTheFill)
     }
 }
 
+// One column series whose points vary their colours: the legend keys each point in the colour
+// its column takes, in the categories' order, no two alike.
+TEST_F(SheetChartInk, AVariedSeriesKeysEachPointInItsColumnsColour)
+{
+    owned = std::make_unique<FakeChart>(std::vector<FakeSeries>{FakeRow("North", {1, 2, 3})});
+    owned->source.fonts.push_back(std::make_unique<xlsFont>());
+    owned->source.fonts.back()->setFont(200, BString("DejaVu Sans"), false, false);
+    owned->source.categories = {"a", "b", "c"};
+    owned->chart.setDefaults();
+    owned->chart.getTitle()->setText(BString());
+    owned->chart.getLegend()->setVisible(true);
+    owned->chart.getPlot()->setVaryColors(true);
+    owned->chart.validateData();
+    Draw();
+    std::vector<uint32_t> keys;
+    for (const xlsLegendItemInfo& item : painter->getLegendInfo()->getItems()) {
+        ASSERT_NE(item.point, nullptr);
+        keys.push_back(target->Pixel(item.symbolRect.midX(), item.symbolRect.midY()));
+    }
+    // The columns' colours from the left, low in the plot where every column stands.
+    const auto* plotInfo = static_cast<xlsAxisPlotInfo*>(painter->getPlotInfo());
+    const xlsAxesInfo* axes = plotInfo->getAxesInfo(0);
+    const int32_t row = axes->bottom() - 3;
+    const uint32_t plot = target->Pixel(axes->m_x + 2, row);
+    std::vector<uint32_t> columns;
+    for (int32_t x = axes->m_x + 2; x < axes->right() - 2; ++x) {
+        const uint32_t pixel = target->Pixel(x, row);
+        if (pixel != plot && (columns.empty() || target->Pixel(x - 1, row) == plot)) {
+            columns.push_back(pixel);
+        }
+    }
+    EXPECT_EQ(keys, columns);
+    ASSERT_EQ(keys.size(), 3U);
+    EXPECT_NE(keys[0], keys[1]);
+    EXPECT_NE(keys[1], keys[2]);
+    EXPECT_NE(keys[0], keys[2]);
+}
+
 // The legend's own back-drop: its border, fill and shadow as its format says, the keys and
 // texts over the fill.
 TEST_F(SheetChartInk, TheLegendDrawsItsFrameFillAndShadow)

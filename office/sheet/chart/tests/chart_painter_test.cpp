@@ -21,6 +21,7 @@
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_line_plot_info.h"
 #include "sheetchart/xls_location.h"
@@ -569,6 +570,62 @@ TEST_F(SheetChartPainter, LegendEntriesInDrawingOrderWithoutDeletedOnes)
     EXPECT_EQ(only.symbolRect.m_y, painter->getLegendInfo()->m_y + 5);
 }
 
+// One series whose points vary their colours lists its points, by their categories (their
+// keys' colours: SheetChartInk); two series, or one in one colour, list the series.
+TEST_F(SheetChartPainter, ALegendListsThePointsOfASeriesWhoseColoursVary)
+{
+    struct Case {
+        const char* what;
+        int series;
+        bool vary;
+        int16_t type;
+        int deletedPoint;  // -1: none
+        std::vector<std::string> entries;
+        int32_t header;
+    } cases[] = {
+        {"one varied series", 1, true, xlsChartType::kColumn, -1, {"a", "b", "c"}, 12},
+        {"one series in one colour", 1, false, xlsChartType::kColumn, -1, {"North"}, 12},
+        {"two varied series", 2, true, xlsChartType::kColumn, -1, {"North", "South"}, 12},
+        {"a point's entry deleted", 1, true, xlsChartType::kColumn, 1, {"a", "c"}, 12},
+        {"a varied bar series, from its last point", 1, true, xlsChartType::kBar, -1, {"c", "b", "a"}, 12},
+        {"the points of a line series keyed by lines", 1, true, xlsChartType::kLine, -1, {"a", "b", "c"}, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FakeSeries> rows{FakeRow("North", {1, 2, 3}), FakeRow("South", {3, 2, 1})};
+        rows.resize(static_cast<size_t>(c.series));
+        owned = std::make_unique<FakeChart>(rows, c.type);
+        owned->source.fonts.push_back(std::make_unique<xlsFont>());
+        owned->source.categories = {"a", "b", "c"};
+        owned->chart.setDefaults();
+        owned->chart.autoTitleDeleted = true;
+        owned->chart.getLegend()->setVisible(true);
+        owned->chart.getPlot()->setVaryColors(c.vary);
+        owned->chart.validateData();
+        if (c.deletedPoint >= 0) {
+            auto deleted = std::make_unique<_LegendException>();
+            deleted->entry = static_cast<int16_t>(c.deletedPoint);
+            deleted->flags = 1;
+            owned->chart.getPlot()->getOrderedSeries(0)->legendExceptions.push_back(deleted.release());
+        }
+        Layout(600, 400);
+        xlsLegendInfo* legend = painter->getLegendInfo();
+        ASSERT_NE(legend, nullptr);
+        std::vector<std::string> names;
+        for (const xlsLegendItemInfo& item : legend->getItems()) {
+            EXPECT_EQ(item.point != nullptr, c.vary && c.series == 1);
+            xlsFormatBuffer category;
+            if (item.point != nullptr) {
+                item.point->x2Buffer(&category);
+            }
+            names.push_back(Text(item.point != nullptr ? category.toString() : item.series->getFullName()));
+        }
+        EXPECT_EQ(names, c.entries);
+        EXPECT_EQ(legend->getEntryCount(), static_cast<int>(c.entries.size()));
+        EXPECT_EQ(legend->getHeaderWidth(), c.header);
+    }
+}
+
 // Line series with their lines showing take a header of four keys (24) instead of two.
 TEST_F(SheetChartPainter, LineSeriesLegendsReserveRoomForALineKey)
 {
@@ -649,6 +706,45 @@ TEST_F(SheetChartPainter, HostileValuesDrawInEveryType)
                 }
             }
         }
+    }
+}
+
+// A chart of each kind drawn onto a screen made for the drawing, with each heap request refused
+// in turn, both ways a refusal ends (answered with null, unwound by the engine's escape): the
+// pool holds no more blocks afterwards than before, and LeakSanitizer finds nothing at exit
+// (the test program runs under it).
+TEST_F(SheetChartPainter, RefusedRequestsWhileDrawingLeaveNothing)
+{
+    owned.reset();  // each run makes its own
+    for (const int16_t type : {xlsChartType::kColumn, xlsChartType::kLine, xlsChartType::kScatter,
+                               xlsChartType::kBubble, xlsChartType::kRadar}) {
+        SCOPED_TRACE(type);
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            owned = std::make_unique<FakeChart>(
+                std::vector<FakeSeries>{FakeRow("North", {1, 2, 3}), FakeRow("South", {3, 2, 1})}, type);
+            owned->source.fonts.push_back(std::make_unique<xlsFont>());
+            owned->chart.setDefaults();
+            owned->chart.getLegend()->setVisible(true);
+            owned->chart.getTitle()->setText(BString("Refused"));
+        };
+        sweep.operation = [&] {
+            // Its pixels a block of the pool's own (larger ones are requests the pool answers
+            // with null without a word, which the sweep cannot tell from a fault).
+            view_testing::DeviceTarget target(64, 64);
+            xlsWindowDC dc(nullptr, target.dc(), 96, 96);
+            xlsChartPainter p(&owned->chart, new FixedTextLayout());
+            p.setBounds(0, 0, 200, 150);
+            p.draw(&dc);
+        };
+        sweep.check = [] {};
+        sweep.release = [&] { owned.reset(); };
+        // One request in 10 (all with VORN_EVERY_CASE=ChartDrawRefusals), and the screen's
+        // binding, whose escape once left the screen's pixels in the pool.
+        sweep.stride = 10;
+        sweep.sample = "ChartDrawRefusals";
+        sweep.kept = {6};
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
     }
 }
 

@@ -119,6 +119,12 @@ xlsValue* xlsShapeChart::getSeriesName(int series)
         return nullptr;
     xlsCalValue* name = data->getCalValue(xlsSeriesData::kName);
     xlsValue* point = name->getDataPoint(0);
+    if (data->getFormula(xlsSeriesData::kName) == nullptr && (point == nullptr || point->isEmpty())) {
+        // Named neither by cells nor by a text: the default name of its place, kept until a
+        // removal renumbers the series.
+        name->setTextValue(data->getDefaultSeriesText());
+        return name->getDataPoint(0);
+    }
     xlsCalValue* values = data->getCalValue(xlsSeriesData::kValues);
     if (!isReferenceError(point) || !values->isRange() || values->getRow1() < 0 || values->getCol1() < 0)
         return point;

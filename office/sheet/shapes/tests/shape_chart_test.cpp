@@ -338,9 +338,12 @@ TEST_F(SheetChartObject, RemovedSeriesRenumberDefaultNames)
         book->chart->setYValueFormula(i, BString("Sheet1!$B$2:$B$4"));
     }
     EXPECT_EQ(Utf8(book->chart->getSeriesData(2)->getDefaultSeriesText()), "series3");
+    // Series named neither by cells nor by a text show their default names.
+    EXPECT_EQ(book->Name(2), "series3");
     book->chart->removeSeries(1);
     ASSERT_EQ(book->chart->getSeriesCount(), 2);
     EXPECT_EQ(Utf8(book->chart->getSeriesData(1)->getDefaultSeriesText()), "series2");
+    EXPECT_EQ(book->Name(1), "series2");
     EXPECT_TRUE(book->chart->getSeriesData(1)->getNameFormula(xlsSeriesData::kFileSyntax).isEmpty());
 }
 

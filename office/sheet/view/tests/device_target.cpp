@@ -32,27 +32,33 @@ public:
     }
 };
 
+// The target's pixels, one heap-pool block freed with its owner: a binding the heap refuses
+// (answered with null or unwound by the engine's escape) leaves none behind.
+struct OwnedBitmap {
+    _TqBitmap bitmap{};
+    OwnedBitmap() { init_TqBitmap(&bitmap); }
+    ~OwnedBitmap() { free_TqBitmap(&bitmap); }
+    OwnedBitmap(const OwnedBitmap&) = delete;
+    OwnedBitmap& operator=(const OwnedBitmap&) = delete;
+};
+
 }  // namespace
 
+// The context is declared after the pixels it binds, so it lets them go before they are freed.
 struct DeviceTarget::Impl {
-    _TqBitmap bitmap{};
+    OwnedBitmap pixels;
     RecordingDC dc;
 };
 
 DeviceTarget::DeviceTarget(int32_t width, int32_t height)
     : impl_(std::make_unique<Impl>()), width_(width), height_(height)
 {
-    init_TqBitmap(&impl_->bitmap);
-    createBitmap_TqBitmap(&impl_->bitmap, width, height);
-    impl_->dc.setBitmapDC(&impl_->bitmap);
+    createBitmap_TqBitmap(&impl_->pixels.bitmap, width, height);
+    impl_->dc.setBitmapDC(&impl_->pixels.bitmap);
     Clear();
 }
 
-DeviceTarget::~DeviceTarget()
-{
-    impl_->dc.clearBitmapDC();
-    free_TqBitmap(&impl_->bitmap);
-}
+DeviceTarget::~DeviceTarget() = default;
 
 TqDC* DeviceTarget::dc() { return &impl_->dc; }
 
@@ -62,7 +68,7 @@ const void* DeviceTarget::SelectedBrush() const { return impl_->dc.curBrush; }
 
 uint32_t DeviceTarget::Pixel(int32_t x, int32_t y) const
 {
-    uint16_t p = LoadPixel16(DibPixelAddress(impl_->bitmap.dib, x, y));
+    uint16_t p = LoadPixel16(DibPixelAddress(impl_->pixels.bitmap.dib, x, y));
     uint32_t r = (p >> 11 & 0x1F) << 3;
     uint32_t g = (p >> 5 & 0x3F) << 2;
     uint32_t b = (p & 0x1F) << 3;

@@ -128,6 +128,11 @@ private:
     bool skipSubstream();
     // A substream inside a sheet: the chart of the chart object just read, else skipped.
     bool readEmbeddedSubstream();
+    // A chart sheet's substream, past its BOF: one chart object on the sheet, read from it.
+    bool readChartEntireSheet(xlsSheet* sheet);
+    // The sheets a chart sheet's series take their cells from, read now: a chart sheet is
+    // shown before the sheets beside it are read.
+    void readChartDataSheets(xlsSheet* sheet);
 
     // Sheet records.
     bool readSheetRecord(xlsSheet* sheet);

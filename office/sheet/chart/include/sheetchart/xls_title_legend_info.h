@@ -7,6 +7,7 @@
 
 class xlsAxisInfo;
 class xlsChartPainter;
+class xlsDataPoint;
 class xlsFormatBuffer;
 class xlsLegend;
 class xlsPlotInfo;
@@ -110,10 +111,11 @@ public:
     int32_t getWidestEntry() const { return widestEntry; }
     int32_t getHeaderWidth() const { return headerWidth; }
     int32_t getLineHeight() const { return lineHeight; }
-    // Series entries: the plot's series less those whose legend entry was deleted.
+    // The plot's series, or the points of its first series when the legend lists points (one
+    // series whose points vary their colours), less those whose legend entry was deleted.
     int getEntryCount() const;
-    bool isEntryAvailable(int series) const;
-    _LegendException* getException(int series) const;
+    bool isEntryAvailable(int entry) const;
+    _LegendException* getException(int entry) const;
     // The width before each entry's text: two keys, four when a series' key is a line.
     int32_t getHeaderLength(xlsWindowDC* dc, int symbol) const;
     // The entries' keys and texts as the layout placed them.
@@ -122,11 +124,30 @@ public:
 protected:
     // Where the legend's own layout (entries, keys and their columns) goes.
     virtual void measureEntries(xlsWindowDC* dc);
-    // The available series in legend order: bars unstacked and stacked columns beside the
+    // One entry: a series, or a point of the first series.
+    struct Entry {
+        xlsSeries* series = nullptr;
+        xlsDataPoint* point = nullptr;
+    };
+    // The first series, whose points the legend lists; null when it lists series.
+    xlsSeries* listedPointsOf() const;
+    // How many entries the legend lists, the deleted ones still counted: series, or points of
+    // the first series (a pie of pie's combined point has none).
+    int listedCount() const;
+    // The available entries in legend order: bars unstacked and stacked columns beside the
     // plot list theirs from the last, as they are drawn.
-    std::vector<xlsSeries*> OrderedEntries() const;
-    // The entry's key: a line series' line and marker, a bubble, or a box in the fill.
+    std::vector<Entry> OrderedEntries() const;
+    // A series' name, a point's category.
+    static BString EntryText(xlsSeries* series, xlsDataPoint* point);
+    // The entry's key: a line series' line and marker, a bubble, or a box in the fill; a
+    // point's line (a line series') or box in the point's own colours.
     void drawKey(xlsWindowDC* dc, const xlsLegendItemInfo& item);
+    void drawPointKey(xlsWindowDC* dc, const xlsLegendItemInfo& item);
+    // A line three keys long through the key's centre, in the pen selected.
+    static void drawLineKey(xlsWindowDC* dc, const xlsRectangle& key);
+    // A box one pixel larger than the key in the fill selected; without an outline of its
+    // own, its border takes the fill's colour.
+    static void drawBoxKey(xlsWindowDC* dc, const xlsRectangle& key);
     // The series' layout in the plot's, which draws its marker.
     xlsSeriesInfo* seriesInfoOf(const xlsSeries* series) const;
     // How far the frame reaches out of the legend: 2 pixels, or a border of 3 or more.

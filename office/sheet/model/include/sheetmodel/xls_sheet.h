@@ -118,6 +118,12 @@ public:
     void setCornerFormat(int i, int xf) { m_cornerFormats[i] = xf; }
     bool isLoadMarked() const { return m_loadMark; }
     void setLoadMark(bool on) { m_loadMark = on; }
+    // The kind of the binary file's substream the sheet was read from (its BOF's type word):
+    // kChartSheet for a sheet that is one chart; 0 for a sheet of no such file.
+    static constexpr int kChartSheet = 0x0020;
+    int getSubstreamType() const { return m_substreamType; }
+    void setSubstreamType(int type) { m_substreamType = type; }
+    bool isChartSheet() const { return m_substreamType == kChartSheet; }
     // The extent the file recorded for the sheet (rows and columns in use), 0 when it gave
     // none: a count from the file, never checked against the sheet's limits.
     int32_t getRecordedRows() const { return m_recordedRows; }
@@ -496,6 +502,7 @@ private:
     bool m_detached;
     bool m_twipAnchors;
     bool m_loadMark = false;
+    int m_substreamType = 0;
     int32_t m_recordedRows = 0;
     int32_t m_recordedCols = 0;
     int16_t m_cachedZoom = 100;

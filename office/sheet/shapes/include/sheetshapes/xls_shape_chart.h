@@ -97,6 +97,9 @@ public:
     // The chart laid out afresh at the context's zoom for the width and height, its top-left
     // at the rectangle's, and drawn; the painter stays for later calls.
     void print(xlsSheetPainter* sheetPainter, int width, int height, BRect& rect);
+    // The zoom a chart sheet's chart is drawn at in a box `width` pixels wide on a context of
+    // `dpi` (its own size made the box's); any other chart keeps the context's `zoom`.
+    int chartSheetZoom(int width, int dpi, int zoom) const;
 
     // What the readers set.
     bool isUseCachedValues() const { return useCachedValues; }
