@@ -215,6 +215,21 @@ TEST_F(SheetChartObject, WholeColumnsReadExistingCellsOnly)
     EXPECT_EQ(book->chart->getDataPointCount(1), 3);
 }
 
+// A block a file gave as a series runs along its first row; the cells of that row bound its
+// points, however long the rows below it are.
+TEST_F(SheetChartObject, ABlockSeriesCountsTheCellsOfItsFirstRow)
+{
+    book->FillTable();
+    book->Set("E3", "5");
+    book->chart->addSeries();
+    xlsSeriesData* series = book->chart->getSeriesData(0);
+    series->setFormula(xlsSeriesData::kValues, series->parseFormula(BString("Sheet1!$A$1:$XFD$3")));
+    book->chart->validateData();
+    EXPECT_EQ(book->chart->getDataPointCount(0), 3);
+    EXPECT_EQ(book->Point(0, 2), "South");
+    EXPECT_EQ(book->Point(0, 3), "");
+}
+
 TEST_F(SheetChartObject, PointsOfHiddenRowsAreMarkedHidden)
 {
     book->FillTable();
