@@ -18,6 +18,7 @@
 #include "sheetchart/xls_series.h"
 #include "ebase/tq_units.h"
 #include "sheetformula/xls_cal_value.h"
+#include "sheetformula/xls_formula.h"
 #include "sheetmodel/xls_palette.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_sheet.h"
@@ -238,9 +239,10 @@ void xlsBifChartReader::readBrai()
                                          : m_in->getCalcReader()->readFormula(m_in->getData(), m_in->getPosition(),
                                                                               length, m_in->getLength(), 0, 0, false);
             m_in->skip(length);
-            if (!text.isEmpty()) {
-                m_series->data()->string2Formula(text, link.id, xlsSeriesData::kFileSyntax);
-            }
+            // The file's formula is kept as it stands, even a block that the user could not
+            // bind a part to: refusing it here would lose it without a word.
+            xlsSeriesData* data = m_series->data();
+            data->setFormula(link.id, data->parseFormula(text));
         } else if (link.id == xlsSeriesPart::kBubbleSizes && link.rt == 1) {
             m_literalBubbleSizes = true;
         }

@@ -709,6 +709,19 @@ TEST_F(ChartReader, ReadingStateRules)
              EXPECT_NE(r.chart->getSeriesData(1)->getFormula(xlsSeriesData::kName), nullptr);
              EXPECT_EQ(Utf8(r.plot()->getOrderedSeries(1)->getFullName()), "#DIV/0!");
          }},
+        {"a values formula naming a block is kept as the file gave it",
+         [](Bytes& s) {
+             // BRAI values, rt 2, cce 9: the area $A$1:$B$3.
+             SeriesRecords(s, 0, [](Bytes& f) {
+                 Record(f, 0x1051, {1, 2, 0, 0, 0, 0, 9, 0, 0x25, 0, 0, 2, 0, 0, 0, 1, 0});
+             });
+             Record(s, 0x1014, Bytes(20, 0));
+             ColumnGroup(s);
+         },
+         [](Read& r) {
+             ASSERT_NE(r.chart->getSeriesData(0)->getFormula(xlsSeriesData::kValues), nullptr);
+             EXPECT_EQ(Utf8(r.chart->getYValueFormula(0)), "$A$1:$B$3");
+         }},
         {"a plot placed past the chart's edge keeps its automatic place",
          [](Bytes& s) {
              PlotPosition(s, {1120, 4000, 4000, 4000});

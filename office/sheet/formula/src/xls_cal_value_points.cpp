@@ -30,10 +30,9 @@ int xlsCalValue::existingLength(const xlsTRange& range) const
         int last = std::min(range.getRow2(), m_sheet->getSize() - 1);
         return std::max(0, last - range.getRow1() + 1);
     }
-    int lastCol = -1;
-    int lastRow = std::min(range.getRow2(), m_sheet->getSize() - 1);
-    for (int row = range.getRow1(); row <= lastRow; ++row)
-        lastCol = std::max(lastCol, m_sheet->getLastColForRow(row));
+    // The points lie in the range's first row only, so that row alone bounds them: measuring
+    // every row of a block would cost the block's height on each point fetched.
+    const int lastCol = m_sheet->getLastColForRow(range.getRow1());
     return std::max(0, std::min(range.getCol2(), lastCol) - range.getCol1() + 1);
 }
 

@@ -253,6 +253,8 @@ void xlsShapeChart::validateData()
     if (!dataInvalid)
         return;
     recalcSeriesData(true);
+    if (chart->isOOXMLBook())
+        configXLSFormula();
     xlsSeriesData* first = getSeriesData(0);
     xlsAxis* axis = chart->getPlot() != nullptr ? chart->getPlot()->getYAxis(0) : nullptr;
     if (first != nullptr && axis != nullptr && axis->valueFormatIndex == 0) {

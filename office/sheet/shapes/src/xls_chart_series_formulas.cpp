@@ -8,6 +8,7 @@
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sup_book.h"
 #include "sheetmodel/xls_trange.h"
 #include "sheetshapes/xls_series_data.h"
 #include "sheetshapes/xls_shape_chart.h"
@@ -235,6 +236,71 @@ void xlsShapeChart::setCategoryFormula(const BString& text)
         if (xlsSeriesData* data = getSeriesData(s))
             data->string2Formula(text, xlsSeriesData::kCategories, xlsSeriesData::kFileSyntax);
     invalidate();
+}
+
+namespace {
+
+constexpr int kRef3dToken = 58;
+constexpr int kArea3dToken = 59;
+
+// The shape a rebuilt part takes.
+enum class RebuiltRef { kNone, kCell, kArea };
+
+RebuiltRef RebuiltShape(int part, const xlsTRange& range)
+{
+    const int row1 = range.getRow1(), col1 = range.getCol1(), row2 = range.getRow2(), col2 = range.getCol2();
+    switch (part) {
+        case xlsSeriesData::kName:
+            if (row1 < 0)
+                return col1 >= 0 || row2 >= 0 || col2 >= 0 ? RebuiltRef::kCell : RebuiltRef::kNone;
+            return col1 < 0 || row2 < 0 || col2 < 0 || row1 == row2 || col1 == col2 ? RebuiltRef::kCell
+                                                                                    : RebuiltRef::kArea;
+        case xlsSeriesData::kCategories: return row2 != -1 && col2 != -1 ? RebuiltRef::kArea : RebuiltRef::kNone;
+        default: return row2 == -1 && col2 == -1 ? RebuiltRef::kCell : RebuiltRef::kArea;
+    }
+}
+
+std::unique_ptr<xlsFormula> AbsoluteReference(xlsCalCalcEngine* engine, int sheet, RebuiltRef shape,
+                                              const xlsTRange& range)
+{
+    if (shape == RebuiltRef::kNone)
+        return nullptr;
+    static constexpr bool kAbsolute[4] = {false, false, false, false};
+    engine->startTokens(false);
+    if (shape == RebuiltRef::kCell)
+        engine->putTokenRef3d(sheet, sheet, range.getRow1(), range.getCol1(), false, false, kRef3dToken, 0);
+    else
+        engine->putTokenArea3d(sheet, sheet, range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(),
+                               kAbsolute, kArea3dToken, 0);
+    return std::unique_ptr<xlsFormula>(engine->finishTokens());
+}
+
+}  // namespace
+
+void xlsShapeChart::configXLSFormula()
+{
+    xlsCalCalcEngine* engine = calcEngine();
+    xlsSeriesData* first = getSeriesData(0);
+    xlsSheet* named = first != nullptr ? first->getCalValue(xlsSeriesData::kName)->getSheet() : nullptr;
+    xlsSheet* sheet = named != nullptr ? named : getSheet();
+    if (engine == nullptr || sheet == nullptr || sheet->getBook() == nullptr)
+        return;
+    engine->getExternTables().makeExternSheet(sheet->getBook(), sheet->getIndex(), sheet->getIndex(), sheet->getBook());
+    const bool bubbles = chart->getChartType() == xlsChartType::kBubble;
+    for (int s = 0; s < seriesData.getSize(); ++s) {
+        xlsSeriesData* data = getSeriesData(s);
+        if (data == nullptr)
+            continue;
+        for (int part = 0; part < xlsSeriesData::kPartCount; ++part) {
+            const xlsCalValue* value = data->getCalValue(part);
+            // Only a value that holds cells has bounds to rebuild from; a literal keeps its part.
+            if ((part == xlsSeriesData::kBubbleSizes && !bubbles) ||
+                !(value->isCell() || value->isRange() || value->isRange3d()))
+                continue;
+            const xlsTRange& range = value->getRange();
+            data->setFormula(part, AbsoluteReference(engine, sheet->getIndex(), RebuiltShape(part, range), range));
+        }
+    }
 }
 
 xlsSheet* xlsShapeChart::getExternSheet() const

@@ -117,23 +117,27 @@ int xlsSeriesData::string2Formula(const BString& text, int part, int /*syntax*/)
 {
     if (!validPart(part))
         return 0;
-    xlsCalCalcEngine* engine = chart->calcEngine();
-    xlsSheet* sheet = chart->getSheet();
-    std::unique_ptr<xlsFormula> parsed;
-    if (engine != nullptr && !text.isEmpty())
-        parsed.reset(engine->parse(sheet, text, 0, 0, nullptr, false, true));
+    std::unique_ptr<xlsFormula> parsed = parseFormula(text);
     if (parsed == nullptr) {
         formulas[part].reset();
         values[part]->setEmptyValue();
         values[part]->clearCachedArray();
         return 0;
     }
-    const xlsCalValue* result = engine->evaluate(parsed.get(), sheet, 0, 0, false);
+    const xlsCalValue* result = chart->calcEngine()->evaluate(parsed.get(), chart->getSheet(), 0, 0, false);
     if (result != nullptr && (result->isRange() || result->isRegion()) && result->getRowCount() >= 2 &&
         result->getColCount() >= 2)
         return 0;
     formulas[part] = std::move(parsed);
     return 1;
+}
+
+std::unique_ptr<xlsFormula> xlsSeriesData::parseFormula(const BString& text) const
+{
+    xlsCalCalcEngine* engine = chart->calcEngine();
+    if (engine == nullptr || text.isEmpty())
+        return nullptr;
+    return std::unique_ptr<xlsFormula>(engine->parse(chart->getSheet(), text, 0, 0, nullptr, false, true));
 }
 
 void xlsSeriesData::setNameFormula(const BString& text, int syntax)

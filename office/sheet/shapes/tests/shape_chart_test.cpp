@@ -215,6 +215,49 @@ TEST_F(SheetChartObject, WholeColumnsReadExistingCellsOnly)
     EXPECT_EQ(book->chart->getDataPointCount(1), 3);
 }
 
+// A block a file gave as a series runs along its first row; the cells of that row bound its
+// points, however long the rows below it are.
+TEST_F(SheetChartObject, ABlockSeriesCountsTheCellsOfItsFirstRow)
+{
+    book->FillTable();
+    book->Set("E3", "5");
+    book->chart->addSeries();
+    xlsSeriesData* series = book->chart->getSeriesData(0);
+    series->setFormula(xlsSeriesData::kValues, series->parseFormula(BString("Sheet1!$A$1:$XFD$3")));
+    book->chart->validateData();
+    EXPECT_EQ(book->chart->getDataPointCount(0), 3);
+    EXPECT_EQ(book->Point(0, 2), "South");
+    EXPECT_EQ(book->Point(0, 3), "");
+}
+
+// A chart of an OOXML workbook has its formulas rebuilt from the ranges its values hold, as
+// absolute references; a literal name stays, and a chart of a binary workbook keeps its own.
+TEST_F(SheetChartObject, OoxmlSeriesFormulasAreRebuiltFromTheirRanges)
+{
+    book->FillTable();
+    book->chart->addSeries();
+    book->chart->setYValueFormula(0, BString("B2:B4"));
+    book->chart->setXValueFormula(0, BString("A2:A4"));
+    book->chart->setNameFormula(0, BString("B1"));
+    book->chart->addSeries();
+    book->chart->setYValueFormula(1, BString("C2:C4"));
+    book->chart->getSeriesData(1)->setSeriesText(BString("Mine"));
+    const auto name = [this](int s) { return Utf8(book->chart->getSeriesData(s)->getNameFormula(256)); };
+
+    book->chart->validateData();
+    EXPECT_EQ(book->Values(0), "B2:B4");
+    book->chart->getChart()->setOOXMLBook(true);
+    book->chart->invalidate();
+    book->chart->validateData();
+    EXPECT_EQ(book->Values(0), "Sheet1!$B$2:$B$4");
+    EXPECT_EQ(Utf8(book->chart->getXValueFormula(0)), "Sheet1!$A$2:$A$4");
+    EXPECT_EQ(name(0), "Sheet1!$B$1");
+    EXPECT_EQ(book->Values(1), "Sheet1!$C$2:$C$4");
+    EXPECT_EQ(name(1), "Mine");
+    EXPECT_EQ(book->Point(0, 2), "3");
+    EXPECT_EQ(book->Name(0), "North");
+}
+
 TEST_F(SheetChartObject, PointsOfHiddenRowsAreMarkedHidden)
 {
     book->FillTable();

@@ -58,6 +58,9 @@ public:
     // and an empty value) or names a block of two rows and two columns or more (the part
     // keeps what it had).
     int string2Formula(const BString& text, int part, int syntax);
+    // The text as a formula on the chart's sheet, without judging what it names; null when it
+    // does not parse.
+    std::unique_ptr<xlsFormula> parseFormula(const BString& text) const;
     void setNameFormula(const BString& text, int syntax);
     void recalc(xlsCalCalcEngine* engine, bool keepName);
     void copy(const xlsSeriesData* source, xlsCopyInfo* info);

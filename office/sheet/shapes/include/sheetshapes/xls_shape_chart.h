@@ -171,6 +171,9 @@ public:
     // The sheet is one of an open book's (the chart's book among them).
     bool isOpenSheet(const xlsSheet* sheet) const;
     void recalcSeriesData(bool keepName);
+    // The series formulas of a chart read from an OOXML workbook rebuilt from the ranges their
+    // values hold, as the absolute references a binary workbook stores.
+    void configXLSFormula();
     void getXValueRange(int series, xlsTRange& range) const;
     void getYValueRange(int series, xlsTRange& range) const;
     void getZValueRange(int series, xlsTRange& range) const;
