@@ -712,12 +712,14 @@ bool BFennikDoc::createBullet(const PAP& pap, const CHP& mark)
 
 CLine* BFennikDoc::createLine()
 {
-    CLine* line = AppendImportedLine(BodyLineList(doc), doc.getLastLine());
+    CLine* line = targetLines != nullptr ? AppendImportedLine(targetLines, targetLines->getLast())
+                                         : AppendImportedLine(BodyLineList(doc), doc.getLastLine());
     if (line == nullptr) {
         memoryShort = true;
         return nullptr;
     }
-    if (pendingSection != 0) {
+    // A section starts at a line of the body, not in a table's cell.
+    if (pendingSection != 0 && targetLines == nullptr) {
         auto* info = new CSectionInfomation();
         if (info == nullptr) {
             memoryShort = true;
@@ -757,23 +759,13 @@ uint16_t BFennikDoc::textAttId(const CHP& chp)
     return static_cast<uint16_t>(doc.textAttArray.getAttrID(converted));
 }
 
-bool BFennikDoc::convertParagraph()
+bool BFennikDoc::readParagraph(W97Paragraph& out)
 {
-    paraFirst = nullptr;
-    last = nullptr;
-    paraLargest = 0;
-    paraWidth = 0;
-    paraLines.clear();
-    // The paragraph's characters first: its properties are those of its mark.
-    struct Char {
-        uint16_t code;
-        uint32_t fc;
-        uint32_t piece;
-    };
-    std::vector<Char> text;
+    out.text.clear();
+    out.start = cp;
     bool ended = false;
     while (!ended && cp < reader.textLength()) {
-        Char c{};
+        W97Paragraph::Char c{};
         if (!reader.charAt(cp, c.code, c.fc, c.piece)) {
             if (reader.textUnreadable()) {
                 return false;
@@ -782,20 +774,46 @@ bool BFennikDoc::convertParagraph()
             break;
         }
         ++cp;
-        text.push_back(c);
+        out.text.push_back(c);
         ended = c.code == 13 || c.code == 7 || c.code == 12;
     }
-    if (text.empty()) {
+    if (out.text.empty()) {
         return true;
     }
     W97Page paraPage;
-    const bool formatted = reader.getParaBound(text.back().fc, paraPage);
-    const PAP pap = reader.getCurParaAttID(formatted ? &paraPage : nullptr, text.back().piece);
-    if (reader.textUnreadable()) {
+    const bool formatted = reader.getParaBound(out.text.back().fc, paraPage);
+    out.pap = reader.getCurParaAttID(formatted ? &paraPage : nullptr, out.text.back().piece);
+    return !reader.textUnreadable();
+}
+
+bool BFennikDoc::convertParagraph()
+{
+    W97Paragraph para;
+    if (!readParagraph(para)) {
         return false;
     }
+    if (para.text.empty()) {
+        return true;
+    }
+    if (para.pap.depth() > 0) {
+        cp = para.start;
+        W97Table table;
+        return createTable(table) && makeTables(table);
+    }
+    return emitParagraph(para);
+}
+
+bool BFennikDoc::emitParagraph(const W97Paragraph& para)
+{
+    paraFirst = nullptr;
+    last = nullptr;
+    paraLargest = 0;
+    paraWidth = 0;
+    paraLines.clear();
+    const std::vector<W97Paragraph::Char>& text = para.text;
+    const PAP& pap = para.pap;
     if (pap.fTtp != 0 && text.size() == 1 && text[0].code == 7) {
-        return true;  // a row's end: its cells' paragraphs are the table's text until tables come
+        return true;  // a row's end outside its table: no text of its own
     }
     // A page break ends its paragraph as a section's end does; a section's own break kind
     // says how the next one starts.
@@ -808,7 +826,7 @@ bool BFennikDoc::convertParagraph()
     HostFontLines latinLines = kNaturalLines;
     HostFontLines asianLines = kNaturalLines;
     for (size_t i = 0; i < text.size(); ++i) {
-        const Char& c = text[i];
+        const W97Paragraph::Char& c = text[i];
         if (!charPageValid || c.piece != charPiece || c.fc < charPage.start || c.fc >= charPage.end) {
             charPageValid = reader.getCharBound(c.fc, charPage);
             charPiece = c.piece;

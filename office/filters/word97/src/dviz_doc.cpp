@@ -634,8 +634,8 @@ bool DOvizDoc::applyHugePapx(PAP& pap, uint32_t offset) const
         return false;
     }
     // Paragraph sprms only, each whole: a character or unknown group's sprm has no size
-    // here, so nothing after it can be placed. Pictures, sections and tables the paragraph
-    // does not keep are passed over.
+    // here, so nothing after it can be placed. Pictures and sections the paragraph does not
+    // keep are passed over; a row's table properties are its own.
     size_t at = 0;
     const W97Bytes bytes{grpprl.data(), grpprl.size()};
     while (bytes.holds(at, 3)) {
@@ -645,7 +645,7 @@ bool DOvizDoc::applyHugePapx(PAP& pap, uint32_t offset) const
         if (operandSize < 0 || group < 1 || group == 2 || group > 5) {
             return false;
         }
-        if (group == 1) {
+        if (group == 1 || group == 5) {
             pap.uncompressPAPXOpCode(opcode, bytes.sub(at + 2, static_cast<size_t>(operandSize)));
         }
         at += 2 + static_cast<size_t>(operandSize);

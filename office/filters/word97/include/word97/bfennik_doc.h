@@ -5,13 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "word97/dviz_doc.h"
 #include "wordproc/font_line_height.h"
 
+class CBCell;
+class CBTable;
+class CCellLine;
 class CLine;
+class CLineList;
 class CParaAtt;
 struct tagPARABORDER;
 class CSectionInfomation;
@@ -27,6 +32,30 @@ struct W97Columns {
     bool equal;
     int32_t widths[SEP::kColumns];
     int32_t gaps[SEP::kColumns];
+};
+
+// One paragraph as read: its characters with their fcs and pieces, its properties (those
+// of its mark) and its first character's position.
+struct W97Paragraph {
+    struct Char {
+        uint16_t code;
+        uint32_t fc;
+        uint32_t piece;
+    };
+    std::vector<Char> text;
+    PAP pap;
+    uint32_t start = 0;
+};
+
+// A table as collected: each row's cells' converted lines and its row end's properties;
+// the table's depth (1 for a table of the text, 2 for one in its cells and so on).
+struct W97TableRow {
+    std::vector<std::unique_ptr<CLineList>> cells;
+    PAP rowEnd;
+};
+struct W97Table {
+    int32_t depth = 1;
+    std::vector<W97TableRow> rows;
 };
 
 // A shading as the document draws it: its fill, the back colour a pattern shows between
@@ -101,6 +130,15 @@ public:
     // in `bulletFace`, the face the level's number draws in; `*textFace` (when given) is set
     // when that character is to be drawn in the text's own face instead.
     static int convertNumType(uint8_t nfc);
+
+    // Tables nested deeper than this are read into the cells of the deepest one.
+    static constexpr int32_t kDeepestTable = 16;
+    // A cell border as the document draws it; `line` untouched without a border.
+    static void convertCellLineInfo(const BRC* brc, CCellLine& line);
+    // Of a cell's own border and the table's default for an inner edge, the one drawn: the
+    // default when its type and width are at least the cell's (of two alike, the cell's
+    // coloured one unless the default has a colour too).
+    static const BRC* getRealCellAttr(const BRC* own, const BRC* fallback);
     static std::u16string numberText(const LSTF& list, size_t level, const int32_t (&counters)[9],
                                      const char16_t* bulletFace = nullptr, bool* textFace = nullptr);
 
@@ -111,8 +149,24 @@ private:
     void setDocumentInfo();
     void createFontArray();
     void createStyleAttArray();
-    // One paragraph from `cp` to its mark (or the story's end); false when memory ran out.
+    // One paragraph from `cp` to its mark (or the story's end), a table when it starts one;
+    // false when memory ran out or the text could not be read.
     bool convertParagraph();
+    // The paragraph at `cp` read (cp moved past it); false when its text or properties could
+    // not be read. An empty one: the story's end.
+    bool readParagraph(W97Paragraph& out);
+    // The paragraph's characters into lines of the target list with their attributes.
+    bool emitParagraph(const W97Paragraph& para);
+    // Tables: the rows from `cp` on that belong to a table of `table.depth`, cells' text
+    // converted into their line lists and tables nested in them built there; cp stops at
+    // the first paragraph that is not the table's. False when memory ran out.
+    bool createTable(W97Table& table);
+    // The collected table as a table frame anchored in a line of the target list.
+    bool makeTables(W97Table& table);
+    // The cell's four lines: its own borders over the table's defaults by where it stands.
+    static void setCellAttr(const TAP& tap, int cell, int lastCell, int row, int lastRow, CBCell& out);
+    // The table's cells' vertical merges joined, the rows they leave empty removed.
+    static void mergeCellsVertically(CBTable& table, const std::vector<const TAP*>& rows);
     CLine* createLine();
     bool appendChar(uint16_t code, uint16_t attId, uint8_t subType = 0);
     uint16_t textAttId(const CHP& chp);
@@ -137,6 +191,8 @@ private:
     bool memoryShort = false;
     CLine* paraFirst = nullptr;
     CLine* last = nullptr;
+    // Where lines go: a table cell's list while its text is converted, else the body.
+    CLineList* targetLines = nullptr;
     // A later section starts at the next line made.
     size_t pendingSection = 0;
     int64_t runningHeight = 0;
