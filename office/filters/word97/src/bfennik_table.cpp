@@ -207,10 +207,10 @@ void BFennikDoc::setCellAttr(const TAP& tap, int cell, int lastCell, int row, in
         const BRC* fallback = table(e.outer ? e.outerDefault : e.innerDefault);
         // On the table's edge the cell's own border wins unless the default is of a higher
         // kind; inside, the stronger of the two.
-        const BRC* chosen = e.outer ? (e.own != nullptr && (fallback == nullptr || e.own->brcType >= fallback->brcType)
-                                           ? e.own
-                                           : fallback)
-                                    : getRealCellAttr(e.own, fallback);
+        const BRC* chosen =
+            e.outer
+                ? (e.own != nullptr && (fallback == nullptr || e.own->brcType >= fallback->brcType) ? e.own : fallback)
+                : getRealCellAttr(e.own, fallback);
         convertCellLineInfo(chosen, line);
     }
     if (cell >= TAP::kCells) {
@@ -334,8 +334,8 @@ bool BFennikDoc::makeTables(W97Table& collected)
             AppendLines(*source.cells[count - 1], *source.cells.back());
             source.cells.pop_back();
         }
-        const int32_t height = tap.dyaRowHeight != 0 ? std::min(std::abs(int32_t{tap.dyaRowHeight}), kLargestExtent)
-                                                     : kRowHeight;
+        const int32_t height =
+            tap.dyaRowHeight != 0 ? std::min(std::abs(int32_t{tap.dyaRowHeight}), kLargestExtent) : kRowHeight;
         auto* cells = new CCellList(table, static_cast<int>(count));
         if (cells == nullptr) {
             memoryShort = true;

@@ -107,6 +107,32 @@ def table(d, rng):
     d.add_paragraph(sentence(rng, 10))
 
 
+def tables(d, rng):
+    """Merged cells across and down, a table in a cell (and one in its cell), shading."""
+    from docx.oxml import parse_xml
+    w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    d.add_paragraph(sentence(rng, 8))
+    t = d.add_table(rows=4, cols=4)
+    t.style = "Table Grid"
+    for i, cell in enumerate(t._cells):
+        cell.text = "%s %d" % (rng.choice(WORDS), i)
+    t.cell(0, 0).merge(t.cell(0, 1)).text = "across"
+    t.cell(1, 3).merge(t.cell(3, 3)).text = "down"
+    t.cell(2, 0).merge(t.cell(3, 1)).text = "block"
+    t.cell(0, 2)._tc.get_or_add_tcPr().append(parse_xml('<w:shd %s w:val="clear" w:color="auto" w:fill="FFC000"/>' % w))
+    d.add_paragraph(sentence(rng, 8))
+    outer = d.add_table(rows=2, cols=2)
+    outer.style = "Table Grid"
+    for i, cell in enumerate(outer._cells):
+        cell.text = "outer %d" % i
+    inner = outer.cell(0, 1).add_table(rows=2, cols=2)
+    for i, cell in enumerate(inner._cells):
+        cell.text = "inner %d" % i
+    inner.cell(1, 1).add_table(rows=1, cols=2).cell(0, 1).text = "deepest"
+    outer.cell(1, 0).add_paragraph(sentence(rng, 4))
+    d.add_paragraph(sentence(rng, 8))
+
+
 def borders(d, rng):
     from docx.oxml import parse_xml
     w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
@@ -192,7 +218,7 @@ def typography(d, rng):
 DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "sections": sections,
              "hangul": hangul, "long": long_text, "table": table,
              "borders": borders,
-             "private": private, "lists": lists, "typography": typography}
+             "private": private, "lists": lists, "typography": typography, "tables": tables}
 
 
 def inherited(value_of, *chain):
@@ -223,6 +249,46 @@ def own_line(family):
                            check=True).stdout.split("\n")
     face = freetype.Face(found[0], int(found[1] or 0))
     return face.height / face.units_per_EM
+
+
+def table_cells(d):
+    """Every table's cells, tables in cells after the cell's table, in the order they stand:
+    "cell TABLE ROW SPAN ROWS TEXT" (the grid columns and rows it takes; TEXT its paragraphs'
+    texts joined by a line feed, in hex, "-" for none). Cells continuing a merge are the
+    merge's."""
+    out = []
+    for t, tbl in enumerate(d.element.body.iter(qn("w:tbl"))):
+        rows = [[tc for tc in tr if tc.tag == qn("w:tc")] for tr in tbl if tr.tag == qn("w:tr")]
+
+        def props(tc):
+            pr = tc.find(qn("w:tcPr"))
+            span = pr.find(qn("w:gridSpan")) if pr is not None else None
+            merge = pr.find(qn("w:vMerge")) if pr is not None else None
+            return (int(span.get(qn("w:val"))) if span is not None else 1,
+                    None if merge is None else merge.get(qn("w:val"), "continue"))
+
+        columns = []
+        for row in rows:
+            at, starts = 0, []
+            for tc in row:
+                starts.append(at)
+                at += props(tc)[0]
+            columns.append(starts)
+        for r, row in enumerate(rows):
+            for c, tc in enumerate(row):
+                span, merge = props(tc)
+                if merge == "continue":
+                    continue
+                down = 1
+                if merge == "restart":
+                    while r + down < len(rows) and columns[r][c] in columns[r + down]:
+                        below = rows[r + down][columns[r + down].index(columns[r][c])]
+                        if props(below)[1] != "continue":
+                            break
+                        down += 1
+                text = "\n".join("".join(x.text or "" for x in p.iter(qn("w:t"))) for p in tc if p.tag == qn("w:p"))
+                out.append("cell %d %d %d %d %s" % (t, r, span, down, text.encode().hex() or "-"))
+    return out
 
 
 def judge(path, out):
@@ -274,6 +340,7 @@ def judge(path, out):
                 bool(font("strike")), size.pt * 2 if size is not None else default_size,
                 (font("name") or "").replace(" ", "_")))
             at += len(r.text)
+    lines += table_cells(d)
     for s in d.sections:
         cols = s._sectPr.find(qn("w:cols"))
         count = int(cols.get(qn("w:num"), "1")) if cols is not None else 1

@@ -195,8 +195,9 @@ namespace {
 
 // The paragraphs of `lines` into `out`, a table standing in them as its cells' paragraphs
 // row by row, cell by cell (tables in cells where they stand), as LibreOffice's text gives
-// them.
-void ListParagraphs(const FennikDoc* doc, const CLine* first, std::vector<std::string>& out, int depth)
+// them; with `depth` past `deepest`, tables leave nothing.
+void ListParagraphs(const FennikDoc* doc, const CLine* first, std::vector<std::string>& out, int depth,
+                    int deepest = 64)
 {
     std::u16string text;
     for (const CLine* line = first; line != nullptr; line = line->getNext()) {
@@ -204,9 +205,9 @@ void ListParagraphs(const FennikDoc* doc, const CLine* first, std::vector<std::s
             const CCharSet* c = line->getCharSet(i);
             if (c->isAnchorLink()) {
                 const CFrame* frame = c->getFrame(doc);
-                if (frame != nullptr && frame->m_nType == CFrame::kTable && depth < 64) {
+                if (frame != nullptr && frame->m_nType == CFrame::kTable && depth < deepest) {
                     for (const CBCell* cell : TableCells(frame)) {
-                        ListParagraphs(doc, cell->m_pFrame->lineList()->getFirst(), out, depth + 1);
+                        ListParagraphs(doc, cell->m_pFrame->lineList()->getFirst(), out, depth + 1, deepest);
                     }
                 }
                 continue;
@@ -241,25 +242,38 @@ std::vector<const CBCell*> TableCells(const CFrame* frame)
     return cells;
 }
 
+std::vector<std::string> CellParagraphs(const FennikDoc* doc, const CBCell* cell)
+{
+    std::vector<std::string> out;
+    ListParagraphs(doc, cell->m_pFrame->lineList()->getFirst(), out, 0, 0);
+    return out;
+}
+
+std::vector<const CFrame*> TablesIn(const FennikDoc* doc, const CLine* first)
+{
+    std::vector<const CFrame*> out;
+    for (const CLine* line = first; line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            const CFrame* frame = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
+            if (frame == nullptr || frame->m_nType != CFrame::kTable) {
+                continue;
+            }
+            out.push_back(frame);
+            for (const CBCell* cell : TableCells(frame)) {
+                for (const CFrame* nested : TablesIn(doc, cell->m_pFrame->lineList()->getFirst())) {
+                    out.push_back(nested);
+                }
+            }
+        }
+    }
+    return out;
+}
+
 std::vector<std::string> Word97Import::Paragraphs() const
 {
     std::vector<std::string> out;
     ListParagraphs(doc, doc->getFirstLine(), out, 0);
-    return out;
-}
-
-std::vector<const CFrame*> Word97Import::Tables() const
-{
-    std::vector<const CFrame*> out;
-    for (const CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const CCharSet* c = line->getCharSet(i);
-            const CFrame* frame = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
-            if (frame != nullptr && frame->m_nType == CFrame::kTable) {
-                out.push_back(frame);
-            }
-        }
-    }
     return out;
 }
 

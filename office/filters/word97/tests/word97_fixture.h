@@ -16,6 +16,8 @@
 class CBCell;
 class CCharSet;
 class CFrame;
+class CLine;
+class FennikDoc;
 
 namespace word97_testing {
 
@@ -35,8 +37,11 @@ void Put16(std::string& bytes, size_t offset, uint16_t value);
 void Put32(std::string& bytes, size_t offset, uint32_t value);
 uint32_t Get32(const std::string& bytes, size_t offset);
 
-// A table frame's cells, row by row.
+// A table frame's cells, row by row; a cell's own paragraphs (tables in it leave none).
 std::vector<const CBCell*> TableCells(const CFrame* frame);
+std::vector<std::string> CellParagraphs(const FennikDoc* doc, const CBCell* cell);
+// The tables standing in the lines from `first` on, each followed by those in its cells.
+std::vector<const CFrame*> TablesIn(const FennikDoc* doc, const CLine* first);
 
 class Word97Import : public wordproc_testing::WordDoc {
 protected:
@@ -61,8 +66,6 @@ protected:
     // The document's paragraphs (marks left out), in UTF-8, a table's as its cells' row by
     // row, and their characters.
     std::vector<std::string> Paragraphs() const;
-    // The tables standing in the body's lines.
-    std::vector<const CFrame*> Tables() const;
     std::vector<std::vector<const CCharSet*>> ParagraphChars() const;
 
     base_testing::ScratchFolder folder;

@@ -17,6 +17,7 @@
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
 #include "word97/word97_styles.h"
+#include "word97/word97_table.h"
 #include "wordproc/para_att.h"
 #include "tools_common/run_command.h"
 
@@ -1113,3 +1114,145 @@ TEST(Word97Lists, NumberTextsAreTheLevelsTextsWithTheirNumbers)
 }
 
 }  // namespace
+
+namespace {
+
+// The row's properties after `grpprl` on a row end (fTtp set first).
+TAP RowAfter(const std::vector<uint8_t>& grpprl)
+{
+    std::vector<uint8_t> bytes = {0x17, 0x24, 1};  // sprmPFTtp 1
+    bytes.insert(bytes.end(), grpprl.begin(), grpprl.end());
+    const PAP pap = ApplyPap(PAP(), bytes);
+    return pap.tap != nullptr ? *pap.tap : TAP();
+}
+
+// sprmTDefTable with `cells` cells of 1000 twips from -108 and a TC80 for each, the first
+// with `firstFlags`.
+std::vector<uint8_t> DefTable(int cells, uint16_t firstFlags = 0)
+{
+    std::vector<uint8_t> op = {static_cast<uint8_t>(cells)};
+    for (int i = 0; i <= cells; ++i) {
+        const int16_t edge = static_cast<int16_t>(-108 + 1000 * i);
+        op.push_back(static_cast<uint8_t>(edge & 0xFF));
+        op.push_back(static_cast<uint8_t>((edge >> 8) & 0xFF));
+    }
+    for (int i = 0; i < cells; ++i) {
+        std::vector<uint8_t> tc(20, 0);
+        tc[0] = i == 0 ? static_cast<uint8_t>(firstFlags & 0xFF) : 0;
+        tc[1] = i == 0 ? static_cast<uint8_t>(firstFlags >> 8) : 0;
+        tc[4] = 8;  // a top border of one point, single
+        tc[5] = 1;
+        op.insert(op.end(), tc.begin(), tc.end());
+    }
+    const uint16_t count = static_cast<uint16_t>(op.size() + 1);
+    std::vector<uint8_t> sprm = {0x08, 0xD6, static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>(count >> 8)};
+    sprm.insert(sprm.end(), op.begin(), op.end());
+    return sprm;
+}
+
+}  // namespace
+
+TEST(Word97Tap, TheDefinitionGivesEdgesAndCells)
+{
+    const TAP tap = RowAfter(DefTable(3, 0x60));  // the first cell starts a vertical merge
+    EXPECT_EQ(tap.itcMac, 3);
+    EXPECT_EQ(tap.rgdxaCenter[0], -108);
+    EXPECT_EQ(tap.rgdxaCenter[3], 2892);
+    EXPECT_EQ(tap.rgtc[0].fVertMerge, 1);
+    EXPECT_EQ(tap.rgtc[0].fVertRestart, 1);
+    EXPECT_EQ(tap.rgtc[1].fVertMerge, 0);
+    EXPECT_EQ(tap.rgtc[2].brcTop.brcType, 1);
+    EXPECT_EQ(tap.rgtc[2].brcTop.dptLineWidth, 8);
+    EXPECT_FALSE(tap.rgtc[2].brcLeft.present);
+}
+
+TEST(Word97Tap, CellCountsAndRangesAreHeldToTheRow)
+{
+    // 255 cells declared, the bytes of two: 63 cells, the edges the bytes lack 0.
+    std::vector<uint8_t> hostile = {0x08, 0xD6, 8, 0, 255, 0x10, 0, 0x20, 0, 0x30, 0};
+    const TAP many = RowAfter(hostile);
+    EXPECT_EQ(many.itcMac, TAP::kCells);
+    EXPECT_EQ(many.rgdxaCenter[2], 0x30);
+    EXPECT_EQ(many.rgdxaCenter[TAP::kCells], 0);
+    // Ranges past the cells: sprmTVertAlign of cells 60 to 255, sprmTVertMerge of cell 200.
+    const TAP ranged = RowAfter({0x2C, 0xD6, 3, 60, 255, 1, 0x2B, 0xD6, 2, 200, 3});
+    EXPECT_EQ(ranged.rgtc[59].vertAlign, 0);
+    EXPECT_EQ(ranged.rgtc[62].vertAlign, 1);
+}
+
+TEST(Word97Tap, PaddingTakesItsCellRangeFromTwoBytes)
+{
+    // sprmTCellPadding: cells 1 to before 3, left and right (bits 1 and 3), 90 twips; then
+    // the table's default, top (bit 0) 40 twips.
+    auto padding = [](uint8_t first, uint8_t lim, uint8_t sides, int16_t width, bool table) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(0x32 + (table ? 2 : 0)),
+                                    0xD6,
+                                    6,
+                                    first,
+                                    lim,
+                                    sides,
+                                    3,
+                                    static_cast<uint8_t>(width & 0xFF),
+                                    static_cast<uint8_t>(width >> 8)};
+    };
+    std::vector<uint8_t> grpprl = DefTable(4);
+    for (const auto& sprm : {padding(1, 3, 0x0A, 90, false), padding(0, 1, 0x01, 40, true)}) {
+        grpprl.insert(grpprl.end(), sprm.begin(), sprm.end());
+    }
+    grpprl.insert(grpprl.end(), {0x02, 0x96, 108, 0});  // sprmTDxaGapHalf 108
+    const TAP tap = RowAfter(grpprl);
+    EXPECT_EQ(tap.padding(0, TAP::kLeft), 108) << "the gap where no padding is given";
+    EXPECT_EQ(tap.padding(1, TAP::kLeft), 90);
+    EXPECT_EQ(tap.padding(2, TAP::kRight), 90);
+    EXPECT_EQ(tap.padding(3, TAP::kRight), 108);
+    EXPECT_EQ(tap.padding(3, TAP::kTop), 40);
+    EXPECT_EQ(tap.padding(1, TAP::kBottom), 0);
+}
+
+TEST(Word97Tap, ColumnChangesNeedARowEnd)
+{
+    // sprmTDxaCol: cells 0 to before 2 become 500 wide; on a paragraph that ends no row the
+    // edges stay.
+    std::vector<uint8_t> grpprl = DefTable(3);
+    grpprl.insert(grpprl.end(), {0x23, 0x76, 0, 2, 0xF4, 0x01});
+    EXPECT_EQ(RowAfter(grpprl).rgdxaCenter[2], -108 + 1000);
+    const PAP plain = ApplyPap(PAP(), grpprl);
+    ASSERT_NE(plain.tap, nullptr);
+    EXPECT_EQ(plain.tap->rgdxaCenter[2], -108 + 2000);
+}
+
+TEST(Word97Tap, ShadingBordersAndPlace)
+{
+    std::vector<uint8_t> grpprl = DefTable(2);
+    // sprmTDefTableShd: two SHDs, the second red; sprmTTableBorders80: the top single.
+    const std::vector<uint8_t> shd = {0x12, 0xD6, 20, 0, 0,    0,    0xFF, 0, 0, 0, 0xFF, 0,
+                                      0,    0,    0,  0, 0xFF, 0xFF, 0,    0, 0, 0, 0};
+    grpprl.insert(grpprl.end(), shd.begin(), shd.end());
+    std::vector<uint8_t> borders = {0x05, 0xD6, 24, 4, 1, 6, 0};
+    borders.resize(borders.size() + 20, 0);
+    grpprl.insert(grpprl.end(), borders.begin(), borders.end());
+    grpprl.insert(grpprl.end(), {0x0D, 0x36, 0x60});  // sprmTPc: page vertically, column across
+    const TAP tap = RowAfter(grpprl);
+    EXPECT_EQ(tap.rgshd[1].cvBack, 0xFFu);
+    EXPECT_TRUE(tap.newShading);
+    EXPECT_EQ(tap.rgbrcTable[TAP::kTableTop].brcType, 1);
+    EXPECT_EQ(tap.rgbrcTable[TAP::kTableTop].cv, w97::IcoColour(6));
+    EXPECT_EQ(tap.pcVert, 2);
+    EXPECT_EQ(tap.pcHorz, 1);
+}
+
+TEST(Word97Tables, InnerEdgesTakeTheStrongerBorder)
+{
+    BRC single;
+    single.brcType = 1;
+    single.dptLineWidth = 8;
+    single.present = true;
+    BRC doubled = single;
+    doubled.brcType = 3;
+    EXPECT_EQ(BFennikDoc::getRealCellAttr(&single, &doubled), &doubled);
+    EXPECT_EQ(BFennikDoc::getRealCellAttr(&doubled, &single), &doubled);
+    EXPECT_EQ(BFennikDoc::getRealCellAttr(nullptr, &single), &single);
+    BRC coloured = single;
+    coloured.cv = 0xFF;
+    EXPECT_EQ(BFennikDoc::getRealCellAttr(&coloured, &single), &coloured) << "of two alike the coloured one";
+}
