@@ -751,6 +751,36 @@ bool BFennikDoc::appendChar(uint16_t code, uint16_t attId, uint8_t subType)
     return true;
 }
 
+bool BFennikDoc::fieldShows(uint32_t at, uint16_t code)
+{
+    const CDocField* field =
+        code >= DOvizDoc::kFieldBegin && code <= DOvizDoc::kFieldEnd ? reader.mainFieldAt(at) : nullptr;
+    if (field != nullptr && field->ch == code) {
+        // Fields deeper than the stack holds are counted, so that their ends close them.
+        if (code == DOvizDoc::kFieldBegin) {
+            if (fieldResults.size() < kDeepestField) {
+                fieldResults.push_back(false);
+            } else {
+                ++fieldsTooDeep;
+            }
+        } else if (fieldsTooDeep > 0) {
+            fieldsTooDeep -= code == DOvizDoc::kFieldEnd ? 1 : 0;
+        } else if (!fieldResults.empty()) {
+            if (code == DOvizDoc::kFieldSeparator) {
+                fieldResults.back() = true;
+            } else {
+                fieldResults.pop_back();
+            }
+        }
+        return false;
+    }
+    // A field's instructions are not its text; paragraph and cell marks stand wherever they are.
+    if (code == 13 || code == 7 || code == 12) {
+        return true;
+    }
+    return fieldsTooDeep == 0 && std::find(fieldResults.begin(), fieldResults.end(), false) == fieldResults.end();
+}
+
 uint16_t BFennikDoc::textAttId(const CHP& chp)
 {
     CTextAtt converted = doc.textAttArray.defaultAttr;
@@ -844,7 +874,7 @@ bool BFennikDoc::emitParagraph(const W97Paragraph& para)
             latinLines = fontLineHeight(chp.ftcAscii);
             asianLines = fontLineHeight(chp.ftcFE);
         }
-        if (chp.fVanish != 0 && c.code != 13) {
+        if (!fieldShows(para.start + static_cast<uint32_t>(i), c.code) || (chp.fVanish != 0 && c.code != 13)) {
             continue;
         }
         uint16_t code = c.code;

@@ -127,7 +127,7 @@ bool DOvizDoc::readTableStream()
 int DOvizDoc::processTableStream()
 {
     const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() && readLIST() &&
-                      readStyleSheet() && readPlcfPcd();
+                      readStyleSheet() && readPlcfPcd() && readFieldInfo();
     if (!read) {
         fail(kOutOfMemory);
         return 0;
@@ -149,6 +149,44 @@ bool DOvizDoc::structure(CMsFIB::Pair pair, W97Bytes& out, bool required) const
     }
     out = tableView().sub(static_cast<size_t>(fc), static_cast<size_t>(lcb));
     return true;
+}
+
+bool DOvizDoc::readFieldContents(std::vector<CDocField>& out, CMsFIB::Pair pair, uint32_t lastCp) const
+{
+    out.clear();
+    W97Bytes plc;
+    if (!structure(pair, plc, false)) {
+        return false;
+    }
+    // n + 1 CPs, then n two-byte FLDs: 6n + 4 bytes.
+    if (plc.size < 10) {
+        return true;
+    }
+    const size_t n = (plc.size - 4) / 6;
+    const size_t flds = 4 * (n + 1);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t cp = plc.u32(4 * i);
+        if (cp > lastCp || (!out.empty() && cp < out.back().cp)) {
+            break;  // past the story, or out of order: the rest is not the story's
+        }
+        CDocField field;
+        field.ch = plc.u8(flds + 2 * i) & 0x1F;
+        field.flt = plc.u8(flds + 2 * i + 1);
+        field.cp = cp;
+        if (field.ch >= kFieldBegin && field.ch <= kFieldEnd) {
+            out.push_back(field);
+        }
+    }
+    return true;
+}
+
+bool DOvizDoc::readFieldInfo() { return readFieldContents(mainFields, CMsFIB::kPlcffldMom, textChars); }
+
+const CDocField* DOvizDoc::mainFieldAt(uint32_t cp) const
+{
+    const auto at = std::lower_bound(mainFields.begin(), mainFields.end(), cp,
+                                     [](const CDocField& f, uint32_t c) { return f.cp < c; });
+    return at != mainFields.end() && at->cp == cp ? &*at : nullptr;
 }
 
 bool DOvizDoc::readDop()

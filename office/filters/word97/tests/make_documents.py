@@ -133,6 +133,27 @@ def tables(d, rng):
     d.add_paragraph(sentence(rng, 8))
 
 
+def fields(d, rng):
+    """A link, a page number field and a bookmark among text."""
+    from docx.opc.constants import RELATIONSHIP_TYPE
+    from docx.oxml import parse_xml
+    w = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+         'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
+    link = d.part.relate_to("https://example.com/report", RELATIONSHIP_TYPE.HYPERLINK, is_external=True)
+    p = d.add_paragraph(sentence(rng, 4) + " ")
+    p._p.append(parse_xml('<w:hyperlink %s r:id="%s"><w:r><w:t>the linked words</w:t></w:r></w:hyperlink>' % (w, link)))
+    p.add_run(" " + sentence(rng, 3))
+    p = d.add_paragraph("page ")
+    p._p.append(parse_xml('<w:fldSimple %s w:instr=" PAGE "><w:r><w:t>1</w:t></w:r></w:fldSimple>' % w))
+    p.add_run(" of the text")
+    p = d.add_paragraph(sentence(rng, 3) + " ")
+    p._p.append(parse_xml('<w:bookmarkStart %s w:id="7" w:name="marked"/>' % w))
+    p.add_run("marked words")
+    p._p.append(parse_xml('<w:bookmarkEnd %s w:id="7"/>' % w))
+    p.add_run(" " + sentence(rng, 3))
+    d.add_paragraph(sentence(rng, 6))
+
+
 def borders(d, rng):
     from docx.oxml import parse_xml
     w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
@@ -218,7 +239,8 @@ def typography(d, rng):
 DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "sections": sections,
              "hangul": hangul, "long": long_text, "table": table,
              "borders": borders,
-             "private": private, "lists": lists, "typography": typography, "tables": tables}
+             "private": private, "lists": lists, "typography": typography, "tables": tables,
+             "fields": fields}
 
 
 def inherited(value_of, *chain):

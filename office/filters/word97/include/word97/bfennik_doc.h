@@ -170,6 +170,11 @@ private:
     CLine* createLine();
     bool appendChar(uint16_t code, uint16_t attId, uint8_t subType = 0);
     uint16_t textAttId(const CHP& chp);
+    // Fields of the main text: whether the character at `at` shows (a field's marks and its
+    // instructions do not, its result does); the field marks the field table names move
+    // the fields' state on.
+    static constexpr size_t kDeepestField = 64;
+    bool fieldShows(uint32_t at, uint16_t code);
     // At the end of a list paragraph: its number or bullet before its text; false when
     // memory ran out.
     bool createBullet(const PAP& pap, const CHP& mark);
@@ -191,6 +196,9 @@ private:
     bool memoryShort = false;
     CLine* paraFirst = nullptr;
     CLine* last = nullptr;
+    // The open fields, outermost first: each one's result reached.
+    std::vector<bool> fieldResults;
+    int64_t fieldsTooDeep = 0;
     // Where lines go: a table cell's list while its text is converted, else the body.
     CLineList* targetLines = nullptr;
     // A later section starts at the next line made.

@@ -26,6 +26,15 @@ struct Word97Context {
     SEP currentSep;
 };
 
+// One field character of a story's field table: its kind (`ch`: 19 begin, 20 separator,
+// 21 end), the second byte of its FLD (the field type `flt` of a begin) and its CP in the
+// story.
+struct CDocField {
+    uint8_t ch = 0;
+    uint8_t flt = 0;
+    uint32_t cp = 0;
+};
+
 // One 512-byte formatted disk page as located: its bytes and the run found in it.
 struct W97Page {
     static constexpr uint32_t kSize = 512;
@@ -96,6 +105,14 @@ public:
     // The paragraph's list level's paragraph properties onto it; nothing without a list.
     void setBulletInfo(PAP& pap) const;
 
+    // Fields: the field character of the main text at `cp`, null where the field table
+    // names none.
+    static constexpr uint8_t kFieldBegin = 19, kFieldSeparator = 20, kFieldEnd = 21;
+    const CDocField* mainFieldAt(uint32_t cp) const;
+    // A story's field table read: its field characters up to its last CP, in order. False
+    // when the table lies outside the table stream.
+    bool readFieldContents(std::vector<CDocField>& out, CMsFIB::Pair pair, uint32_t lastCp) const;
+
     CMsFIB fib;
     CMsDOP dop;
 
@@ -113,6 +130,7 @@ private:
     bool readStyleSheet();
     bool readPlcfPcd();
     bool readLIST();
+    bool readFieldInfo();
     bool readPage(uint32_t pageNumber, uint8_t* out) const;
     bool locate(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, uint32_t fc, W97Page& page,
                 int bytesPerRun);
@@ -142,6 +160,7 @@ private:
     std::vector<std::vector<uint8_t>> grpprls;
     std::vector<uint32_t> pieceCps;
     std::vector<PCD> pieces;
+    std::vector<CDocField> mainFields;
     std::vector<LSTF> lists;
     std::vector<LFO> overrides;
     // Each override's list, by the override's index: its index in `lists` + 1, 0 for none.

@@ -28,6 +28,8 @@ public:
         kPlcfbtePapx = 13,
         kSttbfFfn = 15,
         kPlcffldMom = 16,
+        kPlcffldHdr = 17,
+        kPlcffldFtn = 18,
         kDop = 31,
         kClx = 33,
         kPlcfLst = 73,
