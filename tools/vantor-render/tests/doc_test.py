@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """vantor-render on Word 97 documents: the DOCX test's seeded python-docx documents (styled
-text, sections of other sizes and columns) saved as .doc by LibreOffice (`soffice
+text, sections of other sizes and columns, tables, headers and footers) saved as .doc by LibreOffice (`soffice
 --convert-to doc`), against LibreOffice's reading of each .doc (`soffice --convert-to
 pdf`, then `pdftotext`, in reading order): the whole text, whitespace runs made one blank,
 at least 0.99 alike (difflib); page counts within 3 %; page 1 rendered to a PNG. Three
@@ -26,8 +26,9 @@ from likeness import likeness
 
 TOOL = None
 SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOC_EVERY") == "1" else (0, 7, 13)
-# What the Word 97 reader builds as LibreOffice shows it: styled text and sections.
-KINDS = ("text", "text", "section")
+# What the Word 97 reader builds as LibreOffice shows it: styled text, sections, tables with
+# merged cells, headers and footers with the page's number.
+KINDS = ("text", "text", "section", "table", "furniture")
 LONG_PAGES = 24
 WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
 

@@ -24,6 +24,11 @@ constexpr uint16_t kParagraphEnd = 10;
 // The sub-types of a paragraph end that breaks the column or the page.
 constexpr uint8_t kColumnBreakMark = 1;
 constexpr uint8_t kPageBreakMark = 2;
+// The page's number where it stands, and its sub-type.
+constexpr uint16_t kPageNumber = 132;
+constexpr uint8_t kPageNumberMark = 16;
+// The field type of a page number.
+constexpr uint8_t kPageField = 33;
 // The character that breaks a column in Word's text.
 constexpr uint16_t kColumnBreak = 14;
 constexpr uint16_t kLineBreak = 11;
@@ -725,6 +730,7 @@ CLine* BFennikDoc::createLine()
             memoryShort = true;
         } else {
             fillSection(*info, reader.section(pendingSection));
+            info->furniture = pendingSection < sectionFurniture.size() ? sectionFurniture[pendingSection] : -1;
             line->m_pSection = info;
             line->m_status[3] |= 0x80;
         }
@@ -751,34 +757,40 @@ bool BFennikDoc::appendChar(uint16_t code, uint16_t attId, uint8_t subType)
     return true;
 }
 
-bool BFennikDoc::fieldShows(uint32_t at, uint16_t code)
+BFennikDoc::FieldShow BFennikDoc::fieldShows(uint32_t at, uint16_t code)
 {
     const CDocField* field =
-        code >= DOvizDoc::kFieldBegin && code <= DOvizDoc::kFieldEnd ? reader.mainFieldAt(at) : nullptr;
+        code >= DOvizDoc::kFieldBegin && code <= DOvizDoc::kFieldEnd ? reader.fieldAt(at) : nullptr;
     if (field != nullptr && field->ch == code) {
         // Fields deeper than the stack holds are counted, so that their ends close them.
         if (code == DOvizDoc::kFieldBegin) {
-            if (fieldResults.size() < kDeepestField) {
-                fieldResults.push_back(false);
+            if (fieldStates.size() < kDeepestField) {
+                fieldStates.push_back(field->flt == kPageField && inHeader ? kPageInstructions : kInstructions);
             } else {
                 ++fieldsTooDeep;
             }
         } else if (fieldsTooDeep > 0) {
             fieldsTooDeep -= code == DOvizDoc::kFieldEnd ? 1 : 0;
-        } else if (!fieldResults.empty()) {
-            if (code == DOvizDoc::kFieldSeparator) {
-                fieldResults.back() = true;
+        } else if (!fieldStates.empty()) {
+            if (code == DOvizDoc::kFieldEnd) {
+                fieldStates.pop_back();
+            } else if (fieldStates.back() == kPageInstructions) {
+                // A header's page number: the page's own in place of the stored result.
+                fieldStates.back() = kHiddenResult;
+                return kPageNumberHere;
             } else {
-                fieldResults.pop_back();
+                fieldStates.back() = kResult;
             }
         }
-        return false;
+        return kHidden;
     }
     // A field's instructions are not its text; paragraph and cell marks stand wherever they are.
     if (code == 13 || code == 7 || code == 12) {
-        return true;
+        return kShown;
     }
-    return fieldsTooDeep == 0 && std::find(fieldResults.begin(), fieldResults.end(), false) == fieldResults.end();
+    const bool shown = fieldsTooDeep == 0 &&
+                       std::all_of(fieldStates.begin(), fieldStates.end(), [](FieldState s) { return s == kResult; });
+    return shown ? kShown : kHidden;
 }
 
 uint16_t BFennikDoc::textAttId(const CHP& chp)
@@ -794,13 +806,13 @@ bool BFennikDoc::readParagraph(W97Paragraph& out)
     out.text.clear();
     out.start = cp;
     bool ended = false;
-    while (!ended && cp < reader.textLength()) {
+    while (!ended && cp < storyEnd) {
         W97Paragraph::Char c{};
         if (!reader.charAt(cp, c.code, c.fc, c.piece)) {
             if (reader.textUnreadable()) {
                 return false;
             }
-            cp = reader.textLength();  // text past the pieces or the stream: the story ends
+            cp = storyEnd;  // text past the pieces or the stream: the story ends
             break;
         }
         ++cp;
@@ -874,7 +886,11 @@ bool BFennikDoc::emitParagraph(const W97Paragraph& para)
             latinLines = fontLineHeight(chp.ftcAscii);
             asianLines = fontLineHeight(chp.ftcFE);
         }
-        if (!fieldShows(para.start + static_cast<uint32_t>(i), c.code) || (chp.fVanish != 0 && c.code != 13)) {
+        const FieldShow show = fieldShows(para.start + static_cast<uint32_t>(i), c.code);
+        if (show == kPageNumberHere && !appendChar(kPageNumber, attId, kPageNumberMark)) {
+            return false;
+        }
+        if (show != kShown || (chp.fVanish != 0 && c.code != 13)) {
             continue;
         }
         uint16_t code = c.code;
@@ -950,7 +966,7 @@ bool BFennikDoc::emitParagraph(const W97Paragraph& para)
     if (text.back().code == 12 || pap.fPageBreakBefore != 0) {
         runningHeight += pageTextHeight - runningHeight % pageTextHeight;
     }
-    if (const size_t next = reader.setNewSEP(cp); next != 0) {
+    if (const size_t next = inHeader ? 0 : reader.setNewSEP(cp); next != 0) {
         pendingSection = next;
         const W97Columns c = createColumn(context.currentSep);
         pageTextHeight = std::max(1, PagedSize(context.currentSep.yaPage) - c.top - c.bottom);
@@ -966,7 +982,8 @@ int BFennikDoc::convert(int pageLimit)
         setDocumentInfo();
         createFontArray();
         createStyleAttArray();
-        if (!setFirstPage()) {
+        storyEnd = reader.textLength();
+        if (!setFirstPage() || !createPageFurniture()) {
             return 0;
         }
     } else {

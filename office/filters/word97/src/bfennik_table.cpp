@@ -93,7 +93,7 @@ bool BFennikDoc::createTable(W97Table& table)
     int64_t rowStart = runningHeight;
     int64_t rowTallest = 0;
     bool ok = true;
-    while (ok && cp < reader.textLength()) {
+    while (ok && cp < storyEnd) {
         const uint32_t start = cp;
         W97Paragraph para;
         if (!readParagraph(para)) {

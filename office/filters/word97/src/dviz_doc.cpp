@@ -127,7 +127,7 @@ bool DOvizDoc::readTableStream()
 int DOvizDoc::processTableStream()
 {
     const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() && readLIST() &&
-                      readStyleSheet() && readPlcfPcd() && readFieldInfo();
+                      readStyleSheet() && readPlcfPcd() && readFieldInfo() && readHeaderFooter();
     if (!read) {
         fail(kOutOfMemory);
         return 0;
@@ -180,13 +180,58 @@ bool DOvizDoc::readFieldContents(std::vector<CDocField>& out, CMsFIB::Pair pair,
     return true;
 }
 
-bool DOvizDoc::readFieldInfo() { return readFieldContents(mainFields, CMsFIB::kPlcffldMom, textChars); }
-
-const CDocField* DOvizDoc::mainFieldAt(uint32_t cp) const
+bool DOvizDoc::readFieldInfo()
 {
-    const auto at = std::lower_bound(mainFields.begin(), mainFields.end(), cp,
-                                     [](const CDocField& f, uint32_t c) { return f.cp < c; });
-    return at != mainFields.end() && at->cp == cp ? &*at : nullptr;
+    return readFieldContents(mainFields, CMsFIB::kPlcffldMom, textChars) &&
+           readFieldContents(headerFields, CMsFIB::kPlcffldHdr, fib.ccpHdd);
+}
+
+uint32_t DOvizDoc::headerBase() const
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{fib.ccpText} + fib.ccpFtn, UINT32_MAX));
+}
+
+const CDocField* DOvizDoc::fieldAt(uint32_t cp) const
+{
+    const bool header = cp >= headerBase() && fib.ccpHdd > 0;
+    const std::vector<CDocField>& fields = header ? headerFields : mainFields;
+    const uint32_t at = header ? cp - headerBase() : cp;
+    if (!header && cp >= textChars) {
+        return nullptr;
+    }
+    const auto found =
+        std::lower_bound(fields.begin(), fields.end(), at, [](const CDocField& f, uint32_t c) { return f.cp < c; });
+    return found != fields.end() && found->cp == at ? &*found : nullptr;
+}
+
+bool DOvizDoc::readHeaderFooter()
+{
+    headerCps.clear();
+    W97Bytes plc;
+    if (!structure(CMsFIB::kPlcfHdd, plc, false)) {
+        return false;
+    }
+    for (size_t at = 0; plc.holds(at, 4); at += 4) {
+        headerCps.push_back(plc.u32(at));
+    }
+    return true;
+}
+
+bool DOvizDoc::headerStory(size_t section, HeaderStory which, uint32_t& start, uint32_t& end) const
+{
+    // Six note separators first, then six stories a section.
+    const uint64_t index = kStories + uint64_t{section} * kStories + which;
+    if (fib.ccpHdd == 0 || index + 1 >= headerCps.size()) {
+        return false;
+    }
+    const uint32_t from = std::min(headerCps[static_cast<size_t>(index)], fib.ccpHdd);
+    const uint32_t to = std::min(headerCps[static_cast<size_t>(index) + 1], fib.ccpHdd);
+    if (to <= from) {
+        return false;
+    }
+    start = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{headerBase()} + from, UINT32_MAX));
+    end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{headerBase()} + to, UINT32_MAX));
+    return true;
 }
 
 bool DOvizDoc::readDop()

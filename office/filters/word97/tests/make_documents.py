@@ -154,6 +154,31 @@ def fields(d, rng):
     d.add_paragraph(sentence(rng, 6))
 
 
+def headers(d, rng):
+    """First, odd and even pages' headers, a footer with the page's number, and a second
+    section with an odd header of its own that keeps the first's even one."""
+    from docx.oxml import parse_xml
+    w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    d.settings.odd_and_even_pages_header_footer = True
+    first = d.sections[0]
+    first.different_first_page_header_footer = True
+    first.first_page_header.paragraphs[0].text = "first page header"
+    first.header.paragraphs[0].text = "odd page header"
+    first.even_page_header.paragraphs[0].text = "even page header"
+    for footer in (first.footer, first.even_page_footer):
+        p = footer.paragraphs[0]
+        p.text = "page "
+        p._p.append(parse_xml('<w:fldSimple %s w:instr=" PAGE "><w:r><w:t>9</w:t></w:r></w:fldSimple>' % w))
+    for _ in range(70):
+        d.add_paragraph(sentence(rng, 20))
+    second = d.add_section(WD_SECTION.NEW_PAGE)
+    second.different_first_page_header_footer = False
+    second.header.is_linked_to_previous = False
+    second.header.paragraphs[0].text = "second section header"
+    for _ in range(30):
+        d.add_paragraph(sentence(rng, 20))
+
+
 def borders(d, rng):
     from docx.oxml import parse_xml
     w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
@@ -240,7 +265,7 @@ DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "se
              "hangul": hangul, "long": long_text, "table": table,
              "borders": borders,
              "private": private, "lists": lists, "typography": typography, "tables": tables,
-             "fields": fields}
+             "fields": fields, "headers": headers}
 
 
 def inherited(value_of, *chain):

@@ -174,7 +174,15 @@ private:
     // instructions do not, its result does); the field marks the field table names move
     // the fields' state on.
     static constexpr size_t kDeepestField = 64;
-    bool fieldShows(uint32_t at, uint16_t code);
+    enum FieldShow { kShown, kHidden, kPageNumberHere };
+    FieldShow fieldShows(uint32_t at, uint16_t code);
+    // Headers and footers: each section's stories converted once into frames of the
+    // document's page furniture, a section's empty story taking the one before's, and each
+    // section's set of them; false when memory ran out.
+    bool createPageFurniture();
+    // The story from `start` to before `end` as a header (or footer) frame of `info`'s page;
+    // its index among the furniture's frames (-1 for none).
+    int32_t createHeaderFooterFrame(uint32_t start, uint32_t end, bool header, const SEP& sep);
     // At the end of a list paragraph: its number or bullet before its text; false when
     // memory ran out.
     bool createBullet(const PAP& pap, const CHP& mark);
@@ -196,9 +204,16 @@ private:
     bool memoryShort = false;
     CLine* paraFirst = nullptr;
     CLine* last = nullptr;
-    // The open fields, outermost first: each one's result reached.
-    std::vector<bool> fieldResults;
+    // The open fields, outermost first: in their instructions (a header's page number's
+    // apart), in their result, or in a result that does not show.
+    enum FieldState : uint8_t { kInstructions, kPageInstructions, kResult, kHiddenResult };
+    std::vector<FieldState> fieldStates;
     int64_t fieldsTooDeep = 0;
+    // The end of the story being converted, and whether it is a header's or footer's.
+    uint32_t storyEnd = 0;
+    bool inHeader = false;
+    // Each section's set of headers and footers in the page furniture (-1 none).
+    std::vector<int32_t> sectionFurniture;
     // Where lines go: a table cell's list while its text is converted, else the body.
     CLineList* targetLines = nullptr;
     // A later section starts at the next line made.

@@ -108,10 +108,19 @@ public:
     // Fields: the field character of the main text at `cp`, null where the field table
     // names none.
     static constexpr uint8_t kFieldBegin = 19, kFieldSeparator = 20, kFieldEnd = 21;
-    const CDocField* mainFieldAt(uint32_t cp) const;
+    const CDocField* mainFieldAt(uint32_t cp) const { return fieldAt(cp); }
+    // The same for any story the builder converts (the main text, the headers and footers).
+    const CDocField* fieldAt(uint32_t cp) const;
     // A story's field table read: its field characters up to its last CP, in order. False
     // when the table lies outside the table stream.
     bool readFieldContents(std::vector<CDocField>& out, CMsFIB::Pair pair, uint32_t lastCp) const;
+
+    // Headers and footers: the stories of section `section` in their order (even header,
+    // odd header, even footer, odd footer, first page's header and footer), each from
+    // `start` to before `end` in the document's CPs. False for a story the file does not
+    // give or that is empty; a section past those the table names has none.
+    enum HeaderStory { kEvenHeader, kOddHeader, kEvenFooter, kOddFooter, kFirstHeader, kFirstFooter, kStories };
+    bool headerStory(size_t section, HeaderStory which, uint32_t& start, uint32_t& end) const;
 
     CMsFIB fib;
     CMsDOP dop;
@@ -131,6 +140,9 @@ private:
     bool readPlcfPcd();
     bool readLIST();
     bool readFieldInfo();
+    bool readHeaderFooter();
+    // Where the header story starts among the document's CPs, and its length.
+    uint32_t headerBase() const;
     bool readPage(uint32_t pageNumber, uint8_t* out) const;
     bool locate(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, uint32_t fc, W97Page& page,
                 int bytesPerRun);
@@ -160,7 +172,9 @@ private:
     std::vector<std::vector<uint8_t>> grpprls;
     std::vector<uint32_t> pieceCps;
     std::vector<PCD> pieces;
-    std::vector<CDocField> mainFields;
+    std::vector<CDocField> mainFields, headerFields;
+    // The header story's PlcfHdd: its CPs, in the story.
+    std::vector<uint32_t> headerCps;
     std::vector<LSTF> lists;
     std::vector<LFO> overrides;
     // Each override's list, by the override's index: its index in `lists` + 1, 0 for none.
