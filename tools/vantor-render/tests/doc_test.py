@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """vantor-render on Word 97 documents: the DOCX test's seeded python-docx documents (styled
-text, sections of other sizes and columns, tables, headers and footers) saved as .doc by LibreOffice (`soffice
+text, sections of other sizes and columns, headers and footers) saved as .doc by LibreOffice (`soffice
 --convert-to doc`), against LibreOffice's reading of each .doc (`soffice --convert-to
 pdf`, then `pdftotext`, in reading order): the whole text, whitespace runs made one blank,
-at least 0.99 alike (difflib); page counts within 3 %; page 1 rendered to a PNG. Three
+at least 0.99 alike (difflib), for seeded tables the same words; page counts within 3 %; page 1 rendered to a PNG. Three
 seeds in CI, VANTOR_RENDER_DOC_EVERY=1 for twenty; beside them a document of 24 pages, as
 .doc and as DOCX, longer than what the engine reads at its open, seven of thirty to sixty
 pages of text flowing from page to page (Times New Roman, Arial, Cambria, Calibri, and
@@ -14,6 +14,7 @@ the steps' room beyond the text), as wide as LibreOffice's face measures it, no 
 leaves a lone line on a page, and runs of paragraphs kept with the next move to a page
 together. A python-docx bulleted list and a list of each symbol face bullet of the DOCX test,
 saved as .doc: each bullet is drawn as the mark LibreOffice draws. Usage: doc_test.py VANTOR_RENDER"""
+import collections
 import os
 import subprocess
 import sys
@@ -21,14 +22,18 @@ import tempfile
 import unittest
 
 import docx_test
-from docx_test import SYMBOL_BULLETS, assert_bullets_drawn, bullets_document, normalised, seeded_document
+from docx_test import (SYMBOL_BULLETS, assert_bullets_drawn, bullets_document, joined_as_drawn, normalised,
+                       seeded_document)
 from likeness import likeness
 
 TOOL = None
 SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOC_EVERY") == "1" else (0, 7, 13)
-# What the Word 97 reader builds as LibreOffice shows it: styled text, sections, tables with
-# merged cells, headers and footers with the page's number.
-KINDS = ("text", "text", "section", "table", "furniture")
+# What the Word 97 reader builds as LibreOffice shows it: styled text, sections, headers and
+# footers with the page's number.
+KINDS = ("text", "text", "section", "furniture")
+# Tables with merged cells and shading: LibreOffice's PDF gives a merged cell's lines in
+# another reading order, so their words are judged, each as often as LibreOffice shows it.
+TABLE_KINDS = ("text", "table")
 LONG_PAGES = 24
 WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
 
@@ -135,6 +140,10 @@ class DocTest(unittest.TestCase):
         for seed in SEEDS:
             written.append(os.path.join(folder, "seed%d.docx" % seed))
             seeded_document(seed, written[-1], KINDS)
+        tabled = []
+        for seed in SEEDS:
+            tabled.append(os.path.join(folder, "tables%d.docx" % seed))
+            seeded_document(seed, tabled[-1], TABLE_KINDS)
         written.append(os.path.join(folder, "grid.docx"))
         grid_document(written[-1])
         # Cambria and Calibri as well: LibreOffice shows them in Caladea and Carlito.
@@ -163,14 +172,15 @@ class DocTest(unittest.TestCase):
         bulleted_document(bullets[0])
         bullets_document(bullets[1])
         # One LibreOffice start for each kind of conversion (a start is most of a small one's time).
-        run("--convert-to", "doc:MS Word 97", "--outdir", folder, *written, *bullets)
+        run("--convert-to", "doc:MS Word 97", "--outdir", folder, *written, *bullets, *tabled)
         cls.documents = [name[:-5] + ".doc" for name in written]
+        cls.tabled = [name[:-5] + ".doc" for name in tabled]
         cls.bullets = [name[:-5] + ".doc" for name in bullets]
         # The long DOCX as well (under another name, for a PDF of its own): the engine reads
         # both kinds page by page.
         cls.documents.append(os.path.join(folder, "long-docx.docx"))
         os.symlink(written[-1], cls.documents[-1])
-        run("--convert-to", "pdf", "--outdir", folder, *cls.documents, *cls.bullets)
+        run("--convert-to", "pdf", "--outdir", folder, *cls.documents, *cls.bullets, *cls.tabled)
 
     @classmethod
     def tearDownClass(cls):
@@ -193,6 +203,14 @@ class DocTest(unittest.TestCase):
             with self.subTest(document=os.path.basename(document)):
                 ours, _, ratio = self.read(document)
                 self.assertGreaterEqual(ratio, 0.99, normalised("\f".join(ours))[:200])
+
+    def test_table_words_are_libreoffices(self):
+        for document in self.tabled:
+            with self.subTest(document=os.path.basename(document)):
+                ours, peer, _ = self.read(document)
+                # pdftotext reads the words of two cells that touch as one.
+                theirs = collections.Counter(normalised("\f".join(peer)).split())
+                self.assertEqual(joined_as_drawn(normalised("\f".join(ours)).split(), theirs), theirs)
 
     def test_pages_are_libreoffices(self):
         for document in self.documents:

@@ -27,6 +27,8 @@ constexpr uint8_t kPageBreakMark = 2;
 // The page's number where it stands, and its sub-type.
 constexpr uint16_t kPageNumber = 132;
 constexpr uint8_t kPageNumberMark = 16;
+// Word's mark of a note's reference and of its number at its text's start.
+constexpr uint16_t kNoteMark = 2;
 // The field type of a page number.
 constexpr uint8_t kPageField = 33;
 // The character that breaks a column in Word's text.
@@ -743,14 +745,14 @@ CLine* BFennikDoc::createLine()
     return line;
 }
 
-bool BFennikDoc::appendChar(uint16_t code, uint16_t attId, uint8_t subType)
+bool BFennikDoc::appendChar(uint16_t code, uint16_t attId, uint8_t subType, uint8_t linkType)
 {
     CLine* line = last;
     if (line == nullptr || line->getCharNum() >= kLineCharacters) {
         line = createLine();
     }
     CCharSetArray* chars = line != nullptr ? line->charSets() : nullptr;
-    if (chars == nullptr || chars->Add(CCharSet(code, attId, 0, subType)) == nullptr) {
+    if (chars == nullptr || chars->Add(CCharSet(code, attId, linkType, subType)) == nullptr) {
         memoryShort = true;
         return false;
     }
@@ -789,7 +791,7 @@ BFennikDoc::FieldShow BFennikDoc::fieldShows(uint32_t at, uint16_t code)
         return kShown;
     }
     const bool shown = fieldsTooDeep == 0 &&
-                       std::all_of(fieldStates.begin(), fieldStates.end(), [](FieldState s) { return s == kResult; });
+                       std::all_of(fieldStates.begin(), fieldStates.end(), [](uint8_t s) { return s == kResult; });
     return shown ? kShown : kHidden;
 }
 
@@ -909,6 +911,12 @@ bool BFennikDoc::emitParagraph(const W97Paragraph& para)
             code = chp.xchSym >= 0xF000 && chp.xchSym <= 0xF0FF ? chp.xchSym & 0xFF : chp.xchSym;
             special = false;
         }
+        if (special && code == kNoteMark && createNotenode(para.start + static_cast<uint32_t>(i), attId)) {
+            continue;
+        }
+        if (memoryShort) {
+            return false;
+        }
         bool end = false;
         const uint8_t mark = special ? 0 : BreakMark(code, sectionEnds);
         code = convertCode(code, special, end);
@@ -966,7 +974,7 @@ bool BFennikDoc::emitParagraph(const W97Paragraph& para)
     if (text.back().code == 12 || pap.fPageBreakBefore != 0) {
         runningHeight += pageTextHeight - runningHeight % pageTextHeight;
     }
-    if (const size_t next = inHeader ? 0 : reader.setNewSEP(cp); next != 0) {
+    if (const size_t next = inHeader || noteKind != 0 ? 0 : reader.setNewSEP(cp); next != 0) {
         pendingSection = next;
         const W97Columns c = createColumn(context.currentSep);
         pageTextHeight = std::max(1, PagedSize(context.currentSep.yaPage) - c.top - c.bottom);
@@ -1007,6 +1015,9 @@ int BFennikDoc::convert(int pageLimit)
         }
     }
     if (complete()) {
+        if (!createEndnote()) {
+            return 0;
+        }
         if (pendingSection != 0 && createLine() != nullptr) {
             // A last section without text of its own still has its page.
             appendChar(kParagraphEnd, 0);

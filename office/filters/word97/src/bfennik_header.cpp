@@ -22,30 +22,10 @@ int32_t BFennikDoc::createHeaderFooterFrame(uint32_t start, uint32_t end, bool h
         memoryShort = true;
         return CPageFurniture::kNone;
     }
-    // The story converted into the frame as the body's text is, the body's state kept.
-    const uint32_t bodyCp = cp;
-    const uint32_t bodyEnd = storyEnd;
-    const int64_t bodyHeight = runningHeight;
-    CLineList* const bodyTarget = targetLines;
-    std::vector<FieldState> bodyFields;
-    bodyFields.swap(fieldStates);
-    const int64_t bodyTooDeep = fieldsTooDeep;
-    cp = start;
-    storyEnd = end;
-    targetLines = frame->lineList();
+    StoryState body = leaveStory();
     inHeader = true;
-    fieldsTooDeep = 0;
-    bool ok = true;
-    while (ok && cp < storyEnd) {
-        ok = convertParagraph();
-    }
-    inHeader = false;
-    targetLines = bodyTarget;
-    cp = bodyCp;
-    storyEnd = bodyEnd;
-    runningHeight = bodyHeight;
-    fieldStates.swap(bodyFields);
-    fieldsTooDeep = bodyTooDeep;
+    const bool ok = convertStory(start, end, frame->lineList());
+    returnToStory(body);
     if (!ok || frame->getFirstLine() == nullptr) {
         delete frame;
         return CPageFurniture::kNone;
@@ -69,8 +49,8 @@ bool BFennikDoc::createPageFurniture()
             uint32_t start = 0, end = 0;
             const auto which = static_cast<DOvizDoc::HeaderStory>(story);
             if (reader.headerStory(s, which, start, end)) {
-                const bool header = which == DOvizDoc::kEvenHeader || which == DOvizDoc::kOddHeader ||
-                                    which == DOvizDoc::kFirstHeader;
+                const bool header =
+                    which == DOvizDoc::kEvenHeader || which == DOvizDoc::kOddHeader || which == DOvizDoc::kFirstHeader;
                 frames[story] = createHeaderFooterFrame(start, end, header, sep);
             }
         }

@@ -127,7 +127,7 @@ bool DOvizDoc::readTableStream()
 int DOvizDoc::processTableStream()
 {
     const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() && readLIST() &&
-                      readStyleSheet() && readPlcfPcd() && readFieldInfo() && readHeaderFooter();
+                      readStyleSheet() && readPlcfPcd() && readFieldInfo() && readHeaderFooter() && readNoteInfo();
     if (!read) {
         fail(kOutOfMemory);
         return 0;
@@ -202,6 +202,71 @@ const CDocField* DOvizDoc::fieldAt(uint32_t cp) const
     const auto found =
         std::lower_bound(fields.begin(), fields.end(), at, [](const CDocField& f, uint32_t c) { return f.cp < c; });
     return found != fields.end() && found->cp == at ? &*found : nullptr;
+}
+
+bool DOvizDoc::readCps(CMsFIB::Pair pair, std::vector<uint32_t>& out, size_t count) const
+{
+    out.clear();
+    W97Bytes plc;
+    if (!structure(pair, plc, false)) {
+        return false;
+    }
+    for (size_t at = 0; plc.holds(at, 4) && (count == 0 || out.size() < count); at += 4) {
+        out.push_back(plc.u32(at));
+    }
+    return true;
+}
+
+bool DOvizDoc::readNoteInfo()
+{
+    // References: n + 1 CPs and n two-byte FRDs (6n + 4 bytes); texts: n + 2 CPs.
+    const CMsFIB::Pair refs[2] = {CMsFIB::kPlcffndRef, CMsFIB::kPlcfendRef};
+    const CMsFIB::Pair texts[2] = {CMsFIB::kPlcffndTxt, CMsFIB::kPlcfendTxt};
+    for (int kind = 0; kind < 2; ++kind) {
+        const uint32_t lcb = fib.lcb(refs[kind]);
+        if (!readCps(refs[kind], noteRefs[kind], lcb >= 4 ? (lcb - 4) / 6 : 0) ||
+            !readCps(texts[kind], noteTexts[kind], 0)) {
+            return false;
+        }
+        if (lcb < 10) {
+            noteRefs[kind].clear();
+        }
+        // Out of order, the rest names no reference the text reaches in turn.
+        std::vector<uint32_t>& r = noteRefs[kind];
+        r.erase(std::is_sorted_until(r.begin(), r.end()), r.end());
+    }
+    return true;
+}
+
+bool DOvizDoc::noteAt(bool endnote, uint32_t cp, size_t& index) const
+{
+    const std::vector<uint32_t>& refs = noteRefs[endnote ? 1 : 0];
+    const auto found = std::lower_bound(refs.begin(), refs.end(), cp);
+    if (found == refs.end() || *found != cp) {
+        return false;
+    }
+    index = static_cast<size_t>(found - refs.begin());
+    return true;
+}
+
+bool DOvizDoc::noteStory(bool endnote, size_t index, uint32_t& start, uint32_t& end) const
+{
+    const std::vector<uint32_t>& texts = noteTexts[endnote ? 1 : 0];
+    // The footnotes follow the main text; the endnotes the headers and the comments.
+    const uint64_t base =
+        endnote ? uint64_t{fib.ccpText} + fib.ccpFtn + fib.ccpHdd + fib.ccpMcr + fib.ccpAtn : uint64_t{fib.ccpText};
+    const uint32_t length = endnote ? fib.ccpEdn : fib.ccpFtn;
+    if (index + 1 >= texts.size()) {
+        return false;
+    }
+    const uint32_t from = std::min(texts[index], length);
+    const uint32_t to = std::min(texts[index + 1], length);
+    if (to <= from || base + to > UINT32_MAX) {
+        return false;
+    }
+    start = static_cast<uint32_t>(base + from);
+    end = static_cast<uint32_t>(base + to);
+    return true;
 }
 
 bool DOvizDoc::readHeaderFooter()

@@ -179,6 +179,44 @@ def headers(d, rng):
         d.add_paragraph(sentence(rng, 20))
 
 
+def notes(d, rng):
+    """Footnotes where their references stand (one in a table's cell) and endnotes after the
+    text: python-docx's package given the two notes parts."""
+    from docx.opc.packuri import PackURI
+    from docx.opc.part import Part
+    from docx.oxml import parse_xml
+    main = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+    w = 'xmlns:w="%s"' % main
+    kinds = {"footnote": [], "endnote": []}
+
+    def reference(p, kind):
+        number = len(kinds[kind]) + 1
+        kinds[kind].append("%s %d %s" % (kind, number, sentence(rng, rng.randint(3, 8))))
+        p._p.append(parse_xml('<w:r %s><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:%sReference w:id="%d"/>'
+                              '</w:r>' % (w, kind, number)))
+
+    for i in range(6):
+        p = d.add_paragraph(sentence(rng, rng.randint(10, 30)))
+        reference(p, "footnote" if i % 2 == 0 else "endnote")
+        p.add_run(" " + sentence(rng, 5))
+    t = d.add_table(rows=1, cols=2)
+    t.cell(0, 0).text = "noted cell"
+    reference(t.cell(0, 0).paragraphs[0], "footnote")
+    d.add_paragraph(sentence(rng, 8))
+    for kind, texts in kinds.items():
+        body = "".join('<w:%s w:id="%d"><w:p><w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:%sRef/></w:r>'
+                       '<w:r><w:t xml:space="preserve"> %s</w:t></w:r></w:p></w:%s>' % (kind, i + 1, kind, text, kind)
+                       for i, text in enumerate(texts))
+        separators = ('<w:%s w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:%s>'
+                      '<w:%s w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p>'
+                      '</w:%s>' % ((kind,) * 4))
+        xml = '<w:%ss %s>%s%s</w:%ss>' % (kind, w, separators, body, kind)
+        part = Part(PackURI("/word/%ss.xml" % kind),
+                    "application/vnd.openxmlformats-officedocument.wordprocessingml.%ss+xml" % kind, xml.encode(),
+                    d.part.package)
+        d.part.relate_to(part, "http://schemas.openxmlformats.org/officeDocument/2006/relationships/%ss" % kind)
+
+
 def borders(d, rng):
     from docx.oxml import parse_xml
     w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
@@ -265,7 +303,7 @@ DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "se
              "hangul": hangul, "long": long_text, "table": table,
              "borders": borders,
              "private": private, "lists": lists, "typography": typography, "tables": tables,
-             "fields": fields, "headers": headers}
+             "fields": fields, "headers": headers, "notes": notes}
 
 
 def inherited(value_of, *chain):
@@ -338,6 +376,25 @@ def table_cells(d):
     return out
 
 
+def note_texts(path):
+    """The texts of the DOCX's footnotes and endnotes in their order: "note KIND TEXT" (the
+    text's words joined by "_"), separators left out."""
+    import zipfile
+    from xml.etree import ElementTree
+    out = []
+    with zipfile.ZipFile(path) as package:
+        for kind in ("footnote", "endnote"):
+            name = "word/%ss.xml" % kind
+            if name not in package.namelist():
+                continue
+            for note in ElementTree.fromstring(package.read(name)).iter(qn("w:" + kind)):
+                if note.get(qn("w:type")) in ("separator", "continuationSeparator", "continuationNotice"):
+                    continue
+                text = "".join(t.text or "" for t in note.iter(qn("w:t")))
+                out.append("note %s %s" % (kind, "_".join(text.split())))
+    return out
+
+
 def judge(path, out):
     """Effective values: a run's own, its style's, its paragraph style's, the defaults'."""
     d = docx.Document(path)
@@ -388,6 +445,7 @@ def judge(path, out):
                 (font("name") or "").replace(" ", "_")))
             at += len(r.text)
     lines += table_cells(d)
+    lines += note_texts(path)
     for s in d.sections:
         cols = s._sectPr.find(qn("w:cols"))
         count = int(cols.get(qn("w:num"), "1")) if cols is not None else 1

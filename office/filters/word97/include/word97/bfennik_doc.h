@@ -168,7 +168,7 @@ private:
     // The table's cells' vertical merges joined, the rows they leave empty removed.
     static void mergeCellsVertically(CBTable& table, const std::vector<const TAP*>& rows);
     CLine* createLine();
-    bool appendChar(uint16_t code, uint16_t attId, uint8_t subType = 0);
+    bool appendChar(uint16_t code, uint16_t attId, uint8_t subType = 0, uint8_t linkType = 0);
     uint16_t textAttId(const CHP& chp);
     // Fields of the main text: whether the character at `at` shows (a field's marks and its
     // instructions do not, its result does); the field marks the field table names move
@@ -176,6 +176,37 @@ private:
     static constexpr size_t kDeepestField = 64;
     enum FieldShow { kShown, kHidden, kPageNumberHere };
     FieldShow fieldShows(uint32_t at, uint16_t code);
+    // The builder's place in a story, kept while another story (a header, a note) is
+    // converted into lines of its own and given back after it.
+    struct StoryState {
+        uint32_t cp, storyEnd;
+        CLineList* targetLines;
+        bool inHeader;
+        int64_t runningHeight;
+        CLine *paraFirst, *last;
+        int32_t paraLargest;
+        int64_t paraWidth;
+        ParagraphLines paraLines;
+        std::vector<uint8_t> fieldStates;
+        int64_t fieldsTooDeep;
+        int noteKind;
+        uint32_t noteStart;
+        uint16_t noteNumber;
+    };
+    StoryState leaveStory();
+    void returnToStory(StoryState& state);
+    // The story from `start` to before `end` converted into `into`; false when memory ran
+    // out or its text could not be read.
+    bool convertStory(uint32_t start, uint32_t end, CLineList* into);
+    // Notes: the note mark (Word's character 2) at `at`: a footnote's reference, its text
+    // then converted into the note frame; an endnote's, its text after the body's end; a
+    // note's own number at the start of its text. False when it is none of them (or memory
+    // ran out: memoryShort set).
+    bool createNotenode(uint32_t at, uint16_t attId);
+    bool createFootnote(size_t index, uint16_t number);
+    // The endnotes referred to, after the body's last line in reference order.
+    bool createEndnote();
+
     // Headers and footers: each section's stories converted once into frames of the
     // document's page furniture, a section's empty story taking the one before's, and each
     // section's set of them; false when memory ran out.
@@ -207,7 +238,15 @@ private:
     // The open fields, outermost first: in their instructions (a header's page number's
     // apart), in their result, or in a result that does not show.
     enum FieldState : uint8_t { kInstructions, kPageInstructions, kResult, kHiddenResult };
-    std::vector<FieldState> fieldStates;
+    std::vector<uint8_t> fieldStates;
+    // The note being converted (its kind, the engine's number mark kind; 0 none), where its
+    // text starts and its number; the notes numbered so far; the endnotes referred to (their
+    // index and number).
+    int noteKind = 0;
+    uint32_t noteStart = 0;
+    uint16_t noteNumber = 0;
+    uint16_t footnoteCount = 0, endnoteCount = 0;
+    std::vector<std::pair<size_t, uint16_t>> endnoteReferences;
     int64_t fieldsTooDeep = 0;
     // The end of the story being converted, and whether it is a header's or footer's.
     uint32_t storyEnd = 0;

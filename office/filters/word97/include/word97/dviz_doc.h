@@ -115,6 +115,12 @@ public:
     // when the table lies outside the table stream.
     bool readFieldContents(std::vector<CDocField>& out, CMsFIB::Pair pair, uint32_t lastCp) const;
 
+    // Notes: the index of the footnote (or endnote) whose reference stands at `cp` of the
+    // main text; false where none does. The note's text from `start` to before `end` in the
+    // document's CPs; false for a note the file does not give or that is empty.
+    bool noteAt(bool endnote, uint32_t cp, size_t& index) const;
+    bool noteStory(bool endnote, size_t index, uint32_t& start, uint32_t& end) const;
+
     // Headers and footers: the stories of section `section` in their order (even header,
     // odd header, even footer, odd footer, first page's header and footer), each from
     // `start` to before `end` in the document's CPs. False for a story the file does not
@@ -141,6 +147,9 @@ private:
     bool readLIST();
     bool readFieldInfo();
     bool readHeaderFooter();
+    bool readNoteInfo();
+    // The CPs of a PLC (`count` of them at most: all when 0), in order.
+    bool readCps(CMsFIB::Pair pair, std::vector<uint32_t>& out, size_t count) const;
     // Where the header story starts among the document's CPs, and its length.
     uint32_t headerBase() const;
     bool readPage(uint32_t pageNumber, uint8_t* out) const;
@@ -173,6 +182,8 @@ private:
     std::vector<uint32_t> pieceCps;
     std::vector<PCD> pieces;
     std::vector<CDocField> mainFields, headerFields;
+    // The footnotes' and the endnotes' reference CPs and their texts' CPs in their story.
+    std::vector<uint32_t> noteRefs[2], noteTexts[2];
     // The header story's PlcfHdd: its CPs, in the story.
     std::vector<uint32_t> headerCps;
     std::vector<LSTF> lists;

@@ -22,6 +22,7 @@ public:
         kStshfOrig = 0,
         kStshf = 1,
         kPlcffndRef = 2,
+        kPlcffndTxt = 3,
         kPlcfSed = 6,
         kPlcfHdd = 11,
         kPlcfbteChpx = 12,
@@ -34,6 +35,8 @@ public:
         kClx = 33,
         kPlcfLst = 73,
         kPlfLfo = 74,
+        kPlcfendRef = 46,
+        kPlcfendTxt = 47,
     };
 
     CMsFIB() { init(); }
