@@ -24,13 +24,8 @@ constexpr uint16_t kParagraphEnd = 10;
 // The sub-types of a paragraph end that breaks the column or the page.
 constexpr uint8_t kColumnBreakMark = 1;
 constexpr uint8_t kPageBreakMark = 2;
-// The page's number where it stands, and its sub-type.
-constexpr uint16_t kPageNumber = 132;
-constexpr uint8_t kPageNumberMark = 16;
 // Word's mark of a note's reference and of its number at its text's start.
 constexpr uint16_t kNoteMark = 2;
-// The field type of a page number.
-constexpr uint8_t kPageField = 33;
 // The character that breaks a column in Word's text.
 constexpr uint16_t kColumnBreak = 14;
 constexpr uint16_t kLineBreak = 11;
@@ -50,12 +45,7 @@ uint8_t BreakMark(uint16_t code, bool sectionEnds)
 
 int32_t PagedSize(int32_t size) { return std::clamp(size, kSmallestPage, kLargestPage); }
 
-BString Units(const std::u16string& text)
-{
-    BString name;
-    name.setUnicodeCodes(reinterpret_cast<const uint16_t*>(text.data()), static_cast<uint32_t>(text.size()));
-    return name;
-}
+BString Units(const std::u16string& text) { return BFennikDoc::toBString(text); }
 
 BString FaceName(const uint16_t* units)
 {
@@ -77,6 +67,13 @@ bool IsEastAsian(uint16_t c)
 BFennikDoc::BFennikDoc(Word97Context& ctx, DOvizDoc& source, FennikDoc& document)
     : context(ctx), reader(source), doc(document)
 {}
+
+BString BFennikDoc::toBString(const std::u16string& text)
+{
+    BString out;
+    out.setUnicodeCodes(reinterpret_cast<const uint16_t*>(text.data()), static_cast<uint32_t>(text.size()));
+    return out;
+}
 
 int BFennikDoc::getPaperSizeID(const SEP& sep)
 {
@@ -759,42 +756,6 @@ bool BFennikDoc::appendChar(uint16_t code, uint16_t attId, uint8_t subType, uint
     return true;
 }
 
-BFennikDoc::FieldShow BFennikDoc::fieldShows(uint32_t at, uint16_t code)
-{
-    const CDocField* field =
-        code >= DOvizDoc::kFieldBegin && code <= DOvizDoc::kFieldEnd ? reader.fieldAt(at) : nullptr;
-    if (field != nullptr && field->ch == code) {
-        // Fields deeper than the stack holds are counted, so that their ends close them.
-        if (code == DOvizDoc::kFieldBegin) {
-            if (fieldStates.size() < kDeepestField) {
-                fieldStates.push_back(field->flt == kPageField && inHeader ? kPageInstructions : kInstructions);
-            } else {
-                ++fieldsTooDeep;
-            }
-        } else if (fieldsTooDeep > 0) {
-            fieldsTooDeep -= code == DOvizDoc::kFieldEnd ? 1 : 0;
-        } else if (!fieldStates.empty()) {
-            if (code == DOvizDoc::kFieldEnd) {
-                fieldStates.pop_back();
-            } else if (fieldStates.back() == kPageInstructions) {
-                // A header's page number: the page's own in place of the stored result.
-                fieldStates.back() = kHiddenResult;
-                return kPageNumberHere;
-            } else {
-                fieldStates.back() = kResult;
-            }
-        }
-        return kHidden;
-    }
-    // A field's instructions are not its text; paragraph and cell marks stand wherever they are.
-    if (code == 13 || code == 7 || code == 12) {
-        return kShown;
-    }
-    const bool shown = fieldsTooDeep == 0 &&
-                       std::all_of(fieldStates.begin(), fieldStates.end(), [](uint8_t s) { return s == kResult; });
-    return shown ? kShown : kHidden;
-}
-
 uint16_t BFennikDoc::textAttId(const CHP& chp)
 {
     CTextAtt converted = doc.textAttArray.defaultAttr;
@@ -888,8 +849,11 @@ bool BFennikDoc::emitParagraph(const W97Paragraph& para)
             latinLines = fontLineHeight(chp.ftcAscii);
             asianLines = fontLineHeight(chp.ftcFE);
         }
-        const FieldShow show = fieldShows(para.start + static_cast<uint32_t>(i), c.code);
-        if (show == kPageNumberHere && !appendChar(kPageNumber, attId, kPageNumberMark)) {
+        if (!appendBookmarkMarks(para.start + static_cast<uint32_t>(i), attId)) {
+            return false;
+        }
+        const FieldShow show = fieldShows(para.start + static_cast<uint32_t>(i), c.code, attId);
+        if (memoryShort) {
             return false;
         }
         if (show != kShown || (chp.fVanish != 0 && c.code != 13)) {
@@ -991,7 +955,7 @@ int BFennikDoc::convert(int pageLimit)
         createFontArray();
         createStyleAttArray();
         storyEnd = reader.textLength();
-        if (!setFirstPage() || !createPageFurniture()) {
+        if (!setFirstPage() || !createBookmarks() || !createPageFurniture()) {
             return 0;
         }
     } else {

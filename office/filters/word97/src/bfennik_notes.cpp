@@ -1,14 +1,17 @@
 // The builder's notes and other stories: a story converted into lines of its own with the
 // builder's place in the text kept; footnotes where their references stand, into the note
 // frame the layout carries to the reference's page; endnotes after the body's end.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
 
 #include "word97/bfennik_doc.h"
+#include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/import_marks.h"
 #include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
@@ -17,9 +20,8 @@
 
 BFennikDoc::StoryState BFennikDoc::leaveStory()
 {
-    StoryState s{cp,         storyEnd, targetLines, inHeader,   runningHeight, paraFirst, last,
-                 paraLargest, paraWidth, paraLines, {},        fieldsTooDeep, noteKind,  noteStart,
-                 noteNumber};
+    StoryState s{cp,        storyEnd,  targetLines, inHeader,      runningHeight, paraFirst, last,      paraLargest,
+                 paraWidth, paraLines, {},          fieldsTooDeep, noteKind,      noteStart, noteNumber};
     s.fieldStates.swap(fieldStates);
     fieldsTooDeep = 0;
     return s;
@@ -166,5 +168,41 @@ bool BFennikDoc::createEndnote()
         }
     }
     endnoteReferences.clear();
+    return true;
+}
+
+bool BFennikDoc::createBookmarks()
+{
+    for (const CDocBookMark& mark : reader.bookmarks()) {
+        if (doc.bookmarkArray.count() > import_marks::kLargestMarkId) {
+            break;  // a mark holds its bookmark's id in 16 bits
+        }
+        std::u16string units = mark.name;
+        import_marks::ClipBookmarkName(units);
+        CBookMark* entry = doc.bookmarkArray.addItem(toBString(units), CLocation(), CLocation());
+        if (entry == nullptr) {
+            memoryShort = true;
+            return false;
+        }
+        const auto id = static_cast<uint16_t>(entry->id);
+        bookmarkMarks.push_back({mark.start, id, import_marks::kStartMark});
+        bookmarkMarks.push_back({mark.end, id, import_marks::kEndMark});
+    }
+    std::stable_sort(bookmarkMarks.begin(), bookmarkMarks.end(),
+                     [](const BookmarkMark& a, const BookmarkMark& b) { return a.at < b.at; });
+    return true;
+}
+
+bool BFennikDoc::appendBookmarkMarks(uint32_t at, uint16_t attId)
+{
+    if (inHeader || noteKind != 0) {
+        return true;
+    }
+    for (; nextBookmarkMark < bookmarkMarks.size() && bookmarkMarks[nextBookmarkMark].at <= at; ++nextBookmarkMark) {
+        const BookmarkMark& mark = bookmarkMarks[nextBookmarkMark];
+        if (!appendChar(mark.id, attId, mark.subType, CCharSet::kBookmark)) {
+            return false;
+        }
+    }
     return true;
 }

@@ -127,7 +127,8 @@ bool DOvizDoc::readTableStream()
 int DOvizDoc::processTableStream()
 {
     const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() && readLIST() &&
-                      readStyleSheet() && readPlcfPcd() && readFieldInfo() && readHeaderFooter() && readNoteInfo();
+                      readStyleSheet() && readPlcfPcd() && readFieldInfo() && readHeaderFooter() && readNoteInfo() &&
+                      readBookMark();
     if (!read) {
         fail(kOutOfMemory);
         return 0;
@@ -213,6 +214,61 @@ bool DOvizDoc::readCps(CMsFIB::Pair pair, std::vector<uint32_t>& out, size_t cou
     }
     for (size_t at = 0; plc.holds(at, 4) && (count == 0 || out.size() < count); at += 4) {
         out.push_back(plc.u32(at));
+    }
+    return true;
+}
+
+void CDocBookMark::setBKFData(const W97Bytes& b, size_t offset)
+{
+    ibkl = b.u16(offset);
+    const uint16_t bits = b.u16(offset + 2);
+    itcFirst = bits & 0x7F;
+    fPub = (bits >> 7) & 1;
+    itcLim = (bits >> 8) & 0x7F;
+    fCol = (bits >> 15) & 1;
+}
+
+bool DOvizDoc::readBookMark()
+{
+    bookmarkList.clear();
+    W97Bytes names;
+    if (!structure(CMsFIB::kSttbfBkmk, names, false)) {
+        return false;
+    }
+    // An extended string table: 0xFFFF, the count, the extra bytes of each entry, then each
+    // entry's character count, characters and extra bytes.
+    if (names.size < 6 || names.u16(0) != 0xFFFF) {
+        return true;
+    }
+    const size_t count = names.u16(2);
+    const size_t extra = names.u16(4);
+    size_t at = 6;
+    for (size_t i = 0; i < count && names.holds(at, 2); ++i) {
+        const size_t length = names.u16(at);
+        if (!names.holds(at + 2, 2 * length)) {
+            break;
+        }
+        CDocBookMark mark;
+        for (size_t c = 0; c < length; ++c) {
+            mark.name.push_back(static_cast<char16_t>(names.u16(at + 2 + 2 * c)));
+        }
+        bookmarkList.push_back(std::move(mark));
+        at += 2 + 2 * length + extra;
+    }
+    std::vector<uint32_t> starts, ends;
+    W97Bytes bkf;
+    if (!readCps(CMsFIB::kPlcfBkf, starts, bookmarkList.size()) || !structure(CMsFIB::kPlcfBkf, bkf, false) ||
+        !readCps(CMsFIB::kPlcfBkl, ends, 0)) {
+        return false;
+    }
+    // The BKFs follow the n + 1 starts; a bookmark without a start or an end is dropped.
+    const size_t n = std::min({bookmarkList.size(), bkf.size >= 4 ? (bkf.size - 4) / 8 : 0, starts.size()});
+    bookmarkList.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        CDocBookMark& mark = bookmarkList[i];
+        mark.start = std::min(starts[i], textChars);
+        mark.setBKFData(bkf, 4 * (n + 1) + 4 * i);
+        mark.end = mark.ibkl < ends.size() ? std::clamp(ends[mark.ibkl], mark.start, textChars) : mark.start;
     }
     return true;
 }

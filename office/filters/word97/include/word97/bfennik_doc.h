@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ebase/bstring.h"
 #include "word97/dviz_doc.h"
 #include "wordproc/font_line_height.h"
 
@@ -47,6 +48,16 @@ struct W97Paragraph {
     uint32_t start = 0;
 };
 
+// A field open in the text: its type, whether its result is reached and shows, and for a
+// link its instructions and the text its result shows.
+struct W97OpenField {
+    enum State : uint8_t { kInstructions, kResult, kHiddenResult };
+    uint8_t flt = 0;
+    State state = kInstructions;
+    bool linked = false;
+    std::u16string instructions, display;
+};
+
 // A table as collected: each row's cells' converted lines and its row end's properties;
 // the table's depth (1 for a table of the text, 2 for one in its cells and so on).
 struct W97TableRow {
@@ -75,6 +86,9 @@ public:
     // go on from where the previous one stopped. 1, or 0 with the error word set.
     int convert(int pageLimit);
     bool complete() const { return cp >= reader.textLength(); }
+
+    // The engine's string of UTF-16 units.
+    static BString toBString(const std::u16string& text);
 
     // Pages and sections.
     static int getPaperSizeID(const SEP& sep);
@@ -170,12 +184,17 @@ private:
     CLine* createLine();
     bool appendChar(uint16_t code, uint16_t attId, uint8_t subType = 0, uint8_t linkType = 0);
     uint16_t textAttId(const CHP& chp);
-    // Fields of the main text: whether the character at `at` shows (a field's marks and its
-    // instructions do not, its result does); the field marks the field table names move
-    // the fields' state on.
+    // Fields: whether the character at `at` shows (a field's marks and its instructions do
+    // not, its result does); the field marks the field table names move the fields' state
+    // on: a link's marks go around its result (`attId` theirs), a header's page number
+    // stands for its stored result. memoryShort set when memory ran out.
     static constexpr size_t kDeepestField = 64;
-    enum FieldShow { kShown, kHidden, kPageNumberHere };
-    FieldShow fieldShows(uint32_t at, uint16_t code);
+    enum FieldShow { kShown, kHidden };
+    FieldShow fieldShows(uint32_t at, uint16_t code, uint16_t attId);
+    // A field's result reached: a link's start mark; a header's page number in its place.
+    void startFieldResult(uint16_t attId);
+    // A field's end: a link made of its instructions and result, its end mark after it.
+    void endField(uint16_t attId);
     // The builder's place in a story, kept while another story (a header, a note) is
     // converted into lines of its own and given back after it.
     struct StoryState {
@@ -187,7 +206,7 @@ private:
         int32_t paraLargest;
         int64_t paraWidth;
         ParagraphLines paraLines;
-        std::vector<uint8_t> fieldStates;
+        std::vector<W97OpenField> fieldStates;
         int64_t fieldsTooDeep;
         int noteKind;
         uint32_t noteStart;
@@ -206,6 +225,13 @@ private:
     bool createFootnote(size_t index, uint16_t number);
     // The endnotes referred to, after the body's last line in reference order.
     bool createEndnote();
+
+    // Bookmarks: the document's bookmarks made from the reader's, and their marks' places in
+    // the main text (a start before its end where both stand at one place).
+    bool createBookmarks();
+    // The marks that stand before the main text's character at `at`; false when memory ran
+    // out.
+    bool appendBookmarkMarks(uint32_t at, uint16_t attId);
 
     // Headers and footers: each section's stories converted once into frames of the
     // document's page furniture, a section's empty story taking the one before's, and each
@@ -237,8 +263,7 @@ private:
     CLine* last = nullptr;
     // The open fields, outermost first: in their instructions (a header's page number's
     // apart), in their result, or in a result that does not show.
-    enum FieldState : uint8_t { kInstructions, kPageInstructions, kResult, kHiddenResult };
-    std::vector<uint8_t> fieldStates;
+    std::vector<W97OpenField> fieldStates;
     // The note being converted (its kind, the engine's number mark kind; 0 none), where its
     // text starts and its number; the notes numbered so far; the endnotes referred to (their
     // index and number).
@@ -253,6 +278,15 @@ private:
     bool inHeader = false;
     // Each section's set of headers and footers in the page furniture (-1 none).
     std::vector<int32_t> sectionFurniture;
+    // The bookmarks' marks in the order they stand: place, the document's bookmark id, start
+    // or end; the next to put in.
+    struct BookmarkMark {
+        uint32_t at;
+        uint16_t id;
+        uint8_t subType;
+    };
+    std::vector<BookmarkMark> bookmarkMarks;
+    size_t nextBookmarkMark = 0;
     // Where lines go: a table cell's list while its text is converted, else the body.
     CLineList* targetLines = nullptr;
     // A later section starts at the next line made.

@@ -35,6 +35,17 @@ struct CDocField {
     uint32_t cp = 0;
 };
 
+// One bookmark of the main text: its name and the CPs it spans; its BKF's end index and
+// table-column range (`itcFirst`, `fPub`, `itcLim`, `fCol`).
+struct CDocBookMark {
+    std::u16string name;
+    uint32_t start = 0, end = 0;
+    uint16_t ibkl = 0;
+    uint8_t itcFirst = 0, fPub = 0, itcLim = 0, fCol = 0;
+    // The 4 bytes of a BKF.
+    void setBKFData(const W97Bytes& bytes, size_t offset);
+};
+
 // One 512-byte formatted disk page as located: its bytes and the run found in it.
 struct W97Page {
     static constexpr uint32_t kSize = 512;
@@ -121,6 +132,9 @@ public:
     bool noteAt(bool endnote, uint32_t cp, size_t& index) const;
     bool noteStory(bool endnote, size_t index, uint32_t& start, uint32_t& end) const;
 
+    // The main text's bookmarks, each with a name, in the file's order.
+    const std::vector<CDocBookMark>& bookmarks() const { return bookmarkList; }
+
     // Headers and footers: the stories of section `section` in their order (even header,
     // odd header, even footer, odd footer, first page's header and footer), each from
     // `start` to before `end` in the document's CPs. False for a story the file does not
@@ -148,6 +162,7 @@ private:
     bool readFieldInfo();
     bool readHeaderFooter();
     bool readNoteInfo();
+    bool readBookMark();
     // The CPs of a PLC (`count` of them at most: all when 0), in order.
     bool readCps(CMsFIB::Pair pair, std::vector<uint32_t>& out, size_t count) const;
     // Where the header story starts among the document's CPs, and its length.
@@ -182,6 +197,7 @@ private:
     std::vector<uint32_t> pieceCps;
     std::vector<PCD> pieces;
     std::vector<CDocField> mainFields, headerFields;
+    std::vector<CDocBookMark> bookmarkList;
     // The footnotes' and the endnotes' reference CPs and their texts' CPs in their story.
     std::vector<uint32_t> noteRefs[2], noteTexts[2];
     // The header story's PlcfHdd: its CPs, in the story.
