@@ -24,6 +24,8 @@ constexpr uint16_t kParagraphEnd = 10;
 // The sub-types of a paragraph end that breaks the column or the page.
 constexpr uint8_t kColumnBreakMark = 1;
 constexpr uint8_t kPageBreakMark = 2;
+// Word's character of an inline picture.
+constexpr uint16_t kPictureMark = 1;
 // Word's mark of a note's reference and of its number at its text's start.
 constexpr uint16_t kNoteMark = 2;
 // The character that breaks a column in Word's text.
@@ -876,6 +878,9 @@ bool BFennikDoc::emitParagraph(const W97Paragraph& para)
             special = false;
         }
         if (special && code == kNoteMark && createNotenode(para.start + static_cast<uint32_t>(i), attId)) {
+            continue;
+        }
+        if (special && code == kPictureMark && chp.fData == 0 && createAnchorDrawing(chp)) {
             continue;
         }
         if (memoryShort) {

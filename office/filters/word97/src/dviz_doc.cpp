@@ -205,6 +205,63 @@ const CDocField* DOvizDoc::fieldAt(uint32_t cp) const
     return found != fields.end() && found->cp == at ? &*found : nullptr;
 }
 
+bool DOvizDoc::readPicture(uint32_t fcPic, PIC& pic, uint32_t& pictureRecord) const
+{
+    constexpr uint16_t kStoreEntry = 0xF007;
+    constexpr uint16_t kFirstPicture = 0xF018, kLastPicture = 0xF117;
+    constexpr uint32_t kStoreEntrySize = 36;
+    SvOleStream* data = context.dataStream;
+    uint8_t head[PIC::kHeaderSize];
+    if (!ReadAt(data, fcPic, head, sizeof head)) {
+        return false;
+    }
+    pic.setData({head, sizeof head}, 0);
+    const uint64_t end = uint64_t{fcPic} + static_cast<uint32_t>(std::max(pic.lcb, 0));
+    if (pic.cbHeader != PIC::kHeaderSize || end > data->Size()) {
+        return false;
+    }
+    uint64_t at = uint64_t{fcPic} + PIC::kHeaderSize;
+    if (pic.mm == PIC::kNamedShapeFile) {
+        uint8_t length = 0;
+        if (!ReadAt(data, static_cast<uint32_t>(at), &length, 1)) {
+            return false;
+        }
+        at += 1 + length;
+    }
+    // The records in turn, each whole inside the picture's length: the shape's container is
+    // passed over; a store entry's picture follows its fixed part and name.
+    while (at + 8 <= end) {
+        uint8_t header[8];
+        if (!ReadAt(data, static_cast<uint32_t>(at), header, sizeof header)) {
+            return false;
+        }
+        const W97Bytes h{header, sizeof header};
+        const uint16_t type = h.u16(2);
+        const uint64_t next = at + 8 + h.u32(4);
+        if (next > end) {
+            return false;
+        }
+        if (type == kStoreEntry) {
+            uint8_t name = 0;
+            if (h.u32(4) < kStoreEntrySize || !ReadAt(data, static_cast<uint32_t>(at + 8 + 33), &name, 1)) {
+                return false;
+            }
+            const uint64_t picture = at + 8 + kStoreEntrySize + name;
+            if (picture + 8 > next) {
+                return false;
+            }
+            pictureRecord = static_cast<uint32_t>(picture);
+            return true;
+        }
+        if (type >= kFirstPicture && type <= kLastPicture) {
+            pictureRecord = static_cast<uint32_t>(at);
+            return true;
+        }
+        at = next;  // a shape's container, or a record the picture has no use for
+    }
+    return false;
+}
+
 bool DOvizDoc::readCps(CMsFIB::Pair pair, std::vector<uint32_t>& out, size_t count) const
 {
     out.clear();

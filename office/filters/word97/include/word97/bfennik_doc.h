@@ -226,6 +226,11 @@ private:
     // The endnotes referred to, after the body's last line in reference order.
     bool createEndnote();
 
+    // An inline picture where Word's picture character stands in a run with a picture
+    // location: a picture frame in the line; false when no picture shows there (or memory
+    // ran out: memoryShort set).
+    bool createAnchorDrawing(const CHP& chp);
+
     // Bookmarks: the document's bookmarks made from the reader's, and their marks' places in
     // the main text (a start before its end where both stand at one place).
     bool createBookmarks();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "word97/word97_lists.h"
+#include "word97/word97_picture.h"
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
 #include "word97/word97_styles.h"
@@ -131,6 +132,12 @@ public:
     // document's CPs; false for a note the file does not give or that is empty.
     bool noteAt(bool endnote, uint32_t cp, size_t& index) const;
     bool noteStory(bool endnote, size_t index, uint32_t& start, uint32_t& end) const;
+
+    // An inline picture: the PICF at `fcPic` of the "Data" stream and where its picture's
+    // record (a picture store entry's picture, or a picture record of its own) starts.
+    // False when the PICF is not whole or not of its size, or no picture record lies inside
+    // the picture's length.
+    bool readPicture(uint32_t fcPic, PIC& pic, uint32_t& pictureRecord) const;
 
     // The main text's bookmarks, each with a name, in the file's order.
     const std::vector<CDocBookMark>& bookmarks() const { return bookmarkList; }
