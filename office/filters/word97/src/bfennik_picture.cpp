@@ -52,7 +52,8 @@ bool BFennikDoc::createAnchorDrawing(const CHP& chp)
     }
     frame->m_nType = CFrame::kRect;
     frame->m_rcFrame = rect;
-    frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorBits) | kInline | CImageObject::kPictureFrameBit);
+    frame->m_flags[1] =
+        static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorBits) | kInline | CImageObject::kPictureFrameBit);
     frame->setShape(shape);
     shape->m_Brush.m_nFillType = CBrushObj::kFillByContext;
     shape->m_Pen.m_nLineStyle = 0;
@@ -63,7 +64,8 @@ bool BFennikDoc::createAnchorDrawing(const CHP& chp)
     if (line == nullptr || line->getCharNum() >= kLineCharacters) {
         line = createLine();
     }
-    if (line == nullptr || !doc.AnchorImportedFrame(std::move(frame), line, static_cast<uint16_t>(line->getCharNum()))) {
+    if (line == nullptr ||
+        !doc.AnchorImportedFrame(std::move(frame), line, static_cast<uint16_t>(line->getCharNum()))) {
         memoryShort = true;
         return false;
     }
