@@ -24,8 +24,9 @@ constexpr uint16_t kParagraphEnd = 10;
 // The sub-types of a paragraph end that breaks the column or the page.
 constexpr uint8_t kColumnBreakMark = 1;
 constexpr uint8_t kPageBreakMark = 2;
-// Word's character of an inline picture.
+// Word's characters of an inline picture and of a drawing's anchor.
 constexpr uint16_t kPictureMark = 1;
+constexpr uint16_t kDrawingMark = 8;
 // Word's mark of a note's reference and of its number at its text's start.
 constexpr uint16_t kNoteMark = 2;
 // The character that breaks a column in Word's text.
@@ -881,6 +882,9 @@ bool BFennikDoc::emitParagraph(const W97Paragraph& para)
             continue;
         }
         if (special && code == kPictureMark && chp.fData == 0 && createAnchorDrawing(chp)) {
+            continue;
+        }
+        if (special && code == kDrawingMark && createDrawing(para.start + static_cast<uint32_t>(i))) {
             continue;
         }
         if (memoryShort) {

@@ -1,7 +1,8 @@
-// The builder's inline pictures: Word's picture character (1) with its run's picture
-// location, the picture's record in the "Data" stream read by the document's picture
-// record reader into the document's picture table, and a picture frame standing in the
-// line as a character.
+// The builder's drawings: anchored shapes found by their anchors (the frames of their
+// shapes come with the Office drawing records' reader), and inline pictures: Word's picture character (1) with its
+// run's picture location, the picture's record in the "Data" stream read by the document's picture record reader into
+// the document's picture table, and a picture frame standing in the line as a character.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -71,4 +72,16 @@ bool BFennikDoc::createAnchorDrawing(const CHP& chp)
     }
     paraLargest = std::max<int32_t>(paraLargest, pic.height() / 10);
     return true;
+}
+
+bool BFennikDoc::createDrawing(uint32_t at)
+{
+    CFSPA anchor;
+    const W97Shape* shape = nullptr;
+    if (!reader.drawingAt(inHeader ? at - std::min(at, reader.headerBase()) : at, inHeader, anchor, shape)) {
+        return false;
+    }
+    // The seam for the drawing records' frames: with a shape, its frame is built from the
+    // anchor's rectangle and placement.
+    return false;
 }

@@ -262,6 +262,31 @@ bool DOvizDoc::readPicture(uint32_t fcPic, PIC& pic, uint32_t& pictureRecord) co
     return false;
 }
 
+bool DOvizDoc::drawingAt(uint32_t cp, bool header, CFSPA& anchor, const W97Shape*& shape) const
+{
+    // n + 1 CPs, then n FSPAs: 30 bytes an anchor and 4 more.
+    W97Bytes plc;
+    if (!structure(header ? CMsFIB::kPlcfspaHdr : CMsFIB::kPlcfspaMom, plc, false) || plc.size < 4 + 30) {
+        return false;
+    }
+    const size_t n = (plc.size - 4) / 30;
+    size_t low = 0, high = n;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (plc.u32(4 * mid) < cp) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    if (low >= n || plc.u32(4 * low) != cp) {
+        return false;
+    }
+    anchor.setData(plc, 4 * (n + 1) + CFSPA::kSize * low);
+    shape = FindShape(shapes, anchor.spid);
+    return !anchor.impossible() && shape != nullptr;
+}
+
 bool DOvizDoc::readCps(CMsFIB::Pair pair, std::vector<uint32_t>& out, size_t count) const
 {
     out.clear();

@@ -13,6 +13,7 @@
 #include "word97/bfennik_doc.h"
 #include "word97/dviz_doc.h"
 #include "wordproc/font_line_height.h"
+#include "word97/word97_drawing.h"
 #include "word97/word97_lists.h"
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
@@ -1255,4 +1256,31 @@ TEST(Word97Tables, InnerEdgesTakeTheStrongerBorder)
     BRC coloured = single;
     coloured.cv = 0xFF;
     EXPECT_EQ(BFennikDoc::getRealCellAttr(&coloured, &single), &coloured) << "of two alike the coloured one";
+}
+
+TEST(Word97Drawings, AnAnchorReadsItsShapeAndPlaceAndNamesNoOtherShape)
+{
+    // spid 1026, the rectangle (100, 200, 1100, 700), bx column (2), by paragraph (2), wr 3,
+    // below the text, anchor locked.
+    std::vector<uint8_t> bytes = {0x02, 0x04, 0, 0, 100, 0, 0, 0, 200, 0, 0, 0, 0x4C, 0x04, 0, 0, 0xBC, 0x02, 0, 0};
+    const uint16_t bits = 2 << 1 | 2 << 3 | 3 << 5 | 1 << 14 | 1 << 15;
+    bytes.push_back(bits & 0xFF);
+    bytes.push_back(bits >> 8);
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
+    CFSPA anchor;
+    anchor.setData(View(bytes), 0);
+    EXPECT_EQ(anchor.spid, 1026);
+    EXPECT_EQ(anchor.xaRight, 1100);
+    EXPECT_EQ(anchor.yaBottom, 700);
+    EXPECT_EQ(anchor.bx, 2);
+    EXPECT_EQ(anchor.by, 2);
+    EXPECT_EQ(anchor.wr, 3);
+    EXPECT_EQ(anchor.fBelowText, 1);
+    EXPECT_EQ(anchor.fAnchorLock, 1);
+    EXPECT_FALSE(anchor.impossible());
+    // An id no shape carries names none, not the list's last.
+    const std::vector<W97Shape> shapes = {{1025}, {1026}, {1027}};
+    EXPECT_EQ(FindShape(shapes, 1026), &shapes[1]);
+    EXPECT_EQ(FindShape(shapes, 1028), nullptr);
+    EXPECT_EQ(FindShape({}, 1026), nullptr);
 }

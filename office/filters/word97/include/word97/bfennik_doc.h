@@ -231,6 +231,12 @@ private:
     // ran out: memoryShort set).
     bool createAnchorDrawing(const CHP& chp);
 
+    // The drawing anchored where Word's drawing character (8) stands: its frame from the
+    // shape its anchor names. False when no drawing shows there (no anchor, no shape of its
+    // id: an anchor naming no shape shows none); the shapes' frames come with the Office
+    // drawing records' reader.
+    bool createDrawing(uint32_t at);
+
     // Bookmarks: the document's bookmarks made from the reader's, and their marks' places in
     // the main text (a start before its end where both stand at one place).
     bool createBookmarks();

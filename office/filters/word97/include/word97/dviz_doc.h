@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "word97/word97_drawing.h"
 #include "word97/word97_lists.h"
 #include "word97/word97_picture.h"
 #include "word97/word97_props.h"
@@ -139,6 +140,11 @@ public:
     // the picture's length.
     bool readPicture(uint32_t fcPic, PIC& pic, uint32_t& pictureRecord) const;
 
+    // Drawings: the anchor at `cp` of the main text (or of the headers' story, by its CP
+    // there) and the shape it names; false when no anchor stands there, its coordinates are
+    // impossible or no shape carries its id.
+    bool drawingAt(uint32_t cp, bool header, CFSPA& anchor, const W97Shape*& shape) const;
+
     // The main text's bookmarks, each with a name, in the file's order.
     const std::vector<CDocBookMark>& bookmarks() const { return bookmarkList; }
 
@@ -148,6 +154,8 @@ public:
     // give or that is empty; a section past those the table names has none.
     enum HeaderStory { kEvenHeader, kOddHeader, kEvenFooter, kOddFooter, kFirstHeader, kFirstFooter, kStories };
     bool headerStory(size_t section, HeaderStory which, uint32_t& start, uint32_t& end) const;
+    // Where the header story starts among the document's CPs.
+    uint32_t headerBase() const;
 
     CMsFIB fib;
     CMsDOP dop;
@@ -169,11 +177,10 @@ private:
     bool readFieldInfo();
     bool readHeaderFooter();
     bool readNoteInfo();
+
     bool readBookMark();
     // The CPs of a PLC (`count` of them at most: all when 0), in order.
     bool readCps(CMsFIB::Pair pair, std::vector<uint32_t>& out, size_t count) const;
-    // Where the header story starts among the document's CPs, and its length.
-    uint32_t headerBase() const;
     bool readPage(uint32_t pageNumber, uint8_t* out) const;
     bool locate(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, uint32_t fc, W97Page& page,
                 int bytesPerRun);
@@ -205,6 +212,8 @@ private:
     std::vector<PCD> pieces;
     std::vector<CDocField> mainFields, headerFields;
     std::vector<CDocBookMark> bookmarkList;
+    // The drawing data's shapes (the Office drawing records' reader fills them).
+    std::vector<W97Shape> shapes;
     // The footnotes' and the endnotes' reference CPs and their texts' CPs in their story.
     std::vector<uint32_t> noteRefs[2], noteTexts[2];
     // The header story's PlcfHdd: its CPs, in the story.

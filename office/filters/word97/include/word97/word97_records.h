@@ -38,6 +38,8 @@ public:
         kClx = 33,
         kPlcfLst = 73,
         kPlfLfo = 74,
+        kPlcfspaMom = 40,
+        kPlcfspaHdr = 41,
         kPlcfendRef = 46,
         kPlcfendTxt = 47,
     };
