@@ -42,7 +42,7 @@ bool BFennikDoc::createPageFurniture()
     // Each story's frame by section; an empty one takes the previous section's.
     int32_t frames[DOvizDoc::kStories];
     std::fill(std::begin(frames), std::end(frames), CPageFurniture::kNone);
-    const bool facing = (reader.dop.flags0 & 1) != 0;
+    const bool facing = reader.dop.fFacingPages();
     for (size_t s = 0; s < reader.sectionCount() && !memoryShort; ++s) {
         const SEP sep = reader.section(s);
         for (int story = 0; story < DOvizDoc::kStories; ++story) {

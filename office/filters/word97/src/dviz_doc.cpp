@@ -128,7 +128,7 @@ int DOvizDoc::processTableStream()
 {
     const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() && readLIST() &&
                       readStyleSheet() && readPlcfPcd() && readFieldInfo() && readHeaderFooter() && readNoteInfo() &&
-                      readBookMark();
+                      readBookMark() && readTextBoxInfo();
     if (!read) {
         fail(kOutOfMemory);
         return 0;
@@ -308,6 +308,30 @@ void CDocBookMark::setBKFData(const W97Bytes& b, size_t offset)
     fPub = (bits >> 7) & 1;
     itcLim = (bits >> 8) & 0x7F;
     fCol = (bits >> 15) & 1;
+}
+
+bool DOvizDoc::readTextBoxInfo()
+{
+    // n + 1 CPs, then n 22-byte descriptors.
+    const CMsFIB::Pair pairs[2] = {CMsFIB::kPlcftxbxTxt, CMsFIB::kPlcfHdrtxbxTxt};
+    for (int kind = 0; kind < 2; ++kind) {
+        textBoxCps[kind].clear();
+        textBoxes[kind].clear();
+        W97Bytes plc;
+        if (!structure(pairs[kind], plc, false)) {
+            return false;
+        }
+        const size_t n = plc.size >= 4 ? (plc.size - 4) / (4 + FTXBXS::kSize) : 0;
+        for (size_t i = 0; i <= n && n > 0; ++i) {
+            textBoxCps[kind].push_back(plc.u32(4 * i));
+        }
+        for (size_t i = 0; i < n; ++i) {
+            FTXBXS box;
+            box.setData(plc, 4 * (n + 1) + FTXBXS::kSize * i);
+            textBoxes[kind].push_back(box);
+        }
+    }
+    return true;
 }
 
 bool DOvizDoc::readBookMark()

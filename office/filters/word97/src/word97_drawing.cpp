@@ -21,6 +21,16 @@ void CFSPA::setData(const W97Bytes& b, size_t offset)
     cTxbx = b.s32(offset + 22);
 }
 
+void FTXBXS::setData(const W97Bytes& b, size_t offset)
+{
+    iNextReuse = b.s32(offset);
+    cReusable = b.s32(offset + 4);
+    fReusable = b.s16(offset + 8);
+    reserved = b.u32(offset + 10);
+    lid = b.s32(offset + 14);
+    txidUndo = b.s32(offset + 18);
+}
+
 bool CFSPA::impossible() const
 {
     constexpr uint32_t kLargest = 0x0FFFFFFF;

@@ -373,6 +373,9 @@ bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
             itapGiven = true;
             break;
         case w97::sprmPFWidowControl: fWidowControl = byte; break;
+        // After their count bytes.
+        case w97::sprmPAnld80: anld.setData(op, 1); break;
+        case w97::sprmPNumRM: numrm.setData(op, 1); break;
         case w97::sprmPFWordWrap: fWordWrap = byte; break;
         case w97::sprmPWAlignFont: wAlignFont = op.u16(0); break;
         case w97::sprmPOutLvl: outLvl = byte; break;

@@ -1284,3 +1284,34 @@ TEST(Word97Drawings, AnAnchorReadsItsShapeAndPlaceAndNamesNoOtherShape)
     EXPECT_EQ(FindShape(shapes, 1028), nullptr);
     EXPECT_EQ(FindShape({}, 1026), nullptr);
 }
+
+TEST(Word97Pap, OldNumberingRecordsAreKept)
+{
+    // sprmPAnld80: upper roman, one character before and after, centred with a hang, from 3;
+    // sprmPNumRM: a numbering revision by author 2.
+    std::vector<uint8_t> anld(ANLD::kSize, 0);
+    anld[0] = 1;
+    anld[1] = 1;
+    anld[2] = 1;
+    anld[3] = 1 | 1 << 3;
+    anld[10] = 3;
+    anld[24] = '(';
+    std::vector<uint8_t> numrm(NUMRM::kSize, 0);
+    numrm[0] = 1;
+    numrm[2] = 2;
+    numrm[17] = 4;
+    std::vector<uint8_t> grpprl = {0x3E, 0xC6, static_cast<uint8_t>(anld.size())};
+    grpprl.insert(grpprl.end(), anld.begin(), anld.end());
+    grpprl.insert(grpprl.end(), {0x45, 0xC6, static_cast<uint8_t>(numrm.size())});
+    grpprl.insert(grpprl.end(), numrm.begin(), numrm.end());
+    const PAP pap = ApplyPap(PAP(), grpprl);
+    ASSERT_TRUE(pap.anld.present);
+    EXPECT_EQ(pap.anld.nfc, 1);
+    EXPECT_EQ(pap.anld.jc, 1);
+    EXPECT_EQ(pap.anld.fHang, 1);
+    EXPECT_EQ(pap.anld.iStartAt, 3);
+    EXPECT_EQ(pap.anld.rgxch[0], u'(');
+    ASSERT_TRUE(pap.numrm.present);
+    EXPECT_EQ(pap.numrm.ibstNumRM, 2);
+    EXPECT_EQ(pap.numrm.rgnfc[0], 4);
+}

@@ -179,6 +179,7 @@ private:
     bool readNoteInfo();
 
     bool readBookMark();
+    bool readTextBoxInfo();
     // The CPs of a PLC (`count` of them at most: all when 0), in order.
     bool readCps(CMsFIB::Pair pair, std::vector<uint32_t>& out, size_t count) const;
     bool readPage(uint32_t pageNumber, uint8_t* out) const;
@@ -212,6 +213,10 @@ private:
     std::vector<PCD> pieces;
     std::vector<CDocField> mainFields, headerFields;
     std::vector<CDocBookMark> bookmarkList;
+    // The text boxes' stories of the main text and of the headers: their CPs in the text box
+    // stories and their descriptors.
+    std::vector<uint32_t> textBoxCps[2];
+    std::vector<FTXBXS> textBoxes[2];
     // The drawing data's shapes (the Office drawing records' reader fills them).
     std::vector<W97Shape> shapes;
     // The footnotes' and the endnotes' reference CPs and their texts' CPs in their story.

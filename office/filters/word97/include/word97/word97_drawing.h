@@ -21,6 +21,17 @@ struct CFSPA {
     bool impossible() const;
 };
 
+// A text box story's descriptor in the text box tables (22 bytes read): the story's box
+// count or next reusable one, the reusable count and flag, the language and the undo id.
+struct FTXBXS {
+    static constexpr size_t kSize = 22;
+    int32_t iNextReuse = 0, cReusable = 0;
+    int16_t fReusable = 0;
+    uint32_t reserved = 0;
+    int32_t lid = 0, txidUndo = 0;
+    void setData(const W97Bytes& bytes, size_t offset);
+};
+
 // A shape of the drawing data by its id. The Office drawing records' reader fills the list
 // (not built into this reader yet: the list is empty and no anchored drawing shows).
 struct W97Shape {

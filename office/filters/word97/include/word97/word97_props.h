@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "word97/word97_bytes.h"
+#include "word97/word97_numbering.h"
 
 class CSTSHI;
 class TAP;
@@ -150,6 +151,9 @@ public:
     // The line between paragraphs of the same borders, and the bar beside the paragraph.
     BRC brcBetween, brcBar;
     SHD shd;
+    // Word 6's autonumbering of the paragraph and its number's revision mark.
+    ANLD anld;
+    NUMRM numrm;
 };
 
 class SEP {

@@ -42,6 +42,8 @@ public:
         kPlcfspaHdr = 41,
         kPlcfendRef = 46,
         kPlcfendTxt = 47,
+        kPlcftxbxTxt = 56,
+        kPlcfHdrtxbxTxt = 58,
     };
 
     CMsFIB() { init(); }
@@ -103,6 +105,8 @@ public:
     void setData(const W97Bytes& bytes);
 
     uint16_t flags0 = 0, rncFtn = 0, nFtn = 1;
+    // Odd and even pages take headers and footers of their own.
+    bool fFacingPages() const { return (flags0 & 1) != 0; }
     uint8_t options[4] = {};
     uint16_t copts = 0;
     int16_t dxaTab = 720;

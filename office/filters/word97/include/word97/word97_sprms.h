@@ -192,6 +192,9 @@ constexpr uint16_t sprmSTextFlow = 0x5033;
 constexpr uint16_t sprmSDxaColWidth = 0xF203;
 constexpr uint16_t sprmSDxaColSpacing = 0xF204;
 
+// The older numbering records of a paragraph.
+constexpr uint16_t sprmPAnld80 = 0xC63E;
+constexpr uint16_t sprmPNumRM = 0xC645;
 // Tables: the paragraph's place in them.
 constexpr uint16_t sprmPFInnerTableCell = 0x244B;
 constexpr uint16_t sprmPItap = 0x6649;
