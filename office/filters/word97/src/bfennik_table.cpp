@@ -18,6 +18,7 @@
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/text_att.h"
 
 namespace {
 
@@ -63,6 +64,22 @@ std::vector<int32_t> RowEdges(const TAP& tap, size_t cells)
     return edges;
 }
 
+// The black text of `lines` white.
+void WhitenBlackText(FennikDoc& doc, CLineList& lines)
+{
+    for (CLine* line = lines.getFirst(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            CCharSet* c = line->getCharSet(i);
+            const CTextAtt* att = c->isTextLink() ? doc.textAttArray.getAttr(c->attrId) : nullptr;
+            if (att != nullptr && att->textColor == 0) {
+                CTextAtt white = *att;
+                white.textColor = 0xFFFFFF;
+                c->attrId = doc.textAttArray.getAttrID(white);
+            }
+        }
+    }
+}
+
 // The lines of `from` moved to the end of `to`.
 void AppendLines(CLineList& to, CLineList& from)
 {
@@ -72,6 +89,17 @@ void AppendLines(CLineList& to, CLineList& from)
 }
 
 }  // namespace
+
+bool BFennikDoc::isChangeCellTextColor(const SHD& shd)
+{
+    // Its grey from 80 % black on (a hatch of its own never).
+    const W97Shade shade = shd.present ? createShadeColor(shd, false) : W97Shade();
+    if (shade.fill == -1 || shade.pattern != -1) {
+        return false;
+    }
+    const auto channel = [&](int shift) { return (shade.fill >> shift) & 0xFF; };
+    return 30 * channel(0) + 59 * channel(8) + 11 * channel(16) < 5250;
+}
 
 bool BFennikDoc::createTable(W97Table& table)
 {
@@ -367,7 +395,11 @@ bool BFennikDoc::makeTables(W97Table& collected)
                 const TC& tc = tap.rgtc[c];
                 cellFrame->setVerticalAlign(tc.vertAlign);
                 const SHD& shd = tap.rgshd[c];
-                const int32_t fill = shd.present ? createShadeColor(shd, false).fill : -1;
+                const W97Shade shade = shd.present ? createShadeColor(shd, false) : W97Shade();
+                const int32_t fill = shade.fill;
+                if (isChangeCellTextColor(shd) && cellFrame->lineList() != nullptr) {
+                    WhitenBlackText(doc, *cellFrame->lineList());
+                }
                 if (fill != -1 && cell->m_pFillShape == nullptr) {
                     cell->m_pFillShape = new CCellFillShape();
                 }

@@ -1315,3 +1315,28 @@ TEST(Word97Pap, OldNumberingRecordsAreKept)
     EXPECT_EQ(pap.numrm.ibstNumRM, 2);
     EXPECT_EQ(pap.numrm.rgnfc[0], 4);
 }
+
+TEST(Word97Tables, BlackTextTurnsWhiteOnADarkCell)
+{
+    const struct {
+        uint16_t ipat;
+        uint32_t fore, back;
+        bool dark;
+    } rows[] = {
+        {12, 0xFF000000u, 0xFF000000u, true},   // 80 % black
+        {11, 0xFF000000u, 0xFF000000u, false},  // 75 %
+        {0, 0xFF000000u, 0x202020u, true},      // clear, a dark back colour
+        {0, 0xFF000000u, 0xFFFF00u, false},     // clear, yellow
+        {14, 0xFF000000u, 0xFF000000u, false},  // a hatch
+        {1, 0x000080u, 0xFF000000u, true},      // solid dark red
+    };
+    for (const auto& row : rows) {
+        SHD shd;
+        shd.ipat = row.ipat;
+        shd.cvFore = row.fore;
+        shd.cvBack = row.back;
+        shd.present = true;
+        EXPECT_EQ(BFennikDoc::isChangeCellTextColor(shd), row.dark) << row.ipat << " " << row.back;
+    }
+    EXPECT_FALSE(BFennikDoc::isChangeCellTextColor(SHD()));
+}

@@ -153,6 +153,9 @@ public:
     // default when its type and width are at least the cell's (of two alike, the cell's
     // coloured one unless the default has a colour too).
     static const BRC* getRealCellAttr(const BRC* own, const BRC* fallback);
+    // Whether a cell of this shading shows its black text white: a fill dark enough, as Word
+    // draws it.
+    static bool isChangeCellTextColor(const SHD& shd);
     static std::u16string numberText(const LSTF& list, size_t level, const int32_t (&counters)[9],
                                      const char16_t* bulletFace = nullptr, bool* textFace = nullptr);
 
