@@ -393,9 +393,11 @@ bool DOvizDoc::readNoteInfo()
         if (lcb < 10) {
             noteRefs[kind].clear();
         }
-        // Out of order, the rest names no reference the text reaches in turn.
-        std::vector<uint32_t>& r = noteRefs[kind];
-        r.erase(std::is_sorted_until(r.begin(), r.end()), r.end());
+        // Out of order, the rest names no reference the text reaches in turn, and no text
+        // apart from the others': each note's text is converted once at most.
+        for (std::vector<uint32_t>* cps : {&noteRefs[kind], &noteTexts[kind]}) {
+            cps->erase(std::is_sorted_until(cps->begin(), cps->end()), cps->end());
+        }
     }
     return true;
 }
@@ -441,6 +443,8 @@ bool DOvizDoc::readHeaderFooter()
     for (size_t at = 0; plc.holds(at, 4); at += 4) {
         headerCps.push_back(plc.u32(at));
     }
+    // Out of order, the rest would make stories over the others'.
+    headerCps.erase(std::is_sorted_until(headerCps.begin(), headerCps.end()), headerCps.end());
     return true;
 }
 
