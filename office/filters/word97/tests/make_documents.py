@@ -169,14 +169,15 @@ def headers(d, rng):
         p = footer.paragraphs[0]
         p.text = "page "
         p._p.append(parse_xml('<w:fldSimple %s w:instr=" PAGE "><w:r><w:t>9</w:t></w:r></w:fldSimple>' % w))
-    for _ in range(70):
-        d.add_paragraph(sentence(rng, 20))
+    # Three pages in the first section (first, even, odd), as few words as that takes: the
+    # document seeds the fuzz harness, whose inputs stay fast.
+    for page in range(3):
+        d.add_paragraph(sentence(rng, 20)).paragraph_format.page_break_before = page > 0
     second = d.add_section(WD_SECTION.NEW_PAGE)
     second.different_first_page_header_footer = False
     second.header.is_linked_to_previous = False
     second.header.paragraphs[0].text = "second section header"
-    for _ in range(30):
-        d.add_paragraph(sentence(rng, 20))
+    d.add_paragraph(sentence(rng, 20))
 
 
 def notes(d, rng):
