@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """vantor-render on Word 97 documents: the DOCX test's seeded python-docx documents (styled
-text, sections of other sizes and columns) saved as .doc by LibreOffice (`soffice
+text, sections of other sizes and columns, headers and footers) saved as .doc by LibreOffice (`soffice
 --convert-to doc`), against LibreOffice's reading of each .doc (`soffice --convert-to
 pdf`, then `pdftotext`, in reading order): the whole text, whitespace runs made one blank,
-at least 0.99 alike (difflib); page counts within 3 %; page 1 rendered to a PNG. Three
+at least 0.99 alike (difflib), for seeded tables the same words; page counts within 3 %; page 1 rendered to a PNG. Three
 seeds in CI, VANTOR_RENDER_DOC_EVERY=1 for twenty; beside them a document of 24 pages, as
 .doc and as DOCX, longer than what the engine reads at its open, seven of thirty to sixty
 pages of text flowing from page to page (Times New Roman, Arial, Cambria, Calibri, and
@@ -13,7 +13,10 @@ each line is as tall as its font's own line or grid steps (a multiple giving up 
 the steps' room beyond the text), as wide as LibreOffice's face measures it, no paragraph
 leaves a lone line on a page, and runs of paragraphs kept with the next move to a page
 together. A python-docx bulleted list and a list of each symbol face bullet of the DOCX test,
-saved as .doc: each bullet is drawn as the mark LibreOffice draws. Usage: doc_test.py VANTOR_RENDER"""
+saved as .doc: each bullet is drawn as the mark LibreOffice draws. A PNG, a JPEG and a WMF picture
+inline: each as large as in LibreOffice's PDF and where its line starts (`render --zoom 75`
+against `pdftoppm -r 150`), within 2 pixels. Usage: doc_test.py VANTOR_RENDER"""
+import collections
 import os
 import subprocess
 import sys
@@ -21,13 +24,18 @@ import tempfile
 import unittest
 
 import docx_test
-from docx_test import SYMBOL_BULLETS, assert_bullets_drawn, bullets_document, normalised, seeded_document
+from docx_test import (SYMBOL_BULLETS, assert_bullets_drawn, bullets_document, joined_as_drawn, normalised,
+                       seeded_document)
 from likeness import likeness
 
 TOOL = None
 SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOC_EVERY") == "1" else (0, 7, 13)
-# What the Word 97 reader builds as LibreOffice shows it: styled text and sections.
-KINDS = ("text", "text", "section")
+# What the Word 97 reader builds as LibreOffice shows it: styled text, sections, headers and
+# footers with the page's number.
+KINDS = ("text", "text", "section", "furniture")
+# Tables with merged cells and shading: LibreOffice's PDF gives a merged cell's lines in
+# another reading order, so their words are judged, each as often as LibreOffice shows it.
+TABLE_KINDS = ("text", "table")
 LONG_PAGES = 24
 WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
 
@@ -97,6 +105,74 @@ def kept_document(path, seed, share, words, paragraphs):
     d.save(path)
 
 
+# Pictures of one colour each: a PNG, a JPEG and a metafile (a rectangle), inline in text.
+PICTURE_COLOURS = ((220, 30, 30), (30, 60, 220), (30, 170, 60))
+
+
+def placeable_metafile(colour):
+    """A placeable WMF of 1000 by 500 units at 1000 an inch: a rectangle filled with `colour`
+    (its background mode set a few times over, so that the records pass the 108 bytes by which
+    a compressed metafile is told)."""
+    import struct
+
+    def record(function, *words):
+        return struct.pack("<IH", 3 + len(words), function) + struct.pack("<%dH" % len(words), *words)
+
+    body = (record(0x020C, 500, 1000) + record(0x020B, 0, 0) +  # window extent, origin
+            struct.pack("<IHHBBBBH", 7, 0x02FC, 0, colour[0], colour[1], colour[2], 0, 0) +  # solid brush
+            record(0x012D, 0) + record(0x0102, 1) * 8 + record(0x041B, 500, 1000, 0, 0) + record(0x0000))
+    words = (len(body) + 18) // 2
+    header = struct.pack("<HHHIHIH", 1, 9, 0x300, words, 1, 14, 0)
+    placeable = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, 1000, 500, 1000, 0)
+    checksum = 0
+    for (word,) in struct.iter_unpack("<H", placeable[:20]):
+        checksum ^= word
+    return placeable[:20] + struct.pack("<H", checksum) + header + body
+
+
+def pictures_document(path):
+    """Text with a PNG, a JPEG and a WMF picture inline, each of its own colour and size."""
+    import io
+
+    import docx
+    from docx.opc.packuri import PackURI
+    from docx.shared import Inches
+    from PIL import Image
+    d = docx.Document()
+    d.add_paragraph(" ".join(WORDS))
+    for index, (kind, colour, width) in enumerate((("PNG", PICTURE_COLOURS[0], 2.0), ("JPEG", PICTURE_COLOURS[1], 1.5),
+                                                   ("PNG", PICTURE_COLOURS[2], 1.0))):
+        stream = io.BytesIO()
+        Image.new("RGB", (200, 100), colour).save(stream, kind, quality=95)
+        stream.seek(0)
+        p = d.add_paragraph("picture %d " % index)
+        p.add_run().add_picture(stream, width=Inches(width))
+        p.add_run(" after it")
+        if index == 2:
+            # The third is the metafile: its part holds a WMF instead.
+            blip = p._p.xpath(".//a:blip")[0]
+            part = d.part.related_parts[blip.get("{http://schemas.openxmlformats.org/officeDocument/2006/"
+                                                 "relationships}embed")]
+            part._blob = placeable_metafile(colour)
+            part._content_type = "image/x-wmf"
+            part.partname = PackURI("/word/media/picture.wmf")
+    d.add_paragraph(" ".join(reversed(WORDS)))
+    d.save(path)
+
+
+def picture_boxes(path, colours):
+    """The box (left, top, right, bottom in pixels) of each colour's pixels in a PNG page."""
+    import numpy
+    from PIL import Image
+    pixels = numpy.asarray(Image.open(path).convert("RGB")).astype(int)
+    boxes = []
+    for colour in colours:
+        near = (numpy.abs(pixels - numpy.array(colour)).max(axis=2) < 40)
+        ys, xs = numpy.nonzero(near)
+        boxes.append((xs.min(), ys.min(), xs.max(), ys.max()) if len(xs) else None)
+    return boxes
+
+
 def bulleted_document(path):
     """python-docx's bulleted list: its template's bullet is Symbol's private-use code."""
     import docx
@@ -134,6 +210,10 @@ class DocTest(unittest.TestCase):
         for seed in SEEDS:
             written.append(os.path.join(folder, "seed%d.docx" % seed))
             seeded_document(seed, written[-1], KINDS)
+        tabled = []
+        for seed in SEEDS:
+            tabled.append(os.path.join(folder, "tables%d.docx" % seed))
+            seeded_document(seed, tabled[-1], TABLE_KINDS)
         written.append(os.path.join(folder, "grid.docx"))
         grid_document(written[-1])
         # Cambria and Calibri as well: LibreOffice shows them in Caladea and Carlito.
@@ -158,18 +238,22 @@ class DocTest(unittest.TestCase):
             kept_document(written[-1], seed, share, words, paragraphs)
         written.append(os.path.join(folder, "long.docx"))
         long_document(written[-1])
+        cls.pictures = os.path.join(folder, "pictures.docx")
+        pictures_document(cls.pictures)
         bullets = [os.path.join(folder, name + ".docx") for name in ("bulleted", "faces")]
         bulleted_document(bullets[0])
         bullets_document(bullets[1])
         # One LibreOffice start for each kind of conversion (a start is most of a small one's time).
-        run("--convert-to", "doc:MS Word 97", "--outdir", folder, *written, *bullets)
+        run("--convert-to", "doc:MS Word 97", "--outdir", folder, *written, *bullets, *tabled, cls.pictures)
+        cls.pictures = cls.pictures[:-5] + ".doc"
         cls.documents = [name[:-5] + ".doc" for name in written]
+        cls.tabled = [name[:-5] + ".doc" for name in tabled]
         cls.bullets = [name[:-5] + ".doc" for name in bullets]
         # The long DOCX as well (under another name, for a PDF of its own): the engine reads
         # both kinds page by page.
         cls.documents.append(os.path.join(folder, "long-docx.docx"))
         os.symlink(written[-1], cls.documents[-1])
-        run("--convert-to", "pdf", "--outdir", folder, *cls.documents, *cls.bullets)
+        run("--convert-to", "pdf", "--outdir", folder, *cls.documents, *cls.bullets, *cls.tabled, cls.pictures)
 
     @classmethod
     def tearDownClass(cls):
@@ -193,6 +277,14 @@ class DocTest(unittest.TestCase):
                 ours, _, ratio = self.read(document)
                 self.assertGreaterEqual(ratio, 0.99, normalised("\f".join(ours))[:200])
 
+    def test_table_words_are_libreoffices(self):
+        for document in self.tabled:
+            with self.subTest(document=os.path.basename(document)):
+                ours, peer, _ = self.read(document)
+                # pdftotext reads the words of two cells that touch as one.
+                theirs = collections.Counter(normalised("\f".join(peer)).split())
+                self.assertEqual(joined_as_drawn(normalised("\f".join(ours)).split(), theirs), theirs)
+
     def test_pages_are_libreoffices(self):
         for document in self.documents:
             with self.subTest(document=os.path.basename(document)):
@@ -207,6 +299,29 @@ class DocTest(unittest.TestCase):
         for document, bullets in zip(self.bullets, faces):
             with self.subTest(document=os.path.basename(document)):
                 assert_bullets_drawn(self, document, bullets)
+
+    # Inline pictures (PNG, JPEG, WMF) are drawn as large as LibreOffice draws them and where
+    # their lines start: at 75 % (150 dots an inch) against its PDF at 150, each picture's
+    # size and left edge, and the first one's top, within 2 pixels. (A line holding a picture
+    # is laid out without the font's depth below it, so later lines stand a few pixels high.)
+    def test_pictures_stand_as_libreoffices(self):
+        folder = self.folder.name
+        ours = os.path.join(folder, "pictures-ours.png")
+        done = subprocess.run([TOOL, "render", "--page", "1", "--zoom", "75", "--output", ours, self.pictures],
+                              capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        subprocess.run(["pdftoppm", "-r", "150", "-f", "1", "-l", "1", "-png", "-singlefile", self.pictures[:-4] + ".pdf",
+                        os.path.join(folder, "pictures-peer")], check=True, timeout=60)
+        peer = picture_boxes(os.path.join(folder, "pictures-peer.png"), PICTURE_COLOURS)
+        for index, (box, theirs) in enumerate(zip(picture_boxes(ours, PICTURE_COLOURS), peer)):
+            with self.subTest(picture=index):
+                self.assertIsNotNone(theirs)
+                self.assertIsNotNone(box)
+                size = lambda b: (b[2] - b[0], b[3] - b[1])
+                self.assertLessEqual(max(abs(a - b) for a, b in zip(size(box), size(theirs))), 2, (box, theirs))
+                self.assertLessEqual(abs(box[0] - theirs[0]), 2, (box, theirs))
+                if index == 0:
+                    self.assertLessEqual(abs(box[1] - theirs[1]), 2, (box, theirs))
 
     def test_page_one_renders(self):
         document = self.documents[0]

@@ -24,6 +24,11 @@ constexpr uint16_t kParagraphEnd = 10;
 // The sub-types of a paragraph end that breaks the column or the page.
 constexpr uint8_t kColumnBreakMark = 1;
 constexpr uint8_t kPageBreakMark = 2;
+// Word's characters of an inline picture and of a drawing's anchor.
+constexpr uint16_t kPictureMark = 1;
+constexpr uint16_t kDrawingMark = 8;
+// Word's mark of a note's reference and of its number at its text's start.
+constexpr uint16_t kNoteMark = 2;
 // The character that breaks a column in Word's text.
 constexpr uint16_t kColumnBreak = 14;
 constexpr uint16_t kLineBreak = 11;
@@ -43,12 +48,7 @@ uint8_t BreakMark(uint16_t code, bool sectionEnds)
 
 int32_t PagedSize(int32_t size) { return std::clamp(size, kSmallestPage, kLargestPage); }
 
-BString Units(const std::u16string& text)
-{
-    BString name;
-    name.setUnicodeCodes(reinterpret_cast<const uint16_t*>(text.data()), static_cast<uint32_t>(text.size()));
-    return name;
-}
+BString Units(const std::u16string& text) { return BFennikDoc::toBString(text); }
 
 BString FaceName(const uint16_t* units)
 {
@@ -70,6 +70,13 @@ bool IsEastAsian(uint16_t c)
 BFennikDoc::BFennikDoc(Word97Context& ctx, DOvizDoc& source, FennikDoc& document)
     : context(ctx), reader(source), doc(document)
 {}
+
+BString BFennikDoc::toBString(const std::u16string& text)
+{
+    BString out;
+    out.setUnicodeCodes(reinterpret_cast<const uint16_t*>(text.data()), static_cast<uint32_t>(text.size()));
+    return out;
+}
 
 int BFennikDoc::getPaperSizeID(const SEP& sep)
 {
@@ -712,17 +719,20 @@ bool BFennikDoc::createBullet(const PAP& pap, const CHP& mark)
 
 CLine* BFennikDoc::createLine()
 {
-    CLine* line = AppendImportedLine(BodyLineList(doc), doc.getLastLine());
+    CLine* line = targetLines != nullptr ? AppendImportedLine(targetLines, targetLines->getLast())
+                                         : AppendImportedLine(BodyLineList(doc), doc.getLastLine());
     if (line == nullptr) {
         memoryShort = true;
         return nullptr;
     }
-    if (pendingSection != 0) {
+    // A section starts at a line of the body, not in a table's cell.
+    if (pendingSection != 0 && targetLines == nullptr) {
         auto* info = new CSectionInfomation();
         if (info == nullptr) {
             memoryShort = true;
         } else {
             fillSection(*info, reader.section(pendingSection));
+            info->furniture = pendingSection < sectionFurniture.size() ? sectionFurniture[pendingSection] : -1;
             line->m_pSection = info;
             line->m_status[3] |= 0x80;
         }
@@ -735,14 +745,14 @@ CLine* BFennikDoc::createLine()
     return line;
 }
 
-bool BFennikDoc::appendChar(uint16_t code, uint16_t attId, uint8_t subType)
+bool BFennikDoc::appendChar(uint16_t code, uint16_t attId, uint8_t subType, uint8_t linkType)
 {
     CLine* line = last;
     if (line == nullptr || line->getCharNum() >= kLineCharacters) {
         line = createLine();
     }
     CCharSetArray* chars = line != nullptr ? line->charSets() : nullptr;
-    if (chars == nullptr || chars->Add(CCharSet(code, attId, 0, subType)) == nullptr) {
+    if (chars == nullptr || chars->Add(CCharSet(code, attId, linkType, subType)) == nullptr) {
         memoryShort = true;
         return false;
     }
@@ -757,45 +767,61 @@ uint16_t BFennikDoc::textAttId(const CHP& chp)
     return static_cast<uint16_t>(doc.textAttArray.getAttrID(converted));
 }
 
+bool BFennikDoc::readParagraph(W97Paragraph& out)
+{
+    out.text.clear();
+    out.start = cp;
+    bool ended = false;
+    while (!ended && cp < storyEnd) {
+        W97Paragraph::Char c{};
+        if (!reader.charAt(cp, c.code, c.fc, c.piece)) {
+            if (reader.textUnreadable()) {
+                return false;
+            }
+            cp = storyEnd;  // text past the pieces or the stream: the story ends
+            break;
+        }
+        ++cp;
+        out.text.push_back(c);
+        ended = c.code == 13 || c.code == 7 || c.code == 12;
+    }
+    if (out.text.empty()) {
+        return true;
+    }
+    W97Page paraPage;
+    const bool formatted = reader.getParaBound(out.text.back().fc, paraPage);
+    out.pap = reader.getCurParaAttID(formatted ? &paraPage : nullptr, out.text.back().piece);
+    return !reader.textUnreadable();
+}
+
 bool BFennikDoc::convertParagraph()
+{
+    W97Paragraph para;
+    if (!readParagraph(para)) {
+        return false;
+    }
+    if (para.text.empty()) {
+        return true;
+    }
+    if (para.pap.depth() > 0) {
+        cp = para.start;
+        W97Table table;
+        return createTable(table) && makeTables(table);
+    }
+    return emitParagraph(para);
+}
+
+bool BFennikDoc::emitParagraph(const W97Paragraph& para)
 {
     paraFirst = nullptr;
     last = nullptr;
     paraLargest = 0;
     paraWidth = 0;
     paraLines.clear();
-    // The paragraph's characters first: its properties are those of its mark.
-    struct Char {
-        uint16_t code;
-        uint32_t fc;
-        uint32_t piece;
-    };
-    std::vector<Char> text;
-    bool ended = false;
-    while (!ended && cp < reader.textLength()) {
-        Char c{};
-        if (!reader.charAt(cp, c.code, c.fc, c.piece)) {
-            if (reader.textUnreadable()) {
-                return false;
-            }
-            cp = reader.textLength();  // text past the pieces or the stream: the story ends
-            break;
-        }
-        ++cp;
-        text.push_back(c);
-        ended = c.code == 13 || c.code == 7 || c.code == 12;
-    }
-    if (text.empty()) {
-        return true;
-    }
-    W97Page paraPage;
-    const bool formatted = reader.getParaBound(text.back().fc, paraPage);
-    const PAP pap = reader.getCurParaAttID(formatted ? &paraPage : nullptr, text.back().piece);
-    if (reader.textUnreadable()) {
-        return false;
-    }
+    const std::vector<W97Paragraph::Char>& text = para.text;
+    const PAP& pap = para.pap;
     if (pap.fTtp != 0 && text.size() == 1 && text[0].code == 7) {
-        return true;  // a row's end: its cells' paragraphs are the table's text until tables come
+        return true;  // a row's end outside its table: no text of its own
     }
     // A page break ends its paragraph as a section's end does; a section's own break kind
     // says how the next one starts.
@@ -808,7 +834,7 @@ bool BFennikDoc::convertParagraph()
     HostFontLines latinLines = kNaturalLines;
     HostFontLines asianLines = kNaturalLines;
     for (size_t i = 0; i < text.size(); ++i) {
-        const Char& c = text[i];
+        const W97Paragraph::Char& c = text[i];
         if (!charPageValid || c.piece != charPiece || c.fc < charPage.start || c.fc >= charPage.end) {
             charPageValid = reader.getCharBound(c.fc, charPage);
             charPiece = c.piece;
@@ -826,7 +852,14 @@ bool BFennikDoc::convertParagraph()
             latinLines = fontLineHeight(chp.ftcAscii);
             asianLines = fontLineHeight(chp.ftcFE);
         }
-        if (chp.fVanish != 0 && c.code != 13) {
+        if (!appendBookmarkMarks(para.start + static_cast<uint32_t>(i), attId)) {
+            return false;
+        }
+        const FieldShow show = fieldShows(para.start + static_cast<uint32_t>(i), c.code, attId);
+        if (memoryShort) {
+            return false;
+        }
+        if (show != kShown || (chp.fVanish != 0 && c.code != 13)) {
             continue;
         }
         uint16_t code = c.code;
@@ -844,6 +877,18 @@ bool BFennikDoc::convertParagraph()
             // A symbol font's character: its code in the font's private area is the font's own.
             code = chp.xchSym >= 0xF000 && chp.xchSym <= 0xF0FF ? chp.xchSym & 0xFF : chp.xchSym;
             special = false;
+        }
+        if (special && code == kNoteMark && createNotenode(para.start + static_cast<uint32_t>(i), attId)) {
+            continue;
+        }
+        if (special && code == kPictureMark && chp.fData == 0 && createAnchorDrawing(chp)) {
+            continue;
+        }
+        if (special && code == kDrawingMark && createDrawing(para.start + static_cast<uint32_t>(i))) {
+            continue;
+        }
+        if (memoryShort) {
+            return false;
         }
         bool end = false;
         const uint8_t mark = special ? 0 : BreakMark(code, sectionEnds);
@@ -902,7 +947,7 @@ bool BFennikDoc::convertParagraph()
     if (text.back().code == 12 || pap.fPageBreakBefore != 0) {
         runningHeight += pageTextHeight - runningHeight % pageTextHeight;
     }
-    if (const size_t next = reader.setNewSEP(cp); next != 0) {
+    if (const size_t next = inHeader || noteKind != 0 ? 0 : reader.setNewSEP(cp); next != 0) {
         pendingSection = next;
         const W97Columns c = createColumn(context.currentSep);
         pageTextHeight = std::max(1, PagedSize(context.currentSep.yaPage) - c.top - c.bottom);
@@ -918,7 +963,8 @@ int BFennikDoc::convert(int pageLimit)
         setDocumentInfo();
         createFontArray();
         createStyleAttArray();
-        if (!setFirstPage()) {
+        storyEnd = reader.textLength();
+        if (!setFirstPage() || !createBookmarks() || !createPageFurniture()) {
             return 0;
         }
     } else {
@@ -942,6 +988,9 @@ int BFennikDoc::convert(int pageLimit)
         }
     }
     if (complete()) {
+        if (!createEndnote()) {
+            return 0;
+        }
         if (pendingSection != 0 && createLine() != nullptr) {
             // A last section without text of its own still has its page.
             appendChar(kParagraphEnd, 0);

@@ -127,7 +127,8 @@ bool DOvizDoc::readTableStream()
 int DOvizDoc::processTableStream()
 {
     const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() && readLIST() &&
-                      readStyleSheet() && readPlcfPcd();
+                      readStyleSheet() && readPlcfPcd() && readFieldInfo() && readHeaderFooter() && readNoteInfo() &&
+                      readBookMark() && readTextBoxInfo();
     if (!read) {
         fail(kOutOfMemory);
         return 0;
@@ -148,6 +149,319 @@ bool DOvizDoc::structure(CMsFIB::Pair pair, W97Bytes& out, bool required) const
         return false;
     }
     out = tableView().sub(static_cast<size_t>(fc), static_cast<size_t>(lcb));
+    return true;
+}
+
+bool DOvizDoc::readFieldContents(std::vector<CDocField>& out, CMsFIB::Pair pair, uint32_t lastCp) const
+{
+    out.clear();
+    W97Bytes plc;
+    if (!structure(pair, plc, false)) {
+        return false;
+    }
+    // n + 1 CPs, then n two-byte FLDs: 6n + 4 bytes.
+    if (plc.size < 10) {
+        return true;
+    }
+    const size_t n = (plc.size - 4) / 6;
+    const size_t flds = 4 * (n + 1);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t cp = plc.u32(4 * i);
+        if (cp > lastCp || (!out.empty() && cp < out.back().cp)) {
+            break;  // past the story, or out of order: the rest is not the story's
+        }
+        CDocField field;
+        field.ch = plc.u8(flds + 2 * i) & 0x1F;
+        field.flt = plc.u8(flds + 2 * i + 1);
+        field.cp = cp;
+        if (field.ch >= kFieldBegin && field.ch <= kFieldEnd) {
+            out.push_back(field);
+        }
+    }
+    return true;
+}
+
+bool DOvizDoc::readFieldInfo()
+{
+    return readFieldContents(mainFields, CMsFIB::kPlcffldMom, textChars) &&
+           readFieldContents(headerFields, CMsFIB::kPlcffldHdr, fib.ccpHdd);
+}
+
+uint32_t DOvizDoc::headerBase() const
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{fib.ccpText} + fib.ccpFtn, UINT32_MAX));
+}
+
+const CDocField* DOvizDoc::fieldAt(uint32_t cp) const
+{
+    const bool header = cp >= headerBase() && fib.ccpHdd > 0;
+    const std::vector<CDocField>& fields = header ? headerFields : mainFields;
+    const uint32_t at = header ? cp - headerBase() : cp;
+    if (!header && cp >= textChars) {
+        return nullptr;
+    }
+    const auto found =
+        std::lower_bound(fields.begin(), fields.end(), at, [](const CDocField& f, uint32_t c) { return f.cp < c; });
+    return found != fields.end() && found->cp == at ? &*found : nullptr;
+}
+
+bool DOvizDoc::readPicture(uint32_t fcPic, PIC& pic, uint32_t& pictureRecord) const
+{
+    constexpr uint16_t kStoreEntry = 0xF007;
+    constexpr uint16_t kFirstPicture = 0xF018, kLastPicture = 0xF117;
+    constexpr uint32_t kStoreEntrySize = 36;
+    SvOleStream* data = context.dataStream;
+    uint8_t head[PIC::kHeaderSize];
+    if (!ReadAt(data, fcPic, head, sizeof head)) {
+        return false;
+    }
+    pic.setData({head, sizeof head}, 0);
+    const uint64_t end = uint64_t{fcPic} + static_cast<uint32_t>(std::max(pic.lcb, 0));
+    if (pic.cbHeader != PIC::kHeaderSize || end > data->Size()) {
+        return false;
+    }
+    uint64_t at = uint64_t{fcPic} + PIC::kHeaderSize;
+    if (pic.mm == PIC::kNamedShapeFile) {
+        uint8_t length = 0;
+        if (!ReadAt(data, static_cast<uint32_t>(at), &length, 1)) {
+            return false;
+        }
+        at += 1 + length;
+    }
+    // The records in turn, each whole inside the picture's length: the shape's container is
+    // passed over; a store entry's picture follows its fixed part and name.
+    while (at + 8 <= end) {
+        uint8_t header[8];
+        if (!ReadAt(data, static_cast<uint32_t>(at), header, sizeof header)) {
+            return false;
+        }
+        const W97Bytes h{header, sizeof header};
+        const uint16_t type = h.u16(2);
+        const uint64_t next = at + 8 + h.u32(4);
+        if (next > end) {
+            return false;
+        }
+        if (type == kStoreEntry) {
+            uint8_t name = 0;
+            if (h.u32(4) < kStoreEntrySize || !ReadAt(data, static_cast<uint32_t>(at + 8 + 33), &name, 1)) {
+                return false;
+            }
+            const uint64_t picture = at + 8 + kStoreEntrySize + name;
+            if (picture + 8 > next) {
+                return false;
+            }
+            pictureRecord = static_cast<uint32_t>(picture);
+            return true;
+        }
+        if (type >= kFirstPicture && type <= kLastPicture) {
+            pictureRecord = static_cast<uint32_t>(at);
+            return true;
+        }
+        at = next;  // a shape's container, or a record the picture has no use for
+    }
+    return false;
+}
+
+bool DOvizDoc::drawingAt(uint32_t cp, bool header, CFSPA& anchor, const W97Shape*& shape) const
+{
+    // n + 1 CPs, then n FSPAs: 30 bytes an anchor and 4 more.
+    W97Bytes plc;
+    if (!structure(header ? CMsFIB::kPlcfspaHdr : CMsFIB::kPlcfspaMom, plc, false) || plc.size < 4 + 30) {
+        return false;
+    }
+    const size_t n = (plc.size - 4) / 30;
+    size_t low = 0, high = n;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (plc.u32(4 * mid) < cp) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    if (low >= n || plc.u32(4 * low) != cp) {
+        return false;
+    }
+    anchor.setData(plc, 4 * (n + 1) + CFSPA::kSize * low);
+    shape = FindShape(shapes, anchor.spid);
+    return !anchor.impossible() && shape != nullptr;
+}
+
+bool DOvizDoc::readCps(CMsFIB::Pair pair, std::vector<uint32_t>& out, size_t count) const
+{
+    out.clear();
+    W97Bytes plc;
+    if (!structure(pair, plc, false)) {
+        return false;
+    }
+    for (size_t at = 0; plc.holds(at, 4) && (count == 0 || out.size() < count); at += 4) {
+        out.push_back(plc.u32(at));
+    }
+    return true;
+}
+
+void CDocBookMark::setBKFData(const W97Bytes& b, size_t offset)
+{
+    ibkl = b.u16(offset);
+    const uint16_t bits = b.u16(offset + 2);
+    itcFirst = bits & 0x7F;
+    fPub = (bits >> 7) & 1;
+    itcLim = (bits >> 8) & 0x7F;
+    fCol = (bits >> 15) & 1;
+}
+
+bool DOvizDoc::readTextBoxInfo()
+{
+    // n + 1 CPs, then n 22-byte descriptors.
+    const CMsFIB::Pair pairs[2] = {CMsFIB::kPlcftxbxTxt, CMsFIB::kPlcfHdrtxbxTxt};
+    for (int kind = 0; kind < 2; ++kind) {
+        textBoxCps[kind].clear();
+        textBoxes[kind].clear();
+        W97Bytes plc;
+        if (!structure(pairs[kind], plc, false)) {
+            return false;
+        }
+        const size_t n = plc.size >= 4 ? (plc.size - 4) / (4 + FTXBXS::kSize) : 0;
+        for (size_t i = 0; i <= n && n > 0; ++i) {
+            textBoxCps[kind].push_back(plc.u32(4 * i));
+        }
+        for (size_t i = 0; i < n; ++i) {
+            FTXBXS box;
+            box.setData(plc, 4 * (n + 1) + FTXBXS::kSize * i);
+            textBoxes[kind].push_back(box);
+        }
+    }
+    return true;
+}
+
+bool DOvizDoc::readBookMark()
+{
+    bookmarkList.clear();
+    W97Bytes names;
+    if (!structure(CMsFIB::kSttbfBkmk, names, false)) {
+        return false;
+    }
+    // An extended string table: 0xFFFF, the count, the extra bytes of each entry, then each
+    // entry's character count, characters and extra bytes.
+    if (names.size < 6 || names.u16(0) != 0xFFFF) {
+        return true;
+    }
+    const size_t count = names.u16(2);
+    const size_t extra = names.u16(4);
+    size_t at = 6;
+    for (size_t i = 0; i < count && names.holds(at, 2); ++i) {
+        const size_t length = names.u16(at);
+        if (!names.holds(at + 2, 2 * length)) {
+            break;
+        }
+        CDocBookMark mark;
+        for (size_t c = 0; c < length; ++c) {
+            mark.name.push_back(static_cast<char16_t>(names.u16(at + 2 + 2 * c)));
+        }
+        bookmarkList.push_back(std::move(mark));
+        at += 2 + 2 * length + extra;
+    }
+    std::vector<uint32_t> starts, ends;
+    W97Bytes bkf;
+    if (!readCps(CMsFIB::kPlcfBkf, starts, bookmarkList.size()) || !structure(CMsFIB::kPlcfBkf, bkf, false) ||
+        !readCps(CMsFIB::kPlcfBkl, ends, 0)) {
+        return false;
+    }
+    // The BKFs follow the n + 1 starts; a bookmark without a start or an end is dropped.
+    const size_t n = std::min({bookmarkList.size(), bkf.size >= 4 ? (bkf.size - 4) / 8 : 0, starts.size()});
+    bookmarkList.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        CDocBookMark& mark = bookmarkList[i];
+        mark.start = std::min(starts[i], textChars);
+        mark.setBKFData(bkf, 4 * (n + 1) + 4 * i);
+        mark.end = mark.ibkl < ends.size() ? std::clamp(ends[mark.ibkl], mark.start, textChars) : mark.start;
+    }
+    return true;
+}
+
+bool DOvizDoc::readNoteInfo()
+{
+    // References: n + 1 CPs and n two-byte FRDs (6n + 4 bytes); texts: n + 2 CPs.
+    const CMsFIB::Pair refs[2] = {CMsFIB::kPlcffndRef, CMsFIB::kPlcfendRef};
+    const CMsFIB::Pair texts[2] = {CMsFIB::kPlcffndTxt, CMsFIB::kPlcfendTxt};
+    for (int kind = 0; kind < 2; ++kind) {
+        const uint32_t lcb = fib.lcb(refs[kind]);
+        if (!readCps(refs[kind], noteRefs[kind], lcb >= 4 ? (lcb - 4) / 6 : 0) ||
+            !readCps(texts[kind], noteTexts[kind], 0)) {
+            return false;
+        }
+        if (lcb < 10) {
+            noteRefs[kind].clear();
+        }
+        // Out of order, the rest names no reference the text reaches in turn, and no text
+        // apart from the others': each note's text is converted once at most.
+        for (std::vector<uint32_t>* cps : {&noteRefs[kind], &noteTexts[kind]}) {
+            cps->erase(std::is_sorted_until(cps->begin(), cps->end()), cps->end());
+        }
+    }
+    return true;
+}
+
+bool DOvizDoc::noteAt(bool endnote, uint32_t cp, size_t& index) const
+{
+    const std::vector<uint32_t>& refs = noteRefs[endnote ? 1 : 0];
+    const auto found = std::lower_bound(refs.begin(), refs.end(), cp);
+    if (found == refs.end() || *found != cp) {
+        return false;
+    }
+    index = static_cast<size_t>(found - refs.begin());
+    return true;
+}
+
+bool DOvizDoc::noteStory(bool endnote, size_t index, uint32_t& start, uint32_t& end) const
+{
+    const std::vector<uint32_t>& texts = noteTexts[endnote ? 1 : 0];
+    // The footnotes follow the main text; the endnotes the headers and the comments.
+    const uint64_t base =
+        endnote ? uint64_t{fib.ccpText} + fib.ccpFtn + fib.ccpHdd + fib.ccpMcr + fib.ccpAtn : uint64_t{fib.ccpText};
+    const uint32_t length = endnote ? fib.ccpEdn : fib.ccpFtn;
+    if (index + 1 >= texts.size()) {
+        return false;
+    }
+    const uint32_t from = std::min(texts[index], length);
+    const uint32_t to = std::min(texts[index + 1], length);
+    if (to <= from || base + to > UINT32_MAX) {
+        return false;
+    }
+    start = static_cast<uint32_t>(base + from);
+    end = static_cast<uint32_t>(base + to);
+    return true;
+}
+
+bool DOvizDoc::readHeaderFooter()
+{
+    headerCps.clear();
+    W97Bytes plc;
+    if (!structure(CMsFIB::kPlcfHdd, plc, false)) {
+        return false;
+    }
+    for (size_t at = 0; plc.holds(at, 4); at += 4) {
+        headerCps.push_back(plc.u32(at));
+    }
+    // Out of order, the rest would make stories over the others'.
+    headerCps.erase(std::is_sorted_until(headerCps.begin(), headerCps.end()), headerCps.end());
+    return true;
+}
+
+bool DOvizDoc::headerStory(size_t section, HeaderStory which, uint32_t& start, uint32_t& end) const
+{
+    // Six note separators first, then six stories a section.
+    const uint64_t index = kStories + uint64_t{section} * kStories + which;
+    if (fib.ccpHdd == 0 || index + 1 >= headerCps.size()) {
+        return false;
+    }
+    const uint32_t from = std::min(headerCps[static_cast<size_t>(index)], fib.ccpHdd);
+    const uint32_t to = std::min(headerCps[static_cast<size_t>(index) + 1], fib.ccpHdd);
+    if (to <= from) {
+        return false;
+    }
+    start = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{headerBase()} + from, UINT32_MAX));
+    end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{headerBase()} + to, UINT32_MAX));
     return true;
 }
 
@@ -634,8 +948,8 @@ bool DOvizDoc::applyHugePapx(PAP& pap, uint32_t offset) const
         return false;
     }
     // Paragraph sprms only, each whole: a character or unknown group's sprm has no size
-    // here, so nothing after it can be placed. Pictures, sections and tables the paragraph
-    // does not keep are passed over.
+    // here, so nothing after it can be placed. Pictures and sections the paragraph does not
+    // keep are passed over; a row's table properties are its own.
     size_t at = 0;
     const W97Bytes bytes{grpprl.data(), grpprl.size()};
     while (bytes.holds(at, 3)) {
@@ -645,7 +959,7 @@ bool DOvizDoc::applyHugePapx(PAP& pap, uint32_t offset) const
         if (operandSize < 0 || group < 1 || group == 2 || group > 5) {
             return false;
         }
-        if (group == 1) {
+        if (group == 1 || group == 5) {
             pap.uncompressPAPXOpCode(opcode, bytes.sub(at + 2, static_cast<size_t>(operandSize)));
         }
         at += 2 + static_cast<size_t>(operandSize);

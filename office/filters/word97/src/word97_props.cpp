@@ -6,6 +6,7 @@
 
 #include "word97/word97_styles.h"
 #include "word97/word97_sprms.h"
+#include "word97/word97_table.h"
 
 using w97::IcoColour;
 using w97::SprmGroup;
@@ -278,6 +279,14 @@ void PAP::permuteStyle(const W97Bytes& op)
 
 bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
 {
+    if (SprmGroup(opcode) == 5) {
+        // A copy of the row's properties of its own once it changes them.
+        if (tap == nullptr || tap.use_count() > 1) {
+            tap = std::make_shared<TAP>(tap != nullptr ? *tap : TAP());
+        }
+        tap->uncompressTAPXOpCode(opcode, op, fTtp != 0 || fInnerTtp != 0);
+        return true;
+    }
     if (SprmGroup(opcode) != 1) {
         return false;
     }
@@ -352,9 +361,21 @@ bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
         case w97::sprmPBrcRight: brcRight.setNewData(op, 1); break;
         case w97::sprmPShd80: shd.setData(op, 0); break;
         case w97::sprmPShd: shd.setNewData(op, 1); break;
-        case w97::sprmPFTtp:
-        case w97::sprmPFInnerTtp: fTtp = byte; break;
+        case w97::sprmPFTtp: fTtp = byte; break;
+        case w97::sprmPFInnerTtp: fInnerTtp = byte; break;
+        case w97::sprmPFInnerTableCell: fInnerTableCell = byte; break;
+        case w97::sprmPItap:
+            itap = std::clamp<int32_t>(op.s32(0), 0, INT16_MAX);
+            itapGiven = true;
+            break;
+        case w97::sprmPDtap:
+            itap = static_cast<int32_t>(std::clamp<int64_t>(int64_t{itap} + op.s32(0), 0, INT16_MAX));
+            itapGiven = true;
+            break;
         case w97::sprmPFWidowControl: fWidowControl = byte; break;
+        // After their count bytes.
+        case w97::sprmPAnld80: anld.setData(op, 1); break;
+        case w97::sprmPNumRM: numrm.setData(op, 1); break;
         case w97::sprmPFWordWrap: fWordWrap = byte; break;
         case w97::sprmPWAlignFont: wAlignFont = op.u16(0); break;
         case w97::sprmPOutLvl: outLvl = byte; break;

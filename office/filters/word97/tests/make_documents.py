@@ -107,6 +107,117 @@ def table(d, rng):
     d.add_paragraph(sentence(rng, 10))
 
 
+def tables(d, rng):
+    """Merged cells across and down, a table in a cell (and one in its cell), shading."""
+    from docx.oxml import parse_xml
+    w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    d.add_paragraph(sentence(rng, 8))
+    t = d.add_table(rows=4, cols=4)
+    t.style = "Table Grid"
+    for i, cell in enumerate(t._cells):
+        cell.text = "%s %d" % (rng.choice(WORDS), i)
+    t.cell(0, 0).merge(t.cell(0, 1)).text = "across"
+    t.cell(1, 3).merge(t.cell(3, 3)).text = "down"
+    t.cell(2, 0).merge(t.cell(3, 1)).text = "block"
+    t.cell(0, 2)._tc.get_or_add_tcPr().append(parse_xml('<w:shd %s w:val="clear" w:color="auto" w:fill="FFC000"/>' % w))
+    d.add_paragraph(sentence(rng, 8))
+    outer = d.add_table(rows=2, cols=2)
+    outer.style = "Table Grid"
+    for i, cell in enumerate(outer._cells):
+        cell.text = "outer %d" % i
+    inner = outer.cell(0, 1).add_table(rows=2, cols=2)
+    for i, cell in enumerate(inner._cells):
+        cell.text = "inner %d" % i
+    inner.cell(1, 1).add_table(rows=1, cols=2).cell(0, 1).text = "deepest"
+    outer.cell(1, 0).add_paragraph(sentence(rng, 4))
+    d.add_paragraph(sentence(rng, 8))
+
+
+def fields(d, rng):
+    """A link, a page number field and a bookmark among text."""
+    from docx.opc.constants import RELATIONSHIP_TYPE
+    from docx.oxml import parse_xml
+    w = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+         'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"')
+    link = d.part.relate_to("https://example.com/report", RELATIONSHIP_TYPE.HYPERLINK, is_external=True)
+    p = d.add_paragraph(sentence(rng, 4) + " ")
+    p._p.append(parse_xml('<w:hyperlink %s r:id="%s"><w:r><w:t>the linked words</w:t></w:r></w:hyperlink>' % (w, link)))
+    p.add_run(" " + sentence(rng, 3))
+    p = d.add_paragraph("page ")
+    p._p.append(parse_xml('<w:fldSimple %s w:instr=" PAGE "><w:r><w:t>1</w:t></w:r></w:fldSimple>' % w))
+    p.add_run(" of the text")
+    p = d.add_paragraph(sentence(rng, 3) + " ")
+    p._p.append(parse_xml('<w:bookmarkStart %s w:id="7" w:name="marked"/>' % w))
+    p.add_run("marked words")
+    p._p.append(parse_xml('<w:bookmarkEnd %s w:id="7"/>' % w))
+    p.add_run(" " + sentence(rng, 3))
+    d.add_paragraph(sentence(rng, 6))
+
+
+def headers(d, rng):
+    """First, odd and even pages' headers, a footer with the page's number, and a second
+    section with an odd header of its own that keeps the first's even one."""
+    from docx.oxml import parse_xml
+    w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    d.settings.odd_and_even_pages_header_footer = True
+    first = d.sections[0]
+    first.different_first_page_header_footer = True
+    first.first_page_header.paragraphs[0].text = "first page header"
+    first.header.paragraphs[0].text = "odd page header"
+    first.even_page_header.paragraphs[0].text = "even page header"
+    for footer in (first.footer, first.even_page_footer):
+        p = footer.paragraphs[0]
+        p.text = "page "
+        p._p.append(parse_xml('<w:fldSimple %s w:instr=" PAGE "><w:r><w:t>9</w:t></w:r></w:fldSimple>' % w))
+    # Three pages in the first section (first, even, odd), as few words as that takes: the
+    # document seeds the fuzz harness, whose inputs stay fast.
+    for page in range(3):
+        d.add_paragraph(sentence(rng, 20)).paragraph_format.page_break_before = page > 0
+    second = d.add_section(WD_SECTION.NEW_PAGE)
+    second.different_first_page_header_footer = False
+    second.header.is_linked_to_previous = False
+    second.header.paragraphs[0].text = "second section header"
+    d.add_paragraph(sentence(rng, 20))
+
+
+def notes(d, rng):
+    """Footnotes where their references stand (one in a table's cell) and endnotes after the
+    text: python-docx's package given the two notes parts."""
+    from docx.opc.packuri import PackURI
+    from docx.opc.part import Part
+    from docx.oxml import parse_xml
+    main = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+    w = 'xmlns:w="%s"' % main
+    kinds = {"footnote": [], "endnote": []}
+
+    def reference(p, kind):
+        number = len(kinds[kind]) + 1
+        kinds[kind].append("%s %d %s" % (kind, number, sentence(rng, rng.randint(3, 8))))
+        p._p.append(parse_xml('<w:r %s><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:%sReference w:id="%d"/>'
+                              '</w:r>' % (w, kind, number)))
+
+    for i in range(6):
+        p = d.add_paragraph(sentence(rng, rng.randint(10, 30)))
+        reference(p, "footnote" if i % 2 == 0 else "endnote")
+        p.add_run(" " + sentence(rng, 5))
+    t = d.add_table(rows=1, cols=2)
+    t.cell(0, 0).text = "noted cell"
+    reference(t.cell(0, 0).paragraphs[0], "footnote")
+    d.add_paragraph(sentence(rng, 8))
+    for kind, texts in kinds.items():
+        body = "".join('<w:%s w:id="%d"><w:p><w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:%sRef/></w:r>'
+                       '<w:r><w:t xml:space="preserve"> %s</w:t></w:r></w:p></w:%s>' % (kind, i + 1, kind, text, kind)
+                       for i, text in enumerate(texts))
+        separators = ('<w:%s w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:%s>'
+                      '<w:%s w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p>'
+                      '</w:%s>' % ((kind,) * 4))
+        xml = '<w:%ss %s>%s%s</w:%ss>' % (kind, w, separators, body, kind)
+        part = Part(PackURI("/word/%ss.xml" % kind),
+                    "application/vnd.openxmlformats-officedocument.wordprocessingml.%ss+xml" % kind, xml.encode(),
+                    d.part.package)
+        d.part.relate_to(part, "http://schemas.openxmlformats.org/officeDocument/2006/relationships/%ss" % kind)
+
+
 def borders(d, rng):
     from docx.oxml import parse_xml
     w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
@@ -192,7 +303,8 @@ def typography(d, rng):
 DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "sections": sections,
              "hangul": hangul, "long": long_text, "table": table,
              "borders": borders,
-             "private": private, "lists": lists, "typography": typography}
+             "private": private, "lists": lists, "typography": typography, "tables": tables,
+             "fields": fields, "headers": headers, "notes": notes}
 
 
 def inherited(value_of, *chain):
@@ -223,6 +335,65 @@ def own_line(family):
                            check=True).stdout.split("\n")
     face = freetype.Face(found[0], int(found[1] or 0))
     return face.height / face.units_per_EM
+
+
+def table_cells(d):
+    """Every table's cells, tables in cells after the cell's table, in the order they stand:
+    "cell TABLE ROW SPAN ROWS TEXT" (the grid columns and rows it takes; TEXT its paragraphs'
+    texts joined by a line feed, in hex, "-" for none). Cells continuing a merge are the
+    merge's."""
+    out = []
+    for t, tbl in enumerate(d.element.body.iter(qn("w:tbl"))):
+        rows = [[tc for tc in tr if tc.tag == qn("w:tc")] for tr in tbl if tr.tag == qn("w:tr")]
+
+        def props(tc):
+            pr = tc.find(qn("w:tcPr"))
+            span = pr.find(qn("w:gridSpan")) if pr is not None else None
+            merge = pr.find(qn("w:vMerge")) if pr is not None else None
+            return (int(span.get(qn("w:val"))) if span is not None else 1,
+                    None if merge is None else merge.get(qn("w:val"), "continue"))
+
+        columns = []
+        for row in rows:
+            at, starts = 0, []
+            for tc in row:
+                starts.append(at)
+                at += props(tc)[0]
+            columns.append(starts)
+        for r, row in enumerate(rows):
+            for c, tc in enumerate(row):
+                span, merge = props(tc)
+                if merge == "continue":
+                    continue
+                down = 1
+                if merge == "restart":
+                    while r + down < len(rows) and columns[r][c] in columns[r + down]:
+                        below = rows[r + down][columns[r + down].index(columns[r][c])]
+                        if props(below)[1] != "continue":
+                            break
+                        down += 1
+                text = "\n".join("".join(x.text or "" for x in p.iter(qn("w:t"))) for p in tc if p.tag == qn("w:p"))
+                out.append("cell %d %d %d %d %s" % (t, r, span, down, text.encode().hex() or "-"))
+    return out
+
+
+def note_texts(path):
+    """The texts of the DOCX's footnotes and endnotes in their order: "note KIND TEXT" (the
+    text's words joined by "_"), separators left out."""
+    import zipfile
+    from xml.etree import ElementTree
+    out = []
+    with zipfile.ZipFile(path) as package:
+        for kind in ("footnote", "endnote"):
+            name = "word/%ss.xml" % kind
+            if name not in package.namelist():
+                continue
+            for note in ElementTree.fromstring(package.read(name)).iter(qn("w:" + kind)):
+                if note.get(qn("w:type")) in ("separator", "continuationSeparator", "continuationNotice"):
+                    continue
+                text = "".join(t.text or "" for t in note.iter(qn("w:t")))
+                out.append("note %s %s" % (kind, "_".join(text.split())))
+    return out
 
 
 def judge(path, out):
@@ -274,6 +445,8 @@ def judge(path, out):
                 bool(font("strike")), size.pt * 2 if size is not None else default_size,
                 (font("name") or "").replace(" ", "_")))
             at += len(r.text)
+    lines += table_cells(d)
+    lines += note_texts(path)
     for s in d.sections:
         cols = s._sectPr.find(qn("w:cols"))
         count = int(cols.get(qn("w:num"), "1")) if cols is not None else 1

@@ -304,3 +304,102 @@ TEST_F(Word97Open, ListItemsFindTheirListsWithoutSearching)
 }
 
 }  // namespace
+
+namespace {
+
+// The document's text replaced by pieces of 8-bit text, each with its own property group
+// (its paragraphs' and characters' sprms), written over the text's first bytes so that the
+// bin tables' runs hold them.
+void PiecesWithProperties(Streams& streams, const std::vector<std::pair<std::string, std::string>>& pieces)
+{
+    std::string& word = streams["WordDocument"];
+    const std::string& table = streams.at("1Table");
+    size_t at = Get32(word, kPieces);
+    while (table[at] == 1) {
+        at += 3 + Get16(table, at + 1);
+    }
+    const uint32_t count = (Get32(table, at + 1) - 4) / 12;
+    const uint32_t fc = Get32(table, at + 5 + 4 * (count + 1) + 2);
+    uint32_t offset = (fc & 0x40000000u) != 0 ? (fc & ~0x40000000u) / 2 : fc;
+    std::string groups, cps, pcds;
+    uint32_t cp = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const auto& [text, grpprl] = pieces[i];
+        groups += "\x01" + Bytes16(static_cast<uint16_t>(grpprl.size())) + grpprl;
+        cps += Bytes32(cp);
+        pcds += Bytes16(0) + Bytes32(offset * 2 | 0x40000000u) + Bytes16(static_cast<uint16_t>(i << 1 | 1));
+        EXPECT_LE(offset + text.size(), word.size());
+        word.replace(offset, text.size(), text);
+        offset += static_cast<uint32_t>(text.size());
+        cp += static_cast<uint32_t>(text.size());
+    }
+    cps += Bytes32(cp);
+    Replace(streams, kPieces, groups + "\x02" + Bytes32(static_cast<uint32_t>(cps.size() + pcds.size())) + cps + pcds);
+    Put32(word, kText, cp);
+}
+
+std::string Repeated(const std::string& unit, size_t count)
+{
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        out += unit;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Word97Open, ARowOfMoreCellsThanTheFormatHoldsKeepsTheirText)
+{
+    // 300 cells, and a row end declaring 255 cells with the edges of two: the row holds the
+    // format's 63 cells, the last of them the text of those past it.
+    Streams streams = ReadStreams(DocumentPath("long"));
+    const std::string inTable = Bytes16(0x2416) + "\x01";
+    const std::string definition = Bytes16(0xD608) + Bytes16(8) + "\xFF" + Bytes16(0) + Bytes16(1440) + Bytes16(2880);
+    PiecesWithProperties(streams, {{Repeated("x\x07", 300), inTable},
+                                   {"\x07", inTable + Bytes16(0x2417) + "\x01" + definition},
+                                   {"after\r", ""}});
+    OpenBounded(streams, {});
+    ASSERT_EQ(doc->resultCode, 1);
+    std::vector<std::string> expected(300, "x");
+    expected.push_back("after");
+    EXPECT_EQ(Paragraphs(), expected);
+    const std::vector<const CFrame*> tables = TablesIn(doc, doc->getFirstLine());
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(TableCells(tables[0]).size(), 63u);
+}
+
+TEST_F(Word97Open, TablesNestedTenThousandDeepAreReadIntoTheDeepestKept)
+{
+    // Each paragraph an inner table's cell 10,000 tables deep, no row ending: the tables
+    // nest as deep as the reader keeps them, the text in the deepest.
+    Streams streams = ReadStreams(DocumentPath("long"));
+    const std::string deep = Bytes16(0x2416) + "\x01" + Bytes16(0x6649) + Bytes32(10000) + Bytes16(0x244B) + "\x01";
+    PiecesWithProperties(streams, {{Repeated("y\r", 50), deep}, {"after\r", ""}});
+    OpenBounded(streams, {});
+    ASSERT_EQ(doc->resultCode, 1);
+    std::vector<std::string> expected(50, "y");
+    expected.push_back("after");
+    EXPECT_EQ(Paragraphs(), expected);
+    EXPECT_EQ(TablesIn(doc, doc->getFirstLine()).size(), 16u);
+}
+
+TEST_F(Word97Open, MarksNamingNothingOrPointingPastTheirStreamsShowNothing)
+{
+    // A picture character whose picture lies past the "Data" stream (there is none), a note
+    // mark no note list names, a drawing anchor no anchor table names.
+    Streams streams = ReadStreams(DocumentPath("long"));
+    const std::string special = Bytes16(0x0855) + "\x01";
+    PiecesWithProperties(streams, {{"a", ""},
+                                   {"\x01", special + Bytes16(0x6A03) + Bytes32(0xFFFFFF00u)},
+                                   {"b\rc", ""},
+                                   {"\x02", special},
+                                   {"d", ""},
+                                   {"\x08", special},
+                                   {"e\r", ""}});
+    OpenBounded(streams, {});
+    ASSERT_EQ(doc->resultCode, 1);
+    EXPECT_EQ(Paragraphs(), (std::vector<std::string>{"ab",
+                                                      "c\xEF\xBF\xBD"
+                                                      "de"}));
+}

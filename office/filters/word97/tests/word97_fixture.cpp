@@ -19,7 +19,9 @@
 #include "rt/try_frame.h"
 #include "text_import_fixture.h"
 #include "word97/word97_reader.h"
+#include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/table.h"
 
 namespace word97_testing {
 
@@ -189,7 +191,91 @@ void Word97Import::OpenBounded(const Streams& streams, std::initializer_list<Wor
     EXPECT_LE(peak - before, 16 * file + (16u << 20)) << "a file of " << file << " bytes";
 }
 
-std::vector<std::string> Word97Import::Paragraphs() const { return wordproc_testing::Paragraphs(doc); }
+namespace {
+
+// The paragraphs of `lines` into `out`, a table standing in them as its cells' paragraphs
+// row by row, cell by cell (tables in cells where they stand), as LibreOffice's text gives
+// them; with `depth` past `deepest`, tables leave nothing.
+void ListParagraphs(const FennikDoc* doc, const CLine* first, std::vector<std::string>& out, int depth,
+                    int deepest = 64)
+{
+    std::u16string text;
+    for (const CLine* line = first; line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            if (c->isAnchorLink()) {
+                const CFrame* frame = c->getFrame(doc);
+                if (frame != nullptr && frame->m_nType == CFrame::kTable && depth < deepest) {
+                    for (const CBCell* cell : TableCells(frame)) {
+                        ListParagraphs(doc, cell->m_pFrame->lineList()->getFirst(), out, depth + 1, deepest);
+                    }
+                }
+                continue;
+            }
+            const bool mark = c->isBookmarkLink() != 0 || (c->isFieldLink() != 0 && !c->isTextLink());
+            if (c->code != 10 && !mark) {
+                text.push_back(static_cast<char16_t>(c->code));
+            }
+        }
+        if (line->endsWithParagraphMark() &&
+            !(text.empty() && line->getCharNum() > 0 && line->getCharSet(0)->isAnchorLink())) {
+            out.push_back(wordproc_testing::Utf8(text));
+            text.clear();
+        }
+    }
+    if (!text.empty()) {
+        out.push_back(wordproc_testing::Utf8(text) + "<unended>");
+    }
+}
+
+}  // namespace
+
+std::vector<const CBCell*> TableCells(const CFrame* frame)
+{
+    std::vector<const CBCell*> cells;
+    const auto* table = static_cast<const CBTable*>(frame->m_pContent);
+    for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            cells.push_back(cell);
+        }
+    }
+    return cells;
+}
+
+std::vector<std::string> CellParagraphs(const FennikDoc* doc, const CBCell* cell)
+{
+    std::vector<std::string> out;
+    ListParagraphs(doc, cell->m_pFrame->lineList()->getFirst(), out, 0, 0);
+    return out;
+}
+
+std::vector<const CFrame*> TablesIn(const FennikDoc* doc, const CLine* first)
+{
+    std::vector<const CFrame*> out;
+    for (const CLine* line = first; line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            const CFrame* frame = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
+            if (frame == nullptr || frame->m_nType != CFrame::kTable) {
+                continue;
+            }
+            out.push_back(frame);
+            for (const CBCell* cell : TableCells(frame)) {
+                for (const CFrame* nested : TablesIn(doc, cell->m_pFrame->lineList()->getFirst())) {
+                    out.push_back(nested);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Word97Import::Paragraphs() const
+{
+    std::vector<std::string> out;
+    ListParagraphs(doc, doc->getFirstLine(), out, 0);
+    return out;
+}
 
 std::vector<std::vector<const CCharSet*>> Word97Import::ParagraphChars() const
 {

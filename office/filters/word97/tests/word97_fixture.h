@@ -13,7 +13,11 @@
 #include "word97/word97_work.h"
 #include "wordproc_fixture.h"
 
+class CBCell;
 class CCharSet;
+class CFrame;
+class CLine;
+class FennikDoc;
 
 namespace word97_testing {
 
@@ -32,6 +36,12 @@ void WriteStreams(const Streams& streams, const std::string& path);
 void Put16(std::string& bytes, size_t offset, uint16_t value);
 void Put32(std::string& bytes, size_t offset, uint32_t value);
 uint32_t Get32(const std::string& bytes, size_t offset);
+
+// A table frame's cells, row by row; a cell's own paragraphs (tables in it leave none).
+std::vector<const CBCell*> TableCells(const CFrame* frame);
+std::vector<std::string> CellParagraphs(const FennikDoc* doc, const CBCell* cell);
+// The tables standing in the lines from `first` on, each followed by those in its cells.
+std::vector<const CFrame*> TablesIn(const FennikDoc* doc, const CLine* first);
 
 class Word97Import : public wordproc_testing::WordDoc {
 protected:
@@ -53,7 +63,8 @@ protected:
     // conversion is stopped at the turn it passes one) and holding at most 16 times the
     // file's bytes while it converts.
     void OpenBounded(const Streams& streams, std::initializer_list<WorkLimit> limits);
-    // The document's paragraphs (marks left out), in UTF-8, and their characters.
+    // The document's paragraphs (marks left out), in UTF-8, a table's as its cells' row by
+    // row, and their characters.
     std::vector<std::string> Paragraphs() const;
     std::vector<std::vector<const CCharSet*>> ParagraphChars() const;
 

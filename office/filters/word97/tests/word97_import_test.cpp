@@ -47,8 +47,10 @@ std::string FaceName(const FennikDoc* doc, uint16_t fontId)
     return wordproc_testing::Utf8(face);
 }
 
-// A table's text reads as its cells' paragraphs, as LibreOffice's text gives it.
-const char* const kNames[] = {"attributes", "spacing", "styles", "sections", "hangul", "long", "table", "borders"};
+// A table's text reads as its cells' paragraphs, as LibreOffice's text gives it; a field's
+// as its result.
+const char* const kNames[] = {"attributes", "spacing", "styles",  "sections", "hangul",
+                              "long",       "table",   "borders", "fields"};
 
 // LibreOffice's text of a document: one paragraph a line, without its byte-order mark.
 std::vector<std::string> LibreOfficeText(const std::string& name)

@@ -13,10 +13,12 @@
 #include "word97/bfennik_doc.h"
 #include "word97/dviz_doc.h"
 #include "wordproc/font_line_height.h"
+#include "word97/word97_drawing.h"
 #include "word97/word97_lists.h"
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
 #include "word97/word97_styles.h"
+#include "word97/word97_table.h"
 #include "wordproc/para_att.h"
 #include "tools_common/run_command.h"
 
@@ -1113,3 +1115,228 @@ TEST(Word97Lists, NumberTextsAreTheLevelsTextsWithTheirNumbers)
 }
 
 }  // namespace
+
+namespace {
+
+// The row's properties after `grpprl` on a row end (fTtp set first).
+TAP RowAfter(const std::vector<uint8_t>& grpprl)
+{
+    std::vector<uint8_t> bytes = {0x17, 0x24, 1};  // sprmPFTtp 1
+    bytes.insert(bytes.end(), grpprl.begin(), grpprl.end());
+    const PAP pap = ApplyPap(PAP(), bytes);
+    return pap.tap != nullptr ? *pap.tap : TAP();
+}
+
+// sprmTDefTable with `cells` cells of 1000 twips from -108 and a TC80 for each, the first
+// with `firstFlags`.
+std::vector<uint8_t> DefTable(int cells, uint16_t firstFlags = 0)
+{
+    std::vector<uint8_t> op = {static_cast<uint8_t>(cells)};
+    for (int i = 0; i <= cells; ++i) {
+        const int16_t edge = static_cast<int16_t>(-108 + 1000 * i);
+        op.push_back(static_cast<uint8_t>(edge & 0xFF));
+        op.push_back(static_cast<uint8_t>((edge >> 8) & 0xFF));
+    }
+    for (int i = 0; i < cells; ++i) {
+        std::vector<uint8_t> tc(20, 0);
+        tc[0] = i == 0 ? static_cast<uint8_t>(firstFlags & 0xFF) : 0;
+        tc[1] = i == 0 ? static_cast<uint8_t>(firstFlags >> 8) : 0;
+        tc[4] = 8;  // a top border of one point, single
+        tc[5] = 1;
+        op.insert(op.end(), tc.begin(), tc.end());
+    }
+    const uint16_t count = static_cast<uint16_t>(op.size() + 1);
+    std::vector<uint8_t> sprm = {0x08, 0xD6, static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>(count >> 8)};
+    sprm.insert(sprm.end(), op.begin(), op.end());
+    return sprm;
+}
+
+}  // namespace
+
+TEST(Word97Tap, TheDefinitionGivesEdgesAndCells)
+{
+    const TAP tap = RowAfter(DefTable(3, 0x60));  // the first cell starts a vertical merge
+    EXPECT_EQ(tap.itcMac, 3);
+    EXPECT_EQ(tap.rgdxaCenter[0], -108);
+    EXPECT_EQ(tap.rgdxaCenter[3], 2892);
+    EXPECT_EQ(tap.rgtc[0].fVertMerge, 1);
+    EXPECT_EQ(tap.rgtc[0].fVertRestart, 1);
+    EXPECT_EQ(tap.rgtc[1].fVertMerge, 0);
+    EXPECT_EQ(tap.rgtc[2].brcTop.brcType, 1);
+    EXPECT_EQ(tap.rgtc[2].brcTop.dptLineWidth, 8);
+    EXPECT_FALSE(tap.rgtc[2].brcLeft.present);
+}
+
+TEST(Word97Tap, CellCountsAndRangesAreHeldToTheRow)
+{
+    // 255 cells declared, the bytes of two: 63 cells, the edges the bytes lack 0.
+    std::vector<uint8_t> hostile = {0x08, 0xD6, 8, 0, 255, 0x10, 0, 0x20, 0, 0x30, 0};
+    const TAP many = RowAfter(hostile);
+    EXPECT_EQ(many.itcMac, TAP::kCells);
+    EXPECT_EQ(many.rgdxaCenter[2], 0x30);
+    EXPECT_EQ(many.rgdxaCenter[TAP::kCells], 0);
+    // Ranges past the cells: sprmTVertAlign of cells 60 to 255, sprmTVertMerge of cell 200.
+    const TAP ranged = RowAfter({0x2C, 0xD6, 3, 60, 255, 1, 0x2B, 0xD6, 2, 200, 3});
+    EXPECT_EQ(ranged.rgtc[59].vertAlign, 0);
+    EXPECT_EQ(ranged.rgtc[62].vertAlign, 1);
+}
+
+TEST(Word97Tap, PaddingTakesItsCellRangeFromTwoBytes)
+{
+    // sprmTCellPadding: cells 1 to before 3, left and right (bits 1 and 3), 90 twips; then
+    // the table's default, top (bit 0) 40 twips.
+    auto padding = [](uint8_t first, uint8_t lim, uint8_t sides, int16_t width, bool table) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(0x32 + (table ? 2 : 0)),
+                                    0xD6,
+                                    6,
+                                    first,
+                                    lim,
+                                    sides,
+                                    3,
+                                    static_cast<uint8_t>(width & 0xFF),
+                                    static_cast<uint8_t>(width >> 8)};
+    };
+    std::vector<uint8_t> grpprl = DefTable(4);
+    for (const auto& sprm : {padding(1, 3, 0x0A, 90, false), padding(0, 1, 0x01, 40, true)}) {
+        grpprl.insert(grpprl.end(), sprm.begin(), sprm.end());
+    }
+    grpprl.insert(grpprl.end(), {0x02, 0x96, 108, 0});  // sprmTDxaGapHalf 108
+    const TAP tap = RowAfter(grpprl);
+    EXPECT_EQ(tap.padding(0, TAP::kLeft), 108) << "the gap where no padding is given";
+    EXPECT_EQ(tap.padding(1, TAP::kLeft), 90);
+    EXPECT_EQ(tap.padding(2, TAP::kRight), 90);
+    EXPECT_EQ(tap.padding(3, TAP::kRight), 108);
+    EXPECT_EQ(tap.padding(3, TAP::kTop), 40);
+    EXPECT_EQ(tap.padding(1, TAP::kBottom), 0);
+}
+
+TEST(Word97Tap, ColumnChangesNeedARowEnd)
+{
+    // sprmTDxaCol: cells 0 to before 2 become 500 wide; on a paragraph that ends no row the
+    // edges stay.
+    std::vector<uint8_t> grpprl = DefTable(3);
+    grpprl.insert(grpprl.end(), {0x23, 0x76, 0, 2, 0xF4, 0x01});
+    EXPECT_EQ(RowAfter(grpprl).rgdxaCenter[2], -108 + 1000);
+    const PAP plain = ApplyPap(PAP(), grpprl);
+    ASSERT_NE(plain.tap, nullptr);
+    EXPECT_EQ(plain.tap->rgdxaCenter[2], -108 + 2000);
+}
+
+TEST(Word97Tap, ShadingBordersAndPlace)
+{
+    std::vector<uint8_t> grpprl = DefTable(2);
+    // sprmTDefTableShd: two SHDs, the second red; sprmTTableBorders80: the top single.
+    const std::vector<uint8_t> shd = {0x12, 0xD6, 20, 0, 0,    0,    0xFF, 0, 0, 0, 0xFF, 0,
+                                      0,    0,    0,  0, 0xFF, 0xFF, 0,    0, 0, 0, 0};
+    grpprl.insert(grpprl.end(), shd.begin(), shd.end());
+    std::vector<uint8_t> borders = {0x05, 0xD6, 24, 4, 1, 6, 0};
+    borders.resize(borders.size() + 20, 0);
+    grpprl.insert(grpprl.end(), borders.begin(), borders.end());
+    grpprl.insert(grpprl.end(), {0x0D, 0x36, 0x60});  // sprmTPc: page vertically, column across
+    const TAP tap = RowAfter(grpprl);
+    EXPECT_EQ(tap.rgshd[1].cvBack, 0xFFu);
+    EXPECT_TRUE(tap.newShading);
+    EXPECT_EQ(tap.rgbrcTable[TAP::kTableTop].brcType, 1);
+    EXPECT_EQ(tap.rgbrcTable[TAP::kTableTop].cv, w97::IcoColour(6));
+    EXPECT_EQ(tap.pcVert, 2);
+    EXPECT_EQ(tap.pcHorz, 1);
+}
+
+TEST(Word97Tables, InnerEdgesTakeTheStrongerBorder)
+{
+    BRC single;
+    single.brcType = 1;
+    single.dptLineWidth = 8;
+    single.present = true;
+    BRC doubled = single;
+    doubled.brcType = 3;
+    EXPECT_EQ(BFennikDoc::getRealCellAttr(&single, &doubled), &doubled);
+    EXPECT_EQ(BFennikDoc::getRealCellAttr(&doubled, &single), &doubled);
+    EXPECT_EQ(BFennikDoc::getRealCellAttr(nullptr, &single), &single);
+    BRC coloured = single;
+    coloured.cv = 0xFF;
+    EXPECT_EQ(BFennikDoc::getRealCellAttr(&coloured, &single), &coloured) << "of two alike the coloured one";
+}
+
+TEST(Word97Drawings, AnAnchorReadsItsShapeAndPlaceAndNamesNoOtherShape)
+{
+    // spid 1026, the rectangle (100, 200, 1100, 700), bx column (2), by paragraph (2), wr 3,
+    // below the text, anchor locked.
+    std::vector<uint8_t> bytes = {0x02, 0x04, 0, 0, 100, 0, 0, 0, 200, 0, 0, 0, 0x4C, 0x04, 0, 0, 0xBC, 0x02, 0, 0};
+    const uint16_t bits = 2 << 1 | 2 << 3 | 3 << 5 | 1 << 14 | 1 << 15;
+    bytes.push_back(bits & 0xFF);
+    bytes.push_back(bits >> 8);
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
+    CFSPA anchor;
+    anchor.setData(View(bytes), 0);
+    EXPECT_EQ(anchor.spid, 1026);
+    EXPECT_EQ(anchor.xaRight, 1100);
+    EXPECT_EQ(anchor.yaBottom, 700);
+    EXPECT_EQ(anchor.bx, 2);
+    EXPECT_EQ(anchor.by, 2);
+    EXPECT_EQ(anchor.wr, 3);
+    EXPECT_EQ(anchor.fBelowText, 1);
+    EXPECT_EQ(anchor.fAnchorLock, 1);
+    EXPECT_FALSE(anchor.impossible());
+    // An id no shape carries names none, not the list's last.
+    const std::vector<W97Shape> shapes = {{1025}, {1026}, {1027}};
+    EXPECT_EQ(FindShape(shapes, 1026), &shapes[1]);
+    EXPECT_EQ(FindShape(shapes, 1028), nullptr);
+    EXPECT_EQ(FindShape({}, 1026), nullptr);
+}
+
+TEST(Word97Pap, OldNumberingRecordsAreKept)
+{
+    // sprmPAnld80: upper roman, one character before and after, centred with a hang, from 3;
+    // sprmPNumRM: a numbering revision by author 2.
+    std::vector<uint8_t> anld(ANLD::kSize, 0);
+    anld[0] = 1;
+    anld[1] = 1;
+    anld[2] = 1;
+    anld[3] = 1 | 1 << 3;
+    anld[10] = 3;
+    anld[24] = '(';
+    std::vector<uint8_t> numrm(NUMRM::kSize, 0);
+    numrm[0] = 1;
+    numrm[2] = 2;
+    numrm[17] = 4;
+    std::vector<uint8_t> grpprl = {0x3E, 0xC6, static_cast<uint8_t>(anld.size())};
+    grpprl.insert(grpprl.end(), anld.begin(), anld.end());
+    grpprl.insert(grpprl.end(), {0x45, 0xC6, static_cast<uint8_t>(numrm.size())});
+    grpprl.insert(grpprl.end(), numrm.begin(), numrm.end());
+    const PAP pap = ApplyPap(PAP(), grpprl);
+    ASSERT_TRUE(pap.anld.present);
+    EXPECT_EQ(pap.anld.nfc, 1);
+    EXPECT_EQ(pap.anld.jc, 1);
+    EXPECT_EQ(pap.anld.fHang, 1);
+    EXPECT_EQ(pap.anld.iStartAt, 3);
+    EXPECT_EQ(pap.anld.rgxch[0], u'(');
+    ASSERT_TRUE(pap.numrm.present);
+    EXPECT_EQ(pap.numrm.ibstNumRM, 2);
+    EXPECT_EQ(pap.numrm.rgnfc[0], 4);
+}
+
+TEST(Word97Tables, BlackTextTurnsWhiteOnADarkCell)
+{
+    const struct {
+        uint16_t ipat;
+        uint32_t fore, back;
+        bool dark;
+    } rows[] = {
+        {12, 0xFF000000u, 0xFF000000u, true},   // 80 % black
+        {11, 0xFF000000u, 0xFF000000u, false},  // 75 %
+        {0, 0xFF000000u, 0x202020u, true},      // clear, a dark back colour
+        {0, 0xFF000000u, 0xFFFF00u, false},     // clear, yellow
+        {14, 0xFF000000u, 0xFF000000u, false},  // a hatch
+        {1, 0x000080u, 0xFF000000u, true},      // solid dark red
+    };
+    for (const auto& row : rows) {
+        SHD shd;
+        shd.ipat = row.ipat;
+        shd.cvFore = row.fore;
+        shd.cvBack = row.back;
+        shd.present = true;
+        EXPECT_EQ(BFennikDoc::isChangeCellTextColor(shd), row.dark) << row.ipat << " " << row.back;
+    }
+    EXPECT_FALSE(BFennikDoc::isChangeCellTextColor(SHD()));
+}

@@ -5,13 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ebase/bstring.h"
 #include "word97/dviz_doc.h"
 #include "wordproc/font_line_height.h"
 
+class CBCell;
+class CBTable;
+class CCellLine;
 class CLine;
+class CLineList;
 class CParaAtt;
 struct tagPARABORDER;
 class CSectionInfomation;
@@ -27,6 +33,40 @@ struct W97Columns {
     bool equal;
     int32_t widths[SEP::kColumns];
     int32_t gaps[SEP::kColumns];
+};
+
+// One paragraph as read: its characters with their fcs and pieces, its properties (those
+// of its mark) and its first character's position.
+struct W97Paragraph {
+    struct Char {
+        uint16_t code;
+        uint32_t fc;
+        uint32_t piece;
+    };
+    std::vector<Char> text;
+    PAP pap;
+    uint32_t start = 0;
+};
+
+// A field open in the text: its type, whether its result is reached and shows, and for a
+// link its instructions and the text its result shows.
+struct W97OpenField {
+    enum State : uint8_t { kInstructions, kResult, kHiddenResult };
+    uint8_t flt = 0;
+    State state = kInstructions;
+    bool linked = false;
+    std::u16string instructions, display;
+};
+
+// A table as collected: each row's cells' converted lines and its row end's properties;
+// the table's depth (1 for a table of the text, 2 for one in its cells and so on).
+struct W97TableRow {
+    std::vector<std::unique_ptr<CLineList>> cells;
+    PAP rowEnd;
+};
+struct W97Table {
+    int32_t depth = 1;
+    std::vector<W97TableRow> rows;
 };
 
 // A shading as the document draws it: its fill, the back colour a pattern shows between
@@ -46,6 +86,9 @@ public:
     // go on from where the previous one stopped. 1, or 0 with the error word set.
     int convert(int pageLimit);
     bool complete() const { return cp >= reader.textLength(); }
+
+    // The engine's string of UTF-16 units.
+    static BString toBString(const std::u16string& text);
 
     // Pages and sections.
     static int getPaperSizeID(const SEP& sep);
@@ -101,6 +144,18 @@ public:
     // in `bulletFace`, the face the level's number draws in; `*textFace` (when given) is set
     // when that character is to be drawn in the text's own face instead.
     static int convertNumType(uint8_t nfc);
+
+    // Tables nested deeper than this are read into the cells of the deepest one.
+    static constexpr int32_t kDeepestTable = 16;
+    // A cell border as the document draws it; `line` untouched without a border.
+    static void convertCellLineInfo(const BRC* brc, CCellLine& line);
+    // Of a cell's own border and the table's default for an inner edge, the one drawn: the
+    // default when its type and width are at least the cell's (of two alike, the cell's
+    // coloured one unless the default has a colour too).
+    static const BRC* getRealCellAttr(const BRC* own, const BRC* fallback);
+    // Whether a cell of this shading shows its black text white: a fill dark enough, as Word
+    // draws it.
+    static bool isChangeCellTextColor(const SHD& shd);
     static std::u16string numberText(const LSTF& list, size_t level, const int32_t (&counters)[9],
                                      const char16_t* bulletFace = nullptr, bool* textFace = nullptr);
 
@@ -111,11 +166,94 @@ private:
     void setDocumentInfo();
     void createFontArray();
     void createStyleAttArray();
-    // One paragraph from `cp` to its mark (or the story's end); false when memory ran out.
+    // One paragraph from `cp` to its mark (or the story's end), a table when it starts one;
+    // false when memory ran out or the text could not be read.
     bool convertParagraph();
+    // The paragraph at `cp` read (cp moved past it); false when its text or properties could
+    // not be read. An empty one: the story's end.
+    bool readParagraph(W97Paragraph& out);
+    // The paragraph's characters into lines of the target list with their attributes.
+    bool emitParagraph(const W97Paragraph& para);
+    // Tables: the rows from `cp` on that belong to a table of `table.depth`, cells' text
+    // converted into their line lists and tables nested in them built there; cp stops at
+    // the first paragraph that is not the table's. False when memory ran out.
+    bool createTable(W97Table& table);
+    // The collected table as a table frame anchored in a line of the target list.
+    bool makeTables(W97Table& table);
+    // The cell's four lines: its own borders over the table's defaults by where it stands.
+    static void setCellAttr(const TAP& tap, int cell, int lastCell, int row, int lastRow, CBCell& out);
+    // The table's cells' vertical merges joined, the rows they leave empty removed.
+    static void mergeCellsVertically(CBTable& table, const std::vector<const TAP*>& rows);
     CLine* createLine();
-    bool appendChar(uint16_t code, uint16_t attId, uint8_t subType = 0);
+    bool appendChar(uint16_t code, uint16_t attId, uint8_t subType = 0, uint8_t linkType = 0);
     uint16_t textAttId(const CHP& chp);
+    // Fields: whether the character at `at` shows (a field's marks and its instructions do
+    // not, its result does); the field marks the field table names move the fields' state
+    // on: a link's marks go around its result (`attId` theirs), a header's page number
+    // stands for its stored result. memoryShort set when memory ran out.
+    static constexpr size_t kDeepestField = 64;
+    enum FieldShow { kShown, kHidden };
+    FieldShow fieldShows(uint32_t at, uint16_t code, uint16_t attId);
+    // A field's result reached: a link's start mark; a header's page number in its place.
+    void startFieldResult(uint16_t attId);
+    // A field's end: a link made of its instructions and result, its end mark after it.
+    void endField(uint16_t attId);
+    // The builder's place in a story, kept while another story (a header, a note) is
+    // converted into lines of its own and given back after it.
+    struct StoryState {
+        uint32_t cp, storyEnd;
+        CLineList* targetLines;
+        bool inHeader;
+        int64_t runningHeight;
+        CLine *paraFirst, *last;
+        int32_t paraLargest;
+        int64_t paraWidth;
+        ParagraphLines paraLines;
+        std::vector<W97OpenField> fieldStates;
+        int64_t fieldsTooDeep;
+        int noteKind;
+        uint32_t noteStart;
+        uint16_t noteNumber;
+    };
+    StoryState leaveStory();
+    void returnToStory(StoryState& state);
+    // The story from `start` to before `end` converted into `into`; false when memory ran
+    // out or its text could not be read.
+    bool convertStory(uint32_t start, uint32_t end, CLineList* into);
+    // Notes: the note mark (Word's character 2) at `at`: a footnote's reference, its text
+    // then converted into the note frame; an endnote's, its text after the body's end; a
+    // note's own number at the start of its text. False when it is none of them (or memory
+    // ran out: memoryShort set).
+    bool createNotenode(uint32_t at, uint16_t attId);
+    bool createFootnote(size_t index, uint16_t number);
+    // The endnotes referred to, after the body's last line in reference order.
+    bool createEndnote();
+
+    // An inline picture where Word's picture character stands in a run with a picture
+    // location: a picture frame in the line; false when no picture shows there (or memory
+    // ran out: memoryShort set).
+    bool createAnchorDrawing(const CHP& chp);
+
+    // The drawing anchored where Word's drawing character (8) stands: its frame from the
+    // shape its anchor names. False when no drawing shows there (no anchor, no shape of its
+    // id: an anchor naming no shape shows none); the shapes' frames come with the Office
+    // drawing records' reader.
+    bool createDrawing(uint32_t at);
+
+    // Bookmarks: the document's bookmarks made from the reader's, and their marks' places in
+    // the main text (a start before its end where both stand at one place).
+    bool createBookmarks();
+    // The marks that stand before the main text's character at `at`; false when memory ran
+    // out.
+    bool appendBookmarkMarks(uint32_t at, uint16_t attId);
+
+    // Headers and footers: each section's stories converted once into frames of the
+    // document's page furniture, a section's empty story taking the one before's, and each
+    // section's set of them; false when memory ran out.
+    bool createPageFurniture();
+    // The story from `start` to before `end` as a header (or footer) frame of `info`'s page;
+    // its index among the furniture's frames (-1 for none).
+    int32_t createHeaderFooterFrame(uint32_t start, uint32_t end, bool header, const SEP& sep);
     // At the end of a list paragraph: its number or bullet before its text; false when
     // memory ran out.
     bool createBullet(const PAP& pap, const CHP& mark);
@@ -137,6 +275,34 @@ private:
     bool memoryShort = false;
     CLine* paraFirst = nullptr;
     CLine* last = nullptr;
+    // The open fields, outermost first: in their instructions (a header's page number's
+    // apart), in their result, or in a result that does not show.
+    std::vector<W97OpenField> fieldStates;
+    // The note being converted (its kind, the engine's number mark kind; 0 none), where its
+    // text starts and its number; the notes numbered so far; the endnotes referred to (their
+    // index and number).
+    int noteKind = 0;
+    uint32_t noteStart = 0;
+    uint16_t noteNumber = 0;
+    uint16_t footnoteCount = 0, endnoteCount = 0;
+    std::vector<std::pair<size_t, uint16_t>> endnoteReferences;
+    int64_t fieldsTooDeep = 0;
+    // The end of the story being converted, and whether it is a header's or footer's.
+    uint32_t storyEnd = 0;
+    bool inHeader = false;
+    // Each section's set of headers and footers in the page furniture (-1 none).
+    std::vector<int32_t> sectionFurniture;
+    // The bookmarks' marks in the order they stand: place, the document's bookmark id, start
+    // or end; the next to put in.
+    struct BookmarkMark {
+        uint32_t at;
+        uint16_t id;
+        uint8_t subType;
+    };
+    std::vector<BookmarkMark> bookmarkMarks;
+    size_t nextBookmarkMark = 0;
+    // Where lines go: a table cell's list while its text is converted, else the body.
+    CLineList* targetLines = nullptr;
     // A later section starts at the next line made.
     size_t pendingSection = 0;
     int64_t runningHeight = 0;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "word97/word97_drawing.h"
 #include "word97/word97_lists.h"
+#include "word97/word97_picture.h"
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
 #include "word97/word97_styles.h"
@@ -24,6 +26,26 @@ struct Word97Context {
     SvOleStream* wordDocumentStream = nullptr;
     SvOleStream* dataStream = nullptr;
     SEP currentSep;
+};
+
+// One field character of a story's field table: its kind (`ch`: 19 begin, 20 separator,
+// 21 end), the second byte of its FLD (the field type `flt` of a begin) and its CP in the
+// story.
+struct CDocField {
+    uint8_t ch = 0;
+    uint8_t flt = 0;
+    uint32_t cp = 0;
+};
+
+// One bookmark of the main text: its name and the CPs it spans; its BKF's end index and
+// table-column range (`itcFirst`, `fPub`, `itcLim`, `fCol`).
+struct CDocBookMark {
+    std::u16string name;
+    uint32_t start = 0, end = 0;
+    uint16_t ibkl = 0;
+    uint8_t itcFirst = 0, fPub = 0, itcLim = 0, fCol = 0;
+    // The 4 bytes of a BKF.
+    void setBKFData(const W97Bytes& bytes, size_t offset);
 };
 
 // One 512-byte formatted disk page as located: its bytes and the run found in it.
@@ -96,6 +118,45 @@ public:
     // The paragraph's list level's paragraph properties onto it; nothing without a list.
     void setBulletInfo(PAP& pap) const;
 
+    // Fields: the field character of the main text at `cp`, null where the field table
+    // names none.
+    static constexpr uint8_t kFieldBegin = 19, kFieldSeparator = 20, kFieldEnd = 21;
+    const CDocField* mainFieldAt(uint32_t cp) const { return fieldAt(cp); }
+    // The same for any story the builder converts (the main text, the headers and footers).
+    const CDocField* fieldAt(uint32_t cp) const;
+    // A story's field table read: its field characters up to its last CP, in order. False
+    // when the table lies outside the table stream.
+    bool readFieldContents(std::vector<CDocField>& out, CMsFIB::Pair pair, uint32_t lastCp) const;
+
+    // Notes: the index of the footnote (or endnote) whose reference stands at `cp` of the
+    // main text; false where none does. The note's text from `start` to before `end` in the
+    // document's CPs; false for a note the file does not give or that is empty.
+    bool noteAt(bool endnote, uint32_t cp, size_t& index) const;
+    bool noteStory(bool endnote, size_t index, uint32_t& start, uint32_t& end) const;
+
+    // An inline picture: the PICF at `fcPic` of the "Data" stream and where its picture's
+    // record (a picture store entry's picture, or a picture record of its own) starts.
+    // False when the PICF is not whole or not of its size, or no picture record lies inside
+    // the picture's length.
+    bool readPicture(uint32_t fcPic, PIC& pic, uint32_t& pictureRecord) const;
+
+    // Drawings: the anchor at `cp` of the main text (or of the headers' story, by its CP
+    // there) and the shape it names; false when no anchor stands there, its coordinates are
+    // impossible or no shape carries its id.
+    bool drawingAt(uint32_t cp, bool header, CFSPA& anchor, const W97Shape*& shape) const;
+
+    // The main text's bookmarks, each with a name, in the file's order.
+    const std::vector<CDocBookMark>& bookmarks() const { return bookmarkList; }
+
+    // Headers and footers: the stories of section `section` in their order (even header,
+    // odd header, even footer, odd footer, first page's header and footer), each from
+    // `start` to before `end` in the document's CPs. False for a story the file does not
+    // give or that is empty; a section past those the table names has none.
+    enum HeaderStory { kEvenHeader, kOddHeader, kEvenFooter, kOddFooter, kFirstHeader, kFirstFooter, kStories };
+    bool headerStory(size_t section, HeaderStory which, uint32_t& start, uint32_t& end) const;
+    // Where the header story starts among the document's CPs.
+    uint32_t headerBase() const;
+
     CMsFIB fib;
     CMsDOP dop;
 
@@ -113,6 +174,14 @@ private:
     bool readStyleSheet();
     bool readPlcfPcd();
     bool readLIST();
+    bool readFieldInfo();
+    bool readHeaderFooter();
+    bool readNoteInfo();
+
+    bool readBookMark();
+    bool readTextBoxInfo();
+    // The CPs of a PLC (`count` of them at most: all when 0), in order.
+    bool readCps(CMsFIB::Pair pair, std::vector<uint32_t>& out, size_t count) const;
     bool readPage(uint32_t pageNumber, uint8_t* out) const;
     bool locate(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, uint32_t fc, W97Page& page,
                 int bytesPerRun);
@@ -142,6 +211,18 @@ private:
     std::vector<std::vector<uint8_t>> grpprls;
     std::vector<uint32_t> pieceCps;
     std::vector<PCD> pieces;
+    std::vector<CDocField> mainFields, headerFields;
+    std::vector<CDocBookMark> bookmarkList;
+    // The text boxes' stories of the main text and of the headers: their CPs in the text box
+    // stories and their descriptors.
+    std::vector<uint32_t> textBoxCps[2];
+    std::vector<FTXBXS> textBoxes[2];
+    // The drawing data's shapes (the Office drawing records' reader fills them).
+    std::vector<W97Shape> shapes;
+    // The footnotes' and the endnotes' reference CPs and their texts' CPs in their story.
+    std::vector<uint32_t> noteRefs[2], noteTexts[2];
+    // The header story's PlcfHdd: its CPs, in the story.
+    std::vector<uint32_t> headerCps;
     std::vector<LSTF> lists;
     std::vector<LFO> overrides;
     // Each override's list, by the override's index: its index in `lists` + 1, 0 for none.

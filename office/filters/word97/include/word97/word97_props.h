@@ -4,12 +4,16 @@
 // sprm of another group is not its own and changes nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "word97/word97_bytes.h"
+#include "word97/word97_numbering.h"
 
 class CSTSHI;
+class TAP;
 
 // Shading (SHD): fore and back colours (0xFF000000: automatic) and the pattern.
 struct SHD {
@@ -121,8 +125,19 @@ public:
     uint8_t fKinsoku = 1, fOverflowPunct = 1, fAutoSpaceDE = 1, fAutoSpaceDN = 1, fTopLinePunct = 0;
     // Word 6's border line style and shadow codes for the whole paragraph.
     uint8_t brcl = 0, brcp = 0;
-    // The mark of a table row's end (its own or an inner table's).
-    uint8_t fTtp = 0;
+    // The mark of a table row's end, of an inner table's row end and of an inner table's
+    // cell; the table depth (`itap`, 1 for a table's own paragraphs when the file names
+    // none).
+    uint8_t fTtp = 0, fInnerTtp = 0, fInnerTableCell = 0;
+    int32_t itap = 0;
+    bool itapGiven = false;
+    // The depth of the table the paragraph stands in: 0 outside tables.
+    int32_t depth() const { return fInTable == 0 ? 0 : itapGiven ? std::max<int32_t>(itap, 1) : 1; }
+    // Whether the paragraph ends a row of a table of `tableDepth`.
+    bool endsRow(int32_t tableDepth) const { return tableDepth <= 1 ? fTtp != 0 : fInnerTtp != 0; }
+    // The row's properties, made by the first table sprm (null without one); shared by
+    // copies until one of them changes.
+    std::shared_ptr<TAP> tap;
     uint8_t ilvl = 0, outLvl = 9;
     int16_t ilfo = 0;
     // Automatic spacing before and after; the section's document grid applies.
@@ -136,6 +151,9 @@ public:
     // The line between paragraphs of the same borders, and the bar beside the paragraph.
     BRC brcBetween, brcBar;
     SHD shd;
+    // Word 6's autonumbering of the paragraph and its number's revision mark.
+    ANLD anld;
+    NUMRM numrm;
 };
 
 class SEP {

@@ -22,16 +22,28 @@ public:
         kStshfOrig = 0,
         kStshf = 1,
         kPlcffndRef = 2,
+        kPlcffndTxt = 3,
         kPlcfSed = 6,
         kPlcfHdd = 11,
         kPlcfbteChpx = 12,
         kPlcfbtePapx = 13,
         kSttbfFfn = 15,
         kPlcffldMom = 16,
+        kPlcffldHdr = 17,
+        kPlcffldFtn = 18,
+        kSttbfBkmk = 21,
+        kPlcfBkf = 22,
+        kPlcfBkl = 23,
         kDop = 31,
         kClx = 33,
         kPlcfLst = 73,
         kPlfLfo = 74,
+        kPlcfspaMom = 40,
+        kPlcfspaHdr = 41,
+        kPlcfendRef = 46,
+        kPlcfendTxt = 47,
+        kPlcftxbxTxt = 56,
+        kPlcfHdrtxbxTxt = 58,
     };
 
     CMsFIB() { init(); }
@@ -93,6 +105,8 @@ public:
     void setData(const W97Bytes& bytes);
 
     uint16_t flags0 = 0, rncFtn = 0, nFtn = 1;
+    // Odd and even pages take headers and footers of their own.
+    bool fFacingPages() const { return (flags0 & 1) != 0; }
     uint8_t options[4] = {};
     uint16_t copts = 0;
     int16_t dxaTab = 720;

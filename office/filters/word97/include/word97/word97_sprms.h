@@ -192,9 +192,63 @@ constexpr uint16_t sprmSTextFlow = 0x5033;
 constexpr uint16_t sprmSDxaColWidth = 0xF203;
 constexpr uint16_t sprmSDxaColSpacing = 0xF204;
 
-// Tables.
+// The older numbering records of a paragraph.
+constexpr uint16_t sprmPAnld80 = 0xC63E;
+constexpr uint16_t sprmPNumRM = 0xC645;
+// Tables: the paragraph's place in them.
+constexpr uint16_t sprmPFInnerTableCell = 0x244B;
+constexpr uint16_t sprmPItap = 0x6649;
+constexpr uint16_t sprmPDtap = 0x664A;
+// Tables: the row's properties.
 constexpr uint16_t sprmTDefTable = 0xD608;
 constexpr uint16_t sprmTDefTable10 = 0xD606;
+constexpr uint16_t sprmTJc90 = 0x5400;
+constexpr uint16_t sprmTJc = 0x548A;
+constexpr uint16_t sprmTDxaLeft = 0x9601;
+constexpr uint16_t sprmTDxaGapHalf = 0x9602;
+constexpr uint16_t sprmTFCantSplit90 = 0x3403;
+constexpr uint16_t sprmTFCantSplit = 0x3466;
+constexpr uint16_t sprmTTableHeader = 0x3404;
+constexpr uint16_t sprmTTableBorders80 = 0xD605;
+constexpr uint16_t sprmTTableBorders = 0xD613;
+constexpr uint16_t sprmTDyaRowHeight = 0x9407;
+constexpr uint16_t sprmTDefTableShd80 = 0xD609;
+constexpr uint16_t sprmTDefTableShd = 0xD612;
+constexpr uint16_t sprmTDefTableShd2nd = 0xD616;
+constexpr uint16_t sprmTDefTableShd3rd = 0xD60C;
+constexpr uint16_t sprmTDefTableShdRaw = 0xD670;
+constexpr uint16_t sprmTDefTableShdRaw2nd = 0xD671;
+constexpr uint16_t sprmTDefTableShdRaw3rd = 0xD672;
+constexpr uint16_t sprmTTlp = 0x740A;
+constexpr uint16_t sprmTFBiDi = 0x560B;
+constexpr uint16_t sprmTHTMLProps = 0x740C;
+constexpr uint16_t sprmTPc = 0x360D;
+constexpr uint16_t sprmTDxaAbs = 0x940E;
+constexpr uint16_t sprmTDyaAbs = 0x940F;
+constexpr uint16_t sprmTDxaFromText = 0x9410;
+constexpr uint16_t sprmTDyaFromText = 0x9411;
+constexpr uint16_t sprmTDxaFromTextRight = 0x941E;
+constexpr uint16_t sprmTDyaFromTextBottom = 0x941F;
+constexpr uint16_t sprmTBrcTopCv = 0xD61A;
+constexpr uint16_t sprmTBrcLeftCv = 0xD61B;
+constexpr uint16_t sprmTBrcBottomCv = 0xD61C;
+constexpr uint16_t sprmTBrcRightCv = 0xD61D;
+constexpr uint16_t sprmTSetBrc80 = 0xD620;
+constexpr uint16_t sprmTSetBrc = 0xD62F;
+constexpr uint16_t sprmTInsert = 0x7621;
+constexpr uint16_t sprmTDelete = 0x5622;
+constexpr uint16_t sprmTDxaCol = 0x7623;
+constexpr uint16_t sprmTMerge = 0x5624;
+constexpr uint16_t sprmTSplit = 0x5625;
+constexpr uint16_t sprmTSetShd80 = 0x7627;
+constexpr uint16_t sprmTSetShdOdd80 = 0x7628;
+constexpr uint16_t sprmTSetShd = 0xD62D;
+constexpr uint16_t sprmTTextFlow = 0x7629;
+constexpr uint16_t sprmTVertMerge = 0xD62B;
+constexpr uint16_t sprmTVertAlign = 0xD62C;
+constexpr uint16_t sprmTCellPadding = 0xD632;
+constexpr uint16_t sprmTCellPaddingDefault = 0xD634;
+constexpr uint16_t sprmTCellWidth = 0xD635;
 
 // A piece's single-byte property modifier: the isprm of its one sprm, and its operand byte.
 constexpr uint8_t isprmCFBold = 85;
