@@ -1865,10 +1865,13 @@ TEST_F(DocxOpen, EveryRefusedHeapRequestOfAnOpenKeepsEachRunsFace)
     ASSERT_EQ(wholeIndents.size(), 24u);
     EXPECT_NE(wholeIndents.front(), wholeIndents.back());
     DropDocument();
-    const base_testing::FailureSweep sweep = OpenSweep(path, [&] {
+    base_testing::FailureSweep sweep = OpenSweep(path, [&] {
         EXPECT_EQ(CharacterFaces(), expected);
         EXPECT_EQ(indents(), wholeIndents);
     });
+    // Some 880 requests a way: a quarter in CI, every one in turn over the commits.
+    sweep.stride = 4;
+    sweep.sample = "DocxOpen.EveryRefusedHeapRequestOfAnOpenKeepsEachRunsFace";
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
 }
 

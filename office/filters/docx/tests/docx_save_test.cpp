@@ -972,11 +972,15 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
                                        {porting::FileCall::Write, true},
                                        {porting::FileCall::Rename, true}}) {
         int failures = 0;
-        // A sample of the steps in CI, with the first and each of the last; VORN_EVERY_CASE names
-        // DocxSaveFileCalls for every step.
+        // A sample of the steps in CI, with the first and each of the last up to the save's end
+        // (the step no call of the kind reaches); VORN_EVERY_CASE names DocxSaveFileCalls for
+        // every step.
         const std::string sweep =
             "DocxSaveFileCalls/" + std::to_string(static_cast<int>(call)) + (sticky ? "/from" : "");
-        for (case_sample::Walk walk(sweep, 3); walk.step() < 400;) {
+        // A save makes some 1,200 writes, ten times its reads: a third of them would treble the
+        // test's time in CI, a ninth holds it near the other kinds' share.
+        const long stride = call == porting::FileCall::Write ? 9 : 3;
+        for (case_sample::Walk walk(sweep, stride);;) {
             const long n = walk.step();
             SCOPED_TRACE(testing::Message()
                          << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);

@@ -1640,9 +1640,11 @@ TEST_F(HtmlImport, EveryRefusedRequestOfAnOpenFailsItOrLeavesItWhole)
                                           "<html><head><style>h1 { color: red }</style></head><body><h1>Head</h1>"
                                           "<p>one <b>two</b><br>three <a href=\"#x\">link</a></p><div>four</div>"
                                           "</body></html>");
-    const base_testing::FailureSweep sweep =
+    // Some 480 requests a way: a third in CI, every one in turn over the commits.
+    base_testing::FailureSweep sweep =
         html_testing::OpenSweep([&] { DropDocument(); }, [&] { return OpenThroughDispatch(page); },
-                                [&] { return doc != nullptr && NonEmpty().empty(); });
+                                [&] { return doc != nullptr && NonEmpty().empty(); }, "HtmlOpenRefusals");
+    sweep.stride = 3;
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }
 
