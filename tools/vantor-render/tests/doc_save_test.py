@@ -2,14 +2,15 @@
 """vantor-render save --output x.doc on DOCX files (python-docx: formatted runs, a table of a
 span, a table of 70 columns, two sections; seeds of the lists and tables documents,
 lists_and_tables.py): olefile lists the saved file's streams ("1Table", "WordDocument", no
-"Data" without pictures); LibreOffice's text of it holds the source's words (difflib on the
+"Data" without pictures or a row's sprms past a page's room); LibreOffice's text of it holds the source's words (difflib on the
 sorted words, at least 0.99); python-docx reads from LibreOffice's DOCX of it the source's
 paragraphs, runs, list items and table cells (a row of more than the format's 63 cells goes
 on in a row of its own); our own reader (`text`) reads it back to the source's words.
 A document of its own first page's header and footer, and one with even pages' besides:
 python-docx finds each in LibreOffice's DOCX of our file, and the even pages apart there.
 A document of tables centred, at the right and at the left, of rows of set heights:
-python-docx finds the alignments and the least heights.
+python-docx finds the alignments and the least heights. A document of tables of one cell,
+each of its own borders (sides, lines, widths, colours): python-docx finds them on the cell.
 A document of inline pictures: olefile finds "Data" and each picture's descriptor, shape and
 store entry with the picture's bytes there, and LibreOffice's PDF of our file (pdftoppm)
 draws each picture where its PDF of the source does, within 2 pixels.
@@ -192,6 +193,29 @@ def rows_document(path):
     d.save(path)
 
 
+# The borders document's tables, one cell each: the sides drawn, their line, width in eighths
+# of a point and colour.
+BOX = ("top", "left", "bottom", "right")
+BORDERS = [(BOX, "single", 4, "FF0000"), (("top", "bottom"), "double", 8, "0000FF"), (BOX, "dotted", 12, "00FF00"),
+           (BOX, "dashed", 16, "000000"), (("left",), "dotDash", 6, "800080"), (BOX, "dotDotDash", 24, "808080"),
+           (("right", "bottom"), "thickThinSmallGap", 24, "00FFFF")]
+
+
+def borders_document(path):
+    from docx.oxml import parse_xml
+    w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    d = docx.Document()
+    for n, (sides, line, size, colour) in enumerate(BORDERS):
+        d.add_paragraph("Table %d follows here." % n)
+        cell = d.add_table(rows=1, cols=1).cell(0, 0)
+        cell.text = "b%d" % n
+        edges = "".join('<w:%s w:val="%s" w:sz="%d" w:space="0" w:color="%s"/>' % (side, line, size, colour)
+                        for side in sides)
+        edges += "".join('<w:%s w:val="nil"/>' % side for side in BOX if side not in sides)
+        cell._tc.get_or_add_tcPr().append(parse_xml("<w:tcBorders %s>%s</w:tcBorders>" % (w, edges)))
+    d.save(path)
+
+
 def records(data, start, end):
     """The drawing records in data[start:end]: (type, instance, version, body start, length);
     a container's children follow it."""
@@ -271,9 +295,10 @@ class DocSaveTest(unittest.TestCase):
         pictures_document(os.path.join(folder, "pictures.docx"))
         furniture_document(os.path.join(folder, "furniture.docx"))
         rows_document(os.path.join(folder, "rows.docx"))
+        borders_document(os.path.join(folder, "borders.docx"))
         furniture_document(os.path.join(folder, "firstonly.docx"), even=False)
         cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks", "pictures", "furniture",
-                     "firstonly", "rows"]
+                     "firstonly", "rows", "borders"]
         for name in cls.names:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
@@ -307,7 +332,9 @@ class DocSaveTest(unittest.TestCase):
     def test_olefile_lists_the_data_stream_only_with_pictures(self):
         for name in self.names:
             with olefile.OleFileIO(self.path(name + ".doc")) as ole:
-                data = ["Data"] if name == "pictures" else []
+                # The 63 bordered cells' descriptors of the wide table's row are more than a
+                # page's record holds: its sprms go to "Data".
+                data = ["Data"] if name in ("pictures", "formatted") else []
                 self.assertEqual(sorted("/".join(e) for e in ole.listdir()), ["1Table"] + data + ["WordDocument"], name)
 
     def test_the_pictures_entries_in_data_hold_their_boxes_shapes_and_bytes(self):
@@ -417,6 +444,17 @@ class DocSaveTest(unittest.TestCase):
                 self.assertEqual(table.alignment or WD_TABLE_ALIGNMENT.LEFT, alignment)
                 found = [(r.height or 0, r.height_rule if r.height else None) for r in table.rows]
                 self.assertEqual(found, [(Twips(h), WD_ROW_HEIGHT_RULE.AT_LEAST) if h else (0, None) for h in heights])
+
+    def test_cells_keep_their_borders(self):
+        saved = docx.Document(self.path("converted/borders.docx"))
+        self.assertEqual(len(saved.tables), len(BORDERS))
+        for n, (table, (sides, line, size, colour)) in enumerate(zip(saved.tables, BORDERS)):
+            with self.subTest(table=n):
+                tc = table.cell(0, 0)._tc
+                found = {e.tag.split("}")[1]: (e.get(qn("w:val")), e.get(qn("w:sz")), e.get(qn("w:color")))
+                         for edges in tc.iter(qn("w:tcBorders")) for e in edges
+                         if e.get(qn("w:val")) not in ("nil", "none")}
+                self.assertEqual(found, {side: (line, str(size), colour) for side in sides})
 
     def test_notes_links_bookmarks_headers_and_footers_are_kept(self):
         saved = docx.Document(self.path("converted/marks.docx"))

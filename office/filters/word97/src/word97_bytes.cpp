@@ -29,12 +29,33 @@ int getSpraOperandSize(uint16_t opcode, const W97Bytes& bytes, size_t offset)
     return bytes.holds(offset, size) ? static_cast<int>(size) : -1;
 }
 
-uint32_t IcoColour(int ico)
+namespace {
+constexpr int kIcoCount = 17;
+constexpr uint32_t kIcoColours[kIcoCount] = {0x000000, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF,
+                                             0x0000FF, 0x00FFFF, 0xFFFFFF, 0x800000, 0x808000, 0x008000,
+                                             0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0};
+}  // namespace
+
+uint32_t IcoColour(int ico) { return ico >= 0 && ico < kIcoCount ? kIcoColours[ico] : 0; }
+
+uint8_t ConvertColor(uint32_t colour)
 {
-    static constexpr uint32_t kColours[17] = {0x000000, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF,
-                                              0x0000FF, 0x00FFFF, 0xFFFFFF, 0x800000, 0x808000, 0x008000,
-                                              0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0};
-    return ico >= 0 && ico < 17 ? kColours[ico] : 0;
+    const auto distance = [colour](uint32_t other) {
+        int32_t sum = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int32_t d =
+                static_cast<int32_t>((colour >> shift) & 0xFF) - static_cast<int32_t>((other >> shift) & 0xFF);
+            sum += d * d;
+        }
+        return sum;
+    };
+    uint8_t best = 1;
+    for (int ico = 2; ico < kIcoCount; ++ico) {
+        if (distance(kIcoColours[ico]) < distance(kIcoColours[best])) {
+            best = static_cast<uint8_t>(ico);
+        }
+    }
+    return best;
 }
 
 uint16_t Toggle(uint16_t current, uint8_t operand)

@@ -10,6 +10,7 @@
 
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "word97/word97_bytes.h"
 #include "word97/word97_sprms.h"
 #include "word97/word97_writer.h"
 #include "wordproc/bookmark.h"
@@ -29,6 +30,7 @@
 #include "wordproc/page_furniture.h"
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
+#include "wordproc/tables/cell_line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_att.h"
@@ -495,6 +497,29 @@ int DOvizWriter::TableAlignment(const CLine* anchor) const
     return alignment == 1 ? 2 : alignment == 2 ? 1 : 0;
 }
 
+void DOvizWriter::convertCellBorder(const CBCell& cell, CTapInfo::Cell& edges)
+{
+    static constexpr struct {
+        CCellPen::Side pen;
+        CTapInfo::Side tc;
+    } kSides[] = {{CCellPen::kTop, CTapInfo::kTop},
+                  {CCellPen::kLeft, CTapInfo::kLeft},
+                  {CCellPen::kBottom, CTapInfo::kBottom},
+                  {CCellPen::kRight, CTapInfo::kRight}};
+    for (const auto& side : kSides) {
+        const CCellLine& line = cell.m_pen.lines[side.pen];
+        CTapInfo::Border& border = edges.borders[side.tc];
+        if (line.isNone()) {
+            border = CTapInfo::Border{0, 0, 0};
+            continue;
+        }
+        // Twips to eighths of a point, within the byte a BRC80 gives it.
+        border.width = static_cast<uint8_t>(std::clamp(line.width * 8 / 20, 1, 255));
+        border.type = w97::getLineDashType(line.lineStyle(), line.lineKind());
+        border.ico = line.color == CCellLine::kNoColour ? 0 : w97::ConvertColor(line.color);
+    }
+}
+
 int DOvizWriter::ConvertTable(CBTable* first, int depth, int jc)
 {
     if (depth > kMostDepth) {
@@ -524,6 +549,9 @@ int DOvizWriter::ConvertTable(CBTable* first, int depth, int jc)
                 const bool later = IsLaterPart(doc, cell);
                 // A later part goes on with the merge its first part starts in a row above.
                 edges.vertMerged = later;
+                if (!later) {
+                    convertCellBorder(*cell, edges);
+                }
                 if (!later && cell->m_pFillShape != nullptr && cell->m_pFillShape->isShown()) {
                     edges.shade = cell->m_pFillShape->foreColor & 0x00FFFFFF;
                 }
@@ -602,6 +630,7 @@ int DOvizWriter::ConvertTable(CBTable* first, int depth, int jc)
                     return 0;
                 }
             }
+            part.setDefaultBorder();
             endParagraph(nullptr, depth == 1 ? kCellMarkChar : kParagraphMarkChar, 0, 0, w97::RowSprms(part));
         }
     }

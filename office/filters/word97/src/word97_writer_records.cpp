@@ -14,6 +14,7 @@ constexpr uint16_t kSprmTFBiDi = 0x560B;
 constexpr uint16_t kSprmTJc90 = 0x5400;
 constexpr uint16_t kSprmTDefTable = 0xD608;
 constexpr uint16_t kSprmTDefTableShd = 0xD612;
+constexpr uint16_t kSprmTTableBorders80 = 0xD605;
 // The shading of cells 0-21, 22-43 and 44-63 of a row of more than 25 cells.
 constexpr uint16_t kSprmTDefTableShdRaw[3] = {0xD670, 0xD671, 0xD672};
 constexpr int kShadesInOneSprm = 25;
@@ -84,9 +85,50 @@ void AddShd(std::string& bytes, uint32_t shade)
     w97::Add16(bytes, 0);
 }
 
+// A 4-byte BRC80: width, type, colour index, no space, shadow or frame.
+void AddBrc(std::string& bytes, const CTapInfo::Border& border)
+{
+    w97::Add8(bytes, border.type == 0 ? 0 : border.width);
+    w97::Add8(bytes, border.type);
+    w97::Add8(bytes, border.type == 0 ? 0 : border.ico);
+    w97::Add8(bytes, 0);
+}
+
 }  // namespace
 
+void CTapInfo::setDefaultBorder()
+{
+    if (cells.empty()) {
+        return;
+    }
+    const Cell& first = cells.front();
+    rowBorders[0] = first.borders[kTop];
+    rowBorders[1] = first.borders[kLeft];
+    rowBorders[2] = first.borders[kBottom];
+    rowBorders[3] = cells.back().borders[kRight];
+    rowBorders[4] = first.borders[kBottom];
+    rowBorders[5] = first.borders[kRight];
+}
+
 namespace w97 {
+
+uint8_t getLineDashType(uint8_t dash, uint8_t kind)
+{
+    switch (kind) {
+        case 2: return 3;
+        case 3: return 11;
+        case 4: return 12;
+        case 5: return 10;
+        default: break;
+    }
+    switch (dash) {
+        case 2: return 6;
+        case 4: return 7;
+        case 5: return 8;
+        case 9: return 9;
+        default: return 1;
+    }
+}
 
 void Add8(std::string& bytes, uint32_t value) { bytes.push_back(static_cast<char>(value & 0xFF)); }
 
@@ -164,22 +206,30 @@ std::string RowSprms(const CTapInfo& row)
         Add16(table, static_cast<uint32_t>(row.cells[static_cast<size_t>(i)].left));
     }
     Add16(table, static_cast<uint32_t>(cells > 0 ? row.cells[static_cast<size_t>(cells - 1)].right : 0));
-    // The TC80s as far as the last cell of a descriptor of its own (the rest take the
-    // defaults): a row of many cells stays small.
+    // The TC80s as far as the last cell of a descriptor of its own (a merge or a border; the
+    // rest take the defaults, which have no border): a row of many plain cells stays small.
     int described = 0;
     for (int i = 0; i < cells; ++i) {
         const CTapInfo::Cell& cell = row.cells[static_cast<size_t>(i)];
-        described = cell.vertMerged || cell.vertRestart ? i + 1 : described;
+        const bool bordered = std::any_of(std::begin(cell.borders), std::end(cell.borders),
+                                          [](const CTapInfo::Border& b) { return b.type != 0; });
+        described = cell.vertMerged || cell.vertRestart || bordered ? i + 1 : described;
     }
+    // A TC80: its merge flags, then its four borders.
     for (int i = 0; i < described; ++i) {
         const CTapInfo::Cell& cell = row.cells[static_cast<size_t>(i)];
         const uint16_t flags = static_cast<uint16_t>((cell.vertMerged ? 0x20 : 0) | (cell.vertRestart ? 0x60 : 0));
         Add16(table, flags);
         Add16(table, 0);
-        for (int side = 0; side < 4; ++side) {
-            Add32(table, 0);
+        for (const CTapInfo::Border& border : cell.borders) {
+            AddBrc(table, border);
         }
     }
+    std::string outer;
+    for (const CTapInfo::Border& border : row.rowBorders) {
+        AddBrc(outer, border);
+    }
+    AddSprmBytes(g, kSprmTTableBorders80, outer);
     Add16(g, kSprmTDefTable);
     Add16(g, static_cast<uint32_t>(table.size() + 1));
     g += table;

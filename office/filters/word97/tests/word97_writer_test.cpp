@@ -194,6 +194,7 @@ TEST(Word97WriterRecords, ARowWritesItsCellsAndTheirShading)
             cell.left = 100 * i;
             cell.right = 100 * (i + 1);
             cell.shade = shaded && i % 2 == 0 ? 0x00FF0000 : CTapInfo::kNoShade;
+            std::fill(std::begin(cell.borders), std::end(cell.borders), CTapInfo::Border{0, 0, 0});
             tap.cells.push_back(cell);
         }
         return w97::RowSprms(tap);
@@ -222,6 +223,7 @@ TEST(Word97WriterRecords, ARowWritesItsCellsAndTheirShading)
         cell.right = 100 * (i + 1);
         cell.vertRestart = i == 1;
         cell.vertMerged = i == 2;
+        std::fill(std::begin(cell.borders), std::end(cell.borders), CTapInfo::Border{0, 0, 0});
         merged.cells.push_back(cell);
     }
     const std::string descriptors = w97::RowSprms(merged);
@@ -232,6 +234,59 @@ TEST(Word97WriterRecords, ARowWritesItsCellsAndTheirShading)
     EXPECT_EQ(Get16(descriptors, tcs), 0);
     EXPECT_EQ(Get16(descriptors, tcs + 20), 0x60);
     EXPECT_EQ(Get16(descriptors, tcs + 40), 0x20);
+}
+
+// Colours to their nearest index colour, line dashes and kinds to border types, a cell's
+// borders into its descriptor in the order top, left, bottom, right (none with no width or
+// colour), and the row's six borders from its first and last cells.
+TEST(Word97WriterRecords, ARowWritesItsCellsBorders)
+{
+    const struct {
+        uint32_t colour;
+        uint8_t ico;
+    } kColours[] = {{0x000000, 1}, {0xFF0000, 2},  {0x0000FF, 6},  {0x0000F0, 6},  {0x00FFFF, 7},
+                    {0xFFFFFF, 8}, {0x808080, 15}, {0xC8C8C8, 16}, {0x000090, 13}, {0x00FF10, 4}};
+    for (const auto& c : kColours) {
+        EXPECT_EQ(w97::ConvertColor(c.colour), c.ico) << std::hex << c.colour;
+    }
+    const struct {
+        uint8_t dash, kind, type;
+    } kTypes[] = {{1, 1, 1},  {2, 1, 6},  {4, 1, 7},  {5, 1, 8}, {9, 1, 9}, {1, 2, 3},
+                  {1, 3, 11}, {1, 4, 12}, {1, 5, 10}, {7, 1, 1}, {1, 9, 1}};
+    for (const auto& t : kTypes) {
+        EXPECT_EQ(w97::getLineDashType(t.dash, t.kind), t.type) << int(t.dash) << " " << int(t.kind);
+    }
+    CTapInfo row;
+    for (int i = 0; i < 2; ++i) {
+        CTapInfo::Cell cell;
+        cell.left = 1000 * i;
+        cell.right = 1000 * (i + 1);
+        for (int side = 0; side < 4; ++side) {
+            cell.borders[side] = CTapInfo::Border{static_cast<uint8_t>(2 + side + 10 * i), 7, 6};
+        }
+        row.cells.push_back(cell);
+    }
+    row.cells[1].borders[CTapInfo::kLeft] = CTapInfo::Border{0, 0, 0};
+    row.setDefaultBorder();
+    const std::string sprms = w97::RowSprms(row);
+    const FoundSprm table = Find(sprms, 0xD608);
+    ASSERT_NE(table.at, std::string::npos);
+    const size_t tcs = table.at + 4 + 1 + 2 * 3;
+    const uint8_t kWidths[2][4] = {{2, 3, 4, 5}, {12, 0, 14, 15}};
+    for (int i = 0; i < 2; ++i) {
+        for (int side = 0; side < 4; ++side) {
+            const size_t brc = tcs + 20 * static_cast<size_t>(i) + 4 + 4 * static_cast<size_t>(side);
+            const uint8_t width = kWidths[i][side];
+            EXPECT_EQ(Get16(sprms, brc), width == 0 ? 0 : width | 7 << 8) << i << " " << side;
+            EXPECT_EQ(Get16(sprms, brc + 2), width == 0 ? 0 : 6) << i << " " << side;
+        }
+    }
+    const FoundSprm outer = Find(sprms, 0xD605);
+    ASSERT_EQ(outer.length, 24);
+    const uint8_t kRowWidths[6] = {2, 3, 4, 15, 4, 5};
+    for (int side = 0; side < 6; ++side) {
+        EXPECT_EQ(static_cast<uint8_t>(sprms[outer.at + 3 + 4 * static_cast<size_t>(side)]), kRowWidths[side]) << side;
+    }
 }
 
 // One begin, separator and end at CPs 10, 20, 30 before the last CP 101: 22 bytes.

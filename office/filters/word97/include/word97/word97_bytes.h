@@ -66,6 +66,8 @@ void WalkSprms(const W97Bytes& grpprl, Apply&& apply)
 // The 17-entry colour table of the index colours (ico), as 0x00BBGGRR; 0 (automatic) is
 // black; an index past the table is automatic.
 uint32_t IcoColour(int ico);
+// The index colour nearest to `colour` (0x00BBGGRR): 1 to 16, never automatic.
+uint8_t ConvertColor(uint32_t colour);
 
 // A toggle operand applied to a flag: 0 and 1 set it, 0x81 inverts it (a value other than
 // 0 or 1 becoming 0), any other value leaves it.

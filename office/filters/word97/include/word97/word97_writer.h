@@ -153,6 +153,8 @@ private:
     int ConvertObjectAnchorInfo(CImageObject& frame, int32_t textAtt);
     // `jc` the rows' alignment (0 left, 1 centre, 2 right).
     int ConvertTable(CBTable* first, int depth, int jc);
+    // The cell's four border pens as its descriptor's borders: none for a pen of no line.
+    static void convertCellBorder(const CBCell& cell, CTapInfo::Cell& edges);
     // The alignment of a table's rows from the paragraph it is anchored in.
     int TableAlignment(const CLine* anchor) const;
     // One cell's text, ended by its cell mark; no cell (a position a cell above covers) is

@@ -147,6 +147,14 @@ public:
 // rows of their own.
 struct CTapInfo {
     static constexpr int kMostCells = 63;
+    // A border as a BRC80 holds it; a type of 0 is no line.
+    struct Border {
+        uint8_t width = 4;  // eighths of a point
+        uint8_t type = 1;   // single
+        uint8_t ico = 0;    // automatic
+    };
+    // The sides in the order a cell descriptor holds them.
+    enum Side { kTop = 0, kLeft = 1, kBottom = 2, kRight = 3 };
     struct Cell {
         int32_t left = 0;
         int32_t right = 0;
@@ -154,6 +162,7 @@ struct CTapInfo {
         uint32_t shade = kNoShade;
         bool vertRestart = false;
         bool vertMerged = false;
+        Border borders[4];
     };
     static constexpr uint32_t kNoShade = 0xFFFFFFFF;
     std::vector<Cell> cells;
@@ -162,12 +171,22 @@ struct CTapInfo {
     bool rtl = false;
     int32_t gapHalf = 108;
     int jc = 0;
+    // The row's top, left, bottom, right, inside horizontal and inside vertical borders.
+    Border rowBorders[6];
+    // The row's borders from its first and last cells: the first's top, left, bottom (also
+    // between rows) and right (also between cells), the last's right.
+    void setDefaultBorder();
 };
 
 namespace w97 {
 
-// The row end's sprms (after its paragraph's): in-table, the row mark, the cells' edges and
-// descriptors (as far as the last cell of one of its own), and their shading when any cell
+// The border type of a line's dash (1 solid, 2 dotted, 4 dashed, 5 dash-dot, 9
+// dash-dot-dot) and compound kind (1 single, 2 double, 3 thin-thick, 4 thick-thin, 5
+// thin-thick-thin); an unknown pair is a single line.
+uint8_t getLineDashType(uint8_t dash, uint8_t kind);
+
+// The row end's sprms (after its paragraph's): in-table, the row mark, the row's borders,
+// the cells' edges and descriptors (merges and borders), and their shading when any cell
 // has some.
 std::string RowSprms(const CTapInfo& row);
 // The style sheet: its header, the style "Normal" and 14 empty slots.
