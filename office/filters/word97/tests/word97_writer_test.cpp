@@ -524,7 +524,7 @@ TEST_F(Word97Save, AFailedFileCallKeepsTheTargetAndLeavesNothing)
         // A sample of the steps in CI; VORN_EVERY_CASE names Word97SaveFileCalls for all.
         const std::string sweep =
             "Word97SaveFileCalls/" + std::to_string(static_cast<int>(call)) + (sticky ? "/from" : "");
-        for (case_sample::Walk walk(sweep, 3); walk.step() < 200;) {
+        for (case_sample::Walk walk(sweep, 3);;) {
             const long n = walk.step();
             SCOPED_TRACE(testing::Message()
                          << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
