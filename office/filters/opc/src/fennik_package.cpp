@@ -213,6 +213,14 @@ int FennikPackage::CloseZipFile()
     return result;
 }
 
+int64_t FennikPackage::entrySize(const char* name) const
+{
+    const int index = FindEntry(name);
+    return index >= 0
+               ? static_cast<int64_t>(static_cast<uint32_t>(entries[static_cast<size_t>(index)]->uncompressedSize))
+               : -1;
+}
+
 int FennikPackage::FindEntry(const char* name) const
 {
     if (name == nullptr) {

@@ -158,6 +158,8 @@ void xlsxBook::xlsxBookImporter::StartRoot(TQ_XML_Parser_Callback_Info* info)
         m_counter = 0;
         // The count announced is a hint only: items are kept as they come, and no more
         // room is asked for ahead than the part's bytes could fill.
+        const int64_t announced = xlsx::IntAttribute(info, "uniqueCount", 0);
+        m_strings.reserve(SharedStringRoom(announced, m_book->package().entrySize(info->partName)));
         info->word2 = kStrings;
     } else {
         info->flags |= kTqXmlSkip;

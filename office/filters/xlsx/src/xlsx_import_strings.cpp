@@ -1,5 +1,6 @@
 // Shared strings: the text of each item's `t` elements and, for rich text, a run record for
 // each run's properties, whose font is shared with an equal font the book already holds.
+#include <algorithm>
 #include <memory>
 
 #include "opc/utf8_text.h"
@@ -13,6 +14,15 @@ namespace {
 enum StringState : int32_t { kItem = 0, kItemText = 1, kRunProperties = 2 };
 
 }  // namespace
+
+size_t SharedStringRoom(int64_t announced, int64_t partBytes)
+{
+    constexpr int64_t kShortestItem = sizeof("<si/>") - 1;
+    if (announced <= 0 || partBytes <= 0) {
+        return 0;
+    }
+    return static_cast<size_t>(std::min(announced, partBytes / kShortestItem));
+}
 
 int xls2007sst::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {

@@ -10,6 +10,7 @@
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_ssformat.h"
+#include "sheetmodel/xls_locale.h"
 #include "sheetmodel/xls_value_format.h"
 #include "xlsx/xlsx_book.h"
 #include "xlsx/xlsx_palette.h"
@@ -363,6 +364,8 @@ void xlsxStyleImporter::ReadNumberFormat(const TQ_XML_Parser_Callback_Info* info
     if (!format->parse(nullptr, &code, nullptr, kNumberFormatParseOptions)) {
         format->setInvalidText(&code);
     }
+    // A file's format at a built-in currency id stays a currency for the locale's lists.
+    format->setSpecialKind(xlsLocalInfo::getLocalInfo()->isBuiltInCurrencyFormat(id));
     xlsIndexArray* formats = m_book->getValueFormats();
     if (formats->getSize() <= id) {
         m_book->GrowSizeValFormat(id + 1);

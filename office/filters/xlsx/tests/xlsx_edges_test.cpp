@@ -87,6 +87,10 @@ TEST_F(EdgesTest, FillsBordersNumberFormatsAndAlignment)
     xlsCharBuffer code;
     book->getValueFormat(164)->unparse(nullptr, 768, &code);
     EXPECT_EQ(code.toString(), BString("0.000"));
+    // The file's formats take the locale's flag of their id: 7 is a built-in currency id.
+    EXPECT_TRUE(book->getValueFormat(7)->isSpecialKind()) << "the file's format at a currency id";
+    EXPECT_EQ(book->getValueFormat(7)->getType(), 2);
+    EXPECT_FALSE(book->getValueFormat(164)->isSpecialKind()) << "a custom id is no currency";
     EXPECT_EQ(FormatOf(1)->getHorizontalAlignment(), 6);
     EXPECT_EQ(FormatOf(1)->getVerticalAlignment(), 0);
     EXPECT_TRUE(FormatOf(1)->isWrap()) << "wrapText present, whatever its value";

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "xlsx/xlsx_palette.h"
+#include "xlsx/xlsx_strings.h"
 #include "xlsx/xlsx_text.h"
 
 namespace {
@@ -100,6 +101,31 @@ TEST(XlsxPalette, ItHoldsAtMostItsColoursAndGivesTheNearestPast)
     EXPECT_EQ(palette.getCount(), xlsxPalette::kMostColours);
     EXPECT_GE(index, 0);
     EXPECT_LT(index, xlsxPalette::kMostColours);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XlsxSharedStrings, TheAnnouncedCountIsReservedOnlyAsFarAsThePartCouldHold)
+{
+    struct Room {
+        int64_t announced;
+        int64_t partBytes;
+        size_t reserved;
+    };
+    const Room cases[] = {
+        {1000, 100000, 1000},          // an honest count is taken whole
+        {2000000000, 4096, 4096 / 5},  // a count the part's bytes cannot hold is cut to them
+        {0, 4096, 0},                  // no count: the list grows as items come
+        {-7, 4096, 0},                 // a negative count asks for nothing
+        {1000, -1, 0},                 // a part of no known size: nothing ahead
+        {1000, 4, 0},                  // too small for a single item
+    };
+    for (const Room& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.announced << " in " << c.partBytes);
+        EXPECT_EQ(SharedStringRoom(c.announced, c.partBytes), c.reserved);
+    }
 }
 
 }  // namespace

@@ -152,6 +152,9 @@ public:
     {
         return index >= 0 && index < entryCount() ? entries[static_cast<size_t>(index)]->name : nullptr;
     }
+    // The bytes the named entry inflates to, as its header declares (a hint, never a promise);
+    // -1 when no entry has that name.
+    int64_t entrySize(const char* name) const;
     const BString& folder() const { return extractFolder; }
 
 private:

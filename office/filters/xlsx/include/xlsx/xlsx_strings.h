@@ -2,6 +2,7 @@
 // its runs (a font of the book and the position the run starts at).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,11 @@
 #include "xlsx/xlsx_styles.h"
 
 class xlsxBook;
+
+// The room to reserve ahead for a shared strings part announcing `announced` items in
+// `partBytes` bytes: the count is a hint only, never more items than the part could hold
+// (the shortest item, "<si/>", takes five bytes); 0 when either is unknown.
+size_t SharedStringRoom(int64_t announced, int64_t partBytes);
 
 class xls2007sst : public TqCallbackBase {
 public:
