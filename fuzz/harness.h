@@ -37,6 +37,7 @@ int FuzzDocxPackage(const uint8_t* data, size_t size);
 int FuzzDocxVml(const uint8_t* data, size_t size);
 int FuzzDocxCopier(const uint8_t* data, size_t size);
 int FuzzWord97Document(const uint8_t* data, size_t size);
+int FuzzOfficeDrawing(const uint8_t* data, size_t size);
 int FuzzRtfDocument(const uint8_t* data, size_t size);
 int FuzzMhtArchive(const uint8_t* data, size_t size);
 int FuzzHtmlPage(const uint8_t* data, size_t size);
@@ -98,6 +99,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"docx_vml", FuzzDocxVml},
     {"docx_copier", FuzzDocxCopier},
     {"word97_document", FuzzWord97Document},
+    {"office_drawing", FuzzOfficeDrawing},
     {"rtf_document", FuzzRtfDocument},
     {"mht_archive", FuzzMhtArchive},
     {"html_page", FuzzHtmlPage},

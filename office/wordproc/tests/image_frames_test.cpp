@@ -687,6 +687,44 @@ TEST_F(ImageFrames, LoaderKindPicturesTakeTheFramesValues)
     EXPECT_EQ(frame.GetDisplayableDIB(table, 0, 0), picture);
     EXPECT_EQ(picture->m_pLoaders, loader);
     EXPECT_EQ(loader->next, nullptr) << "no second loader for the same values";
+    // A frame's placement is no part of its picture: the picture draws in its own colours.
+    EXPECT_EQ(loader->getBrightness(), 0);
+    EXPECT_EQ(loader->getContrast(), 0);
+    EXPECT_EQ(loader->getColorControl(), 1);
+}
+
+// The picture settings an Office drawing gives reach the decoder, each only when given;
+// the frame's placement values never do.
+TEST_F(ImageFrames, LoaderKindPicturesDrawWithTheirSettings)
+{
+    struct Row {
+        uint8_t given;
+        int32_t brightness;
+        int32_t contrast;
+    } rows[] = {
+        {CPictureSettings::kHasBrightness | CPictureSettings::kHasContrast, -20, 30},
+        {CPictureSettings::kHasBrightness, -20, 0},
+        {CPictureSettings::kHasContrast, 0, 30},
+        {0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        CImageArray table;
+        CImageObject frame;
+        frame.m_nLoaderKind = 1;
+        frame.m_nLoaderParam = 5;
+        frame.m_nOffsetX = 700;
+        frame.m_nOffsetY = 9;
+        frame.m_settings.brightness = -20;
+        frame.m_settings.contrast = 30;
+        frame.m_settings.given = r.given;
+        CFennikImage* picture = frame.GetDisplayableDIB(table, 0, 0);
+        ASSERT_NE(picture, nullptr);
+        auto* loader = static_cast<CImageLoader_ZAD*>(picture->m_pLoaders);
+        ASSERT_NE(loader, nullptr);
+        EXPECT_EQ(loader->getBrightness(), r.brightness) << int{r.given};
+        EXPECT_EQ(loader->getContrast(), r.contrast) << int{r.given};
+        EXPECT_EQ(loader->getColorControl(), 1) << int{r.given};
+    }
 }
 
 TEST_F(ImageFrames, FrameSizesFollowThePicture)

@@ -930,8 +930,16 @@ BArray<T>* NewArray(std::initializer_list<T> items)
     return array;
 }
 
-// A shape carrying every kind of geometry attribute; kinds 5 on point at `shared`.
-void AddEveryAttribute(CShape& shape, int32_t* shared, bool emptyArrays)
+// A limit's block of one value.
+int32_t* NewLimit(int32_t value)
+{
+    auto* limit = static_cast<int32_t*>(TqMalloc(sizeof(int32_t)));
+    *limit = value;
+    return limit;
+}
+
+// A shape carrying every kind of geometry attribute.
+void AddEveryAttribute(CShape& shape, bool emptyArrays)
 {
     auto* bounds = static_cast<int32_t*>(TqMalloc(4 * sizeof(int32_t)));
     bounds[0] = 1, bounds[1] = 2, bounds[2] = 300, bounds[3] = 400;
@@ -947,8 +955,11 @@ void AddEveryAttribute(CShape& shape, int32_t* shared, bool emptyArrays)
         shape.geometryAtts.Add({4, NewArray<_tagShapeSegment>({{0x4000, 1}, {0x0001, 3}})});
         shape.geometryAtts.Add({7, NewArray<int32_t>({5, -6, 7})});
     }
-    for (int16_t kind : {5, 6, 8, 9, 10, 11}) {
-        shape.geometryAtts.Add({kind, shared});
+    shape.geometryAtts.Add({5, NewLimit(21600)});
+    shape.geometryAtts.Add({6, NewLimit(-3)});
+    for (int16_t kind : {8, 9, 10, 11}) {
+        shape.geometryAtts.Add(
+            {kind, emptyArrays ? NewArray<uint8_t>({}) : NewArray<uint8_t>({static_cast<uint8_t>(kind), 0, 0xFF})});
     }
 }
 
@@ -975,7 +986,6 @@ bool SameCalc(const std::vector<_tagCSCalculation>& a, const std::vector<_tagCSC
 
 TEST_F(Shapes, CloneCopiesGeometryAttributesWordArtAndFlipsAndEitherMayGoFirst)
 {
-    int32_t shared = 42;
     for (bool empty : {false, true}) {
         for (bool sourceFirst : {false, true}) {
             long before = rt::HeapPoolBlocksInUse();
@@ -988,7 +998,7 @@ TEST_F(Shapes, CloneCopiesGeometryAttributesWordArtAndFlipsAndEitherMayGoFirst)
             source->presentationFlags = 7;
             source->textRotation = 90;
             source->groupMode2 = 1;
-            AddEveryAttribute(*source, &shared, empty);
+            AddEveryAttribute(*source, empty);
             source->wordartInfo = new CShapeWordartInfo();
             source->wordartInfo->alignment = 2;
             source->wordartInfo->size = 48;
@@ -1029,12 +1039,16 @@ TEST_F(Shapes, CloneCopiesGeometryAttributesWordArtAndFlipsAndEitherMayGoFirst)
                 const _tagShapeProperty& s = source->geometryAtts[i];
                 const _tagShapeProperty& c = copy->geometryAtts[i];
                 ASSERT_EQ(c.kind, s.kind);
-                if (s.kind >= 5 && s.kind != 7) {
-                    EXPECT_EQ(c.data, s.data) << "kind " << s.kind << " is shared";
-                    continue;
-                }
                 ASSERT_NE(c.data, nullptr) << "kind " << s.kind << " gets its own data";
                 EXPECT_NE(c.data, s.data) << "kind " << s.kind;
+                if (s.kind == 5 || s.kind == 6) {
+                    EXPECT_EQ(*static_cast<int32_t*>(c.data), s.kind == 5 ? 21600 : -3);
+                } else if (s.kind >= 8) {
+                    EXPECT_EQ(
+                        Elements<uint8_t>(c.data),
+                        empty ? std::vector<uint8_t>{} : std::vector<uint8_t>({static_cast<uint8_t>(s.kind), 0, 0xFF}))
+                        << "kind " << s.kind << " keeps the file's bytes";
+                }
             }
             auto* bounds = static_cast<int32_t*>(copy->geometryAtts[0].data);
             EXPECT_EQ(std::vector<int32_t>(bounds, bounds + 4), std::vector<int32_t>({1, 2, 300, 400}));
@@ -1085,7 +1099,6 @@ TEST_F(Shapes, CloneOfKeptAndNoneShapesAndOfAllFlips)
 TEST_F(Shapes, CloneUnderEachRefusedRequestLeavesTheSourceAndNoBlocks)
 {
     for (bool escape : {true, false}) {
-        int32_t shared = 1;
         CShape* source = nullptr;
         CShape* copy = nullptr;
         base_testing::FailureSweep sweep;
@@ -1094,7 +1107,7 @@ TEST_F(Shapes, CloneUnderEachRefusedRequestLeavesTheSourceAndNoBlocks)
             source = CShape::createShape(188, BRect(0, 0, 1000, 1000), false, true);
             source->adjust.set[2] = 1;
             source->reCreateShape(BRect(0, 0, 1000, 1000));
-            AddEveryAttribute(*source, &shared, false);
+            AddEveryAttribute(*source, false);
             source->wordartInfo = new CShapeWordartInfo();
             CShadowObj* shadow = source->getShadow();
             ASSERT_NE(shadow, nullptr);
@@ -1354,14 +1367,13 @@ TEST_F(Shapes, RcTextTruncatesTowardZero)
 
 TEST_F(Shapes, FreeingGeometryAttributesEmptiesTheList)
 {
-    int32_t shared = 0;
     long before = rt::HeapPoolBlocksInUse();
     {
         ShapePtr shape = Make(0);
-        AddEveryAttribute(*shape, &shared, false);
+        AddEveryAttribute(*shape, false);
         shape->freeGeometryAtts();
         EXPECT_EQ(shape->geometryAtts.count(), 0u);
-        AddEveryAttribute(*shape, &shared, true);  // freed again by the destructor
+        AddEveryAttribute(*shape, true);  // freed again by the destructor
     }
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
 }

@@ -318,6 +318,15 @@ public:
     // 2 centre, 3 justified) as the page's style gives them; -1 where it gives none.
     int32_t m_nFormTextColor = -1;
     int8_t m_nFormTextAlign = -1;
+    // What an Office drawing says of the frame that nothing else here keeps, for its writer:
+    // the shape stands in a diagram; its text box is written without insets (the reader's
+    // defaults then hold); it carries the extra layout flag.
+    struct DrawingMarks {
+        uint8_t diagram = 0;
+        uint8_t noInset = 0;
+        uint8_t extraLayout = 0;
+    };
+    DrawingMarks m_drawingMarks;
 
     // Group geometry (group_geometry.cpp): a nested group read from a file describes its
     // members in its own child space; these map them into page rectangles, rotations and

@@ -99,6 +99,7 @@ CFrame& CFrame::operator=(const CFrame& other)
     m_nFormKind = other.m_nFormKind;
     m_nFormTextColor = other.m_nFormTextColor;
     m_nFormTextAlign = other.m_nFormTextAlign;
+    m_drawingMarks = other.m_drawingMarks;
     // The copy stays out of the source's list and ring, owns no content of the source's
     // and does not give the source's id back.
     return *this;

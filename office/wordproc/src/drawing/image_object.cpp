@@ -55,6 +55,7 @@ CImageObject& CImageObject::operator=(const CImageObject& other)
     m_nFurther[0] = other.m_nFurther[0];
     m_nFurther[1] = other.m_nFurther[1];
     m_nLoaderKind = other.m_nLoaderKind;
+    m_settings = other.m_settings;
     return *this;
 }
 
@@ -75,6 +76,7 @@ void CImageObject::init()
     m_nFurther[0] = 0;
     m_nFurther[1] = 0;
     m_nLoaderKind = 0;
+    m_settings = CPictureSettings{};
     m_bFrameBitmapState = 0;
     m_flags[1] = static_cast<uint8_t>(m_flags[1] | kPictureFrameBit);
 }
@@ -265,8 +267,13 @@ CFennikImage* CImageObject::GetDisplayableDIB(CImageArray& table, int32_t, int32
     if (m_nLoaderKind != 0) {
         CFennikImage* image = makePrivatePicture();
         if (image != nullptr) {
+            // The loader's height and further value are the decoder's brightness and contrast,
+            // and colour control 1 draws the picture in its own colours.
+            const bool bright = (m_settings.given & CPictureSettings::kHasBrightness) != 0;
+            const bool contrast = (m_settings.given & CPictureSettings::kHasContrast) != 0;
             image->GetImageLoader(m_nLoaderKind, m_nLoaderParam, static_cast<int32_t>(m_nEffectFlags), m_dCrop[0],
-                                  m_dCrop[2], m_dCrop[1], m_dCrop[3], m_nOffsetX, static_cast<int16_t>(m_nOffsetY), 1);
+                                  m_dCrop[2], m_dCrop[1], m_dCrop[3], bright ? m_settings.brightness : 0, 1,
+                                  contrast ? m_settings.contrast : 0);
         }
         return image;
     }

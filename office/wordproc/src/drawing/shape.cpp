@@ -418,7 +418,16 @@ void* copyGeometryArray(const void* data)
     return copy;
 }
 
-constexpr int kBoundsValues = 4;
+// Kinds kept as a block of 32-bit values: the rectangle's four, a limit's one; 0 for others.
+int valueBlockLength(int16_t kind)
+{
+    switch (kind) {
+        case 1: return 4;
+        case 5:
+        case 6: return 1;
+        default: return 0;
+    }
+}
 
 // Runs `action` on the data of an owned kind; false for a kind the shape only refers to.
 template <class Action>
@@ -429,6 +438,10 @@ bool withOwnedKind(int16_t kind, Action&& action)
         case 3: action(static_cast<_tagShapeVertices*>(nullptr)); return true;
         case 4: action(static_cast<_tagShapeSegment*>(nullptr)); return true;
         case 7: action(static_cast<int32_t*>(nullptr)); return true;
+        case 8:
+        case 9:
+        case 10:
+        case 11: action(static_cast<uint8_t*>(nullptr)); return true;
         default: return false;
     }
 }
@@ -436,7 +449,7 @@ bool withOwnedKind(int16_t kind, Action&& action)
 // Frees what the shape owns of one attribute.
 void freeGeometryData(const _tagShapeProperty& p)
 {
-    if (p.kind == 1) {
+    if (valueBlockLength(p.kind) != 0) {
         TqFree(p.data);
         return;
     }
@@ -448,15 +461,16 @@ void freeGeometryData(const _tagShapeProperty& p)
 bool copyGeometryData(const _tagShapeProperty& p, _tagShapeProperty& copy)
 {
     copy = _tagShapeProperty{p.kind, p.data};
-    if (p.kind == 1) {
-        copy.data = TqMalloc(static_cast<int>(sizeof(int32_t)) * kBoundsValues);
+    if (const int values = valueBlockLength(p.kind); values != 0) {
+        const size_t bytes = sizeof(int32_t) * static_cast<size_t>(values);
+        copy.data = TqMalloc(static_cast<int>(bytes));
         if (copy.data == nullptr) {
             return false;
         }
         if (p.data != nullptr) {
-            memcpy(copy.data, p.data, sizeof(int32_t) * kBoundsValues);
+            memcpy(copy.data, p.data, bytes);
         } else {
-            memset(copy.data, 0, sizeof(int32_t) * kBoundsValues);
+            memset(copy.data, 0, bytes);
         }
         return true;
     }

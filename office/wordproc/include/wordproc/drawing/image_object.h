@@ -23,6 +23,20 @@ struct CImageClipInfo {
     double crop[4] = {0, 0, 0, 0};
 };
 
+// The Office drawing settings of a picture as read or to be written: its picture store id
+// (1-based, 0 for none), contrast and brightness (-100 to 100) and transparent colour,
+// each used only when its flag is set.
+struct CPictureSettings {
+    static constexpr uint8_t kHasContrast = 0x1;
+    static constexpr uint8_t kHasBrightness = 0x2;
+    static constexpr uint8_t kHasTransparentColor = 0x4;
+    int32_t pictureId = 0;
+    int32_t contrast = 0;
+    int32_t brightness = 0;
+    uint32_t transparentColor = 0;
+    uint8_t given = 0;
+};
+
 class CImageObject : public CFrame {
 public:
     // Image flags.
@@ -117,6 +131,7 @@ public:
     int32_t m_nLoaderParam = 0;
     int32_t m_nFurther[2] = {0, 0};
     uint8_t m_nLoaderKind = 0;
+    CPictureSettings m_settings;
     // A rendering of the whole frame (rotated frames) and its state value; owned.
     _tBITMAPINFOHEADER* m_pFrameBitmap = nullptr;
     uint8_t m_bFrameBitmapState = 0;

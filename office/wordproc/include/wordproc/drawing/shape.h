@@ -78,10 +78,14 @@ struct _tagShapeVertices {
 struct _tagShapeSegment {
     uint16_t type;
     uint32_t count;
+    // The file's own code of the segment, written back as it came; 0 for a segment made here.
+    uint16_t code = 0;
 };
 
-// Kind 1: four int32_t; 2, 3, 4: BArray of the records above; 7: BArray<int32_t>; these the
-// shape owns. 5, 6 and 8 to 11 are blocks the shape only refers to (see CShape).
+// All kinds are the shape's own. Kind 1: four int32_t (the geometry rectangle); 5, 6: one
+// int32_t (the x and y limits); 2, 3, 4: BArray of the records above; 7: BArray<int32_t>;
+// 8 to 11: BArray<uint8_t>, the bytes of the adjust handles, connection sites, their
+// directions and the inscribed rectangles as the file gave them, for the file's writer.
 struct _tagShapeProperty {
     int16_t kind;
     void* data;
