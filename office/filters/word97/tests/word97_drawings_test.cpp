@@ -44,7 +44,8 @@ const DrawingsDocument& LibreOfficeDrawingsDocument()
         document->folder = folder;
         document->path = folder->path() + "/drawings.doc";
         std::istringstream lines(folder->Read("anchors"));
-        for (DrawingAnchor a{}; lines >> a.cp >> a.spid >> a.left >> a.top >> a.right >> a.bottom >> a.bx >> a.by >> a.wr;) {
+        for (DrawingAnchor a{};
+             lines >> a.cp >> a.spid >> a.left >> a.top >> a.right >> a.bottom >> a.bx >> a.by >> a.wr;) {
             document->anchors.push_back(a);
         }
         return document;
@@ -76,7 +77,7 @@ struct ExpectedShape {
     bool picture;
 };
 constexpr ExpectedShape kDrawnShapes[] = {
-    {1026, CFrame::kRect, false}, {1027, CFrame::kEllipse, false}, {1028, CFrame::kLine, false},
+    {1026, CFrame::kRect, false},    {1027, CFrame::kEllipse, false}, {1028, CFrame::kLine, false},
     {1034, CFrame::kTextBox, false}, {1035, CFrame::kRect, true},
 };
 
@@ -115,7 +116,8 @@ TEST_F(Word97Open, AnchoredShapesAndPicturesAreFramesAtTheirAnchors)
         const bool picture = (frame->m_flags[1] & CImageObject::kPictureFrameBit) != 0;
         EXPECT_EQ(picture, kDrawnShapes[i].picture) << anchor->spid;
         if (kDrawnShapes[i].picture) {
-            EXPECT_GT(static_cast<const CImageObject*>(frame)->m_nRawID, 0) << "the picture is in the document's picture table";
+            EXPECT_GT(static_cast<const CImageObject*>(frame)->m_nRawID, 0)
+                << "the picture is in the document's picture table";
         }
     }
 }
@@ -138,6 +140,36 @@ TEST_F(Word97Open, AnAnchorNamingNoShapeShowsNone)
     const std::vector<const CFrame*> frames = DrawingFrames(doc);
     ASSERT_EQ(frames.size(), std::size(kDrawnShapes) - 1);
     EXPECT_EQ(frames[0]->m_nType, CFrame::kEllipse);
+}
+
+TEST_F(Word97Open, DrawingDataCutOrOutsideTheTableStreamLeavesTheText)
+{
+    // The FIB's drawing data (fcDggInfo, lcbDggInfo at 0x22A) cut to a part of its records,
+    // or claimed past the table stream: the text opens, and no frame is made of records that
+    // are not whole.
+    const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
+    const Streams source = ReadStreams(drawings.path);
+    const uint32_t length = Get32(source.at("WordDocument"), 0x22E);
+    const struct {
+        uint32_t length;
+        const char* why;
+    } cases[] = {{length / 2, "cut inside the drawing group"},
+                 {length - 1, "the last record cut"},
+                 {0x7FFFFFFF, "past the table stream"},
+                 {0, "none"}};
+    for (const auto& c : cases) {
+        Streams streams = source;
+        Put32(streams["WordDocument"], 0x22E, c.length);
+        const std::string path = folder.path() + "/cut.doc";
+        WriteStreams(streams, path);
+        ASSERT_EQ(Open(path), 1) << c.why;
+        ConvertAll();
+        EXPECT_LE(DrawingFrames(doc).size(), std::size(kDrawnShapes)) << c.why;
+        EXPECT_FALSE(Paragraphs().empty()) << c.why;
+        if (c.length == 0) {
+            EXPECT_TRUE(DrawingFrames(doc).empty());
+        }
+    }
 }
 
 }  // namespace
