@@ -91,16 +91,9 @@ bool BFennikDoc::createAnchorDrawing(const CHP& chp)
     if (!reader.readPicture(chp.fcPic, pic, record)) {
         return false;  // no picture there: nothing shows, nothing fails
     }
-    int32_t length = 0;
-    const TqPoolBlock bytes(ReadPictureRecordRaw(context.dataStream, static_cast<int32_t>(record), &length));
-    if (bytes.get() == nullptr) {
-        return false;
-    }
     int type = 0;
-    const int32_t id =
-        doc.AddPictureBytes(bytes.get<uint8_t>(), static_cast<size_t>(std::max(length, 0)), nullptr, type);
-    if (id <= 0) {
-        memoryShort = id < 0;
+    const int32_t id = storePicture(context.dataStream, static_cast<int32_t>(record), type);
+    if (id == 0) {
         return false;
     }
     const BRect rect(0, 0, pic.width(), pic.height());
@@ -190,20 +183,25 @@ bool BFennikDoc::anchorFrame(std::unique_ptr<CFrame> frame)
     return true;
 }
 
-bool BFennikDoc::registerPicture(CImageObject& image)
+int32_t BFennikDoc::storePicture(SvStream* stream, int32_t record, int& type)
 {
-    // The shape's picture record, where its store entry says in "WordDocument", into the
-    // document's picture table as the inline pictures' are.
     int32_t length = 0;
-    const TqPoolBlock bytes(ReadPictureRecordRaw(context.wordDocumentStream, image.m_nLoaderParam, &length));
+    const TqPoolBlock bytes(ReadPictureRecordRaw(stream, record, &length));
     if (bytes.get() == nullptr) {
-        return false;
+        return 0;
     }
-    int type = 0;
     const int32_t id =
         doc.AddPictureBytes(bytes.get<uint8_t>(), static_cast<size_t>(std::max(length, 0)), nullptr, type);
-    if (id <= 0) {
-        memoryShort = id < 0;
+    memoryShort = memoryShort || id < 0;
+    return std::max(id, 0);
+}
+
+bool BFennikDoc::registerPicture(CImageObject& image)
+{
+    // The shape's picture record lies where its store entry says in "WordDocument".
+    int type = 0;
+    const int32_t id = storePicture(context.wordDocumentStream, image.m_nLoaderParam, type);
+    if (id == 0) {
         return false;
     }
     image.m_nRawID = static_cast<uint16_t>(id);

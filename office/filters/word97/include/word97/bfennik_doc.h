@@ -20,6 +20,7 @@ class CFrame;
 class CImageObject;
 class CMSShape;
 class CLine;
+class SvStream;
 class CLineList;
 class CParaAtt;
 struct tagPARABORDER;
@@ -246,6 +247,9 @@ private:
     bool placeDrawing(const CFSPA& anchor, CMSShape& shape);
     // A shape's picture read into the document's picture table, the frame naming it.
     bool registerPicture(CImageObject& image);
+    // The picture record at `record` of the stream into the document's picture table: its id
+    // and kind; 0 when there is none to read or memory is short.
+    int32_t storePicture(SvStream* stream, int32_t record, int& type);
     // The frame anchored at the current line's end (a new line when it is full).
     bool anchorFrame(std::unique_ptr<CFrame> frame);
 
