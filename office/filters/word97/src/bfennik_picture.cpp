@@ -40,6 +40,21 @@ constexpr uint8_t kHorizontalReference[] = {1, 0, 4, 4};
 constexpr uint8_t kVerticalReference[] = {1, 0, 2, 2};
 constexpr uint8_t kWrapNone = 3;
 constexpr uint8_t kBehindTextBit = 0x02;  // m_flags[0]
+constexpr uint8_t kWrapBits = 0x30;       // m_flags[0]: 0 none, 1 around, 2 above and below
+
+// The frame's wrap of an anchor's wr: above and below (1), none (3), around (2, 4, 5); -1
+// for a wrap the frame keeps.
+int FrameWrapOf(uint8_t wr)
+{
+    switch (wr) {
+        case 1: return 2;
+        case kWrapNone: return 0;
+        case 2:
+        case 4:
+        case 5: return 1;
+        default: return -1;
+    }
+}
 
 // An empty frame of the kind the shape draws as: a line, an ellipse, a rectangle, a picture
 // frame, or any other geometry as the engine's shape of that type. Null for a type past the
@@ -157,7 +172,10 @@ bool BFennikDoc::placeDrawing(const CFSPA& anchor, CMSShape& shape)
     frame->m_nVertRel = kVerticalReference[anchor.by & 3];
     frame->m_nOffsetX = anchor.xaLeft;
     frame->m_nOffsetY = anchor.yaTop;
-    if (anchor.fBelowText != 0 || (anchor.wr == kWrapNone && inHeader)) {
+    if (const int wrap = FrameWrapOf(anchor.wr); wrap >= 0) {
+        frame->m_flags[0] = static_cast<uint8_t>((frame->m_flags[0] & ~kWrapBits) | (wrap << 4));
+    }
+    if (anchor.fBelowText != 0 || (anchor.wr == kWrapNone && (inHeader || anchor.fHdr != 0))) {
         frame->m_flags[0] |= kBehindTextBit;
     }
     if (drawings.m_pictures.count() > picturesBefore && !registerPicture(*drawings.m_pictures[picturesBefore])) {

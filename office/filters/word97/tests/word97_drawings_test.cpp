@@ -113,6 +113,8 @@ TEST_F(Word97Open, AnchoredShapesAndPicturesAreFramesAtTheirAnchors)
         EXPECT_EQ(frame->m_nOffsetY, anchor->top) << anchor->spid;
         EXPECT_EQ(frame->m_nHorzRel, 4) << anchor->spid;  // the column
         EXPECT_EQ(frame->m_nVertRel, 2) << anchor->spid;  // the paragraph
+        // LibreOffice's wraps: 1 above and below, 2 around (the frame's 2 and 1).
+        EXPECT_EQ((frame->m_flags[0] >> 4) & 3, anchor->wr == 1 ? 2 : 1) << anchor->spid;
         const bool picture = (frame->m_flags[1] & CImageObject::kPictureFrameBit) != 0;
         EXPECT_EQ(picture, kDrawnShapes[i].picture) << anchor->spid;
         if (kDrawnShapes[i].picture) {
