@@ -6,6 +6,7 @@
 
 #include "cfb/load_ole_file.h"
 #include "cfb/ole_stream.h"
+#include "ole/ms_draw_manager.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "word97/word97_sprms.h"
@@ -63,6 +64,8 @@ bool ReadRecords(const W97Bytes& structure, int64_t count, size_t at, std::vecto
 DOvizDoc::DOvizDoc(Word97Context& ctx, LoadOleFile& source, FennikDoc& document)
     : context(ctx), storage(source), doc(document)
 {}
+
+DOvizDoc::~DOvizDoc() = default;
 
 void DOvizDoc::fail(int32_t code) const
 {
@@ -128,7 +131,7 @@ int DOvizDoc::processTableStream()
 {
     const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() && readLIST() &&
                       readStyleSheet() && readPlcfPcd() && readFieldInfo() && readHeaderFooter() && readNoteInfo() &&
-                      readBookMark() && readTextBoxInfo();
+                      readBookMark() && readTextBoxInfo() && readDggInfo();
     if (!read) {
         fail(kOutOfMemory);
         return 0;
@@ -262,7 +265,7 @@ bool DOvizDoc::readPicture(uint32_t fcPic, PIC& pic, uint32_t& pictureRecord) co
     return false;
 }
 
-bool DOvizDoc::drawingAt(uint32_t cp, bool header, CFSPA& anchor, const W97Shape*& shape) const
+bool DOvizDoc::drawingAt(uint32_t cp, bool header, CFSPA& anchor, CMSShape*& shape) const
 {
     // n + 1 CPs, then n FSPAs: 30 bytes an anchor and 4 more.
     W97Bytes plc;
@@ -283,7 +286,7 @@ bool DOvizDoc::drawingAt(uint32_t cp, bool header, CFSPA& anchor, const W97Shape
         return false;
     }
     anchor.setData(plc, 4 * (n + 1) + CFSPA::kSize * low);
-    shape = FindShape(shapes, anchor.spid);
+    shape = drawings != nullptr ? drawings->findShape(anchor.spid) : nullptr;
     return !anchor.impossible() && shape != nullptr;
 }
 
@@ -330,6 +333,29 @@ bool DOvizDoc::readTextBoxInfo()
             box.setData(plc, 4 * (n + 1) + FTXBXS::kSize * i);
             textBoxes[kind].push_back(box);
         }
+    }
+    return true;
+}
+
+bool DOvizDoc::readDggInfo()
+{
+    drawings.reset();
+    W97Bytes data;
+    if (!structure(CMsFIB::kDggInfo, data, false)) {
+        fail(kNotWord97);
+        return true;  // drawing data outside the table stream: the text without its drawings
+    }
+    if (data.size == 0) {
+        return true;
+    }
+    drawings.reset(new (std::nothrow) CMSDrawManager());
+    if (drawings == nullptr) {
+        return false;
+    }
+    // The picture store's pictures lie in "WordDocument", after the text.
+    drawings->m_pictureSource.streamKind = 1;
+    if (drawings->readDrawingData(data.data, static_cast<uint32_t>(data.size)) == 0) {
+        fail(kNotWord97);
     }
     return true;
 }

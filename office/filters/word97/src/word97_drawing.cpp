@@ -37,9 +37,3 @@ bool CFSPA::impossible() const
     return static_cast<uint32_t>(xaLeft) > kLargest && static_cast<uint32_t>(yaTop) > kLargest &&
            static_cast<uint32_t>(xaRight) > kLargest && static_cast<uint32_t>(yaBottom) > kLargest;
 }
-
-const W97Shape* FindShape(const std::vector<W97Shape>& shapes, int32_t spid)
-{
-    const auto found = std::find_if(shapes.begin(), shapes.end(), [&](const W97Shape& s) { return s.spid == spid; });
-    return found != shapes.end() ? &*found : nullptr;
-}

@@ -1278,11 +1278,6 @@ TEST(Word97Drawings, AnAnchorReadsItsShapeAndPlaceAndNamesNoOtherShape)
     EXPECT_EQ(anchor.fBelowText, 1);
     EXPECT_EQ(anchor.fAnchorLock, 1);
     EXPECT_FALSE(anchor.impossible());
-    // An id no shape carries names none, not the list's last.
-    const std::vector<W97Shape> shapes = {{1025}, {1026}, {1027}};
-    EXPECT_EQ(FindShape(shapes, 1026), &shapes[1]);
-    EXPECT_EQ(FindShape(shapes, 1028), nullptr);
-    EXPECT_EQ(FindShape({}, 1026), nullptr);
 }
 
 TEST(Word97Pap, OldNumberingRecordsAreKept)

@@ -16,7 +16,11 @@
 class CBCell;
 class CBTable;
 class CCellLine;
+class CFrame;
+class CImageObject;
+class CMSShape;
 class CLine;
+class SvStream;
 class CLineList;
 class CParaAtt;
 struct tagPARABORDER;
@@ -239,6 +243,15 @@ private:
     // id: an anchor naming no shape shows none); the shapes' frames come with the Office
     // drawing records' reader.
     bool createDrawing(uint32_t at);
+    // A floating frame of the shape at the anchor's rectangle, with the shape's properties.
+    bool placeDrawing(const CFSPA& anchor, CMSShape& shape);
+    // A shape's picture read into the document's picture table, the frame naming it.
+    bool registerPicture(CImageObject& image);
+    // The picture record at `record` of the stream into the document's picture table: its id
+    // and kind; 0 when there is none to read or memory is short.
+    int32_t storePicture(SvStream* stream, int32_t record, int& type);
+    // The frame anchored at the current line's end (a new line when it is full).
+    bool anchorFrame(std::unique_ptr<CFrame> frame);
 
     // Bookmarks: the document's bookmarks made from the reader's, and their marks' places in
     // the main text (a start before its end where both stand at one place).

@@ -16,6 +16,8 @@
 #include "word97/word97_records.h"
 #include "word97/word97_styles.h"
 
+class CMSDrawManager;
+class CMSShape;
 class FennikDoc;
 class LoadOleFile;
 class SvOleStream;
@@ -66,6 +68,7 @@ public:
     static constexpr int32_t kRefused = -5;
 
     DOvizDoc(Word97Context& context, LoadOleFile& storage, FennikDoc& doc);
+    ~DOvizDoc();
 
     // Everything the conversion needs, loaded; 0 with the document's error word set.
     int readData();
@@ -143,7 +146,9 @@ public:
     // Drawings: the anchor at `cp` of the main text (or of the headers' story, by its CP
     // there) and the shape it names; false when no anchor stands there, its coordinates are
     // impossible or no shape carries its id.
-    bool drawingAt(uint32_t cp, bool header, CFSPA& anchor, const W97Shape*& shape) const;
+    bool drawingAt(uint32_t cp, bool header, CFSPA& anchor, CMSShape*& shape) const;
+    // The drawing data's shapes and pictures; null without drawing data.
+    CMSDrawManager* drawingManager() const { return drawings.get(); }
 
     // The main text's bookmarks, each with a name, in the file's order.
     const std::vector<CDocBookMark>& bookmarks() const { return bookmarkList; }
@@ -180,6 +185,10 @@ private:
 
     bool readBookMark();
     bool readTextBoxInfo();
+    // The drawing data's shapes and picture store. A record passing its container ends the
+    // walk with the error word -4, the shapes read before it kept; false only when memory is
+    // short.
+    bool readDggInfo();
     // The CPs of a PLC (`count` of them at most: all when 0), in order.
     bool readCps(CMsFIB::Pair pair, std::vector<uint32_t>& out, size_t count) const;
     bool readPage(uint32_t pageNumber, uint8_t* out) const;
@@ -217,8 +226,8 @@ private:
     // stories and their descriptors.
     std::vector<uint32_t> textBoxCps[2];
     std::vector<FTXBXS> textBoxes[2];
-    // The drawing data's shapes (the Office drawing records' reader fills them).
-    std::vector<W97Shape> shapes;
+    // The drawing data's shapes and picture store; null when the file has no drawing data.
+    std::unique_ptr<CMSDrawManager> drawings;
     // The footnotes' and the endnotes' reference CPs and their texts' CPs in their story.
     std::vector<uint32_t> noteRefs[2], noteTexts[2];
     // The header story's PlcfHdd: its CPs, in the story.

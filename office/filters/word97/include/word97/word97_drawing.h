@@ -31,12 +31,3 @@ struct FTXBXS {
     int32_t lid = 0, txidUndo = 0;
     void setData(const W97Bytes& bytes, size_t offset);
 };
-
-// A shape of the drawing data by its id. The Office drawing records' reader fills the list
-// (not built into this reader yet: the list is empty and no anchored drawing shows).
-struct W97Shape {
-    int32_t spid = 0;
-};
-
-// The shape of exactly that id; null when no shape carries it (never another shape).
-const W97Shape* FindShape(const std::vector<W97Shape>& shapes, int32_t spid);

@@ -44,6 +44,7 @@ public:
         kPlcfendTxt = 47,
         kPlcftxbxTxt = 56,
         kPlcfHdrtxbxTxt = 58,
+        kDggInfo = 50,
     };
 
     CMsFIB() { init(); }
