@@ -119,6 +119,16 @@ std::string ScratchFolder::Read(const std::string& name) const
     return content.str();
 }
 
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 std::string Shell(const std::string& command, int* code)
 {
     vorn::tools::CommandOutcome outcome = vorn::tools::run_command(command);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace base_testing {
 
@@ -38,6 +39,9 @@ bool EngineFilesOnDevice();
 // first call for `prefix` and removed as the process ends: for what outside tools make once
 // (LibreOffice's documents).
 const std::string& ProcessFolder(const std::string& prefix, const std::function<void(const std::string&)>& fill);
+
+// The lines of `text` (a judge's output), without their line ends.
+std::vector<std::string> LinesOf(const std::string& text);
 
 // Runs a shell command line in the working folder; its standard output, and the exit code
 // in *code.

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "scratch_folder.h"
 #include "wordproc/drawing/draw_arc.h"
@@ -87,16 +86,6 @@ Bytes FileBytes(const std::string& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 }  // namespace
 
 const Drawings& LibreOfficeDrawings()
@@ -113,10 +102,10 @@ const Drawings& LibreOfficeDrawings()
         drawings->drawingData = FileBytes(folder->path() + "/drawings.dgg");
         drawings->wordDocument = FileBytes(folder->path() + "/drawings.wordstream");
         drawings->data = FileBytes(folder->path() + "/drawings.data");
-        drawings->judge = Lines(folder->Read("drawings.judge"));
+        drawings->judge = base_testing::LinesOf(folder->Read("drawings.judge"));
         drawings->pictureDrawingData = FileBytes(folder->path() + "/picture.dgg");
         drawings->pictureWordDocument = FileBytes(folder->path() + "/picture.wordstream");
-        drawings->pictureJudge = Lines(folder->Read("picture.judge"));
+        drawings->pictureJudge = base_testing::LinesOf(folder->Read("picture.judge"));
         return drawings;
     }();
     return *made;

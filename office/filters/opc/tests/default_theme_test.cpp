@@ -2,7 +2,6 @@
 // of styles of each list.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,15 +26,6 @@ protected:
         const BCharArray& held = stream.memory()->buffer();
         return scratch.Write("theme1.xml", std::string(held.data(), static_cast<size_t>(held.size())));
     }
-    std::vector<std::string> Lines(const std::string& text)
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
 };
 
 TEST_F(DefaultTheme, ParsesWithThreeStylesOfEachListAndItsName)
@@ -53,7 +43,7 @@ TEST_F(DefaultTheme, TheMinorFontsDifferWhereTheyShould)
 {
     CTqTheme theme;
     const std::vector<std::string> lines =
-        Lines(opc_testing::Python("written_judge.py", "--part '" + Written(theme) + "'"));
+        base_testing::LinesOf(opc_testing::Python("written_judge.py", "--part '" + Written(theme) + "'"));
     const std::string a = "{http://schemas.openxmlformats.org/drawingml/2006/main}";
     std::vector<std::string> major;
     std::vector<std::string> minor;
