@@ -212,6 +212,37 @@ TEST_F(FillPipeline, ClipRectanglesThatDoNotMeetLeaveNothingToPaint)
     }
 }
 
+// The clip's pixels bound a fill wherever the clip lies: partly or wholly off the surface,
+// of no width, or with the figure's edge exactly on the clip's edge.
+TEST_F(FillPipeline, AClipRectangleHoldsAtAndBeyondTheSurfacesEdges)
+{
+    const struct {
+        _TqRect clip;
+        _TqRect figure;
+        int painted;
+    } rows[] = {
+        {{-5, -5, 10, 10}, {0, 0, 30, 30}, 100},                                         // over the top-left corner
+        {{20, 20, 60, 60}, {0, 0, 30, 30}, 100},                                         // over the bottom-right corner
+        {{40, 40, 60, 60}, {0, 0, 30, 30}, 0},                                           // wholly off the surface
+        {{-20, -20, -1, -1}, {0, 0, 30, 30}, 0},  {{10, 0, 10, 30}, {0, 0, 30, 30}, 0},  // of no width
+        {{0, 10, 30, 10}, {0, 0, 30, 30}, 0},                                            // of no height
+        {{10, 10, 20, 20}, {20, 10, 30, 20}, 0},   // the figure begins where the clip ends
+        {{10, 10, 20, 20}, {0, 0, 10, 30}, 0},     // the figure ends where the clip begins
+        {{10, 10, 20, 20}, {19, 10, 30, 20}, 10},  // one column shared
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.clip.left << "," << row.clip.top << "," << row.clip.right << ","
+                                        << row.clip.bottom);
+        Bind(30, 30);
+        brush.createSolidBrush(0, 0, 0);
+        dc->setClipRect(&row.clip);
+        AddRect(row.figure.left, row.figure.top, row.figure.right, row.figure.bottom);
+        Fill(0, 0, 30, 30);
+        EXPECT_EQ(Painted(), row.painted);
+        dc->setClipRect(nullptr);
+    }
+}
+
 TEST_F(FillPipeline, AClipRectangleKeptThroughARebindingHoldsFromTheFirstFill)
 {
     Bind(10, 10);

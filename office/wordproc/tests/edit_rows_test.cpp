@@ -478,6 +478,27 @@ TEST_F(EditRows, OverwriteDeletesWhatTheNewCharacterTakesThePlaceOf)
     EXPECT_EQ(BodyText(), u"abcd\n") << "a selection is the caller's to replace";
 }
 
+// A composition step turns the wide character before the caret into the next wide one; a
+// mark, a tab or any narrow code from the input method is refused, the text left whole.
+TEST_F(EditRows, ACompositionStepTakesOnlyAWideCharacter)
+{
+    const struct {
+        char16_t code;
+        int result;
+        std::u16string after;
+    } rows[] = {
+        {u'\uD55D', 1, u"a\uD55Db\n"}, {u'\n', 0, u"a\uD55Cb\n"}, {u'\t', 0, u"a\uD55Cb\n"},
+        {u'x', 0, u"a\uD55Cb\n"},      {0, 0, u"a\uD55Cb\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.code));
+        Start({u"a\uD55Cb"});
+        caret().update(doc->getFirstLine(), 2, CCaret::kCaret, 0, 0);
+        EXPECT_EQ(caret().replace(r.code, 0, 1), r.result);
+        EXPECT_EQ(BodyText(), r.after);
+    }
+}
+
 // The caret's selection modes without a table: the plain ones and the user interface's own
 // codes taken; cell resizing (outside cell marking) and the table selections refused.
 TEST_F(EditRows, CaretModesWithoutATable)

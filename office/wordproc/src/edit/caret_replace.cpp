@@ -141,7 +141,9 @@ int CCaret::overwriteAt(uint16_t code, int recordUndo)
 
 int CCaret::replaceComposed(uint16_t code)
 {
-    if (status != kCaret || availableInput() == 0) {
+    // Composition turns one wide character into another in its place; a mark, a tab or a
+    // narrow code written there would stand in the line without the paragraph knowing it.
+    if (status != kCaret || code <= kLastNarrow || availableInput() == 0) {
         return 0;
     }
     FennikDoc* doc = document();
