@@ -478,6 +478,39 @@ TEST_F(EditRows, OverwriteDeletesWhatTheNewCharacterTakesThePlaceOf)
     EXPECT_EQ(BodyText(), u"abcd\n") << "a selection is the caller's to replace";
 }
 
+// Where the character at the caret cannot be overwritten the caret stays where it stood,
+// also when it stood at a wrapped line's end before it, or kept its place in the logical
+// order: the caller inserts there.
+TEST_F(EditRows, OverwriteOfWhatCannotBeOverwrittenLeavesTheCaretWhereItWas)
+{
+    for (const bool atWrappedEnd : {true, false}) {
+        SCOPED_TRACE(atWrappedEnd ? "a wrapped line's end before an object" : "the logical place at the final mark");
+        Start({std::u16string(200, u'w')});
+        CLine* first = doc->getFirstLine();
+        CLine* second = first->getNext();
+        ASSERT_NE(second, nullptr) << "the paragraph wraps";
+        // The next line starts with a character that is not text.
+        CTextAtt object = *doc->textAttArray.getAttr(att);
+        object.linkType = CCharSet::kAnchor;
+        (*second->charSets())[0].attrId = doc->textAttArray.getAttrID(object);
+        const std::u16string text = BodyText();
+        CLine* last = second;
+        while (last->getNext() != nullptr) {
+            last = last->getNext();
+        }
+        CLine* const line = atWrappedEnd ? first : last;
+        const int column = atWrappedEnd ? first->getCharNum() : 1;
+        const int realColumn = atWrappedEnd ? -1 : last->getCharNum() - 1;
+        caret().update(line, column, CCaret::kCaret, 0, 0);
+        caret().realColumn = realColumn;
+        EXPECT_EQ(caret().replace(u'X', 1, 1), 1);
+        EXPECT_EQ(BodyText(), text);
+        EXPECT_EQ(caret().line, line);
+        EXPECT_EQ(caret().column, column);
+        EXPECT_EQ(caret().realColumn, realColumn);
+    }
+}
+
 // A composition step turns the wide character before the caret into the next wide one; a
 // mark, a tab or any narrow code from the input method is refused, the text left whole.
 TEST_F(EditRows, ACompositionStepTakesOnlyAWideCharacter)

@@ -98,9 +98,12 @@ int CCaret::overwriteAt(uint16_t code, int recordUndo)
     FennikDoc* doc = document();
     CLine* const startLine = line;
     const int startColumn = column;
+    const int startRealColumn = realColumn;
+    // Where nothing is overwritten the caret stays where the caller inserts.
     auto restore = [&](int result) {
         line = startLine;
         column = startColumn;
+        realColumn = startRealColumn;
         return result;
     };
     takeRealColumn();
@@ -113,7 +116,7 @@ int CCaret::overwriteAt(uint16_t code, int recordUndo)
     }
     const CCharSet* at = line->getCharSet(column);
     if (!Overwritable(at)) {
-        return 1;
+        return restore(1);
     }
     // A wide character takes the room of two narrow ones.
     const CCharSet* after = line->getCharSet(column + 1);
