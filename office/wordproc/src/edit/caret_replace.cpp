@@ -246,10 +246,19 @@ int CCaret::selectInTable(int kind)
     if (cell == nullptr || cell->getTable() == nullptr) {
         return 0;
     }
+    // While cells are marked the caret is off the table: the next selection, the plain
+    // caret and a composition step take the marking's start as the place, as after the pen
+    // marks a row or a column.
+    const auto takeCaretOff = [tables](int marked) {
+        if (marked != 0) {
+            tables->setCaretOnTable();
+        }
+        return marked != 0 ? 1 : 0;
+    };
     switch (kind) {
         case kWholeTable: return SelectWholeTable(*engine, *tables, *cell);
-        case kCellRow: return tables->markHorizontalCells(cell) != 0 ? 1 : 0;
-        case kCellColumn: return tables->markVerticalCells(ColumnHead(*tables, cell)) != 0 ? 1 : 0;
+        case kCellRow: return takeCaretOff(tables->markHorizontalCells(cell));
+        case kCellColumn: return takeCaretOff(tables->markVerticalCells(ColumnHead(*tables, cell)));
         case kOneCell: return tables->markOneCell(cell) != 0 ? 1 : 0;
         default: return 0;
     }

@@ -466,5 +466,41 @@ TEST_F(WordEditorTables, SelectionsOfATableAtAPagesEnd)
     EXPECT_EQ(seen.size(), 2u) << "tables kept whole and cut";
 }
 
+// A row or a column marked from the caret's cell (row 1, column 1) takes the caret off the
+// table, as every marking does: both one-cell codes then mark the marking's start cell, and
+// the plain caret comes back in it.
+TEST_F(WordEditorTables, ARowOrAColumnFromTheCaretTakesTheCaretOffTheTable)
+{
+    const struct {
+        const char* name;
+        int32_t first;
+        int32_t code;
+        int32_t kind;
+        std::string marked;
+        int caretRow;
+    } cases[] = {
+        {"one cell after the row", 1, 515, -1, "1.0 ", -1},    {"the one cell after the row", 1, 516, 3, "1.0 ", -1},
+        {"one cell after the column", 2, 515, -1, "0.1 ", -1}, {"the one cell after the column", 2, 516, 3, "0.1 ", -1},
+        {"the plain caret after the row", 1, 518, -1, "", 1},  {"the plain caret after the column", 2, 518, -1, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBTable* table = OpenTable(3, 3);
+        ASSERT_NE(table, nullptr);
+        CaretInCell(table, 1, 1);
+        ASSERT_EQ(B_SelectInfo(516, c.first), 1);
+        ASSERT_NE(Marked(), "");
+        EXPECT_EQ(caret().status, CCaret::kNone) << "no caret while cells are marked";
+        EXPECT_EQ(B_SelectInfo(c.code, c.kind), 1);
+        EXPECT_EQ(Marked(), c.marked);
+        if (c.caretRow >= 0) {
+            EXPECT_EQ(caret().status, CCaret::kCaret) << "the caret back";
+            ASSERT_NE(Tables().getCellOfCaret(), nullptr);
+            EXPECT_EQ(Tables().getRowOrderOfCellList(Tables().getCellOfCaret()->m_pRow), c.caretRow);
+        }
+        Leave();
+    }
+}
+
 }  // namespace
 }  // namespace word_editor_testing
