@@ -28,6 +28,14 @@
 namespace word_editor_testing {
 namespace {
 
+// A selection code with its kind (the position of 516) and the cells it leaves marked.
+struct SelectionCase {
+    const char* name;
+    int32_t code;
+    int32_t kind;
+    std::string marked;
+};
+
 class WordEditorTables : public RegisteredWordEditorTest {
 protected:
     int InsertTable(uint8_t rows, uint8_t columns)
@@ -240,12 +248,7 @@ TEST_F(WordEditorTables, EachSelectionCodeMarksWhatItNamesOnTheCaretsCell)
 // the table); the plain modes give the marking up for a caret in the marked cell.
 TEST_F(WordEditorTables, TheSelectionCodesSelectFromTheMarkedCell)
 {
-    const struct {
-        const char* name;
-        int32_t code;
-        int32_t position;
-        std::string marked;
-    } cases[] = {
+    const SelectionCase cases[] = {
         {"one cell", 515, -1, "2.0 "},    {"the row", 516, 1, "2.0 2.1 "},      {"the column", 516, 2, "0.0 1.0 2.0 "},
         {"the one cell", 516, 3, "2.0 "}, {"text selection mode", 517, -1, ""}, {"plain caret", 518, -1, ""},
     };
@@ -256,7 +259,7 @@ TEST_F(WordEditorTables, TheSelectionCodesSelectFromTheMarkedCell)
         CaretInCell(table, 2, 0);
         ASSERT_EQ(Tables().markOneCell(Tables().getCellOfCaret()), 1);
         ASSERT_EQ(caret().status, CCaret::kNone);
-        EXPECT_EQ(B_SelectInfo(c.code, c.position), 1);
+        EXPECT_EQ(B_SelectInfo(c.code, c.kind), 1);
         EXPECT_EQ(Marked(), c.marked);
         if (c.marked.empty()) {
             EXPECT_EQ(caret().status, CCaret::kCaret) << "the caret back";
@@ -399,12 +402,7 @@ TEST_F(WordEditorTables, SelectionsOverMergedCellsCoverWhatTheMergedCellSpans)
 // cell, and the whole inner table as the selected object, the outer one left alone.
 TEST_F(WordEditorTables, SelectionsInANestedTableAreTheInnerTables)
 {
-    const struct {
-        const char* name;
-        int32_t code;
-        int32_t kind;
-        std::string marked;
-    } cases[] = {
+    const SelectionCase cases[] = {
         {"one cell", 515, -1, "1.1 "},    {"the row", 516, 1, "1.0 1.1 "}, {"the column", 516, 2, "0.1 1.1 "},
         {"the one cell", 516, 3, "1.1 "}, {"the whole table", 516, 0, ""},
     };
