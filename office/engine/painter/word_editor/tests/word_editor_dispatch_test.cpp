@@ -642,5 +642,30 @@ TEST_F(WordEditorComposition, AStepRefusedAtAnyRequestKeepsTheHistoryOfTheAccept
     }
 }
 
+// Each step keeps the attributes of the character it composes: bold typed, composed, then
+// undone and redone, the page stream is at every state the one that state had.
+TEST_F(WordEditorComposition, UndoAndRedoGiveBackThePageStreamOfEachStep)
+{
+    Open(Pangrams());
+    CaretAt(20);
+    ASSERT_EQ(Font(0, 0x20, 0x400), 1) << "bold at the caret";
+    std::vector<std::string> states = {Decoded()};
+    for (const auto& [code, c] : {std::pair{kEditInsertChar, kLetter}, std::pair{kEditReplaceChar, kSyllable},
+                                  std::pair{kEditReplaceChar, kComposed}}) {
+        Character(code, c);
+        states.push_back(Decoded());
+        EXPECT_NE(states.back(), states[states.size() - 2]);
+    }
+    EXPECT_NE(states.back().find("bold"), std::string::npos) << states.back();
+    for (size_t i = states.size() - 1; i-- > 0;) {
+        ASSERT_EQ(Plain(kEditUndo), 1);
+        EXPECT_EQ(Decoded(), states[i]) << "undone to state " << i;
+    }
+    for (size_t i = 1; i < states.size(); ++i) {
+        ASSERT_EQ(Plain(kEditRedo), 1);
+        EXPECT_EQ(Decoded(), states[i]) << "redone to state " << i;
+    }
+}
+
 }  // namespace
 }  // namespace word_editor_testing
