@@ -118,10 +118,14 @@ int CCaret::overwriteAt(uint16_t code, int recordUndo)
     if (!Overwritable(at)) {
         return restore(1);
     }
-    // A wide character takes the room of two narrow ones.
+    // A wide character takes the room of two narrow ones; a character of two units goes
+    // whole, no half of it left alone.
     const CCharSet* after = line->getCharSet(column + 1);
-    const int count =
-        code > kLastNarrow && at->code <= kLastNarrow && Overwritable(after) && after->code <= kLastNarrow ? 2 : 1;
+    const bool pair =
+        text_codes::IsHighSurrogate(at->code) && after != nullptr && text_codes::IsLowSurrogate(after->code);
+    const bool twoNarrow =
+        code > kLastNarrow && at->code <= kLastNarrow && Overwritable(after) && after->code <= kLastNarrow;
+    const int count = pair || twoNarrow ? 2 : 1;
     CCharPos place;
     if (place.setCharPos(doc, line->getFrame(), line, column) == 0) {
         return restore(0);
@@ -145,8 +149,9 @@ int CCaret::overwriteAt(uint16_t code, int recordUndo)
 int CCaret::replaceComposed(uint16_t code)
 {
     // Composition turns one wide character into another in its place; a mark, a tab or a
-    // narrow code written there would stand in the line without the paragraph knowing it.
-    if (status != kCaret || code <= kLastNarrow || availableInput() == 0) {
+    // narrow code written there would stand in the line without the paragraph knowing it,
+    // and half of a character of two units would stand alone.
+    if (status != kCaret || code <= kLastNarrow || text_codes::IsSurrogate(code) || availableInput() == 0) {
         return 0;
     }
     FennikDoc* doc = document();
@@ -166,7 +171,8 @@ int CCaret::replaceComposed(uint16_t code)
         column = startColumn;
         return 0;
     };
-    if (composed == nullptr || !composed->isReadable() || composed->code <= kLastNarrow) {
+    if (composed == nullptr || !composed->isReadable() || composed->code <= kLastNarrow ||
+        text_codes::IsSurrogate(composed->code)) {
         return refuse();
     }
     UndoGroup group(doc);
