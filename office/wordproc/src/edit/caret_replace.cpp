@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint16_t kTab = 9;
 // The last code of the narrow (one byte) characters.
 constexpr uint16_t kLastNarrow = 254;
 // The caret modes setCurCaretMode sets for tables.
@@ -92,7 +91,7 @@ int CCaret::replace(uint16_t code, int overwrite, int recordUndo)
 
 int CCaret::overwriteAt(uint16_t code, int recordUndo)
 {
-    if (status == kSelection || code == kTab || code == text_codes::kParagraphMark) {
+    if (status == kSelection || code == text_codes::kTab || code == text_codes::kParagraphMark) {
         return 1;
     }
     FennikDoc* doc = document();
