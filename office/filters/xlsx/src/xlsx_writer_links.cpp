@@ -34,11 +34,22 @@ const char* LogicalValue(const BString& text)
     return latin != nullptr && (std::strcmp(latin, "1") == 0 || strcasecmp(latin, "true") == 0) ? "1" : "0";
 }
 
-// Whether the cell keeps a formula only as its text, which did not compile.
-bool HoldsFormulaText(const xlsRow& row, int col)
+// Calls visit(row, col) for each cell of the sheet that keeps a formula only as its text (one
+// that did not compile), rows and cells in ascending order; false as soon as visit is.
+template <class Visit>
+bool EachFormulaText(const xlsSheet& sheet, Visit&& visit)
 {
-    const xlsCell* cell = row.getCell(col);
-    return cell != nullptr && cell->isFormulaErr();
+    for (int r = 0; r < sheet.getSize() && r <= CXlsxWriter::kLastRow; ++r) {
+        const xlsRow* row = sheet.getRow(r);
+        for (int c = row != nullptr ? row->getCell1() : 0;
+             row != nullptr && c < row->getSize() && c <= CXlsxWriter::kLastCol; ++c) {
+            const xlsCell* cell = row->getCell(c);
+            if (cell != nullptr && cell->isFormulaErr() && !visit(r, c)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -64,13 +75,8 @@ bool CXlsxWriter::hasCalcChain() const
     }
     for (int s = 0; s < book->getSheetCount(); ++s) {
         const xlsSheet* sheet = book->getSheet(s);
-        for (int r = 0; sheet != nullptr && r < sheet->getSize(); ++r) {
-            const xlsRow* row = sheet->getRow(r);
-            for (int c = row != nullptr ? row->getCell1() : 0; row != nullptr && c < row->getSize(); ++c) {
-                if (HoldsFormulaText(*row, c)) {
-                    return true;
-                }
-            }
+        if (sheet != nullptr && !EachFormulaText(*sheet, [](int, int) { return false; })) {
+            return true;
         }
     }
     return false;
@@ -135,8 +141,8 @@ int CXlsxWriter::createExternalLink(int number)
         return 0;
     }
     // The format's lists hold one item at least: a link of no sheets has neither.
-    if (!link.sheets.empty() && (createSheetNames(link, externalBook) == 0 ||
-                                 createSheetDataSet(link, externalBook) == 0)) {
+    if (!link.sheets.empty() &&
+        (createSheetNames(link, externalBook) == 0 || createSheetDataSet(link, externalBook) == 0)) {
         return 0;
     }
     return closePart();
@@ -175,16 +181,16 @@ int CXlsxWriter::createSheetDataSet(const xls2007ExternalLink& link, CTqXmlEleme
                 if (cell == nullptr) {
                     continue;
                 }
-                CTqXmlElement* element = Child(
-                    *writer, row, "cell",
-                    {{"r", xlsBook::formatRCNr(static_cast<int>(k), static_cast<int>(i))}});
+                CTqXmlElement* element =
+                    Child(*writer, row, "cell", {{"r", xlsBook::formatRCNr(static_cast<int>(k), static_cast<int>(i))}});
                 const char* type = cell->type == kTextCell ? "str" : cell->type == kLogicalCell ? "b" : nullptr;
                 if (element == nullptr || (type != nullptr && !Attribute(element, "t", type))) {
                     return 0;
                 }
-                const xlsx_write::Value value = cell->type == kTextCell      ? xlsx_write::Value(cell->text)
-                                                : cell->type == kLogicalCell ? xlsx_write::Value(LogicalValue(cell->text))
-                                                                             : xlsx_write::Value(PlainNumber(cell->number));
+                const xlsx_write::Value value = cell->type == kTextCell ? xlsx_write::Value(cell->text)
+                                                : cell->type == kLogicalCell
+                                                    ? xlsx_write::Value(LogicalValue(cell->text))
+                                                    : xlsx_write::Value(PlainNumber(cell->number));
                 if (TextChild(*writer, element, "v", value) == nullptr) {
                     return 0;
                 }
@@ -206,19 +212,14 @@ int CXlsxWriter::createCalcChain()
     for (int s = book->getSheetCount() - 1; s >= 0; --s) {
         const xlsSheet* sheet = book->getSheet(s);
         bool first = true;
-        for (int r = 0; sheet != nullptr && r < sheet->getSize() && r <= kLastRow; ++r) {
-            const xlsRow* row = sheet->getRow(r);
-            for (int c = row != nullptr ? row->getCell1() : 0; row != nullptr && c < row->getSize() && c <= kLastCol;
-                 ++c) {
-                if (!HoldsFormulaText(*row, c)) {
-                    continue;
-                }
-                CTqXmlElement* entry = Child(*writer, root, "c", {{"r", xlsBook::formatRCNr(r, c)}});
-                if (entry == nullptr || (first && !Attribute(entry, "i", s + 1))) {
-                    return 0;
-                }
-                first = false;
-            }
+        const auto entry = [&](int r, int c) {
+            CTqXmlElement* cell = Child(*writer, root, "c", {{"r", xlsBook::formatRCNr(r, c)}});
+            const bool written = cell != nullptr && (!first || Attribute(cell, "i", s + 1));
+            first = false;
+            return written;
+        };
+        if (sheet != nullptr && !EachFormulaText(*sheet, entry)) {
+            return 0;
         }
     }
     return closePart();
