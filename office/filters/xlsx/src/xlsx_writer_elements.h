@@ -2,6 +2,7 @@
 // when the tree refused it, so that a writer fails its part rather than leave a hole in it.
 #pragma once
 
+#include <charconv>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -13,6 +14,8 @@ namespace xlsx_write {
 
 // The XML writer's kind for the SpreadsheetML main namespace.
 constexpr int kSpreadsheetSpace = 102;
+// The relationship types of the format, each this and its last path segment.
+constexpr const char* kRelationshipTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 // An attribute value: text, a Unicode text or a decimal number.
 struct Value {
@@ -75,6 +78,14 @@ inline std::string Fixed(double value)
     char text[64];
     std::snprintf(text, sizeof(text), "%f", value);
     return text;
+}
+
+// A number as the shortest text that reads back as the same double.
+inline std::string PlainNumber(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof(text), value);
+    return std::string(text, end.ptr);
 }
 
 }  // namespace xlsx_write

@@ -7,6 +7,14 @@ view FILE           per sheet its state and openpyxl's frozen panes, the active 
 pictures FILE       the media Defaults of the content types, then per sheet the id and
                     target of its picture's relationship and of its picture element
 raw FILE SHEET REF  the cell element of the worksheet part: t, v and f as stored
+media FILE          per media file its bytes in hexadecimal, or a PNG's size and pixels (PIL)
+linked FILE         writes a book whose formulas name two other workbooks, with their cached cells
+links FILE          openpyxl's reading of the external links (target, sheets, cached cells), the
+                    formulas of the first sheet, and the calculation chain's cells as stored
+office-links FODS   LibreOffice's reading of the links: each linked sheet (file, sheet) and its
+                    cached values, then the formulas of the book's own sheets (file names only)
+protection FILE PASSWORD  per sheet openpyxl's protection flag and whether its hash is PASSWORD's
+selections FILE     per sheet its direction, panes and selections as openpyxl reads them
 """
 import sys
 import zipfile
@@ -96,5 +104,136 @@ def raw(path, sheet, reference):
         print("absent")
 
 
+def media(path):
+    import io
+    from PIL import Image
+    with zipfile.ZipFile(path) as package:
+        for name in sorted(n for n in package.namelist() if n.startswith("xl/media/")):
+            data = package.read(name)
+            if name.endswith(".png"):
+                picture = Image.open(io.BytesIO(data)).convert("RGB")
+                print(name, "%dx%d" % picture.size, *(picture.getpixel((x, y)) for y in range(picture.size[1])
+                                                     for x in range(picture.size[0])))
+            else:
+                print(name, data.hex())
+
+
+LINKED_SHEET = (
+    '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+    '<row r="1"><c r="A1"><f>[1]Prices!B2</f><v>42.5</v></c><c r="B1"><v>7</v></c></row>'
+    '<row r="2"><c r="A2" t="b"><f>[1]Prices!C2</f><v>1</v></c></row>'
+    '<row r="3"><c r="A3" t="str"><f>[2]Names!A2</f><v>text</v></c></row>'
+    '<row r="4"><c r="A4"><f>[2]Names!B2*2</f><v>3.0000000000000003E-7</v></c></row>'
+    '</sheetData></worksheet>')
+
+
+def linked(path):
+    """openpyxl's book of one sheet, given the sheet above and two external links."""
+    import openpyxl
+    main = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+    space = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+    types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    book = openpyxl.Workbook()
+    book.active.title = "Main"
+    book.save(path)
+
+    def external(sheet, cells):
+        return ('<?xml version="1.0" encoding="UTF-8"?><externalLink %s><externalBook %s r:id="rId1"><sheetNames>'
+                '<sheetName val="%s"/></sheetNames><sheetDataSet><sheetData sheetId="0"><row r="2">%s</row></sheetData>'
+                '</sheetDataSet></externalBook></externalLink>') % (main, space, sheet, cells)
+
+    def target(file):
+        return ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/'
+                '2006/relationships"><Relationship Id="rId1" Type="%sexternalLinkPath" Target="%s" '
+                'TargetMode="External"/></Relationships>') % (types, file)
+
+    with zipfile.ZipFile(path) as package:
+        parts = {name: package.read(name).decode() for name in package.namelist()}
+    parts["xl/worksheets/sheet1.xml"] = '<?xml version="1.0" encoding="UTF-8"?>' + LINKED_SHEET
+    parts["xl/workbook.xml"] = parts["xl/workbook.xml"].replace(
+        "</sheets>", '</sheets><externalReferences>%s</externalReferences>' %
+        "".join('<externalReference %s r:id="rIdX%d"/>' % (space, n) for n in (1, 2)))
+    parts["xl/_rels/workbook.xml.rels"] = parts["xl/_rels/workbook.xml.rels"].replace("</Relationships>", "".join(
+        '<Relationship Id="rIdX%d" Type="%sexternalLink" Target="externalLinks/externalLink%d.xml"/>' % (n, types, n)
+        for n in (1, 2)) + "</Relationships>")
+    parts["[Content_Types].xml"] = parts["[Content_Types].xml"].replace("</Types>", "".join(
+        '<Override PartName="/xl/externalLinks/externalLink%d.xml" ContentType="application/vnd.openxmlformats-'
+        'officedocument.spreadsheetml.externalLink+xml"/>' % n for n in (1, 2)) + "</Types>")
+    parts["xl/externalLinks/externalLink1.xml"] = external("Prices", '<cell r="B2"><v>42.5</v></cell>'
+                                                                     '<cell r="C2" t="b"><v>1</v></cell>')
+    parts["xl/externalLinks/_rels/externalLink1.xml.rels"] = target("file:///C:/books/prices.xlsx")
+    parts["xl/externalLinks/externalLink2.xml"] = external("Names", '<cell r="A2" t="str"><v>text</v></cell>'
+                                                                    '<cell r="B2"><v>1.5000000000000001E-7</v></cell>')
+    parts["xl/externalLinks/_rels/externalLink2.xml.rels"] = target("names.xlsx")
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for name, text in parts.items():
+            package.writestr(name, text)
+
+
+def links(path):
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    for link in book._external_links:
+        external = link.externalBook
+        print("link", link.file_link.Target, link.file_link.TargetMode,
+              " ".join(external.sheetNames.sheetName))
+        for data in external.sheetDataSet.sheetData:
+            for row in data.row:
+                for cell in row.cell:
+                    value = "%.15g" % float(cell.v) if cell.t is None else cell.v
+                    print("cached", data.sheetId, cell.r, cell.t, value)
+    for row in book.worksheets[0].iter_rows():
+        for cell in row:
+            if cell.value is not None:
+                print(cell.coordinate, cell.value)
+    with zipfile.ZipFile(path) as package:
+        if "xl/calcChain.xml" in package.namelist():
+            for c in ET.fromstring(package.read("xl/calcChain.xml")):
+                print("chain", c.get("r"), c.get("i"))
+
+
+def office_links(path):
+    import re
+    space = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+             "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+             "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0", "xlink": "http://www.w3.org/1999/xlink"}
+    tables = ET.parse(path).getroot().iter("{%s}table" % space["table"])
+    formulas = []
+    for table in tables:
+        source = table.find("table:table-source", space)
+        cells = table.iter("{%s}table-cell" % space["table"])
+        if source is None:
+            formulas += [re.sub(r"file:///[^']*/", "", c.get("{%s}formula" % space["table"]))
+                         for c in cells if c.get("{%s}formula" % space["table"])]
+            continue
+        print("link", source.get("{%s}href" % space["xlink"]).rsplit("/", 1)[-1], source.get("{%s}table-name" % space["table"]))
+        for cell in cells:
+            kind = cell.get("{%s}value-type" % space["office"])
+            if kind is not None:
+                print(" ", kind, cell.get("{%s}value" % space["office"]) or
+                      "".join(p.text or "" for p in cell.findall("text:p", space)))
+    for formula in formulas:
+        print("formula", formula)
+
+
+def protection(path, password):
+    import openpyxl
+    from openpyxl.utils.protection import hash_password
+    for sheet in openpyxl.load_workbook(path).worksheets:
+        guard = sheet.protection
+        print(sheet.title, guard.sheet, guard.password is not None and guard.password == hash_password(password))
+
+
+def selections(path):
+    import openpyxl
+    for sheet in openpyxl.load_workbook(path).worksheets:
+        view = sheet.views.sheetView[0]
+        print(sheet.title, "rtl" if view.rightToLeft else "ltr", view.pane.activePane if view.pane else "-")
+        for selection in view.selection:
+            print(" ", selection.pane, selection.activeCell, selection.activeCellId, selection.sqref)
+
+
 if __name__ == "__main__":
-    {"parts": parts, "cells": cells, "view": view, "pictures": pictures, "raw": raw}[sys.argv[1]](*sys.argv[2:])
+    {"parts": parts, "cells": cells, "view": view, "pictures": pictures, "raw": raw, "media": media, "linked": linked, "links": links,
+     "office-links": office_links,
+     "protection": protection, "selections": selections}[sys.argv[1]](*sys.argv[2:])
