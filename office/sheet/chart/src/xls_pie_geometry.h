@@ -59,7 +59,8 @@ inline void Explode(_pieSlice& slice, int explosion, double radius, double middl
         return;
     }
     const double by = explosion * radius / 100;
-    slice.offsetBoxes(static_cast<int>(by * std::cos(Radians(middle))), -static_cast<int>(by * std::sin(Radians(middle))));
+    slice.offsetBoxes(static_cast<int>(by * std::cos(Radians(middle))),
+                      -static_cast<int>(by * std::sin(Radians(middle))));
 }
 
 inline tagBPoint Centre(const _pieSlice& slice, bool bottom = false)

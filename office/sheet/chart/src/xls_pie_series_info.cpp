@@ -68,7 +68,8 @@ void _pieSlice::offsetBoxes(int dx, int dy)
 
 int getNorm(const _pieSlice& slice)
 {
-    return std::min(static_cast<int>(std::fabs(slice.endAngle - 90)), static_cast<int>(std::fabs(slice.startAngle - 90)));
+    return std::min(static_cast<int>(std::fabs(slice.endAngle - 90)),
+                    static_cast<int>(std::fabs(slice.startAngle - 90)));
 }
 
 int32_t getDefaultColor(int index, int count, int style)
@@ -269,7 +270,8 @@ void xlsPieSeriesInfo::fillOutlines()
         outline.assign(kOutlinePoints, Centre(slice));
         const double sweep = Sweep(slice);
         for (int p = 1; p < kOutlinePoints; ++p) {
-            outline[static_cast<size_t>(p)] = OnArc(slice, slice.endAngle + sweep * (p - 1) / (kOutlinePoints - 2), false);
+            outline[static_cast<size_t>(p)] =
+                OnArc(slice, slice.endAngle + sweep * (p - 1) / (kOutlinePoints - 2), false);
         }
     }
 }
@@ -278,7 +280,8 @@ const xlsDataPoint* xlsPieSeriesInfo::pointOf(const _pieSlice& slice) const { re
 
 bool xlsPieSeriesInfo::isBarSlice(const _pieSlice& slice) const
 {
-    return slice.point >= 0 && slice.point < static_cast<int>(barPoints.size()) && barPoints[static_cast<size_t>(slice.point)];
+    return slice.point >= 0 && slice.point < static_cast<int>(barPoints.size()) &&
+           barPoints[static_cast<size_t>(slice.point)];
 }
 
 std::vector<tagBPoint> xlsPieSeriesInfo::getPolygon(int index) const
@@ -370,8 +373,8 @@ void xlsPieSeriesInfo::draw3D(xlsWindowDC* dc)
             std::vector<tagBPoint> face = CutFace(slice, slice.startAngle);
             dc->polygon(face.data(), static_cast<int32_t>(face.size()), true);
         }
-        const bool endFront = (slice.endAngle > 270 && slice.endAngle <= 360) ||
-                              (slice.endAngle >= 0 && slice.endAngle < 90);
+        const bool endFront =
+            (slice.endAngle > 270 && slice.endAngle <= 360) || (slice.endAngle >= 0 && slice.endAngle < 90);
         if ((exploded || (after != nullptr && after->explosion > 0)) && endFront) {
             std::vector<tagBPoint> face = CutFace(slice, slice.endAngle);
             dc->polygon(face.data(), static_cast<int32_t>(face.size()), true);
@@ -607,7 +610,8 @@ void xlsDoughnutSeriesInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection
         std::vector<tagBPoint> band;
         AppendArc(band, slice, slice.endAngle, sweep, false);
         _pieSlice inner = slice;
-        inner.setBoxes(slice.left + ringWidth, slice.top + ringWidth, slice.right - ringWidth, slice.bottom - ringWidth);
+        inner.setBoxes(slice.left + ringWidth, slice.top + ringWidth, slice.right - ringWidth,
+                       slice.bottom - ringWidth);
         std::vector<tagBPoint> hole;
         AppendArc(hole, inner, slice.endAngle, sweep, false);
         band.insert(band.end(), hole.rbegin(), hole.rend());

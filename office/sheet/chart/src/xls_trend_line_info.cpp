@@ -182,7 +182,8 @@ bool xlsSeriesInfo::layoutTrendLine(xlsWindowDC* /*dc*/)
             scale->setMinimum(fitted);
             settled = false;
         }
-        points.push_back({byValue ? x->getPointOfValue(a) : across[static_cast<size_t>(i)], y->getPointOfValue(fitted)});
+        points.push_back(
+            {byValue ? x->getPointOfValue(a) : across[static_cast<size_t>(i)], y->getPointOfValue(fitted)});
     }
     return settled;
 }
@@ -196,7 +197,8 @@ void xlsSeriesInfo::drawTrendLine(xlsWindowDC* dc, xlsChartSelection* /*selectio
     painter->selectBrush(dc, series);
     xlsPen& pen = dc->getLineStyle();
     // An automatic pen of a filled type draws no line: a trend line is a line all the same.
-    if (pen.getStyle() == xlsPen::kNoLine && series->getBackDrop() != nullptr && series->getBackDrop()->getPen()->isAuto()) {
+    if (pen.getStyle() == xlsPen::kNoLine && series->getBackDrop() != nullptr &&
+        series->getBackDrop()->getPen()->isAuto()) {
         pen.set(xlsPen::kSolid, pen.getColor(), kAutoLineTwips, true);
     }
     const auto count = static_cast<int32_t>(points.size());

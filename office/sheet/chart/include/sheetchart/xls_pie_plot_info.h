@@ -85,7 +85,7 @@ public:
     static bool isRectInRect(const xlsRectangle* inner, const xlsRectangle* outer);
     // Points whose colour is still the series' default take the slice colours.
     void updateDataPoint();
-    int instanceof(int id) const { return id == 116 || id == 111; }
+    int instanceof (int id) const { return id == 116 || id == 111; }
 
     // Whether the point stays in the first plot of a split pie.
     bool isInFirstPlot(int point) const;
@@ -143,7 +143,7 @@ public:
     void applyClipRect(xlsWindowDC* dc, const _TqRect& rect);
     void draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
     void getSelectionRgn(xlsRgn& region) override;
-    int instanceof(int id) const { return id == 106 || id == 111; }
+    int instanceof (int id) const { return id == 106 || id == 111; }
 
     int ringWidth = 0;
 };
