@@ -293,6 +293,7 @@ int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
             drawAxisTitle(dc, selection, info);
         }
     }
+    drawLabels(dc, selection);
     return 0;
 }
 

@@ -9,8 +9,10 @@
 #include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_data_label.h"
+#include "sheetchart/xls_data_label_info.h"
 #include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_data_source.h"
+#include "sheetchart/xls_location.h"
 #include "sheetchart/xls_pie_plot_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
@@ -26,6 +28,10 @@ constexpr int kOutlinePoints = 30;
 constexpr int16_t kLabelHidden = 0x80;
 // The 3-D side faces' shading of the cut faces.
 constexpr int kCutFaceShading = 200;
+constexpr int kOutsideEndCode = 1;
+constexpr int kInsideEndCode = 2;
+constexpr int kCentreCode = 3;
+constexpr int kBestFitCode = 9;
 
 // The slices nearest twelve o'clock first; of two as near, the wider first.
 void Keep(std::vector<_pieSlice>& slices, const _pieSlice& slice)
@@ -120,6 +126,7 @@ int xlsPiePlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     const int hit = xlsLocationInfo::draw(dc, selection, plot->plotArea);
     if (isPaintable()) {
         drawSeries(dc, selection);
+        drawLabels(dc, selection);
     }
     return hit;
 }
@@ -239,7 +246,7 @@ void xlsPieSeriesInfo::layoutSlices(xlsWindowDC* /*dc*/)
     FitSlices(slices, extent, cx, cy, plotInfo->m_width, plotInfo->m_height);
 }
 
-void xlsPieSeriesInfo::layoutLabel(xlsWindowDC* /*dc*/)
+void xlsPieSeriesInfo::correctPercentages()
 {
     const xlsDataLabel* label = series->getDataLabel();
     if (label == nullptr || (label->showFlags & (xlsDataLabel::kShowPercent | xlsDataLabel::kShowPercentAlt)) == 0) {
@@ -253,6 +260,115 @@ void xlsPieSeriesInfo::layoutLabel(xlsWindowDC* /*dc*/)
     for (int i = 0; i < getSize(); ++i) {
         if (auto* point = const_cast<xlsDataPoint*>(getDataPoint(i))) {
             point->percentCorrection = static_cast<int16_t>(sum <= 99 && point->getIndex() < 100 - sum ? 1 : 0);
+        }
+    }
+}
+
+int xlsPieSeriesInfo::labelCode(const xlsDataLabelInfo& info) const
+{
+    const xlsDataLabel* own = series->getDataLabel();
+    const int seriesCode = own != nullptr ? own->position : 0;
+    int code = info.label->position != 0 ? info.label->position : (seriesCode != 0 ? seriesCode : kBestFitCode);
+    if (info.isAutoLocation()) {
+        return code == kBestFitCode && seriesCode == kOutsideEndCode ? kOutsideEndCode : code;
+    }
+    const xlsPlot* plot = plotInfo->getPlot();
+    const bool lines = plot->labelLine != nullptr && plot->labelLine->isVisible();
+    return seriesCode == kOutsideEndCode && !lines ? kOutsideEndCode : kBestFitCode;
+}
+
+tagBPoint xlsPieSeriesInfo::labelPoint(int k, const xlsDataLabelInfo& info, int code) const
+{
+    const _pieSlice& slice = slices[static_cast<size_t>(k)];
+    const double cx = (slice.left + slice.right) / 2.0;
+    const double cy = (slice.top + slice.bottom) / 2.0;
+    double rx = (slice.right - slice.left) / 2.0;
+    double ry = (slice.bottom - slice.top) / 2.0;
+    const double start = slice.endAngle > slice.startAngle ? slice.startAngle + 360 : slice.startAngle;
+    const double m = Radians(static_cast<int>((slice.endAngle + start) / 2) % 360);
+    const double c = std::cos(m);
+    const double s = std::sin(m);
+    const int hw = info.hw();
+    const int hh = info.hh();
+    const auto at = [&](double fx, double fy) {
+        return tagBPoint{static_cast<int32_t>(cx + fx * rx * c), static_cast<int32_t>(cy - fy * ry * s)};
+    };
+    switch (code) {
+        case kBestFitCode: {
+            if (!info.isAutoLocation()) {
+                return at(1, 1);
+            }
+            const int x = static_cast<int>(rx * c);
+            const int y = static_cast<int>(ry * s);
+            const double reach = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y);
+            const double q = reach > 0 ? 1 - (std::fabs(hw * c) + std::fabs(hh * s)) / reach * 1.5 : 0;
+            const tagBPoint inside{static_cast<int32_t>(cx + static_cast<int>(x * q)),
+                                   static_cast<int32_t>(cy - static_cast<int>(y * q))};
+            bool fits = true;
+            for (const auto& [dx, dy] : {std::pair{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}}) {
+                fits = fits &&
+                       isPointInSlice(static_cast<float>(inside.x + dx), static_cast<float>(inside.y + dy), k, false);
+            }
+            if (fits) {
+                return inside;
+            }
+            const double out = hh * s + hw * c;
+            return {static_cast<int32_t>(cx + static_cast<int>(x + out)),
+                    static_cast<int32_t>(cy - static_cast<int>(y + out))};
+        }
+        case kCentreCode: return at(0.5, 0.5);
+        case kInsideEndCode: return at(0.8, 0.8);
+        case kOutsideEndCode:
+            rx += info.isAutoLocation() && rx < info.m_width ? info.m_width / 4.0 : info.m_width;
+            ry += info.m_height;
+            return at(1, 1);
+        default: return at(1, 1);
+    }
+}
+
+void xlsPieSeriesInfo::layoutLabel(xlsWindowDC* dc)
+{
+    correctPercentages();
+    const int chartWidthPercent = 75;
+    int lastCode = 0;
+    for (size_t k = 0; k < slices.size(); ++k) {
+        xlsDataPointInfo* point = getPointInfo(slices[k].point);
+        xlsDataLabelInfo* info = point != nullptr ? point->checkLabelInfo() : nullptr;
+        if (info == nullptr) {
+            continue;
+        }
+        info->size(dc, chartWidthPercent);
+        if (info->m_width <= 0 && info->m_height <= 0) {
+            point->labelInfo.reset();
+            continue;
+        }
+        if (isBarSlice(slices[k])) {
+            point->layoutLabel4Point(dc, (slices[k].left + slices[k].right) / 2, (slices[k].top + slices[k].bottom) / 2,
+                                     0);
+            continue;
+        }
+        lastCode = labelCode(*info);
+        const tagBPoint at = labelPoint(static_cast<int>(k), *info, lastCode);
+        info->layout4Point(dc, at.x, at.y, 0);
+    }
+    if (lastCode == kOutsideEndCode) {
+        separateLabels();
+    }
+}
+
+void xlsPieSeriesInfo::separateLabels()
+{
+    for (int i = getSize() - 2; i >= 0; --i) {
+        xlsDataLabelInfo* a = getPointInfo(i)->labelInfo.get();
+        const xlsDataLabelInfo* b = getPointInfo(i + 1)->labelInfo.get();
+        if (a == nullptr || b == nullptr) {
+            continue;
+        }
+        const bool inside = isRectInRect(a, b) || isRectInRect(b, a);
+        if (inside) {
+            a->m_x = b->right();
+        } else if (a->intersects(*b)) {
+            a->m_x = b->right() + 5;
         }
     }
 }
@@ -591,7 +707,35 @@ void xlsDoughnutSeriesInfo::applyClipRect(xlsWindowDC* dc, const _TqRect& rect)
     }
 }
 
-void xlsDoughnutSeriesInfo::layoutLabel(xlsWindowDC* dc) { xlsPieSeriesInfo::layoutLabel(dc); }
+void xlsDoughnutSeriesInfo::layoutLabel(xlsWindowDC* dc)
+{
+    correctPercentages();
+    const double hole = plotInfo->getPlot()->doughnutPercent / 100.0;
+    for (const _pieSlice& slice : slices) {
+        xlsDataPointInfo* point = getPointInfo(slice.point);
+        xlsDataLabelInfo* info = point != nullptr ? point->checkLabelInfo() : nullptr;
+        if (info == nullptr) {
+            continue;
+        }
+        info->size(dc, 75);
+        const double start = slice.endAngle > slice.startAngle ? slice.startAngle + 360 : slice.startAngle;
+        const double m = Radians(static_cast<int>((slice.endAngle + start) / 2) % 360);
+        const double rx = (slice.right - slice.left) / 2.0;
+        const double ry = (slice.bottom - slice.top) / 2.0;
+        // The middle of the ring's band.
+        const int x =
+            static_cast<int>((rx * hole + rx * (1 - hole) * 0.5) * std::cos(m) + (slice.left + slice.right) / 2.0);
+        const int y =
+            static_cast<int>((slice.top + slice.bottom) / 2.0 - (ry * hole + ry * (1 - hole) * 0.5) * std::sin(m));
+        const xlsLocation* at = info->getLocation();
+        if (info->isAutoLocation() || at->x == 0 || at->y == 0) {
+            point->layoutLabel4Point(dc, x, y, 0);
+        } else {
+            point->layoutLabel4Point(dc, x + static_cast<int>(at->x * plotInfo->m_width),
+                                     y + static_cast<int>(at->y * plotInfo->m_height), 0);
+        }
+    }
+}
 
 void xlsDoughnutSeriesInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/)
 {

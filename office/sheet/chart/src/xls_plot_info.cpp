@@ -109,6 +109,7 @@ void xlsPlotInfo::layoutSeries(xlsWindowDC* dc)
             scaleWidened = true;
         }
     }
+    checkLabelLineInfo();
 }
 
 void xlsPlotInfo::drawTrendLines(xlsWindowDC* dc, xlsChartSelection* selection)

@@ -183,8 +183,8 @@ protected:
 
 void ExpectRelative(double ours, double theirs, const std::string& what)
 {
-    EXPECT_LE(std::fabs(ours - theirs), 1e-9 * std::max(std::fabs(theirs), 1e-300)) << what << ": " << ours << " against "
-                                                                                     << theirs;
+    EXPECT_LE(std::fabs(ours - theirs), 1e-9 * std::max(std::fabs(theirs), 1e-300))
+        << what << ": " << ours << " against " << theirs;
 }
 
 TEST_F(ChartTrendLine, EachKindFitsAsNumpyDoes)
@@ -198,7 +198,8 @@ TEST_F(ChartTrendLine, EachKindFitsAsNumpyDoes)
         const std::string what = "kind " + std::to_string(fit.kind) + " order " + std::to_string(fit.order);
         ASSERT_EQ(trend->trendCoefficients.size(), fit.coefficients.size()) << what;
         for (size_t i = 0; i < fit.coefficients.size(); ++i) {
-            ExpectRelative(trend->trendCoefficients[i], fit.coefficients[i], what + " coefficient " + std::to_string(i));
+            ExpectRelative(trend->trendCoefficients[i], fit.coefficients[i],
+                           what + " coefficient " + std::to_string(i));
         }
         ExpectRelative(trend->trendIntercept, fit.intercept, what + " intercept");
         ExpectRelative(trend->trendRSquared, fit.r2, what + " R squared");

@@ -13,8 +13,8 @@
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_series_info.h"
 
+class xlsDataLabelInfo;
 class xlsDataPoint;
-struct _TqRect;
 
 // One slice: its point, the ellipse box of its top face and of its bottom face (a copy unless
 // the pie is 3-D), and its angles in degrees (0 at three o'clock, counter-clockwise; a slice
@@ -110,6 +110,14 @@ protected:
     const xlsDataPoint* pointOf(const _pieSlice& slice) const;
     bool isBarSlice(const _pieSlice& slice) const;
     void drawConnectors(xlsWindowDC* dc);
+    // Percentages that round to less than 100 in all give one more to the first points.
+    void correctPercentages();
+    // The label's placement code: its own, the series', else best fit.
+    int labelCode(const xlsDataLabelInfo& info) const;
+    // Where the label of slice k is centred for the code.
+    tagBPoint labelPoint(int k, const xlsDataLabelInfo& info, int code) const;
+    // Outside-end labels that overlap the next point's move right of it.
+    void separateLabels();
     // The slice's wedge filled and (for more than one point) framed.
     void drawSlice(xlsWindowDC* dc, const _pieSlice& slice);
 

@@ -44,6 +44,11 @@ public:
     virtual void layoutSeries(xlsWindowDC* dc);
     // The trend lines, after the other series.
     void drawTrendLines(xlsWindowDC* dc, xlsChartSelection* selection);
+    // The data labels with their leader lines, over everything else (xls_data_label_info.cpp).
+    void drawLabels(xlsWindowDC* dc, xlsChartSelection* selection);
+    // Every point's leader line gathered while the plot shows them.
+    void checkLabelLineInfo();
+    std::vector<const xlsLineInfo*> labelLineInfo;
     // The series layout of the type for the slot; none here.
     virtual std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int /*index*/) { return nullptr; }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ebase/tq_geometry.h"
+#include "sheetchart/xls_data_label_info.h"
 #include "sheetchart/xls_selectable.h"
 
 class xlsAxisInfo;
@@ -14,6 +15,7 @@ class xlsChartPainter;
 class xlsChartSelection;
 class xlsDataPoint;
 class xlsFormatBuffer;
+class xlsRectangle;
 class xlsSeries;
 class xlsAxisPlotInfo;
 class xlsSeriesInfo;
@@ -24,12 +26,25 @@ public:
     static constexpr int kSelectionType = 10;
 
     explicit xlsDataPointInfo(xlsSeriesInfo* owner) : seriesInfo(owner) {}
+    xlsDataPointInfo(const xlsDataPointInfo&) = delete;
+    xlsDataPointInfo& operator=(const xlsDataPointInfo&) = delete;
+    ~xlsDataPointInfo() override;
     void init(xlsDataPoint* dataPoint) { point = dataPoint; }
     xlsDataPoint* getPoint() const { return point; }
     xlsSeriesInfo* getSeriesInfo() const { return seriesInfo; }
     int getSelectionType() const override { return kSelectionType; }
     xlsObj* getSelectedItem() const override;
     bool isSelectable() const override { return true; }
+
+    // The label's layout placed beside a bar, at a point or along a slice's radius; nothing
+    // for a point whose label is hidden (xls_data_label_info.cpp).
+    void layoutLabel4Bar(xlsWindowDC* dc, const xlsRectangle* bar, bool negative);
+    void layoutLabel4Point(xlsWindowDC* dc, int x, int y, int extra);
+    void layoutLabel4Polygon(xlsWindowDC* dc, int x1, int y1, int x2, int y2);
+    // The label's layout made while the label is visible, dropped otherwise.
+    xlsDataLabelInfo* checkLabelInfo();
+
+    std::unique_ptr<xlsDataLabelInfo> labelInfo;
 
 private:
     xlsDataPoint* point = nullptr;
@@ -54,6 +69,7 @@ public:
     virtual void init(xlsSeries* bound);
 
     xlsSeries* getSeries() const { return series; }
+    xlsChartPainter* getPainter() const { return painter; }
     int getIndex() const { return index; }
     int getSize() const { return static_cast<int>(pointInfos.size()); }
     xlsDataPointInfo* getPointInfo(int i) const;
