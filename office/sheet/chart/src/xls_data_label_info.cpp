@@ -173,9 +173,7 @@ void xlsDataLabelInfo::layout4Bar(xlsWindowDC* dc, const xlsRectangle* bar, bool
     const bool automatic = isAutoLocation();
     if (automatic) {
         switch (getDefaultPosition()) {
-            case kCentre:
-                (across ? x : y) = across ? bar->midX() - hw() : bar->midY() - hh();
-                break;
+            case kCentre: (across ? x : y) = across ? bar->midX() - hw() : bar->midY() - hh(); break;
             case kInsideBase:
                 if (across) {
                     x = negative ? bar->right() - m_width - mx : bar->m_x + mx;
@@ -361,7 +359,8 @@ void xlsDataLabelInfo::addLineRect2PaintRect(xlsRectangle* rect) const
     }
     const int32_t left = std::min(lineInfo->x1, lineInfo->x2);
     const int32_t top = std::min(lineInfo->y1, lineInfo->y2);
-    rect->add(xlsRectangle(left, top, std::abs(lineInfo->x2 - lineInfo->x1) + 1, std::abs(lineInfo->y2 - lineInfo->y1) + 1));
+    rect->add(
+        xlsRectangle(left, top, std::abs(lineInfo->x2 - lineInfo->x1) + 1, std::abs(lineInfo->y2 - lineInfo->y1) + 1));
 }
 
 // ---- the plot's labels ----

@@ -265,9 +265,8 @@ TEST_F(ChartDataLabels, AMovedLabelKeepsItsOffsetInThousandthsOfThePlot)
 
 TEST_F(ChartDataLabels, AHiddenLabelHasNoLayout)
 {
-    const xlsPlotInfo* plot = Lay({FakeRow("Sales", {30, 50})}, xlsChartType::kColumn, 0, 400, [](xlsPlot* p) {
-        p->findSeries(0)->getDataPoint(1)->getLabel()->showFlags = 0;
-    });
+    const xlsPlotInfo* plot = Lay({FakeRow("Sales", {30, 50})}, xlsChartType::kColumn, 0, 400,
+                                  [](xlsPlot* p) { p->findSeries(0)->getDataPoint(1)->getLabel()->showFlags = 0; });
     EXPECT_NE(LabelOf(plot, 0, 0), nullptr);
     EXPECT_EQ(LabelOf(plot, 0, 1), nullptr);
 }
