@@ -3,7 +3,9 @@
 // box into the plot.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "ebase/tq_geometry.h"
@@ -36,6 +38,13 @@ inline double Sweep(const _pieSlice& slice)
 {
     const double sweep = slice.startAngle - slice.endAngle;
     return sweep >= 0 ? sweep : sweep + 360;
+}
+
+// The slice's middle angle in whole degrees, as radians: where its label goes.
+inline double MiddleAngle(const _pieSlice& slice)
+{
+    const double start = slice.endAngle > slice.startAngle ? slice.startAngle + 360 : slice.startAngle;
+    return Radians(static_cast<int>((slice.endAngle + start) / 2) % 360);
 }
 
 inline void Include(_TqRect& extent, int left, int top, int right, int bottom)

@@ -198,14 +198,14 @@ void xlsPieSeriesInfo::layout(xlsWindowDC* dc)
     plotInfo->setBounds(all.left, all.top, all.right - all.left, all.bottom - all.top);
 }
 
-void xlsPieSeriesInfo::layoutSlices(xlsWindowDC* /*dc*/)
+void xlsPieSeriesInfo::laySlices(int radius, bool explode, bool keepOrder)
 {
     slices.clear();
-    const xlsPlot* plot = plotInfo->getPlot();
-    double d = FirstSliceAngle(plot->startAngle);
-    const int r = std::min(plotInfo->m_width, plotInfo->m_height) / 2;
+    double d = FirstSliceAngle(plotInfo->getPlot()->startAngle);
     const int cx = plotInfo->midX();
     const int cy = plotInfo->midY();
+    // A pie of one point is a whole circle; a doughnut's ring of one point is not.
+    const bool whole = keepOrder && getSize() == 1;
     for (int i = 0; i < getSize(); ++i) {
         const xlsDataPoint* point = getDataPoint(i);
         if (point == nullptr) {
@@ -214,13 +214,28 @@ void xlsPieSeriesInfo::layoutSlices(xlsWindowDC* /*dc*/)
         const double sweep = point->getAbsoluteYValue() / total * 360;
         _pieSlice slice;
         slice.point = i;
-        slice.startAngle = getSize() == 1 ? d + sweep : d;
+        slice.startAngle = whole ? d + sweep : d;
         slice.endAngle = Wrap(d - sweep);
-        slice.setBoxes(cx - r, cy - r, cx + r, cy + r);
-        Explode(slice, point->explosion, r, d - sweep / 2);
-        Keep(slices, slice);
+        slice.setBoxes(cx - radius, cy - radius, cx + radius, cy + radius);
+        if (explode) {
+            Explode(slice, point->explosion, radius, d - sweep / 2);
+        }
+        if (keepOrder) {
+            Keep(slices, slice);
+        } else {
+            slices.push_back(slice);
+        }
         d = slice.endAngle;
     }
+}
+
+void xlsPieSeriesInfo::layoutSlices(xlsWindowDC* /*dc*/)
+{
+    const xlsPlot* plot = plotInfo->getPlot();
+    const int r = std::min(plotInfo->m_width, plotInfo->m_height) / 2;
+    const int cx = plotInfo->midX();
+    const int cy = plotInfo->midY();
+    laySlices(r, true, true);
     if (plot->is3D) {
         const double theta = Radians(plot->view3D.elevation);
         const double factor = std::sin(theta);
@@ -284,8 +299,7 @@ tagBPoint xlsPieSeriesInfo::labelPoint(int k, const xlsDataLabelInfo& info, int 
     const double cy = (slice.top + slice.bottom) / 2.0;
     double rx = (slice.right - slice.left) / 2.0;
     double ry = (slice.bottom - slice.top) / 2.0;
-    const double start = slice.endAngle > slice.startAngle ? slice.startAngle + 360 : slice.startAngle;
-    const double m = Radians(static_cast<int>((slice.endAngle + start) / 2) % 360);
+    const double m = MiddleAngle(slice);
     const double c = std::cos(m);
     const double s = std::sin(m);
     const int hw = info.hw();
@@ -655,33 +669,16 @@ void xlsDoughnutSeriesInfo::layout(xlsWindowDC* dc)
 
 void xlsDoughnutSeriesInfo::layoutSlices(xlsWindowDC* /*dc*/)
 {
-    slices.clear();
-    const xlsPlot* plot = plotInfo->getPlot();
-    double d = FirstSliceAngle(plot->startAngle);
     const int r = std::min(plotInfo->m_width, plotInfo->m_height) / 2;
     const int n = plotInfo->getSize();
     const int f = r - ringWidth * (n - 1 - index);
     const int cx = plotInfo->midX();
     const int cy = plotInfo->midY();
+    // Only the outer ring can be exploded.
+    laySlices(f, index == n - 1, false);
     _TqRect ring{cx - f, cy - f, cx + f, cy + f};
-    const bool outermost = index == n - 1;
-    for (int i = 0; i < getSize(); ++i) {
-        const xlsDataPoint* point = getDataPoint(i);
-        if (point == nullptr) {
-            continue;
-        }
-        const double sweep = point->getAbsoluteYValue() / total * 360;
-        _pieSlice slice;
-        slice.point = i;
-        slice.startAngle = d;
-        slice.endAngle = Wrap(d - sweep);
-        slice.setBoxes(cx - f, cy - f, cx + f, cy + f);
-        if (outermost) {
-            Explode(slice, point->explosion, f, d - sweep / 2);
-        }
+    for (const _pieSlice& slice : slices) {
         Include(ring, slice);
-        slices.push_back(slice);
-        d = slice.endAngle;
     }
     bounds[0] = ring.left;
     bounds[1] = ring.top;
@@ -718,8 +715,7 @@ void xlsDoughnutSeriesInfo::layoutLabel(xlsWindowDC* dc)
             continue;
         }
         info->size(dc, 75);
-        const double start = slice.endAngle > slice.startAngle ? slice.startAngle + 360 : slice.startAngle;
-        const double m = Radians(static_cast<int>((slice.endAngle + start) / 2) % 360);
+        const double m = MiddleAngle(slice);
         const double rx = (slice.right - slice.left) / 2.0;
         const double ry = (slice.bottom - slice.top) / 2.0;
         // The middle of the ring's band.

@@ -8,10 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "base_fixture.h"
-#include "device_target.h"
-#include "fake_chart_source.h"
-#include "fixed_text_layout.h"
+#include "chart_draw_fixture.h"
 #include "sheetchart/xls_bar_area_plot_info.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_data_label.h"
@@ -28,8 +25,9 @@
 
 namespace {
 
-// The placement code every label of the next chart gets.
+// The placement code every label of the next chart gets, and what else changes in it.
 int16_t gCode = 0;
+void (*gAdjust)(xlsPlot*) = nullptr;
 
 void ShowValues(xlsPlot* plot)
 {
@@ -44,26 +42,23 @@ void ShowValues(xlsPlot* plot)
     }
 }
 
-class ChartDataLabels : public base_testing::EngineBase {
+class ChartDataLabels : public ChartDrawFixture {
 protected:
+    // Every label of the rows' chart shows its value, placed by the code.
     xlsPlotInfo* Lay(std::vector<FakeSeries> rows, int16_t type, int16_t code, int32_t width = 400,
                      void (*adjust)(xlsPlot*) = nullptr)
     {
         gCode = code;
-        made = std::make_unique<FakeChart>(std::move(rows), type);
-        made->source.fonts.push_back(std::make_unique<xlsFont>());
-        made->chart.setDefaults();
-        made->chart.getLegend()->setVisible(false);
-        made->chart.autoTitleDeleted = true;
-        made->chart.validateData();
-        ShowValues(made->chart.getPlot());
-        if (adjust != nullptr) {
-            adjust(made->chart.getPlot());
-        }
-        painter = std::make_unique<xlsChartPainter>(&made->chart, new FixedTextLayout());
-        painter->setBounds(0, 0, width, 300);
-        painter->draw(dc.get());
-        return painter->getPlotInfo();
+        gAdjust = adjust;
+        return Draw(
+            std::move(rows), type,
+            [](xlsPlot* plot) {
+                ShowValues(plot);
+                if (gAdjust != nullptr) {
+                    gAdjust(plot);
+                }
+            },
+            width);
     }
 
     static const xlsDataLabelInfo* LabelOf(const xlsPlotInfo* plot, int k, int i)
@@ -75,26 +70,6 @@ protected:
 
     int32_t Hmx() const { return painter->getHalfMarginX(); }
     int32_t Hmy() const { return painter->getHalfMarginY(); }
-
-    void SetUp() override
-    {
-        EngineBase::SetUp();
-        target = std::make_unique<view_testing::DeviceTarget>(600, 300);
-        dc = std::make_unique<xlsWindowDC>(nullptr, target->dc(), 96, 96);
-    }
-    void TearDown() override
-    {
-        painter.reset();
-        made.reset();
-        dc.reset();
-        target.reset();
-        EngineBase::TearDown();
-    }
-
-    std::unique_ptr<view_testing::DeviceTarget> target;
-    std::unique_ptr<xlsWindowDC> dc;
-    std::unique_ptr<FakeChart> made;
-    std::unique_ptr<xlsChartPainter> painter;
 };
 
 const xlsRectangle* BarOf(const xlsPlotInfo* plot, int i)

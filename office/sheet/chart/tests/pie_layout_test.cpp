@@ -11,10 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "base_fixture.h"
-#include "device_target.h"
-#include "fake_chart_source.h"
-#include "fixed_text_layout.h"
+#include "chart_draw_fixture.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_data_label.h"
@@ -28,57 +25,17 @@
 
 namespace {
 
-constexpr int32_t kWidth = 400;
-constexpr int32_t kHeight = 300;
-
-class ChartPieLayout : public base_testing::EngineBase {
+class ChartPieLayout : public ChartDrawFixture {
 protected:
-    // The chart of the rows laid out and drawn at 400 x 300 pixels; `adjust` changes the plot
-    // and its points once the data is read.
     xlsPiePlotInfo* Lay(std::vector<FakeSeries> rows, int16_t type, void (*adjust)(xlsPlot*) = nullptr)
     {
-        made = std::make_unique<FakeChart>(std::move(rows), type);
-        made->source.fonts.push_back(std::make_unique<xlsFont>());
-        made->chart.setDefaults();
-        made->chart.getLegend()->setVisible(false);
-        made->chart.autoTitleDeleted = true;
-        made->chart.validateData();
-        if (adjust != nullptr) {
-            adjust(made->chart.getPlot());
-            made->chart.invalidateData();
-            made->chart.validateData();
-        }
-        painter = std::make_unique<xlsChartPainter>(&made->chart, new FixedTextLayout());
-        painter->setBounds(0, 0, kWidth, kHeight);
-        target->Clear();
-        painter->draw(dc.get());
-        return dynamic_cast<xlsPiePlotInfo*>(painter->getPlotInfo());
+        return dynamic_cast<xlsPiePlotInfo*>(Draw(std::move(rows), type, adjust));
     }
 
     xlsPieSeriesInfo* Pie(xlsPiePlotInfo* plot, int k = 0)
     {
         return plot != nullptr ? dynamic_cast<xlsPieSeriesInfo*>(plot->getSeriesInfo(k)) : nullptr;
     }
-
-    void SetUp() override
-    {
-        EngineBase::SetUp();
-        target = std::make_unique<view_testing::DeviceTarget>(kWidth, kHeight);
-        dc = std::make_unique<xlsWindowDC>(nullptr, target->dc(), 96, 96);
-    }
-    void TearDown() override
-    {
-        painter.reset();
-        made.reset();
-        dc.reset();
-        target.reset();
-        EngineBase::TearDown();
-    }
-
-    std::unique_ptr<view_testing::DeviceTarget> target;
-    std::unique_ptr<xlsWindowDC> dc;
-    std::unique_ptr<FakeChart> made;
-    std::unique_ptr<xlsChartPainter> painter;
 };
 
 double Sweep(const _pieSlice& s)

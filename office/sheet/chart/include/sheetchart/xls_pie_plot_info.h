@@ -107,6 +107,9 @@ protected:
     // the scale.
     double fitSplitPlots();
     void fillOutlines();
+    // The slices of every point with a model point round the plot's centre at the radius,
+    // from the first-slice angle, in keeping order or in point order.
+    void laySlices(int radius, bool explode, bool keepOrder);
     const xlsDataPoint* pointOf(const _pieSlice& slice) const;
     bool isBarSlice(const _pieSlice& slice) const;
     void drawConnectors(xlsWindowDC* dc);
