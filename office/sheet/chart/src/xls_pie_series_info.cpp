@@ -191,10 +191,7 @@ void xlsPieSeriesInfo::layout(xlsWindowDC* dc)
     for (const _pieSlice& slice : slices) {
         Include(all, slice);
     }
-    bounds[0] = all.left;
-    bounds[1] = all.top;
-    bounds[2] = all.right;
-    bounds[3] = all.bottom;
+    keepBounds(all);
     plotInfo->setBounds(all.left, all.top, all.right - all.left, all.bottom - all.top);
 }
 
@@ -404,6 +401,14 @@ void xlsPieSeriesInfo::fillOutlines()
                 OnArc(slice, slice.endAngle + sweep * (p - 1) / (kOutlinePoints - 2), false);
         }
     }
+}
+
+void xlsPieSeriesInfo::keepBounds(const _TqRect& box)
+{
+    bounds[0] = box.left;
+    bounds[1] = box.top;
+    bounds[2] = box.right;
+    bounds[3] = box.bottom;
 }
 
 const xlsDataPoint* xlsPieSeriesInfo::pointOf(const _pieSlice& slice) const { return getDataPoint(slice.point); }
@@ -680,10 +685,7 @@ void xlsDoughnutSeriesInfo::layoutSlices(xlsWindowDC* /*dc*/)
     for (const _pieSlice& slice : slices) {
         Include(ring, slice);
     }
-    bounds[0] = ring.left;
-    bounds[1] = ring.top;
-    bounds[2] = ring.right;
-    bounds[3] = ring.bottom;
+    keepBounds(ring);
 }
 
 void xlsDoughnutSeriesInfo::updateClipRect(_TqRect& rect) const

@@ -107,6 +107,7 @@ protected:
     // the scale.
     double fitSplitPlots();
     void fillOutlines();
+    void keepBounds(const _TqRect& box);
     // The slices of every point with a model point round the plot's centre at the radius,
     // from the first-slice angle, in keeping order or in point order.
     void laySlices(int radius, bool explode, bool keepOrder);
