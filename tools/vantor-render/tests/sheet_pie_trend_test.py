@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""vantor-render's `render` of pie, doughnut and exploded-pie charts against LibreOffice's PDF of
-the same .xls.
+"""vantor-render's `render` of pie, doughnut and exploded-pie charts and of scatter charts' trend
+lines against LibreOffice's PDF of the same .xls.
 
 openpyxl writes each chart (600 x 400 pixels at A9, no title, no legend) with one colour a point;
 LibreOffice converts the workbooks to .xls and those to PDF. In our picture each slice is found
@@ -12,6 +12,13 @@ LibreOffice's, lies within PIXELS of LibreOffice's. An exploded slice moves out 
 angle and the others keep their shares; a doughnut's hole is its share of the radius in both
 drawings. (LibreOffice writes openpyxl's pie-of-pie and bar-of-pie charts into .xls as plain
 pies: the split pies are judged by the chart library's own tests.)
+
+Trend lines: scatter charts of seeded points (markers only) with a linear, an exponential, a
+polynomial and a running-average trend line in a colour of its own, dressed as sheet_chart_test's
+fixtures (the plot area filled), on fixed scales; where both drawings chose one scale (their grid lines meet once
+the plot areas are mapped onto each other) the trend line's middle row at every tenth column of
+the plot, mapped, lies within PIXELS of LibreOffice's; where they differ (the two X scales of
+these charts part today, 4 divisions against 5) ours must span the points.
 Usage: sheet_pie_test.py VANTOR_RENDER"""
 import math
 import os
@@ -20,9 +27,10 @@ import tempfile
 
 import numpy
 import openpyxl
-from openpyxl.chart import DoughnutChart, PieChart, Reference
+from openpyxl.chart import DoughnutChart, PieChart, Reference, ScatterChart, Series
 from openpyxl.chart.series import DataPoint
 from openpyxl.chart.shapes import GraphicalProperties
+from openpyxl.chart.trendline import Trendline
 
 import chart_geometry as geo
 import sheet_chart_test
@@ -65,6 +73,87 @@ FIXTURES = [
     ("pie_exploded", "pie", {"firstSliceAng": 0, "explode": {2: 25}}),
     ("doughnut", "doughnut", {"firstSliceAng": 0, "holeSize": 50}),
 ]
+
+
+TREND_COLOUR = "C00000"
+TRENDS = [
+    ("trend_linear", {"trendlineType": "linear"}),
+    ("trend_exponential", {"trendlineType": "exp"}),
+    ("trend_polynomial", {"trendlineType": "poly", "order": 3}),
+    ("trend_average", {"trendlineType": "movingAvg", "period": 3}),
+]
+
+
+def write_trend(path, settings):
+    rng = numpy.random.default_rng(127)
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Data"
+    sheet.append(["x", "y"])
+    for x in range(1, 11):
+        sheet.append([x, round(float(3 * 1.25 ** x + rng.normal(0, 1.5)), 3)])
+    chart = ScatterChart()
+    series = Series(Reference(sheet, min_col=2, min_row=2, max_row=11), Reference(sheet, min_col=1, min_row=2,
+                                                                                 max_row=11), title="Points")
+    series.marker.symbol = "circle"
+    series.graphicalProperties = GraphicalProperties()
+    series.graphicalProperties.line.noFill = True
+    line = GraphicalProperties()
+    line.line.solidFill = TREND_COLOUR
+    line.line.width = 25400
+    series.trendline = Trendline(spPr=line, **settings)
+    chart.series.append(series)
+    chart.legend = None
+    # Fixed scales: the automatic ones of the two differ.
+    for axis, top, unit in ((chart.x_axis, 10, 2), (chart.y_axis, 40, 10)):
+        axis.scaling.min, axis.scaling.max, axis.majorUnit = 0, top, unit
+        axis.delete = False
+    chart.width, chart.height = 15.875, 10.583
+    sheet_chart_test.dress(chart)
+    series.marker.graphicalProperties = GraphicalProperties(solidFill="0070C0")
+    series.marker.graphicalProperties.line.solidFill = "0070C0"
+    sheet.add_chart(chart, "D2")
+    book.save(path)
+    sheet_chart_test.add_chart_space_format(path)
+
+
+def trend_rows(pixels, plot, columns):
+    """The middle row of the trend line's pixels in each column (None where it has none)."""
+    mask = geo.inside(geo.colour_mask(pixels, TREND_COLOUR, 40), plot)
+    rows = []
+    for x in columns:
+        ys = numpy.nonzero(mask[:, int(round(x))])[0]
+        rows.append((ys.min() + ys.max()) / 2 if len(ys) else None)
+    return rows
+
+
+def judge_trend(name, ours, theirs):
+    our_plot, their_plot = sheet_chart_test.plot_box(ours, False), sheet_chart_test.plot_box(theirs, False)
+    if our_plot is None or their_plot is None:
+        return [name + " plot area"]
+    mapping = geo.Mapping(our_plot, their_plot)
+    other = sheet_chart_test.other_scale(ours, theirs, mapping)
+    ours_found = geo.box(geo.inside(geo.colour_mask(ours, TREND_COLOUR, 40), our_plot))
+    if ours_found is None:
+        print("%s: no trend line drawn by us" % name)
+        return [name + " trend line"]
+    if other is not None:
+        # Ours at least spans the points' abscissae (a running average of 3 from the third).
+        share = (ours_found[2] - ours_found[0]) / (our_plot[2] - our_plot[0])
+        print("%s: the trend line at %s, %.2f of the plot's width; not compared with LibreOffice's: %s" % (
+            name, ours_found, share, other))
+        return [name + " trend line's span"] if share < (0.6 if "average" in name else 0.8) else []
+    columns = [their_plot[0] + (their_plot[2] - their_plot[0]) * k / 10 for k in range(1, 10)]
+    theirs_rows = trend_rows(theirs, their_plot, columns)
+    ours_rows = trend_rows(ours, our_plot, [our_plot[0] + (c - their_plot[0]) / mapping.sx for c in columns])
+    pairs = [(mapping.y(o), t) for o, t in zip(ours_rows, theirs_rows) if o is not None and t is not None]
+    if len(pairs) < 5:
+        print("%s: trend rows ours %s, LibreOffice's %s" % (name, ours_rows, theirs_rows))
+        return [name + " trend line"]
+    worst = max(abs(o - t) for o, t in pairs)
+    print("%s: the trend line's rows, mapped, %s against LibreOffice's %s: %.1f px" % (
+        name, ["%.0f" % o for o, _ in pairs], ["%.0f" % t for _, t in pairs], worst))
+    return [name + " trend line"] if worst > PIXELS else []
 
 
 def masks(pixels, colours):
@@ -231,6 +320,9 @@ def main(tool):
             path = os.path.join(folder, name + ".xlsx")
             write_chart(path, kind, VALUES, COLOURS, **settings)
             sources.append(path)
+        for name, settings in TRENDS:
+            sources.append(os.path.join(folder, name + ".xlsx"))
+            write_trend(sources[-1], settings)
         pages = sheet_chart_test.Pages(tool, folder, sources)
         failures = []
         for (name, kind, settings), source in zip(FIXTURES, sources):
@@ -241,6 +333,9 @@ def main(tool):
                 failures += judge_doughnut(name, ours, theirs)
             else:
                 failures += judge_pie(name, ours, theirs, settings["firstSliceAng"])
+        for (name, _), source in zip(TRENDS, sources[len(FIXTURES):]):
+            ours, theirs, _ = pages.of(source)
+            failures += judge_trend(name, ours, theirs)
     if failures:
         print("below their bars: " + ", ".join(failures))
         return 1
