@@ -19,7 +19,7 @@ fixtures (the plot area filled), on fixed scales; where both drawings chose one 
 the plot areas are mapped onto each other) the trend line's middle row at every tenth column of
 the plot, mapped, lies within PIXELS of LibreOffice's; where they differ (the two X scales of
 these charts part today, 4 divisions against 5) ours must span the points.
-Usage: sheet_pie_test.py VANTOR_RENDER"""
+Usage: sheet_pie_trend_test.py VANTOR_RENDER"""
 import math
 import os
 import sys

@@ -284,6 +284,34 @@ TEST_F(ChartPieLayout, PieOfPieSharesTheMovedPointsOutInTheSecondPie)
     EXPECT_GE(second.left, first.right);
 }
 
+// Elevation 30: the top faces squashed to half their height, the bottom faces below them by
+// the height percent of a quarter radius times cos 30; the side faces inked under the front.
+TEST_F(ChartPieLayout, AThreeDPieIsSquashedByItsElevationWithItsSideBelow)
+{
+    xlsPiePlotInfo* plot = Lay({FakeRow("Sales", {1, 1, 1, 1})}, xlsChartType::kPie, [](xlsPlot* p) {
+        p->is3D = true;
+        p->view3D.elevation = 30;
+        p->view3D.heightPercent = 100;
+        for (int i = 0; i < 4; ++i) {
+            const int32_t colour = xlsWindowDC::kDeviceColourFlags | (0x40 * (i + 1)) << 8;
+            p->findSeries(0)->getDataPoint(i)->getBackDrop()->getBrush()->set(1, colour, colour, false);
+        }
+    });
+    xlsPieSeriesInfo* pie = Pie(plot);
+    ASSERT_NE(pie, nullptr);
+    const _pieSlice& s = pie->slices[0];
+    const double width = s.right - s.left;
+    const double height = s.bottom - s.top;
+    EXPECT_NEAR(height / width, 0.5, 0.02);
+    EXPECT_EQ(s.left2, s.left);
+    const double drop = s.top2 - s.top;
+    EXPECT_NEAR(drop / (width / 2), 0.25 * std::cos(30 * M_PI / 180), 0.02);
+    // Below the top face's lowest point, above the bottom face's: the front side.
+    const int cx = (s.left + s.right) / 2;
+    EXPECT_NE(target->Pixel(cx, s.bottom + static_cast<int>(drop) / 2), view_testing::kWhite);
+    EXPECT_EQ(target->Pixel(cx, s.bottom2 + 3), target->Pixel(2, 2));
+}
+
 TEST_F(ChartPieLayout, DefaultSliceColoursFollowTheChartStyle)
 {
     EXPECT_EQ(getDefaultColor(3, 6, 1), 0);
