@@ -163,7 +163,8 @@ int CMSShapeProperty::saveTransform(const CGrapAtt& attribute)
 
 int CMSShapeProperty::saveTextBoxAttributes(CFrame* frame)
 {
-    int ok = AddData(128, 0, 0, std::rand());
+    // The text id names the shape's text to a reader: the caller's when it gives one.
+    int ok = AddData(128, 0, 0, m_nTextId != 0 ? static_cast<int>(m_nTextId) : std::rand());
     const bool wideKind = m_nDocKind == 11 || m_nDocKind == 20;
     const int32_t sideDefault = wideKind ? 144 : 142;
     const int32_t endDefault = wideKind ? 72 : 74;

@@ -230,6 +230,10 @@ int DOvizWriter::createf1Table()
         put(CMsFIBWriter::kPlcfendRef, WriteFndRef(s.endnoteRefs));
         put(CMsFIBWriter::kPlcfendTxt, WriteFndTxt(s.endnoteTexts, s.ccpText + s.ccpFtn + s.ccpHdd, s.ccpEdn));
     }
+    if (s.ccpTxbx > 0) {
+        put(CMsFIB::kPlcftxbxTxt, WriteTextBoxStory());
+        put(CMsFIBWriter::kPlcftxbxBkd, WriteTextBoxBkd());
+    }
     put(CMsFIB::kPlcfSed, WritePlcfsed());
     if (!s.headerStories.empty()) {
         put(CMsFIB::kPlcfHdd, WriteHeaderFooter());
@@ -240,12 +244,21 @@ int DOvizWriter::createf1Table()
          {std::tuple{static_cast<int>(CMsFIB::kPlcffldMom), &s.fieldsMain, s.ccpText},
           {CMsFIBWriter::kPlcffldHdr, &s.fieldsHdr, s.ccpHdd},
           {CMsFIBWriter::kPlcffldFtn, &s.fieldsFtn, s.ccpFtn},
-          {CMsFIBWriter::kPlcffldEdn, &s.fieldsEdn, s.ccpEdn}}) {
+          {CMsFIBWriter::kPlcffldEdn, &s.fieldsEdn, s.ccpEdn},
+          {CMsFIBWriter::kPlcffldTxbx, &s.fieldsTxbx, s.ccpTxbx}}) {
         if (!fields->empty()) {
             put(pair, fields->Write(last));
         }
     }
-    // The drawings' group and anchors come with the drawing export.
+    if (!s.drawnObjects.empty()) {
+        const std::string drawings = WriteDggInfo();
+        if (drawings.empty()) {
+            doc.resultCode = kOutOfMemory;
+            return 0;
+        }
+        put(CMsFIB::kDggInfo, drawings);
+        put(CMsFIB::kPlcfspaMom, WritePlcspa(s.drawnObjects));
+    }
     if (!s.bookmarks.empty()) {
         put(CMsFIBWriter::kSttbfBkmk, WritePlcfbkmk());
         put(CMsFIBWriter::kPlcfBkf, WritePlcfbkf());
@@ -303,6 +316,7 @@ int DOvizWriter::createDocument()
         w97::Add16(d, static_cast<uint32_t>(section.sprms.size()));
         d += section.sprms;
     }
+    WriteImage(d);
     if (d.size() < kLeastStream) {
         d.resize(kLeastStream, '\0');
     }
@@ -349,6 +363,7 @@ int DOvizWriter::layOutStreams()
     f.ccpFtn = s.ccpFtn;
     f.ccpHdd = s.ccpHdd;
     f.ccpEdn = s.ccpEdn;
+    f.ccpTxbx = s.ccpTxbx;
     f.pnChpFirst = firstPage;
     f.cpnBteChp = static_cast<uint32_t>(chpPages.size());
     f.pnPapFirst = firstPage + static_cast<uint32_t>(chpPages.size());

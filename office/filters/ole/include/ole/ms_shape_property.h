@@ -65,6 +65,9 @@ public:
     // The default text insets the export leaves out follow the document kind (11 and 20:
     // 144 and 72 twips; others 142 and 74).
     int32_t m_nDocKind = 0;
+    // The text the shape shows, by the identifier its record's client text box gives it
+    // (the text id, 128): 0 when the caller names none.
+    uint32_t m_nTextId = 0;
     // Set when the export wrote a picture (the caller then writes its store entry).
     uint8_t m_bPictureWritten = 0;
 
