@@ -89,8 +89,9 @@ CFSPA AnchorOf(const CDObject& object)
     a.spid = object.spid;
     a.xaLeft = frame.m_nOffsetX;
     a.yaTop = frame.m_nOffsetY;
-    a.xaRight = a.xaLeft + frame.width();
-    a.yaBottom = a.yaTop + frame.height();
+    // The anchor's rectangle is its edges', as the reader makes the frame's of it.
+    a.xaRight = a.xaLeft + (frame.m_rcFrame.right - frame.m_rcFrame.left);
+    a.yaBottom = a.yaTop + frame.edgeHeight();
     a.bx = kAnchorBx[std::min<size_t>(frame.m_nHorzRel, std::size(kAnchorBx) - 1)];
     a.by = kAnchorBy[std::min<size_t>(frame.m_nVertRel, std::size(kAnchorBy) - 1)];
     a.wr = kAnchorWr[frame.wrapType()];
@@ -112,10 +113,7 @@ void AddFspa(std::string& out, const CFSPA& a)
 
 // ---- the drawn objects ----
 
-void CDOArray::Append(CFrame* frame, uint32_t cp, uint8_t kind)
-{
-    list.push_back({frame, cp, kind, 0});
-}
+void CDOArray::Append(CFrame* frame, uint32_t cp, uint8_t kind) { list.push_back({frame, cp, kind, 0}); }
 
 int32_t CDOArray::getGroupObjectCount(const CFrameList* members)
 {
@@ -191,7 +189,10 @@ size_t CDgg::append(uint8_t version, uint16_t instance, uint16_t type, std::stri
     return records.size() - 1;
 }
 
-void CDgg::AddDggContainer() { open[kDggOpen] = static_cast<int64_t>(append(15, 0, kMsofbtDggContainer, {}, {}, false)); }
+void CDgg::AddDggContainer()
+{
+    open[kDggOpen] = static_cast<int64_t>(append(15, 0, kMsofbtDggContainer, {}, {}, false));
+}
 
 void CDgg::AddBstoreContainer()
 {
@@ -211,7 +212,10 @@ void CDgg::AddSpgrContainer()
     groups.push_back(at);
 }
 
-void CDgg::AddSpContainer() { open[kSpOpen] = static_cast<int64_t>(append(15, 0, kMsofbtSpContainer, {}, {kDgOpen}, true)); }
+void CDgg::AddSpContainer()
+{
+    open[kSpOpen] = static_cast<int64_t>(append(15, 0, kMsofbtSpContainer, {}, {kDgOpen}, true));
+}
 
 void CDgg::AddDgg(uint32_t spidMax, uint32_t clusters, uint32_t shapesSaved, uint32_t drawingsSaved, uint32_t dgid,
                   uint32_t cspidCur)
@@ -275,7 +279,10 @@ void CDgg::AddClientTextBox()
     textBoxId += 0x10000;
 }
 
-void CDgg::AddChildAnchor(const BRect& rect) { append(0, 0, kMsofbtChildAnchor, RectBody(rect), {kDgOpen, kSpOpen}, true); }
+void CDgg::AddChildAnchor(const BRect& rect)
+{
+    append(0, 0, kMsofbtChildAnchor, RectBody(rect), {kDgOpen, kSpOpen}, true);
+}
 
 void CDgg::AddClientAnchor(uint32_t value)
 {
@@ -464,8 +471,7 @@ int DOvizWriter::convertImageArray(CDgg& dgg)
     for (const auto& picture : sfc->storePictures) {
         BDataStream record;
         const uint32_t at = start + static_cast<uint32_t>(sfc->blipRecords.size());
-        if (createImageData(&record, picture.get()) == 0 || record.memory() == nullptr ||
-            !dgg.AddBSE(*picture, at)) {
+        if (createImageData(&record, picture.get()) == 0 || record.memory() == nullptr || !dgg.AddBSE(*picture, at)) {
             return 0;
         }
         const auto& bytes = record.memory()->buffer();
@@ -502,9 +508,9 @@ int DOvizWriter::ConvertGroup(CDgg& dgg, CFrame* group, int32_t& spid, bool nest
     dgg.AddSpgrContainer();
     dgg.AddSpContainer();
     dgg.AddSpgr(group->m_rcFrame);
-    dgg.AddSp(0, static_cast<uint32_t>(spid++),
-              kShapeGroup | kShapeHaveAnchor | (nested ? kShapeChild : 0u) |
-                  CMSShapeProperty::getShapeFlipFlags(group));
+    dgg.AddSp(
+        0, static_cast<uint32_t>(spid++),
+        kShapeGroup | kShapeHaveAnchor | (nested ? kShapeChild : 0u) | CMSShapeProperty::getShapeFlipFlags(group));
     char hasText = 0;
     if (convertDrawAttribute(dgg, group, hasText) == 0) {
         return 0;
