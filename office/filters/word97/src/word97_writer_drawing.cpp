@@ -81,34 +81,6 @@ const CFrameList* MembersOf(const CFrame& frame)
     return frame.m_nType == CFrame::kGroup ? frame.getChildList() : nullptr;
 }
 
-// The anchor of a floating object: its offsets from its references, its size and wrap.
-CFSPA AnchorOf(const CDObject& object)
-{
-    const CFrame& frame = *object.frame;
-    CFSPA a;
-    a.spid = object.spid;
-    a.xaLeft = frame.m_nOffsetX;
-    a.yaTop = frame.m_nOffsetY;
-    // The anchor's rectangle is its edges', as the reader makes the frame's of it.
-    a.xaRight = a.xaLeft + (frame.m_rcFrame.right - frame.m_rcFrame.left);
-    a.yaBottom = a.yaTop + frame.edgeHeight();
-    a.bx = kAnchorBx[std::min<size_t>(frame.m_nHorzRel, std::size(kAnchorBx) - 1)];
-    a.by = kAnchorBy[std::min<size_t>(frame.m_nVertRel, std::size(kAnchorBy) - 1)];
-    a.wr = kAnchorWr[frame.wrapType()];
-    a.fBelowText = (frame.m_flags[0] & kFrameBehindText) != 0 ? 1 : 0;
-    return a;
-}
-
-void AddFspa(std::string& out, const CFSPA& a)
-{
-    for (int32_t v : {a.spid, a.xaLeft, a.yaTop, a.xaRight, a.yaBottom}) {
-        w97::Add32(out, static_cast<uint32_t>(v));
-    }
-    w97::Add16(out, static_cast<uint32_t>(a.fHdr | (a.bx << 1) | (a.by << 3) | (a.wr << 5) | (a.wrk << 9) |
-                                          (a.fRcaSimple << 13) | (a.fBelowText << 14) | (a.fAnchorLock << 15)));
-    w97::Add32(out, static_cast<uint32_t>(a.cTxbx));
-}
-
 }  // namespace
 
 // ---- the drawn objects ----
@@ -143,15 +115,65 @@ int32_t CDOArray::UpdateFramelspid()
     return lastId - (kFirstShapeId - 1);
 }
 
-std::string WritePlcspa(const CDOArray& objects)
+bool isDrawing(const CFrame& frame)
+{
+    if (frame.m_nType == CFrame::kGroup) {
+        return hasDrawingOfGroup(frame);
+    }
+    return CFrame::isDrawObjType(frame.m_nType) || frame.m_nType == CFrame::kTextBox || frame.m_nType == CFrame::kBasic;
+}
+
+bool hasDrawingOfGroup(const CFrame& group)
+{
+    const CFrameList* members = MembersOf(group);
+    for (const CFrame* f = members != nullptr ? members->getFirst() : nullptr; f != nullptr; f = members->getNext(f)) {
+        if (isDrawing(*f)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<CFSPA> CFSPA::setFC(const CDOArray& objects)
+{
+    std::vector<CFSPA> anchors;
+    for (const CDObject& object : objects.objects()) {
+        const CFrame& frame = *object.frame;
+        CFSPA a;
+        a.spid = object.spid;
+        a.xaLeft = frame.m_nOffsetX;
+        a.yaTop = frame.m_nOffsetY;
+        // The anchor's rectangle is its edges', as the reader makes the frame's of it.
+        a.xaRight = a.xaLeft + (frame.m_rcFrame.right - frame.m_rcFrame.left);
+        a.yaBottom = a.yaTop + frame.edgeHeight();
+        a.bx = kAnchorBx[std::min<size_t>(frame.m_nHorzRel, std::size(kAnchorBx) - 1)];
+        a.by = kAnchorBy[std::min<size_t>(frame.m_nVertRel, std::size(kAnchorBy) - 1)];
+        a.wr = kAnchorWr[frame.wrapType()];
+        a.fBelowText = (frame.m_flags[0] & kFrameBehindText) != 0 ? 1 : 0;
+        anchors.push_back(a);
+    }
+    return anchors;
+}
+
+void CFSPA::Write(std::string& out) const
+{
+    for (int32_t v : {spid, xaLeft, yaTop, xaRight, yaBottom}) {
+        w97::Add32(out, static_cast<uint32_t>(v));
+    }
+    w97::Add16(out, static_cast<uint32_t>(fHdr | (bx << 1) | (by << 3) | (wr << 5) | (wrk << 9) | (fRcaSimple << 13) |
+                                          (fBelowText << 14) | (fAnchorLock << 15)));
+    w97::Add32(out, static_cast<uint32_t>(cTxbx));
+}
+
+std::string CFSPA::Write(const CDOArray& objects)
 {
     std::string plc;
     for (const CDObject& object : objects.objects()) {
         w97::Add32(plc, object.cp);
     }
     w97::Add32(plc, objects.objects().back().cp + 2);
-    for (const CDObject& object : objects.objects()) {
-        AddFspa(plc, AnchorOf(object));
+    for (const CFSPA& anchor : setFC(objects)) {
+        anchor.Write(plc);
     }
     return plc;
 }
@@ -166,6 +188,7 @@ void CDgg::clearAll()
 {
     records.clear();
     groups.clear();
+    opt.reset();
     std::fill(std::begin(open), std::end(open), -1);
     textBoxId = 0x10000;
     drawingId = 1;
@@ -177,15 +200,15 @@ size_t CDgg::append(uint8_t version, uint16_t instance, uint16_t type, std::stri
     const auto length = static_cast<uint32_t>(body.size());
     for (Open kind : grows) {
         if (open[kind] >= 0) {
-            records[static_cast<size_t>(open[kind])].length += length + CMSRecordHeader::kSize;
+            records[static_cast<size_t>(open[kind])].recLen += length + CMSRecordHeader::kSize;
         }
     }
     if (inGroups) {
         for (size_t group : groups) {
-            records[group].length += length + CMSRecordHeader::kSize;
+            records[group].recLen += length + CMSRecordHeader::kSize;
         }
     }
-    records.push_back({static_cast<uint16_t>(version | (instance << 4)), type, length, std::move(body)});
+    records.push_back({version, instance, type, length, std::move(body)});
     return records.size() - 1;
 }
 
@@ -217,11 +240,11 @@ void CDgg::AddSpContainer()
     open[kSpOpen] = static_cast<int64_t>(append(15, 0, kMsofbtSpContainer, {}, {kDgOpen}, true));
 }
 
-void CDgg::AddDgg(uint32_t spidMax, uint32_t clusters, uint32_t shapesSaved, uint32_t drawingsSaved, uint32_t dgid,
+void CDgg::AddDgg(uint32_t spidMax, uint32_t cidcl, uint32_t cspSaved, uint32_t cdgSaved, uint32_t dgid,
                   uint32_t cspidCur)
 {
     std::string body;
-    for (uint32_t v : {spidMax, clusters, shapesSaved, drawingsSaved, dgid, cspidCur}) {
+    for (uint32_t v : {spidMax, cidcl, cspSaved, cdgSaved, dgid, cspidCur}) {
         w97::Add32(body, v);
     }
     append(0, 0, kMsofbtDgg, std::move(body), {kDggOpen}, false);
@@ -235,16 +258,15 @@ bool CDgg::AddBSE(const CImageAttr& picture, uint32_t foDelay)
     }
     append(2, entry.get()[0], kMsofbtBSE, std::string(reinterpret_cast<const char*>(entry.get()), kStoreEntrySize),
            {kDggOpen, kBstoreOpen}, false);
-    Record& store = records[static_cast<size_t>(open[kBstoreOpen])];
-    store.verInstance = static_cast<uint16_t>(store.verInstance + (1 << 4));
+    ++records[static_cast<size_t>(open[kBstoreOpen])].recInstance;
     return true;
 }
 
-void CDgg::Adddg(uint32_t shapes, uint32_t lastShapeId)
+void CDgg::Adddg(uint32_t csp, uint32_t spidCur)
 {
     std::string body;
-    w97::Add32(body, shapes);
-    w97::Add32(body, lastShapeId);
+    w97::Add32(body, csp);
+    w97::Add32(body, spidCur);
     append(0, drawingId++, kMsofbtDg, std::move(body), {kDgOpen}, false);
 }
 
@@ -258,18 +280,28 @@ void CDgg::AddSp(uint16_t type, uint32_t spid, uint32_t flags)
     append(2, type, kMsofbtSp, std::move(body), {kDgOpen, kSpOpen}, true);
 }
 
-bool CDgg::AddOPT(CMSShapeProperty& table)
+CMSShapeProperty* CDgg::ReAllocOpt()
+{
+    opt = std::make_unique<CMSShapeProperty>();
+    return opt.get();
+}
+
+void CDgg::ClearOpt() { opt.reset(); }
+
+bool CDgg::AddOPT()
 {
     uint32_t length = 0;
-    std::unique_ptr<uint8_t, decltype(&TqFree)> bytes(table.writeData(length), &TqFree);
+    std::unique_ptr<uint8_t, decltype(&TqFree)> bytes(opt != nullptr ? opt->writeData(length) : nullptr, &TqFree);
+    const auto count = static_cast<uint16_t>(opt != nullptr ? opt->entryCount() : 0);
+    ClearOpt();
     if (length == 0) {
         return true;
     }
     if (bytes == nullptr) {
         return false;
     }
-    append(3, static_cast<uint16_t>(table.entryCount()), kMsofbtOPT,
-           std::string(reinterpret_cast<const char*>(bytes.get()), length), {kDgOpen, kSpOpen}, true);
+    append(3, count, kMsofbtOPT, std::string(reinterpret_cast<const char*>(bytes.get()), length), {kDgOpen, kSpOpen},
+           true);
     return true;
 }
 
@@ -313,7 +345,7 @@ std::string CDgg::Write() const
 {
     std::string out;
     for (const Record& r : records) {
-        AddHeader(out, r.verInstance, r.type, r.body.empty() ? r.length : static_cast<uint32_t>(r.body.size()));
+        AddHeader(out, static_cast<uint16_t>(r.recVer | (r.recInstance << 4)), r.recType, r.recLen);
         out += r.body;
     }
     return out;
@@ -347,7 +379,7 @@ int DOvizWriter::convertObjectInfo(CFrame* frame)
 
 int DOvizWriter::convertFloatingObject(CFrame* frame, int32_t textAtt)
 {
-    if (story != kMain) {
+    if (story != kMain || !isDrawing(*frame)) {
         return 1;  // the drawings of notes, headers and text boxes are not written
     }
     sfc->drawnObjects.Append(frame, static_cast<uint32_t>(sfc->text.size()),
@@ -492,11 +524,11 @@ void DOvizWriter::WriteImage(std::string& stream) const
 
 int DOvizWriter::convertDrawAttribute(CDgg& dgg, CFrame* frame, char& hasText)
 {
-    CMSShapeProperty table;
-    table.m_nDocKind = 0;
+    CMSShapeProperty* table = dgg.ReAllocOpt();
+    table->m_nDocKind = 0;
     // A text box's text id is the one its client text box gives it next.
-    table.m_nTextId = CarriesText(*frame) ? dgg.nextTextBoxId() : 0;
-    if (table.convertZadDrawToMsDraw(frame, hasText, 0) == 0 || !dgg.AddOPT(table)) {
+    table->m_nTextId = CarriesText(*frame) ? dgg.nextTextBoxId() : 0;
+    if (table->convertZadDrawToMsDraw(frame, hasText, 0) == 0 || !dgg.AddOPT()) {
         return 0;
     }
     hasText = CarriesText(*frame) ? 1 : 0;
@@ -586,11 +618,11 @@ int DOvizWriter::WriteOneObjectInfo(CDgg& dgg, const CDOArray& objects)
     // The page's background shape closes the drawing.
     dgg.AddSpContainer();
     dgg.AddSp(kRectangleShape, kBackgroundId, kShapeBackground | kShapeHaveAnchor | kShapeHaveSpt);
-    CMSShapeProperty background;
+    CMSShapeProperty& background = *dgg.ReAllocOpt();
     const bool made = background.AddData(0x01BF, 0, 0, 0x00100000) != 0 && background.AddData(0x01CB, 0, 0, 0) != 0 &&
                       background.AddData(0x01FF, 0, 0, 0x00080000) != 0 && background.AddData(0x0304, 0, 0, 9) != 0 &&
                       background.AddData(0x033F, 0, 0, 0x00010001) != 0;
-    if (!made || !dgg.AddOPT(background)) {
+    if (!made || !dgg.AddOPT()) {
         return 0;
     }
     dgg.AddClientData(kClientShape);

@@ -16,7 +16,9 @@
 #include "fonts/bfile.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "word97/word97_drawing.h"
 #include "word97/word97_writer.h"
+#include "word97/word97_writer_breaks.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
 #include "wordproc/para_att.h"
@@ -235,6 +237,16 @@ int DOvizWriter::createf1Table()
         put(CMsFIBWriter::kPlcftxbxBkd, WriteTextBoxBkd());
     }
     put(CMsFIB::kPlcfSed, WritePlcfsed());
+    // Past 256 characters Word 97 keeps a page descriptor and a break descriptor there.
+    if (fib.fib.fcMac > 1536) {
+        std::string pgd, bkd;
+        CPgd().Write(pgd);
+        CBkd breaks(1);
+        breaks.AddCp(s.ccpTxbx, 0);
+        breaks.Write(bkd);
+        put(CMsFIBWriter::kPgdMother, pgd);
+        put(CMsFIBWriter::kBkdMother, bkd);
+    }
     if (!s.headerStories.empty()) {
         put(CMsFIB::kPlcfHdd, WriteHeaderFooter());
     }
@@ -257,7 +269,7 @@ int DOvizWriter::createf1Table()
             return 0;
         }
         put(CMsFIB::kDggInfo, drawings);
-        put(CMsFIB::kPlcfspaMom, WritePlcspa(s.drawnObjects));
+        put(CMsFIB::kPlcfspaMom, CFSPA::Write(s.drawnObjects));
     }
     if (!s.bookmarks.empty()) {
         put(CMsFIBWriter::kSttbfBkmk, WritePlcfbkmk());

@@ -98,9 +98,8 @@ TEST_F(Word97WriterDrawing, ContainersHoldExactlyTheRecordsAddedInsideThem)
     for (uint32_t spid : {1027u, 1028u}) {
         dgg.AddSpContainer();
         dgg.AddSp(1, spid, kShapeChild | kShapeHaveAnchor | kShapeHaveSpt);
-        CMSShapeProperty table;
-        ASSERT_EQ(table.AddData(385, 0, 0, 0xFF), 1);
-        ASSERT_TRUE(dgg.AddOPT(table));
+        ASSERT_EQ(dgg.ReAllocOpt()->AddData(385, 0, 0, 0xFF), 1);
+        ASSERT_TRUE(dgg.AddOPT());
         dgg.AddChildAnchor(BRect(0, 0, 40, 50));
         dgg.AddClientData(1);
         dgg.ResetConatiner(false);
@@ -109,8 +108,8 @@ TEST_F(Word97WriterDrawing, ContainersHoldExactlyTheRecordsAddedInsideThem)
     dgg.AddSpContainer();
     dgg.AddSp(0, 1029, kShapeGroup | kShapeChild | kShapeHaveAnchor);
     const size_t before = dgg.recordCount();
-    CMSShapeProperty empty;
-    ASSERT_TRUE(dgg.AddOPT(empty));
+    dgg.ReAllocOpt();
+    ASSERT_TRUE(dgg.AddOPT());
     EXPECT_EQ(dgg.recordCount(), before) << "an empty table writes no record";
     dgg.ResetConatiner(true);
     dgg.ResetConatiner(true);
@@ -119,12 +118,30 @@ TEST_F(Word97WriterDrawing, ContainersHoldExactlyTheRecordsAddedInsideThem)
     std::vector<Record> records;
     ASSERT_TRUE(Walk(bytes, 0, bytes.size(), 0, records));
     const std::vector<std::pair<uint16_t, int>> expected = {
-        {kMsofbtDgContainer, 0},   {kMsofbtDg, 1},          {kMsofbtSpgrContainer, 1}, {kMsofbtSpContainer, 2},
-        {kMsofbtSpgr, 3},          {kMsofbtSp, 3},          {kMsofbtSpgrContainer, 2}, {kMsofbtSpContainer, 3},
-        {kMsofbtSpgr, 4},          {kMsofbtSp, 4},          {kMsofbtClientAnchor, 4},  {kMsofbtClientData, 4},
-        {kMsofbtSpContainer, 3},   {kMsofbtSp, 4},          {kMsofbtOPT, 4},           {kMsofbtChildAnchor, 4},
-        {kMsofbtClientData, 4},    {kMsofbtSpContainer, 3}, {kMsofbtSp, 4},            {kMsofbtOPT, 4},
-        {kMsofbtChildAnchor, 4},   {kMsofbtClientData, 4},  {kMsofbtSpgrContainer, 3}, {kMsofbtSpContainer, 4},
+        {kMsofbtDgContainer, 0},
+        {kMsofbtDg, 1},
+        {kMsofbtSpgrContainer, 1},
+        {kMsofbtSpContainer, 2},
+        {kMsofbtSpgr, 3},
+        {kMsofbtSp, 3},
+        {kMsofbtSpgrContainer, 2},
+        {kMsofbtSpContainer, 3},
+        {kMsofbtSpgr, 4},
+        {kMsofbtSp, 4},
+        {kMsofbtClientAnchor, 4},
+        {kMsofbtClientData, 4},
+        {kMsofbtSpContainer, 3},
+        {kMsofbtSp, 4},
+        {kMsofbtOPT, 4},
+        {kMsofbtChildAnchor, 4},
+        {kMsofbtClientData, 4},
+        {kMsofbtSpContainer, 3},
+        {kMsofbtSp, 4},
+        {kMsofbtOPT, 4},
+        {kMsofbtChildAnchor, 4},
+        {kMsofbtClientData, 4},
+        {kMsofbtSpgrContainer, 3},
+        {kMsofbtSpContainer, 4},
         {kMsofbtSp, 5},
     };
     EXPECT_EQ(TypesAndDepths(records), expected);
@@ -178,8 +195,8 @@ struct SavedFrame {
 
 std::ostream& operator<<(std::ostream& out, const SavedFrame& f)
 {
-    return out << "{kind " << f.kind << ", " << f.width << " x " << f.height << " at " << f.offsetX << ", "
-               << f.offsetY << ", refs " << f.horizontal << "/" << f.vertical << ", wrap " << f.wrap
+    return out << "{kind " << f.kind << ", " << f.width << " x " << f.height << " at " << f.offsetX << ", " << f.offsetY
+               << ", refs " << f.horizontal << "/" << f.vertical << ", wrap " << f.wrap
                << (f.picture ? ", picture}" : "}");
 }
 
@@ -188,8 +205,9 @@ std::vector<SavedFrame> FramesOf(FennikDoc* doc)
     std::vector<SavedFrame> out;
     for (const CFrame* f : DrawingFrames(doc)) {
         const auto* image = dynamic_cast<const CImageObject*>(f);
-        out.push_back({f->m_nType, f->m_rcFrame.right - f->m_rcFrame.left, f->edgeHeight(), f->m_nOffsetX, f->m_nOffsetY, f->m_nHorzRel,
-                       f->m_nVertRel, f->wrapType(), image != nullptr && image->isPictureFrame() && image->m_nRawID > 0});
+        out.push_back({f->m_nType, f->m_rcFrame.right - f->m_rcFrame.left, f->edgeHeight(), f->m_nOffsetX,
+                       f->m_nOffsetY, f->m_nHorzRel, f->m_nVertRel, f->wrapType(),
+                       image != nullptr && image->isPictureFrame() && image->m_nRawID > 0});
     }
     return out;
 }
@@ -257,8 +275,8 @@ TEST_F(Word97Save, FloatingShapesAndPicturesReadBackAtTheirAnchors)
     Judge(saved.path(), {path});
     const auto anchorsOf = [](const std::string& docx) {
         const std::string listed = docx + ".anchors";
-        const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/docx_anchors.py " +
-                                    docx + " > " + listed + " 2>&1";
+        const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/docx_anchors.py " + docx +
+                                    " > " + listed + " 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << FileText(listed);
         std::vector<std::string> lines;
         std::istringstream in(FileText(listed));

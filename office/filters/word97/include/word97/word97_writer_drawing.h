@@ -64,16 +64,21 @@ public:
     void AddSpgrContainer();
     void AddSpContainer();
     // The FDGG and its one id cluster.
-    void AddDgg(uint32_t spidMax, uint32_t clusters, uint32_t shapesSaved, uint32_t drawingsSaved, uint32_t dgid,
+    void AddDgg(uint32_t spidMax, uint32_t cidcl, uint32_t cspSaved, uint32_t cdgSaved, uint32_t dgid,
                 uint32_t cspidCur);
     // The picture store entry of a picture whose record lies at `foDelay` of "WordDocument";
     // false when the picture has no bytes or memory is short.
     bool AddBSE(const CImageAttr& picture, uint32_t foDelay);
-    void Adddg(uint32_t shapes, uint32_t lastShapeId);
+    // The FDG: the drawing's shape count and its last shape id.
+    void Adddg(uint32_t csp, uint32_t spidCur);
     void AddSpgr(const BRect& rect);
     void AddSp(uint16_t type, uint32_t spid, uint32_t flags);
-    // The table's entries (none: no record); false when memory is short.
-    bool AddOPT(CMSShapeProperty& table);
+    // The current property table: a new one for the next shape, or none.
+    CMSShapeProperty* ReAllocOpt();
+    void ClearOpt();
+    // The current table's entries (none: no record), the table then cleared; false when
+    // memory is short.
+    bool AddOPT();
     // The next text box's identifier: the text box story's boxes in the order they come.
     void AddClientTextBox();
     void AddChildAnchor(const BRect& rect);
@@ -92,9 +97,10 @@ public:
 private:
     enum Open { kDggOpen, kBstoreOpen, kDgOpen, kSpOpen, kOpenKinds };
     struct Record {
-        uint16_t verInstance;
-        uint16_t type;
-        uint32_t length;
+        uint8_t recVer;
+        uint16_t recInstance;
+        uint16_t recType;
+        uint32_t recLen;
         std::string body;
     };
     // One record appended, its length + 8 added to the open containers named, and to every
@@ -108,7 +114,10 @@ private:
     std::vector<size_t> groups;
     uint32_t textBoxId = 0x10000;
     uint16_t drawingId = 1;
+    std::unique_ptr<CMSShapeProperty> opt;
 };
 
-// The anchors of the drawn objects (PLCSPA): their CPs, the CP past them, and one FSPA each.
-std::string WritePlcspa(const CDOArray& objects);
+// Whether a floating frame is written as a drawing: a shape, picture or text frame, or a
+// group holding one (tables are not).
+bool isDrawing(const CFrame& frame);
+bool hasDrawingOfGroup(const CFrame& group);
