@@ -14,6 +14,10 @@ each of its own borders (sides, lines, widths, colours): python-docx finds them 
 A document of inline pictures: olefile finds "Data" and each picture's descriptor, shape and
 store entry with the picture's bytes there, and LibreOffice's PDF of our file (pdftoppm)
 draws each picture where its PDF of the source does, within 2 pixels.
+A document of a floating GIF picture, a text box and a group of two: olefile finds no "Data"
+(the picture is the drawing group's), LibreOffice's DOCX of our file holds the picture as a
+PNG of its colours and the group of its members where the source has them, within a twip,
+and the text box's text.
 Usage: doc_save_test.py VANTOR_RENDER"""
 import io
 import os

@@ -35,8 +35,8 @@ void CBkd::AddCp(uint32_t cp, uint16_t ipgd)
 void CBkd::SetMarked(bool on)
 {
     if (current < entries.size()) {
-        entries[current].flags = static_cast<uint16_t>(on ? entries[current].flags | kMarkedBit
-                                                          : entries[current].flags & ~kMarkedBit);
+        entries[current].flags =
+            static_cast<uint16_t>(on ? entries[current].flags | kMarkedBit : entries[current].flags & ~kMarkedBit);
     }
 }
 

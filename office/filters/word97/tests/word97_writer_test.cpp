@@ -465,7 +465,9 @@ TEST_F(Word97Save, WritesNothingTheReaderRefuses)
 // puts a whole file in place, the source's summary in it, that our reader opens.
 TEST_F(Word97Save, AFailedFileCallKeepsTheTargetAndLeavesNothing)
 {
-    ASSERT_EQ(Open(DocumentPath("table")), 1);
+    // The document of shapes and pictures: its save writes every stream, "Data" and the
+    // drawings' records among them.
+    ASSERT_EQ(Open(LibreOfficeDrawingsDocument().path), 1);
     ConvertAll();
     const std::vector<std::string> paragraphs = Paragraphs();
     base_testing::ScratchFolder target;
