@@ -486,6 +486,17 @@ class DocSaveTest(unittest.TestCase):
         # their places, the picture's halves in their colours.
         with olefile.OleFileIO(self.path("drawings.doc")) as ole:
             self.assertEqual(sorted("/".join(e) for e in ole.listdir()), ["1Table", "WordDocument"])
+            word = ole.openstream("WordDocument").read()
+            table = ole.openstream("1Table").read()
+        # The text box story after the main text: the box's text and mark, the story's closing
+        # mark; its table names the story's ranges and the box's shape (the picture is 1026).
+        ccp_text, ccp_txbx = struct.unpack_from("<I", word, 0x4C)[0], struct.unpack_from("<I", word, 0x64)[0]
+        story = word[1024 + 2 * ccp_text:1024 + 2 * (ccp_text + ccp_txbx)].decode("utf-16-le")
+        self.assertEqual(story, "Inside the box\r\r")
+        fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 56)
+        self.assertEqual(lcb, 3 * 4 + 2 * 22)
+        self.assertEqual(struct.unpack_from("<III", table, fc), (0, 15, 16))
+        self.assertEqual(struct.unpack_from("<iiHIii", table, fc + 12), (1, 0, 0, 0xFFFFFFFF, 1027, 0))
         found = docx_anchors(os.path.join(self.path("converted"), "drawings.docx"))
         self.assertEqual(len(found), 3, found)
         picture, box, group = found

@@ -440,16 +440,27 @@ int DOvizWriter::convertTextBox()
     return 1;
 }
 
-std::string DOvizWriter::WriteTextBoxStory() const
+namespace {
+
+// The text box tables' CPs: each box's start, the closing mark's, the story's end.
+std::string TextBoxCps(const std::vector<std::pair<uint32_t, int32_t>>& boxes, uint32_t storyEnd)
 {
     std::string plc;
     uint32_t cp = 0;
     w97::Add32(plc, cp);
-    for (const auto& box : sfc->textBoxes) {
+    for (const auto& box : boxes) {
         cp += box.first;
         w97::Add32(plc, cp);
     }
-    w97::Add32(plc, sfc->ccpTxbx);
+    w97::Add32(plc, storyEnd);
+    return plc;
+}
+
+}  // namespace
+
+std::string DOvizWriter::WriteTextBoxStory() const
+{
+    std::string plc = TextBoxCps(sfc->textBoxes, sfc->ccpTxbx);
     for (const auto& box : sfc->textBoxes) {
         w97::Add32(plc, 1);  // cTxbx: a box of its own, in no chain
         w97::Add32(plc, 0);  // cReusable
@@ -466,14 +477,7 @@ std::string DOvizWriter::WriteTextBoxStory() const
 
 std::string DOvizWriter::WriteTextBoxBkd() const
 {
-    std::string plc;
-    uint32_t cp = 0;
-    w97::Add32(plc, cp);
-    for (const auto& box : sfc->textBoxes) {
-        cp += box.first;
-        w97::Add32(plc, cp);
-    }
-    w97::Add32(plc, sfc->ccpTxbx);
+    std::string plc = TextBoxCps(sfc->textBoxes, sfc->ccpTxbx);
     for (size_t i = 0; i < sfc->textBoxes.size(); ++i) {
         w97::Add16(plc, static_cast<uint32_t>(i));  // itxbxs
         w97::Add16(plc, 0);                         // dcpDepend
