@@ -8,6 +8,7 @@
 #include "wordproc/char_set.h"
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/draw_arrow.h"
+#include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
@@ -543,6 +544,13 @@ uint32_t CMSShapeProperty::getShapeFlipFlags(CFrame* frame)
     const CGrapAtt* attribute = frame != nullptr ? msdraw::AttributeObjectOf(*frame) : nullptr;
     if (attribute == nullptr) {
         return 0;
+    }
+    // A line record runs from its box's top left to its bottom right: a line of two points
+    // of its own goes the other way on each axis where its end lies before its start.
+    const auto* line = frame->m_nType == CFrame::kLine ? dynamic_cast<const CDrawLine*>(frame->getDrawObj()) : nullptr;
+    if (line != nullptr && (line->m_ptStart.x != line->m_ptEnd.x || line->m_ptStart.y != line->m_ptEnd.y)) {
+        return (line->m_ptEnd.y < line->m_ptStart.y ? kShapeFlipV : 0u) |
+               (line->m_ptEnd.x < line->m_ptStart.x ? kShapeFlipH : 0u);
     }
     return (attribute->m_bFlip1 != 0 ? kShapeFlipV : 0u) | (attribute->m_bFlip2 != 0 ? kShapeFlipH : 0u);
 }

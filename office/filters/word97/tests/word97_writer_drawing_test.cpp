@@ -17,7 +17,9 @@
 #include "word97/word97_writer.h"
 #include "word97/word97_writer_drawing.h"
 #include "word97_fixture.h"
+#include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/image_object.h"
+#include "word97/word97_writer_breaks.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -178,6 +180,58 @@ TEST_F(Word97WriterDrawing, AGroupTakesAnIdForItselfAndEachMember)
     }
     EXPECT_EQ(ids, (std::vector<int32_t>{1026, 1030, 1031, 1036}));
     EXPECT_EQ(objects.getObjectCount(), 11);
+}
+
+// A line's shape record runs from its box's top left to its bottom right: a line of its own
+// two points takes a flip on each axis its end lies before its start; without points, the
+// drawing's own flips.
+TEST_F(Word97WriterDrawing, ALineFlipsByItsDirection)
+{
+    const struct {
+        BPoint start, end;
+        uint8_t flipV, flipH;
+        uint32_t flags;
+    } rows[] = {
+        {{0, 0}, {100, 50}, 0, 0, 0},           {{0, 50}, {100, 0}, 0, 0, kShapeFlipV},
+        {{100, 0}, {0, 50}, 0, 0, kShapeFlipH}, {{100, 50}, {0, 0}, 0, 0, kShapeFlipV | kShapeFlipH},
+        {{0, 0}, {0, 0}, 1, 0, kShapeFlipV},    {{0, 0}, {0, 0}, 0, 1, kShapeFlipH},
+    };
+    for (const auto& row : rows) {
+        CFrame frame;
+        frame.m_nType = CFrame::kLine;
+        frame.m_rcFrame = BRect(0, 0, 100, 50);
+        auto* line = new CDrawLine();
+        line->setCoordinate(row.start, row.end);
+        line->m_bFlip1 = row.flipV;
+        line->m_bFlip2 = row.flipH;
+        frame.setDrawObj(line);
+        EXPECT_EQ(CMSShapeProperty::getShapeFlipFlags(&frame), row.flags)
+            << row.start.x << "," << row.start.y << " to " << row.end.x << "," << row.end.y;
+    }
+}
+
+// The older page and break descriptors as Word 97 leaves them: a right page starting a new
+// page, page 1, no line numbers; one break descriptor of the CPs 0 and the one given, its
+// page named only when given, its marks set and cleared.
+TEST_F(Word97WriterDrawing, ThePageAndBreakDescriptorsHoldTheirFields)
+{
+    std::string pgd;
+    EXPECT_EQ(CPgd().Write(pgd), 14u);
+    EXPECT_EQ(pgd, std::string("\x01\0\0\0\x04\x20\xFF\xFF\x01\0\0\0\0\0", 14));
+    CBkd breaks(2);
+    breaks.AddCp(16, 0);
+    breaks.AddCp(30, 3);
+    breaks.SetMarked(true);
+    breaks.SetUnk(true);
+    breaks.SetUnk(false);
+    std::string bkd;
+    EXPECT_EQ(breaks.Write(bkd), 4u * 3u + 6u * 2u);
+    EXPECT_EQ(Get32(bkd, 0), 0u);
+    EXPECT_EQ(Get32(bkd, 4), 16u);
+    EXPECT_EQ(Get32(bkd, 8), 30u);
+    EXPECT_EQ(bkd.substr(12, 6), std::string(6, '\0'));
+    EXPECT_EQ(LittleEndian16(bkd, 18), 3);
+    EXPECT_EQ(LittleEndian16(bkd, 22), 0x0400);
 }
 
 struct SavedFrame {

@@ -54,7 +54,8 @@ public:
     // The shape type of the frame's shape record.
     static int16_t getShapeType(CFrame* frame);
     // The flips of the frame's drawing (vertical, horizontal) as the shape record's flags
-    // (kShapeFlipV, kShapeFlipH), which is where the records keep them; 0 without a drawing.
+    // (kShapeFlipV, kShapeFlipH), which is where the records keep them; a line of two points
+    // its direction's; 0 without a drawing.
     static uint32_t getShapeFlipFlags(CFrame* frame);
     // Every entry as 16-bit id and 32-bit value, the sets in order, then the complex data: a
     // new TqMalloc block the caller frees (null when empty or memory is short), its length.
