@@ -14,7 +14,8 @@ each of its own borders (sides, lines, widths, colours): python-docx finds them 
 A document of inline pictures: olefile finds "Data" and each picture's descriptor, shape and
 store entry with the picture's bytes there, and LibreOffice's PDF of our file (pdftoppm)
 draws each picture where its PDF of the source does, within 2 pixels.
-A document of a floating GIF picture, a text box and a group of two: olefile finds no "Data"
+A document of a floating GIF picture, a text box, a group of two and an inline rectangle:
+olefile finds no "Data"
 (the picture is the drawing group's), LibreOffice's DOCX of our file holds the picture as a
 PNG of its colours and the group of its members where the source has them, within a twip,
 and the text box's text.
@@ -172,9 +173,9 @@ def pictures_document(path):
     d.save(path)
 
 
-# The drawings document's floating objects: a GIF picture (red left, blue right) at an offset
-# from its column and paragraph, a text box and a group of a rectangle and an oval beside the
-# margin. LibreOffice's DOCX of our file must name each at these places (EMU), within a twip.
+# The drawings document's objects: a GIF picture (red left, blue right) at an offset from its
+# column and paragraph, a text box and a group of a rectangle and an oval beside the margin,
+# and a rectangle in a line. LibreOffice's DOCX of our file must name each at these places (EMU), within a twip.
 DRAWN_PICTURE = ("column", 1800000, "paragraph", 360000, 1440000, 720000)
 DRAWN_GROUP = ("margin", 228600, "paragraph", 114300, 2286000, 914400)
 VML = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
@@ -222,7 +223,10 @@ def drawings_document(path):
         'coordorigin="0,0" coordsize="1800,720"><v:rect style="position:absolute;left:0;top:0;width:800;height:720" '
         'fillcolor="#00ff00"/><v:oval style="position:absolute;left:1000;top:0;width:800;height:720" '
         'fillcolor="#ff00ff"/><w10:wrap type="topAndBottom"/></v:group></w:pict></w:r>' % VML))
-    d.add_paragraph("The end.")
+    end = d.add_paragraph("An inline rectangle ")
+    end._p.append(parse_xml('<w:r %s><w:pict><v:rect style="width:72pt;height:36pt" fillcolor="#ff0000"/></w:pict>'
+                            '</w:r>' % VML))
+    end.add_run(" in the line.")
     d.save(path)
 
 
@@ -498,8 +502,13 @@ class DocSaveTest(unittest.TestCase):
         self.assertEqual(struct.unpack_from("<III", table, fc), (0, 15, 16))
         self.assertEqual(struct.unpack_from("<iiHIii", table, fc + 12), (1, 0, 0, 0xFFFFFFFF, 1027, 0))
         found = docx_anchors(os.path.join(self.path("converted"), "drawings.docx"))
-        self.assertEqual(len(found), 3, found)
-        picture, box, group = found
+        self.assertEqual(len(found), 4, found)
+        picture, box, group, inline = found
+        # The inline rectangle at its place in the line, its size kept.
+        self.assertEqual(inline[:3], ("column", 0, "paragraph"))
+        self.assertLessEqual(abs(inline[4] - 914400), 635)
+        self.assertLessEqual(abs(inline[5] - 457200), 635)
+        self.assertEqual(inline[7], ["rect"])
         for (h, x, v, y, width, height), (h2, x2, v2, y2, width2, height2, *_) in (
                 (DRAWN_PICTURE, picture), (DRAWN_GROUP, group)):
             self.assertEqual((h, v), (h2, v2))

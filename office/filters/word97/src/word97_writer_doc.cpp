@@ -410,13 +410,14 @@ int DOvizWriter::convertAnchor(const CCharSet& c, CLine* line, int depth)
 
 int DOvizWriter::ConvertDrawnObject(CFrame* frame, int32_t textAtt)
 {
-    // An inline picture is its run and its entry in "Data"; a floating object the drawing
-    // group's (the anchors and the drawing in the table stream).
+    // An inline picture is its run and its entry in "Data"; any other object the drawing
+    // group's (the anchors and the drawing in the table stream), an inline one locked to its
+    // place in the line.
     auto* picture = dynamic_cast<CImageObject*>(frame);
     if (picture != nullptr && frame->isInline()) {
         return ConvertObjectAnchorInfo(*picture, textAtt);
     }
-    return frame->isInline() ? 1 : convertFloatingObject(frame, textAtt);
+    return convertFloatingObject(frame, textAtt);
 }
 
 int DOvizWriter::ConvertObjectAnchorInfo(CImageObject& frame, int32_t textAtt)

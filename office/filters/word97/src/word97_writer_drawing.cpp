@@ -39,6 +39,7 @@ constexpr char16_t kBoxParagraphMark = 13;
 // 0, page 1, column 2) and by (margin 0, page 1, paragraph 2).
 constexpr uint8_t kAnchorBx[] = {1, 0, 2, 2, 2};
 constexpr uint8_t kAnchorBy[] = {1, 0, 2, 2, 0};
+constexpr uint8_t kColumnOrParagraph = 2;
 // The frame's wrap (0 none, 1 around, 2 above and below) as the anchor's wr.
 constexpr uint8_t kAnchorWr[] = {3, 2, 1, 3};
 constexpr uint8_t kFrameBehindText = 0x02;  // m_flags[0]
@@ -141,15 +142,25 @@ std::vector<CFSPA> CFSPA::setFC(const CDOArray& objects)
         const CFrame& frame = *object.frame;
         CFSPA a;
         a.spid = object.spid;
-        a.xaLeft = frame.m_nOffsetX;
-        a.yaTop = frame.m_nOffsetY;
         // The anchor's rectangle is its edges', as the reader makes the frame's of it.
-        a.xaRight = a.xaLeft + (frame.m_rcFrame.right - frame.m_rcFrame.left);
-        a.yaBottom = a.yaTop + frame.edgeHeight();
-        a.bx = kAnchorBx[std::min<size_t>(frame.m_nHorzRel, std::size(kAnchorBx) - 1)];
-        a.by = kAnchorBy[std::min<size_t>(frame.m_nVertRel, std::size(kAnchorBy) - 1)];
-        a.wr = kAnchorWr[frame.wrapType()];
-        a.fBelowText = (frame.m_flags[0] & kFrameBehindText) != 0 ? 1 : 0;
+        const int32_t width = frame.m_rcFrame.right - frame.m_rcFrame.left;
+        if (frame.isInline()) {
+            // In the line: at its place in the column and paragraph, locked there.
+            a.xaRight = width;
+            a.yaBottom = frame.edgeHeight();
+            a.bx = a.by = kColumnOrParagraph;
+            a.wr = kAnchorWr[0];
+            a.fAnchorLock = 1;
+        } else {
+            a.xaLeft = frame.m_nOffsetX;
+            a.yaTop = frame.m_nOffsetY;
+            a.xaRight = a.xaLeft + width;
+            a.yaBottom = a.yaTop + frame.edgeHeight();
+            a.bx = kAnchorBx[std::min<size_t>(frame.m_nHorzRel, std::size(kAnchorBx) - 1)];
+            a.by = kAnchorBy[std::min<size_t>(frame.m_nVertRel, std::size(kAnchorBy) - 1)];
+            a.wr = kAnchorWr[frame.wrapType()];
+            a.fBelowText = (frame.m_flags[0] & kFrameBehindText) != 0 ? 1 : 0;
+        }
         anchors.push_back(a);
     }
     return anchors;
