@@ -207,7 +207,11 @@ int CMSShapeProperty::saveImageCrop(const CImageObject* image)
 int CMSShapeProperty::saveShapeBlipAttributes(CImageObject* image)
 {
     int ok = saveImageCrop(image);
-    ok &= AddData(260, 1, 0, image->m_settings.pictureId);
+    // A reader takes a picture id of 0 for the store's first picture: a frame without one
+    // names none.
+    if (image->m_settings.pictureId > 0) {
+        ok &= AddData(260, 1, 0, image->m_settings.pictureId);
+    }
     const std::vector<uint8_t> name = Utf16Of(image->getImageName());
     ok &= AddComplex(261, 0, name.data(), static_cast<uint32_t>(name.size()));
     const CPictureSettings& settings = image->m_settings;

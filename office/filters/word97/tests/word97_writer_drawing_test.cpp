@@ -18,6 +18,7 @@
 #include "word97/word97_writer_drawing.h"
 #include "word97_fixture.h"
 #include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
 #include "word97/word97_writer_breaks.h"
 #include "wordproc/fennik_doc.h"
@@ -207,6 +208,30 @@ TEST_F(Word97WriterDrawing, ALineFlipsByItsDirection)
         frame.setDrawObj(line);
         EXPECT_EQ(CMSShapeProperty::getShapeFlipFlags(&frame), row.flags)
             << row.start.x << "," << row.start.y << " to " << row.end.x << "," << row.end.y;
+    }
+}
+
+// A picture frame whose picture could not be stored names no store entry (a picture id of 0
+// would name the first), one that was names its own.
+TEST_F(Word97WriterDrawing, AnEmptyPictureFrameNamesNoStoredPicture)
+{
+    for (const int32_t id : {0, 2}) {
+        CImageObject frame;
+        frame.m_nType = CFrame::kRect;
+        frame.m_rcFrame = BRect(0, 0, 100, 50);
+        frame.setDrawObj(new CDrawRoundRect());
+        frame.m_flags[1] |= CImageObject::kPictureFrameBit;
+        frame.m_settings.pictureId = id;
+        CMSShapeProperty table;
+        char hasText = 0;
+        ASSERT_EQ(table.convertZadDrawToMsDraw(&frame, hasText, 0), 1);
+        const _FOPTE* picture = table.find(260);
+        if (id == 0) {
+            EXPECT_EQ(picture, nullptr);
+        } else {
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->value, id);
+        }
     }
 }
 
