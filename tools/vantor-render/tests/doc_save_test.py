@@ -14,7 +14,13 @@ each of its own borders (sides, lines, widths, colours): python-docx finds them 
 A document of inline pictures: olefile finds "Data" and each picture's descriptor, shape and
 store entry with the picture's bytes there, and LibreOffice's PDF of our file (pdftoppm)
 draws each picture where its PDF of the source does, within 2 pixels.
+A document of a floating GIF picture, a text box, a group of two and an inline rectangle:
+olefile finds no "Data"
+(the picture is the drawing group's), LibreOffice's DOCX of our file holds the picture as a
+PNG of its colours and the group of its members where the source has them, within a twip,
+and the text box's text.
 Usage: doc_save_test.py VANTOR_RENDER"""
+import io
 import os
 import re
 import struct
@@ -22,12 +28,14 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 import zlib
 from collections import Counter
 
 import docx
 import olefile
 from PIL import Image
+from lxml import etree
 from docx.enum.table import WD_ROW_HEIGHT_RULE, WD_TABLE_ALIGNMENT
 from docx.oxml.ns import qn
 from docx.shared import Pt, RGBColor, Twips
@@ -163,6 +171,87 @@ def pictures_document(path):
         p.add_run(" after picture %d." % i)
     d.add_paragraph("No picture here.")
     d.save(path)
+
+
+# The drawings document's objects: a GIF picture (red left, blue right) at an offset from its
+# column and paragraph, a text box and a group of a rectangle and an oval beside the margin,
+# and a rectangle in a line. LibreOffice's DOCX of our file must name each at these places (EMU), within a twip.
+DRAWN_PICTURE = ("column", 1800000, "paragraph", 360000, 1440000, 720000)
+DRAWN_GROUP = ("margin", 228600, "paragraph", 114300, 2286000, 914400)
+VML = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+       'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office" '
+       'xmlns:w10="urn:schemas-microsoft-com:office:word"')
+
+
+def gif(width, height):
+    picture = Image.new("P", (width, height))
+    picture.putpalette([255, 0, 0, 0, 0, 255] + [0] * 762)
+    for x in range(width):
+        for y in range(height):
+            picture.putpixel((x, y), 0 if x < width // 2 else 1)
+    out = io.BytesIO()
+    picture.save(out, "GIF")
+    return out.getvalue()
+
+
+def drawings_document(path):
+    from docx.oxml import parse_xml
+    d = docx.Document()
+    run_ = d.add_paragraph("A picture.").add_run()
+    run_.add_picture(io.BytesIO(gif(40, 20)), width=DRAWN_PICTURE[4], height=DRAWN_PICTURE[5])
+    inline = run_._r.xpath(".//wp:inline")[0]
+    h, x, v, y = DRAWN_PICTURE[:4]
+    anchor = inline.xml.replace(
+        "<wp:inline", '<wp:anchor behindDoc="0" distT="0" distB="0" distL="0" distR="0" simplePos="0" locked="0" '
+        'layoutInCell="1" allowOverlap="1" relativeHeight="2"', 1).replace("</wp:inline>", "</wp:anchor>")
+    anchor = anchor.replace(
+        "<wp:extent", '<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="%s"><wp:posOffset>%d</wp:posOffset>'
+        '</wp:positionH><wp:positionV relativeFrom="%s"><wp:posOffset>%d</wp:posOffset></wp:positionV><wp:extent'
+        % (h, x, v, y), 1).replace("<wp:docPr", '<wp:wrapSquare wrapText="bothSides"/><wp:docPr', 1)
+    inline.getparent().replace(inline, parse_xml(anchor))
+    d.add_paragraph("A text box.")._p.append(parse_xml(
+        '<w:r %s><w:pict><v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" '
+        'path="m,l,21600r21600,l21600,xe"><v:stroke joinstyle="miter"/><v:path gradientshapeok="t" '
+        'o:connecttype="rect"/></v:shapetype><v:shape id="box" type="#_x0000_t202" style="position:absolute;'
+        'margin-left:36pt;margin-top:18pt;width:144pt;height:54pt;z-index:1;mso-position-horizontal-relative:margin;'
+        'mso-position-vertical-relative:paragraph" fillcolor="#ffff00" strokecolor="#0000ff"><v:textbox>'
+        '<w:txbxContent><w:p><w:r><w:t>Inside the box</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape>'
+        '</w:pict></w:r>' % VML))
+    d.add_paragraph("A group.")._p.append(parse_xml(
+        '<w:r %s><w:pict><v:group id="g" style="position:absolute;margin-left:18pt;margin-top:9pt;width:180pt;'
+        'height:72pt;z-index:2;mso-position-horizontal-relative:margin;mso-position-vertical-relative:paragraph" '
+        'coordorigin="0,0" coordsize="1800,720"><v:rect style="position:absolute;left:0;top:0;width:800;height:720" '
+        'fillcolor="#00ff00"/><v:oval style="position:absolute;left:1000;top:0;width:800;height:720" '
+        'fillcolor="#ff00ff"/><w10:wrap type="topAndBottom"/></v:group></w:pict></w:r>' % VML))
+    end = d.add_paragraph("An inline rectangle ")
+    end._p.append(parse_xml('<w:r %s><w:pict><v:rect style="width:72pt;height:36pt" fillcolor="#ff0000"/></w:pict>'
+                            '</w:r>' % VML))
+    end.add_run(" in the line.")
+    d.save(path)
+
+
+def docx_anchors(path):
+    """The floating drawings of a DOCX's body: (horizontal reference, offset, vertical
+    reference, offset, width, height, wrap, presets, picture part, text) each."""
+    with zipfile.ZipFile(path) as z:
+        body = etree.fromstring(z.read("word/document.xml"))
+        rels = etree.fromstring(z.read("word/_rels/document.xml.rels"))
+        targets = {r.get("Id"): r.get("Target") for r in rels}
+        out = []
+        wp = "{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}"
+        a = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+        r = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
+        for anchor in body.iter(wp + "anchor"):
+            h, v = anchor.find(wp + "positionH"), anchor.find(wp + "positionV")
+            extent = anchor.find(wp + "extent")
+            wrap = [c.tag.replace(wp, "") for c in anchor if c.tag.startswith(wp + "wrap")]
+            blips = [b.get(r + "embed") for b in anchor.iter(a + "blip")]
+            picture = z.read("word/" + targets[blips[0]]) if blips else None
+            out.append((h.get("relativeFrom"), int(h.findtext(wp + "posOffset")), v.get("relativeFrom"),
+                        int(v.findtext(wp + "posOffset")), int(extent.get("cx")), int(extent.get("cy")),
+                        wrap[0] if wrap else None, [g.get("prst") for g in anchor.iter(a + "prstGeom")], picture,
+                        "".join(t.text or "" for t in anchor.iter(qn("w:t")))))
+        return out
 
 
 # The furniture document's headers and footers: its own on the first page, the even pages' and
@@ -310,13 +399,17 @@ class DocSaveTest(unittest.TestCase):
         rows_document(os.path.join(folder, "rows.docx"))
         borders_document(os.path.join(folder, "borders.docx"))
         furniture_document(os.path.join(folder, "firstonly.docx"), even=False)
+        drawings_document(os.path.join(folder, "drawings.docx"))
         cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks", "pictures", "furniture",
                      "firstonly", "rows", "borders"]
         for name in cls.names:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
                 raise AssertionError("save %s: %s" % (name, done.stderr))
-        docs = [os.path.join(folder, n + ".doc") for n in cls.names]
+        done = run("save", "--output", os.path.join(folder, "drawings.doc"), os.path.join(folder, "drawings.docx"))
+        if done.returncode != 0:
+            raise AssertionError("save drawings: %s" % done.stderr)
+        docs = [os.path.join(folder, n + ".doc") for n in cls.names + ["drawings"]]
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         converted = os.path.join(folder, "converted")
         for target in ("txt:Text (encoded):UTF8", "docx:MS Word 2007 XML"):
@@ -390,6 +483,45 @@ class DocSaveTest(unittest.TestCase):
                 left, top, right, bottom = ours[rgb]
                 self.assertLessEqual(abs(right - left + 1 - width / 20), 2)  # 72 dpi: a pixel a point
                 self.assertLessEqual(abs(bottom - top + 1 - height / 20), 2)
+
+    def test_floating_drawings_keep_their_anchors_text_and_pictures(self):
+        # The picture is written as a PNG into the drawing group's store (no "Data": it is not
+        # inline), LibreOffice finds it, the text box's text and the group's two members at
+        # their places, the picture's halves in their colours.
+        with olefile.OleFileIO(self.path("drawings.doc")) as ole:
+            self.assertEqual(sorted("/".join(e) for e in ole.listdir()), ["1Table", "WordDocument"])
+            word = ole.openstream("WordDocument").read()
+            table = ole.openstream("1Table").read()
+        # The text box story after the main text: the box's text and mark, the story's closing
+        # mark; its table names the story's ranges and the box's shape (the picture is 1026).
+        ccp_text, ccp_txbx = struct.unpack_from("<I", word, 0x4C)[0], struct.unpack_from("<I", word, 0x64)[0]
+        story = word[1024 + 2 * ccp_text:1024 + 2 * (ccp_text + ccp_txbx)].decode("utf-16-le")
+        self.assertEqual(story, "Inside the box\r\r")
+        fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 56)
+        self.assertEqual(lcb, 3 * 4 + 2 * 22)
+        self.assertEqual(struct.unpack_from("<III", table, fc), (0, 15, 16))
+        self.assertEqual(struct.unpack_from("<iiHIii", table, fc + 12), (1, 0, 0, 0xFFFFFFFF, 1027, 0))
+        found = docx_anchors(os.path.join(self.path("converted"), "drawings.docx"))
+        self.assertEqual(len(found), 4, found)
+        picture, box, group, inline = found
+        # The inline rectangle at its place in the line, its size kept.
+        self.assertEqual(inline[:3], ("column", 0, "paragraph"))
+        self.assertLessEqual(abs(inline[4] - 914400), 635)
+        self.assertLessEqual(abs(inline[5] - 457200), 635)
+        self.assertEqual(inline[7], ["rect"])
+        for (h, x, v, y, width, height), (h2, x2, v2, y2, width2, height2, *_) in (
+                (DRAWN_PICTURE, picture), (DRAWN_GROUP, group)):
+            self.assertEqual((h, v), (h2, v2))
+            for ours, theirs in ((x2, x), (y2, y), (width2, width), (height2, height)):
+                self.assertLessEqual(abs(ours - theirs), 635, found)
+        self.assertEqual(picture[6], "wrapSquare")
+        self.assertEqual(picture[8][:8], b"\x89PNG\r\n\x1a\n")
+        pixels = Image.open(io.BytesIO(picture[8])).convert("RGB")
+        self.assertEqual((pixels.getpixel((5, 10)), pixels.getpixel((35, 10))), ((255, 0, 0), (0, 0, 255)))
+        self.assertEqual(box[9], "Inside the box")
+        self.assertEqual(box[6], "wrapNone")
+        self.assertEqual(sorted(group[7]), ["ellipse", "rect"])
+        self.assertEqual(group[6], "wrapTopAndBottom")
 
     def test_libreoffice_and_our_reader_read_the_sources_words(self):
         for name in self.names:

@@ -8,6 +8,7 @@
 #include "wordproc/char_set.h"
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/draw_arrow.h"
+#include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
@@ -163,7 +164,8 @@ int CMSShapeProperty::saveTransform(const CGrapAtt& attribute)
 
 int CMSShapeProperty::saveTextBoxAttributes(CFrame* frame)
 {
-    int ok = AddData(128, 0, 0, std::rand());
+    // The text id names the shape's text to a reader: the caller's when it gives one.
+    int ok = AddData(128, 0, 0, m_nTextId != 0 ? static_cast<int>(m_nTextId) : std::rand());
     const bool wideKind = m_nDocKind == 11 || m_nDocKind == 20;
     const int32_t sideDefault = wideKind ? 144 : 142;
     const int32_t endDefault = wideKind ? 72 : 74;
@@ -205,7 +207,11 @@ int CMSShapeProperty::saveImageCrop(const CImageObject* image)
 int CMSShapeProperty::saveShapeBlipAttributes(CImageObject* image)
 {
     int ok = saveImageCrop(image);
-    ok &= AddData(260, 1, 0, image->m_settings.pictureId);
+    // A reader takes a picture id of 0 for the store's first picture: a frame without one
+    // names none.
+    if (image->m_settings.pictureId > 0) {
+        ok &= AddData(260, 1, 0, image->m_settings.pictureId);
+    }
     const std::vector<uint8_t> name = Utf16Of(image->getImageName());
     ok &= AddComplex(261, 0, name.data(), static_cast<uint32_t>(name.size()));
     const CPictureSettings& settings = image->m_settings;
@@ -542,6 +548,13 @@ uint32_t CMSShapeProperty::getShapeFlipFlags(CFrame* frame)
     const CGrapAtt* attribute = frame != nullptr ? msdraw::AttributeObjectOf(*frame) : nullptr;
     if (attribute == nullptr) {
         return 0;
+    }
+    // A line record runs from its box's top left to its bottom right: a line of two points
+    // of its own goes the other way on each axis where its end lies before its start.
+    const auto* line = frame->m_nType == CFrame::kLine ? dynamic_cast<const CDrawLine*>(frame->getDrawObj()) : nullptr;
+    if (line != nullptr && (line->m_ptStart.x != line->m_ptEnd.x || line->m_ptStart.y != line->m_ptEnd.y)) {
+        return (line->m_ptEnd.y < line->m_ptStart.y ? kShapeFlipV : 0u) |
+               (line->m_ptEnd.x < line->m_ptStart.x ? kShapeFlipH : 0u);
     }
     return (attribute->m_bFlip1 != 0 ? kShapeFlipV : 0u) | (attribute->m_bFlip2 != 0 ? kShapeFlipH : 0u);
 }

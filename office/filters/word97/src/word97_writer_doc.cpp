@@ -135,6 +135,7 @@ CFldArray& DOvizWriter::storyFields()
         case kFootnotes: return sfc->fieldsFtn;
         case kHeaders: return sfc->fieldsHdr;
         case kEndnotes: return sfc->fieldsEdn;
+        case kTextBoxes: return sfc->fieldsTxbx;
         default: return sfc->fieldsMain;
     }
 }
@@ -409,50 +410,20 @@ int DOvizWriter::convertAnchor(const CCharSet& c, CLine* line, int depth)
 
 int DOvizWriter::ConvertDrawnObject(CFrame* frame, int32_t textAtt)
 {
-    // An inline picture is its run and its entry in "Data". Floating shapes and pictures
-    // are the drawing group's (the anchors and the drawing in the table stream), which this
-    // save does not write yet: they are left out, and the text around them stays.
+    // An inline picture is its run and its entry in "Data"; any other object the drawing
+    // group's (the anchors and the drawing in the table stream), an inline one locked to its
+    // place in the line.
     auto* picture = dynamic_cast<CImageObject*>(frame);
     if (picture != nullptr && frame->isInline()) {
         return ConvertObjectAnchorInfo(*picture, textAtt);
     }
-    return 1;
+    return convertFloatingObject(frame, textAtt);
 }
-
-namespace {
-
-// The picture types a store entry holds as they are.
-bool StoredAsItIs(int type)
-{
-    return type == kImageJpeg || type == kImagePng || type == kImageWmf || type == kImageEmf;
-}
-
-// A copy of the frame's picture as the store entry writes it; null when it has no bytes or
-// is of a type the entry does not hold (its frame is then kept as an empty one).
-std::unique_ptr<CImageAttr> StoredPicture(FennikDoc& doc, const CImageObject& frame)
-{
-    const CImageAttr* entry = doc.imageArray.Get(frame.m_nRawID);
-    int32_t length = 0;
-    const uint8_t* bytes =
-        entry != nullptr && StoredAsItIs(entry->m_nType) ? frame.getRawImage(&doc, &length) : nullptr;
-    if (bytes == nullptr || length <= 0) {
-        return nullptr;
-    }
-    BArray<uint8_t> copy;
-    copy.store(bytes, static_cast<uint32_t>(length));
-    auto image = std::make_unique<CFennikImage>();
-    image->SetImage(copy);
-    auto picture = std::make_unique<CImageAttr>();
-    picture->SetImage(1, image.release(), entry->m_nType);
-    return picture;
-}
-
-}  // namespace
 
 int DOvizWriter::ConvertObjectAnchorInfo(CImageObject& frame, int32_t textAtt)
 {
     const auto offset = static_cast<uint32_t>(sfc->data.size());
-    const CPic& picture = sfc->pictures.Append(offset, frame.width(), frame.height(), StoredPicture(doc, frame));
+    const CPic& picture = sfc->pictures.Append(offset, frame.width(), frame.height(), w97::StoredPicture(doc, frame));
     const uint32_t blip = picture.GetExtSize() > 0 ? ++sfc->blips : 0;
     if (!w97::AppendPictureEntry(sfc->data, picture, static_cast<uint32_t>(sfc->pictures.count()), blip)) {
         return 0;
@@ -938,10 +909,16 @@ int DOvizWriter::convertFennikToDoc()
         return 0;
     }
     sfc->ccpEdn = static_cast<uint32_t>(sfc->text.size()) - sfc->ccpText - sfc->ccpFtn - sfc->ccpHdd;
+    story = kTextBoxes;
+    storyStart = sfc->ccpText + sfc->ccpFtn + sfc->ccpHdd + sfc->ccpEdn;
+    if (convertTextBox() == 0) {
+        return 0;
+    }
+    sfc->ccpTxbx = static_cast<uint32_t>(sfc->text.size()) - storyStart;
     story = kMain;
     storyStart = 0;
     // Other stories than the main text end with one more mark past them all.
-    if (sfc->ccpFtn + sfc->ccpHdd + sfc->ccpEdn > 0) {
+    if (sfc->ccpFtn + sfc->ccpHdd + sfc->ccpEdn + sfc->ccpTxbx > 0) {
         endParagraph(nullptr, kParagraphMarkChar, 0, 0, std::string());
     }
     for (MsBookmark& b : sfc->bookmarks) {

@@ -16,7 +16,9 @@
 #include "fonts/bfile.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "word97/word97_drawing.h"
 #include "word97/word97_writer.h"
+#include "word97/word97_writer_breaks.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
 #include "wordproc/para_att.h"
@@ -230,7 +232,21 @@ int DOvizWriter::createf1Table()
         put(CMsFIBWriter::kPlcfendRef, WriteFndRef(s.endnoteRefs));
         put(CMsFIBWriter::kPlcfendTxt, WriteFndTxt(s.endnoteTexts, s.ccpText + s.ccpFtn + s.ccpHdd, s.ccpEdn));
     }
+    if (s.ccpTxbx > 0) {
+        put(CMsFIB::kPlcftxbxTxt, WriteTextBoxStory());
+        put(CMsFIBWriter::kPlcftxbxBkd, WriteTextBoxBkd());
+    }
     put(CMsFIB::kPlcfSed, WritePlcfsed());
+    // Past 256 characters Word 97 keeps a page descriptor and a break descriptor there.
+    if (fib.fib.fcMac > 1536) {
+        std::string pgd, bkd;
+        CPgd().Write(pgd);
+        CBkd breaks(1);
+        breaks.AddCp(s.ccpTxbx, 0);
+        breaks.Write(bkd);
+        put(CMsFIBWriter::kPgdMother, pgd);
+        put(CMsFIBWriter::kBkdMother, bkd);
+    }
     if (!s.headerStories.empty()) {
         put(CMsFIB::kPlcfHdd, WriteHeaderFooter());
     }
@@ -240,12 +256,21 @@ int DOvizWriter::createf1Table()
          {std::tuple{static_cast<int>(CMsFIB::kPlcffldMom), &s.fieldsMain, s.ccpText},
           {CMsFIBWriter::kPlcffldHdr, &s.fieldsHdr, s.ccpHdd},
           {CMsFIBWriter::kPlcffldFtn, &s.fieldsFtn, s.ccpFtn},
-          {CMsFIBWriter::kPlcffldEdn, &s.fieldsEdn, s.ccpEdn}}) {
+          {CMsFIBWriter::kPlcffldEdn, &s.fieldsEdn, s.ccpEdn},
+          {CMsFIBWriter::kPlcffldTxbx, &s.fieldsTxbx, s.ccpTxbx}}) {
         if (!fields->empty()) {
             put(pair, fields->Write(last));
         }
     }
-    // The drawings' group and anchors come with the drawing export.
+    if (!s.drawnObjects.empty()) {
+        const std::string drawings = WriteDggInfo();
+        if (drawings.empty()) {
+            doc.resultCode = kOutOfMemory;
+            return 0;
+        }
+        put(CMsFIB::kDggInfo, drawings);
+        put(CMsFIB::kPlcfspaMom, CFSPA::Write(s.drawnObjects));
+    }
     if (!s.bookmarks.empty()) {
         put(CMsFIBWriter::kSttbfBkmk, WritePlcfbkmk());
         put(CMsFIBWriter::kPlcfBkf, WritePlcfbkf());
@@ -303,6 +328,7 @@ int DOvizWriter::createDocument()
         w97::Add16(d, static_cast<uint32_t>(section.sprms.size()));
         d += section.sprms;
     }
+    WriteImage(d);
     if (d.size() < kLeastStream) {
         d.resize(kLeastStream, '\0');
     }
@@ -349,6 +375,7 @@ int DOvizWriter::layOutStreams()
     f.ccpFtn = s.ccpFtn;
     f.ccpHdd = s.ccpHdd;
     f.ccpEdn = s.ccpEdn;
+    f.ccpTxbx = s.ccpTxbx;
     f.pnChpFirst = firstPage;
     f.cpnBteChp = static_cast<uint32_t>(chpPages.size());
     f.pnPapFirst = firstPage + static_cast<uint32_t>(chpPages.size());

@@ -19,56 +19,6 @@
 namespace word97_testing {
 namespace {
 
-struct DrawingAnchor {
-    uint32_t cp;
-    int32_t spid, left, top, right, bottom, bx, by, wr;
-};
-
-struct DrawingsDocument {
-    base_testing::ScratchFolder* folder;  // never freed
-    std::string path;
-    std::vector<DrawingAnchor> anchors;  // olefile's reading of the main text's anchor table
-};
-
-const DrawingsDocument& LibreOfficeDrawingsDocument()
-{
-    // Never destroyed: the folder outlives every test of the program.
-    static const DrawingsDocument* made = [] {
-        auto* folder = new base_testing::ScratchFolder();
-        const std::string python = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR;
-        const std::string command = python + "/../../ole/tests/make_drawings.py " + folder->path() + " > " +
-                                    folder->path() + "/make.log 2>&1 && " + python + "/drawing_anchors.py " +
-                                    folder->path() + "/drawings.doc > " + folder->path() + "/anchors";
-        EXPECT_EQ(std::system(command.c_str()), 0) << folder->Read("make.log");
-        auto* document = new DrawingsDocument();
-        document->folder = folder;
-        document->path = folder->path() + "/drawings.doc";
-        std::istringstream lines(folder->Read("anchors"));
-        for (DrawingAnchor a{};
-             lines >> a.cp >> a.spid >> a.left >> a.top >> a.right >> a.bottom >> a.bx >> a.by >> a.wr;) {
-            document->anchors.push_back(a);
-        }
-        return document;
-    }();
-    return *made;
-}
-
-// The floating frames anchored in the main text's lines, in their order.
-std::vector<const CFrame*> DrawingFrames(FennikDoc* doc)
-{
-    std::vector<const CFrame*> out;
-    for (const CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const CCharSet* c = line->getCharSet(i);
-            const CFrame* frame = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
-            if (frame != nullptr && frame->m_nType != CFrame::kTable && (frame->m_flags[1] & 0x03) != 1) {
-                out.push_back(frame);
-            }
-        }
-    }
-    return out;
-}
-
 // The shapes of the document by id: the kind each draws as (a group: none yet), and
 // whether it is a picture.
 struct ExpectedShape {

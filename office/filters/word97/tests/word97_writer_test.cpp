@@ -327,44 +327,6 @@ bool Unjudged(const std::string& name, const std::string& kind)
            (name == "typography" && kind == "run");
 }
 
-class Word97Save : public Word97Import {
-protected:
-    void SetUp() override
-    {
-        Word97Import::SetUp();
-        RegisterWord97Writer();
-        porting::SetTempPath((working.path() + "/").c_str());
-    }
-    void TearDown() override
-    {
-        porting::SetTempPath(nullptr);
-        FennikDoc::registerWriter(FennikDoc::kSaveWord97, nullptr);
-        Word97Import::TearDown();
-    }
-    int Save(const std::string& path, bool modified = true)
-    {
-        if (modified) {
-            doc->drawFlags |= FennikDoc::kModified;
-        } else {
-            doc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kModified);
-        }
-        return doc->doSaveDoc(BString::fromLatin1(path.c_str()), nullptr);
-    }
-    // The judges' findings on the saved files (NAME.streams, .txt, .judge, .cells beside them).
-    static void Judge(const std::string& folder, const std::vector<std::string>& files)
-    {
-        std::string command = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/word97_saved_judge.py " + folder;
-        for (const std::string& file : files) {
-            command += " " + file;
-        }
-        command += " > " + folder + "/judge.log 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << FileText(folder + "/judge.log");
-    }
-
-    // The engine's working folder of the save.
-    base_testing::ScratchFolder working;
-};
-
 // Each of LibreOffice's documents, opened and saved: olefile finds the two streams and the
 // source's summary streams, no "Data" (none has pictures), LibreOffice's text of it is its
 // text of the source, python-docx reads the same runs, paragraphs and sections from
@@ -503,7 +465,9 @@ TEST_F(Word97Save, WritesNothingTheReaderRefuses)
 // puts a whole file in place, the source's summary in it, that our reader opens.
 TEST_F(Word97Save, AFailedFileCallKeepsTheTargetAndLeavesNothing)
 {
-    ASSERT_EQ(Open(DocumentPath("table")), 1);
+    // The document of shapes and pictures: its save writes every stream, "Data" and the
+    // drawings' records among them.
+    ASSERT_EQ(Open(LibreOfficeDrawingsDocument().path), 1);
     ConvertAll();
     const std::vector<std::string> paragraphs = Paragraphs();
     base_testing::ScratchFolder target;

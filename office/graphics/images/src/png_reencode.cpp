@@ -1,5 +1,6 @@
 #include "images/png_reencode.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "ebase/tq_alloc.h"

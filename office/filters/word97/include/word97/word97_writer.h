@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "word97/word97_writer_drawing.h"
 #include "word97/word97_writer_pictures.h"
 #include "word97/word97_writer_records.h"
 
 class CBCell;
+class CDgg;
 class LoadOleFile;
 class CBTable;
 class CFrame;
@@ -102,6 +104,16 @@ struct CSFC {
     CPicArray pictures;
     // The inline pictures with a store entry so far.
     uint32_t blips = 0;
+    // The floating shapes, pictures, groups and text boxes of the main text; the pictures of
+    // the drawing group's store, in the order of their ids (from 1), and their records as
+    // "WordDocument" holds them past the section properties.
+    CDOArray drawnObjects;
+    std::vector<std::unique_ptr<CImageAttr>> storePictures;
+    std::string blipRecords;
+    // The text box story: each box's length in characters and its shape id.
+    std::vector<std::pair<uint32_t, int32_t>> textBoxes;
+    CFldArray fieldsTxbx;
+    uint32_t ccpTxbx = 0;
 };
 
 // The writer's half of the Word 97 document: the editable document into Word structures,
@@ -151,6 +163,29 @@ private:
     int ConvertDrawnObject(CFrame* frame, int32_t textAtt);
     // An inline picture: its "Data" entry and the run of its anchor character.
     int ConvertObjectAnchorInfo(CImageObject& frame, int32_t textAtt);
+    // The drawings (word97_writer_drawing.cpp). A floating object: its anchor character and
+    // its place among the drawn objects, its pictures in the store.
+    int convertFloatingObject(CFrame* frame, int32_t textAtt);
+    int convertObjectInfo(CFrame* frame);
+    // The text box story: the text of each drawn object (and group member) that has text.
+    int convertTextBox();
+    int convertGrfText(CFrame* frame, int32_t spid);
+    int convertGrfTextOfGroup(CFrame* group, int32_t& spid);
+    // The drawing data of the table stream: the drawing group, then the main text's drawing.
+    std::string WriteDggInfo();
+    int WriteOneObjectInfo(CDgg& dgg, const CDOArray& objects);
+    // A group's records, its members' after its own; `spid` the next shape id.
+    int ConvertGroup(CDgg& dgg, CFrame* group, int32_t& spid, bool nested);
+    // The frame's property table; `hasText` whether it carries text.
+    int convertDrawAttribute(CDgg& dgg, CFrame* frame, char& hasText);
+    // The picture store of the drawing group and the pictures' records.
+    int convertImageArray(CDgg& dgg);
+    std::string WriteTextBoxStory() const;
+    std::string WriteTextBoxBkd() const;
+    // The pictures' records into "WordDocument", where the store entries say they lie.
+    void WriteImage(std::string& stream) const;
+    // Where the pictures' records start in "WordDocument": past the section properties.
+    uint32_t BlipsStart() const;
     // `jc` the rows' alignment (0 left, 1 centre, 2 right).
     int ConvertTable(CBTable* first, int depth, int jc);
     // The cell's four border pens as its descriptor's borders: none for a pen of no line.
@@ -207,7 +242,7 @@ private:
     std::vector<int> fonts;
     std::vector<uint32_t> pendingFootnotes, pendingEndnotes;
     std::vector<CFrame*> writtenTables;
-    enum Story { kMain, kFootnotes, kHeaders, kEndnotes } story = kMain;
+    enum Story { kMain, kFootnotes, kHeaders, kEndnotes, kTextBoxes } story = kMain;
     uint32_t storyStart = 0;
     // The first line of the paragraph being converted.
     const CLine* paragraphStart = nullptr;

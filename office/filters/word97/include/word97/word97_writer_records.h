@@ -64,6 +64,10 @@ public:
         kPlcffldEdn = 48,
         kSttbSavedBy = 71,
         kSttbListNames = 91,
+        kPlcffldTxbx = 57,
+        kPlcftxbxBkd = 75,
+        kPgdMother = 63,
+        kBkdMother = 64,
     };
 
     CMsFIB fib;

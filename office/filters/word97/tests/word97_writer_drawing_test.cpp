@@ -1,0 +1,377 @@
+// The drawings of the Word 97 save: the drawing records' containers as rows of bytes, the
+// shape ids groups take, and LibreOffice's document of shapes and pictures saved: its anchors
+// and frames read back by our reader, its drawing data walked by olefile's script, and
+// LibreOffice's DOCX of our file naming the shapes where its DOCX of the source does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ole/ms_draw_records.h"
+#include "ole/ms_shape_property.h"
+#include "scratch_folder.h"
+#include "word97/word97_writer.h"
+#include "word97/word97_writer_drawing.h"
+#include "word97_fixture.h"
+#include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/image_object.h"
+#include "word97/word97_writer_breaks.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+
+namespace {
+
+using namespace word97_testing;
+
+struct Record {
+    uint16_t type;
+    uint16_t instance;
+    uint32_t length;
+    int depth;
+};
+
+uint16_t LittleEndian16(const std::string& b, size_t at)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+}
+
+bool IsContainer(uint16_t verInstance) { return (verInstance & 0xF) == 0xF; }
+
+// The records of `bytes` from `at` to `end`, containers walked into; false when a record
+// passes its container or a container's children do not end exactly at its end.
+bool Walk(const std::string& bytes, size_t at, size_t end, int depth, std::vector<Record>& out)
+{
+    while (at < end) {
+        if (end - at < 8) {
+            return false;
+        }
+        const uint16_t verInstance = LittleEndian16(bytes, at);
+        const uint32_t length = Get32(bytes, at + 4);
+        if (length > end - at - 8) {
+            return false;
+        }
+        out.push_back({LittleEndian16(bytes, at + 2), static_cast<uint16_t>(verInstance >> 4), length, depth});
+        if (IsContainer(verInstance) && !Walk(bytes, at + 8, at + 8 + length, depth + 1, out)) {
+            return false;
+        }
+        at += 8 + length;
+    }
+    return at == end;
+}
+
+std::vector<std::pair<uint16_t, int>> TypesAndDepths(const std::vector<Record>& records)
+{
+    std::vector<std::pair<uint16_t, int>> out;
+    for (const Record& r : records) {
+        out.emplace_back(r.type, r.depth);
+    }
+    return out;
+}
+
+// The records' rows, in the engine the frames and tables are made in.
+class Word97WriterDrawing : public Word97Import {};
+
+// A group of two rectangles at the top level of a drawing, then a nested group of one:
+// every record's length and header count in each container open above it, so the walk of
+// the bytes ends each container exactly at its children's end; an empty table writes no
+// property record.
+TEST_F(Word97WriterDrawing, ContainersHoldExactlyTheRecordsAddedInsideThem)
+{
+    CDgg dgg;
+    dgg.AddDgContainer();
+    dgg.Adddg(4, 1029);
+    dgg.AddSpgrContainer();  // the patriarch's
+    dgg.AddSpContainer();
+    dgg.AddSpgr(BRect(0, 0, 0, 0));
+    dgg.AddSp(0, 1024, kShapeGroup | kShapePatriarch);
+    dgg.ResetConatiner(false);
+    dgg.AddSpgrContainer();  // the group's
+    dgg.AddSpContainer();
+    dgg.AddSpgr(BRect(0, 0, 100, 50));
+    dgg.AddSp(0, 1026, kShapeGroup | kShapeHaveAnchor);
+    dgg.AddClientAnchor(1);
+    dgg.AddClientData(1);
+    dgg.ResetConatiner(false);
+    for (uint32_t spid : {1027u, 1028u}) {
+        dgg.AddSpContainer();
+        dgg.AddSp(1, spid, kShapeChild | kShapeHaveAnchor | kShapeHaveSpt);
+        ASSERT_EQ(dgg.ReAllocOpt()->AddData(385, 0, 0, 0xFF), 1);
+        ASSERT_TRUE(dgg.AddOPT());
+        dgg.AddChildAnchor(BRect(0, 0, 40, 50));
+        dgg.AddClientData(1);
+        dgg.ResetConatiner(false);
+    }
+    dgg.AddSpgrContainer();  // a group in the group
+    dgg.AddSpContainer();
+    dgg.AddSp(0, 1029, kShapeGroup | kShapeChild | kShapeHaveAnchor);
+    const size_t before = dgg.recordCount();
+    dgg.ReAllocOpt();
+    ASSERT_TRUE(dgg.AddOPT());
+    EXPECT_EQ(dgg.recordCount(), before) << "an empty table writes no record";
+    dgg.ResetConatiner(true);
+    dgg.ResetConatiner(true);
+    dgg.ResetConatiner(true);
+    const std::string bytes = dgg.Write();
+    std::vector<Record> records;
+    ASSERT_TRUE(Walk(bytes, 0, bytes.size(), 0, records));
+    const std::vector<std::pair<uint16_t, int>> expected = {
+        {kMsofbtDgContainer, 0},
+        {kMsofbtDg, 1},
+        {kMsofbtSpgrContainer, 1},
+        {kMsofbtSpContainer, 2},
+        {kMsofbtSpgr, 3},
+        {kMsofbtSp, 3},
+        {kMsofbtSpgrContainer, 2},
+        {kMsofbtSpContainer, 3},
+        {kMsofbtSpgr, 4},
+        {kMsofbtSp, 4},
+        {kMsofbtClientAnchor, 4},
+        {kMsofbtClientData, 4},
+        {kMsofbtSpContainer, 3},
+        {kMsofbtSp, 4},
+        {kMsofbtOPT, 4},
+        {kMsofbtChildAnchor, 4},
+        {kMsofbtClientData, 4},
+        {kMsofbtSpContainer, 3},
+        {kMsofbtSp, 4},
+        {kMsofbtOPT, 4},
+        {kMsofbtChildAnchor, 4},
+        {kMsofbtClientData, 4},
+        {kMsofbtSpgrContainer, 3},
+        {kMsofbtSpContainer, 4},
+        {kMsofbtSp, 5},
+    };
+    EXPECT_EQ(TypesAndDepths(records), expected);
+    EXPECT_EQ(records[1].instance, 1) << "the drawing's id";
+    EXPECT_EQ(records[14].instance, 1) << "the property count";
+}
+
+// The ids of the drawn objects: 1026 for the first; a group takes one for itself and one for
+// each member (a nested group's own and its members' too).
+TEST_F(Word97WriterDrawing, AGroupTakesAnIdForItselfAndEachMember)
+{
+    const auto group = [](int members) {
+        auto* frame = new CFrame();
+        frame->m_nType = CFrame::kGroup;
+        frame->m_pContent = frame->newElementByType(CFrame::kGroup);
+        for (int i = 0; i < members; ++i) {
+            frame->getChildList()->insertAtTail(new CFrame());
+        }
+        return frame;
+    };
+    std::unique_ptr<CFrame> three(group(3));
+    std::unique_ptr<CFrame> shape(new CFrame());
+    std::unique_ptr<CFrame> nested(group(1));
+    nested->getChildList()->insertAtTail(group(2));
+    std::unique_ptr<CFrame> last(new CFrame());
+    CDOArray objects;
+    for (CFrame* frame : {three.get(), shape.get(), nested.get(), last.get()}) {
+        objects.Append(frame, 0, CDObject::kDrawingKind);
+    }
+    EXPECT_EQ(objects.UpdateFramelspid(), 4 + 1 + 5 + 1);
+    std::vector<int32_t> ids;
+    for (const CDObject& object : objects.objects()) {
+        ids.push_back(object.spid);
+    }
+    EXPECT_EQ(ids, (std::vector<int32_t>{1026, 1030, 1031, 1036}));
+    EXPECT_EQ(objects.getObjectCount(), 11);
+}
+
+// A line's shape record runs from its box's top left to its bottom right: a line of its own
+// two points takes a flip on each axis its end lies before its start; without points, the
+// drawing's own flips.
+TEST_F(Word97WriterDrawing, ALineFlipsByItsDirection)
+{
+    const struct {
+        BPoint start, end;
+        uint8_t flipV, flipH;
+        uint32_t flags;
+    } rows[] = {
+        {{0, 0}, {100, 50}, 0, 0, 0},           {{0, 50}, {100, 0}, 0, 0, kShapeFlipV},
+        {{100, 0}, {0, 50}, 0, 0, kShapeFlipH}, {{100, 50}, {0, 0}, 0, 0, kShapeFlipV | kShapeFlipH},
+        {{0, 0}, {0, 0}, 1, 0, kShapeFlipV},    {{0, 0}, {0, 0}, 0, 1, kShapeFlipH},
+    };
+    for (const auto& row : rows) {
+        CFrame frame;
+        frame.m_nType = CFrame::kLine;
+        frame.m_rcFrame = BRect(0, 0, 100, 50);
+        auto* line = new CDrawLine();
+        line->setCoordinate(row.start, row.end);
+        line->m_bFlip1 = row.flipV;
+        line->m_bFlip2 = row.flipH;
+        frame.setDrawObj(line);
+        EXPECT_EQ(CMSShapeProperty::getShapeFlipFlags(&frame), row.flags)
+            << row.start.x << "," << row.start.y << " to " << row.end.x << "," << row.end.y;
+    }
+}
+
+// A picture frame whose picture could not be stored names no store entry (a picture id of 0
+// would name the first), one that was names its own.
+TEST_F(Word97WriterDrawing, AnEmptyPictureFrameNamesNoStoredPicture)
+{
+    for (const int32_t id : {0, 2}) {
+        CImageObject frame;
+        frame.m_nType = CFrame::kRect;
+        frame.m_rcFrame = BRect(0, 0, 100, 50);
+        frame.setDrawObj(new CDrawRoundRect());
+        frame.m_flags[1] |= CImageObject::kPictureFrameBit;
+        frame.m_settings.pictureId = id;
+        CMSShapeProperty table;
+        char hasText = 0;
+        ASSERT_EQ(table.convertZadDrawToMsDraw(&frame, hasText, 0), 1);
+        const _FOPTE* picture = table.find(260);
+        if (id == 0) {
+            EXPECT_EQ(picture, nullptr);
+        } else {
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->value, id);
+        }
+    }
+}
+
+// The older page and break descriptors as Word 97 leaves them: a right page starting a new
+// page, page 1, no line numbers; one break descriptor of the CPs 0 and the one given, its
+// page named only when given, its marks set and cleared.
+TEST_F(Word97WriterDrawing, ThePageAndBreakDescriptorsHoldTheirFields)
+{
+    std::string pgd;
+    EXPECT_EQ(CPgd().Write(pgd), 14u);
+    EXPECT_EQ(pgd, std::string("\x01\0\0\0\x04\x20\xFF\xFF\x01\0\0\0\0\0", 14));
+    CBkd breaks(2);
+    breaks.AddCp(16, 0);
+    breaks.AddCp(30, 3);
+    breaks.SetMarked(true);
+    breaks.SetUnk(true);
+    breaks.SetUnk(false);
+    std::string bkd;
+    EXPECT_EQ(breaks.Write(bkd), 4u * 3u + 6u * 2u);
+    EXPECT_EQ(Get32(bkd, 0), 0u);
+    EXPECT_EQ(Get32(bkd, 4), 16u);
+    EXPECT_EQ(Get32(bkd, 8), 30u);
+    EXPECT_EQ(bkd.substr(12, 6), std::string(6, '\0'));
+    EXPECT_EQ(LittleEndian16(bkd, 18), 3);
+    EXPECT_EQ(LittleEndian16(bkd, 22), 0x0400);
+}
+
+struct SavedFrame {
+    int kind;
+    int32_t width, height, offsetX, offsetY;
+    int horizontal, vertical, wrap;
+    bool picture;
+    bool operator==(const SavedFrame& o) const
+    {
+        return kind == o.kind && width == o.width && height == o.height && offsetX == o.offsetX &&
+               offsetY == o.offsetY && horizontal == o.horizontal && vertical == o.vertical && wrap == o.wrap &&
+               picture == o.picture;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const SavedFrame& f)
+{
+    return out << "{kind " << f.kind << ", " << f.width << " x " << f.height << " at " << f.offsetX << ", " << f.offsetY
+               << ", refs " << f.horizontal << "/" << f.vertical << ", wrap " << f.wrap
+               << (f.picture ? ", picture}" : "}");
+}
+
+std::vector<SavedFrame> FramesOf(FennikDoc* doc)
+{
+    std::vector<SavedFrame> out;
+    for (const CFrame* f : DrawingFrames(doc)) {
+        const auto* image = dynamic_cast<const CImageObject*>(f);
+        out.push_back({f->m_nType, f->m_rcFrame.right - f->m_rcFrame.left, f->edgeHeight(), f->m_nOffsetX,
+                       f->m_nOffsetY, f->m_nHorzRel, f->m_nVertRel, f->wrapType(),
+                       image != nullptr && image->isPictureFrame() && image->m_nRawID > 0});
+    }
+    return out;
+}
+
+// The floating drawings of LibreOffice's document (its group aside, which our reader does
+// not place yet), saved: the anchors olefile reads name 1026 on at each frame's offsets from
+// its column and paragraph with its size and wrap; the drawing data's records each lie
+// inside their containers; our reader reads the same frames back, the picture's in the
+// document's picture table; and LibreOffice's DOCX of our file holds each where its DOCX of
+// the source does (the group aside), within a twip.
+TEST_F(Word97Save, FloatingShapesAndPicturesReadBackAtTheirAnchors)
+{
+    const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
+    ASSERT_EQ(Open(drawings.path), 1) << doc->resultCode;
+    ConvertAll();
+    const std::vector<SavedFrame> frames = FramesOf(doc);
+    ASSERT_EQ(frames.size(), 5u);
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/drawings.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+
+    const std::vector<DrawingAnchor> anchors = DrawingAnchorsOf(path);
+    ASSERT_EQ(anchors.size(), frames.size());
+    constexpr int kAnchorWrap[] = {3, 2, 1};
+    for (size_t i = 0; i < anchors.size(); ++i) {
+        SCOPED_TRACE(i);
+        const DrawingAnchor& a = anchors[i];
+        EXPECT_EQ(a.spid, 1026 + static_cast<int32_t>(i));
+        EXPECT_EQ(a.left, frames[i].offsetX);
+        EXPECT_EQ(a.top, frames[i].offsetY);
+        EXPECT_EQ(a.right - a.left, frames[i].width);
+        EXPECT_EQ(a.bottom - a.top, frames[i].height);
+        EXPECT_EQ(a.bx, 2);  // the column
+        EXPECT_EQ(a.by, 2);  // the paragraph
+        EXPECT_EQ(a.wr, kAnchorWrap[frames[i].wrap]);
+    }
+    const Streams streams = ReadStreams(path);
+    EXPECT_EQ(streams.count("Data"), 1u) << "the inline picture's";
+    const std::string& word = streams.at("WordDocument");
+    const std::string& table = streams.at("1Table");
+    const uint32_t fc = Get32(word, 154 + 8 * CMsFIB::kDggInfo);
+    const uint32_t lcb = Get32(word, 158 + 8 * CMsFIB::kDggInfo);
+    ASSERT_LE(uint64_t{fc} + lcb, table.size());
+    const std::string info = table.substr(fc, lcb);
+    std::vector<Record> group;
+    const uint32_t groupLength = 8 + Get32(info, 4);
+    ASSERT_TRUE(Walk(info, 0, groupLength, 0, group));
+    std::vector<Record> drawing;
+    ASSERT_TRUE(Walk(info, groupLength + 1, info.size(), 0, drawing));
+    EXPECT_EQ(info[groupLength], 0) << "the main text's drawing";
+    int blips = 0;
+    for (const Record& r : group) {
+        blips += r.type == kMsofbtBSE ? 1 : 0;
+    }
+    EXPECT_EQ(blips, 1);
+
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    EXPECT_EQ(FramesOf(doc), frames);
+
+    // LibreOffice's DOCX of the source and of our file, their anchors as lines.
+    base_testing::ScratchFolder source;
+    source.Write("drawings.doc", FileText(drawings.path));
+    Judge(source.path(), {source.path() + "/drawings.doc"});
+    Judge(saved.path(), {path});
+    const auto anchorsOf = [](const std::string& docx) {
+        const std::string listed = docx + ".anchors";
+        const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/docx_anchors.py " + docx +
+                                    " > " + listed + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << FileText(listed);
+        std::vector<std::string> lines;
+        std::istringstream in(FileText(listed));
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(" group") == std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        // LibreOffice lists a paragraph's drawings by their depth, which the anchors' order
+        // does not keep.
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const std::vector<std::string> theirs = anchorsOf(source.path() + "/converted/drawings.docx");
+    EXPECT_EQ(theirs.size(), 5u);
+    EXPECT_EQ(anchorsOf(saved.path() + "/converted/drawings.docx"), theirs);
+}
+
+}  // namespace
