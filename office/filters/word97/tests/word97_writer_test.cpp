@@ -576,4 +576,29 @@ TEST_F(Word97Save, AnUnchangedDocumentIsCopiedAndLeftAloneOnItsOwnFile)
     EXPECT_EQ(folder.Read("unchanged.doc"), "replaced meanwhile");
 }
 
+// The unchanged document's copy whose read fails at each of its reads in turn: the target
+// keeps its old bytes and no temporary is left, or the copy is whole; never a copy cut short
+// at the failed read and reported saved.
+TEST_F(Word97Save, AnUnchangedCopyWhoseReadFailsKeepsTheTarget)
+{
+    const std::string source = folder.path() + "/unchanged.doc";
+    folder.Write("unchanged.doc", FileText(DocumentPath("attributes")));
+    ASSERT_EQ(Open(source), 1);
+    ConvertAll();
+    int failures = 0;
+    for (long n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(testing::Message() << "read " << n);
+        folder.Write("copy.doc", "the old file");
+        porting::FailFileCall(porting::FileCall::Read, n, true);
+        const int result = Save(folder.path() + "/copy.doc", false);
+        const bool failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+        porting::FailFileCall(porting::FileCall::Read, 0);
+        EXPECT_EQ(folder.Read("copy.doc"), failed ? "the old file" : FileText(source));
+        EXPECT_EQ(result, failed ? 0 : 1);
+        EXPECT_EQ(base_testing::EntriesOf(folder.path()).count("copy.doc.qbk"), 0u);
+        failures += failed ? 1 : 0;
+    }
+    EXPECT_GT(failures, 0);
+}
+
 }  // namespace
