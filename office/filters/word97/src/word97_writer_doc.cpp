@@ -177,11 +177,9 @@ void DOvizWriter::appendField(const std::u16string& instruction, int32_t textAtt
     appendChar(kFieldSeparatorChar, textAtt, CNode::kSpecial);
 }
 
-std::string DOvizWriter::papxOf(const CLine* line, const CLine* listed, int depth)
+std::string DOvizWriter::paraSprms(const CParaAtt* att)
 {
     std::string g;
-    w97::Add16(g, 0);  // istd: Normal
-    const CParaAtt* att = doc.paraAttArray.getAttr(line != nullptr ? line->m_nParaAttrID : 0);
     w97::AddSprm(g, w97::sprmPJc80, WordJc(att->alignment()));
     if (att->isRtl()) {
         w97::AddSprm(g, kSprmPFBiDi, 1);
@@ -235,6 +233,14 @@ std::string DOvizWriter::papxOf(const CLine* line, const CLine* listed, int dept
         }
         w97::AddSprmBytes(g, w97::sprmPChgTabsPapx, operand);
     }
+    return g;
+}
+
+std::string DOvizWriter::papxOf(const CLine* line, const CLine* listed, int depth)
+{
+    std::string g;
+    w97::Add16(g, line != nullptr ? istdOf(line->m_nStyleID) : 0);
+    g += paraSprms(doc.paraAttArray.getAttr(line != nullptr ? line->m_nParaAttrID : 0));
     if (listed != nullptr && listed->m_nBulletID > 0) {
         const int list = listIndexOf(*listed);
         if (list > 0) {
@@ -249,18 +255,40 @@ std::string DOvizWriter::papxOf(const CLine* line, const CLine* listed, int dept
     return g;
 }
 
-std::string DOvizWriter::chpxOf(const CNode& run)
+uint32_t DOvizWriter::fontIndex(int fontId)
 {
-    const CTextAtt* att = doc.textAttArray.getAttr(run.textAtt);
+    const auto at = std::find(fonts.begin(), fonts.end(), fontId);
+    if (at != fonts.end()) {
+        return static_cast<uint32_t>(at - fonts.begin());
+    }
+    fonts.push_back(fontId);
+    return static_cast<uint32_t>(fonts.size() - 1);
+}
+
+std::string DOvizWriter::ConvertBullet(const CBullet* bullet)
+{
     std::string g;
-    const auto fontIndex = [&](int id) {
-        const auto at = std::find(fonts.begin(), fonts.end(), id);
-        if (at != fonts.end()) {
-            return static_cast<uint32_t>(at - fonts.begin());
-        }
-        fonts.push_back(id);
-        return static_cast<uint32_t>(fonts.size() - 1);
-    };
+    const BString face = bullet != nullptr ? bullet->getEngFaceName() : BString();
+    if (face.isEmpty()) {
+        return g;
+    }
+    // A symbol face's bullet is a code of that face: without it the mark is another.
+    int id = doc.fontArray.findFontID(face.latin1());
+    if (id < 0) {
+        id = doc.fontArray.getFontID(face.latin1());
+    }
+    if (id < 0) {
+        return g;
+    }
+    for (uint16_t sprm : {w97::sprmCRgFtc0, w97::sprmCRgFtc1, w97::sprmCRgFtc2}) {
+        w97::AddSprm(g, sprm, fontIndex(id));
+    }
+    return g;
+}
+
+std::string DOvizWriter::textSprms(const CTextAtt* att)
+{
+    std::string g;
     w97::AddSprm(g, w97::sprmCRgFtc0, fontIndex(att->engFontId));
     w97::AddSprm(g, w97::sprmCRgFtc1, fontIndex(att->hanFontId));
     w97::AddSprm(g, w97::sprmCRgFtc2, fontIndex(att->engFontId));
@@ -300,6 +328,12 @@ std::string DOvizWriter::chpxOf(const CNode& run)
         w97::Add16(shd, 0);
         w97::AddSprmBytes(g, w97::sprmCShd, shd);
     }
+    return g;
+}
+
+std::string DOvizWriter::chpxOf(const CNode& run)
+{
+    std::string g = textSprms(doc.textAttArray.getAttr(run.textAtt));
     if (run.kind != CNode::kText) {
         w97::AddSprm(g, kSprmCFSpec, 1);
     }
@@ -952,7 +986,7 @@ int DOvizWriter::convertFennikToDoc()
     return 1;
 }
 
-std::string DOvizWriter::WriteBulletStruct(std::string& lfo, std::string& names) const
+std::string DOvizWriter::WriteBulletStruct(std::string& lfo, std::string& names)
 {
     // PlcfLst: the lists and their levels; PlfLfo: one override of none per list;
     // SttbListNames: no names.
@@ -1005,11 +1039,13 @@ std::string DOvizWriter::WriteBulletStruct(std::string& lfo, std::string& names)
             const int32_t left = item != nullptr ? item->leftMargin + hanging : 360 * (level + 1);
             w97::AddSprm(papx, 0x840F, static_cast<uint32_t>(left) & 0xFFFF);
             w97::AddSprm(papx, 0x8411, static_cast<uint32_t>(-hanging) & 0xFFFF);
-            w97::Add8(lvl, 0);
+            const std::string chpx = ConvertBullet(bullet);
+            w97::Add8(lvl, static_cast<uint32_t>(chpx.size()));
             w97::Add8(lvl, static_cast<uint32_t>(papx.size()));
             w97::Add8(lvl, 0);
             w97::Add8(lvl, 0);
             lvl += papx;
+            lvl += chpx;
             w97::Add16(lvl, static_cast<uint32_t>(number.size()));
             for (char16_t ch : number) {
                 w97::Add16(lvl, ch);

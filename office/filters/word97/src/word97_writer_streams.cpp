@@ -220,7 +220,7 @@ int DOvizWriter::createf1Table()
         t += bytes;
         fib.SetLcb(static_cast<CMsFIB::Pair>(pair), static_cast<uint32_t>(bytes.size()));
     };
-    put(CMsFIB::kStshf, w97::StyleSheet());
+    put(CMsFIB::kStshf, WriteStyleSheet());
     fib.fib.fcLcb[2 * CMsFIB::kStshfOrig + 1] = fib.lcb(CMsFIB::kStshf);
     if (!s.footnoteRefs.empty()) {
         put(CMsFIB::kPlcffndRef, WriteFndRef(s.footnoteRefs));

@@ -21,6 +21,7 @@
 #include "wordproc/line.h"
 #include "wordproc/text_att.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/style_att.h"
 
 namespace {
 
@@ -329,6 +330,20 @@ bool Unjudged(const std::string& name, const std::string& kind)
 
 class Word97Save : public Word97Import {
 protected:
+    // The style name of each paragraph of the main text, as our reader gave it.
+    std::vector<std::string> StyleNames() const
+    {
+        std::vector<std::string> names;
+        bool starts = true;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            if (starts) {
+                const CStyleAtt* style = doc->styleAttArray.getAttr(line->m_nStyleID);
+                names.push_back(style != nullptr ? style->name.latin1() : "-");
+            }
+            starts = line->endsWithParagraphMark();
+        }
+        return names;
+    }
     void SetUp() override
     {
         Word97Import::SetUp();
@@ -367,19 +382,21 @@ protected:
 
 // Each of LibreOffice's documents, opened and saved: olefile finds the two streams and the
 // source's summary streams, no "Data" (none has pictures), LibreOffice's text of it is its
-// text of the source, python-docx reads the same runs, paragraphs and sections from
-// LibreOffice's DOCX of both, and our own reader opens it again to the same paragraphs. (The
+// text of the source, python-docx reads the same runs, paragraphs, sections and paragraph
+// styles (by name) from LibreOffice's DOCX of both, and our own reader opens it again to the
+// same paragraphs of the same styles. (The
 // reader keeps no tables yet: the table's cells come back as paragraphs, and are judged so.)
 TEST_F(Word97Save, SavedDocumentsReadBackAsTheirSources)
 {
     base_testing::ScratchFolder saved;
     std::vector<std::string> files;
-    std::vector<std::vector<std::string>> paragraphs;
+    std::vector<std::vector<std::string>> paragraphs, styles;
     for (const char* name : kSavedNames) {
         SCOPED_TRACE(name);
         ASSERT_EQ(Open(DocumentPath(name)), 1) << doc->resultCode;
         ConvertAll();
         paragraphs.push_back(Paragraphs());
+        styles.push_back(StyleNames());
         files.push_back(saved.path() + "/" + name + ".doc");
         ASSERT_EQ(Save(files.back()), 1) << doc->resultCode;
         EXPECT_EQ(doc->resultCode, 1);
@@ -394,7 +411,7 @@ TEST_F(Word97Save, SavedDocumentsReadBackAsTheirSources)
                   TextLines(FileText(Documents() + "/" + name + ".txt")));
         const std::string judged = saved.path() + "/" + name + ".judge";
         const std::string source = Documents() + "/" + name + ".judge";
-        for (const char* kind : {"run", "section", "para", "tabs"}) {
+        for (const char* kind : {"run", "section", "para", "tabs", "style"}) {
             SCOPED_TRACE(kind);
             if (!Unjudged(name, kind)) {
                 EXPECT_EQ(Kind(judged, kind), Kind(source, kind));
@@ -403,6 +420,7 @@ TEST_F(Word97Save, SavedDocumentsReadBackAsTheirSources)
         ASSERT_EQ(Open(files[i]), 1) << doc->resultCode;
         ConvertAll();
         EXPECT_EQ(Labelless(Paragraphs()), Labelless(paragraphs[i]));
+        EXPECT_EQ(StyleNames(), styles[i]);
     }
     // The lists' items are lists.
     EXPECT_FALSE(Kind(saved.path() + "/lists.cells", "list").empty());
