@@ -542,7 +542,13 @@ std::string CFFN::Write(const std::u16string& face, uint8_t pitch, uint8_t charS
     for (uint8_t p : {2, 3, 6, 9, 0, 1, 1, 1, 1, 1}) {
         w97::Add8(b, p);
     }
-    for (uint32_t v : {0x00000001u, 0x09060000u, 0x00000010u, 0x00000000u, 0x00080000u, 0x00000000u}) {
+    // The font signature: the Unicode subranges and the code pages the face covers.
+    static constexpr uint32_t fsUsb[4] = {0x00000001u, 0x09060000u, 0x00000010u, 0x00000000u};
+    static constexpr uint32_t fsCsb[2] = {0x00080000u, 0x00000000u};
+    for (uint32_t v : fsUsb) {
+        w97::Add32(b, v);
+    }
+    for (uint32_t v : fsCsb) {
         w97::Add32(b, v);
     }
     for (size_t i = 0; i < kNameUnits; ++i) {

@@ -72,8 +72,8 @@ std::string CSTSHI::Serialize() const
 {
     std::string s;
     w97::Add16(s, cbStshi);
-    for (uint16_t value : {cstd, cbSTDBaseInFile, flags, stiMaxWhenSaved, istdMaxFixedWhenSaved,
-                           nVerBuiltInNamesWhenSaved}) {
+    for (uint16_t value :
+         {cstd, cbSTDBaseInFile, flags, stiMaxWhenSaved, istdMaxFixedWhenSaved, nVerBuiltInNamesWhenSaved}) {
         w97::Add16(s, value);
     }
     for (int16_t font : {ftcAsci, ftcFE, ftcOther}) {

@@ -16,7 +16,9 @@
 #include "porting/host_seams.h"
 #include "testing/case_sample.h"
 #include "word97/word97_writer.h"
+#include "word97/word97_styles.h"
 #include "word97/word97_writer_records.h"
+#include "word97/word97_writer_styles.h"
 #include "word97_fixture.h"
 #include "wordproc/line.h"
 #include "wordproc/text_att.h"
@@ -304,18 +306,72 @@ TEST(Word97WriterRecords, AFieldTableHoldsItsCpsThenItsFields)
     EXPECT_EQ(bytes.substr(16), std::string("\x93\x58\x14\xFF\x15\x80", 6));
 }
 
-// A face name is kept whole within the record's 33 characters, with a zero after it.
+// A face name is kept whole within the record's 33 characters, with a zero after it; the
+// face's pitch and character set stand in their fields.
 TEST(Word97WriterRecords, AFontRecordHoldsItsFace)
 {
-    const std::u16string face = u"Malgun Gothic Semilight";
-    const std::string record = CFFN::Write(face, 2, 0);
-    ASSERT_EQ(record.size(), 106u);
-    EXPECT_EQ(static_cast<uint8_t>(record[0]), 105);
-    std::u16string read;
-    for (size_t at = 40; Get16(record, at) != 0; at += 2) {
-        read.push_back(static_cast<char16_t>(Get16(record, at)));
+    static const struct {
+        std::u16string face;
+        uint8_t pitch, charSet;
+    } kCases[] = {{u"Malgun Gothic Semilight", 2, 0}, {u"Symbol", 2, 2}, {u"Courier New", 1, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(wordproc_testing::Utf8(c.face));
+        const std::string record = CFFN::Write(c.face, c.pitch, c.charSet);
+        ASSERT_EQ(record.size(), 106u);
+        EXPECT_EQ(static_cast<uint8_t>(record[0]), 105);
+        EXPECT_EQ(static_cast<uint8_t>(record[1]) & 3, c.pitch);
+        EXPECT_EQ(static_cast<uint8_t>(record[4]), c.charSet);
+        std::u16string read;
+        for (size_t at = 40; Get16(record, at) != 0; at += 2) {
+            read.push_back(static_cast<char16_t>(Get16(record, at)));
+        }
+        EXPECT_EQ(read, c.face);
     }
-    EXPECT_EQ(read, face);
+}
+
+// A written STD reads back through the reader's own STD as it was written: its kind, base,
+// next style, name and property exceptions, an odd-length exception padded to the next
+// even offset so that the one after it is found.
+TEST(Word97WriterRecords, AStyleReadsBackAsWritten)
+{
+    MsSTD paragraph;
+    paragraph.istdBase = 0;
+    paragraph.istdNext = 16;
+    paragraph.name = u"List Bullet";
+    paragraph.upd.papx = std::string("\x0F\x00\x03\x24\x01", 5);  // istd 15, sprmPJc80 1
+    paragraph.upd.chpx = std::string("\x35\x08\x01", 3);          // sprmCFBold 1
+    MsSTD character;
+    character.sti = 65;
+    character.kind = MsSTD::kCharacter;
+    character.name = u"Default Paragraph Font";
+    for (const MsSTD* written : {&paragraph, &character}) {
+        SCOPED_TRACE(wordproc_testing::Utf8(written->name));
+        const std::string bytes = written->Serialize();
+        ASSERT_EQ(Get16(bytes, 0), bytes.size() - 2);
+        const W97Bytes view{reinterpret_cast<const uint8_t*>(bytes.data()) + 2, bytes.size() - 2};
+        CDocSTD read(15);
+        ASSERT_TRUE(read.setData(view, 10));
+        EXPECT_EQ(read.sti, written->sti);
+        EXPECT_EQ(read.stk, written->kind);
+        EXPECT_EQ(read.istdBase, written->istdBase);
+        EXPECT_EQ(read.istdNext, written->istdNext);
+        EXPECT_EQ(read.name, written->name);
+        EXPECT_EQ(std::string(read.papx.begin(), read.papx.end()), written->upd.papx);
+        EXPECT_EQ(std::string(read.chpx.begin(), read.chpx.end()), written->upd.chpx);
+        // bchUpe: the first exception's offset, past the name and its zero.
+        EXPECT_EQ(read.bchUpe, 10 + 2 + 2 * (written->name.size() + 1));
+    }
+    CSTSHI header;
+    header.saveInit(17);
+    const std::string stshi = header.Serialize();
+    ASSERT_EQ(stshi.size(), 20u);
+    CSTSHI back;
+    back.setData(W97Bytes{reinterpret_cast<const uint8_t*>(stshi.data()), stshi.size()}, 2);
+    EXPECT_EQ(Get16(stshi, 0), 18);
+    EXPECT_EQ(back.cstd, 17);
+    EXPECT_EQ(back.cbSTDBaseInFile, 10);
+    EXPECT_EQ(back.istdMaxFixedWhenSaved, w97::kFixedStyles);
+    EXPECT_EQ(back.ftcAsci, 0);
 }
 
 // What python-docx's reading of the source holds that the editable document does not keep
