@@ -11,6 +11,7 @@
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "word97/word97_bytes.h"
+#include "word97/word97_lists.h"
 #include "word97/word97_sprms.h"
 #include "word97/word97_writer.h"
 #include "wordproc/bookmark.h"
@@ -1006,51 +1007,38 @@ std::string DOvizWriter::WriteBulletStruct(std::string& lfo, std::string& names)
         for (int level = 0; level < 9; ++level) {
             const CBulletItem* item = bullet != nullptr ? bullet->getBulletItem(level) : nullptr;
             const bool symbol = item == nullptr || item->numberType == CBulletItem::kBulletChar;
-            // LVLF: iStartAt, nfc, flags, rgbxchNums[9], ixchFollow, dxaSpace, dxaIndent,
-            // cbGrpprlChpx, cbGrpprlPapx, ilvlRestartLim, grfhic; then the PAPX and the text.
-            std::string lvl;
-            w97::Add32(lvl, static_cast<uint32_t>(list.start[level]));
-            w97::Add8(lvl, symbol ? 23 : NumberFormat(item->numberType));
-            w97::Add8(lvl, 0);
+            LVLF lvl;
+            lvl.iStartAt = list.start[level];
+            lvl.nfc = static_cast<uint8_t>(symbol ? LVLF::kBullet : NumberFormat(item->numberType));
             // The number text: a level joined to the levels above shows theirs first.
-            std::u16string number;
-            std::string placeholders;
+            std::u16string& number = lvl.numberText;
+            const auto placeholder = [&](int shown) {
+                lvl.rgbxchNums[lvl.placeholders++] = static_cast<uint8_t>(number.size() + 1);
+                number.push_back(static_cast<char16_t>(shown));
+            };
             if (symbol) {
                 const uint16_t code = item != nullptr && item->character != 0 ? item->character : 0x2022;
                 number.push_back(static_cast<char16_t>(code));
             } else {
                 for (int above = 0; item->join != 0 && above < level; ++above) {
-                    w97::Add8(placeholders, static_cast<uint32_t>(number.size() + 1));
-                    number.push_back(static_cast<char16_t>(above));
+                    placeholder(above);
                     number.push_back(u'.');
                 }
                 number += Text(item->getFrontStr());
-                w97::Add8(placeholders, static_cast<uint32_t>(number.size() + 1));
-                number.push_back(static_cast<char16_t>(level));
+                placeholder(level);
                 number += Text(item->getBackStr());
             }
-            placeholders.resize(9, '\0');
-            lvl += placeholders;
-            w97::Add8(lvl, 0);  // a tab follows
-            w97::Add32(lvl, 0);
-            w97::Add32(lvl, 0);
+            lvl.ixchFollow = 0;  // a tab follows
+            lvl.dxaSpace = 0;
             std::string papx;
             const int32_t hanging = item != nullptr && item->indent < 0 ? -item->indent : 360;
             const int32_t left = item != nullptr ? item->leftMargin + hanging : 360 * (level + 1);
             w97::AddSprm(papx, 0x840F, static_cast<uint32_t>(left) & 0xFFFF);
             w97::AddSprm(papx, 0x8411, static_cast<uint32_t>(-hanging) & 0xFFFF);
+            lvl.grpprlPapx.assign(papx.begin(), papx.end());
             const std::string chpx = ConvertBullet(bullet);
-            w97::Add8(lvl, static_cast<uint32_t>(chpx.size()));
-            w97::Add8(lvl, static_cast<uint32_t>(papx.size()));
-            w97::Add8(lvl, 0);
-            w97::Add8(lvl, 0);
-            lvl += papx;
-            lvl += chpx;
-            w97::Add16(lvl, static_cast<uint32_t>(number.size()));
-            for (char16_t ch : number) {
-                w97::Add16(lvl, ch);
-            }
-            levels += lvl;
+            lvl.grpprlChpx.assign(chpx.begin(), chpx.end());
+            lvl.writeData(levels);
         }
     }
     w97::Add32(lfo, static_cast<uint32_t>(sfc->lists.size()));

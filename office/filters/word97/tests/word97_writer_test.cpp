@@ -16,6 +16,7 @@
 #include "porting/host_seams.h"
 #include "testing/case_sample.h"
 #include "word97/word97_writer.h"
+#include "word97/word97_lists.h"
 #include "word97/word97_styles.h"
 #include "word97/word97_writer_records.h"
 #include "word97/word97_writer_styles.h"
@@ -327,6 +328,47 @@ TEST(Word97WriterRecords, AFontRecordHoldsItsFace)
         }
         EXPECT_EQ(read, c.face);
     }
+}
+
+// A list level written reads back through the reader as it was: the defaults as the 28-byte
+// header and an empty number text, and a level of both grpprls, placeholders and flags.
+TEST(Word97WriterRecords, AListLevelReadsBackAsWritten)
+{
+    LVLF defaults;
+    std::string bytes;
+    ASSERT_EQ(defaults.writeData(bytes), 30u);
+    EXPECT_EQ(Get32(bytes, 0), 1u);
+    EXPECT_EQ(Get32(bytes, 16), 400u);
+    EXPECT_EQ(bytes.substr(4, 12), std::string(12, '\0'));
+    EXPECT_EQ(bytes.substr(20), std::string(10, '\0'));
+    LVLF level;
+    level.iStartAt = 3;
+    level.nfc = 4;
+    level.flags = 0x0C;  // fLegal, fNoRestart
+    level.rgbxchNums[0] = 1;
+    level.rgbxchNums[1] = 3;
+    level.ixchFollow = 1;
+    level.dxaIndent = -360;
+    level.grpprlPapx = {0x0F, 0x84, 0xD0, 0x02};
+    level.grpprlChpx = {0x4F, 0x4A, 0x03, 0x00, 0x35, 0x08, 0x01};
+    level.numberText = std::u16string(u"\x00.\x01)", 4);
+    bytes.clear();
+    ASSERT_EQ(level.writeData(bytes), 28u + 4 + 7 + 2 + 8);
+    bytes += "after";
+    LVLF read;
+    size_t position = 0;
+    const W97Bytes view{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    ASSERT_EQ(read.setData(view, position, bytes.size()), 4);
+    EXPECT_EQ(position, bytes.size() - 5);
+    EXPECT_EQ(read.iStartAt, 3);
+    EXPECT_EQ(read.nfc, 4);
+    EXPECT_TRUE(read.fLegal() && read.fNoRestart() && !read.fPrev() && !read.fPrevSpace() && !read.fWord6());
+    EXPECT_EQ(read.placeholders, 2);
+    EXPECT_EQ(read.ixchFollow, 1);
+    EXPECT_EQ(read.dxaIndent, -360);
+    EXPECT_EQ(read.grpprlPapx, level.grpprlPapx);
+    EXPECT_EQ(read.grpprlChpx, level.grpprlChpx);
+    EXPECT_EQ(read.numberText, level.numberText);
 }
 
 // A written STD reads back through the reader's own STD as it was written: its kind, base,
