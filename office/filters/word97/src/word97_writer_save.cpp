@@ -34,8 +34,18 @@ int convFennikToWord(FennikDoc& doc, const BString& target, const void* saveEven
             return 0;
         }
         temporary.Placed();
-        return 1;
+        return setDataInfoAfterFileSave(doc, target);
     });
+}
+
+int setDataInfoAfterFileSave(FennikDoc& doc, const BString& target)
+{
+    // The document is the saved file's from now on: a later save of it unchanged copies
+    // that file (not the one it was opened from, which lacks what the save wrote), and one
+    // onto it writes nothing. Its pictures hold their bytes, so none reads the old file.
+    doc.docType = kWord97Type;
+    doc.SetPathName(target);
+    return 1;
 }
 
 void RegisterWord97Writer() { FennikDoc::registerWriter(FennikDoc::kSaveWord97, WriteWord97); }

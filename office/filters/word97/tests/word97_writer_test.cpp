@@ -23,6 +23,7 @@
 #include "word97_fixture.h"
 #include "wordproc/line.h"
 #include "wordproc/text_att.h"
+#include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/style_att.h"
 
@@ -645,6 +646,8 @@ TEST_F(Word97Save, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             SCOPED_TRACE(testing::Message()
                          << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
             target.Write("target.doc", "the old file");
+            // Each save from the document as opened: a whole one made it the target's.
+            doc->SetPathName(BString::fromLatin1(DocumentPath("table").c_str()));
             porting::FailFileCall(call, n, sticky);
             const int result = Save(path);
             const bool failed = !porting::FileCallFailurePending(call);
@@ -690,6 +693,34 @@ TEST_F(Word97Save, AnUnchangedDocumentIsCopiedAndLeftAloneOnItsOwnFile)
     folder.Write("unchanged.doc", "replaced meanwhile");
     ASSERT_EQ(Save(source, false), 1);
     EXPECT_EQ(folder.Read("unchanged.doc"), "replaced meanwhile");
+}
+
+// A document saved under a new name is that file's from then on: saved again unchanged
+// under another name it is a copy of the file it was saved to (not of the one it was
+// opened from, which lacks its changes), and onto that file nothing is written.
+TEST_F(Word97Save, ASavedDocumentFollowsTheFileItWasSavedTo)
+{
+    const std::string source = folder.path() + "/opened.doc";
+    folder.Write("opened.doc", FileText(DocumentPath("attributes")));
+    ASSERT_EQ(Open(source), 1);
+    ConvertAll();
+    CLine* first = doc->getFirstLine();
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(first->getCharNum(), 0);
+    (*first->charSets())[0].code = u'Z';  // the edit the opened file lacks
+    const std::string saved = folder.path() + "/saved.doc";
+    ASSERT_EQ(Save(saved), 1) << doc->resultCode;
+    EXPECT_EQ(doc->docType, 3);
+    EXPECT_STREQ(doc->path.latin1(), saved.c_str());
+    ASSERT_EQ(Save(folder.path() + "/copy.doc", false), 1);
+    EXPECT_EQ(folder.Read("copy.doc"), FileText(saved));
+    folder.Write("saved.doc", "replaced meanwhile");
+    ASSERT_EQ(Save(saved, false), 1);
+    EXPECT_EQ(folder.Read("saved.doc"), "replaced meanwhile");
+    ASSERT_EQ(Open(folder.path() + "/copy.doc"), 1);
+    ConvertAll();
+    ASSERT_FALSE(Paragraphs().empty());
+    EXPECT_EQ(Paragraphs()[0].substr(0, 1), "Z");
 }
 
 // The unchanged document's copy whose read fails at each of its reads in turn: the target
