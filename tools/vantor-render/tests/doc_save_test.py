@@ -4,7 +4,7 @@ span, a table of 70 columns, two sections; seeds of the lists and tables documen
 lists_and_tables.py): olefile lists the saved file's streams ("1Table", "WordDocument", no
 "Data" without pictures or a row's sprms past a page's room); LibreOffice's text of it holds the source's words (difflib on the
 sorted words, at least 0.99); python-docx reads from LibreOffice's DOCX of it the source's
-paragraphs, runs, list items and table cells (a row of more than the format's 63 cells goes
+paragraphs (each of the source's style, by name), runs, list items and table cells (a row of more than the format's 63 cells goes
 on in a row of its own); our own reader (`text`) reads it back to the source's words, and
 LibreOffice's text and ours hold each bullet of the source's lists.
 A document of its own first page's header and footer, and one with even pages' besides:
@@ -425,6 +425,9 @@ class DocSaveTest(unittest.TestCase):
             # reads as no paragraph.)
             self.assertEqual([p.text for p in saved.paragraphs if p.text],
                              [p.text for p in source.paragraphs if p.text], name)
+            # Each paragraph of the source's style, by its name.
+            self.assertEqual([p.style.name for p in saved.paragraphs if p.text],
+                             [p.style.name for p in source.paragraphs if p.text], name)
             self.assertEqual(listed(saved), listed(source), name)
             self.assertEqual(len(saved.tables), len(source.tables), name)
             for theirs, ours in zip(source.tables, saved.tables):
