@@ -273,14 +273,9 @@ std::string DOvizWriter::ConvertBullet(const CBullet* bullet)
     if (face.isEmpty()) {
         return g;
     }
-    // A symbol face's bullet is a code of that face: without it the mark is another.
-    int id = doc.fontArray.findFontID(face.latin1());
-    if (id < 0) {
-        id = doc.fontArray.getFontID(face.latin1());
-    }
-    if (id < 0) {
-        return g;
-    }
+    // A symbol face's bullet is a code of that face, so the level names the face: the
+    // document's font of it, the face taking a font of its own when it has none.
+    const int id = doc.fontArray.getFontID(Text(face).c_str());
     for (uint16_t sprm : {w97::sprmCRgFtc0, w97::sprmCRgFtc1, w97::sprmCRgFtc2}) {
         w97::AddSprm(g, sprm, fontIndex(id));
     }

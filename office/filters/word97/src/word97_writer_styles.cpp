@@ -4,8 +4,6 @@
 // runs and paragraphs write theirs.
 #include "word97/word97_writer_styles.h"
 
-#include <algorithm>
-
 #include "word97/word97_records.h"
 #include "word97/word97_styles.h"
 #include "word97/word97_writer.h"
@@ -20,6 +18,7 @@ constexpr uint16_t kHeaderSize = 18;
 constexpr uint16_t kStiMaxWhenSaved = 0x5B;
 constexpr uint16_t kStiDefaultParagraphFont = 65;
 constexpr uint16_t fStdStylenamesWritten = 0x0001;
+constexpr size_t kMostNameUnits = 253;
 // The document's own default style, which every new paragraph takes.
 constexpr int kStandardStyle = 1;
 
@@ -121,16 +120,17 @@ uint16_t DOvizWriter::istdOf(int styleNo)
     if (styleSlots.size() < w97::kFixedStyles) {
         styleSlots.assign(w97::kFixedStyles, 0);
     }
-    const auto held = std::find(styleSlots.begin(), styleSlots.end(), styleNo);
-    if (held != styleSlots.end()) {
-        return static_cast<uint16_t>(held - styleSlots.begin());
+    if (const auto held = styleIstds.find(styleNo); held != styleIstds.end()) {
+        return held->second;
     }
     // The format numbers styles in 12 bits, the last value standing for none.
     if (styleSlots.size() >= MsSTD::kUserStyle) {
         return w97::kNormalStyle;
     }
+    const auto istd = static_cast<uint16_t>(styleSlots.size());
     styleSlots.push_back(styleNo);
-    return static_cast<uint16_t>(styleSlots.size() - 1);
+    styleIstds.emplace(styleNo, istd);
+    return istd;
 }
 
 const CStyleAtt* DOvizWriter::styleOfSlot(size_t istd) const
@@ -175,7 +175,9 @@ std::string DOvizWriter::WriteStyleSheet()
                 std.sti = 0;
                 std.name = u"Normal";
             } else {
-                std.name = name;
+                // Longer names the format's readers take for none and skip the style's
+                // properties with it.
+                std.name = name.substr(0, kMostNameUnits);
                 std.istdBase = style->baseStyleNo == style->styleNo ? w97::kNormalStyle : istdOf(style->baseStyleNo);
             }
             std.istdNext = style->nextStyleNo == style->styleNo ? slot : istdOf(style->nextStyleNo);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -569,6 +570,72 @@ TEST_F(Word97Save, AnEditorMadeDocumentSavesWithItsNotesAutoNumbered)
     ASSERT_GE(paragraphs.size(), 2u);
     EXPECT_EQ(paragraphs[0].rfind("The first paragraph", 0), 0u) << paragraphs[0];
     EXPECT_EQ(paragraphs[1].rfind("The second paragraph", 0), 0u) << paragraphs[1];
+}
+
+// An editor-made document's own styles: each paragraph's style stands in the style sheet
+// by name, with its base and next style, and our reader gives each paragraph its style again.
+TEST_F(Word97Save, AnEditorMadeDocumentKeepsItsStyles)
+{
+    MakeDocument();
+    const uint16_t att = Att(u"Liberation Serif", 240);
+    CStyleAtt lead;
+    lead.setStyleName(BString("Lead"));
+    const int leadNo = doc->styleAttArray.addNewAttr(lead);
+    CStyleAtt aside;
+    aside.setStyleName(BString("Aside"));
+    aside.baseStyleNo = leadNo;
+    aside.nextStyleNo = leadNo;
+    const int asideNo = doc->styleAttArray.addNewAttr(aside);
+    ASSERT_GT(leadNo, 0);
+    ASSERT_GT(asideNo, 0);
+    AddParagraph(u"Plain", att);
+    AddParagraph(u"Aside text", att)->m_nStyleID = asideNo;
+    AddParagraph(u"Plain again", att);
+    Arrange();
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/styled.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+    const Streams streams = ReadStreams(path);
+    const std::string& fibBytes = streams.at("WordDocument");
+    const std::string& table = streams.at("1Table");
+    const uint32_t fc = Get32(fibBytes, 154 + 8 * CMsFIB::kStshf);
+    const W97Bytes sheet{reinterpret_cast<const uint8_t*>(table.data()) + fc,
+                         Get32(fibBytes, 158 + 8 * CMsFIB::kStshf)};
+    CSTSHI header;
+    header.setData(sheet, 2);
+    std::vector<std::unique_ptr<CDocSTD>> styles;
+    for (size_t at = 2 + Get16(table, fc), istd = 0; istd < header.cstd; ++istd) {
+        const uint16_t size = sheet.u16(at);
+        auto style = std::make_unique<CDocSTD>(static_cast<uint16_t>(istd));
+        ASSERT_TRUE(style->setData(sheet.sub(at + 2, size), header.cbSTDBaseInFile));
+        styles.push_back(std::move(style));
+        at += 2 + size;
+    }
+    const auto named = [&](const std::u16string& name) -> const CDocSTD* {
+        for (const auto& style : styles) {
+            if (style->name == name) {
+                return style.get();
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(named(u"Normal"), nullptr);
+    EXPECT_EQ(named(u"Normal")->istd, 0);
+    ASSERT_NE(named(u"Default Paragraph Font"), nullptr);
+    EXPECT_EQ(named(u"Default Paragraph Font")->stk, MsSTD::kCharacter);
+    const CDocSTD* written = named(u"Aside");
+    const CDocSTD* base = named(u"Lead");
+    ASSERT_TRUE(written != nullptr && base != nullptr);
+    EXPECT_EQ(written->istdBase, base->istd);
+    EXPECT_EQ(written->istdNext, base->istd);
+    EXPECT_EQ(base->istdBase, 0);
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    const std::vector<std::string> names = StyleNames();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "Normal");
+    EXPECT_EQ(names[1], "Aside");
+    EXPECT_EQ(names[2], "Normal");
 }
 
 // What the writer writes our reader opens: an empty document, and one of as many runs and

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -227,8 +228,10 @@ private:
     CMsFIBWriter fib;
     // The fonts written, in the order of first use, by the document's font index.
     std::vector<int> fonts;
-    // The document's style of each style-sheet slot, 0 for an empty one.
+    // The document's style of each style-sheet slot, 0 for an empty one, and the slot of
+    // each style given one.
     std::vector<int> styleSlots;
+    std::unordered_map<int, uint16_t> styleIstds;
     std::vector<uint32_t> pendingFootnotes, pendingEndnotes;
     std::vector<CFrame*> writtenTables;
     enum Story { kMain, kFootnotes, kHeaders, kEndnotes } story = kMain;
