@@ -452,6 +452,17 @@ void BFennikDoc::createStyleAttArray()
         convertTextAtt(converted.text.att, chp);
         doc.styleAttArray.addAttr(converted);
     }
+    // Each style's base and next style, once all of them have their numbers.
+    for (const auto& style : reader.styleList()) {
+        CStyleAtt* held = style->chp != nullptr ? doc.styleAttArray.getAtt(Units(style->name)) : nullptr;
+        if (held == nullptr) {
+            continue;
+        }
+        const int base = getStyleID(style->istdBase);
+        const int next = getStyleID(style->istdNext);
+        held->baseStyleNo = base > 0 ? base : held->styleNo;
+        held->nextStyleNo = next > 0 ? next : held->styleNo;
+    }
 }
 
 HostFontLines BFennikDoc::fontLineHeight(int16_t ftc)

@@ -178,7 +178,8 @@ std::string DOvizWriter::WriteStyleSheet()
                 // Longer names the format's readers take for none and skip the style's
                 // properties with it.
                 std.name = name.substr(0, kMostNameUnits);
-                std.istdBase = style->baseStyleNo == style->styleNo ? w97::kNormalStyle : istdOf(style->baseStyleNo);
+                // A style of itself as its base has none.
+                std.istdBase = style->baseStyleNo == style->styleNo ? MsSTD::kNoStyle : istdOf(style->baseStyleNo);
             }
             std.istdNext = style->nextStyleNo == style->styleNo ? slot : istdOf(style->nextStyleNo);
             w97::Add16(std.upd.papx, slot);

@@ -573,7 +573,8 @@ TEST_F(Word97Save, AnEditorMadeDocumentSavesWithItsNotesAutoNumbered)
 }
 
 // An editor-made document's own styles: each paragraph's style stands in the style sheet
-// by name, with its base and next style, and our reader gives each paragraph its style again.
+// by name, with its base and next style, and our reader gives each paragraph its style again
+// and each style its base and next style.
 TEST_F(Word97Save, AnEditorMadeDocumentKeepsItsStyles)
 {
     MakeDocument();
@@ -636,6 +637,12 @@ TEST_F(Word97Save, AnEditorMadeDocumentKeepsItsStyles)
     EXPECT_EQ(names[0], "Normal");
     EXPECT_EQ(names[1], "Aside");
     EXPECT_EQ(names[2], "Normal");
+    // The reader keeps the base and the next style.
+    const CStyleAtt* readAside = doc->styleAttArray.getAtt(BString("Aside"));
+    const CStyleAtt* readLead = doc->styleAttArray.getAtt(BString("Lead"));
+    ASSERT_TRUE(readAside != nullptr && readLead != nullptr);
+    EXPECT_EQ(readAside->baseStyleNo, readLead->styleNo);
+    EXPECT_EQ(readAside->nextStyleNo, readLead->styleNo);
 }
 
 // What the writer writes our reader opens: an empty document, and one of as many runs and
