@@ -75,15 +75,6 @@ uint8_t WordJc(int alignment)
     return alignment >= 0 && alignment < 5 ? kJc[alignment] : 0;
 }
 
-std::u16string Text(const BString& s)
-{
-    std::u16string out;
-    for (uint32_t i = 0; i < s.length(); ++i) {
-        out.push_back(static_cast<char16_t>(s.at(i).unicode));
-    }
-    return out;
-}
-
 // The engine's number styles as Word's number formats.
 uint32_t NumberFormat(uint16_t type)
 {
@@ -120,6 +111,15 @@ int32_t PieceOrigin(CBTable* piece)
 }
 
 }  // namespace
+
+std::u16string w97::Text(const BString& s)
+{
+    std::u16string out;
+    for (uint32_t i = 0; i < s.length(); ++i) {
+        out.push_back(static_cast<char16_t>(s.at(i).unicode));
+    }
+    return out;
+}
 
 void CNodeArray::Append(int32_t textAtt, uint8_t kind, uint32_t location)
 {
@@ -275,7 +275,7 @@ std::string DOvizWriter::ConvertBullet(const CBullet* bullet)
     }
     // A symbol face's bullet is a code of that face, so the level names the face: the
     // document's font of it, the face taking a font of its own when it has none.
-    const int id = doc.fontArray.getFontID(Text(face).c_str());
+    const int id = doc.fontArray.getFontID(w97::Text(face).c_str());
     for (uint16_t sprm : {w97::sprmCRgFtc0, w97::sprmCRgFtc1, w97::sprmCRgFtc2}) {
         w97::AddSprm(g, sprm, fontIndex(id));
     }
@@ -724,9 +724,9 @@ int DOvizWriter::ConvertLine(CLine* line, int depth)
         if (c->isBookmarkLink() != 0) {
             const CBookMark* mark = doc.bookmarkArray.getItem(static_cast<int>(c->code));
             if (c->isBookmarkStartLink() && mark != nullptr && story == kMain) {
-                sfc->bookmarks.push_back({Text(mark->name), static_cast<uint32_t>(sfc->text.size()), 0, false});
+                sfc->bookmarks.push_back({w97::Text(mark->name), static_cast<uint32_t>(sfc->text.size()), 0, false});
             } else if (c->isBookmarkEndLink() && mark != nullptr && story == kMain) {
-                const std::u16string name = Text(mark->name);
+                const std::u16string name = w97::Text(mark->name);
                 for (MsBookmark& b : sfc->bookmarks) {
                     if (!b.ended && b.name == name) {
                         b.end = static_cast<uint32_t>(sfc->text.size());
@@ -740,7 +740,7 @@ int DOvizWriter::ConvertLine(CLine* line, int depth)
             const CField* field = doc.fieldArray.getField(c->code);
             if (c->isFieldStartLink() && field != nullptr && field->kind == CField::kHyperlink && !fieldOpen) {
                 const auto* hyper = static_cast<const CFieldHyper*>(field);
-                appendField(u" HYPERLINK \"" + Text(hyper->getTarget()) + u"\" ", c->attrId, kHyperlinkField);
+                appendField(u" HYPERLINK \"" + w97::Text(hyper->getTarget()) + u"\" ", c->attrId, kHyperlinkField);
                 fieldOpen = true;
             } else if (c->isFieldEndLink() && fieldOpen) {
                 storyFields().Append(storyCp(), kFieldEndChar, 0x80);
@@ -1019,9 +1019,9 @@ std::string DOvizWriter::WriteBulletStruct(std::string& lfo, std::string& names)
                     placeholder(above);
                     number.push_back(u'.');
                 }
-                number += Text(item->getFrontStr());
+                number += w97::Text(item->getFrontStr());
                 placeholder(level);
-                number += Text(item->getBackStr());
+                number += w97::Text(item->getBackStr());
             }
             lvl.ixchFollow = 0;  // a tab follows
             lvl.dxaSpace = 0;

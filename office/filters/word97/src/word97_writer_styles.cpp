@@ -22,15 +22,6 @@ constexpr size_t kMostNameUnits = 253;
 // The document's own default style, which every new paragraph takes.
 constexpr int kStandardStyle = 1;
 
-std::u16string Units(const BString& s)
-{
-    std::u16string units;
-    for (uint32_t i = 0; i < s.length(); ++i) {
-        units.push_back(static_cast<char16_t>(s.at(i).unicode));
-    }
-    return units;
-}
-
 bool SameName(const std::u16string& name, const char* ascii)
 {
     size_t i = 0;
@@ -111,7 +102,7 @@ uint16_t DOvizWriter::istdOf(int styleNo)
     if (style == nullptr) {
         return w97::kNormalStyle;
     }
-    const std::u16string name = Units(style->name);
+    const std::u16string name = w97::Text(style->name);
     // The document's default style and a file's own Normal are the one Normal: a paragraph
     // of either is a Normal paragraph where the file is read again.
     if (styleNo == kStandardStyle || SameName(name, "normal")) {
@@ -170,7 +161,7 @@ std::string DOvizWriter::WriteStyleSheet()
             continue;
         } else {
             const auto slot = static_cast<uint16_t>(istd);
-            const std::u16string name = Units(style->name);
+            const std::u16string name = w97::Text(style->name);
             if (slot == w97::kNormalStyle) {
                 std.sti = 0;
                 std.name = u"Normal";

@@ -27,6 +27,11 @@ class CStyleAtt;
 class CTextAtt;
 class FennikDoc;
 
+namespace w97 {
+// A text's 16-bit units.
+std::u16string Text(const BString& text);
+}  // namespace w97
+
 // Registers the save in the word processor's Word 97 slot.
 void RegisterWord97Writer();
 
