@@ -24,15 +24,15 @@ int WriteDocx(FennikDoc& doc, const BString& target, const void* saveEvent)
 
 int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const void* saveEvent)
 {
-    return save_files::RunSave(doc, target, kDocxType, [&](save_files::TemporaryFileGuard& guard) {
+    return save_files::RunSave(doc, target, kDocxType, [&](TqSaveTemporary& temporary) {
         CDocxWriter writer(doc);
         writer.setSaveDir(BString::fromLatin1(save_files::WorkFolder().c_str()));
-        const BString temporary = BString::fromLatin1(guard.path().c_str());
+        const BString temporaryName = BString::fromLatin1(temporary.name());
         if (writer.convertZadData(target) == 0 ||
-            writer.serialize(temporary, target, const_cast<void*>(saveEvent), 1, doc.package) == 0) {
+            writer.serialize(temporaryName, target, const_cast<void*>(saveEvent), 1, doc.package) == 0) {
             return 0;
         }
-        guard.release();
+        temporary.Placed();
         doc.resultCode = 1;
         setDataInfoAfterFileSave(doc, target);
         return 1;

@@ -1134,6 +1134,30 @@ TEST_F(DocxSave, AnUnchangedDocumentIsCopiedAndLeftAloneOnItsOwnFile)
     EXPECT_EQ(folder.Read("unchanged.docx"), "replaced meanwhile");
 }
 
+// The unchanged document's copy whose read fails at each of its reads in turn: the target
+// keeps its old bytes and no temporary is left, or the copy is whole; never a copy cut short
+// at the failed read and reported saved.
+TEST_F(DocxSave, AnUnchangedCopyWhoseReadFailsKeepsTheTarget)
+{
+    const std::string source = MakeDocx("unchanged.docx", "d.add_paragraph('as it was')");
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    const std::string bytes = folder.Read("unchanged.docx");
+    int failures = 0;
+    for (long n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(testing::Message() << "read " << n);
+        folder.Write("copy.docx", "the old file");
+        porting::FailFileCall(porting::FileCall::Read, n, true);
+        const int result = Save(folder.path() + "/copy.docx", false);
+        const bool failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+        porting::FailFileCall(porting::FileCall::Read, 0);
+        EXPECT_EQ(folder.Read("copy.docx"), failed ? "the old file" : bytes);
+        EXPECT_EQ(result, failed ? 0 : 1);
+        EXPECT_EQ(base_testing::EntriesOf(folder.path()).count("copy.docx.qbk"), 0u);
+        failures += failed ? 1 : 0;
+    }
+    EXPECT_GT(failures, 0);
+}
+
 // A file of the user's beside the target under the temporary's name keeps its bytes, the
 // new document written or copied unchanged: the save wrote its zip over it and removed it.
 // With every name the save may take held, it fails and leaves all of them and the target.

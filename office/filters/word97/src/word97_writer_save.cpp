@@ -23,19 +23,29 @@ int WriteWord97(FennikDoc& doc, const BString& target, const void* saveEvent)
 int convFennikToWord(FennikDoc& doc, const BString& target, const void* saveEvent)
 {
     (void)saveEvent;
-    return save_files::RunSave(doc, target, kWord97Type, [&](save_files::TemporaryFileGuard& guard) {
+    return save_files::RunSave(doc, target, kWord97Type, [&](TqSaveTemporary& temporary) {
         DOvizWriter writer(doc, save_files::WorkFolder());
-        if (writer.WriteData() == 0 || writer.Serialize(guard.path()) == 0) {
+        if (writer.WriteData() == 0 || writer.Serialize(temporary.name()) == 0) {
             return 0;
         }
         writer.deleteExportData();
         // The new file takes the target's place in one step; the old one stays until then.
-        if (TqReplaceFile(guard.path().c_str(), target.latin1()) != 0) {
+        if (TqReplaceFile(temporary.name(), target.latin1()) != 0) {
             return 0;
         }
-        guard.release();
-        return 1;
+        temporary.Placed();
+        return setDataInfoAfterFileSave(doc, target);
     });
+}
+
+int setDataInfoAfterFileSave(FennikDoc& doc, const BString& target)
+{
+    // The document is the saved file's from now on: a later save of it unchanged copies
+    // that file (not the one it was opened from, which lacks what the save wrote), and one
+    // onto it writes nothing. Its pictures hold their bytes, so none reads the old file.
+    doc.docType = kWord97Type;
+    doc.SetPathName(target);
+    return 1;
 }
 
 void RegisterWord97Writer() { FennikDoc::registerWriter(FennikDoc::kSaveWord97, WriteWord97); }

@@ -298,6 +298,20 @@ std::vector<std::vector<const CCharSet*>> Word97Import::ParagraphChars() const
     return out;
 }
 
+std::vector<std::string> Word97Save::StyleNames() const
+{
+    std::vector<std::string> names;
+    bool starts = true;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (starts) {
+            const CStyleAtt* style = doc->styleAttArray.getAttr(line->m_nStyleID);
+            names.push_back(style != nullptr ? style->name.latin1() : "-");
+        }
+        starts = line->endsWithParagraphMark();
+    }
+    return names;
+}
+
 void Word97Save::SetUp()
 {
     Word97Import::SetUp();

@@ -77,6 +77,8 @@ class Word97Open : public Word97Import {};
 // The saves' tests: the Word 97 save registered, the engine's working folder a scratch one.
 class Word97Save : public Word97Import {
 protected:
+    // The style name of each paragraph of the main text, as our reader gave it.
+    std::vector<std::string> StyleNames() const;
     void SetUp() override;
     void TearDown() override;
     // The document saved to `path` through the save dispatch, as modified or not.
