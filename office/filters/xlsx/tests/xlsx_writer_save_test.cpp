@@ -21,7 +21,10 @@
 #include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_group.h"
+#include "sheetmodel/xls_palette.h"
+#include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
@@ -394,6 +397,59 @@ TEST_F(XlsxSave, BinaryWorkbooksSaveAsLibreOfficeConvertsThem)
 // A save whose file calls fail at each step in turn (open, write, sync, rename) reports the
 // failure, keeps the target's bytes and leaves nothing beside it or in the engine's
 // temporary folder; a save that outlives a failure put a whole package in place.
+// What the model holds of a sheet's drawing objects, back to front: kind, name, group, anchor,
+// flips and turn, fill and line as RGB.
+std::string ObjectsOf(xlsBook& book, int sheetIndex)
+{
+    std::ostringstream out;
+    xlsPalette* palette = book.getPalette();
+    const auto rgb = [&](int32_t index) { return palette->getRGB(index) & 0xFFFFFF; };
+    xlsGRIterator objects(book.getSheet(sheetIndex)->getObjList());
+    for (xlsGRObject* object = objects.getObj(); object != nullptr; object = objects.next()) {
+        const xlsPosRange& anchor = object->getAnchor();
+        out << std::hex << object->getType() << " " << std::dec << object->getShapeType() << " "
+            << object->getName().latin1() << " in "
+            << (object->getParent() != nullptr ? object->getParent()->getName().latin1() : "-") << " at "
+            << anchor.getCol1() << "," << anchor.getRow1() << "+" << anchor.m_left << "," << anchor.m_top << " to "
+            << anchor.getCol2() << "," << anchor.getRow2() << "+" << anchor.m_right << "," << anchor.m_bottom
+            << " flip " << object->getFlipCode() << " turn " << object->getRotation() << " fill "
+            << object->getBrush()->getPattern() << " " << std::hex << rgb(object->getBrush()->getFillColor())
+            << " line " << std::dec << object->getPen()->getStyle() << " " << object->getPen()->getWeight() << " "
+            << std::hex << rgb(object->getPen()->getColor()) << std::dec << " image "
+            << (object->getBrush()->getImageIndex() >= 0 ? "yes" : "no") << "\n";
+    }
+    return out.str();
+}
+
+// A book's drawing, read and saved: LibreOffice shows the same shapes, groups, connector and
+// picture, at the same places and sizes, with the same fills, lines, arrow heads, flips and
+// turns as in the book read; openpyxl finds the picture at its cell; our reader reads back
+// the objects it read from the book.
+TEST_F(XlsxSave, ADrawingIsSavedAsItWasRead)
+{
+    const std::string theirs = fixtures.path() + "/drawn.xlsx";
+    Judge("drawn " + theirs);
+    OpenedPackage opened(theirs);
+    const std::string ours = Path("ours.xlsx");
+    ASSERT_EQ(Save(opened.book, ours), 1);
+    const std::string anchors = Judge("anchors " + ours);
+    EXPECT_EQ(anchors, Judge("anchors " + theirs));
+    EXPECT_NE(anchors.find("Shapes image TwoCellAnchor 0 457200 8 0 0 40 40\n"), std::string::npos) << anchors;
+    EXPECT_NE(anchors.find("twoCellAnchor 0 914400 4 0 0 2743200 5 0 grpSp clientData\n"), std::string::npos)
+        << anchors;
+    base_testing::ScratchFolder converted;
+    const std::string office = "soffice -env:UserInstallation=file://" + converted.path() + "/profile --headless ";
+    for (const std::string& book : {ours, theirs}) {
+        base_testing::CheckedShell(office + "--convert-to fods --outdir " + converted.path() + " " + book +
+                                   " >/dev/null 2>&1");
+    }
+    const std::string shapes = Judge("office-shapes " + converted.path() + "/ours.fods");
+    EXPECT_EQ(shapes, Judge("office-shapes " + converted.path() + "/drawn.fods"));
+    EXPECT_NE(shapes.find("g - - - -\n  custom-shape ooxml-ellipse"), std::string::npos) << shapes;
+    OpenedPackage again(ours);
+    EXPECT_EQ(ObjectsOf(*again.book, 0), ObjectsOf(*opened.book, 0));
+}
+
 TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
 {
     // A book of every part: its links and calculation chain, a metafile inflated and a

@@ -15,7 +15,9 @@
 class CTqXmlElement;
 class CTqXmlPackage;
 class CTqXmlWriter;
+class CXlsxShapeWriter;
 class xls2007ExternalLink;
+class xlsGRObject;
 class xlsBook;
 class xlsSheet;
 class xlsSheetViewInfo;
@@ -93,6 +95,10 @@ public:
     int createExternalLinkRel(int number);
     int createExternalLink(int number);
     int createContentTypes();
+    // The drawing of sheet `index` and its relationships, when it has objects to save.
+    int createDrawings(int index);
+    int createDrawingObjectRel(int index, int number);
+    int createDrawingObject(int index, int number);
 
     // The relationship of a sheet to a picture, numbered `relation`; null when the sheet
     // already has one to it, or the picture cannot be saved.
@@ -129,6 +135,17 @@ private:
     int createSheetNames(const xls2007ExternalLink& link, CTqXmlElement* externalBook);
     int createSheetDataSet(const xls2007ExternalLink& link, CTqXmlElement* externalBook);
     int createCalcChain();
+
+    // Whether a drawing holds the object: not deleted, not a chart or a control, and a
+    // picture only with a picture the package can hold.
+    bool savesObject(xlsGRObject& object);
+    bool hasDrawing(xlsSheet& sheet);
+    // The sheet's drawing number, counted over the sheets with one; 0 for none.
+    int drawingNumber(int index);
+    int drawingCount();
+    int createAnchorElement(CXlsxShapeWriter& shapes, xlsGRObject& object, CTqXmlElement* drawing);
+    // The relationship id a drawing or sheet gave the picture; empty for none.
+    std::string getImageRelID(int sheetId, int imageIndex) const;
 
     // A pane of a frozen view: its name, whether the view has it, and its first cell.
     struct PaneSelection {
