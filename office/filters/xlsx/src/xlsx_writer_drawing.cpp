@@ -22,7 +22,6 @@ using xlsx_write::YieldPace;
 
 namespace {
 
-
 // The drawing's pictures are its own relationships, apart from the sheet's background.
 int DrawingImageKey(int sheetIndex) { return -(sheetIndex + 1); }
 
@@ -117,7 +116,8 @@ int CXlsxWriter::createDrawingObjectRel(int index, int number)
             return;
         }
         const int pattern = object.getBrush()->getPattern();
-        if (CXlsxShapeWriter::isPicture(object) || pattern == CXlsxShapeWriter::kTiledPicture || pattern == CXlsxShapeWriter::kStretchedPicture) {
+        if (CXlsxShapeWriter::isPicture(object) || pattern == CXlsxShapeWriter::kTiledPicture ||
+            pattern == CXlsxShapeWriter::kStretchedPicture) {
             relate(object.getBrush()->getImageIndex());
         }
         for (xlsGRObject* member : object.getChildren()) {

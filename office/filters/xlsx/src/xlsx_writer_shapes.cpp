@@ -35,10 +35,7 @@ constexpr int kScribbleType = 206;
 // A colour value with either bit is an RGB value (red in the low byte), not a palette index.
 constexpr int32_t kRgbFlags = 0x03000000;
 
-std::string Hex(int32_t rrggbb)
-{
-    return xlsx_write::Argb(rrggbb).substr(2);
-}
+std::string Hex(int32_t rrggbb) { return xlsx_write::Argb(rrggbb).substr(2); }
 
 const char* PresetName(const xlsGRObject& object)
 {
@@ -154,8 +151,9 @@ XlsxObjectBox CXlsxShapeWriter::membersBox(xlsGRObject& group, int nesting) cons
         if (member == nullptr || !saves(*member)) {
             continue;
         }
-        const XlsxObjectBox box =
-            member->isGroup() && nesting < xlsShapeGroup::kMaxNesting ? membersBox(*member, nesting + 1) : boxOf(*member);
+        const XlsxObjectBox box = member->isGroup() && nesting < xlsShapeGroup::kMaxNesting
+                                      ? membersBox(*member, nesting + 1)
+                                      : boxOf(*member);
         united = !any ? box
                       : XlsxObjectBox{std::min(united.left, box.left), std::min(united.top, box.top),
                                       std::max(united.right, box.right), std::max(united.bottom, box.bottom)};
@@ -201,8 +199,8 @@ bool CXlsxShapeWriter::setDMLNVShapeProperty(xlsGRObject& object, CTqXmlElement*
 {
     const BString name = object.getName();
     CTqXmlElement* properties = Child(writer, nonVisual, "xdr:cNvPr", {{"id", object.getID()}});
-    const bool named = name.isEmpty() ? Attribute(properties, "name", DefaultName(object))
-                                      : Attribute(properties, "name", name);
+    const bool named =
+        name.isEmpty() ? Attribute(properties, "name", DefaultName(object)) : Attribute(properties, "name", name);
     return named && (!object.isHidden() || Attribute(properties, "hidden", "1"));
 }
 
@@ -284,8 +282,8 @@ bool CXlsxShapeWriter::setTransform(xlsGRObject& object, CTqXmlElement* parent, 
     }
     // The members lie where they are on the sheet: the group's own box shows their box.
     const XlsxObjectBox members = membersBox(object, 0);
-    return Child(writer, transform, "a:chOff", {{"x", std::to_string(members.left)}, {"y", std::to_string(members.top)}}) !=
-               nullptr &&
+    return Child(writer, transform, "a:chOff",
+                 {{"x", std::to_string(members.left)}, {"y", std::to_string(members.top)}}) != nullptr &&
            Child(writer, transform, "a:chExt",
                  {{"cx", std::to_string(members.right - members.left)},
                   {"cy", std::to_string(members.bottom - members.top)}}) != nullptr;
@@ -302,7 +300,8 @@ bool CXlsxShapeWriter::setDMLShapeProperty(xlsGRObject& object, CTqXmlElement* s
 
 bool CXlsxShapeWriter::convertObj2DMLDrawAttribute(xlsGRObject& object, CTqXmlElement* shapeProperties)
 {
-    return convertObj2DMLDrawFill(object, shapeProperties) && convertObj2DMLDrawLine(*object.getPen(), shapeProperties) &&
+    return convertObj2DMLDrawFill(object, shapeProperties) &&
+           convertObj2DMLDrawLine(*object.getPen(), shapeProperties) &&
            convertObj2DMLDrawShadow(object, shapeProperties);
 }
 
@@ -345,8 +344,8 @@ bool CXlsxShapeWriter::convertGradientStyle(const xlsBrush& brush, CTqXmlElement
         const int style = brush.getGradientVariant();
         if (style == 6) {
             CTqXmlElement* path = Child(writer, gradient, "a:path", {{"path", "circle"}});
-            return Child(writer, path, "a:fillToRect", {{"l", "50000"}, {"t", "50000"}, {"r", "50000"}, {"b", "50000"}}) !=
-                   nullptr;
+            return Child(writer, path, "a:fillToRect",
+                         {{"l", "50000"}, {"t", "50000"}, {"r", "50000"}, {"b", "50000"}}) != nullptr;
         }
         angle = style == 1 ? 90 : style == 3 ? 45 : style == 4 ? 135 : -1;
         if (angle >= 0 && brush.getGradientSubVariant() == 2) {
@@ -379,9 +378,9 @@ bool CXlsxShapeWriter::convertObj2DMLDrawLine(xlsPen& pen, CTqXmlElement* shapeP
     int startWidth = 0, startLength = 0, endWidth = 0, endLength = 0;
     arrow->getArrowWidthLength(startWidth, startLength, endWidth, endLength);
     const auto end = [&](const char* name, int kind, int width, int length) {
-        return kind == 0 || Child(writer, line, name,
-                                  {{"type", ArrowName(kind)}, {"w", ArrowSize(width)}, {"len", ArrowSize(length)}}) !=
-                                nullptr;
+        return kind == 0 ||
+               Child(writer, line, name,
+                     {{"type", ArrowName(kind)}, {"w", ArrowSize(width)}, {"len", ArrowSize(length)}}) != nullptr;
     };
     return end("a:headEnd", arrow->getStartKind(), startWidth, startLength) &&
            end("a:tailEnd", arrow->getEndKind(), endWidth, endLength);
@@ -395,12 +394,9 @@ bool CXlsxShapeWriter::convertObj2DMLDrawShadow(xlsGRObject& object, CTqXmlEleme
         return true;
     }
     const int32_t rgb = shadow->colour[0] << 16 | shadow->colour[1] << 8 | shadow->colour[2];
-    CTqXmlElement* outer = Child(writer, Child(writer, shapeProperties, "a:effectLst"), "a:outerShdw",
-                                 {{"blurRad", "50800"},
-                                  {"dist", "38100"},
-                                  {"dir", "5400000"},
-                                  {"algn", "t"},
-                                  {"rotWithShape", "0"}});
+    CTqXmlElement* outer =
+        Child(writer, Child(writer, shapeProperties, "a:effectLst"), "a:outerShdw",
+              {{"blurRad", "50800"}, {"dist", "38100"}, {"dir", "5400000"}, {"algn", "t"}, {"rotWithShape", "0"}});
     CTqXmlElement* value = Child(writer, outer, "a:srgbClr", {{"val", Hex(rgb)}});
     return Child(writer, value, "a:alpha", {{"val", "40000"}}) != nullptr;
 }
@@ -416,7 +412,9 @@ bool CXlsxShapeWriter::setDMLTextBody(xlsGRObject& object, CTqXmlElement* shape)
               {{"vertOverflow", "clip"},
                {"wrap", "square"},
                {"rtlCol", "0"},
-               {"anchor", vertical == 1 ? "ctr" : vertical == 2 ? "b" : "t"}}) == nullptr ||
+               {"anchor", vertical == 1   ? "ctr"
+                          : vertical == 2 ? "b"
+                                          : "t"}}) == nullptr ||
         Child(writer, body, "a:lstStyle") == nullptr) {
         return false;
     }
@@ -470,7 +468,8 @@ bool CXlsxShapeWriter::writeRun(const BString& text, int fontIndex, CTqXmlElemen
     }
     if (font != nullptr) {
         if ((font->m_height > 0 && !Attribute(properties, "sz", font->m_height / 20 * 100)) ||
-            (font->m_bold && !Attribute(properties, "b", "1")) || (font->m_italic && !Attribute(properties, "i", "1")) ||
+            (font->m_bold && !Attribute(properties, "b", "1")) ||
+            (font->m_italic && !Attribute(properties, "i", "1")) ||
             (font->m_underline && !Attribute(properties, "u", "sng")) ||
             (font->m_strikeout && !Attribute(properties, "strike", "sngStrike")) ||
             (font->m_colour != 0 && !colour(Child(writer, properties, "a:solidFill"), font->m_colour))) {

@@ -40,8 +40,7 @@ public:
 
     CXlsxShapeWriter(CTqXmlWriter& writer, xlsBook& book, xlsSheet& sheet, Saves saves, ImageRelation imageRelation)
         : writer(writer), book(book), sheet(sheet), saves(std::move(saves)), imageRelation(std::move(imageRelation))
-    {
-    }
+    {}
 
     // The object under `parent`, a group with its saved members; false when the tree refused
     // an element.

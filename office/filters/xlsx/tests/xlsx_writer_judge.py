@@ -15,6 +15,7 @@ office-links FODS   LibreOffice's reading of the links: each linked sheet (file,
                     cached values, then the formulas of the book's own sheets (file names only)
 protection FILE PASSWORD  per sheet openpyxl's protection flag and whether its hash is PASSWORD's
 selections FILE     per sheet its direction, panes and selections as openpyxl reads them
+part FILE NAME      the part's text as stored
 drawn FILE          writes a book of one sheet whose drawing holds shapes, a connector, a group
                     and a picture
 anchors FILE        openpyxl's reading of the pictures (anchor cells and offsets, size), then
@@ -313,6 +314,11 @@ def drawn(path):
         package.writestr("xl/media/image1.png", png.getvalue())
 
 
+def part(path, name):
+    with zipfile.ZipFile(path) as package:
+        print(package.read(name).decode())
+
+
 def anchors(path):
     import openpyxl
     XDR = "{http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing}"
@@ -433,5 +439,5 @@ def office_shapes(path):
 if __name__ == "__main__":
     {"parts": parts, "cells": cells, "view": view, "pictures": pictures, "raw": raw, "media": media, "linked": linked, "links": links,
      "office-links": office_links,
-     "protection": protection, "selections": selections, "drawn": drawn, "anchors": anchors,
+     "protection": protection, "selections": selections, "drawn": drawn, "anchors": anchors, "part": part,
      "office-shapes": office_shapes}[sys.argv[1]](*sys.argv[2:])

@@ -30,6 +30,9 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetshapes/xls_preset_shapes.h"
+#include "sheetshapes/xls_shape_chart.h"
+#include "sheetshapes/xls_shape_picture_frame.h"
 #include "testing/case_sample.h"
 #include "writer_fixture.h"
 #include "xlsx/xlsx_book.h"
@@ -397,6 +400,31 @@ TEST_F(XlsxSave, BinaryWorkbooksSaveAsLibreOfficeConvertsThem)
 // A save whose file calls fail at each step in turn (open, write, sync, rename) reports the
 // failure, keeps the target's bytes and leaves nothing beside it or in the engine's
 // temporary folder; a save that outlives a failure put a whole package in place.
+// An object of the sheet at the cells (col1, row1) to (col2, row2), named; the list owns it.
+template <typename Object>
+Object* Place(xlsSheet* sheet, Object* object, const char* name, int col1, int row1, int col2, int row2)
+{
+    object->getAnchor().set(row1, col1, row2, col2);
+    object->setName(BString(name));
+    sheet->getObjList()->add(object);
+    return object;
+}
+
+xlsShapePictureFrame* PlacePicture(xlsSheet* sheet, int image, const char* name, int col, int row)
+{
+    auto* picture = Place(sheet, new xlsShapePictureFrame(sheet), name, col, row, col + 1, row + 1);
+    picture->getBrush()->setPattern(xlsBrush::kPictureFill);
+    picture->getBrush()->setImageIndex(image);
+    return picture;
+}
+
+xlsGRObject* PlaceShape(xlsSheet* sheet, int shapeType, const char* name, int col, int row)
+{
+    xlsGRObject* shape = xlsPresetShape::createPresetShape(shapeType, sheet);
+    EXPECT_NE(shape, nullptr) << shapeType;
+    return Place(sheet, shape, name, col, row, col + 2, row + 2);
+}
+
 // What the model holds of a sheet's drawing objects, back to front: kind, name, group, anchor,
 // flips and turn, fill and line as RGB.
 std::string ObjectsOf(xlsBook& book, int sheetIndex)
@@ -450,10 +478,51 @@ TEST_F(XlsxSave, ADrawingIsSavedAsItWasRead)
     EXPECT_EQ(ObjectsOf(*again.book, 0), ObjectsOf(*opened.book, 0));
 }
 
+// Objects of the model as the drawing writes them: a chart is left out with no relationship,
+// two pictures of one image share one relationship, a preset's name is the first of its
+// number (53 two ribbons), a gradient's angle is its style's turned by its variant, text is
+// cut into paragraphs at its breaks, and an object without a name gets its kind's.
+TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
+{
+    FormulaBook b;
+    const int image = AddPngPicture(*b.book);
+    Place(b.sheet, new xlsShapeChart(b.sheet), "Chart", 0, 0, 4, 8);
+    PlacePicture(b.sheet, image, "First", 5, 0);
+    PlacePicture(b.sheet, image, "Second", 7, 0);
+    PlaceShape(b.sheet, 53, "Ribbon", 0, 10);
+    xlsGRObject* gradient = PlaceShape(b.sheet, 1, "Shade", 3, 10);
+    gradient->getBrush()->setPattern(70);
+    gradient->getBrush()->setGradientAngAndScale(-1, false);
+    gradient->getBrush()->setGradientVariant(3, 2);
+    xlsGRObject* text = PlaceShape(b.sheet, 1, "", 6, 10);
+    text->setText(BString("one\r\ntwo"));
+    text->setHasText(true);
+    text->setTextAlign(0x04 | 0x20);  // the file's codes: centred across and down
+    const std::string path = Path("objects.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    const std::string drawing = Judge("part " + path + " xl/drawings/drawing1.xml");
+    EXPECT_EQ(drawing.find("Chart"), std::string::npos) << drawing;
+    EXPECT_EQ(drawing.find("graphicFrame"), std::string::npos) << drawing;
+    EXPECT_NE(drawing.find("name=\"First\""), std::string::npos) << drawing;
+    EXPECT_EQ(Judge("part " + path + " xl/drawings/_rels/drawing1.xml.rels").find("rId2"), std::string::npos);
+    for (const char* element :
+         {"<a:blip r:embed=\"rId1\" cstate=\"print\"></a:blip>", "<a:prstGeom prst=\"leftRightRibbon\">",
+          "<a:lin ang=\"13500000\" scaled=\"0\">",
+          "<a:bodyPr vertOverflow=\"clip\" wrap=\"square\" rtlCol=\"0\" anchor=\"ctr\">",
+          "<a:pPr algn=\"ctr\"></a:pPr><a:r><a:rPr lang=\"ko-KR\" altLang=\"en-US\" sz=\"1000\"></a:rPr>"
+          "<a:t>one</a:t></a:r></a:p><a:p>",
+          "<a:t>two</a:t>", "name=\"Rectangle 6\""}) {
+        EXPECT_NE(drawing.find(element), std::string::npos) << element << "\n" << drawing;
+    }
+    const std::string parts = Judge("parts " + path);
+    EXPECT_NE(parts.find("xl/drawings/drawing1.xml\n"), std::string::npos) << parts;
+    EXPECT_EQ(parts.find("chart"), std::string::npos) << parts;
+}
+
 TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
 {
-    // A book of every part: its links and calculation chain, a metafile inflated and a
-    // bitmap encoded as PNG are more parts to fail.
+    // A book of every part: its links and calculation chain, a metafile inflated, a bitmap
+    // encoded as PNG and a drawing are more parts to fail.
     OpenedPackage opened(LinkedBook());
     xlsxBook* book = opened.book;
     book->getSheet(0)->getCell(0, 1)->setFormulaErr(BString("=[3]Gone!A1"));
@@ -462,6 +531,9 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
     book->getSheet(1)->setNumber(0, 0, 3);
     book->getSheet(0)->setBGImageIndex(AddPicture(*book, Deflated(Wmf()), 0x216));
     book->getSheet(1)->setBGImageIndex(AddPicture(*book, TwoByTwoDib(), 0x7A8));
+    // A drawing of a shape and a picture: the drawing and its relationships are more parts.
+    PlaceShape(book->getSheet(1), 3, "Oval", 1, 1);
+    PlacePicture(book->getSheet(1), book->getSheet(1)->getBGImageIndex(), "Dib", 4, 1);
     base_testing::ScratchFolder temporary;
     static const std::string engineTemporary = TqGetTempPath();
     const std::string sweptTemporary = temporary.path() + "/";
@@ -490,9 +562,10 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             if (!failed || result == 1) {
                 EXPECT_EQ(result, 1);
                 const std::string parts = Judge("parts " + path);
-                for (const char* part : {"xl/calcChain.xml", "xl/externalLinks/_rels/externalLink2.xml.rels",
-                                         "xl/externalLinks/externalLink2.xml", "xl/media/image1.wmf",
-                                         "xl/media/image2.png", "xl/worksheets/sheet2.xml"}) {
+                for (const char* part :
+                     {"xl/calcChain.xml", "xl/drawings/drawing1.xml", "xl/drawings/_rels/drawing1.xml.rels",
+                      "xl/externalLinks/_rels/externalLink2.xml.rels", "xl/externalLinks/externalLink2.xml",
+                      "xl/media/image1.wmf", "xl/media/image2.png", "xl/worksheets/sheet2.xml"}) {
                     EXPECT_NE(parts.find(std::string(part) + "\n"), std::string::npos) << part;
                 }
             } else {
