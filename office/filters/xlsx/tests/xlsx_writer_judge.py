@@ -16,8 +16,8 @@ office-links FODS   LibreOffice's reading of the links: each linked sheet (file,
 protection FILE PASSWORD  per sheet openpyxl's protection flag and whether its hash is PASSWORD's
 selections FILE     per sheet its direction, panes and selections as openpyxl reads them
 part FILE NAME      the part's text as stored
-drawn FILE          writes a book of one sheet whose drawing holds shapes, a connector, a group
-                    and a picture
+drawn FILE [FORMAT] writes a book of one sheet whose drawing holds shapes, a connector, a group
+                    and a picture (PNG, or the PIL format given)
 anchors FILE        openpyxl's reading of the pictures (anchor cells and offsets, size), then
                     per drawing part the kind and cells of each anchor and its shape's element
 office-shapes FODS  LibreOffice's reading of the shapes: per shape its kind, geometry, place on
@@ -253,7 +253,7 @@ def cell_anchor(x, row1, width, row2, body):
             % (edge % (x, row1), edge % (x + width, row2), body))
 
 
-def drawn(path):
+def drawn(path, picture_format="png"):
     """Rows of an inch, every shape placed in EMU that are whole twips, so that every place is exact."""
     import io
     import openpyxl
@@ -302,16 +302,16 @@ def drawn(path):
         "<worksheet ", '<worksheet xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" ', 1)
     parts["xl/worksheets/_rels/sheet1.xml.rels"] = rels % (types, "drawing", "../drawings/drawing1.xml")
     parts["xl/drawings/drawing1.xml"] = drawing
-    parts["xl/drawings/_rels/drawing1.xml.rels"] = rels % (types, "image", "../media/image1.png")
+    parts["xl/drawings/_rels/drawing1.xml.rels"] = rels % (types, "image", "../media/image1." + picture_format)
     parts["[Content_Types].xml"] = parts["[Content_Types].xml"].replace("</Types>",
-        '<Default Extension="png" ContentType="image/png"/><Override PartName="/xl/drawings/drawing1.xml" '
-        'ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/></Types>')
+        '<Default Extension="%s" ContentType="image/%s"/><Override PartName="/xl/drawings/drawing1.xml" '
+        'ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/></Types>' % (picture_format, picture_format))
     png = io.BytesIO()
-    Image.new("RGB", (40, 40), (200, 30, 30)).save(png, "PNG")
+    Image.new("RGB", (40, 40), (200, 30, 30)).save(png, picture_format.upper())
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
         for name, text in parts.items():
             package.writestr(name, text)
-        package.writestr("xl/media/image1.png", png.getvalue())
+        package.writestr("xl/media/image1." + picture_format, png.getvalue())
 
 
 def part(path, name):

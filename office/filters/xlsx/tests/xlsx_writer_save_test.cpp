@@ -478,6 +478,25 @@ TEST_F(XlsxSave, ADrawingIsSavedAsItWasRead)
     EXPECT_EQ(ObjectsOf(*again.book, 0), ObjectsOf(*opened.book, 0));
 }
 
+// GIF and TIFF pictures read from a package are saved as they were, in their own media types.
+TEST_F(XlsxSave, GifAndTiffPicturesAreSavedInTheirOwnTypes)
+{
+    for (const std::string format : {"gif", "tiff"}) {
+        SCOPED_TRACE(format);
+        const std::string theirs = fixtures.path() + "/drawn-" + format + ".xlsx";
+        Judge("drawn " + theirs + " " + format);
+        OpenedPackage opened(theirs);
+        const std::string ours = Path("ours-" + format + ".xlsx");
+        ASSERT_EQ(Save(opened.book, ours), 1);
+        EXPECT_NE(Judge("parts " + ours).find("xl/media/image1." + format + "\n"), std::string::npos);
+        const std::string types = Judge("part " + ours + " [Content_Types].xml");
+        EXPECT_NE(types.find("Extension=\"" + format + "\" ContentType=\"image/" + format + "\""), std::string::npos)
+            << types;
+        EXPECT_NE(Judge("anchors " + ours).find("Shapes image TwoCellAnchor 0 457200 8 0 0 40 40\n"),
+                  std::string::npos);
+    }
+}
+
 // Objects of the model as the drawing writes them: a chart is left out with no relationship,
 // two pictures of one image share one relationship, a preset's name is the first of its
 // number (53 two ribbons), a gradient's angle is its style's turned by its variant, text is

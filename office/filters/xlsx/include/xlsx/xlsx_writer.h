@@ -26,8 +26,8 @@ class xlsSheetViewInfo;
 struct _XlsxRelItem {
     int sheetId = 0;
     int imageIndex = 0;
-    // The model's kind of the picture, then the media type chosen for it (1 JPEG, 3 PNG,
-    // 9 TIFF, 10 WMF, 11 EMF, 0 none).
+    // The model's kind of the picture, then the media type chosen for it (1 JPEG, 2 GIF,
+    // 3 PNG, 9 TIFF, 10 WMF, 11 EMF, 0 none).
     int imageType = 0;
     std::string fileName;  // "image%d" and the extension
     std::string relationId;
