@@ -19,6 +19,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_shape.h"
 #include "sheetshapes/xls_shape_group.h"
+#include "sheetshapes/xls_segment_kinds.h"
 #include "xlsx_writer_elements.h"
 
 using xlsx_write::Attribute;
@@ -291,11 +292,98 @@ bool CXlsxShapeWriter::setTransform(xlsGRObject& object, CTqXmlElement* parent, 
 
 bool CXlsxShapeWriter::setDMLShapeProperty(xlsGRObject& object, CTqXmlElement* shapeProperties, const char* preset)
 {
-    if (!setTransform(object, shapeProperties, "a:xfrm", false) ||
-        Child(writer, Child(writer, shapeProperties, "a:prstGeom", {{"prst", preset}}), "a:avLst") == nullptr) {
+    if (!setTransform(object, shapeProperties, "a:xfrm", false)) {
+        return false;
+    }
+    const auto* shape = dynamic_cast<const xlsShape*>(&object);
+    const _tagFreeFormShapeAtts* geometry = shape != nullptr ? shape->getTemplateGeometry() : nullptr;
+    const bool custom = object.getShapeType() == kScribbleType && geometry != nullptr &&
+                        geometry->vertices.count() > 0 && geometry->segments.count() > 0;
+    if (custom
+            ? !convertObj2DMLShapeCustomGeometry(*geometry, shapeProperties)
+            : Child(writer, Child(writer, shapeProperties, "a:prstGeom", {{"prst", preset}}), "a:avLst") == nullptr) {
         return false;
     }
     return convertObj2DMLDrawAttribute(object, shapeProperties);
+}
+
+// The freeform's path: each segment's commands, each taking the vertices its kind uses. The
+// model's arcs and quadrants are written as lines to their last vertex.
+bool CXlsxShapeWriter::convertObj2DMLShapeCustomGeometry(const _tagFreeFormShapeAtts& geometry,
+                                                         CTqXmlElement* shapeProperties)
+{
+    CTqXmlElement* custom = Child(writer, shapeProperties, "a:custGeom");
+    for (const char* list : {"a:avLst", "a:gdLst", "a:ahLst", "a:cxnLst"}) {
+        if (Child(writer, custom, list) == nullptr) {
+            return false;
+        }
+    }
+    if (Child(writer, custom, "a:rect", {{"l", "l"}, {"t", "t"}, {"r", "r"}, {"b", "b"}}) == nullptr) {
+        return false;
+    }
+    CTqXmlElement* path = Child(writer, Child(writer, custom, "a:pathLst"), "a:path");
+    return path != nullptr && convert2PathLst(geometry, path);
+}
+
+bool CXlsxShapeWriter::convert2PathLst(const _tagFreeFormShapeAtts& geometry, CTqXmlElement* path)
+{
+    // Vertices a command of each kind takes (kinds 1 to 19).
+    static constexpr int kVerticesOf[] = {0, 1, 3, 2, 1, 3, 3, 3, 3, 4, 4, 4, 4, 2, 1, 1, 0, 0, 0, 0};
+    const uint32_t count = geometry.vertices.count();
+    int32_t lowX = 0, lowY = 0, highX = 0, highY = 0;
+    uint32_t next = 0;
+    const auto point = [&](CTqXmlElement* command, uint32_t index) {
+        const _tagShapeVertices& vertex = *geometry.vertices.at(index);
+        lowX = std::min(lowX, vertex.x), lowY = std::min(lowY, vertex.y);
+        highX = std::max(highX, vertex.x), highY = std::max(highY, vertex.y);
+        return Child(writer, command, "a:pt", {{"x", vertex.x}, {"y", vertex.y}}) != nullptr;
+    };
+    bool noFill = false, noStroke = false;
+    for (uint32_t s = 0; s < geometry.segments.count(); ++s) {
+        const _tagShapeSegment& segment = *geometry.segments.at(s);
+        const int kind = segment.kind;
+        const int takes = kind > 0 && kind < static_cast<int>(std::size(kVerticesOf)) ? kVerticesOf[kind] : 0;
+        for (uint32_t n = 0; n < segment.count; ++n) {
+            if (kind == xls_segments::kClose && Child(writer, path, "a:close") == nullptr) {
+                return false;
+            }
+            noFill = noFill || kind == xls_segments::kNoFill;
+            noStroke = noStroke || kind == xls_segments::kNoStroke;
+            if (takes == 0) {
+                continue;
+            }
+            if (next + static_cast<uint32_t>(takes) > count) {
+                n = segment.count;  // the vertices ran out: the path ends here
+                s = geometry.segments.count();
+                break;
+            }
+            const char* name = kind == xls_segments::kMoveTo        ? "a:moveTo"
+                               : kind == xls_segments::kCurveTo     ? "a:cubicBezTo"
+                               : kind == xls_segments::kSmoothCurve ? "a:quadBezTo"
+                                                                    : "a:lnTo";
+            if (kind == xls_segments::kSkip) {
+                next += static_cast<uint32_t>(takes);
+                continue;
+            }
+            CTqXmlElement* command = Child(writer, path, name);
+            const bool all = kind == xls_segments::kMoveTo || kind == xls_segments::kCurveTo ||
+                             kind == xls_segments::kSmoothCurve || kind == xls_segments::kLineTo;
+            for (int v = all ? 0 : takes - 1; v < takes; ++v) {
+                if (!point(command, next + static_cast<uint32_t>(v))) {
+                    return false;
+                }
+            }
+            next += static_cast<uint32_t>(takes);
+        }
+    }
+    return convert2PathLstAtt(path, highX - lowX, highY - lowY, noFill, noStroke);
+}
+
+bool CXlsxShapeWriter::convert2PathLstAtt(CTqXmlElement* path, int64_t width, int64_t height, bool noFill,
+                                          bool noStroke)
+{
+    return Attribute(path, "w", std::to_string(width)) && Attribute(path, "h", std::to_string(height)) &&
+           (!noFill || Attribute(path, "fill", "none")) && (!noStroke || Attribute(path, "stroke", "0"));
 }
 
 bool CXlsxShapeWriter::convertObj2DMLDrawAttribute(xlsGRObject& object, CTqXmlElement* shapeProperties)

@@ -16,6 +16,7 @@ class xlsBrush;
 class xlsGRObject;
 class xlsPen;
 class xlsSheet;
+struct _tagFreeFormShapeAtts;
 
 // An object's rectangle on the sheet in EMU from the sheet's top-left cell.
 struct XlsxObjectBox {
@@ -61,6 +62,9 @@ private:
     // `xdr:cNvPr` of the object under the non-visual block.
     bool setDMLNVShapeProperty(xlsGRObject& object, CTqXmlElement* nonVisual);
     bool setDMLShapeProperty(xlsGRObject& object, CTqXmlElement* shapeProperties, const char* preset);
+    bool convertObj2DMLShapeCustomGeometry(const _tagFreeFormShapeAtts& geometry, CTqXmlElement* shapeProperties);
+    bool convert2PathLst(const _tagFreeFormShapeAtts& geometry, CTqXmlElement* path);
+    bool convert2PathLstAtt(CTqXmlElement* path, int64_t width, int64_t height, bool noFill, bool noStroke);
     bool setTransform(xlsGRObject& object, CTqXmlElement* parent, const char* name, bool group);
     bool convertObj2DMLDrawAttribute(xlsGRObject& object, CTqXmlElement* shapeProperties);
     bool convertObj2DMLDrawFill(xlsGRObject& object, CTqXmlElement* parent);

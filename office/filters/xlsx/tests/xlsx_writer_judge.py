@@ -388,6 +388,8 @@ def office_shapes(path):
             geometry = element.find("draw:enhanced-geometry", space)
             detail = "%s mirror=%s/%s" % (at(geometry, "draw", "type"), at(geometry, "draw", "mirror-horizontal") or "false",
                                           at(geometry, "draw", "mirror-vertical") or "false")
+            if at(geometry, "draw", "type").endswith("non-primitive"):
+                detail += " path=%s box=%s" % (at(geometry, "draw", "enhanced-path"), at(geometry, "svg", "viewBox"))
         elif kind == "frame":
             detail = "image" if element.find("draw:image", space) is not None else "frame"
         elif kind in ("line", "connector"):

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,6 +32,8 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetshapes/xls_preset_shapes.h"
+#include "sheetshapes/xls_segment_kinds.h"
+#include "sheetshapes/xls_shape.h"
 #include "sheetshapes/xls_shape_chart.h"
 #include "sheetshapes/xls_shape_picture_frame.h"
 #include "testing/case_sample.h"
@@ -55,6 +58,16 @@ int Save(xlsBook* book, const std::string& path)
 {
     CXlsxWriter writer(book);
     return writer.convertKdwtoXlsx(BString::fromLatin1(path.c_str()), nullptr);
+}
+
+// LibreOffice's flat documents of the books, each "NAME.fods" in the folder.
+void ConvertToFods(const base_testing::ScratchFolder& folder, std::initializer_list<std::string> books)
+{
+    const std::string office = "soffice -env:UserInstallation=file://" + folder.path() + "/profile --headless ";
+    for (const std::string& book : books) {
+        base_testing::CheckedShell(office + "--convert-to fods --outdir " + folder.path() + " " + book +
+                                   " >/dev/null 2>&1");
+    }
 }
 
 // A PNG of one red pixel as a picture of the book; its index.
@@ -255,11 +268,7 @@ TEST_F(XlsxSave, LinksToOtherWorkbooksAreSavedAsTheyWereRead)
         << parts;
     EXPECT_EQ(parts.find("calcChain"), std::string::npos) << parts;
     base_testing::ScratchFolder converted;
-    const std::string office = "soffice -env:UserInstallation=file://" + converted.path() + "/profile --headless ";
-    for (const std::string& book : {ours, theirs}) {
-        base_testing::CheckedShell(office + "--convert-to fods --outdir " + converted.path() + " " + book +
-                                   " >/dev/null 2>&1");
-    }
+    ConvertToFods(converted, {ours, theirs});
     const std::string office_links = Judge("office-links " + converted.path() + "/ours.fods");
     EXPECT_EQ(office_links, Judge("office-links " + converted.path() + "/linked.fods"));
     EXPECT_EQ(office_links,
@@ -466,11 +475,7 @@ TEST_F(XlsxSave, ADrawingIsSavedAsItWasRead)
     EXPECT_NE(anchors.find("twoCellAnchor 0 914400 4 0 0 2743200 5 0 grpSp clientData\n"), std::string::npos)
         << anchors;
     base_testing::ScratchFolder converted;
-    const std::string office = "soffice -env:UserInstallation=file://" + converted.path() + "/profile --headless ";
-    for (const std::string& book : {ours, theirs}) {
-        base_testing::CheckedShell(office + "--convert-to fods --outdir " + converted.path() + " " + book +
-                                   " >/dev/null 2>&1");
-    }
+    ConvertToFods(converted, {ours, theirs});
     const std::string shapes = Judge("office-shapes " + converted.path() + "/ours.fods");
     EXPECT_EQ(shapes, Judge("office-shapes " + converted.path() + "/drawn.fods"));
     EXPECT_NE(shapes.find("g - - - -\n  custom-shape ooxml-ellipse"), std::string::npos) << shapes;
@@ -500,7 +505,8 @@ TEST_F(XlsxSave, GifAndTiffPicturesAreSavedInTheirOwnTypes)
 // Objects of the model as the drawing writes them: a chart is left out with no relationship,
 // two pictures of one image share one relationship, a preset's name is the first of its
 // number (53 two ribbons), a gradient's angle is its style's turned by its variant, text is
-// cut into paragraphs at its breaks, and an object without a name gets its kind's.
+// cut into paragraphs at its breaks, an object without a name gets its kind's, and a freeform
+// its own path, which LibreOffice draws.
 TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
 {
     FormulaBook b;
@@ -517,6 +523,20 @@ TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
     text->setText(BString("one\r\ntwo"));
     text->setHasText(true);
     text->setTextAlign(0x04 | 0x20);  // the file's codes: centred across and down
+    auto* freeform = Place(b.sheet, new xlsShape(b.sheet), "Triangle", 9, 10, 11, 12);
+    freeform->setShapeType(206);
+    BArray<_tagShapeVertices> vertices;
+    for (const auto& [x, y] : {std::pair{0, 1000}, {500, 0}, {1000, 1000}}) {
+        vertices.Add(_tagShapeVertices{0, x, 0, y});
+    }
+    BArray<_tagShapeSegment> segments;
+    for (const auto& [kind, count] : {std::pair{xls_segments::kMoveTo, 1},
+                                      {xls_segments::kLineTo, 2},
+                                      {xls_segments::kClose, 1},
+                                      {xls_segments::kEnd, 1}}) {
+        segments.Add(_tagShapeSegment{kind, static_cast<uint16_t>(count), 0});
+    }
+    freeform->setOwnGeometry(BRect(0, 0, 1000, 1000), vertices, segments);
     const std::string path = Path("objects.xlsx");
     ASSERT_EQ(Save(b.book.get(), path), 1);
     const std::string drawing = Judge("part " + path + " xl/drawings/drawing1.xml");
@@ -530,12 +550,20 @@ TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
           "<a:bodyPr vertOverflow=\"clip\" wrap=\"square\" rtlCol=\"0\" anchor=\"ctr\">",
           "<a:pPr algn=\"ctr\"></a:pPr><a:r><a:rPr lang=\"ko-KR\" altLang=\"en-US\" sz=\"1000\"></a:rPr>"
           "<a:t>one</a:t></a:r></a:p><a:p>",
-          "<a:t>two</a:t>", "name=\"Rectangle 6\""}) {
+          "<a:t>two</a:t>", "name=\"Rectangle 6\"",
+          "<a:path w=\"1000\" h=\"1000\"><a:moveTo><a:pt x=\"0\" y=\"1000\"></a:pt></a:moveTo><a:lnTo><a:pt x=\"500\" "
+          "y=\"0\"></a:pt></a:lnTo><a:lnTo><a:pt x=\"1000\" y=\"1000\"></a:pt></a:lnTo><a:close></a:close></a:path>"}) {
         EXPECT_NE(drawing.find(element), std::string::npos) << element << "\n" << drawing;
     }
     const std::string parts = Judge("parts " + path);
     EXPECT_NE(parts.find("xl/drawings/drawing1.xml\n"), std::string::npos) << parts;
     EXPECT_EQ(parts.find("chart"), std::string::npos) << parts;
+    base_testing::ScratchFolder converted;
+    ConvertToFods(converted, {path});
+    const std::string shapes = Judge("office-shapes " + converted.path() + "/objects.fods");
+    EXPECT_NE(shapes.find("path=M 0 1000 L 500 0 1000 1000 Z N"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("ooxml-leftRightRibbon"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("frame image"), std::string::npos) << shapes;
 }
 
 TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
