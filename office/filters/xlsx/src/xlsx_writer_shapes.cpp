@@ -52,6 +52,8 @@ const char* PresetName(const xlsGRObject& object)
     }
 }
 
+bool IsWordArt(const xlsGRObject& object) { return object.getShapeType() >= 136 && object.getShapeType() <= 175; }
+
 bool IsConnector(const char* preset) { return std::strstr(preset, "Connector") != nullptr; }
 
 // The default name of an object without one, as the format's own writers name them.
@@ -223,7 +225,7 @@ bool CXlsxShapeWriter::convertObj2DMLShape(xlsGRObject& object, CTqXmlElement* p
     if (!setDMLShapeProperty(object, Child(writer, shape, "xdr:spPr"), preset)) {
         return false;
     }
-    const bool text = object.hasText() || !object.getText().isEmpty();
+    const bool text = object.hasText() || !object.getText().isEmpty() || IsWordArt(object);
     return connector || !text || setDMLTextBody(object, shape);
 }
 
@@ -299,10 +301,17 @@ bool CXlsxShapeWriter::setDMLShapeProperty(xlsGRObject& object, CTqXmlElement* s
     const _tagFreeFormShapeAtts* geometry = shape != nullptr ? shape->getTemplateGeometry() : nullptr;
     const bool custom = object.getShapeType() == kScribbleType && geometry != nullptr &&
                         geometry->vertices.count() > 0 && geometry->segments.count() > 0;
-    if (custom
-            ? !convertObj2DMLShapeCustomGeometry(*geometry, shapeProperties)
-            : Child(writer, Child(writer, shapeProperties, "a:prstGeom", {{"prst", preset}}), "a:avLst") == nullptr) {
+    // WordArt's preset is its text's warp: the shape is a plain box, its fill and line on the
+    // letters.
+    const bool wordArt = IsWordArt(object);
+    if (custom ? !convertObj2DMLShapeCustomGeometry(*geometry, shapeProperties)
+               : Child(writer, Child(writer, shapeProperties, "a:prstGeom", {{"prst", wordArt ? "rect" : preset}}),
+                       "a:avLst") == nullptr) {
         return false;
+    }
+    if (wordArt) {
+        return Child(writer, shapeProperties, "a:noFill") != nullptr &&
+               Child(writer, Child(writer, shapeProperties, "a:ln"), "a:noFill") != nullptr;
     }
     return convertObj2DMLDrawAttribute(object, shapeProperties);
 }
@@ -496,13 +505,17 @@ bool CXlsxShapeWriter::setDMLTextBody(xlsGRObject& object, CTqXmlElement* shape)
     CTqXmlElement* body = Child(writer, shape, "xdr:txBody");
     const int vertical = object.getTextAlign() >> 4 & 0xF;
     const int horizontal = object.getTextAlign() & 0xF;
-    if (Child(writer, body, "a:bodyPr",
-              {{"vertOverflow", "clip"},
-               {"wrap", "square"},
-               {"rtlCol", "0"},
-               {"anchor", vertical == 1   ? "ctr"
-                          : vertical == 2 ? "b"
-                                          : "t"}}) == nullptr ||
+    CTqXmlElement* properties = Child(writer, body, "a:bodyPr",
+                                      {{"vertOverflow", "clip"},
+                                       {"wrap", "square"},
+                                       {"rtlCol", "0"},
+                                       {"anchor", vertical == 1   ? "ctr"
+                                                  : vertical == 2 ? "b"
+                                                                  : "t"}});
+    const bool wordArt = IsWordArt(object);
+    if (properties == nullptr ||
+        (wordArt && Child(writer, Child(writer, properties, "a:prstTxWarp", {{"prst", PresetName(object)}}),
+                          "a:avLst") == nullptr) ||
         Child(writer, body, "a:lstStyle") == nullptr) {
         return false;
     }
@@ -531,7 +544,8 @@ bool CXlsxShapeWriter::setDMLTextBody(xlsGRObject& object, CTqXmlElement* shape)
         if (!end && !lineBreak && !fontChange) {
             continue;
         }
-        if (at > start && !writeRun(BString(text.unicode() + start, at - start), fontAt(start), paragraph)) {
+        if (at > start && !writeRun(BString(text.unicode() + start, at - start), fontAt(start), paragraph,
+                                    wordArt ? &object : nullptr)) {
             return false;
         }
         start = at;
@@ -546,7 +560,7 @@ bool CXlsxShapeWriter::setDMLTextBody(xlsGRObject& object, CTqXmlElement* shape)
     return paragraph != nullptr;
 }
 
-bool CXlsxShapeWriter::writeRun(const BString& text, int fontIndex, CTqXmlElement* paragraph)
+bool CXlsxShapeWriter::writeRun(const BString& text, int fontIndex, CTqXmlElement* paragraph, xlsGRObject* wordArt)
 {
     const xlsFont* font = book.getFont(fontIndex < book.getFontCount() ? fontIndex : 0);
     CTqXmlElement* run = Child(writer, paragraph, "a:r");
@@ -554,15 +568,20 @@ bool CXlsxShapeWriter::writeRun(const BString& text, int fontIndex, CTqXmlElemen
     if (properties == nullptr) {
         return false;
     }
-    if (font != nullptr) {
-        if ((font->m_height > 0 && !Attribute(properties, "sz", font->m_height / 20 * 100)) ||
-            (font->m_bold && !Attribute(properties, "b", "1")) ||
-            (font->m_italic && !Attribute(properties, "i", "1")) ||
-            (font->m_underline && !Attribute(properties, "u", "sng")) ||
-            (font->m_strikeout && !Attribute(properties, "strike", "sngStrike")) ||
-            (font->m_colour != 0 && !colour(Child(writer, properties, "a:solidFill"), font->m_colour))) {
+    if (font != nullptr &&
+        ((font->m_height > 0 && !Attribute(properties, "sz", font->m_height / 20 * 100)) ||
+         (font->m_bold && !Attribute(properties, "b", "1")) || (font->m_italic && !Attribute(properties, "i", "1")) ||
+         (font->m_underline && !Attribute(properties, "u", "sng")) ||
+         (font->m_strikeout && !Attribute(properties, "strike", "sngStrike")))) {
+        return false;
+    }
+    if (wordArt != nullptr) {
+        if (!convertObj2DMLDrawLine(*wordArt->getPen(), properties) || !convertObj2DMLDrawFill(*wordArt, properties)) {
             return false;
         }
+    } else if (font != nullptr && font->m_colour != 0 &&
+               !colour(Child(writer, properties, "a:solidFill"), font->m_colour)) {
+        return false;
     }
     return TextChild(writer, run, "a:t", text) != nullptr;
 }

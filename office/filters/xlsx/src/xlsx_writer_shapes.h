@@ -72,7 +72,8 @@ private:
     bool convertObj2DMLDrawLine(xlsPen& pen, CTqXmlElement* shapeProperties);
     bool convertObj2DMLDrawShadow(xlsGRObject& object, CTqXmlElement* shapeProperties);
     bool setDMLTextBody(xlsGRObject& object, CTqXmlElement* shape);
-    bool writeRun(const BString& text, int font, CTqXmlElement* paragraph);
+    // A run in the font; a WordArt object's runs take its fill and line.
+    bool writeRun(const BString& text, int font, CTqXmlElement* paragraph, xlsGRObject* wordArt);
     bool colour(CTqXmlElement* parent, int32_t value);
     bool blipFill(CTqXmlElement* parent, const char* name, int imageIndex, bool tiled);
     int64_t cellStart(bool column, int cell) const;

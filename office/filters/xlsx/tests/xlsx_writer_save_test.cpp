@@ -505,8 +505,8 @@ TEST_F(XlsxSave, GifAndTiffPicturesAreSavedInTheirOwnTypes)
 // Objects of the model as the drawing writes them: a chart is left out with no relationship,
 // two pictures of one image share one relationship, a preset's name is the first of its
 // number (53 two ribbons), a gradient's angle is its style's turned by its variant, text is
-// cut into paragraphs at its breaks, an object without a name gets its kind's, and a freeform
-// its own path, which LibreOffice draws.
+// cut into paragraphs at its breaks, an object without a name gets its kind's, a freeform its
+// own path, which LibreOffice draws, and WordArt its fill on its letters.
 TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
 {
     FormulaBook b;
@@ -537,6 +537,11 @@ TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
         segments.Add(_tagShapeSegment{kind, static_cast<uint16_t>(count), 0});
     }
     freeform->setOwnGeometry(BRect(0, 0, 1000, 1000), vertices, segments);
+    auto* art = Place(b.sheet, new xlsShape(b.sheet), "Art", 12, 10, 14, 12);
+    art->setShapeType(136);
+    art->setText(BString("Art"));
+    art->getBrush()->setPattern(1);
+    art->getBrush()->setFillColor(0x010000FF);  // red, as an RGB value
     const std::string path = Path("objects.xlsx");
     ASSERT_EQ(Save(b.book.get(), path), 1);
     const std::string drawing = Judge("part " + path + " xl/drawings/drawing1.xml");
@@ -552,7 +557,13 @@ TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
           "<a:t>one</a:t></a:r></a:p><a:p>",
           "<a:t>two</a:t>", "name=\"Rectangle 6\"",
           "<a:path w=\"1000\" h=\"1000\"><a:moveTo><a:pt x=\"0\" y=\"1000\"></a:pt></a:moveTo><a:lnTo><a:pt x=\"500\" "
-          "y=\"0\"></a:pt></a:lnTo><a:lnTo><a:pt x=\"1000\" y=\"1000\"></a:pt></a:lnTo><a:close></a:close></a:path>"}) {
+          "y=\"0\"></a:pt></a:lnTo><a:lnTo><a:pt x=\"1000\" y=\"1000\"></a:pt></a:lnTo><a:close></a:close></a:path>",
+          "<a:prstGeom "
+          "prst=\"rect\"><a:avLst></a:avLst></a:prstGeom><a:noFill></a:noFill><a:ln><a:noFill></a:noFill></a:ln>"
+          "</xdr:spPr><xdr:txBody><a:bodyPr vertOverflow=\"clip\" wrap=\"square\" rtlCol=\"0\" "
+          "anchor=\"t\"><a:prstTxWarp "
+          "prst=\"textPlain\">",
+          "<a:solidFill><a:srgbClr val=\"FF0000\"></a:srgbClr></a:solidFill></a:rPr><a:t>Art</a:t>"}) {
         EXPECT_NE(drawing.find(element), std::string::npos) << element << "\n" << drawing;
     }
     const std::string parts = Judge("parts " + path);
