@@ -575,6 +575,8 @@ TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
     EXPECT_NE(shapes.find("path=M 0 1000 L 500 0 1000 1000 Z N"), std::string::npos) << shapes;
     EXPECT_NE(shapes.find("ooxml-leftRightRibbon"), std::string::npos) << shapes;
     EXPECT_NE(shapes.find("frame image"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("fill=gradient"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find(" one/two\n"), std::string::npos) << shapes;
 }
 
 TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
