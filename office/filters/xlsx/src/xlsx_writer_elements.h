@@ -3,12 +3,15 @@
 #pragma once
 
 #include <charconv>
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 
 #include "ebase/bstring.h"
 #include "opc/xml_writer.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 
 namespace xlsx_write {
 
@@ -87,5 +90,23 @@ inline std::string PlainNumber(double value)
     const auto end = std::to_chars(text, text + sizeof(text), value);
     return std::string(text, end.ptr);
 }
+
+// The yields of a long loop: every k-th pass, k from 3 doubling up to 50.
+class YieldPace {
+public:
+    void pass()
+    {
+        if (++passes_ < every_) {
+            return;
+        }
+        passes_ = 0;
+        every_ = std::min(every_ * 2, 50);
+        FennikThreadYield(Tqcontext);
+    }
+
+private:
+    int passes_ = 0;
+    int every_ = 3;
+};
 
 }  // namespace xlsx_write

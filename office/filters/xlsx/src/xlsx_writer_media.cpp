@@ -20,14 +20,15 @@ namespace {
 // they are saved as.
 constexpr int kJpegKind = 0x46A, kPngKind = 0x6E0, kTiffKind = 0x6E4, kWmfKind = 0x216, kEmfKind = 0x3D4,
               kDibKind = 0x7A8;
-constexpr int kNoMedia = 0, kJpeg = 1, kPng = 3, kTiff = 9, kWmf = 10, kEmf = 11;
+constexpr int kGifKind = xlsImageStruct::kGifKind;
+constexpr int kNoMedia = 0, kJpeg = 1, kGif = 2, kPng = 3, kTiff = 9, kWmf = 10, kEmf = 11;
 
 struct MediaKind {
     int kind;
     int mediaType;
 };
 // A bitmap is saved as PNG, which every reader of the format takes.
-constexpr MediaKind kMediaKinds[] = {{kJpegKind, kJpeg}, {kPngKind, kPng}, {kTiffKind, kTiff},
+constexpr MediaKind kMediaKinds[] = {{kJpegKind, kJpeg}, {kGifKind, kGif}, {kPngKind, kPng}, {kTiffKind, kTiff},
                                      {kWmfKind, kWmf},   {kEmfKind, kEmf}, {kDibKind, kPng}};
 
 struct MediaFile {
@@ -35,11 +36,9 @@ struct MediaFile {
     const char* extension;
     const char* contentType;
 };
-constexpr MediaFile kMediaFiles[] = {{kJpeg, ".jpeg", "image/jpeg"},
-                                     {kPng, ".png", "image/png"},
-                                     {kTiff, ".tiff", "image/tiff"},
-                                     {kWmf, ".wmf", "image/x-wmf"},
-                                     {kEmf, ".emf", "image/x-emf"}};
+constexpr MediaFile kMediaFiles[] = {{kJpeg, ".jpeg", "image/jpeg"}, {kGif, ".gif", "image/gif"},
+                                     {kPng, ".png", "image/png"},    {kTiff, ".tiff", "image/tiff"},
+                                     {kWmf, ".wmf", "image/x-wmf"},  {kEmf, ".emf", "image/x-emf"}};
 
 int MediaType(int kind)
 {

@@ -296,6 +296,13 @@ int CXlsxWriter::createContentTypes()
             return 0;
         }
     }
+    const int drawings = drawingCount();
+    for (int d = 1; d <= drawings; ++d) {
+        if (!override(Numbered("xl/drawings/drawing%d.xml", d),
+                      "application/vnd.openxmlformats-officedocument.drawing+xml")) {
+            return 0;
+        }
+    }
     const int links = getExternalLinkCount();
     for (int l = 1; l <= links; ++l) {
         if (!override(Numbered("xl/externalLinks/externalLink%d.xml", l), main + "externalLink+xml")) {

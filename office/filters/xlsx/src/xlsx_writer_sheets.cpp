@@ -28,6 +28,7 @@ using xlsx_write::kRelationshipTypes;
 using xlsx_write::kSpreadsheetSpace;
 using xlsx_write::PlainNumber;
 using xlsx_write::TextChild;
+using xlsx_write::YieldPace;
 
 namespace {
 
@@ -36,24 +37,6 @@ constexpr int kRowsPerFlush = 10;
 constexpr int kPlainRowXf = 22;
 constexpr int kTwipsPerPixel = 15;
 constexpr int kPixelsPerCharacter = 8;
-
-// The yields of a long loop: every k-th pass, k from 3 doubling up to 50.
-class YieldPace {
-public:
-    void pass()
-    {
-        if (++passes_ < every_) {
-            return;
-        }
-        passes_ = 0;
-        every_ = std::min(every_ * 2, 50);
-        FennikThreadYield(Tqcontext);
-    }
-
-private:
-    int passes_ = 0;
-    int every_ = 3;
-};
 
 bool IsStringCell(const xlsCell& cell)
 {
@@ -222,9 +205,15 @@ int CXlsxWriter::createSheet(int index)
                {"footer", "0.3"}}) == nullptr) {
         return 0;
     }
-    // The background picture's relationship follows the links' (createSheetRel makes it).
+    // The drawing's relationship follows the links', the background picture's the drawing's
+    // (createSheetRel makes them).
+    int relation = ExternalLinkCount(*sheet) + 1;
+    if (hasDrawing(*sheet) &&
+        Child(*writer, root, "drawing", {{"r:id", "rId" + std::to_string(relation++)}}) == nullptr) {
+        return 0;
+    }
     if (savesPicture(sheet->getBGImageIndex()) &&
-        Child(*writer, root, "picture", {{"r:id", "rId" + std::to_string(ExternalLinkCount(*sheet) + 1)}}) == nullptr) {
+        Child(*writer, root, "picture", {{"r:id", "rId" + std::to_string(relation)}}) == nullptr) {
         return 0;
     }
     return closePart();
@@ -342,7 +331,10 @@ int CXlsxWriter::createSheetFormat(xlsSheet& sheet, CTqXmlElement* worksheet)
     const xlsRCInfoItem* run = DefaultRowRun(sheet);
     const int height = run != nullptr ? run->m_size : sheet.getDefaultRowHeight();
     CTqXmlElement* format = Child(*writer, worksheet, "sheetFormatPr");
-    if (format == nullptr || (sheet.getDefaultColWidth() == 0 && !Attribute(format, "defaultColWidth", "0")) ||
+    // The default width is written whatever it is: a reader's own default is another
+    // width, and every column and drawing object past the first would move.
+    const double width = static_cast<double>(sheet.getDefaultColWidth()) / kTwipsPerPixel / kPixelsPerCharacter;
+    if (format == nullptr || !Attribute(format, "defaultColWidth", PlainNumber(width)) ||
         !Attribute(format, "defaultRowHeight", Fixed(height / 20.0)) ||
         (run != nullptr && IsHiddenRun(*run) && !Attribute(format, "zeroHeight", "1"))) {
         return 0;
@@ -562,7 +554,7 @@ int CXlsxWriter::createHyperlinks(const xlsSheet& sheet, CTqXmlElement* workshee
 int CXlsxWriter::createSheetRels()
 {
     for (int i = 0; i < book->getSheetCount(); ++i) {
-        if (createSheetRel(i) == 0) {
+        if (createSheetRel(i) == 0 || createDrawings(i) == 0) {
             return 0;
         }
     }
@@ -571,13 +563,14 @@ int CXlsxWriter::createSheetRels()
 
 int CXlsxWriter::createSheetRel(int index)
 {
-    const xlsSheet* sheet = book->getSheet(index);
+    xlsSheet* sheet = book->getSheet(index);
     if (sheet == nullptr) {
         return 0;
     }
     const auto& links = sheet->getHyperLinks();
     const bool picture = savesPicture(sheet->getBGImageIndex());
-    if (ExternalLinkCount(*sheet) == 0 && !picture) {
+    const int drawing = drawingNumber(index);
+    if (ExternalLinkCount(*sheet) == 0 && !picture && drawing == 0) {
         return 1;
     }
     const std::string name = "xl/worksheets/_rels/sheet" + std::to_string(index + 1) + ".xml.rels";
@@ -598,6 +591,12 @@ int CXlsxWriter::createSheetRel(int index)
                    {"TargetMode", "External"}}) == nullptr) {
             return 0;
         }
+    }
+    if (drawing != 0 && Child(*writer, root, "Relationship",
+                              {{"Id", "rId" + std::to_string(number++)},
+                               {"Type", std::string(kRelationshipTypes) + "drawing"},
+                               {"Target", "../drawings/drawing" + std::to_string(drawing) + ".xml"}}) == nullptr) {
+        return 0;
     }
     const _XlsxRelItem* image = picture ? makeImageRelItem(index + 1, sheet->getBGImageIndex(), number) : nullptr;
     if (image != nullptr && Child(*writer, root, "Relationship",

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,12 +22,20 @@
 #include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_group.h"
+#include "sheetmodel/xls_palette.h"
+#include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetshapes/xls_preset_shapes.h"
+#include "sheetshapes/xls_segment_kinds.h"
+#include "sheetshapes/xls_shape.h"
+#include "sheetshapes/xls_shape_chart.h"
+#include "sheetshapes/xls_shape_picture_frame.h"
 #include "testing/case_sample.h"
 #include "writer_fixture.h"
 #include "xlsx/xlsx_book.h"
@@ -49,6 +58,16 @@ int Save(xlsBook* book, const std::string& path)
 {
     CXlsxWriter writer(book);
     return writer.convertKdwtoXlsx(BString::fromLatin1(path.c_str()), nullptr);
+}
+
+// LibreOffice's flat documents of the books, each "NAME.fods" in the folder.
+void ConvertToFods(const base_testing::ScratchFolder& folder, std::initializer_list<std::string> books)
+{
+    const std::string office = "soffice -env:UserInstallation=file://" + folder.path() + "/profile --headless ";
+    for (const std::string& book : books) {
+        base_testing::CheckedShell(office + "--convert-to fods --outdir " + folder.path() + " " + book +
+                                   " >/dev/null 2>&1");
+    }
 }
 
 // A PNG of one red pixel as a picture of the book; its index.
@@ -249,11 +268,7 @@ TEST_F(XlsxSave, LinksToOtherWorkbooksAreSavedAsTheyWereRead)
         << parts;
     EXPECT_EQ(parts.find("calcChain"), std::string::npos) << parts;
     base_testing::ScratchFolder converted;
-    const std::string office = "soffice -env:UserInstallation=file://" + converted.path() + "/profile --headless ";
-    for (const std::string& book : {ours, theirs}) {
-        base_testing::CheckedShell(office + "--convert-to fods --outdir " + converted.path() + " " + book +
-                                   " >/dev/null 2>&1");
-    }
+    ConvertToFods(converted, {ours, theirs});
     const std::string office_links = Judge("office-links " + converted.path() + "/ours.fods");
     EXPECT_EQ(office_links, Judge("office-links " + converted.path() + "/linked.fods"));
     EXPECT_EQ(office_links,
@@ -394,10 +409,180 @@ TEST_F(XlsxSave, BinaryWorkbooksSaveAsLibreOfficeConvertsThem)
 // A save whose file calls fail at each step in turn (open, write, sync, rename) reports the
 // failure, keeps the target's bytes and leaves nothing beside it or in the engine's
 // temporary folder; a save that outlives a failure put a whole package in place.
+// An object of the sheet at the cells (col1, row1) to (col2, row2), named; the list owns it.
+template <typename Object>
+Object* Place(xlsSheet* sheet, Object* object, const char* name, int col1, int row1, int col2, int row2)
+{
+    object->getAnchor().set(row1, col1, row2, col2);
+    object->setName(BString(name));
+    sheet->getObjList()->add(object);
+    return object;
+}
+
+xlsShapePictureFrame* PlacePicture(xlsSheet* sheet, int image, const char* name, int col, int row)
+{
+    auto* picture = Place(sheet, new xlsShapePictureFrame(sheet), name, col, row, col + 1, row + 1);
+    picture->getBrush()->setPattern(xlsBrush::kPictureFill);
+    picture->getBrush()->setImageIndex(image);
+    return picture;
+}
+
+xlsGRObject* PlaceShape(xlsSheet* sheet, int shapeType, const char* name, int col, int row)
+{
+    xlsGRObject* shape = xlsPresetShape::createPresetShape(shapeType, sheet);
+    EXPECT_NE(shape, nullptr) << shapeType;
+    return Place(sheet, shape, name, col, row, col + 2, row + 2);
+}
+
+// What the model holds of a sheet's drawing objects, back to front: kind, name, group, anchor,
+// flips and turn, fill and line as RGB.
+std::string ObjectsOf(xlsBook& book, int sheetIndex)
+{
+    std::ostringstream out;
+    xlsPalette* palette = book.getPalette();
+    const auto rgb = [&](int32_t index) { return palette->getRGB(index) & 0xFFFFFF; };
+    xlsGRIterator objects(book.getSheet(sheetIndex)->getObjList());
+    for (xlsGRObject* object = objects.getObj(); object != nullptr; object = objects.next()) {
+        const xlsPosRange& anchor = object->getAnchor();
+        out << std::hex << object->getType() << " " << std::dec << object->getShapeType() << " "
+            << object->getName().latin1() << " in "
+            << (object->getParent() != nullptr ? object->getParent()->getName().latin1() : "-") << " at "
+            << anchor.getCol1() << "," << anchor.getRow1() << "+" << anchor.m_left << "," << anchor.m_top << " to "
+            << anchor.getCol2() << "," << anchor.getRow2() << "+" << anchor.m_right << "," << anchor.m_bottom
+            << " flip " << object->getFlipCode() << " turn " << object->getRotation() << " fill "
+            << object->getBrush()->getPattern() << " " << std::hex << rgb(object->getBrush()->getFillColor())
+            << " line " << std::dec << object->getPen()->getStyle() << " " << object->getPen()->getWeight() << " "
+            << std::hex << rgb(object->getPen()->getColor()) << std::dec << " image "
+            << (object->getBrush()->getImageIndex() >= 0 ? "yes" : "no") << "\n";
+    }
+    return out.str();
+}
+
+// A book's drawing, read and saved: LibreOffice shows the same shapes, groups, connector and
+// picture, at the same places and sizes, with the same fills, lines, arrow heads, flips and
+// turns as in the book read; openpyxl finds the picture at its cell; our reader reads back
+// the objects it read from the book.
+TEST_F(XlsxSave, ADrawingIsSavedAsItWasRead)
+{
+    const std::string theirs = fixtures.path() + "/drawn.xlsx";
+    Judge("drawn " + theirs);
+    OpenedPackage opened(theirs);
+    const std::string ours = Path("ours.xlsx");
+    ASSERT_EQ(Save(opened.book, ours), 1);
+    const std::string anchors = Judge("anchors " + ours);
+    EXPECT_EQ(anchors, Judge("anchors " + theirs));
+    EXPECT_NE(anchors.find("Shapes image TwoCellAnchor 0 457200 8 0 0 40 40\n"), std::string::npos) << anchors;
+    EXPECT_NE(anchors.find("twoCellAnchor 0 914400 4 0 0 2743200 5 0 grpSp clientData\n"), std::string::npos)
+        << anchors;
+    base_testing::ScratchFolder converted;
+    ConvertToFods(converted, {ours, theirs});
+    const std::string shapes = Judge("office-shapes " + converted.path() + "/ours.fods");
+    EXPECT_EQ(shapes, Judge("office-shapes " + converted.path() + "/drawn.fods"));
+    EXPECT_NE(shapes.find("g - - - -\n  custom-shape ooxml-ellipse"), std::string::npos) << shapes;
+    OpenedPackage again(ours);
+    EXPECT_EQ(ObjectsOf(*again.book, 0), ObjectsOf(*opened.book, 0));
+}
+
+// GIF and TIFF pictures read from a package are saved as they were, in their own media types.
+TEST_F(XlsxSave, GifAndTiffPicturesAreSavedInTheirOwnTypes)
+{
+    for (const std::string format : {"gif", "tiff"}) {
+        SCOPED_TRACE(format);
+        const std::string theirs = fixtures.path() + "/drawn-" + format + ".xlsx";
+        Judge("drawn " + theirs + " " + format);
+        OpenedPackage opened(theirs);
+        const std::string ours = Path("ours-" + format + ".xlsx");
+        ASSERT_EQ(Save(opened.book, ours), 1);
+        EXPECT_NE(Judge("parts " + ours).find("xl/media/image1." + format + "\n"), std::string::npos);
+        const std::string types = Judge("part " + ours + " [Content_Types].xml");
+        EXPECT_NE(types.find("Extension=\"" + format + "\" ContentType=\"image/" + format + "\""), std::string::npos)
+            << types;
+        EXPECT_NE(Judge("anchors " + ours).find("Shapes image TwoCellAnchor 0 457200 8 0 0 40 40\n"),
+                  std::string::npos);
+    }
+}
+
+// Objects of the model as the drawing writes them: a chart is left out with no relationship,
+// two pictures of one image share one relationship, a preset's name is the first of its
+// number (53 two ribbons), a gradient's angle is its style's turned by its variant, text is
+// cut into paragraphs at its breaks, an object without a name gets its kind's, a freeform its
+// own path, which LibreOffice draws, and WordArt its fill on its letters.
+TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
+{
+    FormulaBook b;
+    const int image = AddPngPicture(*b.book);
+    Place(b.sheet, new xlsShapeChart(b.sheet), "Chart", 0, 0, 4, 8);
+    PlacePicture(b.sheet, image, "First", 5, 0);
+    PlacePicture(b.sheet, image, "Second", 7, 0);
+    PlaceShape(b.sheet, 53, "Ribbon", 0, 10);
+    xlsGRObject* gradient = PlaceShape(b.sheet, 1, "Shade", 3, 10);
+    gradient->getBrush()->setPattern(70);
+    gradient->getBrush()->setGradientAngAndScale(-1, false);
+    gradient->getBrush()->setGradientVariant(3, 2);
+    xlsGRObject* text = PlaceShape(b.sheet, 1, "", 6, 10);
+    text->setText(BString("one\r\ntwo"));
+    text->setHasText(true);
+    text->setTextAlign(0x04 | 0x20);  // the file's codes: centred across and down
+    auto* freeform = Place(b.sheet, new xlsShape(b.sheet), "Triangle", 9, 10, 11, 12);
+    freeform->setShapeType(206);
+    BArray<_tagShapeVertices> vertices;
+    for (const auto& [x, y] : {std::pair{0, 1000}, {500, 0}, {1000, 1000}}) {
+        vertices.Add(_tagShapeVertices{0, x, 0, y});
+    }
+    BArray<_tagShapeSegment> segments;
+    for (const auto& [kind, count] : {std::pair{xls_segments::kMoveTo, 1},
+                                      {xls_segments::kLineTo, 2},
+                                      {xls_segments::kClose, 1},
+                                      {xls_segments::kEnd, 1}}) {
+        segments.Add(_tagShapeSegment{kind, static_cast<uint16_t>(count), 0});
+    }
+    freeform->setOwnGeometry(BRect(0, 0, 1000, 1000), vertices, segments);
+    auto* art = Place(b.sheet, new xlsShape(b.sheet), "Art", 12, 10, 14, 12);
+    art->setShapeType(136);
+    art->setText(BString("Art"));
+    art->getBrush()->setPattern(1);
+    art->getBrush()->setFillColor(0x010000FF);  // red, as an RGB value
+    const std::string path = Path("objects.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    const std::string drawing = Judge("part " + path + " xl/drawings/drawing1.xml");
+    EXPECT_EQ(drawing.find("Chart"), std::string::npos) << drawing;
+    EXPECT_EQ(drawing.find("graphicFrame"), std::string::npos) << drawing;
+    EXPECT_NE(drawing.find("name=\"First\""), std::string::npos) << drawing;
+    EXPECT_EQ(Judge("part " + path + " xl/drawings/_rels/drawing1.xml.rels").find("rId2"), std::string::npos);
+    for (const char* element :
+         {"<a:blip r:embed=\"rId1\" cstate=\"print\"></a:blip>", "<a:prstGeom prst=\"leftRightRibbon\">",
+          "<a:lin ang=\"13500000\" scaled=\"0\">",
+          "<a:bodyPr vertOverflow=\"clip\" wrap=\"square\" rtlCol=\"0\" anchor=\"ctr\">",
+          "<a:pPr algn=\"ctr\"></a:pPr><a:r><a:rPr lang=\"ko-KR\" altLang=\"en-US\" sz=\"1000\"></a:rPr>"
+          "<a:t>one</a:t></a:r></a:p><a:p>",
+          "<a:t>two</a:t>", "name=\"Rectangle 6\"",
+          "<a:path w=\"1000\" h=\"1000\"><a:moveTo><a:pt x=\"0\" y=\"1000\"></a:pt></a:moveTo><a:lnTo><a:pt x=\"500\" "
+          "y=\"0\"></a:pt></a:lnTo><a:lnTo><a:pt x=\"1000\" y=\"1000\"></a:pt></a:lnTo><a:close></a:close></a:path>",
+          "<a:prstGeom "
+          "prst=\"rect\"><a:avLst></a:avLst></a:prstGeom><a:noFill></a:noFill><a:ln><a:noFill></a:noFill></a:ln>"
+          "</xdr:spPr><xdr:txBody><a:bodyPr vertOverflow=\"clip\" wrap=\"square\" rtlCol=\"0\" "
+          "anchor=\"t\"><a:prstTxWarp "
+          "prst=\"textPlain\">",
+          "<a:solidFill><a:srgbClr val=\"FF0000\"></a:srgbClr></a:solidFill></a:rPr><a:t>Art</a:t>"}) {
+        EXPECT_NE(drawing.find(element), std::string::npos) << element << "\n" << drawing;
+    }
+    const std::string parts = Judge("parts " + path);
+    EXPECT_NE(parts.find("xl/drawings/drawing1.xml\n"), std::string::npos) << parts;
+    EXPECT_EQ(parts.find("chart"), std::string::npos) << parts;
+    base_testing::ScratchFolder converted;
+    ConvertToFods(converted, {path});
+    const std::string shapes = Judge("office-shapes " + converted.path() + "/objects.fods");
+    EXPECT_NE(shapes.find("path=M 0 1000 L 500 0 1000 1000 Z N"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("ooxml-leftRightRibbon"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("frame image"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("fill=gradient"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find(" one/two\n"), std::string::npos) << shapes;
+}
+
 TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
 {
-    // A book of every part: its links and calculation chain, a metafile inflated and a
-    // bitmap encoded as PNG are more parts to fail.
+    // A book of every part: its links and calculation chain, a metafile inflated, a bitmap
+    // encoded as PNG and a drawing are more parts to fail.
     OpenedPackage opened(LinkedBook());
     xlsxBook* book = opened.book;
     book->getSheet(0)->getCell(0, 1)->setFormulaErr(BString("=[3]Gone!A1"));
@@ -406,6 +591,9 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
     book->getSheet(1)->setNumber(0, 0, 3);
     book->getSheet(0)->setBGImageIndex(AddPicture(*book, Deflated(Wmf()), 0x216));
     book->getSheet(1)->setBGImageIndex(AddPicture(*book, TwoByTwoDib(), 0x7A8));
+    // A drawing of a shape and a picture: the drawing and its relationships are more parts.
+    PlaceShape(book->getSheet(1), 3, "Oval", 1, 1);
+    PlacePicture(book->getSheet(1), book->getSheet(1)->getBGImageIndex(), "Dib", 4, 1);
     base_testing::ScratchFolder temporary;
     static const std::string engineTemporary = TqGetTempPath();
     const std::string sweptTemporary = temporary.path() + "/";
@@ -434,9 +622,10 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             if (!failed || result == 1) {
                 EXPECT_EQ(result, 1);
                 const std::string parts = Judge("parts " + path);
-                for (const char* part : {"xl/calcChain.xml", "xl/externalLinks/_rels/externalLink2.xml.rels",
-                                         "xl/externalLinks/externalLink2.xml", "xl/media/image1.wmf",
-                                         "xl/media/image2.png", "xl/worksheets/sheet2.xml"}) {
+                for (const char* part :
+                     {"xl/calcChain.xml", "xl/drawings/drawing1.xml", "xl/drawings/_rels/drawing1.xml.rels",
+                      "xl/externalLinks/_rels/externalLink2.xml.rels", "xl/externalLinks/externalLink2.xml",
+                      "xl/media/image1.wmf", "xl/media/image2.png", "xl/worksheets/sheet2.xml"}) {
                     EXPECT_NE(parts.find(std::string(part) + "\n"), std::string::npos) << part;
                 }
             } else {

@@ -15,7 +15,9 @@
 class CTqXmlElement;
 class CTqXmlPackage;
 class CTqXmlWriter;
+class CXlsxShapeWriter;
 class xls2007ExternalLink;
+class xlsGRObject;
 class xlsBook;
 class xlsSheet;
 class xlsSheetViewInfo;
@@ -24,8 +26,8 @@ class xlsSheetViewInfo;
 struct _XlsxRelItem {
     int sheetId = 0;
     int imageIndex = 0;
-    // The model's kind of the picture, then the media type chosen for it (1 JPEG, 3 PNG,
-    // 9 TIFF, 10 WMF, 11 EMF, 0 none).
+    // The model's kind of the picture, then the media type chosen for it (1 JPEG, 2 GIF,
+    // 3 PNG, 9 TIFF, 10 WMF, 11 EMF, 0 none).
     int imageType = 0;
     std::string fileName;  // "image%d" and the extension
     std::string relationId;
@@ -93,6 +95,10 @@ public:
     int createExternalLinkRel(int number);
     int createExternalLink(int number);
     int createContentTypes();
+    // The drawing of sheet `index` and its relationships, when it has objects to save.
+    int createDrawings(int index);
+    int createDrawingObjectRel(int index, int number);
+    int createDrawingObject(int index, int number);
 
     // The relationship of a sheet to a picture, numbered `relation`; null when the sheet
     // already has one to it, or the picture cannot be saved.
@@ -129,6 +135,17 @@ private:
     int createSheetNames(const xls2007ExternalLink& link, CTqXmlElement* externalBook);
     int createSheetDataSet(const xls2007ExternalLink& link, CTqXmlElement* externalBook);
     int createCalcChain();
+
+    // Whether a drawing holds the object: not deleted, not a chart or a control, and a
+    // picture only with a picture the package can hold.
+    bool savesObject(xlsGRObject& object);
+    bool hasDrawing(xlsSheet& sheet);
+    // The sheet's drawing number, counted over the sheets with one; 0 for none.
+    int drawingNumber(int index);
+    int drawingCount();
+    int createAnchorElement(CXlsxShapeWriter& shapes, xlsGRObject& object, CTqXmlElement* drawing);
+    // The relationship id a drawing or sheet gave the picture; empty for none.
+    std::string getImageRelID(int sheetId, int imageIndex) const;
 
     // A pane of a frozen view: its name, whether the view has it, and its first cell.
     struct PaneSelection {
