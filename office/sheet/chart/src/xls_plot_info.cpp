@@ -7,6 +7,7 @@
 #include "sheetchart/xls_line_plot_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
+#include "sheetchart/xls_surface_plot_info.h"
 
 namespace {
 
