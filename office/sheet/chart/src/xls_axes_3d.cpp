@@ -49,11 +49,10 @@ bool xlsAxesInfo::get3DAxis(xlsWndDC* /*dc*/)
     const int H = m_height;
     // The series stand one behind the other along a depth axis unless they share one row
     // (clustered, stacked) or make one surface.
-    const bool depthAxis = plot->zAxis != nullptr && type != xlsChartType::kSurface && !view.clustered &&
-                           !plot->stacked && !plot->percent;
+    const bool depthAxis =
+        plot->zAxis != nullptr && type != xlsChartType::kSurface && !view.clustered && !plot->stacked && !plot->percent;
     int S = axisPlotInfo != nullptr ? axisPlotInfo->getSize() : plot->getSeriesCount();
-    const xlsCategoryScale* depthScale =
-        depthAxis ? dynamic_cast<xlsCategoryScale*>(plot->zAxis->getScale()) : nullptr;
+    const xlsCategoryScale* depthScale = depthAxis ? dynamic_cast<xlsCategoryScale*>(plot->zAxis->getScale()) : nullptr;
     if (depthScale != nullptr && !depthScale->doCrossBetween()) {
         S -= 1;
     }

@@ -77,8 +77,8 @@ void xlsChart3D::init(xlsPlot* owner, int originX, int originY)
     cosR = std::cos(-static_cast<float>(r) * kDegree);
     minZ = 0;
     scale = 1.0f;
-    const bool surface = plot != nullptr && plot->getChart() != nullptr &&
-                         plot->getChart()->getChartType() == xlsChartType::kSurface;
+    const bool surface =
+        plot != nullptr && plot->getChart() != nullptr && plot->getChart()->getChartType() == xlsChartType::kSurface;
     light = surface ? _Vertex3d{-1, -1, -0.2f} : _Vertex3d{0.1f, -0.3f, 2.8f};
     light.normalize();
 }
@@ -247,8 +247,8 @@ bool xlsChart3D::getVisibleDark(const _Vertex3d* normal, xlsWindowDC* dc, bool c
     return true;
 }
 
-void xlsChart3D::DrawPoly(xlsWindowDC* dc, const tagBPoint* points, int count, const xlsBrush* brush,
-                          const xlsPen* pen, const _Vertex3d* normal, bool rotateNormal, bool cull)
+void xlsChart3D::DrawPoly(xlsWindowDC* dc, const tagBPoint* points, int count, const xlsBrush* brush, const xlsPen* pen,
+                          const _Vertex3d* normal, bool rotateNormal, bool cull)
 {
     if (dc == nullptr || points == nullptr || count < 2) {
         return;

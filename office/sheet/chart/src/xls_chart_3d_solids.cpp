@@ -104,8 +104,8 @@ _Vertex3d xlsChart3D::capNormal(bool top) const
     return n;
 }
 
-void xlsChart3D::DrawRings(xlsWindowDC* dc, const tagBPoint* baseRing, const tagBPoint* topRing,
-                           const _Vertex3d* model, bool baseCap, bool topCap, const xlsBrush* brush, const xlsPen* pen)
+void xlsChart3D::DrawRings(xlsWindowDC* dc, const tagBPoint* baseRing, const tagBPoint* topRing, const _Vertex3d* model,
+                           bool baseCap, bool topCap, const xlsBrush* brush, const xlsPen* pen)
 {
     // model: the scaled base ring (5 points) then the top ring, for the faces' normals.
     xls3DStyles::use(dc, brush, pen);

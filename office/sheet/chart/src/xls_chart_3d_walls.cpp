@@ -23,15 +23,20 @@ tagBPoint Between(const tagBPoint& a, const tagBPoint& b, int i, int count)
     return {(a.x * (count - i) + b.x * i) / count, (a.y * (count - i) + b.y * i) / count};
 }
 
-}  // namespace
-
-namespace {
-
-// A face of the box between four of its device corners, in the context's styles.
+// A face of the box between four of its device corners, in the context's styles; a face
+// without a fill is its outline.
 void DrawFace(xlsWindowDC* dc, const tagBPoint* corners, const Face& face)
 {
     const tagBPoint points[4] = {corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]};
-    dc->polygon(points, 4, true);
+    if (dc->getFillStyle().getPattern() != 0) {
+        dc->polygon(points, 4, true);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const tagBPoint& a = points[i];
+        const tagBPoint& b = points[(i + 1) % 4];
+        dc->drawLine(a.x, a.y, b.x, b.y);
+    }
 }
 
 }  // namespace
@@ -104,7 +109,7 @@ void xlsChart3D::DrawGridY(xlsWindowDC* dc, const xlsPen* pen, int count, bool s
     }
     dc->getLineStyle() = *pen;
     // Lines between the points i / count along two edges, each edge given as (from, to).
-    auto lines = [&](const int (&a)[2], const int (&b)[2]) {
+    auto lines = [&](const int(&a)[2], const int(&b)[2]) {
         for (int i = 0; i <= count; ++i) {
             const tagBPoint p = Between(deviceCorners[a[0]], deviceCorners[a[1]], i, count);
             const tagBPoint q = Between(deviceCorners[b[0]], deviceCorners[b[1]], i, count);

@@ -96,8 +96,8 @@ void xlsBarSeriesInfo::layout3D(xlsWindowDC* /*dc*/)
         const float top = InRange(values[1], *box);
         _Vertex3d& front = vertices3D[static_cast<size_t>(i)];
         _Vertex3d& back = vertices3D[static_cast<size_t>(i + n)];
-        front = vertical ? _Vertex3d{across, base, static_cast<float>(z)}
-                         : _Vertex3d{base, across, static_cast<float>(z)};
+        front =
+            vertical ? _Vertex3d{across, base, static_cast<float>(z)} : _Vertex3d{base, across, static_cast<float>(z)};
         back = vertical ? _Vertex3d{across, top, static_cast<float>(z)} : _Vertex3d{top, across, static_cast<float>(z)};
     }
 }

@@ -176,8 +176,8 @@ void xlsSurfacePlotInfo::ZBuffering(xlsChart3D* projection, const std::vector<_V
     std::vector<_Vertex3d> turned(static_cast<size_t>(count));
     projection->Scale(vertices->data(), count, turned.data());
     projection->Rotate(turned.data(), count, turned.data(), false);
-    const float e = static_cast<float>(
-        std::max({projection->getWidth(), projection->getHeight(), projection->getDepth()}));
+    const float e =
+        static_cast<float>(std::max({projection->getWidth(), projection->getHeight(), projection->getDepth()}));
     const _Vertex3d viewer{0, 0, -10 * e};
     std::vector<float> distance(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -189,7 +189,8 @@ void xlsSurfacePlotInfo::ZBuffering(xlsChart3D* projection, const std::vector<_V
         float middle;
     };
     auto keyOf = [&](size_t t) {
-        float d[3] = {distance[static_cast<size_t>(triangles[3 * t])], distance[static_cast<size_t>(triangles[3 * t + 1])],
+        float d[3] = {distance[static_cast<size_t>(triangles[3 * t])],
+                      distance[static_cast<size_t>(triangles[3 * t + 1])],
                       distance[static_cast<size_t>(triangles[3 * t + 2])]};
         std::sort(d, d + 3);
         return Key{d[2], d[1]};

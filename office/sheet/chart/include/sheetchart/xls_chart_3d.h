@@ -74,8 +74,8 @@ public:
                    float stackMax, const xlsBrush* brush, const xlsPen* pen);
     void Draw3DCylinder(xlsWindowDC* dc, _Vertex3d base, _Vertex3d top, float halfWidth, float halfDepth,
                         float stackMin, float stackMax, const xlsBrush* brush, const xlsPen* pen);
-    void Draw3DPyramid(xlsWindowDC* dc, _Vertex3d base, _Vertex3d top, float halfWidth, float halfDepth,
-                       float stackMin, float stackMax, const xlsBrush* brush, const xlsPen* pen);
+    void Draw3DPyramid(xlsWindowDC* dc, _Vertex3d base, _Vertex3d top, float halfWidth, float halfDepth, float stackMin,
+                       float stackMax, const xlsBrush* brush, const xlsPen* pen);
     void Draw3DCone(xlsWindowDC* dc, _Vertex3d base, _Vertex3d top, float halfWidth, float halfDepth, float stackMin,
                     float stackMax, const xlsBrush* brush, const xlsPen* pen);
     // A line's ribbon and an area's solid along the points, halfDepth before and behind them.
