@@ -111,9 +111,8 @@ TEST_F(Chart3D, AnObliqueViewTurnsHalfAsFarAndNeverPastAQuarter)
         int turned, raised;
     };
     const Case cases[] = {
-        {20, 15, false, 10, 7},   {200, 15, false, -10, 7}, {300, -15, false, -30, -7},
-        {91, 0, false, 44, 0},    {270, 0, false, -45, 0},  {360, 90, false, 180, 45},
-        {20, 15, true, 20, 15},   {200, 15, true, 200, 15},
+        {20, 15, false, 10, 7},  {200, 15, false, -10, 7},  {300, -15, false, -30, -7}, {91, 0, false, 44, 0},
+        {270, 0, false, -45, 0}, {360, 90, false, 180, 45}, {20, 15, true, 20, 15},     {200, 15, true, 200, 15},
     };
     for (const Case& c : cases) {
         view(c.rotation, c.elevation, c.perspective);
@@ -254,7 +253,7 @@ TEST_F(Chart3D, AnEdgeMeetsALevelBetweenItsEnds)
         float x;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {10, 10, 0}, 5, true, 5},  {{10, 10, 0}, {0, 0, 0}, 2.5f, true, 2.5f},
+        {{0, 0, 0}, {10, 10, 0}, 5, true, 5},   {{10, 10, 0}, {0, 0, 0}, 2.5f, true, 2.5f},
         {{0, 0, 0}, {10, 10, 0}, 12, false, 0}, {{0, 4, 0}, {10, 4, 0}, 4, false, 0},
         {{0, 0, 0}, {10, 10, 0}, 10, true, 10},
     };
@@ -277,9 +276,8 @@ TEST_F(Chart3D, TheFarthestTriangleIsDrawnFirst)
     box.setValueRange(0, 100);
     xlsSurfacePlotInfo info(nullptr);
     // Triangle 0 at the front, triangle 1 at the back, triangle 2 in between.
-    const std::vector<_Vertex3d> vertices = {{0, 50, -50}, {10, 50, -50}, {0, 60, -50}, {0, 50, 50},
-                                             {10, 50, 50}, {0, 60, 50},   {0, 50, 0},   {10, 50, 0},
-                                             {0, 60, 0}};
+    const std::vector<_Vertex3d> vertices = {{0, 50, -50}, {10, 50, -50}, {0, 60, -50}, {0, 50, 50}, {10, 50, 50},
+                                             {0, 60, 50},  {0, 50, 0},    {10, 50, 0},  {0, 60, 0}};
     std::vector<int> triangles = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     info.ZBuffering(&box, &vertices, triangles);
     EXPECT_EQ(triangles, (std::vector<int>{3, 4, 5, 6, 7, 8, 0, 1, 2}));
