@@ -151,12 +151,9 @@ void xlsChart3D::Draw3DBox(xlsWindowDC* dc, _Vertex3d base, _Vertex3d top, float
               Same(t, stackMin) || Same(t, stackMax), brush, pen);
 }
 
-void xlsChart3D::Draw3DPyramid(xlsWindowDC* dc, _Vertex3d base, _Vertex3d top, float halfWidth, float halfDepth,
-                               float stackMin, float stackMax, const xlsBrush* brush, const xlsPen* pen)
+bool xlsChart3D::TaperedRings(xlsWindowDC* dc, _Vertex3d base, _Vertex3d top, float halfWidth, float halfDepth,
+                              float stackMin, float stackMax, int count, tagBPoint* rings, _Vertex3d* frustum)
 {
-    if (dc == nullptr) {
-        return;
-    }
     const float b = valueOf(base);
     const float t = valueOf(top);
     const bool negative = std::max(b, t) <= 0 && std::min(b, t) < 0;
@@ -164,33 +161,49 @@ void xlsChart3D::Draw3DPyramid(xlsWindowDC* dc, _Vertex3d base, _Vertex3d top, f
     const float apexValue = negative ? stackMin : (getPlot() != nullptr && getPlot()->percent ? 100.0f : stackMax);
     const float span = std::fabs(apexValue - floor);
     if (span < kEqual) {
-        return;
+        return false;
     }
-    // The full pyramid's square and apex; the segment is the frustum cut from it.
-    _Vertex3d model[kSquareRing + 2];
+    // The full solid's ring at the axis's base and its apex; the segment is the frustum cut
+    // from it at its two values.
+    std::vector<_Vertex3d> model(static_cast<size_t>(count) + 2);
     _Vertex3d foot = base;
     setValue(foot, floor);
-    ring(foot, halfWidth, halfDepth, kSquareRing, model);
-    model[kSquareRing + 1] = foot;
-    setValue(model[kSquareRing + 1], apexValue);
-    tagBPoint device[kSquareRing + 2];
-    toDevice(dc, model, kSquareRing + 2, device);
-    _Vertex3d scaled[kSquareRing + 2];
-    Scale(model, kSquareRing + 2, scaled);
-    const float fb = std::fabs(b - floor) / span;
-    const float ft = std::fabs(t - floor) / span;
-    tagBPoint rings[2 * (kSquareRing + 1)];
-    _Vertex3d frustum[2 * (kSquareRing + 1)];
-    for (int k = 0; k <= kSquareRing; ++k) {
-        rings[k] = Toward(device[k], device[kSquareRing + 1], fb);
-        rings[kSquareRing + 1 + k] = Toward(device[k], device[kSquareRing + 1], ft);
-        for (const auto& [at, fraction] : {std::pair{k, fb}, std::pair{kSquareRing + 1 + k, ft}}) {
-            const _Vertex3d& from = scaled[k];
-            const _Vertex3d& apex = scaled[kSquareRing + 1];
-            frustum[at] = {from.x + (apex.x - from.x) * fraction, from.y + (apex.y - from.y) * fraction,
-                           from.z + (apex.z - from.z) * fraction};
+    ring(foot, halfWidth, halfDepth, count, model.data());
+    model[static_cast<size_t>(count) + 1] = foot;
+    setValue(model[static_cast<size_t>(count) + 1], apexValue);
+    std::vector<tagBPoint> device(model.size());
+    toDevice(dc, model.data(), static_cast<int>(model.size()), device.data());
+    std::vector<_Vertex3d> scaled(model.size());
+    Scale(model.data(), static_cast<int>(model.size()), scaled.data());
+    const tagBPoint& apexPoint = device.back();
+    const _Vertex3d& apex = scaled.back();
+    const float fractions[2] = {std::fabs(b - floor) / span, std::fabs(t - floor) / span};
+    for (int side = 0; side < 2; ++side) {
+        const float f = fractions[side];
+        for (int k = 0; k <= count; ++k) {
+            const size_t at = static_cast<size_t>(side * (count + 1) + k);
+            const _Vertex3d& from = scaled[static_cast<size_t>(k)];
+            rings[at] = Toward(device[static_cast<size_t>(k)], apexPoint, f);
+            if (frustum != nullptr) {
+                frustum[at] = {from.x + (apex.x - from.x) * f, from.y + (apex.y - from.y) * f,
+                               from.z + (apex.z - from.z) * f};
+            }
         }
     }
+    return true;
+}
+
+void xlsChart3D::Draw3DPyramid(xlsWindowDC* dc, _Vertex3d base, _Vertex3d top, float halfWidth, float halfDepth,
+                               float stackMin, float stackMax, const xlsBrush* brush, const xlsPen* pen)
+{
+    tagBPoint rings[2 * (kSquareRing + 1)];
+    _Vertex3d frustum[2 * (kSquareRing + 1)];
+    if (dc == nullptr ||
+        !TaperedRings(dc, base, top, halfWidth, halfDepth, stackMin, stackMax, kSquareRing, rings, frustum)) {
+        return;
+    }
+    const float b = valueOf(base);
+    const float t = valueOf(top);
     DrawRings(dc, rings, rings + kSquareRing + 1, frustum, Same(b, stackMin) || Same(b, stackMax),
               Same(t, stackMin) || Same(t, stackMax), brush, pen);
 }
@@ -286,37 +299,18 @@ void xlsChart3D::Draw3DCylinder(xlsWindowDC* dc, _Vertex3d base, _Vertex3d top, 
 void xlsChart3D::Draw3DCone(xlsWindowDC* dc, _Vertex3d base, _Vertex3d top, float halfWidth, float halfDepth,
                             float stackMin, float stackMax, const xlsBrush* brush, const xlsPen* pen)
 {
-    if (dc == nullptr) {
+    tagBPoint rings[2 * (kRoundRing + 1)];
+    if (dc == nullptr ||
+        !TaperedRings(dc, base, top, halfWidth, halfDepth, stackMin, stackMax, kRoundRing, rings, nullptr)) {
         return;
     }
     xls3DStyles::use(dc, brush, pen);
     const float b = valueOf(base);
     const float t = valueOf(top);
-    const bool negative = std::max(b, t) <= 0 && std::min(b, t) < 0;
-    const float floor = negative || valueMin < 0 ? 0.0f : static_cast<float>(valueMin);
-    const float apexValue = negative ? stackMin : (getPlot() != nullptr && getPlot()->percent ? 100.0f : stackMax);
-    const float span = std::fabs(apexValue - floor);
-    if (span < kEqual) {
-        return;
-    }
-    _Vertex3d model[kRoundRing + 2];
-    _Vertex3d foot = base;
-    setValue(foot, floor);
-    ring(foot, halfWidth, halfDepth, kRoundRing, model);
-    model[kRoundRing + 1] = foot;
-    setValue(model[kRoundRing + 1], apexValue);
-    tagBPoint device[kRoundRing + 2];
-    toDevice(dc, model, kRoundRing + 2, device);
-    const float fb = std::fabs(b - floor) / span;
-    const float ft = std::fabs(t - floor) / span;
-    tagBPoint rings[2 * (kRoundRing + 1)];
-    for (int k = 0; k <= kRoundRing; ++k) {
-        rings[k] = Toward(device[k], device[kRoundRing + 1], fb);
-        rings[kRoundRing + 1 + k] = Toward(device[k], device[kRoundRing + 1], ft);
-    }
     const bool baseCap = Same(b, stackMin) || Same(b, stackMax);
     const bool topCap = Same(t, stackMin) || Same(t, stackMax);
-    const bool up = ft >= fb;
+    // The ring nearer the apex is the segment's top, whichever way its values run.
+    const bool up = std::fabs(t) >= std::fabs(b);
     DrawRound(dc, up ? rings : rings + kRoundRing + 1, up ? rings + kRoundRing + 1 : rings, up ? baseCap : topCap,
               up ? topCap : baseCap, kConeShade);
 }

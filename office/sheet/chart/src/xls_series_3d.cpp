@@ -228,10 +228,8 @@ bool xlsLineSeriesInfo::draw3D(xlsWindowDC* dc)
     if (box == nullptr || vertices3D.empty()) {
         return false;
     }
-    // The ribbon is filled in the line's colour.
-    const int32_t colour = dc->getLineStyle().getColor();
-    const xlsBrush ribbon(1, colour, colour, false);
-    box->Draw3DLine(dc, vertices3D, static_cast<int>(vertices3D.size()), static_cast<float>(halfDepth3D), &ribbon,
-                    &dc->getLineStyle());
+    // The ribbon is filled with the series' fill and edged with its line.
+    box->Draw3DLine(dc, vertices3D, static_cast<int>(vertices3D.size()), static_cast<float>(halfDepth3D),
+                    &dc->getFillStyle(), &dc->getLineStyle());
     return true;
 }

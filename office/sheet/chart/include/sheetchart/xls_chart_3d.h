@@ -119,6 +119,11 @@ private:
     // are given, as boxes and pyramids draw them.
     void DrawRings(xlsWindowDC* dc, const tagBPoint* baseRing, const tagBPoint* topRing, const _Vertex3d* model,
                    bool baseCap, bool topCap, const xlsBrush* brush, const xlsPen* pen);
+    // A tapered segment's device rings (count + 1 points each, base then top) moved from the
+    // full solid's base toward its apex, and their scaled model points when asked; false
+    // when the solid has no height.
+    bool TaperedRings(xlsWindowDC* dc, _Vertex3d base, _Vertex3d top, float halfWidth, float halfDepth, float stackMin,
+                      float stackMax, int count, tagBPoint* rings, _Vertex3d* frustum);
     // A round segment's two device outlines (smoothed rings) joined into its side, with caps.
     void DrawRound(xlsWindowDC* dc, const tagBPoint* baseRing, const tagBPoint* topRing, bool baseCap, bool topCap,
                    int shadeLevel);
