@@ -1,4 +1,4 @@
-// A surface's triangles: each cut along the levels between its bands and every piece drawn in
+// A surface's triangles: each cut along the levels between its bands and every part drawn in
 // its band's colours, without the edges that would cross the surface's own grid.
 #include <algorithm>
 #include <cmath>
@@ -70,13 +70,13 @@ void xlsChart3D::DrawTriangle(xlsWindowDC* dc, const _Vertex3d* triangle, bool /
         const auto top = static_cast<float>(valueMin + slab * (k + 1));
         // The triangle's part between the two levels: its corners inside, and where its edges
         // cross the levels, in order round the triangle.
-        std::vector<_Vertex3d> piece;
+        std::vector<_Vertex3d> inSlab;
         int skip = -1;
         for (int i = 0; i < 3; ++i) {
             const _Vertex3d& a = triangle[i];
             const _Vertex3d& b = triangle[(i + 1) % 3];
             if (a.y >= bottom && a.y <= top) {
-                piece.push_back(a);
+                inSlab.push_back(a);
             }
             _Vertex3d low;
             _Vertex3d high;
@@ -86,24 +86,24 @@ void xlsChart3D::DrawTriangle(xlsWindowDC* dc, const _Vertex3d* triangle, bool /
             for (const bool first : {true, false}) {
                 const bool atLow = first == rising;
                 if (atLow && crossesLow && !(a.y == bottom || b.y == bottom)) {
-                    piece.push_back(low);
+                    inSlab.push_back(low);
                 } else if (!atLow && crossesHigh && !(a.y == top || b.y == top)) {
                     // The cut along the upper level is shared with the band above.
                     if (!rising) {
-                        skip = static_cast<int>(piece.size()) - 1;
+                        skip = static_cast<int>(inSlab.size()) - 1;
                     }
-                    piece.push_back(high);
+                    inSlab.push_back(high);
                     if (rising) {
-                        skip = static_cast<int>(piece.size()) - 1;
+                        skip = static_cast<int>(inSlab.size()) - 1;
                     }
                 }
             }
         }
-        if (piece.size() < 3) {
+        if (inSlab.size() < 3) {
             continue;
         }
-        std::vector<tagBPoint> device(piece.size());
-        toDevice(dc, piece.data(), static_cast<int>(piece.size()), device.data());
+        std::vector<tagBPoint> device(inSlab.size());
+        toDevice(dc, inSlab.data(), static_cast<int>(inSlab.size()), device.data());
         DrawPoly(dc, device.data(), static_cast<int>(device.size()), bands[static_cast<size_t>(k)], &normal, skip,
                  true);
     }

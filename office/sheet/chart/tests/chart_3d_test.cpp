@@ -267,6 +267,33 @@ TEST_F(Chart3D, AnEdgeMeetsALevelBetweenItsEnds)
     }
 }
 
+// A surface of one band outlines its grid's cells, never the diagonals that split them.
+TEST_F(Chart3D, OneBandLeavesOutTheCellsDiagonal)
+{
+    view(20, 15, false);
+    made->chart.setChartType(xlsChartType::kSurface);
+    xlsChart3D box(plot(), 200, 150);
+    box.Set3DAxis(200, 100, 200, 0, 0);
+    box.setValueRange(0, 10);
+    xlsBand band(0);
+    band.filled = false;
+    band.pen.set(xlsPen::kSolid, kRedFill, 20, false);
+    std::vector<xlsBand*> bands = {&band};
+    const _Vertex3d corners[3] = {{-50, 5, -50}, {50, 5, 50}, {50, 5, -50}};
+    box.DrawTriangle(dc.get(), corners, false, 1, bands);
+    tagBPoint device[3];
+    box.toDevice(nullptr, corners, 3, device);
+    auto middle = [&](int a, int b) {
+        return std::pair{(device[a].x + device[b].x) / 2, (device[a].y + device[b].y) / 2};
+    };
+    const auto [dx, dy] = middle(0, 1);
+    const auto [ex, ey] = middle(1, 2);
+    const auto [fx, fy] = middle(2, 0);
+    EXPECT_FALSE(Ink(dx, dy)) << "the diagonal is drawn";
+    EXPECT_TRUE(Ink(ex, ey) || Ink(ex, ey + 1) || Ink(ex + 1, ey));
+    EXPECT_TRUE(Ink(fx, fy) || Ink(fx, fy + 1) || Ink(fx + 1, fy));
+}
+
 TEST_F(Chart3D, TheFarthestTriangleIsDrawnFirst)
 {
     view(0, 0, false);
