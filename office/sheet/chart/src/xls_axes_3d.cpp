@@ -2,6 +2,8 @@
 // area's corners taken from the box's projected front (or back, seen from behind), and the
 // walls, floor and grid lines the projection draws under the series.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 
 #include "sheetchart/xls_axis.h"
@@ -18,6 +20,13 @@
 namespace {
 
 int ChartType(const xlsPlot* plot) { return plot->getChart() != nullptr ? plot->getChart()->getChartType() : -1; }
+
+// The ranges the chart format gives the 3-D view's percentages.
+constexpr int kLeastDepth = 20;
+constexpr int kMostDepth = 2000;
+constexpr int kLeastHeight = 5;
+constexpr int kMostHeight = 500;
+constexpr int kMostGapDepth = 500;
 
 bool IsOoxml(const xlsPlot* plot) { return plot->getChart() != nullptr && plot->getChart()->isOOXMLBook(); }
 
@@ -58,10 +67,15 @@ bool xlsAxesInfo::get3DAxis(xlsWndDC* /*dc*/)
     }
     S = std::max(S, 1);
     const int C = Categories(xInfo.get());
-    int L = vertical ? W : H;
-    int D = L * view.depthPercent / (C * 100);
-    int B = view.heightPercent * L / 100;
-    if (view.autoScaling && view.heightPercent == 100) {
+    // A file's percentages held to what the format allows, so that the box stays a box and
+    // its arithmetic inside the integers.
+    const int depthPercent = std::clamp<int>(view.depthPercent, kLeastDepth, kMostDepth);
+    const int heightPercent = std::clamp<int>(view.heightPercent, kLeastHeight, kMostHeight);
+    const int gapDepth = std::clamp<int>(view.gapDepth, 0, kMostGapDepth);
+    int L = std::max(vertical ? W : H, 1);
+    int D = static_cast<int>(int64_t{L} * depthPercent / (int64_t{C} * 100));
+    int B = static_cast<int>(int64_t{heightPercent} * L / 100);
+    if (view.autoScaling && heightPercent == 100) {
         B = vertical ? H : W;
     }
     if (type == xlsChartType::kArea && IsOoxml(plot)) {
@@ -69,21 +83,21 @@ bool xlsAxesInfo::get3DAxis(xlsWndDC* /*dc*/)
     }
     if ((type == xlsChartType::kColumn || type == xlsChartType::kBar) && !depthAxis) {
         const int v = view.clustered ? S : 1;
-        const double w = L * view.depthPercent * 0.01 / (C * (2 * v + 3));
-        D = static_cast<int>(2 * (w + w * view.gapDepth * 0.01));
+        const double w = L * depthPercent * 0.01 / (static_cast<double>(C) * (2 * v + 3));
+        D = static_cast<int>(2 * (w + w * gapDepth * 0.01));
         if (!view.perspective) {
             D *= 2;
         }
     }
     if (depthAxis) {
-        D = S * D;
+        D = static_cast<int>(std::min<int64_t>(int64_t{S} * D, INT32_MAX / 4));
     }
     if (type == xlsChartType::kSurface) {
         if (S == 1) {
-            D = L * view.depthPercent * view.gapDepth / (C * 10000);
+            D = static_cast<int>(int64_t{L} * depthPercent * gapDepth / (int64_t{C} * 10000));
         }
         if (IsOoxml(plot)) {
-            B = view.autoScaling && view.heightPercent == 100 ? H / 2 : B * 3 / 5;
+            B = view.autoScaling && heightPercent == 100 ? H / 2 : B * 3 / 5;
         }
     }
     const int valueLength = vertical ? H : W;

@@ -21,7 +21,17 @@ constexpr float kDegree = 0.017453289f;
 // The drawing context's shade level that leaves a colour as it is.
 constexpr int kUnshaded = 180;
 
-int32_t Round(float v) { return static_cast<int32_t>(v + 0.5f); }
+// Device coordinates are held far inside the integers: a point projected from behind the
+// viewer, or a box a file made enormous, must not overflow the conversion.
+constexpr float kFarthest = 1e8f;
+
+int32_t Round(float v)
+{
+    if (!std::isfinite(v)) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::clamp(v + 0.5f, -kFarthest, kFarthest));
+}
 
 }  // namespace
 

@@ -63,8 +63,13 @@ void xlsChart3D::DrawTriangle(xlsWindowDC* dc, const _Vertex3d* triangle, bool /
     const float lo = std::min({triangle[0].y, triangle[1].y, triangle[2].y});
     const float hi = std::max({triangle[0].y, triangle[1].y, triangle[2].y});
     const int last = std::min(bandCount, static_cast<int>(bands.size())) - 1;
-    const int from = std::clamp(static_cast<int>(std::floor((lo - valueMin) / slab + kAllowance)), 0, last);
-    const int to = std::clamp(static_cast<int>(std::floor((hi - valueMin) / slab - kAllowance)), from, last);
+    // The slab of a value, held to the bands before it becomes an integer.
+    auto slabOf = [&](double v, double allowance) {
+        const double at = std::floor((v - valueMin) / slab + allowance);
+        return std::isfinite(at) ? static_cast<int>(std::clamp(at, 0.0, static_cast<double>(last))) : 0;
+    };
+    const int from = slabOf(lo, kAllowance);
+    const int to = std::max(slabOf(hi, -kAllowance), from);
     for (int k = from; k <= to; ++k) {
         const auto bottom = static_cast<float>(valueMin + slab * k);
         const auto top = static_cast<float>(valueMin + slab * (k + 1));

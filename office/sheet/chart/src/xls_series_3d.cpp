@@ -44,6 +44,11 @@ float InRange(double value, const xlsChart3D& box)
 
 bool Stacked(const xlsPlot* plot) { return plot->stacked || plot->percent; }
 
+// The gap before and behind a row of solids, and between categories, as fractions of a
+// solid's depth and width (a file's negative gap taken as none).
+double GapDepth(const xlsPlot* plot) { return std::max<int>(plot->view3D.gapDepth, 0) / 100.0; }
+double CategoryGap(const xlsPlot* plot) { return std::max<int>(plot->categoryGapRatio, 0) / 100.0; }
+
 // Where point i of cats sits across the box of the width: its category's centre when the
 // axis crosses between categories, else on the category's line.
 float AlongCategories(float width, int i, int cats, bool between)
@@ -76,8 +81,8 @@ void xlsBarSeriesInfo::layout3D(xlsWindowDC* /*dc*/)
     const bool vertical = plotInfo->isVertical();
     const int cats = CategoryCount(plotInfo, series);
     const int m = std::max(plotInfo->getSize(), 1);
-    const double gap = plot->categoryGapRatio / 100.0;
-    const double gapDepth = plot->view3D.gapDepth / 100.0;
+    const double gap = CategoryGap(plot);
+    const double gapDepth = GapDepth(plot);
     const bool clustered = plot->view3D.clustered;
     const bool shared = Stacked(plot) || clustered;
     const double extent = vertical ? box->getWidth() : box->getHeight();
@@ -173,7 +178,7 @@ void xlsAreaSeriesInfo::layout3D(xlsWindowDC* /*dc*/)
     const int m = std::max(plotInfo->getSize(), 1);
     const double depth = box->getDepth();
     const double h = Stacked(plot) ? depth : depth / m;
-    halfDepth3D = h / ((plot->view3D.gapDepth / 100.0 + 1) * 2);
+    halfDepth3D = h / ((GapDepth(plot) + 1) * 2);
     const auto z = static_cast<float>(h * (Stacked(plot) ? 0.5 : index + 0.5) - depth / 2);
     const bool between = CrossesBetween(plotInfo, series);
     const auto width = static_cast<float>(box->getWidth());
@@ -211,7 +216,7 @@ void xlsLineSeriesInfo::layout3D(xlsWindowDC* /*dc*/)
     const int cats = CategoryCount(plotInfo, series);
     const int m = std::max(plotInfo->getSize(), 1);
     const double perSeries = static_cast<double>(box->getDepth()) / m;
-    halfDepth3D = perSeries / ((plot->view3D.gapDepth / 100.0 + 1) * 2);
+    halfDepth3D = perSeries / ((GapDepth(plot) + 1) * 2);
     const auto z = static_cast<float>(perSeries * (index + 0.5) - box->getDepth() / 2.0);
     const bool between = CrossesBetween(plotInfo, series);
     const auto width = static_cast<float>(box->getWidth());
