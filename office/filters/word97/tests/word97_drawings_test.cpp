@@ -405,3 +405,108 @@ TEST_F(Word97Open, DrawingDataCutOrOutsideTheTableStreamLeavesTheText)
 
 }  // namespace
 }  // namespace word97_testing
+
+namespace word97_testing {
+namespace {
+
+// Office drawing records of our own: a record of a type, instance and version around a body.
+std::string DrawingRecord(uint16_t type, uint16_t instance, uint8_t version, const std::string& body)
+{
+    std::string record(8, '\0');
+    Put16(record, 0, static_cast<uint16_t>((instance << 4) | version));
+    Put16(record, 2, type);
+    Put32(record, 4, static_cast<uint32_t>(body.size()));
+    return record + body;
+}
+
+std::string Words(std::initializer_list<uint32_t> values)
+{
+    std::string out;
+    for (const uint32_t v : values) {
+        out.append(4, '\0');
+        Put32(out, out.size() - 4, v);
+    }
+    return out;
+}
+
+constexpr uint8_t kContainer = 0xF;
+constexpr uint32_t kGroupFlag = 0x1, kChildFlag = 0x2, kPatriarchFlag = 0x4, kAnchored = 0x200;
+
+// A group `depth` groups deep around one rectangle, each member anchored over its group's
+// whole extent; the outermost group's id 2000.
+std::string NestedGroups(int depth)
+{
+    std::string inner = DrawingRecord(0xF004, 0, kContainer,
+                                      DrawingRecord(0xF00A, 1, 2, Words({3000, kChildFlag | kAnchored})) +
+                                          DrawingRecord(0xF00F, 0, 0, Words({0, 0, 1000, 1000})));
+    for (int level = depth - 1; level >= 0; --level) {
+        const uint32_t flags = kGroupFlag | kAnchored | (level > 0 ? kChildFlag : 0);
+        std::string group = DrawingRecord(0xF009, 0, 1, Words({0, 0, 1000, 1000})) +
+                            DrawingRecord(0xF00A, 0, 2, Words({2000u + static_cast<uint32_t>(level), flags}));
+        if (level > 0) {
+            group += DrawingRecord(0xF00F, 0, 0, Words({0, 0, 1000, 1000}));
+        }
+        inner = DrawingRecord(0xF003, 0, kContainer, DrawingRecord(0xF004, 0, kContainer, group) + inner);
+    }
+    const std::string patriarch =
+        DrawingRecord(0xF004, 0, kContainer, DrawingRecord(0xF00A, 0, 2, Words({1024, kGroupFlag | kPatriarchFlag})));
+    const std::string drawing = DrawingRecord(
+        0xF002, 0, kContainer,
+        DrawingRecord(0xF008, 1, 0, Words({3, 3001})) + DrawingRecord(0xF003, 0, kContainer, patriarch + inner));
+    const std::string group = DrawingRecord(0xF000, 0, kContainer, DrawingRecord(0xF006, 0, 0, Words({3001, 1, 3, 1})));
+    return group + std::string(1, '\0') + drawing;
+}
+
+// How deep groups nest in a frame, and the kinds at the bottom.
+int GroupDepth(const CFrame* frame, int& leafKind)
+{
+    int depth = 0;
+    while (frame != nullptr && frame->m_nType == CFrame::kGroup) {
+        ++depth;
+        frame = frame->getChildList()->getFirst();
+    }
+    leafKind = frame != nullptr ? frame->m_nType : -1;
+    return depth;
+}
+
+TEST_F(Word97Open, GroupsNestedDeepShowAsFarAsTheirRecordsAreWhole)
+{
+    // The drawings document's drawing data replaced by groups nested within one another
+    // around a rectangle, the first anchor naming the outermost: 20 deep are built whole; 40
+    // pass how deep the records' walk goes, so the innermost groups have no members and the
+    // group shows nothing, the text staying.
+    const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
+    for (const int depth : {20, 40}) {
+        Streams streams = ReadStreams(drawings.path);
+        std::string& word = streams["WordDocument"];
+        std::string& table = streams[(word[0x0B] & 0x02) != 0 ? "1Table" : "0Table"];
+        const std::string data = NestedGroups(depth);
+        Put32(word, 0x22A, static_cast<uint32_t>(table.size()));
+        Put32(word, 0x22E, static_cast<uint32_t>(data.size()));
+        table += data;
+        Put32(table, Get32(word, 0x1DA) + 4 * (drawings.anchors.size() + 1), 2000);
+        const std::string path = folder.path() + "/nested.doc";
+        WriteStreams(streams, path);
+        ASSERT_EQ(Open(path), 1) << depth;
+        ConvertAll();
+        const std::vector<const CFrame*> frames = DrawingFrames(doc);
+        EXPECT_FALSE(Paragraphs().empty()) << depth;
+        if (depth == 20) {
+            ASSERT_EQ(frames.size(), 1u);
+            int leaf = 0;
+            EXPECT_EQ(GroupDepth(frames[0], leaf), 20);
+            EXPECT_EQ(leaf, CFrame::kTextBox);
+            // Every group fills its parent: the rectangle is the outermost group's size.
+            const CFrame* bottom = frames[0];
+            while (bottom->m_nType == CFrame::kGroup) {
+                bottom = bottom->getChildList()->getFirst();
+            }
+            EXPECT_EQ(bottom->m_rcFrame.GetWidth(), frames[0]->m_rcFrame.GetWidth());
+        } else {
+            EXPECT_TRUE(frames.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace word97_testing
