@@ -34,6 +34,8 @@ constexpr int16_t kShapeTextBox = 202;
 constexpr int16_t kLastShapeType = 203;
 // The shape record's flags: mirrored left to right, turned upside down.
 constexpr uint32_t kFlipHorizontal = 0x40, kFlipVertical = 0x80;
+// The shape record's flag of a background shape: it lies behind the text.
+constexpr uint32_t kBackgroundShape = 0x400;
 // A frame standing in its line as a character.
 constexpr uint8_t kPlacementBits = 0x03;
 // FSPA placement: bx and by of the page and of the column or paragraph.
@@ -103,8 +105,8 @@ bool BFennikDoc::createDrawing(uint32_t at)
     CFSPA anchor;
     CMSShape* shape = nullptr;
     // A drawing in a text box's text would be the text box's own story again.
-    if (inTextBox || !reader.drawingAt(inHeader ? at - std::min(at, reader.headerBase()) : at, inHeader, anchor,
-                                       shape)) {
+    if (inTextBox ||
+        !reader.drawingAt(inHeader ? at - std::min(at, reader.headerBase()) : at, inHeader, anchor, shape)) {
         return false;
     }
     setDrawPosition(nullptr, anchor, *shape);
@@ -115,6 +117,9 @@ bool BFennikDoc::createDrawing(uint32_t at)
         return false;
     }
     setDrawingFrame(*frame, anchor);
+    if ((shape->m_nFlags & kBackgroundShape) != 0) {
+        frame->m_flags[0] |= kBehindTextBit;
+    }
     return anchorFrame(std::move(frame));
 }
 
@@ -258,7 +263,8 @@ std::vector<CFSPA> BFennikDoc::calcDrawGroupSize(const CFSPA& group, const CMSSh
     }
     // Scaled in each direction to the group's anchor, and moved to its corner.
     const int64_t width = std::max<int64_t>(right - left, 1), height = std::max<int64_t>(bottom - top, 1);
-    const int64_t groupWidth = int64_t{group.xaRight} - group.xaLeft, groupHeight = int64_t{group.yaBottom} - group.yaTop;
+    const int64_t groupWidth = int64_t{group.xaRight} - group.xaLeft,
+                  groupHeight = int64_t{group.yaBottom} - group.yaTop;
     auto x = [&](int32_t v) { return Clamped(group.xaLeft + (v - left) * groupWidth / width); };
     auto y = [&](int32_t v) { return Clamped(group.yaTop + (v - top) * groupHeight / height); };
     for (uint32_t i = 0; i < children->count(); ++i) {

@@ -156,6 +156,29 @@ TEST_F(Word97Open, AnAnchorNamingNoShapeShowsNone)
     EXPECT_EQ(frames[0]->m_nType, kDrawnShapes[1].kind);
 }
 
+TEST_F(Word97Open, ABackgroundShapeLiesBehindTheText)
+{
+    // The rectangle's shape record (FSP, 0xF00A, its id 1026) marked as a background shape.
+    const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
+    ASSERT_EQ(Open(drawings.path), 1);
+    ConvertAll();
+    ASSERT_EQ(DrawingFrames(doc)[0]->m_flags[0] & 0x02, 0) << "in front of the text as LibreOffice wrote it";
+    Streams streams = ReadStreams(drawings.path);
+    std::string& word = streams["WordDocument"];
+    std::string& table = streams[(word[0x0B] & 0x02) != 0 ? "1Table" : "0Table"];
+    const std::string fsp = std::string("\x0A\xF0\x08\x00\x00\x00\x02\x04", 8);
+    const size_t at = table.find(fsp, Get32(word, 0x22A));
+    ASSERT_NE(at, std::string::npos);
+    Put32(table, at + 10, Get32(table, at + 10) | 0x400);  // after the type, length and id
+    const std::string path = folder.path() + "/background.doc";
+    WriteStreams(streams, path);
+    ASSERT_EQ(Open(path), 1);
+    ConvertAll();
+    const std::vector<const CFrame*> frames = DrawingFrames(doc);
+    ASSERT_EQ(frames.size(), std::size(kDrawnShapes));
+    EXPECT_NE(frames[0]->m_flags[0] & 0x02, 0) << "behind the text";
+}
+
 // Each frame's box relative to the first member's, and its kind, depth first.
 void CollectMembers(const CFrame* group, const BRect& origin, std::vector<std::pair<int, BRect>>& out)
 {
