@@ -171,19 +171,10 @@ std::unique_ptr<CFrame> BFennikDoc::createImageFrame(const BRect& rect, bool)
 
 std::unique_ptr<CFrame> BFennikDoc::createDrawLine(const CMSShape& shape, const BRect& rect)
 {
-    std::unique_ptr<CFrame> frame(new CFrame());
-    auto* line = frame != nullptr ? new CDrawLine() : nullptr;
-    if (line == nullptr) {
-        memoryShort = true;
-        return nullptr;
-    }
-    frame->m_nType = CFrame::kLine;
-    frame->m_rcFrame = rect;
-    frame->setDrawObj(line);
     // Top-left to bottom-right; a flip swaps the ends' coordinates across it.
-    const bool leftward = (shape.m_nFlags & kFlipHorizontal) != 0, upward = (shape.m_nFlags & kFlipVertical) != 0;
-    const int32_t w = rect.GetWidth(), h = rect.GetHeight();
-    line->setCoordinate(BPoint(leftward ? w : 0, upward ? h : 0), BPoint(leftward ? 0 : w, upward ? 0 : h));
+    std::unique_ptr<CFrame> frame =
+        NewCornerLineFrame(rect, (shape.m_nFlags & kFlipHorizontal) != 0, (shape.m_nFlags & kFlipVertical) != 0);
+    memoryShort = memoryShort || frame == nullptr;
     return frame;
 }
 
