@@ -3,6 +3,7 @@
 // a group with its members fitted into it, a line, a picture frame, or the engine's preset
 // shape of the shape's type with the text of its text box.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -256,8 +257,15 @@ std::vector<CFSPA> BFennikDoc::calcDrawGroupSize(const CFSPA& group, const CMSSh
     const int64_t width = std::max<int64_t>(right - left, 1), height = std::max<int64_t>(bottom - top, 1);
     const int64_t groupWidth = int64_t{group.xaRight} - group.xaLeft,
                   groupHeight = int64_t{group.yaBottom} - group.yaTop;
-    auto x = [&](int32_t v) { return Clamped(group.xaLeft + (v - left) * groupWidth / width); };
-    auto y = [&](int32_t v) { return Clamped(group.yaTop + (v - top) * groupHeight / height); };
+    // Both factors reach 2^32: their product is taken in floating point.
+    auto fit = [](int32_t origin, int64_t offset, int64_t size, int64_t extent) {
+        const double at =
+            origin + static_cast<double>(offset) * static_cast<double>(size) / static_cast<double>(extent);
+        return static_cast<int32_t>(
+            std::clamp(std::floor(at), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    };
+    auto x = [&](int32_t v) { return fit(group.xaLeft, v - left, groupWidth, width); };
+    auto y = [&](int32_t v) { return fit(group.yaTop, v - top, groupHeight, height); };
     for (uint32_t i = 0; i < children->count(); ++i) {
         const CMSShape& child = *(*children)[i];
         CFSPA anchor = group;

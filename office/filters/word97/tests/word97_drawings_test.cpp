@@ -258,6 +258,10 @@ TEST_F(Word97Open, AGroupsMembersAreFittedIntoItsAnchor)
          {0, 0, 100, 100},
          {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
          {{0, 0, 100, 100}}},
+        {"a group and members of the whole range: their products do not overflow",
+         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+         {{INT32_MIN, INT32_MIN, 0, 0}, {0, 0, INT32_MAX, INT32_MAX}},
+         {{INT32_MIN, INT32_MIN, 0, 0}, {0, 0, INT32_MAX, INT32_MAX}}},
     };
     for (const auto& c : cases) {
         CMSShape group;
