@@ -234,6 +234,16 @@ void ListParagraphs(const FennikDoc* doc, const CLine* first, std::vector<std::s
 
 }  // namespace
 
+std::vector<std::string> FrameParagraphs(const FennikDoc* doc, const CFrame* frame)
+{
+    std::vector<std::string> out;
+    const CLineList* lines = const_cast<CFrame*>(frame)->lineList();
+    if (lines != nullptr) {
+        ListParagraphs(doc, lines->getFirst(), out, 0);
+    }
+    return out;
+}
+
 std::vector<const CBCell*> TableCells(const CFrame* frame)
 {
     std::vector<const CBCell*> cells;
