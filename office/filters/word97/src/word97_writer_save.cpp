@@ -33,19 +33,11 @@ int convFennikToWord(FennikDoc& doc, const BString& target, const void* saveEven
         if (TqReplaceFile(temporary.name(), target.latin1()) != 0) {
             return 0;
         }
+        // The document follows the saved file (the save frame's step). Its pictures hold
+        // their bytes, so none reads the old file and none needs telling of the new one.
         temporary.Placed();
-        return setDataInfoAfterFileSave(doc, target);
+        return 1;
     });
-}
-
-int setDataInfoAfterFileSave(FennikDoc& doc, const BString& target)
-{
-    // The document is the saved file's from now on: a later save of it unchanged copies
-    // that file (not the one it was opened from, which lacks what the save wrote), and one
-    // onto it writes nothing. Its pictures hold their bytes, so none reads the old file.
-    doc.docType = kWord97Type;
-    doc.SetPathName(target);
-    return 1;
 }
 
 void RegisterWord97Writer() { FennikDoc::registerWriter(FennikDoc::kSaveWord97, WriteWord97); }

@@ -42,6 +42,7 @@ bool SaveUnchanged(FennikDoc& doc, const std::string& target, int32_t ownType, i
 // shortcut (SaveUnchanged, `ownType` its file type), what a page-by-page open has not read
 // yet read first, then `write`, which makes the file in the temporary `guard` and puts it in
 // the target's place (marking it placed) and answers 1, or 0 with the target as it was.
+// A document written so is the target's from then on: its path the target, its type `ownType`.
 // The error word: 1 when saved; -17 (or the code the writer set) when not; -1 for a failed
 // step before the writer or an engine error, which goes on outwards (the save state then
 // FennikDoc::kSaveEnded). 1 when the target holds the document, else 0.

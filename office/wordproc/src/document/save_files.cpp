@@ -120,6 +120,19 @@ bool SaveUnchanged(FennikDoc& doc, const std::string& target, int32_t ownType, i
     return true;
 }
 
+namespace {
+
+// After a save that put the document in `target`: the document is that file's, of type
+// `type`. A later unchanged save copies the file it was saved to (not the one it was opened
+// from, which lacks what this save wrote), and one onto it writes nothing.
+void FollowSavedFile(FennikDoc& doc, const BString& target, int32_t type)
+{
+    doc.docType = type;
+    doc.SetPathName(target);
+}
+
+}  // namespace
+
 int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
             const std::function<int(TqSaveTemporary& guard)>& write)
 {
@@ -154,6 +167,7 @@ int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
                 doc.resultCode = kSaveNotReplaced;
             } else if (result != 0) {
                 doc.resultCode = 1;
+                FollowSavedFile(doc, target, ownType);
             }
         },
         [&](FennikPMTTryHelper& frame) {

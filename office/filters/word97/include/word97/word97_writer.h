@@ -42,9 +42,6 @@ void RegisterWord97Writer();
 // temporary could not be made, -17 the conversion failed, -18 a stream write failed, 16 the
 // compound file could not be written).
 int convFennikToWord(FennikDoc& doc, const BString& target, const void* saveEvent);
-// After a save that wrote `target`: the document's file is the target, of the Word 97 type.
-// Always 1.
-int setDataInfoAfterFileSave(FennikDoc& doc, const BString& target);
 
 // One character run: its characters and the text attribute and special kind they share; an
 // inline picture's run is its own, with its place in "Data".
