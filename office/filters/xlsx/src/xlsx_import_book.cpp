@@ -64,6 +64,26 @@ const FennikDrawingCompImporter::BCOfficeXThemeX* xlsxBook::theme() const
     return reader != nullptr ? reader->theme.get() : nullptr;
 }
 
+BCOfficeXFillStyle* xlsxBook::GetBgFillStyle(int index) const
+{
+    constexpr int kBackgroundStyles = 1000;
+    const auto* read = theme();
+    if (read == nullptr || index <= 0 || index == kBackgroundStyles) {
+        return nullptr;
+    }
+    const BCOfficeXFillStyleList* list =
+        index > kBackgroundStyles ? read->bgFillStyleList.get() : read->fillStyleList.get();
+    return list != nullptr ? list->GetFillStyle((index > kBackgroundStyles ? index - kBackgroundStyles : index) - 1)
+                           : nullptr;
+}
+
+BCOfficeXLineStyle* xlsxBook::GetThemeLineStyle(int index) const
+{
+    const auto* read = theme();
+    return read != nullptr && read->lineStyleList != nullptr && index > 0 ? read->lineStyleList->GetLineStyle(index - 1)
+                                                                          : nullptr;
+}
+
 int xlsxBook::Remapped(const std::vector<int>* table, int base, int index)
 {
     const int64_t slot = int64_t{index} - base;
