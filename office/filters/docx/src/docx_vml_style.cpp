@@ -12,6 +12,7 @@
 #include "docx/docx_conv.h"
 #include "docx/docx_para.h"
 #include "docx/docx_util.h"
+#include "ooxml/vml_drawing.h"
 #include "ebase/tq_units.h"
 #include "wordproc/line.h"
 
@@ -80,16 +81,7 @@ CDocxDrawTextBox& CDocxDrawStyle::textBoxRecord() { return DocxVmlMade(textBox);
 
 void CDocxDrawStyle::readStyleInfo(const char* text)
 {
-    const char* at = text != nullptr ? text : "";
-    while (*at != '\0') {
-        const char* end = std::strchr(at, ';');
-        end = end != nullptr ? end : at + std::strlen(at);
-        const char* colon = static_cast<const char*>(std::memchr(at, ':', static_cast<size_t>(end - at)));
-        if (colon != nullptr) {
-            convertStyleInfo(Trimmed(at, colon).c_str(), Trimmed(colon + 1, end).c_str());
-        }
-        at = *end == ';' ? end + 1 : end;
-    }
+    FennikVmlEachStyle(text, [this](const char* name, const char* value) { convertStyleInfo(name, value); });
 }
 
 void CDocxDrawStyle::convertStyleInfo(const char* name, const char* value)
