@@ -244,6 +244,7 @@ xlsGRObject* xlsxObjects::ConvertxlsxObjectToxlsObject(xlsxBook* book, BCOfficeX
 
 void xlsxObjects::ConvertReadObject(xlsxBook* book)
 {
+    AddOlePictures();
     int converted = 0;
     for (const std::unique_ptr<xlsxObject>& anchor : m_objects) {
         ++converted;

@@ -97,9 +97,8 @@ int RunFont(xlsxBook* book, BCOfficeXShape* shape, const BCOfficeXTextRunProp* p
     font->m_italic = properties != nullptr && properties->italic == 1;
     font->m_underline = properties != nullptr && properties->underline > kUnderlineNone;
     font->m_strikeout = properties != nullptr && properties->strike > kNoStrike;
-    int colour = properties != nullptr && properties->fill != nullptr
-                     ? xlsx::PaletteColour(book, properties->fill, false)
-                     : -1;
+    int colour =
+        properties != nullptr && properties->fill != nullptr ? xlsx::PaletteColour(book, properties->fill, false) : -1;
     if (colour < 0) {
         colour = xlsx::ReferenceColour(book, xlsx::StyleReference(shape, kSpStyleRefFont));
     }

@@ -9,7 +9,9 @@ of them (each book converted to a flat OpenDocument sheet), a line each:
 
 Books: shapes.xlsx (hand-made: text with runs and insets, WordArt, a custom geometry, an outer
 shadow, a shape formatted by its style's theme references only), textbox.xlsx (xlsxwriter: a
-text box with two paragraphs in a bold font).
+text box with two paragraphs in a bold font), ole.xlsx (hand-made: an OLE object named twice,
+as the newer form and its fallback, shown by the preview picture of its VML shape; LibreOffice
+is not asked about it).
 """
 import os
 import subprocess
@@ -113,6 +115,44 @@ def write_shapes(path):
             package.writestr(name, text)
 
 
+VML = ('<xml xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office" '
+       'xmlns:x="urn:schemas-microsoft-com:office:excel"><o:shapelayout v:ext="edit"><o:idmap v:ext="edit" data="1"/></o:shapelayout>'
+       '<v:shapetype id="_x0000_t75" coordsize="21600,21600" o:spt="75"/>'
+       '<v:shape id="_x0000_s1024" type="#_x0000_t75" style="position:absolute;width:10pt;height:10pt"/>'
+       '<v:shape id="_x0000_s1025" type="#_x0000_t75" style="position:absolute; margin-left:36pt;margin-top:18pt;width:72pt;height:48pt;z-index:1">'
+       '<v:imagedata o:relid="rIdPreview" o:title=""/><x:ClientData ObjectType="Pict"><x:SizeWithCells/>'
+       '<x:Anchor>\n 1, 15, 2, 10, 3, 31, 6, 9</x:Anchor><x:CF>Pict</x:CF></x:ClientData></v:shape></xml>')
+
+
+def write_ole(path):
+    from make_books import png_bytes
+    parts = dict(SHARED_PARTS)
+    parts["[Content_Types].xml"] = parts["[Content_Types].xml"].replace(
+        '<Default Extension="xml"', '<Default Extension="png" ContentType="image/png"/>'
+        '<Default Extension="vml" ContentType="application/vnd.openxmlformats-officedocument.vmlDrawing"/><Default Extension="xml"')
+    parts["xl/worksheets/sheet1.xml"] = (
+        '<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+        'xmlns:r="%s" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">'
+        '<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData><legacyDrawing r:id="rIdVml"/>'
+        '<oleObjects><mc:AlternateContent><mc:Choice Requires="x14"><oleObject progId="Package" shapeId="1025" r:id="rIdObject">'
+        '<objectPr defaultSize="0"><anchor moveWithCells="1"><from><xdr:col xmlns:xdr="x">1</xdr:col></from></anchor></objectPr>'
+        '</oleObject></mc:Choice><mc:Fallback><oleObject progId="Package" shapeId="1025" r:id="rIdObject"/></mc:Fallback>'
+        '</mc:AlternateContent><oleObject progId="Package" shapeId="2000" r:id="rIdObject"/></oleObjects></worksheet>' % RELS[:-1])
+    parts["xl/worksheets/_rels/sheet1.xml.rels"] = (
+        '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rIdVml" Type="%svmlDrawing" Target="../drawings/vmlDrawing1.vml"/>'
+        '<Relationship Id="rIdObject" Type="%spackage" Target="../embeddings/object1.bin"/></Relationships>' % (RELS, RELS))
+    parts["xl/drawings/vmlDrawing1.vml"] = VML
+    parts["xl/drawings/_rels/vmlDrawing1.vml.rels"] = (
+        '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rIdPreview" Type="%simage" Target="../media/image1.png"/></Relationships>' % RELS)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for name, text in parts.items():
+            package.writestr(name, text)
+        package.writestr("xl/media/image1.png", png_bytes())
+        package.writestr("xl/embeddings/object1.bin", b"not an object")
+
+
 def write_textbox(path):
     book = xlsxwriter.Workbook(path)
     sheet = book.add_worksheet("Box")
@@ -178,6 +218,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     write_shapes(os.path.join(folder, "shapes.xlsx"))
     write_textbox(os.path.join(folder, "textbox.xlsx"))
+    write_ole(os.path.join(folder, "ole.xlsx"))
     for book in ("shapes.xlsx", "textbox.xlsx"):
         judge(folder, book)
 

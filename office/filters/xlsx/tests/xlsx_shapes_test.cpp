@@ -19,6 +19,7 @@
 #include "sheetmodel/xls_pen.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shadow.h"
+#include "sheetshapes/xls_shape_picture_frame.h"
 #include "sheetshapes/xls_shape_scribble.h"
 #include "tools_common/run_command.h"
 #include "xlsx_fixture.h"
@@ -39,8 +40,8 @@ const ShapeBooks& MadeShapeBooks()
     static const ShapeBooks made = [] {
         ShapeBooks books;
         books.folder = xlsx_testing::MadeBooks().folder + "/shapes";
-        auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " XLSX_TESTS_DIR
-                                                "/make_shapes.py " + books.folder);
+        auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                                " " XLSX_TESTS_DIR "/make_shapes.py " + books.folder);
         EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
         std::istringstream text(outcome.out);
         std::string book;
@@ -221,6 +222,27 @@ TEST_F(ShapesTest, AShapeOfNoFormattingTakesItsStylesThemeFillLineAndFontColour)
     EXPECT_EQ(styled->getPen()->getWeight(), 40) << "line style 2: 25,400 EMU";
     EXPECT_EQ(Rgb(styled->getPen()->getColor()), 0xC0504D) << "in accent 2";
     EXPECT_EQ(Rgb(FontOfRun(styled, 0)->m_colour), 0xFFFFFF) << "the font reference's colour";
+}
+
+TEST_F(ShapesTest, AnOleObjectIsShownOnceByItsPreviewAtItsClientAnchor)
+{
+    Open("ole.xlsx");
+    ASSERT_EQ(objects.size(), 1u) << "named twice, one object; a shape the drawing lacks, none";
+    auto* preview = dynamic_cast<xlsShapePictureFrame*>(objects[0]);
+    ASSERT_NE(preview, nullptr);
+    const int image = preview->getBrush()->getImageIndex();
+    ASSERT_GE(image, 0);
+    ASSERT_NE(book->getImage(image), nullptr);
+    EXPECT_EQ(book->getImage(image)->m_kind, 0x6E0) << "the preview, a PNG";
+    const xlsPosRange& anchor = preview->getAnchor();
+    EXPECT_EQ(anchor.getCol1(), 1);
+    EXPECT_EQ(anchor.m_left, 15 * 16);
+    EXPECT_EQ(anchor.getRow1(), 2);
+    EXPECT_EQ(anchor.m_top, 10 * 16);
+    EXPECT_EQ(anchor.getCol2(), 3);
+    EXPECT_EQ(anchor.m_right, 31 * 16);
+    EXPECT_EQ(anchor.getRow2(), 6);
+    EXPECT_EQ(anchor.m_bottom, 9 * 16);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ooxml/drawingml_shape.h"
@@ -39,6 +40,8 @@ public:
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
 
+    // An OLE object's preview: the picture and the cells of its VML client anchor.
+    void SetPicture(std::unique_ptr<BCOfficeXShape> picture, const Edge& from, const Edge& to);
     BCOfficeXShape* shape() const { return m_shapes.children.empty() ? nullptr : m_shapes.children.front().get(); }
     const Edge& from() const { return m_from; }
     const Edge& to() const { return m_to; }
@@ -57,6 +60,9 @@ public:
     xlsxObjects(FennikPackage* package, xlsxSheet* sheet);
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
 
+    // An `oleObject` of the sheet part: its preview, the picture of its shape in the sheet's
+    // VML drawing part, is looked up when the objects are converted.
+    void ReadOleObject(const TQ_XML_Parser_Callback_Info* info, const std::string& sheetPart);
     // Every anchor collected into the sheet's objects; the records are freed afterwards.
     void ConvertReadObject(xlsxBook* book);
     int objectCount() const { return static_cast<int>(m_objects.size()); }
@@ -95,7 +101,16 @@ private:
     // A group's members, each placed by its own box on the sheet, in the list behind it.
     void AddMembers(xlsxBook* book, xlsGRObject* group, BCOfficeXShapeGroup& shapes, int depth);
 
+    // The previews of the OLE objects read, each at its place among the anchors.
+    void AddOlePictures();
+
+    struct OleObject {
+        size_t position;  // the anchors collected before it
+        std::string shapeId;
+    };
     FennikPackage* m_package;
     xlsxSheet* m_sheet;
     std::vector<std::unique_ptr<xlsxObject>> m_objects;
+    std::vector<OleObject> m_oleObjects;
+    std::string m_sheetPart;
 };
