@@ -109,7 +109,7 @@ int xlsxObject::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         info->word1 = info->word2 = 0;
         m_shapes.CallbackStartElement(info);
     } else {
-        info->flags |= kTqXmlSkip;
+        info->flags |= kTqXmlSkip;  // `clientData` and whatever else an anchor holds
     }
     return 1;
 }
@@ -288,19 +288,26 @@ void xlsxObjects::ConvertReadObject(xlsxBook* book)
 void xlsxObjects::AddMembers(xlsxBook* book, xlsGRObject* group, BCOfficeXShapeGroup& shapes, int depth)
 {
     for (const std::unique_ptr<BCOfficeXShape>& child : shapes.children) {
-        xlsGRObject* member = ConvertxlsxObjectToxlsObject(book, child.get(), false);
-        if (member == nullptr) {
-            continue;
-        }
-        if (const BCOfficeXShapeProperty* property = child->GetShapeProperty()) {
-            AnchorByRect(member, *property);
-        } else {
-            member->getAnchor() = group->getAnchor();
-        }
-        m_sheet->getObjList()->add(member);
-        group->addChild(member);
-        if (child->shapeKind == BCOfficeXShape::kGroup && depth < kFennikOfficeXGroupDepth) {
-            AddMembers(book, member, static_cast<BCOfficeXShapeGroup&>(*child), depth + 1);
+        // A WordArt member is its shape and its text's object over it, both in the group.
+        const bool wordArt = child->shapeKind == BCOfficeXShape::kNormal && IsWordArt(child.get());
+        for (const bool art : {false, true}) {
+            if (art && !wordArt) {
+                break;
+            }
+            xlsGRObject* member = ConvertxlsxObjectToxlsObject(book, child.get(), art);
+            if (member == nullptr) {
+                continue;
+            }
+            if (const BCOfficeXShapeProperty* property = child->GetShapeProperty()) {
+                AnchorByRect(member, *property);
+            } else {
+                member->getAnchor() = group->getAnchor();
+            }
+            m_sheet->getObjList()->add(member);
+            group->addChild(member);
+            if (child->shapeKind == BCOfficeXShape::kGroup && depth < kFennikOfficeXGroupDepth) {
+                AddMembers(book, member, static_cast<BCOfficeXShapeGroup&>(*child), depth + 1);
+            }
         }
     }
 }

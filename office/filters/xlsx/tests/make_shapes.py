@@ -8,7 +8,7 @@ of them (each book converted to a flat OpenDocument sheet), a line each:
   shadow <shape name> <x> <y>                       a visible shadow, its offsets in twips
 
 Books: shapes.xlsx (hand-made: text with runs and insets, WordArt, a custom geometry, an outer
-shadow, a shape formatted by its style's theme references only), textbox.xlsx (xlsxwriter: a
+shadow, a shape formatted by its style's theme references only, a group with a WordArt member), textbox.xlsx (xlsxwriter: a
 text box with two paragraphs in a bold font), ole.xlsx (hand-made: an OLE object named twice,
 as the newer form and its fallback, shown by the preview picture of its VML shape; LibreOffice
 is not asked about it).
@@ -91,6 +91,14 @@ SHAPES_DRAWING = '<?xml version="1.0" encoding="UTF-8"?><xdr:wsDr %s>%s</xdr:wsD
                   '<xdr:style><a:lnRef idx="2"><a:schemeClr val="accent2"/></a:lnRef><a:fillRef idx="1"><a:schemeClr val="accent1"/>'
                   '</a:fillRef><a:effectRef idx="0"><a:schemeClr val="accent1"/></a:effectRef><a:fontRef idx="minor">'
                   '<a:schemeClr val="lt1"/></a:fontRef></xdr:style>')),
+    # A WordArt member of a group.
+    anchor(25, '<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id="7" name=""/><xdr:cNvGrpSpPr/></xdr:nvGrpSpPr><xdr:grpSpPr>'
+               '<a:xfrm><a:off x="609600" y="5000000"/><a:ext cx="1828800" cy="762000"/><a:chOff x="0" y="0"/>'
+               '<a:chExt cx="1828800" cy="762000"/></a:xfrm></xdr:grpSpPr>'
+               + sp(8, "Inner", RECT, SOLID % "EEEEEE",
+                    '<xdr:txBody><a:bodyPr><a:prstTxWarp prst="textWave1"><a:avLst/></a:prstTxWarp></a:bodyPr>'
+                    '<a:p><a:r><a:rPr lang="en-US" sz="2000"/><a:t>Wave</a:t></a:r></a:p></xdr:txBody>')
+               + sp(9, "Beside", RECT, SOLID % "AAAAAA") + '</xdr:grpSp>'),
 ]))
 
 

@@ -196,6 +196,19 @@ TEST_F(ShapesTest, WordArtIsAnObjectOfItsOwnOverItsShape)
     EXPECT_EQ(art->getAnchor().getCol2(), box->getAnchor().getCol2());
 }
 
+TEST_F(ShapesTest, AWordArtMemberOfAGroupIsTwoMembers)
+{
+    Open("shapes.xlsx");
+    xlsGRObject* box = Named("Inner", 0);
+    auto* art = dynamic_cast<xlsShapeWordArt*>(Named("Inner", 1));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->getShapeType(), 156) << "textWave1";
+    ASSERT_NE(box->getParent(), nullptr);
+    EXPECT_EQ(art->getParent(), box->getParent());
+    EXPECT_EQ(art->getAnchor().getRow1(), box->getAnchor().getRow1());
+}
+
 TEST_F(ShapesTest, ACustomGeometryIsAFreeFormAndAShadowKeepsItsColour)
 {
     Open("shapes.xlsx");

@@ -106,6 +106,13 @@ public:
     const std::vector<std::unique_ptr<xls2007ExternalLink>>& externalLinks() const { return m_links; }
 
     static BString ConvertUTF8ToUnicode(const char* text);
+    // The text in the code page as a new NUL-terminated buffer of 3 bytes a character and 32
+    // more, zero-filled (TqFree'd by the caller); null for an empty text or a failed
+    // conversion.
+    static char* ConvertWideCharToMultiByte(int codePage, const BString& text);
+    // Each `entity` ("&quot;", "&amp;", "&lt;" or "&gt;") of the text replaced by its
+    // character, scanning forward; with a null entity all four, in that order.
+    static void ReplaceXmlCodeToText(BString& text, const char* entity);
 
 private:
     friend class xlsxStyleImporter;
