@@ -41,17 +41,6 @@ constexpr DocxVmlCode kVerticalRelative[] = {{"margin", 0},
 constexpr DocxVmlCode kPosition[] = {{"absolute", 1}, {"relative", 2}, {"static", 0}};
 constexpr DocxVmlCode kTextAnchor[] = {{"top", 0}, {"middle", 1}, {"bottom", 2}};
 
-std::string Trimmed(const char* begin, const char* end)
-{
-    while (begin < end && (*begin == ' ' || *begin == '\t')) {
-        ++begin;
-    }
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) {
-        --end;
-    }
-    return std::string(begin, end);
-}
-
 // Whole degrees 0 to 359 of a rotation: "fd" values are 1/65536 degree.
 int32_t Rotation(const char* value)
 {
@@ -144,7 +133,7 @@ void CDocxDrawStyle::readTextBoxInfo(const TQ_XML_Parser_Callback_Info* info)
         while (side < 4) {
             const char* comma = std::strchr(at, ',');
             const std::string entry(at, comma != nullptr ? static_cast<size_t>(comma - at) : std::strlen(at));
-            if (!Trimmed(entry.data(), entry.data() + entry.size()).empty()) {
+            if (!FennikVmlTrimmed(entry.data(), entry.data() + entry.size()).empty()) {
                 *sides[side] = InsetTwips(entry.c_str());
             }
             ++side;

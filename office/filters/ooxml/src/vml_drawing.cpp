@@ -23,17 +23,6 @@ int32_t Held(double value)
     return static_cast<int32_t>(std::clamp(value, -kLargestLength, kLargestLength));
 }
 
-std::string Trimmed(const char* begin, const char* end)
-{
-    while (begin < end && (*begin == ' ' || *begin == '\t')) {
-        ++begin;
-    }
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) {
-        --end;
-    }
-    return std::string(begin, end);
-}
-
 // An attribute by its name after any prefix ("o:relid" and "r:id" both answer "relid"
 // and "id"), null when absent.
 const char* LocalAttribute(const TQ_XML_Parser_Callback_Info* info, const char* name)
@@ -61,6 +50,17 @@ bool PrefixedId(const TQ_XML_Parser_Callback_Info* info, const char* wanted)
 
 }  // namespace
 
+std::string FennikVmlTrimmed(const char* begin, const char* end)
+{
+    while (begin < end && (*begin == ' ' || *begin == '\t')) {
+        ++begin;
+    }
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) {
+        --end;
+    }
+    return std::string(begin, end);
+}
+
 int32_t FennikVmlLength(const char* value)
 {
     const char* text = value != nullptr ? value : "";
@@ -86,7 +86,7 @@ void FennikVmlEachStyle(const char* style, const std::function<void(const char* 
         end = end != nullptr ? end : at + std::strlen(at);
         const char* colon = static_cast<const char*>(std::memchr(at, ':', static_cast<size_t>(end - at)));
         if (colon != nullptr) {
-            take(Trimmed(at, colon).c_str(), Trimmed(colon + 1, end).c_str());
+            take(FennikVmlTrimmed(at, colon).c_str(), FennikVmlTrimmed(colon + 1, end).c_str());
         }
         at = *end == ';' ? end + 1 : end;
     }
@@ -94,8 +94,7 @@ void FennikVmlEachStyle(const char* style, const std::function<void(const char* 
 
 FennikVMLImporter::FennikVMLImporter(FennikPackage* package, std::string shapeId)
     : m_package(package), m_shapeId(std::move(shapeId))
-{
-}
+{}
 
 bool FennikVMLImporter::Read(const char* partName)
 {
@@ -108,7 +107,7 @@ void FennikVMLImporter::ReadShape(TQ_XML_Parser_Callback_Info* info)
     found = true;
     int32_t marginLeft = 0, marginTop = 0;
     FennikVmlEachStyle(TqXmlAttribute(info, "style"), [&](const char* name, const char* value) {
-        int32_t* length = std::strcmp(name, "margin-left") == 0 ? &marginLeft
+        int32_t* length = std::strcmp(name, "margin-left") == 0  ? &marginLeft
                           : std::strcmp(name, "margin-top") == 0 ? &marginTop
                           : std::strcmp(name, "left") == 0       ? &left
                           : std::strcmp(name, "top") == 0        ? &top

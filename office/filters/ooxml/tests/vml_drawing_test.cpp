@@ -12,7 +12,7 @@ namespace {
 TEST(VmlDrawingTest, LengthsBecomeTwipsHeldInsideThirtyTwoBits)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"72pt", 1440}, {"1.5in", 2160}, {"300", 300}, {" 2.99pt", 59}, {"-1in", -1440},
+        {"72pt", 1440}, {"1.5in", 2160}, {"300", 300}, {" 2.99pt", 59},     {"-1in", -1440},
         {"abc", 0},     {nullptr, 0},    {"", 0},      {"1e30pt", 1 << 28}, {"nan", 0},
     };
     for (const auto& [text, twips] : cases) {

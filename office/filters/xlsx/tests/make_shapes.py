@@ -23,19 +23,13 @@ import zipfile
 import xlsxwriter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_books  # noqa: E402
 from make_books import A, RELS, SHARED_PARTS  # noqa: E402
 
-THEME = (
-    '<?xml version="1.0" encoding="UTF-8"?><a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
-    'name="t"><a:themeElements><a:clrScheme name="c"><a:dk1><a:srgbClr val="000000"/></a:dk1>'
-    '<a:lt1><a:srgbClr val="FFFFFF"/></a:lt1><a:dk2><a:srgbClr val="1F497D"/></a:dk2><a:lt2><a:srgbClr val="EEECE1"/></a:lt2>'
-    '<a:accent1><a:srgbClr val="4F81BD"/></a:accent1><a:accent2><a:srgbClr val="C0504D"/></a:accent2>'
-    '<a:accent3><a:srgbClr val="9BBB59"/></a:accent3><a:accent4><a:srgbClr val="8064A2"/></a:accent4>'
-    '<a:accent5><a:srgbClr val="4BACC6"/></a:accent5><a:accent6><a:srgbClr val="F79646"/></a:accent6>'
-    '<a:hlink><a:srgbClr val="0000FF"/></a:hlink><a:folHlink><a:srgbClr val="800080"/></a:folHlink></a:clrScheme>'
-    '<a:fontScheme name="f"><a:majorFont><a:latin typeface="Cambria"/><a:ea typeface=""/><a:cs typeface=""/></a:majorFont>'
-    '<a:minorFont><a:latin typeface="Calibri"/><a:ea typeface=""/><a:cs typeface=""/></a:minorFont></a:fontScheme>'
-    '<a:fmtScheme name="s"><a:fillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill>'
+# The reader tests' theme with a format scheme: three fills, lines and effects, and three
+# background fills, the second of its own colour.
+THEME = make_books.THEME.replace("</a:fontScheme></a:themeElements>", (
+    '</a:fontScheme><a:fmtScheme name="s"><a:fillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill>'
     '<a:solidFill><a:schemeClr val="phClr"><a:tint val="50000"/></a:schemeClr></a:solidFill>'
     '<a:solidFill><a:schemeClr val="phClr"><a:shade val="50000"/></a:schemeClr></a:solidFill></a:fillStyleLst>'
     '<a:lnStyleLst><a:ln w="9525"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln>'
@@ -44,7 +38,7 @@ THEME = (
     '<a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle>'
     '<a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst>'
     '<a:bgFillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:srgbClr val="FFFF00"/></a:solidFill>'
-    '<a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:bgFillStyleLst></a:fmtScheme></a:themeElements></a:theme>')
+    '<a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:bgFillStyleLst></a:fmtScheme></a:themeElements>'))
 
 
 def anchor(row, shape):
@@ -133,7 +127,6 @@ VML = ('<xml xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-micros
 
 
 def write_ole(path):
-    from make_books import png_bytes
     parts = dict(SHARED_PARTS)
     parts["[Content_Types].xml"] = parts["[Content_Types].xml"].replace(
         '<Default Extension="xml"', '<Default Extension="png" ContentType="image/png"/>'
@@ -157,7 +150,7 @@ def write_ole(path):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
         for name, text in parts.items():
             package.writestr(name, text)
-        package.writestr("xl/media/image1.png", png_bytes())
+        package.writestr("xl/media/image1.png", make_books.png_bytes())
         package.writestr("xl/embeddings/object1.bin", b"not an object")
 
 

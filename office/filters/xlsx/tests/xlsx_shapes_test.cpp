@@ -4,8 +4,8 @@
 // colours against what the hand-made parts say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,6 @@
 #include "sheetshapes/xls_shadow.h"
 #include "sheetshapes/xls_shape_picture_frame.h"
 #include "sheetshapes/xls_shape_scribble.h"
-#include "tools_common/run_command.h"
 #include "xlsx_fixture.h"
 
 namespace {
@@ -40,18 +39,7 @@ const ShapeBooks& MadeShapeBooks()
     static const ShapeBooks made = [] {
         ShapeBooks books;
         books.folder = xlsx_testing::MadeBooks().folder + "/shapes";
-        auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
-                                                " " XLSX_TESTS_DIR "/make_shapes.py " + books.folder);
-        EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
-        std::istringstream text(outcome.out);
-        std::string book;
-        for (std::string line; std::getline(text, line);) {
-            if (line.rfind("book ", 0) == 0) {
-                book = line.substr(5);
-            } else if (!book.empty()) {
-                books.judged[book].push_back(line);
-            }
-        }
+        books.judged = xlsx_testing::ScriptLines("make_shapes.py", books.folder);
         return books;
     }();
     return made;
@@ -100,6 +88,7 @@ protected:
                                 std::to_string(shape->getShadow()->offsetY));
             }
         }
+        std::sort(lines.begin(), lines.end());
         return lines;
     }
     xlsGRObject* Named(const char* name, int index = 0) const

@@ -16,6 +16,9 @@ class FennikPackage;
 // kept: 1.5in is 2160), a plain number as it stands; held well inside 32 bits.
 int32_t FennikVmlLength(const char* value);
 
+// The text from begin to end without its leading and trailing blanks and tabs.
+std::string FennikVmlTrimmed(const char* begin, const char* end);
+
 // Each "name: value" declaration of a VML style attribute ("a:b;c:d"), both trimmed of
 // blanks; declarations without a colon are passed over.
 void FennikVmlEachStyle(const char* style, const std::function<void(const char* name, const char* value)>& take);
