@@ -272,6 +272,57 @@ bool xlsxObjects::IsWordArt(BCOfficeXShape* shape)
            (text->bodyPr->prstTxWarp >= kFirstWordArt && text->bodyPr->prstTxWarp <= kLastWordArt);
 }
 
+namespace {
+
+// The shape's own fill, else its style's theme fill in the reference's colour, else none.
+void SetShapeFill(xlsxBook* book, xlsGRObject* object, BCOfficeXShape* shape, BCOfficeXShapeProperty* property)
+{
+    BCOfficeXShapeStyleRef* reference = StyleReference(shape, kSpStyleRefFill);
+    BCOfficeXFillStyle* themeFill = reference != nullptr && reference->idx != 0 && reference->idx != 1000
+                                        ? book->GetBgFillStyle(reference->idx)
+                                        : nullptr;
+    xlsBrush* brush = object->getBrush();
+    if (property->noFill != 0) {
+        brush->setPattern(0);
+    } else if (property->fill != nullptr && !property->fill->UseStyleColor()) {
+        xlsxObjects::SetObjectBrush(book, brush, property->fill);
+    } else if (themeFill != nullptr) {
+        xlsxObjects::SetObjectBrush(book, brush, themeFill);
+        if (const int colour = ReferenceColour(book, reference); colour >= 0) {
+            brush->setPattern(kSolidPattern);
+            brush->setFillColor(colour);
+            brush->setOriginColor(xlsx::RgbOfPalette(book, colour, 0), 0xFFFFFF);
+        }
+    } else if (shape->shapeKind != BCOfficeXShape::kPicture) {
+        brush->setPattern(0);
+    }
+    if (property->fill != nullptr) {
+        object->setOpacity(property->fill->GetSemiTransparent());
+    }
+}
+
+// The shape's own line, else its style's theme line in the reference's colour, else none.
+void SetShapeLine(xlsxBook* book, xlsGRObject* object, BCOfficeXShape* shape, BCOfficeXShapeProperty* property)
+{
+    BCOfficeXShapeStyleRef* reference = StyleReference(shape, kSpStyleRefLine);
+    BCOfficeXLineStyle* themeLine =
+        reference != nullptr && reference->idx != 0 ? book->GetThemeLineStyle(reference->idx) : nullptr;
+    xlsPen* pen = object->getPen();
+    if (property->line != nullptr) {
+        xlsxObjects::SetObjectPen(book, pen, property->line);
+    } else if (themeLine != nullptr) {
+        xlsxObjects::SetObjectPen(book, pen, themeLine);
+        if (const int colour = ReferenceColour(book, reference); colour >= 0) {
+            pen->setColor(colour);
+            pen->setRawColor(xlsx::RgbOfPalette(book, colour, 0));
+        }
+    } else {
+        pen->setStyle(xlsPen::kNoLine);
+    }
+}
+
+}  // namespace
+
 void xlsxObjects::SetShapeProperty(xlsxBook* book, xlsGRObject* object, BCOfficeXShape* shape,
                                    BCOfficeXShapeProperty* property, bool wordArt)
 {
@@ -290,50 +341,13 @@ void xlsxObjects::SetShapeProperty(xlsxBook* book, xlsGRObject* object, BCOffice
     turn %= 360;
     object->setRotation(turn < 0 ? turn + 360 : turn);
     SetShapeText(book, object, shape, wordArt);
-    auto* drawn = dynamic_cast<xlsShape*>(object);
     if (wordArt) {
         SetWordArtFormat(book, object, shape);
         return;
     }
-    // Fill: the shape's own, else the style's theme fill in the reference's colour, else none.
-    BCOfficeXShapeStyleRef* fillReference = StyleReference(shape, kSpStyleRefFill);
-    BCOfficeXFillStyle* themeFill = fillReference != nullptr && fillReference->idx != 0 && fillReference->idx != 1000
-                                        ? book->GetBgFillStyle(fillReference->idx)
-                                        : nullptr;
-    xlsBrush* brush = object->getBrush();
-    if (property->noFill != 0) {
-        brush->setPattern(0);
-    } else if (property->fill != nullptr && !property->fill->UseStyleColor()) {
-        SetObjectBrush(book, brush, property->fill);
-    } else if (themeFill != nullptr) {
-        SetObjectBrush(book, brush, themeFill);
-        if (const int colour = ReferenceColour(book, fillReference); colour >= 0) {
-            brush->setPattern(kSolidPattern);
-            brush->setFillColor(colour);
-            brush->setOriginColor(xlsx::RgbOfPalette(book, colour, 0), 0xFFFFFF);
-        }
-    } else if (shape->shapeKind != BCOfficeXShape::kPicture) {
-        brush->setPattern(0);
-    }
-    if (property->fill != nullptr) {
-        object->setOpacity(property->fill->GetSemiTransparent());
-    }
-    // Line: the shape's own, else the style's theme line in the reference's colour, else none.
-    BCOfficeXShapeStyleRef* lineReference = StyleReference(shape, kSpStyleRefLine);
-    BCOfficeXLineStyle* themeLine =
-        lineReference != nullptr && lineReference->idx != 0 ? book->GetThemeLineStyle(lineReference->idx) : nullptr;
-    xlsPen* pen = object->getPen();
-    if (property->line != nullptr) {
-        SetObjectPen(book, pen, property->line);
-    } else if (themeLine != nullptr) {
-        SetObjectPen(book, pen, themeLine);
-        if (const int colour = ReferenceColour(book, lineReference); colour >= 0) {
-            pen->setColor(colour);
-            pen->setRawColor(xlsx::RgbOfPalette(book, colour, 0));
-        }
-    } else {
-        pen->setStyle(xlsPen::kNoLine);
-    }
+    SetShapeFill(book, object, shape, property);
+    SetShapeLine(book, object, shape, property);
+    auto* drawn = dynamic_cast<xlsShape*>(object);
     if (drawn != nullptr && property->effects != nullptr &&
         (shape->shapeKind == BCOfficeXShape::kNormal || shape->shapeKind == BCOfficeXShape::kPicture)) {
         xlsx::ApplyShadow(book, *drawn, property->effects.get());
