@@ -232,7 +232,7 @@ void xlsxBook::xlsxBookImporter::StartRoot(TQ_XML_Parser_Callback_Info* info)
         m_strings.reserve(SharedStringRoom(announced, m_book->package().entrySize(info->partName)));
         info->word2 = kStrings;
     } else {
-        info->flags |= kTqXmlSkip;
+        info->flags |= kTqXmlSkip;  // any other root (a `calcChain`, say) changes nothing
     }
 }
 
