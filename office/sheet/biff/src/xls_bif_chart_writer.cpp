@@ -9,6 +9,7 @@
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
@@ -38,8 +39,7 @@ int xlsChartGroup::axisGroupOf(const xlsSeries* series)
 
 xlsChartGroup::xlsChartGroup(xlsBifChartWriter& writer, xlsSeries* first)
     : m_writer(writer), m_members{first}, m_axisGroup(axisGroupOf(first)), m_type(first->seriesType)
-{
-}
+{}
 
 bool xlsChartGroup::addMember(xlsSeries* series)
 {
@@ -69,9 +69,9 @@ void xlsChartGroup::writeChartFormat(int index)
         case xlsChartType::kArea:
         case 3: m_writer.writeChartGroup(records::kArea, static_cast<int16_t>(m_type)); break;
         case xlsChartType::kPie:
-            m_writer.writeChartGroup(plot->pieOfPie.kind == 1 || plot->pieOfPie.kind == 2 ? records::kBopPop
-                                                                                           : records::kPie,
-                                     static_cast<int16_t>(m_type));
+            m_writer.writeChartGroup(
+                plot->pieOfPie.kind == 1 || plot->pieOfPie.kind == 2 ? records::kBopPop : records::kPie,
+                static_cast<int16_t>(m_type));
             break;
         case xlsChartType::kDoughnut: m_writer.writeChartGroup(records::kPie, static_cast<int16_t>(m_type)); break;
         case xlsChartType::kScatter:
@@ -124,6 +124,9 @@ void xlsBifChartWriter::writeChart()
     m_out->start(records::kPlotGrowth);
     m_out->write(int32_t{0x10000}), m_out->write(int32_t{0x10000});
     write();
+    if (chart->getChartArea() != nullptr && !chart->getChartArea()->isNullFormat()) {
+        writeFrame(chart->getChartArea());
+    }
     createChartGroups();
     writeSeries();
     writeShtProps();
@@ -133,18 +136,28 @@ void xlsBifChartWriter::writeChart()
     m_out->write(static_cast<int16_t>(std::max(axisGroups, 1)));
     write();
     for (int i = 0; i < std::max(axisGroups, 1); ++i) {
+        const xlsLocation* place = plot->location;
         m_out->start(records::kAxisParent);
         m_out->write(static_cast<int16_t>(i));
-        for (int k = 0; k < 4; ++k) {
-            m_out->write(int32_t{0});
+        for (int32_t v : {place->m_x, place->m_y, place->m_width, place->m_height}) {
+            m_out->write(v);
         }
         write();
         writeEmpty(records::kBegin);
+        // A plot area placed by hand keeps its place.
+        if (i == 0 && !chart->isAutoLayout()) {
+            writePos(place->topLeftMode, place->bottomRightMode, place->m_x, place->m_y, place->m_width,
+                     place->m_height);
+        }
         if (i == 0 && plot->getXAxis() != nullptr) {
             writeAxis(plot->getXAxis());
         }
         if (i < plot->getYAxisCount()) {
             writeAxis(plot->getYAxis(i));
+        }
+        if (i == 0 && plot->plotArea != nullptr && !plot->plotArea->isNullFormat()) {
+            writeEmpty(records::kPlotArea);
+            writeFrame(plot->plotArea);
         }
         for (size_t g = 0; g < m_groups.size(); ++g) {
             if (m_groups[g].axisGroup() == i) {
@@ -230,7 +243,8 @@ void xlsBifChartWriter::writeDataFormat(int xi, int yi, int iss)
 void xlsBifChartWriter::writeLineFormat(const xlsPen* pen, bool axis)
 {
     const bool automatic = pen == nullptr || pen->isAuto();
-    const int colour = automatic ? records::kAutoLineColour : records::unfixClr(pen->getColor(), records::kAutoLineColour);
+    const int colour =
+        automatic ? records::kAutoLineColour : records::unfixClr(pen->getColor(), records::kAutoLineColour);
     m_out->start(records::kLineFormat);
     m_out->write(static_cast<int32_t>(0));
     m_out->write(static_cast<int16_t>(automatic ? 0 : records::unfixLineStyle(pen->getStyle())));
@@ -305,8 +319,11 @@ void xlsBifChartWriter::writeSeries()
 
 void xlsBifChartWriter::writeShtProps()
 {
+    // 0x08 as every writer sets it; 0x10 a plot area the chart places itself.
+    const xlsPlot* plot = m_chart.plot();
+    const int grbit = 0x08 | (plot->plotVisibleOnly ? 0x02 : 0) | (plot->alwaysAutoPlotArea ? 0x10 : 0);
     m_out->start(records::kShtProps);
-    m_out->write(int16_t{0x0018});  // both "always fit the plot area" bits
+    m_out->write(static_cast<int16_t>(grbit));
     m_out->write(static_cast<uint8_t>(m_chart.plot()->blanksAs));
     m_out->write(uint8_t{0});
     write();
@@ -335,14 +352,16 @@ void xlsBifChartWriter::writeChartGroup(int16_t recordId, int16_t type)
         case records::kScatter:
             if (biff8) {
                 m_out->write(plot->bubbleSizeRatio), m_out->write(plot->bubbleSizeKind);
-                m_out->write(static_cast<int16_t>((type == xlsChartType::kBubble ? 1 : 0) | (plot->showNegativeBubbles ? 0x10 : 0)));
+                m_out->write(static_cast<int16_t>((type == xlsChartType::kBubble ? 1 : 0) |
+                                                  (plot->showNegativeBubbles ? 0x10 : 0)));
             }
             break;
         case records::kBopPop: {
             const auto& split = plot->pieOfPie;
             m_out->write(static_cast<uint8_t>(split.kind == 1 ? 1 : 2));
             m_out->write(static_cast<uint8_t>(split.autoSplit ? 1 : 0));
-            for (int16_t field : {split.splitType, split.splitPosition, split.splitPercent, split.secondSize, split.gap}) {
+            for (int16_t field :
+                 {split.splitType, split.splitPosition, split.splitPercent, split.secondSize, split.gap}) {
                 m_out->write(field);
             }
             m_out->write(split.splitValue);
@@ -374,10 +393,9 @@ void xlsBifChartWriter::writePos(int topLeftMode, int bottomRightMode, int x1, i
     write();
 }
 
-void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const BString& text, int linkObject,
-                                  int var1, int var2)
+void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const BString& text, int linkObject, int var1,
+                                  int var2)
 {
-    (void)label;
     m_out->start(records::kText);
     m_out->write(uint8_t{2}), m_out->write(uint8_t{2});
     m_out->write(int16_t{1});
@@ -394,6 +412,11 @@ void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const 
     write();
     writeEmpty(records::kBegin);
     writePos(2, 2, 0, 0, 0, 0);
+    if (label != nullptr) {
+        writeFontX(label->getFontIndex());
+    }
+    // The text's own link, which readers take the text's characters into.
+    writeBrai(0, nullptr, true);
     if (!text.isEmpty()) {
         writeSeriesText(text);
     }
@@ -434,6 +457,11 @@ void xlsBifChartWriter::writeLegend()
     if (legend->hasStoredPosition) {
         writePos(5, location->isAutoSize() ? 2 : 1, location->m_x, location->m_y, legend->widthPt, legend->heightPt);
     }
+    writeLegendText(legend);
+    // The Legend record leaves an automatic frame: any other is written, none too.
+    if (!legend->getPen()->isAuto() || !legend->getBrush()->isAuto()) {
+        writeFrame(legend);
+    }
     writeEmpty(records::kEnd);
 }
 
@@ -470,11 +498,64 @@ void xlsBifChartWriter::writeAxis(xlsAxis* axis)
         write();
     }
     writeTick(axis);
+    writeFontX(axis->getFontIndex());
+    writeAxisLine(0, axis->getPen());
+    if (axis->majorGrid != nullptr && axis->majorGrid->isVisible()) {
+        writeAxisLine(1, axis->majorGrid->getPen());
+    }
+    if (axis->minorGrid != nullptr && axis->minorGrid->isVisible()) {
+        writeAxisLine(2, axis->minorGrid->getPen());
+    }
     writeEmpty(records::kEnd);
     if (axis->title != nullptr && !axis->title->getText().isEmpty()) {
-        writeText(axis->title, true, axis->title->getText(), axis->getType() == 0 ? kCategoryTitleLink : kValueTitleLink,
-                  0, 0);
+        writeText(axis->title, true, axis->title->getText(),
+                  axis->getType() == 0 ? kCategoryTitleLink : kValueTitleLink, 0, 0);
     }
+}
+
+void xlsBifChartWriter::writeFontX(int font)
+{
+    m_out->start(records::kFontX);
+    m_out->write(static_cast<int16_t>(font));
+    write();
+}
+
+void xlsBifChartWriter::writeAxisLine(int id, const xlsPen* pen)
+{
+    m_out->start(records::kAxisLine);
+    m_out->write(static_cast<int16_t>(id));
+    write();
+    writeLineFormat(pen, id == 0);
+}
+
+void xlsBifChartWriter::writeFrame(const xlsBackDrop* drop)
+{
+    m_out->start(records::kFrame);
+    m_out->write(int16_t{0}), m_out->write(int16_t{3});  // sized and placed automatically
+    write();
+    writeEmpty(records::kBegin);
+    writeLineFormat(drop->getPen(), false);
+    writeAreaFormat(drop->getBrush());
+    writeEmpty(records::kEnd);
+}
+
+void xlsBifChartWriter::writeLegendText(const xlsLegend* legend)
+{
+    m_out->start(records::kText);
+    m_out->write(uint8_t{2}), m_out->write(uint8_t{2});
+    m_out->write(int16_t{1});
+    m_out->write(int32_t{0});
+    for (int i = 0; i < 4; ++i) {
+        m_out->write(int32_t{0});
+    }
+    m_out->write(int16_t{0xB0});
+    if (m_out->isBiff8()) {
+        m_out->write(int16_t{records::kAutoLineColour}), m_out->write(int16_t{0}), m_out->write(int16_t{0});
+    }
+    write();
+    writeEmpty(records::kBegin);
+    writeFontX(legend->getFontIndex());
+    writeEmpty(records::kEnd);
 }
 
 void xlsBifChartWriter::writeTick(const xlsAxis* axis)

@@ -11,6 +11,8 @@
 #include "sheetbiff/xls_bif_chart.h"
 
 class xlsAxis;
+class xlsBackDrop;
+class xlsLegend;
 class xlsBifWriter;
 class xlsBrush;
 class xlsFormula;
@@ -63,6 +65,10 @@ public:
     void writeLegend();
     void writeAxis(xlsAxis* axis);
     void writeTick(const xlsAxis* axis);
+    void writeFontX(int font);
+    void writeAxisLine(int id, const xlsPen* pen);
+    void writeFrame(const xlsBackDrop* drop);
+    void writeLegendText(const xlsLegend* legend);
     void writeSeries();
     void writeSeriesText(const BString& text);
     void writePos(int topLeftMode, int bottomRightMode, int x1, int y1, int x2, int y2);
