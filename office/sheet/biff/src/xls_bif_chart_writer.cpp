@@ -8,11 +8,14 @@
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
+#include "sheetchart/xls_marker.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
+#include "sheetmodel/xls_palette.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetshapes/xls_series_data.h"
 #include "sheetshapes/xls_shape_chart.h"
@@ -302,19 +305,67 @@ void xlsBifChartWriter::writeSeries()
             writeBrai(xlsSeriesPart::kBubbleSizes, data->getFormula(xlsSeriesPart::kBubbleSizes), literal);
         }
         writeDataFormat(0xFFFF, i, series->getSeriesNumber());
-        writeEmpty(records::kBegin);
-        xlsBackDrop* format = series->getBackDrop();
-        writeLineFormat(format != nullptr ? format->getPen() : nullptr, false);
-        writeAreaFormat(format != nullptr ? format->getBrush() : nullptr);
-        m_out->start(records::kPieFormat);
-        m_out->write(static_cast<int16_t>(series->explosion));
-        write();
-        writeEmpty(records::kEnd);
+        writeFormatBlock(series->getBackDrop(), series->explosion, series, series->getMarker());
+        for (int p = 0; p < series->getDataPointCount(); ++p) {
+            const xlsDataPoint* point = series->findDataPoint(p);
+            if (point != nullptr && !point->equalsSeriesDataFormat()) {
+                writeDataFormat(p, i, series->getSeriesNumber());
+                writeFormatBlock(point->getBackDrop(), point->explosion, nullptr, point->getMarker());
+            }
+        }
         m_out->start(records::kSerToCrt);
         m_out->write(static_cast<int16_t>(getChartGroupIndex(series)));
         write();
         writeEmpty(records::kEnd);
     }
+}
+
+void xlsBifChartWriter::writeFormatBlock(const xlsBackDrop* format, int explosion, const xlsSeries* series,
+                                         const xlsMarker* marker)
+{
+    writeEmpty(records::kBegin);
+    writeLineFormat(format != nullptr ? format->getPen() : nullptr, false);
+    writeAreaFormat(format != nullptr ? format->getBrush() : nullptr);
+    m_out->start(records::kPieFormat);
+    m_out->write(static_cast<int16_t>(explosion));
+    write();
+    if (series != nullptr) {
+        // The series' line style: 2 smoothed, 3 3-D bubbles, 4 shadow.
+        const int styles[] = {0, 0, 1, 2, 4};
+        m_out->start(records::kSerFmt);
+        m_out->write(
+            static_cast<int16_t>(series->smoothing >= 0 && series->smoothing <= 4 ? styles[series->smoothing] : 0));
+        write();
+    }
+    if (marker != nullptr) {
+        writeMarkerFormat(marker);
+    }
+    writeEmpty(records::kEnd);
+}
+
+void xlsBifChartWriter::writeRGB(int index)
+{
+    const xlsPalette* palette = m_chart.palette();
+    const int32_t rgb = palette != nullptr ? palette->getRGB(index) : 0;
+    m_out->write(static_cast<int32_t>((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16));
+}
+
+void xlsBifChartWriter::writeMarkerFormat(const xlsMarker* marker)
+{
+    // The record's size field holds 2 to 72 points.
+    constexpr int kLeastSize = 40, kMostSize = 1440;
+    m_out->start(records::kMarkerFormat);
+    writeRGB(marker->foreColorIndex);
+    writeRGB(marker->backColorIndex);
+    m_out->write(static_cast<int16_t>(marker->style));
+    m_out->write(static_cast<int16_t>((marker->autoFormat ? 1 : 0) | (marker->noInterior ? 0x10 : 0) |
+                                      (marker->noBorder ? 0x20 : 0)));
+    if (m_out->isBiff8()) {
+        m_out->write(static_cast<int16_t>(marker->foreColorIndex));
+        m_out->write(static_cast<int16_t>(marker->backColorIndex));
+        m_out->write(static_cast<int32_t>(std::clamp<int32_t>(marker->size, kLeastSize, kMostSize)));
+    }
+    write();
 }
 
 void xlsBifChartWriter::writeShtProps()
@@ -486,10 +537,13 @@ void xlsBifChartWriter::writeAxis(xlsAxis* axis)
                           (scale->reverseOrder ? 0x40 : 0) | (scale->crossMax ? 0x80 : 0);
         m_out->write(static_cast<int16_t>(grbit));
         write();
-    } else if (const xlsScale* categories = axis->getScale()) {
+    } else if (const auto* categories = dynamic_cast<const xlsCategoryScale*>(axis->getScale())) {
         m_out->start(records::kCatSerRange);
-        m_out->write(int16_t{1}), m_out->write(int16_t{1}), m_out->write(int16_t{1});
-        m_out->write(static_cast<int16_t>(1 | (categories->crossMax ? 2 : 0) | (categories->reverseOrder ? 4 : 0)));
+        for (int32_t field : {categories->crossCategory, categories->labelInterval, categories->tickInterval}) {
+            m_out->write(static_cast<int16_t>(std::clamp<int32_t>(field, 1, 0x7FFF)));
+        }
+        m_out->write(static_cast<int16_t>((categories->crossBetween ? 1 : 0) | (categories->crossMax ? 2 : 0) |
+                                          (categories->reverseOrder ? 4 : 0)));
         write();
     }
     if (!axis->formatLinked) {

@@ -13,6 +13,7 @@
 class xlsAxis;
 class xlsBackDrop;
 class xlsLegend;
+class xlsMarker;
 class xlsBifWriter;
 class xlsBrush;
 class xlsFormula;
@@ -66,6 +67,9 @@ public:
     void writeAxis(xlsAxis* axis);
     void writeTick(const xlsAxis* axis);
     void writeFontX(int font);
+    void writeFormatBlock(const xlsBackDrop* format, int explosion, const xlsSeries* series, const xlsMarker* marker);
+    void writeMarkerFormat(const xlsMarker* marker);
+    void writeRGB(int index);
     void writeAxisLine(int id, const xlsPen* pen);
     void writeFrame(const xlsBackDrop* drop);
     void writeLegendText(const xlsLegend* legend);
