@@ -8,6 +8,7 @@
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
@@ -205,7 +206,7 @@ int xlsBifChartWriter::getChartGroupIndex(const xlsSeries* series) const
     return 0;
 }
 
-void xlsBifChartWriter::writeBrai(int id, const xlsFormula* formula, bool literal)
+void xlsBifChartWriter::writeAI(int id, const xlsFormula* formula, bool literal)
 {
     const int length = formula != nullptr && !literal ? m_out->prepareFormula(formula, 0, 0, 0) : 0;
     m_out->start(records::kBrai);
@@ -292,25 +293,26 @@ void xlsBifChartWriter::writeSeries()
         }
         write();
         writeEmpty(records::kBegin);
-        writeBrai(xlsSeriesPart::kName, data->getFormula(xlsSeriesPart::kName), false);
+        writeAI(xlsSeriesPart::kName, data->getFormula(xlsSeriesPart::kName), false);
         if (!data->isDefaultSeriesText() && !series->getName().isEmpty()) {
             writeSeriesText(series->getName());
         }
-        writeBrai(xlsSeriesPart::kValues, data->getFormula(xlsSeriesPart::kValues), false);
-        writeBrai(xlsSeriesPart::kCategories, data->getFormula(xlsSeriesPart::kCategories), false);
+        writeAI(xlsSeriesPart::kValues, data->getFormula(xlsSeriesPart::kValues), false);
+        writeAI(xlsSeriesPart::kCategories, data->getFormula(xlsSeriesPart::kCategories), false);
         if (m_out->isBiff8()) {
             // A bubble chart's sizes keep their cells: written as literal values alone, they
             // would no longer follow the sheet.
             const bool literal = type == xlsChartType::kArea;
-            writeBrai(xlsSeriesPart::kBubbleSizes, data->getFormula(xlsSeriesPart::kBubbleSizes), literal);
+            writeAI(xlsSeriesPart::kBubbleSizes, data->getFormula(xlsSeriesPart::kBubbleSizes), literal);
         }
         writeDataFormat(0xFFFF, i, series->getSeriesNumber());
-        writeFormatBlock(series->getBackDrop(), series->explosion, series, series->getMarker());
+        writeFormatBlock(series->getBackDrop(), series->explosion, series, series->getMarker(), series->getDataLabel());
         for (int p = 0; p < series->getDataPointCount(); ++p) {
             const xlsDataPoint* point = series->findDataPoint(p);
             if (point != nullptr && !point->equalsSeriesDataFormat()) {
                 writeDataFormat(p, i, series->getSeriesNumber());
-                writeFormatBlock(point->getBackDrop(), point->explosion, nullptr, point->getMarker());
+                writeFormatBlock(point->getBackDrop(), point->explosion, nullptr, point->getMarker(),
+                                 point->getLabel());
             }
         }
         m_out->start(records::kSerToCrt);
@@ -321,14 +323,12 @@ void xlsBifChartWriter::writeSeries()
 }
 
 void xlsBifChartWriter::writeFormatBlock(const xlsBackDrop* format, int explosion, const xlsSeries* series,
-                                         const xlsMarker* marker)
+                                         const xlsMarker* marker, const xlsDataLabel* label)
 {
     writeEmpty(records::kBegin);
     writeLineFormat(format != nullptr ? format->getPen() : nullptr, false);
     writeAreaFormat(format != nullptr ? format->getBrush() : nullptr);
-    m_out->start(records::kPieFormat);
-    m_out->write(static_cast<int16_t>(explosion));
-    write();
+    writePieFormat(static_cast<int16_t>(explosion));
     if (series != nullptr) {
         // The series' line style: 2 smoothed, 3 3-D bubbles, 4 shadow.
         const int styles[] = {0, 0, 1, 2, 4};
@@ -340,7 +340,29 @@ void xlsBifChartWriter::writeFormatBlock(const xlsBackDrop* format, int explosio
     if (marker != nullptr) {
         writeMarkerFormat(marker);
     }
+    if (label != nullptr) {
+        writeAttachedLabel(label->showFlags);
+    }
     writeEmpty(records::kEnd);
+}
+
+void xlsBifChartWriter::writePieFormat(int16_t explosion)
+{
+    m_out->start(records::kPieFormat);
+    m_out->write(explosion);
+    write();
+}
+
+void xlsBifChartWriter::writeAttachedLabel(int16_t showFlags)
+{
+    // A deleted label shows nothing of its own.
+    constexpr int kDeleted = 0x0080;
+    if ((showFlags & kDeleted) != 0) {
+        return;
+    }
+    m_out->start(records::kAttachedLabel);
+    m_out->write(static_cast<int16_t>(records::unfixAttachedLabel(showFlags, m_out->isBiff8())));
+    write();
 }
 
 void xlsBifChartWriter::writeRGB(int index)
@@ -467,7 +489,7 @@ void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const 
         writeFontX(label->getFontIndex());
     }
     // The text's own link, which readers take the text's characters into.
-    writeBrai(0, nullptr, true);
+    writeAI(0, nullptr, true);
     if (!text.isEmpty()) {
         writeSeriesText(text);
     }

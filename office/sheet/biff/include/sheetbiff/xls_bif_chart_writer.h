@@ -16,6 +16,7 @@ class xlsLegend;
 class xlsMarker;
 class xlsBifWriter;
 class xlsBrush;
+class xlsDataLabel;
 class xlsFormula;
 class xlsLabel;
 class xlsPen;
@@ -67,7 +68,11 @@ public:
     void writeAxis(xlsAxis* axis);
     void writeTick(const xlsAxis* axis);
     void writeFontX(int font);
-    void writeFormatBlock(const xlsBackDrop* format, int explosion, const xlsSeries* series, const xlsMarker* marker);
+    // A series' or point's DataFormat block; `series` for a series' own (its line style).
+    void writeFormatBlock(const xlsBackDrop* format, int explosion, const xlsSeries* series, const xlsMarker* marker,
+                          const xlsDataLabel* label);
+    void writePieFormat(int16_t explosion);
+    void writeAttachedLabel(int16_t showFlags);
     void writeMarkerFormat(const xlsMarker* marker);
     void writeRGB(int index);
     void writeAxisLine(int id, const xlsPen* pen);
@@ -86,7 +91,7 @@ public:
     void setLegendWritten() { m_legendWritten = true; }
 
 private:
-    void writeBrai(int id, const xlsFormula* formula, bool literal);
+    void writeAI(int id, const xlsFormula* formula, bool literal);
     void write();
 
     xlsBifChart m_chart;
