@@ -466,9 +466,9 @@ void xlsBifChartWriter::writePos(int topLeftMode, int bottomRightMode, int x1, i
     write();
 }
 
-void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const BString& text, int linkObject, int var1,
-                                  int var2)
+void xlsBifChartWriter::writeTextRecord(int grbit, int placement)
 {
+    // Centred both ways on no background, in the automatic colour, unturned.
     m_out->start(records::kText);
     m_out->write(uint8_t{2}), m_out->write(uint8_t{2});
     m_out->write(int16_t{1});
@@ -476,13 +476,19 @@ void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const 
     for (int i = 0; i < 4; ++i) {
         m_out->write(int32_t{0});
     }
-    m_out->write(int16_t{0x81});
+    m_out->write(static_cast<int16_t>(grbit));
     if (m_out->isBiff8()) {
-        m_out->write(int16_t{77});
-        m_out->write(static_cast<int16_t>(positioned ? 0 : 10));
+        m_out->write(int16_t{records::kAutoLineColour});
+        m_out->write(static_cast<int16_t>(placement));
         m_out->write(int16_t{0});
     }
     write();
+}
+
+void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const BString& text, int linkObject, int var1,
+                                  int var2)
+{
+    writeTextRecord(0x81, positioned ? 0 : 10);
     writeEmpty(records::kBegin);
     writePos(2, 2, 0, 0, 0, 0);
     if (label != nullptr) {
@@ -499,13 +505,6 @@ void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const 
     }
     write();
     writeEmpty(records::kEnd);
-}
-
-void xlsBifChartWriter::writeDefaultText(int id)
-{
-    m_out->start(records::kDefaultText);
-    m_out->write(static_cast<int16_t>(id));
-    write();
 }
 
 void xlsBifChartWriter::writeLegend()
@@ -617,18 +616,7 @@ void xlsBifChartWriter::writeFrame(const xlsBackDrop* drop)
 
 void xlsBifChartWriter::writeLegendText(const xlsLegend* legend)
 {
-    m_out->start(records::kText);
-    m_out->write(uint8_t{2}), m_out->write(uint8_t{2});
-    m_out->write(int16_t{1});
-    m_out->write(int32_t{0});
-    for (int i = 0; i < 4; ++i) {
-        m_out->write(int32_t{0});
-    }
-    m_out->write(int16_t{0xB0});
-    if (m_out->isBiff8()) {
-        m_out->write(int16_t{records::kAutoLineColour}), m_out->write(int16_t{0}), m_out->write(int16_t{0});
-    }
-    write();
+    writeTextRecord(0xB0, 0);
     writeEmpty(records::kBegin);
     writeFontX(legend->getFontIndex());
     writeEmpty(records::kEnd);

@@ -63,7 +63,7 @@ public:
     void writeLineFormat(const xlsPen* pen, bool axis);
     void writeAreaFormat(const xlsBrush* brush);
     void writeText(const xlsLabel* label, bool positioned, const BString& text, int linkObject, int var1, int var2);
-    void writeDefaultText(int id);
+    void writeTextRecord(int grbit, int placement);
     void writeLegend();
     void writeAxis(xlsAxis* axis);
     void writeTick(const xlsAxis* axis);
