@@ -1,6 +1,7 @@
 #include "sheetbiff/xls_bif_chart_writer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "sheetbiff/xls_bif_chart_records.h"
 #include "sheetbiff/xls_bif_writer.h"
@@ -172,6 +173,13 @@ void xlsBifChartWriter::writeChart()
     }
     if (chart->getTitle()->isVisible()) {
         writeText(chart->getTitle(), true, chart->getTitle()->getText(), kTitleLink, 0, 0);
+    } else if (chart->autoTitleDeleted) {
+        // Without it a reader gives a chart of one series its name as the title.
+        constexpr int kDeletedText = 0xC1;
+        writeTextRecord(kDeletedText, 0);
+        writeEmpty(records::kBegin);
+        writeObjectLink(kTitleLink, 0, 0);
+        writeEmpty(records::kEnd);
     }
     writeEmpty(records::kEnd);
     writeDimensions();
@@ -184,7 +192,7 @@ void xlsBifChartWriter::createChartGroups()
     xlsPlot* plot = m_chart.plot();
     for (int i = 0; i < plot->getOrderedSeriesCount(); ++i) {
         xlsSeries* series = plot->getOrderedSeries(i);
-        if (series == nullptr) {
+        if (series == nullptr || series->isTrendLine) {
             continue;
         }
         const bool taken =
@@ -315,9 +323,13 @@ void xlsBifChartWriter::writeSeries()
                                  point->getLabel());
             }
         }
-        m_out->start(records::kSerToCrt);
-        m_out->write(static_cast<int16_t>(getChartGroupIndex(series)));
-        write();
+        if (series->isTrendLine) {
+            writeTrendLine(series);
+        } else {
+            m_out->start(records::kSerToCrt);
+            m_out->write(static_cast<int16_t>(getChartGroupIndex(series)));
+            write();
+        }
         writeEmpty(records::kEnd);
     }
 }
@@ -387,6 +399,21 @@ void xlsBifChartWriter::writeMarkerFormat(const xlsMarker* marker)
         m_out->write(static_cast<int16_t>(marker->backColorIndex));
         m_out->write(static_cast<int32_t>(std::clamp<int32_t>(marker->size, kLeastSize, kMostSize)));
     }
+    write();
+}
+
+void xlsBifChartWriter::writeTrendLine(const xlsSeries* series)
+{
+    m_out->start(records::kSerParent);
+    m_out->write(static_cast<int16_t>(series->parentIndex + 1));
+    write();
+    m_out->start(records::kSerAuxTrend);
+    m_out->write(series->trendKind), m_out->write(series->trendOrder);
+    // No intercept of its own: a number here would fix the line through it.
+    m_out->write(std::numeric_limits<double>::quiet_NaN());
+    m_out->write(static_cast<uint8_t>(series->trendShowEquation ? 1 : 0));
+    m_out->write(static_cast<uint8_t>(series->trendShowRSquared ? 1 : 0));
+    m_out->write(series->trendForward), m_out->write(series->trendBackward);
     write();
 }
 
@@ -499,12 +526,17 @@ void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const 
     if (!text.isEmpty()) {
         writeSeriesText(text);
     }
+    writeObjectLink(linkObject, var1, var2);
+    writeEmpty(records::kEnd);
+}
+
+void xlsBifChartWriter::writeObjectLink(int linkObject, int var1, int var2)
+{
     m_out->start(records::kObjectLink);
     for (int v : {linkObject, var1, var2}) {
         m_out->write(static_cast<int16_t>(v));
     }
     write();
-    writeEmpty(records::kEnd);
 }
 
 void xlsBifChartWriter::writeLegend()

@@ -42,25 +42,40 @@ struct ReadBook {
     }
 };
 
-TEST_F(ChartWriter, SavedChartsReadBackAsTheyWereRead)
+// Each book of the corpus read, saved and read again; the pairs of source and save for the
+// LibreOffice judge.
+std::string SaveEachChart(const std::string& corpus)
 {
-    const std::string corpus = biff_testing::ChartCorpus();
-    const std::vector<std::string> books = chart_testing::CorpusBooks(corpus);
-    ASSERT_GE(books.size(), 10u);
     std::string pairs;
-    for (const std::string& name : books) {
+    for (const std::string& name : chart_testing::CorpusBooks(corpus)) {
         SCOPED_TRACE(name);
         ReadBook source(biff_testing::FileBytes(corpus + "/" + name));
-        ASSERT_NE(source.chart, nullptr);
+        if (source.chart == nullptr) {
+            ADD_FAILURE() << "no chart read";
+            continue;
+        }
         const std::string before = Dump(source.chart);
         const std::string path = biff_testing::ScratchFolder() + "/saved-" + name;
         const auto saved = writer_testing::Save(&source.book, 11, path);
-        ASSERT_EQ(saved.result, 1);
+        EXPECT_EQ(saved.result, 1);
         ReadBook back(saved.bytes);
-        ASSERT_NE(back.chart, nullptr);
+        if (back.chart == nullptr) {
+            ADD_FAILURE() << "no chart saved";
+            continue;
+        }
         EXPECT_EQ(Dump(back.chart), before);
         pairs += " " + corpus + "/" + name + " " + path;
     }
+    return pairs;
+}
+
+// The chart reader's corpus and pies, doughnuts, a secondary axis and a trend line beside it.
+TEST_F(ChartWriter, SavedChartsReadBackAsTheyWereRead)
+{
+    ASSERT_GE(chart_testing::CorpusBooks(biff_testing::ChartCorpus()).size(), 10u);
+    static const std::string further = biff_testing::MadeCorpus("make_saved_chart_corpus.py");
+    ASSERT_EQ(chart_testing::CorpusBooks(further).size(), 5u);
+    const std::string pairs = SaveEachChart(biff_testing::ChartCorpus()) + SaveEachChart(further);
     // LibreOffice opens our save as it opened the source, and the viewer draws it alike.
     EXPECT_EQ(biff_testing::RunJudge("saved_chart_judge.py " VANTOR_RENDER " " + biff_testing::ScratchFolder() + pairs),
               "");

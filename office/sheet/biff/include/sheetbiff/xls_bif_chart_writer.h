@@ -64,6 +64,8 @@ public:
     void writeAreaFormat(const xlsBrush* brush);
     void writeText(const xlsLabel* label, bool positioned, const BString& text, int linkObject, int var1, int var2);
     void writeTextRecord(int grbit, int placement);
+    void writeObjectLink(int linkObject, int var1, int var2);
+    void writeTrendLine(const xlsSeries* series);
     void writeLegend();
     void writeAxis(xlsAxis* axis);
     void writeTick(const xlsAxis* axis);
