@@ -102,6 +102,10 @@ void xlsBarSeriesInfo::layout(xlsWindowDC* dc)
     const int order = getBarIndex();
     for (int i = 0; i < getSize(); ++i) {
         layoutBar(i, *x, *y, plotInfo->isVertical(), count, order);
+        const xlsDataPoint* point = getDataPoint(i);
+        if (!rects[static_cast<size_t>(i)].isEmpty() && point != nullptr) {
+            getPointInfo(i)->layoutLabel4Bar(dc, &rects[static_cast<size_t>(i)], point->getYValue() < 0);
+        }
     }
 }
 

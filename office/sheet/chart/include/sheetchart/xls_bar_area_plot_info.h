@@ -8,6 +8,7 @@
 #include "sheetchart/xls_chart_3d.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_marker.h"
+#include "sheetchart/xls_pie_plot_info.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetmodel/xls_region.h"
 

@@ -43,6 +43,13 @@ public:
     using xlsLocationInfo::draw;
     virtual void drawSeries(xlsWindowDC* dc, xlsChartSelection* selection);
     virtual void layoutSeries(xlsWindowDC* dc);
+    // The trend lines, after the other series.
+    void drawTrendLines(xlsWindowDC* dc, xlsChartSelection* selection);
+    // The data labels with their leader lines, over everything else (xls_data_label_info.cpp).
+    void drawLabels(xlsWindowDC* dc, xlsChartSelection* selection);
+    // Every point's leader line gathered while the plot shows them.
+    void checkLabelLineInfo();
+    std::vector<const xlsLineInfo*> labelLineInfo;
     // The series layout of the type for the slot; none here.
     virtual std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int /*index*/) { return nullptr; }
 
@@ -55,6 +62,8 @@ protected:
     xlsPlot* plot = nullptr;
     std::vector<std::unique_ptr<xlsSeriesInfo>> seriesInfos;
     bool layoutNeeded = true;
+    // A trend line widened a value scale: the axes are laid out again.
+    bool scaleWidened = false;
 };
 
 // Plots with axes: one axes info per axis group; the axes take their room in the plot
@@ -123,16 +132,5 @@ private:
         std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override;     \
         void drawSeries(xlsWindowDC* dc, xlsChartSelection* selection) override; \
     }
-
-// Pies have no axes: the series lay out in the plot rectangle.
-class xlsPiePlotInfo : public xlsPlotInfo {
-public:
-    using xlsPlotInfo::xlsPlotInfo;
-    const char* className() const override { return "xlsPiePlotInfo"; }
-    int getType() const override { return 6; }
-    void layout(xlsWindowDC* dc) override { layoutSeries(dc); }
-};
-
-XLS_PLOT_INFO(xlsDoughnutPlotInfo, xlsPiePlotInfo, 7);
 
 #undef XLS_PLOT_INFO
