@@ -3,6 +3,7 @@
 // walls, floor and grid lines the projection draws under the series.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 
@@ -197,14 +198,72 @@ void xlsAxesInfo::drawFirst3D(xlsWndDC* context)
     }
     chart3D->DrawWalls(dc, plot->categorySideArea, nullptr);
     chart3D->DrawFloor(dc, plot->valueSideArea);
-    const bool vertical = isVertical();
-    const xlsAxisInfo* value = yInfo.get();
-    if (value != nullptr && value->axis != nullptr && value->axis->majorGrid->isVisible()) {
-        const int divisions = std::max(value->labelCount - 1, 1);
-        chart3D->DrawGridY(dc, value->axis->majorGrid->getPen(), divisions, !vertical, false);
-    }
+    drawValueGrid3D(dc);
     const xlsAxisInfo* category = xInfo.get();
     if (category != nullptr && category->axis != nullptr && category->axis->majorGrid->isVisible()) {
         chart3D->DrawGridX(dc, category->axis->majorGrid->getPen(), Categories(category));
+    }
+}
+
+namespace {
+
+bool Within(int value, int low, int high) { return value >= low && value <= high; }
+
+// A lying edge whose projection climbs more than this share of its run counts as upright.
+constexpr int64_t kSteepPercent = 59;
+
+}  // namespace
+
+bool xlsAxisInfo::getTickDirection(bool& side) const
+{
+    side = otherSide;
+    const xlsChart3D* box = axesInfo != nullptr ? axesInfo->chart3D.get() : nullptr;
+    if (box == nullptr || axesInfo->plot == nullptr || !box->hasPerspective()) {
+        return vertical;
+    }
+    // The box turns its edges: an edge seen steep enough ticks across like an upright one,
+    // and one seen from behind ticks towards what is now its outside.
+    const int r = axesInfo->plot->view3D.rotation;
+    if (vertical) {
+        side = Within(r, 90, 269) ? !otherSide : otherSide;
+        return true;
+    }
+    const int64_t dx = std::abs(int64_t{axisLine.x2} - axisLine.x1);
+    const int64_t dy = std::abs(int64_t{axisLine.y2} - axisLine.y1);
+    if (dy * 100 <= dx * kSteepPercent) {
+        return false;
+    }
+    if (this == axesInfo->xInfo.get() && (Within(r, 90, 120) || Within(r, 270, 300))) {
+        side = !otherSide;
+    }
+    return true;
+}
+
+bool xlsAxesInfo::showsAxisIn3D(const xlsAxisInfo* info) const
+{
+    // Seen from below the floor, only the upright axes stay in front of the box.
+    return chart3D == nullptr || plot == nullptr || plot->view3D.elevation >= 0 || info == nullptr || info->vertical;
+}
+
+void xlsAxesInfo::drawSecond3D(xlsWndDC* context)
+{
+    auto* dc = dynamic_cast<xlsWindowDC*>(context);
+    for (xlsAxisInfo* info : {xInfo.get(), yInfo.get(), y2Info.get()}) {
+        if (info != nullptr && showsAxisIn3D(info)) {
+            info->drawAxisLine(context);
+        }
+    }
+    // From below, a lying box's solids would cover its value grid: drawn once more on top.
+    if (dc != nullptr && !isVertical() && plot->view3D.elevation < 0) {
+        drawValueGrid3D(dc);
+    }
+}
+
+void xlsAxesInfo::drawValueGrid3D(xlsWindowDC* dc)
+{
+    const xlsAxisInfo* value = yInfo.get();
+    if (value != nullptr && value->axis != nullptr && value->axis->majorGrid->isVisible()) {
+        const int divisions = std::max(value->labelCount - 1, 1);
+        chart3D->DrawGridY(dc, value->axis->majorGrid->getPen(), divisions, !isVertical(), false);
     }
 }
