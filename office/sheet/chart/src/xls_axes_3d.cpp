@@ -3,6 +3,7 @@
 // walls, floor and grid lines the projection draws under the series.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <memory>
@@ -152,6 +153,13 @@ bool xlsAxesInfo::get3DAxis(xlsWndDC* /*dc*/)
         right = bottomRight[0];
     }
     setBounds(left, top, std::max(right - left, 1), std::max(bottom - top, 1));
+    // The category labels share the projected bottom edge, which perspective shortens.
+    xlsAxisInfo* category = xInfo.get();
+    if (vertical && category != nullptr && category->axis != nullptr && category->axis->autoRotation &&
+        !category->isValueAxis) {
+        const double edge = std::hypot(bottomRight[0] - bottomLeft[0], bottomRight[1] - bottomLeft[1]);
+        category->autoLabelRotate(static_cast<int32_t>(edge), Categories(category));
+    }
     return true;
 }
 
