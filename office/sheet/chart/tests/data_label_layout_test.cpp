@@ -240,6 +240,30 @@ TEST_F(ChartDataLabels, AMovedLabelKeepsItsOffsetInThousandthsOfThePlot)
     }
 }
 
+// A 3-D pie shows its side in front: an outside-end label there measures from the bottom face.
+TEST_F(ChartDataLabels, AThreeDPiesFrontLabelsStandOffItsBottomFace)
+{
+    auto* plot = dynamic_cast<xlsPiePlotInfo*>(
+        Lay({FakeRow("Sales", {1, 1, 1, 1})}, xlsChartType::kPie, 1, 400, [](xlsPlot* p) { p->is3D = true; }));
+    ASSERT_NE(plot, nullptr);
+    const auto* pie = dynamic_cast<const xlsPieSeriesInfo*>(plot->getSeriesInfo(0));
+    for (const _pieSlice& slice : pie->slices) {
+        const xlsDataLabelInfo* label = LabelOf(plot, 0, slice.point);
+        ASSERT_NE(label, nullptr);
+        // Points 1 and 2 lie below three and nine o'clock: in front.
+        const bool front = slice.point == 1 || slice.point == 2;
+        const double l = front ? slice.left2 : slice.left;
+        const double t = front ? slice.top2 : slice.top;
+        const double r = front ? slice.right2 : slice.right;
+        const double b = front ? slice.bottom2 : slice.bottom;
+        const double m = (45 - 90 * slice.point + 360) % 360 * M_PI / 180;
+        const double rx = (r - l) / 2 + label->m_width;
+        const double ry = (b - t) / 2 + label->m_height;
+        EXPECT_NEAR(label->midX(), (l + r) / 2 + rx * std::cos(m), 2) << slice.point;
+        EXPECT_NEAR(label->midY(), (t + b) / 2 - ry * std::sin(m), 2) << slice.point;
+    }
+}
+
 // A pie label the user moved by shares of the plot: its corner set by how far it went, the
 // leader line from the slice's rim while the label stands clear of the slice, none otherwise.
 double gMovedX = 0;
