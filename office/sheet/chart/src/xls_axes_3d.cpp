@@ -163,6 +163,31 @@ bool xlsAxesInfo::get3DAxis(xlsWndDC* /*dc*/)
     return true;
 }
 
+namespace {
+
+// Labels laid out against a flat axis line at `flat` moved across by where the edge from a to b
+// passes them: up or down for an edge that runs along x, sideways for one that runs along y.
+void FollowEdge(xlsAxisInfo* axis, const int32_t* a, const int32_t* b, bool alongX, int32_t flat)
+{
+    const int along = alongX ? 0 : 1;
+    const int across = 1 - along;
+    const int64_t span = int64_t{b[along]} - a[along];
+    if (span == 0) {
+        return;
+    }
+    for (int i = 0; i < axis->labelCount; ++i) {
+        xlsRectangle* label = axis->getLabelRect(i);
+        if (label == nullptr) {
+            continue;
+        }
+        const int64_t at = alongX ? label->midX() : label->midY();
+        const auto edge = static_cast<int32_t>(a[across] + (at - a[along]) * (int64_t{b[across]} - a[across]) / span);
+        (alongX ? label->m_y : label->m_x) += edge - flat;
+    }
+}
+
+}  // namespace
+
 void xlsAxesInfo::alignTo3DBox()
 {
     xlsAxisInfo* category = xInfo.get();
@@ -170,32 +195,16 @@ void xlsAxesInfo::alignTo3DBox()
     if (chart3D == nullptr || category == nullptr || value == nullptr) {
         return;
     }
-    // With perspective the face's bottom edge (left edge for bars) slants: the category axis
-    // and its labels follow it, the value axis runs up the face's side.
+    // With perspective the face's edges slant: each axis and its labels follow its edge, the
+    // category axis along the bottom (the left for bars), the value axis up the side.
     const bool vertical = isVertical();
-    category->axisLine.set(bottomLeft[0], bottomLeft[1], bottomRight[0], bottomRight[1]);
-    value->axisLine.set(bottomLeft[0], bottomLeft[1], topLeft[0], topLeft[1]);
-    if (!vertical) {
-        category->axisLine.set(bottomLeft[0], bottomLeft[1], topLeft[0], topLeft[1]);
-        value->axisLine.set(bottomLeft[0], bottomLeft[1], bottomRight[0], bottomRight[1]);
-    }
-    const int32_t* from = bottomLeft;
-    const int32_t* to = vertical ? bottomRight : topLeft;
-    const int32_t span = vertical ? to[0] - from[0] : to[1] - from[1];
-    if (span == 0) {
-        return;
-    }
-    for (int i = 0; i < category->labelCount; ++i) {
-        xlsRectangle* label = category->getLabelRect(i);
-        if (label == nullptr) {
-            continue;
-        }
-        if (vertical) {
-            label->m_y += (label->midX() - from[0]) * (to[1] - from[1]) / span;
-        } else {
-            label->m_x += (label->midY() - from[1]) * (to[0] - from[0]) / span;
-        }
-    }
+    const int32_t* categoryEnd = vertical ? bottomRight : topLeft;
+    const int32_t* valueEnd = vertical ? topLeft : bottomRight;
+    const int32_t flatValue = vertical ? value->axisLine.x1 : value->axisLine.y1;
+    category->axisLine.set(bottomLeft[0], bottomLeft[1], categoryEnd[0], categoryEnd[1]);
+    value->axisLine.set(bottomLeft[0], bottomLeft[1], valueEnd[0], valueEnd[1]);
+    FollowEdge(category, bottomLeft, categoryEnd, vertical, vertical ? bottomLeft[1] : bottomLeft[0]);
+    FollowEdge(value, bottomLeft, valueEnd, !vertical, flatValue);
 }
 
 void xlsAxesInfo::drawFirst3D(xlsWndDC* context)

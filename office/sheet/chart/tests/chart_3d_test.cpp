@@ -456,6 +456,27 @@ TEST_F(Chart3D, TicksFollowTheTurnedBox)
     }
 }
 
+// With perspective the front face narrows upward: the value labels keep one distance from its
+// slanted side, and the axis runs along it.
+TEST_F(Chart3D, ValueLabelsFollowTheSlantedSide)
+{
+    xlsAxesInfo* axes = DrawColumns(40, 25, true);
+    ASSERT_NE(axes, nullptr);
+    const xlsAxisInfo* value = axes->yInfo.get();
+    ASSERT_NE(axes->bottomLeft[0], axes->topLeft[0]) << "the side slants";
+    EXPECT_EQ(value->axisLine.x2, axes->topLeft[0]);
+    ASSERT_GT(value->labelCount, 2);
+    const auto gap = [&](int i) {
+        const xlsRectangle* label = const_cast<xlsAxisInfo*>(value)->getLabelRect(i);
+        const double t =
+            static_cast<double>(label->midY() - axes->bottomLeft[1]) / (axes->topLeft[1] - axes->bottomLeft[1]);
+        return axes->bottomLeft[0] + t * (axes->topLeft[0] - axes->bottomLeft[0]) - label->right();
+    };
+    for (int i = 1; i < value->labelCount; ++i) {
+        EXPECT_NEAR(gap(i), gap(0), 1.5) << i;
+    }
+}
+
 // Seen from below the floor only the upright axis keeps its line and labels.
 TEST_F(Chart3D, AViewFromBelowHidesTheLyingAxes)
 {
