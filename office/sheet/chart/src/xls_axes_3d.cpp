@@ -3,6 +3,8 @@
 // walls, floor and grid lines the projection draws under the series.
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 
@@ -151,8 +153,40 @@ bool xlsAxesInfo::get3DAxis(xlsWndDC* /*dc*/)
         right = bottomRight[0];
     }
     setBounds(left, top, std::max(right - left, 1), std::max(bottom - top, 1));
+    // The category labels share the projected bottom edge, which perspective shortens.
+    xlsAxisInfo* category = xInfo.get();
+    if (vertical && category != nullptr && category->axis != nullptr && category->axis->autoRotation &&
+        !category->isValueAxis) {
+        const double edge = std::hypot(bottomRight[0] - bottomLeft[0], bottomRight[1] - bottomLeft[1]);
+        category->autoLabelRotate(static_cast<int32_t>(edge), Categories(category));
+    }
     return true;
 }
+
+namespace {
+
+// Labels laid out against a flat axis line at `flat` moved across by where the edge from a to b
+// passes them: up or down for an edge that runs along x, sideways for one that runs along y.
+void FollowEdge(xlsAxisInfo* axis, const int32_t* a, const int32_t* b, bool alongX, int32_t flat)
+{
+    const int along = alongX ? 0 : 1;
+    const int across = 1 - along;
+    const int64_t span = int64_t{b[along]} - a[along];
+    if (span == 0) {
+        return;
+    }
+    for (int i = 0; i < axis->labelCount; ++i) {
+        xlsRectangle* label = axis->getLabelRect(i);
+        if (label == nullptr) {
+            continue;
+        }
+        const int64_t at = alongX ? label->midX() : label->midY();
+        const auto edge = static_cast<int32_t>(a[across] + (at - a[along]) * (int64_t{b[across]} - a[across]) / span);
+        (alongX ? label->m_y : label->m_x) += edge - flat;
+    }
+}
+
+}  // namespace
 
 void xlsAxesInfo::alignTo3DBox()
 {
@@ -161,32 +195,16 @@ void xlsAxesInfo::alignTo3DBox()
     if (chart3D == nullptr || category == nullptr || value == nullptr) {
         return;
     }
-    // With perspective the face's bottom edge (left edge for bars) slants: the category axis
-    // and its labels follow it, the value axis runs up the face's side.
+    // With perspective the face's edges slant: each axis and its labels follow its edge, the
+    // category axis along the bottom (the left for bars), the value axis up the side.
     const bool vertical = isVertical();
-    category->axisLine.set(bottomLeft[0], bottomLeft[1], bottomRight[0], bottomRight[1]);
-    value->axisLine.set(bottomLeft[0], bottomLeft[1], topLeft[0], topLeft[1]);
-    if (!vertical) {
-        category->axisLine.set(bottomLeft[0], bottomLeft[1], topLeft[0], topLeft[1]);
-        value->axisLine.set(bottomLeft[0], bottomLeft[1], bottomRight[0], bottomRight[1]);
-    }
-    const int32_t* from = bottomLeft;
-    const int32_t* to = vertical ? bottomRight : topLeft;
-    const int32_t span = vertical ? to[0] - from[0] : to[1] - from[1];
-    if (span == 0) {
-        return;
-    }
-    for (int i = 0; i < category->labelCount; ++i) {
-        xlsRectangle* label = category->getLabelRect(i);
-        if (label == nullptr) {
-            continue;
-        }
-        if (vertical) {
-            label->m_y += (label->midX() - from[0]) * (to[1] - from[1]) / span;
-        } else {
-            label->m_x += (label->midY() - from[1]) * (to[0] - from[0]) / span;
-        }
-    }
+    const int32_t* categoryEnd = vertical ? bottomRight : topLeft;
+    const int32_t* valueEnd = vertical ? topLeft : bottomRight;
+    const int32_t flatValue = vertical ? value->axisLine.x1 : value->axisLine.y1;
+    category->axisLine.set(bottomLeft[0], bottomLeft[1], categoryEnd[0], categoryEnd[1]);
+    value->axisLine.set(bottomLeft[0], bottomLeft[1], valueEnd[0], valueEnd[1]);
+    FollowEdge(category, bottomLeft, categoryEnd, vertical, vertical ? bottomLeft[1] : bottomLeft[0]);
+    FollowEdge(value, bottomLeft, valueEnd, !vertical, flatValue);
 }
 
 void xlsAxesInfo::drawFirst3D(xlsWndDC* context)
@@ -197,14 +215,72 @@ void xlsAxesInfo::drawFirst3D(xlsWndDC* context)
     }
     chart3D->DrawWalls(dc, plot->categorySideArea, nullptr);
     chart3D->DrawFloor(dc, plot->valueSideArea);
-    const bool vertical = isVertical();
-    const xlsAxisInfo* value = yInfo.get();
-    if (value != nullptr && value->axis != nullptr && value->axis->majorGrid->isVisible()) {
-        const int divisions = std::max(value->labelCount - 1, 1);
-        chart3D->DrawGridY(dc, value->axis->majorGrid->getPen(), divisions, !vertical, false);
-    }
+    drawValueGrid3D(dc);
     const xlsAxisInfo* category = xInfo.get();
     if (category != nullptr && category->axis != nullptr && category->axis->majorGrid->isVisible()) {
         chart3D->DrawGridX(dc, category->axis->majorGrid->getPen(), Categories(category));
+    }
+}
+
+namespace {
+
+bool Within(int value, int low, int high) { return value >= low && value <= high; }
+
+// A lying edge whose projection climbs more than this share of its run counts as upright.
+constexpr int64_t kSteepPercent = 59;
+
+}  // namespace
+
+bool xlsAxisInfo::getTickDirection(bool& side) const
+{
+    side = otherSide;
+    const xlsChart3D* box = axesInfo != nullptr ? axesInfo->chart3D.get() : nullptr;
+    if (box == nullptr || axesInfo->plot == nullptr || !box->hasPerspective()) {
+        return vertical;
+    }
+    // The box turns its edges: an edge seen steep enough ticks across like an upright one,
+    // and one seen from behind ticks towards what is now its outside.
+    const int r = axesInfo->plot->view3D.rotation;
+    if (vertical) {
+        side = Within(r, 90, 269) ? !otherSide : otherSide;
+        return true;
+    }
+    const int64_t dx = std::abs(int64_t{axisLine.x2} - axisLine.x1);
+    const int64_t dy = std::abs(int64_t{axisLine.y2} - axisLine.y1);
+    if (dy * 100 <= dx * kSteepPercent) {
+        return false;
+    }
+    if (this == axesInfo->xInfo.get() && (Within(r, 90, 120) || Within(r, 270, 300))) {
+        side = !otherSide;
+    }
+    return true;
+}
+
+bool xlsAxesInfo::showsAxisIn3D(const xlsAxisInfo* info) const
+{
+    // Seen from below the floor, only the upright axes stay in front of the box.
+    return chart3D == nullptr || plot == nullptr || plot->view3D.elevation >= 0 || info == nullptr || info->vertical;
+}
+
+void xlsAxesInfo::drawSecond3D(xlsWndDC* context)
+{
+    auto* dc = dynamic_cast<xlsWindowDC*>(context);
+    for (xlsAxisInfo* info : {xInfo.get(), yInfo.get(), y2Info.get()}) {
+        if (info != nullptr && showsAxisIn3D(info)) {
+            info->drawAxisLine(context);
+        }
+    }
+    // From below, a lying box's solids would cover its value grid: drawn once more on top.
+    if (dc != nullptr && !isVertical() && plot->view3D.elevation < 0) {
+        drawValueGrid3D(dc);
+    }
+}
+
+void xlsAxesInfo::drawValueGrid3D(xlsWindowDC* dc)
+{
+    const xlsAxisInfo* value = yInfo.get();
+    if (value != nullptr && value->axis != nullptr && value->axis->majorGrid->isVisible()) {
+        const int divisions = std::max(value->labelCount - 1, 1);
+        chart3D->DrawGridY(dc, value->axis->majorGrid->getPen(), divisions, !isVertical(), false);
     }
 }

@@ -25,6 +25,8 @@
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr int32_t kTwipsPerInch = 1440;
+constexpr int32_t kThreeDPixelsPerInch = 96;
 // The stacked-vertical rotation code.
 constexpr int32_t kStacked = 255;
 
@@ -65,10 +67,16 @@ bool readsAsNumber(const BString& text)
 
 void xlsTick::layout(xlsWndDC* dc, const xlsAxisInfo* info, xlsLineInfo* line, int32_t x, int32_t y) const
 {
-    const int32_t reach = info->vertical ? dc->Twips2DeviceX(length) : dc->Twips2DeviceY(length);
+    bool side = false;
+    const bool across = info->getTickDirection(side);
+    // A 3-D box's ticks keep one length at every zoom: 96 pixels an inch at 100 %.
+    const int32_t reach = info->axesInfo != nullptr && info->axesInfo->chart3D != nullptr
+                              ? length * kThreeDPixelsPerInch / kTwipsPerInch
+                          : across ? dc->Twips2DeviceX(length)
+                                   : dc->Twips2DeviceY(length);
     // Outside is left of a vertical axis and below a horizontal one, unless on the far side.
-    int32_t out = info->vertical ? -1 : 1;
-    if (info->otherSide)
+    int32_t out = across ? -1 : 1;
+    if (side)
         out = -out;
     int32_t from = 0;
     int32_t to = 0;
@@ -81,7 +89,7 @@ void xlsTick::layout(xlsWndDC* dc, const xlsAxisInfo* info, xlsLineInfo* line, i
             break;
         default: break;
     }
-    if (info->vertical)
+    if (across)
         line->set(x + out * from, y, x + out * to, y);
     else
         line->set(x, y + out * from, x, y + out * to);
@@ -413,12 +421,6 @@ int32_t xlsAxisInfo::displayUnitRoom(xlsTextLayout* layout) const
         return 0;
     // A stacked column beside a vertical axis's labels, a line under a horizontal one's.
     return layout->getLineHeight() * 6 / 5;
-}
-
-bool xlsAxisInfo::getTickDirection(bool& side) const
-{
-    side = otherSide;
-    return vertical;
 }
 
 // ---- rotation and breaking ------------------------------------------------------------
@@ -1211,11 +1213,13 @@ void xlsAxesInfo::drawSecond(xlsWndDC* dc)
     for (xlsAxisInfo* info : {xInfo.get(), yInfo.get(), y2Info.get()}) {
         if (info == nullptr)
             continue;
-        // Areas and solids would cover their axes: drawn over the series.
-        if (isArea() || chart3D != nullptr)
+        // Areas would cover their axes: drawn over the series.
+        if (isArea() && chart3D == nullptr)
             info->drawAxisLine(dc);
         info->draw(dc);
     }
+    if (chart3D != nullptr)
+        drawSecond3D(dc);
 }
 
 bool xlsAxesInfo::isArea() const

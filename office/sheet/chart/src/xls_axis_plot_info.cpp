@@ -204,7 +204,8 @@ void xlsAxisPlotInfo::layoutDisplayUnit(xlsWindowDC* dc, xlsAxisInfo* info)
 
 void xlsAxisPlotInfo::drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info)
 {
-    if (info == nullptr || !info->visible || info->axis == nullptr || info->axis->labelPosition == 0)
+    if (info == nullptr || !info->visible || info->axis == nullptr || info->axis->labelPosition == 0 ||
+        (info->axesInfo != nullptr && !info->axesInfo->showsAxisIn3D(info)))
         return;
     // The unit the labels are divided by, first.
     if (info->displayUnitInfo != nullptr)

@@ -97,6 +97,18 @@ protected:
         return dynamic_cast<xlsSurfacePlotInfo*>(painter->getPlotInfo());
     }
 
+    // The column chart laid out and drawn in the view given; its axes.
+    xlsAxesInfo* DrawColumns(int rotation, int elevation, bool perspective)
+    {
+        made->chart.validateData();
+        view(rotation, elevation, perspective);
+        painter = std::make_unique<xlsChartPainter>(&made->chart, new FixedTextLayout());
+        painter->setBounds(0, 0, kWidth, kHeight);
+        painter->draw(dc.get());
+        auto* info = dynamic_cast<xlsAxisPlotInfo*>(painter->getPlotInfo());
+        return info != nullptr ? info->getAxesInfo(0) : nullptr;
+    }
+
     std::unique_ptr<view_testing::DeviceTarget> target;
     std::unique_ptr<xlsWindowDC> dc;
     std::unique_ptr<FakeChart> made;
@@ -408,6 +420,74 @@ TEST_F(Chart3D, AColumnChartStandsItsSolidsInTheProjectedBox)
         }
     }
     EXPECT_GT(inked, 100);
+}
+
+// Which way a 3-D box's axes tick: by the turn of the view and the slant of the edge.
+TEST_F(Chart3D, TicksFollowTheTurnedBox)
+{
+    struct Case {
+        int rotation;
+        bool perspective;
+        bool steepCategoryLine;
+        bool valueSideTurned;
+        bool categoryAcross;
+        bool categorySideTurned;
+    };
+    const Case cases[] = {
+        {20, true, false, false, false, false},  // in front: as in 2-D
+        {100, true, false, true, false, false},  // from behind the value axis ticks on its far side
+        {20, true, true, false, true, false},    // a steep category edge ticks across
+        {100, true, true, true, true, true},     // ... and from the side on its far side
+        {280, true, true, false, true, true},
+        {100, false, true, false, false, false},  // an oblique view keeps the 2-D directions
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << (c.perspective ? " perspective" : "")
+                                        << (c.steepCategoryLine ? " steep" : ""));
+        xlsAxesInfo* axes = DrawColumns(c.rotation, 15, c.perspective);
+        ASSERT_NE(axes, nullptr);
+        bool side = false;
+        EXPECT_TRUE(axes->yInfo->getTickDirection(side));
+        EXPECT_EQ(side, axes->yInfo->otherSide != c.valueSideTurned);
+        // Run 100, climb 60 (steep) or 59 (not quite).
+        axes->xInfo->axisLine.set(10, 200, 110, c.steepCategoryLine ? 140 : 141);
+        EXPECT_EQ(axes->xInfo->getTickDirection(side), c.categoryAcross);
+        EXPECT_EQ(side, axes->xInfo->otherSide != c.categorySideTurned);
+    }
+}
+
+// With perspective the front face narrows upward: the value labels keep one distance from its
+// slanted side, and the axis runs along it.
+TEST_F(Chart3D, ValueLabelsFollowTheSlantedSide)
+{
+    xlsAxesInfo* axes = DrawColumns(40, 25, true);
+    ASSERT_NE(axes, nullptr);
+    const xlsAxisInfo* value = axes->yInfo.get();
+    ASSERT_NE(axes->bottomLeft[0], axes->topLeft[0]) << "the side slants";
+    EXPECT_EQ(value->axisLine.x2, axes->topLeft[0]);
+    ASSERT_GT(value->labelCount, 2);
+    const auto gap = [&](int i) {
+        const xlsRectangle* label = const_cast<xlsAxisInfo*>(value)->getLabelRect(i);
+        const double t =
+            static_cast<double>(label->midY() - axes->bottomLeft[1]) / (axes->topLeft[1] - axes->bottomLeft[1]);
+        return axes->bottomLeft[0] + t * (axes->topLeft[0] - axes->bottomLeft[0]) - label->right();
+    };
+    for (int i = 1; i < value->labelCount; ++i) {
+        EXPECT_NEAR(gap(i), gap(0), 1.5) << i;
+    }
+}
+
+// Seen from below the floor only the upright axis keeps its line and labels.
+TEST_F(Chart3D, AViewFromBelowHidesTheLyingAxes)
+{
+    const xlsAxesInfo* above = DrawColumns(20, 15, false);
+    ASSERT_NE(above, nullptr);
+    EXPECT_TRUE(above->showsAxisIn3D(above->xInfo.get()));
+    EXPECT_TRUE(above->showsAxisIn3D(above->yInfo.get()));
+    const xlsAxesInfo* below = DrawColumns(20, -15, false);
+    ASSERT_NE(below, nullptr);
+    EXPECT_FALSE(below->showsAxisIn3D(below->xInfo.get()));
+    EXPECT_TRUE(below->showsAxisIn3D(below->yInfo.get()));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ class xlsTextLayout;
 class xlsTick;
 class xlsValueScale;
 class xlsWndDC;
+class xlsWindowDC;
 
 // One straight segment in device pixels.
 struct xlsLineInfo {
@@ -199,6 +200,12 @@ public:
     void drawFirst(xlsWndDC* dc);
     // A 3-D plot's walls, floor and grid lines by the projection.
     void drawFirst3D(xlsWndDC* dc);
+    // The axis lines over a 3-D plot's solids (those its view shows) and, seen from below a
+    // lying box, its value grid again.
+    void drawSecond3D(xlsWndDC* dc);
+    void drawValueGrid3D(xlsWindowDC* dc);
+    // Whether a 3-D plot's view shows the axis's line and labels (all of them in 2-D).
+    bool showsAxisIn3D(const xlsAxisInfo* info) const;
     // A 3-D plot's axis lines and category labels moved onto the projected box's edges.
     void alignTo3DBox();
     // The radar's rings, one per major division with a corner per category, and its spokes.
