@@ -2,9 +2,9 @@
 shows (a connected stretch of ink larger than a line of text, with the text inside it) found
 on both, its box and how much of its ink the other page's drawing covers.
 
-A drawing is judged inside its box on LibreOffice's page, grown by a margin, and the box of
-ours that overlaps it most, after mapping our page onto LibreOffice's by the offset that
-brings the drawings' ink into line (the pages' text may stand a line apart around them)."""
+A drawing is judged inside its box on LibreOffice's page and the box of ours that overlaps it
+most, after mapping our page onto LibreOffice's by the offset that brings the drawings' ink
+into line (the pages' text may stand a line apart around them)."""
 import numpy
 from PIL import Image
 from scipy import ndimage
@@ -50,17 +50,27 @@ def compared(ours_path, peer_path):
         if mine is None or overlap(mine, box) == 0:
             out.append((box, None, 0.0))
             continue
-        # Each page's drawing in its own box, our ink moved so that its centre lies on theirs.
         theirs = peer_mask[box[1]:box[3] + 1, box[0]:box[2] + 1]
         own = ours_mask[mine[1]:mine[3] + 1, mine[0]:mine[2] + 1]
-        shift = numpy.round(numpy.array(ndimage.center_of_mass(theirs)) -
-                            numpy.array(ndimage.center_of_mass(own))).astype(int)
-        height, width = max(theirs.shape[0], own.shape[0]) + 8, max(theirs.shape[1], own.shape[1]) + 8
-        a = numpy.zeros((height, width), bool)
+        out.append((box, mine, aligned_iou(theirs, own)))
+    return out
+
+
+def aligned_iou(theirs, own):
+    """The IoU of two drawings' ink, each in its own box, ours moved so that its centre lies
+    on theirs. The centres stand a fraction of a pixel apart when the two antialiasings cut
+    a slanted edge's pixels at other columns: rounding that fraction may move our ink a
+    whole pixel off, so the best of the whole-pixel offsets next to it is taken."""
+    centre = numpy.array(ndimage.center_of_mass(theirs)) - numpy.array(ndimage.center_of_mass(own))
+    height, width = max(theirs.shape[0], own.shape[0]) + 8, max(theirs.shape[1], own.shape[1]) + 8
+    a = numpy.zeros((height, width), bool)
+    a[4:4 + theirs.shape[0], 4:4 + theirs.shape[1]] = theirs
+    best = 0.0
+    for shift in {(int(numpy.floor(y)), int(numpy.floor(x))) for y in (centre[0], centre[0] + 1)
+                  for x in (centre[1], centre[1] + 1)}:
         b = numpy.zeros((height, width), bool)
-        a[4:4 + theirs.shape[0], 4:4 + theirs.shape[1]] = theirs
-        dy, dx = (int(v) for v in numpy.clip(shift + 4, 0, [height - own.shape[0], width - own.shape[1]]))
+        dy, dx = (int(v) for v in numpy.clip(numpy.array(shift) + 4, 0, [height - own.shape[0], width - own.shape[1]]))
         b[dy:dy + own.shape[0], dx:dx + own.shape[1]] = own
         union = numpy.logical_or(a, b).sum()
-        out.append((box, mine, float(numpy.logical_and(a, b).sum()) / union if union else 1.0))
-    return out
+        best = max(best, float(numpy.logical_and(a, b).sum()) / union if union else 1.0)
+    return best

@@ -15,7 +15,8 @@ star; and two PNG pictures, one floating, one inline) from a flat OpenDocument t
                             PARENT" (PARENT the spid of the group shape it belongs to, 0 at
                             the top), "prop SPID ID VALUE" for each primary property entry.
 FOLDER/boxes.doc, text boxes: a frame's text box of two paragraphs, a rectangle holding a
-line of text and a group of a text box and an ellipse; and FOLDER/picture.doc, the first picture twice on a page of its own, at the top with
+line of text and a group of a text box and an ellipse, on pages coloured #ccffee (which
+LibreOffice saves as a background shape); and FOLDER/picture.doc, the first picture twice on a page of its own, at the top with
 contrast 30 % and brightness -20 %, below without settings, with
   FOLDER/picture.dgg, FOLDER/picture.wordstream   as above
   FOLDER/picture.judge      LibreOffice's drawing of that .doc (its PDF, rendered by
@@ -118,9 +119,12 @@ def document():
 
 
 def boxes_document():
-    """Text boxes: a frame's, a rectangle's text, and one in a group beside an ellipse."""
+    """Text boxes: a frame's, a rectangle's text, and one in a group beside an ellipse, on
+    coloured pages."""
     return f"""{PROLOGUE}
 <office:automatic-styles>
+ <style:page-layout style:name="coloured"><style:page-layout-properties fo:background-color="#ccffee"/>
+ </style:page-layout>
  <style:style style:name="box" style:family="graphic">
   <style:graphic-properties draw:fill="solid" draw:fill-color="#ffee99" svg:stroke-color="#000000"
    svg:stroke-width="0.03cm" style:wrap="parallel"/>
@@ -130,6 +134,8 @@ def boxes_document():
    svg:stroke-width="0.05cm" style:wrap="none" style:run-through="background"/>
  </style:style>
 </office:automatic-styles>
+<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="coloured"/>
+</office:master-styles>
 <office:body><office:text>
  <text:p>Text boxes.
   <draw:frame draw:style-name="box" text:anchor-type="paragraph" svg:x="1cm" svg:y="1cm" svg:width="6cm"

@@ -994,6 +994,7 @@ int BFennikDoc::convert(int pageLimit)
         if (!setFirstPage() || !createBookmarks() || !createPageFurniture()) {
             return 0;
         }
+        createPageBackground();
     } else {
         estimatedPages = std::max<int32_t>(1, static_cast<int32_t>(doc.bodyPages.count()));
         runningHeight = 0;

@@ -20,6 +20,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
+#include "wordproc/util.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ constexpr int16_t kShapeTextBox = 202;
 constexpr int16_t kLastShapeType = 203;
 // The shape record's flags: mirrored left to right, turned upside down.
 constexpr uint32_t kFlipHorizontal = 0x40, kFlipVertical = 0x80;
-// The shape record's flag of a background shape: it lies behind the text.
-constexpr uint32_t kBackgroundShape = 0x400;
+// The fill colour's property.
+constexpr uint16_t kFillColour = 385;
 // A frame standing in its line as a character.
 constexpr uint8_t kPlacementBits = 0x03;
 // FSPA placement: bx and by of the page and of the column or paragraph.
@@ -101,6 +102,25 @@ bool IsWordArt(int16_t type) { return type >= kFirstWordArt && type <= kLastWord
 
 }  // namespace
 
+void BFennikDoc::createPageBackground()
+{
+    const CMSDrawManager* drawings = reader.drawingManager();
+    if (drawings == nullptr || drawings->m_pShapes == nullptr) {
+        return;
+    }
+    for (uint32_t i = 0; i < drawings->m_pShapes->count(); ++i) {
+        const CMSShape* shape = *drawings->m_pShapes->at(i);
+        if ((shape->m_nFlags & kShapeBackground) == 0 || shape->m_pOPT == nullptr) {
+            continue;
+        }
+        const _FOPTE* first = shape->m_pOPT->first();
+        if (first != nullptr && first->propertyId() == kFillColour) {
+            doc.backgroundColor =
+                static_cast<int32_t>(CUtil::getNewColor(static_cast<uint32_t>(first->value) & 0x00FFFFFF));
+        }
+    }
+}
+
 bool BFennikDoc::createDrawing(uint32_t at)
 {
     CFSPA anchor;
@@ -118,7 +138,7 @@ bool BFennikDoc::createDrawing(uint32_t at)
         return false;
     }
     setDrawingFrame(*frame, anchor);
-    if ((shape->m_nFlags & kBackgroundShape) != 0) {
+    if ((shape->m_nFlags & kShapeBackground) != 0) {
         frame->m_flags[0] |= kBehindTextBit;
     }
     return anchorFrame(std::move(frame));

@@ -275,6 +275,22 @@ std::vector<std::vector<std::string>> TextBoxTexts(FennikDoc* doc)
 const std::vector<std::vector<std::string>> kBoxTexts = {
     {"First box line one.", "Second line of the box.", ""}, {"Text in a rectangle.", ""}, {"Grouped words.", ""}, {""}};
 
+// LibreOffice saves a page colour as a background shape filled with it; the drawings
+// document's background shape has no fill of its own and leaves the pages uncoloured.
+TEST_F(Word97Open, ABackgroundShapesFillColoursThePages)
+{
+    const struct {
+        std::string path;
+        int32_t colour;
+    } cases[] = {{BoxesPath(), 0xEEFFCC}, {LibreOfficeDrawingsDocument().path, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(Open(c.path), 1);
+        ConvertAll();
+        EXPECT_EQ(doc->backgroundColor, c.colour);
+    }
+}
+
 TEST_F(Word97Open, TextBoxesShowTheirStoriesInTheirOwnLines)
 {
     ASSERT_EQ(Open(BoxesPath()), 1);

@@ -37,6 +37,8 @@ public:
     const BArray<_FOPTE>* entries(MSPropertySet set) const { return m_pSets[set]; }
     // The last entry of the property; null when the table has none.
     const _FOPTE* find(uint16_t propertyId) const;
+    // The entry of the lowest set that has any, its first; null for an empty table.
+    const _FOPTE* first() const;
     int32_t entryCount() const { return m_nCount; }
     const BArray<uint8_t>& complexData() const { return m_complex; }
     // The complex data of the entry; null (length 0) when it has none or the table's complex

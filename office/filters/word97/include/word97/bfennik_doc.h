@@ -246,6 +246,10 @@ private:
     // there (no anchor, no shape of its id: an anchor naming no shape shows none; a drawing in
     // a text box's text).
     bool createDrawing(uint32_t at);
+    // The page background of the document's background shapes: one whose first property is
+    // its fill colour gives the document's background colour. Full-page frames of the other
+    // background shapes and the sections' page borders are not made.
+    void createPageBackground();
     // Groups nest no deeper than this in frames.
     static constexpr int kDeepestGroup = 32;
     // The frame of a shape at its anchor's rectangle, with its properties: a group's with its
