@@ -178,6 +178,10 @@ def pictures_document(path):
 # and a rectangle in a line. LibreOffice's DOCX of our file must name each at these places (EMU), within a twip.
 DRAWN_PICTURE = ("column", 1800000, "paragraph", 360000, 1440000, 720000)
 DRAWN_GROUP = ("margin", 228600, "paragraph", 114300, 2286000, 914400)
+# The text box: 36pt, 18pt from its margin and paragraph, 144pt by 54pt (it does not grow to
+# its text).
+DRAWN_BOX = ("margin", 457200, "paragraph", 228600, 1828800, 685800)
+EMU_OF_POINT = 12700
 VML = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
        'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office" '
        'xmlns:w10="urn:schemas-microsoft-com:office:word"')
@@ -213,10 +217,10 @@ def drawings_document(path):
         '<w:r %s><w:pict><v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" '
         'path="m,l,21600r21600,l21600,xe"><v:stroke joinstyle="miter"/><v:path gradientshapeok="t" '
         'o:connecttype="rect"/></v:shapetype><v:shape id="box" type="#_x0000_t202" style="position:absolute;'
-        'margin-left:36pt;margin-top:18pt;width:144pt;height:54pt;z-index:1;mso-position-horizontal-relative:margin;'
-        'mso-position-vertical-relative:paragraph" fillcolor="#ffff00" strokecolor="#0000ff"><v:textbox>'
+        'margin-left:%gpt;margin-top:%gpt;width:%gpt;height:%gpt;z-index:1;mso-position-horizontal-relative:%s;'
+        'mso-position-vertical-relative:%s" fillcolor="#ffff00" strokecolor="#0000ff"><v:textbox>'
         '<w:txbxContent><w:p><w:r><w:t>Inside the box</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape>'
-        '</w:pict></w:r>' % VML))
+        '</w:pict></w:r>' % ((VML,) + tuple(DRAWN_BOX[i] / EMU_OF_POINT for i in (1, 3, 4, 5)) + DRAWN_BOX[0:3:2])))
     d.add_paragraph("A group.")._p.append(parse_xml(
         '<w:r %s><w:pict><v:group id="g" style="position:absolute;margin-left:18pt;margin-top:9pt;width:180pt;'
         'height:72pt;z-index:2;mso-position-horizontal-relative:margin;mso-position-vertical-relative:paragraph" '
@@ -232,7 +236,7 @@ def drawings_document(path):
 
 def docx_anchors(path):
     """The floating drawings of a DOCX's body: (horizontal reference, offset, vertical
-    reference, offset, width, height, wrap, presets, picture part, text) each."""
+    reference, offset, width, height, wrap, presets, picture part, text, widest line) each."""
     with zipfile.ZipFile(path) as z:
         body = etree.fromstring(z.read("word/document.xml"))
         rels = etree.fromstring(z.read("word/_rels/document.xml.rels"))
@@ -250,7 +254,8 @@ def docx_anchors(path):
             out.append((h.get("relativeFrom"), int(h.findtext(wp + "posOffset")), v.get("relativeFrom"),
                         int(v.findtext(wp + "posOffset")), int(extent.get("cx")), int(extent.get("cy")),
                         wrap[0] if wrap else None, [g.get("prst") for g in anchor.iter(a + "prstGeom")], picture,
-                        "".join(t.text or "" for t in anchor.iter(qn("w:t")))))
+                        "".join(t.text or "" for t in anchor.iter(qn("w:t"))),
+                        max([int(ln.get("w", "0")) for ln in anchor.iter(a + "ln")] or [0])))
         return out
 
 
@@ -519,6 +524,15 @@ class DocSaveTest(unittest.TestCase):
         pixels = Image.open(io.BytesIO(picture[8])).convert("RGB")
         self.assertEqual((pixels.getpixel((5, 10)), pixels.getpixel((35, 10))), ((255, 0, 0), (0, 0, 255)))
         self.assertEqual(box[9], "Inside the box")
+        # The box keeps the source's size (it was written as growing to its text, and
+        # LibreOffice shrank it to its one line); LibreOffice sets a frame's line outside its
+        # box, so its box is the source's grown by the line on each side.
+        h, x, v, y, width, height = DRAWN_BOX
+        line = box[10]
+        self.assertEqual((box[0], box[2]), (h, v))
+        for ours, theirs in ((box[1] + line, x), (box[3] + line, y), (box[4] - 2 * line, width),
+                             (box[5] - 2 * line, height)):
+            self.assertLessEqual(abs(ours - theirs), 635, (box, DRAWN_BOX))
         self.assertEqual(box[6], "wrapNone")
         self.assertEqual(sorted(group[7]), ["ellipse", "rect"])
         self.assertEqual(group[6], "wrapTopAndBottom")

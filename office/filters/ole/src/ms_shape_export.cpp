@@ -185,7 +185,10 @@ int CMSShapeProperty::saveTextBoxAttributes(CFrame* frame)
         ok &= AddData(136, 0, 0, 1);
     }
     if (WrapsInShape(*frame)) {
-        ok &= AddData(191, 0, 0, 0x20012);
+        // The shape grows to its text only when the frame does: a box of a fixed height
+        // read as growing would shrink to its one line.
+        constexpr int kFitShapeToText = 0x2;
+        ok &= AddData(191, 0, 0, frame->heightFollowsText() ? 0x20012 : 0x20012 & ~kFitShapeToText);
     }
     return ok;
 }

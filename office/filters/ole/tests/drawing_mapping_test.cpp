@@ -263,6 +263,23 @@ TEST_F(DrawingMapping, MarksAndKeptGeometryShapeTheExport)
     EXPECT_EQ(out.convertZadDrawToMsDraw(frame.get(), hasText, 0), 0);
 }
 
+// A text box grows to its text only when its frame does: one of a fixed height written as
+// growing was shrunk by a reader to its one line.
+TEST_F(DrawingMapping, ATextBoxFitsItsShapeToItsTextOnlyWhenItsFrameGrows)
+{
+    constexpr uint8_t kHeightFollowsText = 0x10;
+    for (const bool grows : {false, true}) {
+        std::unique_ptr<CFrame> frame(NewFrame(CFrame::kTextBox, 1));
+        frame->m_flags[1] = static_cast<uint8_t>(grows ? frame->m_flags[1] | kHeightFollowsText
+                                                       : frame->m_flags[1] & ~kHeightFollowsText);
+        frame->setShape(nullptr);
+        const std::unique_ptr<CMSShapeProperty> out = Exported(*frame);
+        const _FOPTE* flags = out->find(191);
+        ASSERT_NE(flags, nullptr) << "grows " << grows;
+        EXPECT_EQ(flags->value, grows ? 0x20012 : 0x20010) << "the fit bit with its use bit";
+    }
+}
+
 TEST_F(DrawingMapping, ContrastComesBackAsItWasRead)
 {
     // Every contrast the import gives (positive ones are even) is written so that it reads
