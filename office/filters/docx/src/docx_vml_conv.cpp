@@ -277,6 +277,11 @@ std::unique_ptr<CFrame> CDocxConv::makeShapeFrame(CDocxDrawAttr* record, int typ
     if (style != nullptr && style->textBox != nullptr) {
         frame->m_rcInner = style->textBox->inset;
         frame->m_nTextDir = style->textBox->vertical;
+        // Only a box the source fits to its text grows with it; any other keeps its height.
+        constexpr uint8_t kHeightFollowsText = 0x10;
+        frame->m_flags[1] =
+            static_cast<uint8_t>(style->textBox->fitShapeToText != 0 ? frame->m_flags[1] | kHeightFollowsText
+                                                                     : frame->m_flags[1] & ~kHeightFollowsText);
     }
     placeFrame(frame.get(), record, inGroup);
     return frame;

@@ -506,6 +506,38 @@ TEST_F(DocxVmlOpen, EachKindBecomesItsFrame)
     EXPECT_EQ(second->width(), 2000);
 }
 
+// A text box as python-docx's source and LibreOffice's DOCX give it: its box as the style
+// says, growing to its text only when the style says so (a fixed box read as growing shrank
+// to its one line, 335 twips where the source says 1080).
+TEST_F(DocxVmlOpen, ATextBoxKeepsItsStyledBoxAndGrowsOnlyWhenFitted)
+{
+    const auto box = [](const char* fit) {
+        return Pict(std::string("<v:shape type='#_x0000_t202' style='position:absolute;margin-left:36pt;"
+                                "margin-top:18pt;width:144pt;height:54pt;z-index:1;"
+                                "mso-position-horizontal-relative:margin;mso-position-vertical-relative:paragraph' "
+                                "fillcolor='#ffff00'><v:textbox") +
+                    fit +
+                    "><w:txbxContent><w:p><w:r><w:t>Inside the box</w:t></w:r>"
+                    "</w:p></w:txbxContent></v:textbox></v:shape>");
+    };
+    const std::string body = Pict(
+                                 "<v:shapetype id='_x0000_t202' coordsize='21600,21600' o:spt='202' "
+                                 "path='m,l,21600r21600,l21600,xe'/>") +
+                             box("") + box(" style='mso-fit-shape-to-text:t'");
+    ASSERT_EQ(Open(MakeRawDocx("boxes.docx", body), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 2u);
+    for (const CFrame* f : frames) {
+        EXPECT_EQ(LineText(f->getFirstLine()), "Inside the box");
+        EXPECT_EQ(f->m_nOffsetX, 720);
+        EXPECT_EQ(f->m_nOffsetY, 360);
+        EXPECT_EQ(f->width(), 2880);
+    }
+    EXPECT_EQ(frames[0]->height(), 1080);
+    EXPECT_FALSE(frames[0]->heightFollowsText());
+    EXPECT_TRUE(frames[1]->heightFollowsText());
+}
+
 // Groups and shapes alike: the engine draws a frame turned by about a quarter from its box
 // held across; a shape's flips are the ones the engine draws.
 TEST_F(DocxVmlOpen, GroupsAndShapesTurnedByAQuarterSwapTheirBox)
