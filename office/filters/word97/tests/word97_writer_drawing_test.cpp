@@ -85,7 +85,7 @@ TEST_F(Word97WriterDrawing, ContainersHoldExactlyTheRecordsAddedInsideThem)
 {
     CDgg dgg;
     dgg.AddDgContainer();
-    dgg.Adddg(4, 1029);
+    dgg.Adddg(1, 4, 1029);
     dgg.AddSpgrContainer();  // the patriarch's
     dgg.AddSpContainer();
     dgg.AddSpgr(BRect(0, 0, 0, 0));
