@@ -437,7 +437,8 @@ int CMSShapeProperty::saveShapeFillStyleAttributes(CFrame* frame, const CGrapAtt
             ok &= saveImageCrop(image);
         }
         ok &= AddData(387, 0, 0, static_cast<int>(brush.m_nBackColor));
-        ok &= AddData(390, 1, 0, image != nullptr ? image->m_settings.pictureId : 0);
+        const int32_t own = image != nullptr ? image->m_settings.pictureId : 0;
+        ok &= AddData(390, 1, 0, m_nFillPictureId != 0 ? m_nFillPictureId : own);
     }
     return ok & AddData(447, 0, 0, picture ? 0x500050 : 0x100010);
 }

@@ -14,6 +14,11 @@
 #include "ole/ms_draw_records.h"
 #include "ole/ms_draw_save.h"
 #include "ole/ms_shape_property.h"
+#include "images/image_types.h"
+#include "wordproc/draw_obj.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/shape.h"
+#include "wordproc/fennik_image.h"
 #include "word97/word97_drawing.h"
 #include "word97/word97_writer.h"
 #include "wordproc/doc_images.h"
@@ -82,6 +87,38 @@ bool CarriesText(const CFrame& frame)
 const CFrameList* MembersOf(const CFrame& frame)
 {
     return frame.m_nType == CFrame::kGroup ? frame.getChildList() : nullptr;
+}
+
+// The brush the frame fills with: its drawing's or its shape's.
+const CBrushObj* FillOf(const CFrame& frame)
+{
+    if (CFrame::isDrawObjType(frame.m_nType)) {
+        const CDrawObj* drawing = frame.getDrawObj();
+        return drawing != nullptr ? &drawing->m_Brush : nullptr;
+    }
+    const CShape* shape = frame.getShape();
+    return shape != nullptr ? &shape->m_Brush : nullptr;
+}
+
+// The pattern entry (from 1) as a store picture: the 8 x 8 one-bit DIB a reader matches
+// against its pattern table (its header, two colours and eight 4-byte rows). Null for an
+// entry outside the table or when memory is short.
+std::unique_ptr<CImageAttr> PatternPicture(int32_t entry)
+{
+    constexpr uint32_t kPatternDibSize = 40 + 2 * 4 + 8 * 4;
+    std::unique_ptr<CFennikImage> drawn(CBrushObj::getPatternData(entry - 1));
+    if (drawn == nullptr || drawn->m_pRaster == nullptr) {
+        return nullptr;
+    }
+    BArray<uint8_t> bytes;
+    bytes.store(reinterpret_cast<const uint8_t*>(drawn->m_pRaster), kPatternDibSize);
+    auto image = std::make_unique<CFennikImage>();
+    if (bytes.count() != kPatternDibSize || image->SetImage(bytes) == 0) {
+        return nullptr;
+    }
+    auto picture = std::make_unique<CImageAttr>();
+    picture->SetImage(1, image.release(), static_cast<int16_t>(kImageDib));
+    return picture;
 }
 
 }  // namespace
@@ -379,8 +416,20 @@ int DOvizWriter::convertObjectInfo(CFrame* frame)
         }
         return 1;
     }
+    const CBrushObj* brush = FillOf(*frame);
+    if (brush != nullptr && brush->m_nFillType == CBrushObj::kFillPattern) {
+        // A pattern fill names its pattern's picture in the store; without it the fill
+        // would name the store's first picture, or none.
+        std::unique_ptr<CImageAttr> pattern = PatternPicture(brush->m_nPattern);
+        if (pattern != nullptr) {
+            sfc->storePictures.push_back(std::move(pattern));
+            sfc->fillPictures[frame] = static_cast<int32_t>(sfc->storePictures.size());
+        }
+    }
     auto* image = dynamic_cast<CImageObject*>(frame);
-    if (image == nullptr || !image->isPictureFrame()) {
+    // A picture frame, or a shape filled with its picture.
+    const bool pictureFill = brush != nullptr && brush->m_nFillType == CBrushObj::kFillByContext;
+    if (image == nullptr || (!image->isPictureFrame() && !pictureFill)) {
         return 1;
     }
     std::unique_ptr<CImageAttr> picture = w97::StoredPicture(doc, *image);
@@ -548,6 +597,8 @@ int DOvizWriter::convertDrawAttribute(CDgg& dgg, CFrame* frame, char& hasText)
     table->m_nDocKind = 0;
     // A text box's text id is the one its client text box gives it next.
     table->m_nTextId = CarriesText(*frame) ? dgg.nextTextBoxId() : 0;
+    const auto pattern = sfc->fillPictures.find(frame);
+    table->m_nFillPictureId = pattern != sfc->fillPictures.end() ? pattern->second : 0;
     if (table->convertZadDrawToMsDraw(frame, hasText, 0) == 0 || !dgg.AddOPT()) {
         return 0;
     }

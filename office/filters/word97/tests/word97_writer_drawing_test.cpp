@@ -20,6 +20,10 @@
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
+#include "wordproc/draw_obj.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/shape.h"
+#include "wordproc/fennik_image.h"
 #include "word97/word97_writer_breaks.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -372,6 +376,87 @@ TEST_F(Word97Save, FloatingShapesAndPicturesReadBackAtTheirAnchors)
     const std::vector<std::string> theirs = anchorsOf(source.path() + "/converted/drawings.docx");
     EXPECT_EQ(theirs.size(), 5u);
     EXPECT_EQ(anchorsOf(saved.path() + "/converted/drawings.docx"), theirs);
+}
+
+// The brush the frame fills with: its drawing's or its shape's.
+CBrushObj* BrushOf(CFrame* frame)
+{
+    if (CFrame::isDrawObjType(frame->m_nType) && frame->getDrawObj() != nullptr) {
+        return &frame->getDrawObj()->m_Brush;
+    }
+    return frame->getShape() != nullptr ? &frame->getShape()->m_Brush : nullptr;
+}
+
+// LibreOffice's rectangle and ellipse given pattern fills of their own, saved: each pattern's
+// picture goes into the store and each fill names its own (without them both fills named the
+// store's first picture); our reader finds each pattern and its colours again.
+TEST_F(Word97Save, PatternFillsNameTheirPatternsPicturesInTheStore)
+{
+    const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
+    ASSERT_EQ(Open(drawings.path), 1) << doc->resultCode;
+    ConvertAll();
+    const auto brushOf = [this](size_t i) {
+        const std::vector<const CFrame*> frames = DrawingFrames(doc);
+        return i < frames.size() ? BrushOf(const_cast<CFrame*>(frames[i])) : nullptr;
+    };
+    constexpr int32_t kPatterns[] = {20, 30};
+    constexpr uint32_t kColours[][2] = {{0x0000FF, 0x00FF00}, {0xFF0000, 0x00FFFF}};
+    for (size_t i = 0; i < 2; ++i) {
+        const std::unique_ptr<CFennikImage> drawn(CBrushObj::getPatternData(kPatterns[i] - 1));
+        ASSERT_EQ(CBrushObj::ComparePattern(drawn.get()), kPatterns[i] - 1) << "a pattern the reader tells apart";
+        CBrushObj* brush = brushOf(i);
+        ASSERT_NE(brush, nullptr) << i;
+        brush->m_nFillType = CBrushObj::kFillPattern;
+        brush->m_nPattern = kPatterns[i];
+        brush->setForeColor(kColours[i][0]);
+        brush->setBackColor(kColours[i][1]);
+    }
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/patterns.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const CBrushObj* brush = brushOf(i);
+        ASSERT_NE(brush, nullptr);
+        EXPECT_EQ(brush->m_nFillType, CBrushObj::kFillPattern);
+        EXPECT_EQ(brush->m_nPattern, kPatterns[i]);
+        EXPECT_EQ(brush->m_nForeColor, kColours[i][0]);
+        EXPECT_EQ(brush->m_nBackColor, kColours[i][1]);
+    }
+}
+
+// LibreOffice's floating picture made a rectangle filled with its picture, saved: the picture
+// goes into the store (it was left out, the fill naming no picture of ours) and LibreOffice's
+// DOCX of our file fills the rectangle with a picture.
+TEST_F(Word97Save, APictureFillKeepsItsPictureInTheStore)
+{
+    const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
+    ASSERT_EQ(Open(drawings.path), 1) << doc->resultCode;
+    ConvertAll();
+    CImageObject* image = nullptr;
+    for (const CFrame* f : DrawingFrames(doc)) {
+        auto* candidate = dynamic_cast<CImageObject*>(const_cast<CFrame*>(f));
+        image = candidate != nullptr && candidate->isPictureFrame() ? candidate : image;
+    }
+    ASSERT_NE(image, nullptr);
+    CBrushObj* brush = BrushOf(image);
+    ASSERT_NE(brush, nullptr);
+    image->m_flags[1] = static_cast<uint8_t>(image->m_flags[1] & ~CImageObject::kPictureFrameBit);
+    brush->m_nFillType = CBrushObj::kFillByContext;
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/fill.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+
+    Judge(saved.path(), {path});
+    const std::string listed = saved.path() + "/fill.anchors";
+    const std::string list = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/docx_anchors.py " + saved.path() +
+                             "/converted/fill.docx > " + listed + " 2>&1";
+    ASSERT_EQ(std::system(list.c_str()), 0) << FileText(listed);
+    const std::string anchors = FileText(listed);
+    EXPECT_NE(anchors.find(" picture\n"), std::string::npos) << anchors;
 }
 
 }  // namespace

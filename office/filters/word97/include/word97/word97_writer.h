@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,6 +112,8 @@ struct CSFC {
     CDrawnStory headerDrawings{CDOArray::kFirstHeaderShapeId};
     std::vector<std::unique_ptr<CImageAttr>> storePictures;
     std::string blipRecords;
+    // The store entry of each pattern-filled frame's pattern picture.
+    std::map<const CFrame*, int32_t> fillPictures;
 };
 
 // The writer's half of the Word 97 document: the editable document into Word structures,
