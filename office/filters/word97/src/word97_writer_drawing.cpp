@@ -292,8 +292,10 @@ void CDgg::AddSpContainer()
 void CDgg::AddDgg(uint32_t spidMax, uint32_t cspSaved, const std::vector<CIdCluster>& clusters)
 {
     std::string body;
-    const auto count = static_cast<uint32_t>(clusters.size());
-    for (uint32_t v : {spidMax, count + 1, cspSaved, count}) {
+    // One drawing a cluster; the count of clusters is one more than there are.
+    const auto cdgSaved = static_cast<uint32_t>(clusters.size());
+    const uint32_t cidcl = cdgSaved + 1;
+    for (uint32_t v : {spidMax, cidcl, cspSaved, cdgSaved}) {
         w97::Add32(body, v);
     }
     for (const CIdCluster& cluster : clusters) {
