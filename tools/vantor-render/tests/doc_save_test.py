@@ -4,8 +4,9 @@ span, a table of 70 columns, two sections; seeds of the lists and tables documen
 lists_and_tables.py): olefile lists the saved file's streams ("1Table", "WordDocument", no
 "Data" without pictures or a row's sprms past a page's room); LibreOffice's text of it holds the source's words (difflib on the
 sorted words, at least 0.99); python-docx reads from LibreOffice's DOCX of it the source's
-paragraphs, runs, list items and table cells (a row of more than the format's 63 cells goes
-on in a row of its own); our own reader (`text`) reads it back to the source's words.
+paragraphs (each of the source's style, by name), runs, list items and table cells (a row of more than the format's 63 cells goes
+on in a row of its own); our own reader (`text`) reads it back to the source's words, and
+LibreOffice's text and ours hold each bullet of the source's lists.
 A document of its own first page's header and footer, and one with even pages' besides:
 python-docx finds each in LibreOffice's DOCX of our file, and the even pages apart there.
 A document of tables centred, at the right and at the left, of rows of set heights:
@@ -654,8 +655,14 @@ class DocSaveTest(unittest.TestCase):
             # as "w 1 0"), and it holds the headers, footers, notes and their marks besides
             # the body. So the saved file is read as the source is, and no character of the
             # source's words is missing from it.
-            self.assertGreaterEqual(character_likeness(sorted(words(self.path(name + ".docx"))), ours), 0.99, name)
+            source = words(self.path(name + ".docx"))
+            self.assertGreaterEqual(character_likeness(sorted(source), ours), 0.99, name)
             self.assertGreaterEqual(characters_kept(theirs, ours), 0.99, name)
+            # Every bullet of the source's lists: in LibreOffice's text of our file (the writer
+            # kept it, its symbol face with it) and in our reading of it (the reader shows it).
+            bullets = "".join(source).count("\u2022")
+            self.assertEqual("".join(libreoffice).count("\u2022"), bullets, name)
+            self.assertEqual("".join(ours).count("\u2022"), bullets, name)
 
     def test_python_docx_reads_the_sources_paragraphs_lists_and_tables(self):
         for name in self.names:
@@ -665,6 +672,9 @@ class DocSaveTest(unittest.TestCase):
             # reads as no paragraph.)
             self.assertEqual([p.text for p in saved.paragraphs if p.text],
                              [p.text for p in source.paragraphs if p.text], name)
+            # Each paragraph of the source's style, by its name.
+            self.assertEqual([p.style.name for p in saved.paragraphs if p.text],
+                             [p.style.name for p in source.paragraphs if p.text], name)
             self.assertEqual(listed(saved), listed(source), name)
             self.assertEqual(len(saved.tables), len(source.tables), name)
             for theirs, ours in zip(source.tables, saved.tables):

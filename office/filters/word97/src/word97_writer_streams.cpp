@@ -205,9 +205,16 @@ std::string DOvizWriter::WriteFFN() const
 {
     std::string ffn;
     w97::Add32(ffn, static_cast<uint32_t>(fonts.size()));
+    constexpr uint8_t kVariablePitch = 2;
     for (int id : fonts) {
         const std::u16string face = FaceOf(doc.fontArray.getFaceName(id));
-        ffn += CFFN::Write(face.empty() ? std::u16string(u"Times New Roman") : face, 2, 0);
+        // The face's own pitch and character set: a symbol face's set tells a reader its
+        // codes are the face's own.
+        const CFontEx* font = id >= 0 ? doc.fontArray.at(static_cast<uint32_t>(id)) : nullptr;
+        const uint8_t pitch =
+            font != nullptr && (font->pitchAndFamily & 3) != 0 ? font->pitchAndFamily & 3 : kVariablePitch;
+        ffn += CFFN::Write(face.empty() ? std::u16string(u"Times New Roman") : face, pitch,
+                           font != nullptr ? font->charSet : 0);
     }
     return ffn;
 }
@@ -222,7 +229,7 @@ int DOvizWriter::createf1Table()
         t += bytes;
         fib.SetLcb(static_cast<CMsFIB::Pair>(pair), static_cast<uint32_t>(bytes.size()));
     };
-    put(CMsFIB::kStshf, w97::StyleSheet());
+    put(CMsFIB::kStshf, WriteStyleSheet());
     fib.fib.fcLcb[2 * CMsFIB::kStshfOrig + 1] = fib.lcb(CMsFIB::kStshf);
     if (!s.footnoteRefs.empty()) {
         put(CMsFIB::kPlcffndRef, WriteFndRef(s.footnoteRefs));

@@ -234,6 +234,16 @@ void ListParagraphs(const FennikDoc* doc, const CLine* first, std::vector<std::s
 
 }  // namespace
 
+std::vector<std::string> FrameParagraphs(const FennikDoc* doc, const CFrame* frame)
+{
+    std::vector<std::string> out;
+    const CLineList* lines = const_cast<CFrame*>(frame)->lineList();
+    if (lines != nullptr) {
+        ListParagraphs(doc, lines->getFirst(), out, 0);
+    }
+    return out;
+}
+
 std::vector<const CBCell*> TableCells(const CFrame* frame)
 {
     std::vector<const CBCell*> cells;
@@ -296,6 +306,20 @@ std::vector<std::vector<const CCharSet*>> Word97Import::ParagraphChars() const
     }
     out.pop_back();
     return out;
+}
+
+std::vector<std::string> Word97Save::StyleNames() const
+{
+    std::vector<std::string> names;
+    bool starts = true;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (starts) {
+            const CStyleAtt* style = doc->styleAttArray.getAttr(line->m_nStyleID);
+            names.push_back(style != nullptr ? style->name.latin1() : "-");
+        }
+        starts = line->endsWithParagraphMark();
+    }
+    return names;
 }
 
 void Word97Save::SetUp()

@@ -40,6 +40,8 @@ uint32_t Get32(const std::string& bytes, size_t offset);
 // A table frame's cells, row by row; a cell's own paragraphs (tables in it leave none).
 std::vector<const CBCell*> TableCells(const CFrame* frame);
 std::vector<std::string> CellParagraphs(const FennikDoc* doc, const CBCell* cell);
+// A text frame's paragraphs (a text box's, a shape's text).
+std::vector<std::string> FrameParagraphs(const FennikDoc* doc, const CFrame* frame);
 // The tables standing in the lines from `first` on, each followed by those in its cells.
 std::vector<const CFrame*> TablesIn(const FennikDoc* doc, const CLine* first);
 
@@ -77,6 +79,8 @@ class Word97Open : public Word97Import {};
 // The saves' tests: the Word 97 save registered, the engine's working folder a scratch one.
 class Word97Save : public Word97Import {
 protected:
+    // The style name of each paragraph of the main text, as our reader gave it.
+    std::vector<std::string> StyleNames() const;
     void SetUp() override;
     void TearDown() override;
     // The document saved to `path` through the save dispatch, as modified or not.

@@ -9,6 +9,7 @@
 #include "images/image_types.h"
 #include "images/png_codec.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool.h"
 
 namespace {
 

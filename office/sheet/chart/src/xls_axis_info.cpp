@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_chart_3d.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_source.h"
@@ -894,8 +895,6 @@ void xlsAxesInfo::useY2(bool on)
         y2Info = std::make_unique<xlsAxisInfo>(this, room);
 }
 
-bool xlsAxesInfo::get3DAxis(xlsWndDC* /*dc*/) { return false; }
-
 void xlsAxesInfo::getAxisOffset(xlsWndDC* dc, const xlsRectangle& plotRect, int32_t offsets[4])
 {
     int32_t& left = offsets[0];
@@ -1078,11 +1077,12 @@ void xlsAxesInfo::layoutAxes(xlsWndDC* dc)
         layoutRadarAxes(dc);
         return;
     }
-    get3DAxis(dc);
-    bottomLeft[0] = topLeft[0] = m_x;
-    bottomRight[0] = topRight[0] = right();
-    topLeft[1] = topRight[1] = m_y;
-    bottomLeft[1] = bottomRight[1] = bottom();
+    if (!get3DAxis(dc)) {
+        bottomLeft[0] = topLeft[0] = m_x;
+        bottomRight[0] = topRight[0] = right();
+        topLeft[1] = topRight[1] = m_y;
+        bottomLeft[1] = bottomRight[1] = bottom();
+    }
     placeAxisLines();
     for (xlsAxisInfo* info : {xInfo.get(), yInfo.get(), y2Info.get()}) {
         if (info != nullptr)
@@ -1096,6 +1096,8 @@ void xlsAxesInfo::layoutAxes(xlsWndDC* dc)
         if (position == 0 || position == 3)
             info->labelLine = info->axisLine;
     }
+    if (chart3D != nullptr && yInfo->getValScale() != nullptr)
+        chart3D->setValueRange(yInfo->getValScale()->scaleMin, yInfo->getValScale()->scaleMax);
 }
 
 void xlsAxesInfo::layout(xlsWndDC* dc)
@@ -1104,6 +1106,7 @@ void xlsAxesInfo::layout(xlsWndDC* dc)
         if (info != nullptr)
             info->layout(dc);
     }
+    alignTo3DBox();
     layoutStockOptions(dc);
 }
 
@@ -1182,6 +1185,11 @@ void xlsAxesInfo::DrawRadarFirst(xlsWndDC* dc)
 
 void xlsAxesInfo::drawFirst(xlsWndDC* dc)
 {
+    if (chart3D != nullptr) {
+        // The axis lines go over the solids (drawSecond).
+        drawFirst3D(dc);
+        return;
+    }
     if (isRadar()) {
         DrawRadarFirst(dc);
     } else {
@@ -1203,8 +1211,8 @@ void xlsAxesInfo::drawSecond(xlsWndDC* dc)
     for (xlsAxisInfo* info : {xInfo.get(), yInfo.get(), y2Info.get()}) {
         if (info == nullptr)
             continue;
-        // Areas would cover their axes: drawn over the series.
-        if (isArea())
+        // Areas and solids would cover their axes: drawn over the series.
+        if (isArea() || chart3D != nullptr)
             info->drawAxisLine(dc);
         info->draw(dc);
     }

@@ -175,7 +175,13 @@ void xlsAxisPlotInfo::layout(xlsWindowDC* dc)
     layoutAxes(dc);
     if (!isPaintable())
         return;
+    scaleWidened = false;
     layoutSeries(dc);
+    // Once only: the trend lines widened the scales they go beyond.
+    if (scaleWidened) {
+        layoutAxes(dc);
+        layoutSeries(dc);
+    }
     for (const auto& axes : axesInfos) {
         axes->layout(dc);
         for (xlsAxisInfo* info : {axes->yInfo.get(), axes->y2Info.get(), axes->xInfo.get()})
@@ -263,7 +269,7 @@ int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
         if (axes->isRadar()) {
             const int32_t r = axes->radarRadius;
             xlsLocationInfo::draw(dc, selection, plot->plotArea, axes->radarX - r, axes->radarY - r, 2 * r, 2 * r);
-        } else {
+        } else if (axes->chart3D == nullptr) {  // a 3-D plot has walls instead
             xlsLocationInfo::draw(dc, selection, plot->plotArea, axes->m_x, axes->m_y, axes->m_width, axes->m_height);
         }
         axes->drawFirst(dc);
@@ -272,6 +278,7 @@ int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
             axes->dropLines->draw(dc, selection);
     }
     drawSeries(dc, selection);
+    drawTrendLines(dc, selection);
     for (const auto& axes : axesInfos) {
         // The high-low lines and the bars over the series' markers.
         if (axes->highLowLines != nullptr)
@@ -286,6 +293,7 @@ int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
             drawAxisTitle(dc, selection, info);
         }
     }
+    drawLabels(dc, selection);
     return 0;
 }
 

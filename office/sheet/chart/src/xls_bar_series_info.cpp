@@ -102,14 +102,11 @@ void xlsBarSeriesInfo::layout(xlsWindowDC* dc)
     const int order = getBarIndex();
     for (int i = 0; i < getSize(); ++i) {
         layoutBar(i, *x, *y, plotInfo->isVertical(), count, order);
+        const xlsDataPoint* point = getDataPoint(i);
+        if (!rects[static_cast<size_t>(i)].isEmpty() && point != nullptr) {
+            getPointInfo(i)->layoutLabel4Bar(dc, &rects[static_cast<size_t>(i)], point->getYValue() < 0);
+        }
     }
-}
-
-void xlsBarSeriesInfo::layout3D(xlsWindowDC* /*dc*/)
-{
-    vertices3D.assign(static_cast<size_t>(2 * getSize()), _Vertex3d());
-    halfWidth3D = 0;
-    halfDepth3D = 0;
 }
 
 void xlsBarSeriesInfo::layoutBar(int i, const xlsAxisInfo& x, const xlsAxisInfo& y, bool vertical, int count, int order)
@@ -169,7 +166,7 @@ void xlsBarSeriesInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
 void xlsBarSeriesInfo::draw(xlsWindowDC* dc, int point, xlsChartSelection* /*selection*/)
 {
     const xlsRectangle* rect = getRect(point);
-    if (dc == nullptr || rect == nullptr || rect->isEmpty() || painter == nullptr) {
+    if (dc == nullptr || rect == nullptr || rect->isEmpty() || painter == nullptr || draw3D(dc, point)) {
         return;
     }
     xlsDataPoint* model = getDataPoint(point);

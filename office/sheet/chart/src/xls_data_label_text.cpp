@@ -14,6 +14,7 @@
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_value.h"
 #include "sheetmodel/xls_value_format.h"
+#include "xls_chart_number.h"
 
 namespace {
 // Digits of a plain number written through the workbook group.
@@ -26,7 +27,9 @@ int RoundAt(double value, double threshold)
     return static_cast<int>(value - whole < threshold ? whole : whole + 1);
 }
 
-void AppendNumber(xlsGroup* group, double number, xlsFormatBuffer* buffer)
+}  // namespace
+
+void AppendChartNumber(xlsGroup* group, double number, xlsFormatBuffer* buffer)
 {
     if (group != nullptr) {
         group->append(number, buffer, kPlainDigits);
@@ -36,6 +39,8 @@ void AppendNumber(xlsGroup* group, double number, xlsFormatBuffer* buffer)
     value.setValue(number);
     value.appendValue(buffer, nullptr, 0);
 }
+
+namespace {
 
 const xlsValueScale* ValueScaleOf(const xlsSeries* series)
 {
@@ -193,7 +198,7 @@ void xlsDataPoint::value2Buffer(xlsValue* value, xlsFormatBuffer* buffer)
     if (const xlsValueFormat* own = value->getValueFormat()) {
         own->format(nullptr, value, buffer);
     } else if (value->isNumber()) {
-        AppendNumber(getChart()->getGroup(), value->getNumber(), buffer);
+        AppendChartNumber(getChart()->getGroup(), value->getNumber(), buffer);
     } else {
         value->getText(buffer, nullptr);
     }

@@ -102,15 +102,17 @@ void xlsLineSeriesInfo::layout(xlsWindowDC* dc, int point, int x, int y)
     }
     if (style == xlsMarker::kNone || dc == nullptr) {
         rect->setBounds(x, y, 0, 0);
-        return;
-    }
-    const int32_t twips = marker->autoFormat ? xlsMarker::getAutoSize() : marker->size;
-    const int32_t s = xlsMarker::getDrawSize(twips, 100, dc->getLogPixelsX(), style);
-    if (style == xlsMarker::kShortBar || style == xlsMarker::kLongBar) {
-        rect->setBounds(x - s / 2, y - (s / 5) / 2, s, s / 5);
     } else {
-        rect->setBounds(x - s / 2, y - s / 2, s, s);
+        const int32_t twips = marker->autoFormat ? xlsMarker::getAutoSize() : marker->size;
+        const int32_t s = xlsMarker::getDrawSize(twips, 100, dc->getLogPixelsX(), style);
+        if (style == xlsMarker::kShortBar || style == xlsMarker::kLongBar) {
+            rect->setBounds(x - s / 2, y - (s / 5) / 2, s, s / 5);
+        } else {
+            rect->setBounds(x - s / 2, y - s / 2, s, s);
+        }
     }
+    // The label clears the marker.
+    getPointInfo(point)->layoutLabel4Point(dc, x, y, rect->m_width / 2);
 }
 
 void xlsLineSeriesInfo::layout(xlsWindowDC* dc)
@@ -132,8 +134,6 @@ void xlsLineSeriesInfo::layout(xlsWindowDC* dc)
         layout(dc, i, px, y->getPointOfValue(values[1]));
     }
 }
-
-void xlsLineSeriesInfo::layout3D(xlsWindowDC* /*dc*/) {}
 
 std::vector<tagBPoint> xlsLineSeriesInfo::centres(int first, int end) const
 {
@@ -252,6 +252,9 @@ void xlsLineSeriesInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/)
     }
     painter->selectPen(dc, series);
     painter->selectBrush(dc, series);
+    if (draw3D(dc)) {
+        return;
+    }
     if (series->smoothing == 2) {
         drawSmoothLines(dc, -1);
     } else if (JoinsPoints(plotInfo->getPlot())) {

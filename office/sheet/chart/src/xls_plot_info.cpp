@@ -5,8 +5,10 @@
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_line_plot_info.h"
+#include "sheetchart/xls_pie_plot_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
+#include "sheetchart/xls_surface_plot_info.h"
 
 namespace {
 
@@ -65,6 +67,12 @@ void xlsPlotInfo::init()
         }
     }
     for (size_t k = 0; k < count; ++k) {
+        // A trend line keeps a layout of its own whatever the type makes.
+        const bool trend = plotted[k]->isTrendLine;
+        if (trend != (dynamic_cast<xlsTrendLineInfo*>(seriesInfos[k].get()) != nullptr)) {
+            seriesInfos[k] = trend ? std::make_unique<xlsTrendLineInfo>(painter, static_cast<int>(k))
+                                   : createSeriesInfo(static_cast<int>(k));
+        }
         if (seriesInfos[k] != nullptr) {
             seriesInfos[k]->init(plotted[k]);
         }
@@ -93,8 +101,23 @@ int xlsPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
 void xlsPlotInfo::layoutSeries(xlsWindowDC* dc)
 {
     for (const auto& info : seriesInfos) {
-        if (info != nullptr && info->isPaintable()) {
+        if (info == nullptr || !info->isPaintable()) {
+            continue;
+        }
+        if (dynamic_cast<xlsTrendLineInfo*>(info.get()) == nullptr) {
             info->layout(dc);
+        } else if (!info->layoutTrendLine(dc)) {
+            scaleWidened = true;
+        }
+    }
+    checkLabelLineInfo();
+}
+
+void xlsPlotInfo::drawTrendLines(xlsWindowDC* dc, xlsChartSelection* selection)
+{
+    for (const auto& info : seriesInfos) {
+        if (dynamic_cast<xlsTrendLineInfo*>(info.get()) != nullptr && info->isPaintable()) {
+            info->drawTrendLine(dc, selection);
         }
     }
 }

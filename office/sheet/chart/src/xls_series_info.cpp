@@ -16,19 +16,19 @@ void xlsSeriesInfo::init(xlsSeries* bound)
         return;
     }
     const bool validOnly = series->usesValidValuesOnly();
-    std::vector<xlsDataPoint*> points;
+    std::vector<xlsDataPoint*> kept;
     for (int i = 0; i < series->getDataPointCount(); ++i) {
         xlsDataPoint* point = series->getDataPoint(i);
         if (!validOnly || (point != nullptr && point->isValidValues())) {
-            points.push_back(point);
+            kept.push_back(point);
         }
     }
-    while (pointInfos.size() < points.size()) {
+    while (pointInfos.size() < kept.size()) {
         pointInfos.push_back(std::make_unique<xlsDataPointInfo>(this));
     }
-    pointInfos.resize(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        pointInfos[i]->init(points[i]);
+    pointInfos.resize(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        pointInfos[i]->init(kept[i]);
     }
 }
 

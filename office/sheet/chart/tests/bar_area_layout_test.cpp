@@ -7,10 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "base_fixture.h"
-#include "device_target.h"
-#include "fake_chart_source.h"
-#include "fixed_text_layout.h"
+#include "chart_draw_fixture.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_bar_area_plot_info.h"
@@ -28,7 +25,7 @@
 
 namespace {
 
-class ChartBarAreaLayout : public base_testing::EngineBase {
+class ChartBarAreaLayout : public ChartDrawFixture {
 protected:
     // The chart of the rows laid out and drawn at 400 x 300 pixels.
     template <class Info>
@@ -56,27 +53,6 @@ protected:
         EXPECT_NE(axes, nullptr);
         return *axes;
     }
-
-    void SetUp() override
-    {
-        EngineBase::SetUp();
-        target = std::make_unique<view_testing::DeviceTarget>(400, 300);
-        dc = std::make_unique<xlsWindowDC>(nullptr, target->dc(), 96, 96);
-    }
-    // The chart's objects live in the engine's heap: gone before it stops.
-    void TearDown() override
-    {
-        painter.reset();
-        made.reset();
-        dc.reset();
-        target.reset();
-        EngineBase::TearDown();
-    }
-
-    std::unique_ptr<view_testing::DeviceTarget> target;
-    std::unique_ptr<xlsWindowDC> dc;
-    std::unique_ptr<FakeChart> made;
-    std::unique_ptr<xlsChartPainter> painter;
 };
 
 xlsBarSeriesInfo* Bars(xlsPlotInfo* info, int k) { return dynamic_cast<xlsBarSeriesInfo*>(info->getSeriesInfo(k)); }

@@ -117,7 +117,9 @@ TEST_F(SheetChartPainter, PieChartsTakeWiderMargins)
     owned->chart.validateData();
     owned->chart.autoTitleDeleted = true;
     Layout(400, 300);
-    EXPECT_EQ(PlotRect(), (Rect{20, 20, 360, 260}));
+    // The plot area (20, 20) 360 x 260 within the margins, narrowed by the pie to its circle:
+    // 130 pixels round (200, 150), the left edge truncated towards the centre.
+    EXPECT_EQ(PlotRect(), (Rect{71, 21, 259, 259}));
     owned->chart.getPlot()->pieOfPie.kind = 2;
     Layout(400, 300);
     EXPECT_EQ(PlotRect(), (Rect{40, 40, 320, 220}));

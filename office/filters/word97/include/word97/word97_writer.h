@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -16,6 +17,7 @@
 #include "word97/word97_writer_records.h"
 
 class CBCell;
+class CBullet;
 class CDgg;
 class LoadOleFile;
 class CBTable;
@@ -23,7 +25,15 @@ class CFrame;
 class CImageObject;
 class CLine;
 class CCharSet;
+class CParaAtt;
+class CStyleAtt;
+class CTextAtt;
 class FennikDoc;
+
+namespace w97 {
+// A text's 16-bit units.
+std::u16string Text(const BString& text);
+}  // namespace w97
 
 // Registers the save in the word processor's Word 97 slot.
 void RegisterWord97Writer();
@@ -213,11 +223,26 @@ private:
     // The properties.
     std::string chpxOf(const CNode& run);
     std::string papxOf(const CLine* line, const CLine* listed, int depth);
+    // The sprms of a text or paragraph attribute alone, which runs and styles share.
+    std::string textSprms(const CTextAtt* att);
+    std::string paraSprms(const CParaAtt* att);
+    // The style sheet's slot of the document's style `styleNo`, given out on first use;
+    // Normal's (0) for a style the document does not hold.
+    uint16_t istdOf(int styleNo);
+    // The document's style in a slot; null for an empty one.
+    const CStyleAtt* styleOfSlot(size_t istd) const;
+    // The STSHI and the STD of every slot given out, and of the fixed ones.
+    std::string WriteStyleSheet();
     std::string sepxOf(const CLine* line) const;
     int listIndexOf(const CLine& line);
     // The table stream's structures, each as its bytes.
     // PlcfLst (returned), PlfLfo and SttbListNames.
-    std::string WriteBulletStruct(std::string& lfo, std::string& names) const;
+    std::string WriteBulletStruct(std::string& lfo, std::string& names);
+    // A list level's character properties: the bullet record's face, which a symbol
+    // bullet's code needs.
+    std::string ConvertBullet(const CBullet* bullet);
+    // The font table's index of the document's font, the font taking the next on first use.
+    uint32_t fontIndex(int fontId);
     // A note table's references (auto-numbered) and its texts' starts in their story.
     std::string WriteFndRef(const std::vector<uint32_t>& refs) const;
     std::string WriteFndTxt(const std::vector<uint32_t>& texts, uint32_t storyStart, uint32_t storyLength) const;
@@ -241,6 +266,10 @@ private:
     CMsFIBWriter fib;
     // The fonts written, in the order of first use, by the document's font index.
     std::vector<int> fonts;
+    // The document's style of each style-sheet slot, 0 for an empty one, and the slot of
+    // each style given one.
+    std::vector<int> styleSlots;
+    std::unordered_map<int, uint16_t> styleIstds;
     std::vector<uint32_t> pendingFootnotes, pendingEndnotes;
     std::vector<CFrame*> writtenTables;
     enum Story { kMain, kFootnotes, kHeaders, kEndnotes, kTextBoxes, kHeaderTextBoxes } story = kMain;

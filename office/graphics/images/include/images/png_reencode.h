@@ -1,5 +1,5 @@
-// A picture of a type other formats do not take (GIF, BMP, TIFF, PCX …) encoded again as
-// PNG, for the writers that store pictures only in their own few types.
+// Pictures of any kind the decoders read, encoded again as PNG: what a format that cannot
+// hold their own kind stores in their place.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,8 @@
 // top first, another header, 16 or 32 bits), which goes through the decoder.
 uint8_t* BitmapOfBmpFile(const uint8_t* bytes, int32_t length);
 
-// The picture's bytes (of the engine's picture type `kind`) decoded and encoded again as
-// PNG, with the colour it keeps clear: a new TqMalloc block and its length; null when they
-// do not decode or memory is short. A failed decode leaves the error word as it found it
-// (but for a refused request's mark).
+// The picture's bytes (of image type `kind`, 0 recognised) decoded and encoded again as PNG,
+// with the colour it keeps clear: a new TqMalloc block and its length; null when they do not
+// decode or memory is short. A failed decode leaves the error word as it found it (but for a
+// refused request's mark).
 uint8_t* ReencodedAsPng(const uint8_t* bytes, int32_t length, int kind, int32_t* pngLength);

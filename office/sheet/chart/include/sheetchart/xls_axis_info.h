@@ -17,6 +17,7 @@ class xlsAxesInfo;
 class xlsAxis;
 class xlsAxisPlotInfo;
 class xlsCategoryScale;
+class xlsChart3D;
 class xlsDisplayUnitInfo;
 class xlsFormatBuffer;
 class xlsLineArrayInfo;
@@ -192,9 +193,14 @@ public:
     void layout(xlsWndDC* dc);
     void lineUpYs(int32_t start, int32_t end, int interval);
     void layoutRadarAxes(xlsWndDC* dc);
-    // The 3-D box from the projection; not in this build: false, the plot is laid out flat.
+    // A 3-D plot's box fitted into the rectangle, which becomes the box's projected front;
+    // false for flat plots (xls_axes_3d.cpp).
     bool get3DAxis(xlsWndDC* dc);
     void drawFirst(xlsWndDC* dc);
+    // A 3-D plot's walls, floor and grid lines by the projection.
+    void drawFirst3D(xlsWndDC* dc);
+    // A 3-D plot's axis lines and category labels moved onto the projected box's edges.
+    void alignTo3DBox();
     // The radar's rings, one per major division with a corner per category, and its spokes.
     void DrawRadarFirst(xlsWndDC* dc);
     void drawSecond(xlsWndDC* dc);
@@ -226,6 +232,8 @@ public:
     std::unique_ptr<xlsLineArrayInfo> dropLines;
     std::unique_ptr<xlsOpenCloseBarInfo> upBars;
     std::unique_ptr<xlsOpenCloseBarInfo> downBars;
+    // A 3-D plot's projection, made anew by every layout; null for flat plots.
+    std::unique_ptr<xlsChart3D> chart3D;
 
 private:
     void placeAxisLines();

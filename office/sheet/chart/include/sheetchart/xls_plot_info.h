@@ -11,6 +11,7 @@
 #include "sheetchart/xls_location_info.h"
 #include "sheetchart/xls_series_info.h"
 
+class xlsChart3D;
 class xlsChartPainter;
 class xlsPlot;
 class xlsSeries;
@@ -42,6 +43,13 @@ public:
     using xlsLocationInfo::draw;
     virtual void drawSeries(xlsWindowDC* dc, xlsChartSelection* selection);
     virtual void layoutSeries(xlsWindowDC* dc);
+    // The trend lines, after the other series.
+    void drawTrendLines(xlsWindowDC* dc, xlsChartSelection* selection);
+    // The data labels with their leader lines, over everything else (xls_data_label_info.cpp).
+    void drawLabels(xlsWindowDC* dc, xlsChartSelection* selection);
+    // Every point's leader line gathered while the plot shows them.
+    void checkLabelLineInfo();
+    std::vector<const xlsLineInfo*> labelLineInfo;
     // The series layout of the type for the slot; none here.
     virtual std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int /*index*/) { return nullptr; }
 
@@ -54,6 +62,8 @@ protected:
     xlsPlot* plot = nullptr;
     std::vector<std::unique_ptr<xlsSeriesInfo>> seriesInfos;
     bool layoutNeeded = true;
+    // A trend line widened a value scale: the axes are laid out again.
+    bool scaleWidened = false;
 };
 
 // Plots with axes: one axes info per axis group; the axes take their room in the plot
@@ -75,6 +85,8 @@ public:
     xlsAxisInfo* getYInfo4Series(const xlsSeries* series) const;
     bool isPaintable() const;
     bool isVertical() const;
+    // The projection of a 3-D plot (its first axes'); null for flat plots.
+    xlsChart3D* getChart3D() const;
     // Shrinks the plot rectangle for the labels and places the axes inside it.
     virtual void layoutAxes(xlsWindowDC* dc);
     void add2PlotPaintRect(xlsRectangle* rect);
@@ -108,8 +120,6 @@ private:
         int getType() const override { return code; }            \
     }
 
-XLS_PLOT_INFO(xlsSurfacePlotInfo, xlsAxisPlotInfo, 11);
-
 // A plot layout with axes whose type makes its own series layouts and draws them in its own
 // order (the two defined in the type's source). The headers of those types declare them by
 // it.
@@ -122,16 +132,5 @@ XLS_PLOT_INFO(xlsSurfacePlotInfo, xlsAxisPlotInfo, 11);
         std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int index) override;     \
         void drawSeries(xlsWindowDC* dc, xlsChartSelection* selection) override; \
     }
-
-// Pies have no axes: the series lay out in the plot rectangle.
-class xlsPiePlotInfo : public xlsPlotInfo {
-public:
-    using xlsPlotInfo::xlsPlotInfo;
-    const char* className() const override { return "xlsPiePlotInfo"; }
-    int getType() const override { return 6; }
-    void layout(xlsWindowDC* dc) override { layoutSeries(dc); }
-};
-
-XLS_PLOT_INFO(xlsDoughnutPlotInfo, xlsPiePlotInfo, 7);
 
 #undef XLS_PLOT_INFO

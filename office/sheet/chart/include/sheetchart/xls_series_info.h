@@ -6,12 +6,16 @@
 #include <memory>
 #include <vector>
 
+#include "ebase/tq_geometry.h"
+#include "sheetchart/xls_data_label_info.h"
 #include "sheetchart/xls_selectable.h"
 
 class xlsAxisInfo;
 class xlsChartPainter;
 class xlsChartSelection;
 class xlsDataPoint;
+class xlsFormatBuffer;
+class xlsRectangle;
 class xlsSeries;
 class xlsAxisPlotInfo;
 class xlsSeriesInfo;
@@ -22,12 +26,25 @@ public:
     static constexpr int kSelectionType = 10;
 
     explicit xlsDataPointInfo(xlsSeriesInfo* owner) : seriesInfo(owner) {}
+    xlsDataPointInfo(const xlsDataPointInfo&) = delete;
+    xlsDataPointInfo& operator=(const xlsDataPointInfo&) = delete;
+    ~xlsDataPointInfo() override;
     void init(xlsDataPoint* dataPoint) { point = dataPoint; }
     xlsDataPoint* getPoint() const { return point; }
     xlsSeriesInfo* getSeriesInfo() const { return seriesInfo; }
     int getSelectionType() const override { return kSelectionType; }
     xlsObj* getSelectedItem() const override;
     bool isSelectable() const override { return true; }
+
+    // The label's layout placed beside a bar, at a point or along a slice's radius; nothing
+    // for a point whose label is hidden (xls_data_label_info.cpp).
+    void layoutLabel4Bar(xlsWindowDC* dc, const xlsRectangle* bar, bool negative);
+    void layoutLabel4Point(xlsWindowDC* dc, int x, int y, int extra);
+    void layoutLabel4Polygon(xlsWindowDC* dc, int x1, int y1, int x2, int y2);
+    // The label's layout made while the label is visible, dropped otherwise.
+    xlsDataLabelInfo* checkLabelInfo();
+
+    std::unique_ptr<xlsDataLabelInfo> labelInfo;
 
 private:
     xlsDataPoint* point = nullptr;
@@ -52,6 +69,7 @@ public:
     virtual void init(xlsSeries* bound);
 
     xlsSeries* getSeries() const { return series; }
+    xlsChartPainter* getPainter() const { return painter; }
     int getIndex() const { return index; }
     int getSize() const { return static_cast<int>(pointInfos.size()); }
     xlsDataPointInfo* getPointInfo(int i) const;
@@ -63,11 +81,45 @@ public:
     xlsObj* getSelectedItem() const override;
     bool isSelectable() const override { return true; }
 
+    // ---- trend lines (xls_trend_line_info.cpp): a trend-line series' layout over its
+    // parent's points ----
+    // The fitted curve against the parent's axes; false when it widened a value bound, so
+    // that the plot lays its axes out again.
+    bool layoutTrendLine(xlsWindowDC* dc);
+    void drawTrendLine(xlsWindowDC* dc, xlsChartSelection* selection);
+    // "y=" and the fitted equation.
+    void function2Buffer(xlsFormatBuffer* buffer) const;
+    // The equation, the coefficient of determination, or both, as the series shows them.
+    void trendLabel2Buffer(xlsFormatBuffer* buffer) const;
+
+    // The fitted curve's device points.
+    std::vector<tagBPoint> points;
+    // Highest power first; the other kinds use the first only.
+    std::vector<double> trendCoefficients;
+    double trendIntercept = 0;
+    double trendXMax = 1;
+    double trendXMin = 1;
+    // The fit's coefficient of determination (of the logarithms for exponential and power fits).
+    double trendRSquared = 0;
+
 protected:
+    // The label beside the last point, kept inside the plot area.
+    void drawTrendLabel(xlsWindowDC* dc);
+
     xlsSeries* series = nullptr;
     xlsChartPainter* painter;
     int index;
     std::vector<std::unique_ptr<xlsDataPointInfo>> pointInfos;
+};
+
+// The layout of a trend-line series: its parent's points, laid out and drawn by the plot
+// after the other series (layoutTrendLine, drawTrendLine), whatever the chart type.
+class xlsTrendLineInfo : public xlsSeriesInfo {
+public:
+    using xlsSeriesInfo::xlsSeriesInfo;
+    int getType() const override;
+    bool isPaintable() const override;
+    void init(xlsSeries* bound) override;
 };
 
 // A series layout placed on the axes of its plot's layout, which owns it.
