@@ -295,19 +295,22 @@ std::vector<SavedFrame> FramesOf(FennikDoc* doc)
     return out;
 }
 
-// The floating drawings of LibreOffice's document (its group aside, which our reader does
-// not place yet), saved: the anchors olefile reads name 1026 on at each frame's offsets from
-// its column and paragraph with its size and wrap; the drawing data's records each lie
-// inside their containers; our reader reads the same frames back, the picture's in the
-// document's picture table; and LibreOffice's DOCX of our file holds each where its DOCX of
-// the source does (the group aside), within a twip.
+// The floating drawings of LibreOffice's document, its group among them, saved: the anchors
+// olefile reads name the shape ids LibreOffice gave (a group's members take the ids after
+// its own) at each frame's offsets from its column and paragraph with its size and wrap; the
+// drawing data's records each lie inside their containers; our reader reads the same frames
+// back, each at the same reference and offsets (a column's frame once came back as the
+// page's, its offset moved by the margin), the picture's in the document's picture table;
+// and LibreOffice's DOCX of our file holds each, the group too, where its DOCX of the source
+// does, within a twip.
 TEST_F(Word97Save, FloatingShapesAndPicturesReadBackAtTheirAnchors)
 {
     const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
     ASSERT_EQ(Open(drawings.path), 1) << doc->resultCode;
     ConvertAll();
     const std::vector<SavedFrame> frames = FramesOf(doc);
-    ASSERT_EQ(frames.size(), 5u);
+    ASSERT_EQ(frames.size(), 6u);
+    ASSERT_EQ(drawings.anchors.size(), frames.size());
     base_testing::ScratchFolder saved;
     const std::string path = saved.path() + "/drawings.doc";
     ASSERT_EQ(Save(path), 1) << doc->resultCode;
@@ -318,7 +321,7 @@ TEST_F(Word97Save, FloatingShapesAndPicturesReadBackAtTheirAnchors)
     for (size_t i = 0; i < anchors.size(); ++i) {
         SCOPED_TRACE(i);
         const DrawingAnchor& a = anchors[i];
-        EXPECT_EQ(a.spid, 1026 + static_cast<int32_t>(i));
+        EXPECT_EQ(a.spid, drawings.anchors[i].spid);
         EXPECT_EQ(a.left, frames[i].offsetX);
         EXPECT_EQ(a.top, frames[i].offsetY);
         EXPECT_EQ(a.right - a.left, frames[i].width);
@@ -364,18 +367,47 @@ TEST_F(Word97Save, FloatingShapesAndPicturesReadBackAtTheirAnchors)
         std::vector<std::string> lines;
         std::istringstream in(FileText(listed));
         for (std::string line; std::getline(in, line);) {
-            if (line.find(" group") == std::string::npos) {
-                lines.push_back(line);
-            }
+            lines.push_back(line);
         }
         // LibreOffice lists a paragraph's drawings by their depth, which the anchors' order
         // does not keep.
         std::sort(lines.begin(), lines.end());
         return lines;
     };
-    const std::vector<std::string> theirs = anchorsOf(source.path() + "/converted/drawings.docx");
-    EXPECT_EQ(theirs.size(), 5u);
-    EXPECT_EQ(anchorsOf(saved.path() + "/converted/drawings.docx"), theirs);
+    std::vector<std::string> theirs = anchorsOf(source.path() + "/converted/drawings.docx");
+    std::vector<std::string> ours = anchorsOf(saved.path() + "/converted/drawings.docx");
+    ASSERT_EQ(theirs.size(), 6u);
+    ASSERT_EQ(ours.size(), theirs.size());
+    // LibreOffice sizes the group of its own document by its members' rounded rectangles,
+    // up to 2 twips inside the anchor's that we keep; and it reads that group as in front
+    // of the text by its properties where its anchor, which we follow, puts it behind.
+    const auto groupLine = [](std::vector<std::string>& lines) {
+        const auto group = std::find_if(lines.begin(), lines.end(),
+                                        [](const std::string& l) { return l.find(" group") != std::string::npos; });
+        std::vector<std::string> fields;
+        if (group != lines.end()) {
+            std::istringstream in(*group);
+            for (std::string field; in >> field;) {
+                if (field != "behind") {
+                    fields.push_back(field);
+                }
+            }
+            lines.erase(group);
+        }
+        return fields;
+    };
+    const std::vector<std::string> theirGroup = groupLine(theirs), ourGroup = groupLine(ours);
+    EXPECT_EQ(ours, theirs);
+    ASSERT_EQ(ourGroup.size(), 10u);
+    ASSERT_EQ(theirGroup.size(), ourGroup.size());
+    for (size_t i = 0; i < ourGroup.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i == 4 || i == 5) {  // width and height
+            EXPECT_NEAR(std::stoi(ourGroup[i]), std::stoi(theirGroup[i]), 2);
+        } else {
+            EXPECT_EQ(ourGroup[i], theirGroup[i]);
+        }
+    }
 }
 
 // The brush the frame fills with: its drawing's or its shape's.
