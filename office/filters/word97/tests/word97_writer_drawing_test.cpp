@@ -419,6 +419,56 @@ CBrushObj* BrushOf(CFrame* frame)
     return frame->getShape() != nullptr ? &frame->getShape()->m_Brush : nullptr;
 }
 
+// The pen the frame draws its outline with: its drawing's or its shape's.
+CPenObj* PenOf(CFrame* frame)
+{
+    if (CFrame::isDrawObjType(frame->m_nType) && frame->getDrawObj() != nullptr) {
+        return &frame->getDrawObj()->m_Pen;
+    }
+    return frame->getShape() != nullptr ? &frame->getShape()->m_Pen : nullptr;
+}
+
+// LibreOffice's shapes (a rectangle, an ellipse, a star, a group's rectangle) given no line,
+// saved: "no line" is written, as a shape's line is on unless it is turned off, and our
+// reader reads each back without one.
+TEST_F(Word97Save, ShapesWithoutALineReadBackWithout)
+{
+    const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
+    ASSERT_EQ(Open(drawings.path), 1) << doc->resultCode;
+    ConvertAll();
+    const auto pens = [this] {
+        std::vector<CPenObj*> out;
+        const std::vector<const CFrame*> frames = DrawingFrames(doc);
+        if (frames.size() == 6 && frames[3]->getChildList() != nullptr) {
+            for (size_t i : {0, 1, 4}) {
+                out.push_back(PenOf(const_cast<CFrame*>(frames[i])));
+            }
+            out.push_back(PenOf(frames[3]->getChildList()->getFirst()));
+        }
+        return out;
+    };
+    std::vector<CPenObj*> given = pens();
+    ASSERT_EQ(given.size(), 4u);
+    for (CPenObj* pen : given) {
+        ASSERT_NE(pen, nullptr);
+        ASSERT_NE(pen->m_nLineStyle, 0) << "LibreOffice's shapes have lines";
+        pen->m_nLineStyle = 0;
+    }
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/nolines.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    const std::vector<CPenObj*> read = pens();
+    ASSERT_EQ(read.size(), given.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(read[i], nullptr);
+        EXPECT_EQ(read[i]->m_nLineStyle, 0);
+    }
+}
+
 // LibreOffice's rectangle and ellipse given pattern fills of their own, saved: each pattern's
 // picture goes into the store and each fill names its own (without them both fills named the
 // store's first picture); our reader finds each pattern and its colours again.
@@ -461,8 +511,9 @@ TEST_F(Word97Save, PatternFillsNameTheirPatternsPicturesInTheStore)
 }
 
 // LibreOffice's floating picture made a rectangle filled with its picture, saved: the picture
-// goes into the store (it was left out, the fill naming no picture of ours) and LibreOffice's
-// DOCX of our file fills the rectangle with a picture.
+// goes into the store (it was left out, the fill naming no picture of ours), LibreOffice's
+// DOCX of our file fills the rectangle with a picture, and our reader reads a rectangle filled
+// with that picture, not a picture frame (it lost the picture, the fill's frame holding none).
 TEST_F(Word97Save, APictureFillKeepsItsPictureInTheStore)
 {
     const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
@@ -489,6 +540,22 @@ TEST_F(Word97Save, APictureFillKeepsItsPictureInTheStore)
     ASSERT_EQ(std::system(list.c_str()), 0) << FileText(listed);
     const std::string anchors = FileText(listed);
     EXPECT_NE(anchors.find(" picture\n"), std::string::npos) << anchors;
+
+    const int32_t width = image->m_rcFrame.right - image->m_rcFrame.left;
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    const CImageObject* filled = nullptr;
+    for (const CFrame* f : DrawingFrames(doc)) {
+        if (f->m_rcFrame.right - f->m_rcFrame.left == width && f->getShape() != nullptr) {
+            filled = dynamic_cast<const CImageObject*>(f);
+        }
+    }
+    ASSERT_NE(filled, nullptr) << "the rectangle read back with its picture";
+    EXPECT_FALSE(filled->isPictureFrame());
+    EXPECT_EQ(filled->getShape()->m_Brush.m_nFillType, CBrushObj::kFillByContext);
+    EXPECT_GT(filled->m_nRawID, 0) << "the picture in the document's picture table";
+    EXPECT_GT(filled->m_settings.pictureId, 0);
+    EXPECT_EQ(filled->getShape()->m_Pen.m_nLineStyle, 0) << "LibreOffice's picture has no line";
 }
 
 }  // namespace
