@@ -179,6 +179,10 @@ def pictures_document(path):
 # and a rectangle in a line. LibreOffice's DOCX of our file must name each at these places (EMU), within a twip.
 DRAWN_PICTURE = ("column", 1800000, "paragraph", 360000, 1440000, 720000)
 DRAWN_GROUP = ("margin", 228600, "paragraph", 114300, 2286000, 914400)
+# The text box: 36pt, 18pt from its margin and paragraph, 144pt by 54pt (it does not grow to
+# its text).
+DRAWN_BOX = ("margin", 457200, "paragraph", 228600, 1828800, 685800)
+EMU_OF_POINT = 12700
 VML = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
        'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office" '
        'xmlns:w10="urn:schemas-microsoft-com:office:word"')
@@ -200,24 +204,15 @@ def drawings_document(path):
     d = docx.Document()
     run_ = d.add_paragraph("A picture.").add_run()
     run_.add_picture(io.BytesIO(gif(40, 20)), width=DRAWN_PICTURE[4], height=DRAWN_PICTURE[5])
-    inline = run_._r.xpath(".//wp:inline")[0]
-    h, x, v, y = DRAWN_PICTURE[:4]
-    anchor = inline.xml.replace(
-        "<wp:inline", '<wp:anchor behindDoc="0" distT="0" distB="0" distL="0" distR="0" simplePos="0" locked="0" '
-        'layoutInCell="1" allowOverlap="1" relativeHeight="2"', 1).replace("</wp:inline>", "</wp:anchor>")
-    anchor = anchor.replace(
-        "<wp:extent", '<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="%s"><wp:posOffset>%d</wp:posOffset>'
-        '</wp:positionH><wp:positionV relativeFrom="%s"><wp:posOffset>%d</wp:posOffset></wp:positionV><wp:extent'
-        % (h, x, v, y), 1).replace("<wp:docPr", '<wp:wrapSquare wrapText="bothSides"/><wp:docPr', 1)
-    inline.getparent().replace(inline, parse_xml(anchor))
+    anchor_picture(run_, DRAWN_PICTURE)
     d.add_paragraph("A text box.")._p.append(parse_xml(
         '<w:r %s><w:pict><v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" '
         'path="m,l,21600r21600,l21600,xe"><v:stroke joinstyle="miter"/><v:path gradientshapeok="t" '
         'o:connecttype="rect"/></v:shapetype><v:shape id="box" type="#_x0000_t202" style="position:absolute;'
-        'margin-left:36pt;margin-top:18pt;width:144pt;height:54pt;z-index:1;mso-position-horizontal-relative:margin;'
-        'mso-position-vertical-relative:paragraph" fillcolor="#ffff00" strokecolor="#0000ff"><v:textbox>'
+        'margin-left:%gpt;margin-top:%gpt;width:%gpt;height:%gpt;z-index:1;mso-position-horizontal-relative:%s;'
+        'mso-position-vertical-relative:%s" fillcolor="#ffff00" strokecolor="#0000ff"><v:textbox>'
         '<w:txbxContent><w:p><w:r><w:t>Inside the box</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape>'
-        '</w:pict></w:r>' % VML))
+        '</w:pict></w:r>' % ((VML,) + tuple(DRAWN_BOX[i] / EMU_OF_POINT for i in (1, 3, 4, 5)) + DRAWN_BOX[0:3:2])))
     d.add_paragraph("A group.")._p.append(parse_xml(
         '<w:r %s><w:pict><v:group id="g" style="position:absolute;margin-left:18pt;margin-top:9pt;width:180pt;'
         'height:72pt;z-index:2;mso-position-horizontal-relative:margin;mso-position-vertical-relative:paragraph" '
@@ -231,12 +226,62 @@ def drawings_document(path):
     d.save(path)
 
 
-def docx_anchors(path):
-    """The floating drawings of a DOCX's body: (horizontal reference, offset, vertical
-    reference, offset, width, height, wrap, presets, picture part, text) each."""
+# The header drawings document's header: a green rectangle and a text box (EMU from the page),
+# and a GIF picture (red left, blue right) beside them.
+HEADER_RECT = ("page", 914400, "page", 228600, 914400, 304800)
+HEADER_BOX = ("page", 2286000, "page", 228600, 1371600, 457200)
+HEADER_PICTURE = ("page", 4572000, "page", 228600, 762000, 381000)
+
+
+def vml_style(place):
+    """The VML style of a floating shape at `place` (references, offsets and size in EMU)."""
+    h, x, v, y, width, height = place
+    return ("position:absolute;margin-left:%gpt;margin-top:%gpt;width:%gpt;height:%gpt;z-index:1;"
+            "mso-position-horizontal-relative:%s;mso-position-vertical-relative:%s"
+            % (x / EMU_OF_POINT, y / EMU_OF_POINT, width / EMU_OF_POINT, height / EMU_OF_POINT, h, v))
+
+
+def anchor_picture(run_, place):
+    """The run's inline picture floated to `place` (references and offsets in EMU), the text
+    around it."""
+    from docx.oxml import parse_xml
+    inline = run_._r.xpath(".//wp:inline")[0]
+    h, x, v, y = place[:4]
+    anchor = inline.xml.replace(
+        "<wp:inline", '<wp:anchor behindDoc="0" distT="0" distB="0" distL="0" distR="0" simplePos="0" locked="0" '
+        'layoutInCell="1" allowOverlap="1" relativeHeight="2"', 1).replace("</wp:inline>", "</wp:anchor>")
+    anchor = anchor.replace(
+        "<wp:extent", '<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="%s"><wp:posOffset>%d</wp:posOffset>'
+        '</wp:positionH><wp:positionV relativeFrom="%s"><wp:posOffset>%d</wp:posOffset></wp:positionV><wp:extent'
+        % (h, x, v, y), 1).replace("<wp:docPr", '<wp:wrapSquare wrapText="bothSides"/><wp:docPr', 1)
+    inline.getparent().replace(inline, parse_xml(anchor))
+
+
+def header_drawings_document(path):
+    from docx.oxml import parse_xml
+    d = docx.Document()
+    header = d.sections[0].header.paragraphs[0]
+    header.text = "A header with drawings."
+    header._p.append(parse_xml('<w:r %s><w:pict><v:rect style="%s" fillcolor="#00ff00" stroked="f"/></w:pict></w:r>'
+                               % (VML, vml_style(HEADER_RECT))))
+    header._p.append(parse_xml(
+        '<w:r %s><w:pict><v:shape id="hbox" type="#_x0000_t202" style="%s" fillcolor="#ffff00" stroked="f"><v:textbox>'
+        '<w:txbxContent><w:p><w:r><w:t>In the header box</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape>'
+        '</w:pict></w:r>' % (VML, vml_style(HEADER_BOX))))
+    run_ = header.add_run()
+    run_.add_picture(io.BytesIO(gif(40, 20)), width=HEADER_PICTURE[4], height=HEADER_PICTURE[5])
+    anchor_picture(run_, HEADER_PICTURE)
+    d.add_paragraph("The body of a document whose header holds drawings.")
+    d.save(path)
+
+
+def docx_anchors(path, part="document.xml"):
+    """The floating drawings of a DOCX's part (its body by default): (horizontal reference,
+    offset, vertical reference, offset, width, height, wrap, presets, picture part, text,
+    widest line) each."""
     with zipfile.ZipFile(path) as z:
-        body = etree.fromstring(z.read("word/document.xml"))
-        rels = etree.fromstring(z.read("word/_rels/document.xml.rels"))
+        body = etree.fromstring(z.read("word/" + part))
+        rels = etree.fromstring(z.read("word/_rels/%s.rels" % part))
         targets = {r.get("Id"): r.get("Target") for r in rels}
         out = []
         wp = "{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}"
@@ -251,7 +296,8 @@ def docx_anchors(path):
             out.append((h.get("relativeFrom"), int(h.findtext(wp + "posOffset")), v.get("relativeFrom"),
                         int(v.findtext(wp + "posOffset")), int(extent.get("cx")), int(extent.get("cy")),
                         wrap[0] if wrap else None, [g.get("prst") for g in anchor.iter(a + "prstGeom")], picture,
-                        "".join(t.text or "" for t in anchor.iter(qn("w:t")))))
+                        "".join(t.text or "" for t in anchor.iter(qn("w:t"))),
+                        max([int(ln.get("w", "0")) for ln in anchor.iter(a + "ln")] or [0])))
         return out
 
 
@@ -401,16 +447,18 @@ class DocSaveTest(unittest.TestCase):
         borders_document(os.path.join(folder, "borders.docx"))
         furniture_document(os.path.join(folder, "firstonly.docx"), even=False)
         drawings_document(os.path.join(folder, "drawings.docx"))
+        header_drawings_document(os.path.join(folder, "headerdrawings.docx"))
         cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks", "pictures", "furniture",
                      "firstonly", "rows", "borders"]
         for name in cls.names:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
                 raise AssertionError("save %s: %s" % (name, done.stderr))
-        done = run("save", "--output", os.path.join(folder, "drawings.doc"), os.path.join(folder, "drawings.docx"))
-        if done.returncode != 0:
-            raise AssertionError("save drawings: %s" % done.stderr)
-        docs = [os.path.join(folder, n + ".doc") for n in cls.names + ["drawings"]]
+        for name in ("drawings", "headerdrawings"):
+            done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
+            if done.returncode != 0:
+                raise AssertionError("save %s: %s" % (name, done.stderr))
+        docs = [os.path.join(folder, n + ".doc") for n in cls.names + ["drawings", "headerdrawings"]]
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         converted = os.path.join(folder, "converted")
         for target in ("txt:Text (encoded):UTF8", "docx:MS Word 2007 XML"):
@@ -520,9 +568,76 @@ class DocSaveTest(unittest.TestCase):
         pixels = Image.open(io.BytesIO(picture[8])).convert("RGB")
         self.assertEqual((pixels.getpixel((5, 10)), pixels.getpixel((35, 10))), ((255, 0, 0), (0, 0, 255)))
         self.assertEqual(box[9], "Inside the box")
+        # The box keeps the source's size (it was written as growing to its text, and
+        # LibreOffice shrank it to its one line); LibreOffice sets a frame's line outside its
+        # box, so its box is the source's grown by the line on each side.
+        h, x, v, y, width, height = DRAWN_BOX
+        line = box[10]
+        self.assertEqual((box[0], box[2]), (h, v))
+        for ours, theirs in ((box[1] + line, x), (box[3] + line, y), (box[4] - 2 * line, width),
+                             (box[5] - 2 * line, height)):
+            self.assertLessEqual(abs(ours - theirs), 635, (box, DRAWN_BOX))
         self.assertEqual(box[6], "wrapNone")
         self.assertEqual(sorted(group[7]), ["ellipse", "rect"])
         self.assertEqual(group[6], "wrapTopAndBottom")
+
+    def test_header_drawings_are_the_headers_own(self):
+        # The header's shapes are anchored in the header story (PlcspaHdr, ids from 2050) and
+        # drawn in the drawing group's second drawing (label 1), the box's text in the header
+        # text box story; LibreOffice finds them in its header part at the source's places,
+        # and our reader draws them where it draws the source's.
+        path = self.path("headerdrawings.doc")
+        with olefile.OleFileIO(path) as ole:
+            word = ole.openstream("WordDocument").read()
+            table = ole.openstream("1Table").read()
+        ccps = struct.unpack_from("<11I", word, 0x40)[3:]  # text, notes, headers, ..., header boxes
+        header_start = ccps[0] + ccps[1]
+        chars = word[1024:1024 + 2 * (sum(ccps) + 1)].decode("utf-16-le")
+        boxes_start = sum(ccps[:7])
+        self.assertEqual(chars[boxes_start:boxes_start + ccps[7]], "In the header box\r\r")
+        fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 41)
+        self.assertEqual(lcb, 4 * 4 + 26 * 3)
+        cps = struct.unpack_from("<4I", table, fc)
+        self.assertEqual([chars[header_start + cp] for cp in cps[:3]], ["\x08"] * 3)
+        self.assertEqual([struct.unpack_from("<i", table, fc + 16 + 26 * i)[0] for i in range(3)], [2050, 2051, 2052])
+        fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 58)
+        self.assertEqual(struct.unpack_from("<III", table, fc), (0, 18, 19))
+        self.assertEqual(struct.unpack_from("<i", table, fc + 12 + 14)[0], 2051, "the box's shape")
+        fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 50)
+        info = table[fc:fc + lcb]
+        # Past the last id (2052), two clusters, six shapes, two drawings.
+        self.assertEqual(struct.unpack_from("<4I", info, 16), (2063, 3, 6, 2))
+        labels, at = [], 8 + struct.unpack_from("<I", info, 4)[0]
+        while at < len(info):
+            labels.append(info[at])
+            at += 1 + 8 + struct.unpack_from("<I", info, at + 5)[0]
+        self.assertEqual(labels, [0, 1])
+
+        found = docx_anchors(os.path.join(self.path("converted"), "headerdrawings.docx"), "header1.xml")
+        self.assertEqual(len(found), 3, found)
+        self.assertEqual(docx_anchors(os.path.join(self.path("converted"), "headerdrawings.docx")), [])
+        for place in (HEADER_RECT, HEADER_BOX, HEADER_PICTURE):
+            with self.subTest(place=place):
+                near = [f for f in found if abs(f[1] - place[1]) <= 635]
+                self.assertEqual(len(near), 1, found)
+                self.assertEqual((near[0][0], near[0][2]), (place[0], place[2]))
+                for ours, theirs in zip(near[0][3:6], place[3:6]):
+                    self.assertLessEqual(abs(ours - theirs), 635, found)
+        self.assertIn("In the header box", [f[9] for f in found])
+        self.assertIn(b"\x89PNG\r\n\x1a\n", [f[8][:8] for f in found if f[8]])
+
+        colours = [(0, 255, 0), (255, 255, 0), (0, 0, 255)]
+        drawn = {}
+        for name in ("headerdrawings.doc", "headerdrawings.docx"):
+            png = self.path(name + ".png")
+            done = run("render", "--page", "1", "--dpi", "72", "--output", png, self.path(name))
+            self.assertEqual(done.returncode, 0, done.stderr)
+            drawn[name] = boxes(Image.open(png), colours)
+        for rgb in colours:
+            with self.subTest(colour=rgb):
+                self.assertIn(rgb, drawn["headerdrawings.doc"])
+                for a, b in zip(drawn["headerdrawings.doc"][rgb], drawn["headerdrawings.docx"][rgb]):
+                    self.assertLessEqual(abs(a - b), 2, drawn)
 
     def test_libreoffice_and_our_reader_read_the_sources_words(self):
         for name in self.names:

@@ -1,6 +1,8 @@
 // A frame of the editable document as a drawing property table: the inverse of the
 // import's mapping wherever the format lets the value come back as it was written.
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "ms_draw_mapping.h"
@@ -185,7 +187,10 @@ int CMSShapeProperty::saveTextBoxAttributes(CFrame* frame)
         ok &= AddData(136, 0, 0, 1);
     }
     if (WrapsInShape(*frame)) {
-        ok &= AddData(191, 0, 0, 0x20012);
+        // The shape grows to its text only when the frame does: a box of a fixed height
+        // read as growing would shrink to its one line.
+        constexpr int kFitShapeToText = 0x2;
+        ok &= AddData(191, 0, 0, frame->heightFollowsText() ? 0x20012 : 0x20012 & ~kFitShapeToText);
     }
     return ok;
 }
@@ -434,7 +439,8 @@ int CMSShapeProperty::saveShapeFillStyleAttributes(CFrame* frame, const CGrapAtt
             ok &= saveImageCrop(image);
         }
         ok &= AddData(387, 0, 0, static_cast<int>(brush.m_nBackColor));
-        ok &= AddData(390, 1, 0, image != nullptr ? image->m_settings.pictureId : 0);
+        const int32_t own = image != nullptr ? image->m_settings.pictureId : 0;
+        ok &= AddData(390, 1, 0, m_nFillPictureId != 0 ? m_nFillPictureId : own);
     }
     return ok & AddData(447, 0, 0, picture ? 0x500050 : 0x100010);
 }
@@ -523,7 +529,12 @@ int CMSShapeProperty::saveGroupShapeAttributes(CFrame* frame)
 
 int CMSShapeProperty::savePlacement(CFrame* frame)
 {
-    static constexpr int kRelation[4] = {1, 0, 2, 3};
+    // The frame's references (page, margin, paragraph, line, column) as the relations'
+    // numbers (margin 0, page 1, column or paragraph 2, character or line 3).
+    static constexpr int kRelation[] = {1, 0, 2, 3, 2};
+    const auto relationOf = [](uint8_t reference) {
+        return kRelation[std::min<size_t>(reference, std::size(kRelation) - 1)];
+    };
     int ok = 1;
     if ((frame->m_flags[0] & kBehindTextBit) != 0) {
         ok &= AddData(959, 0, 0, 0x200020);
@@ -537,8 +548,8 @@ int CMSShapeProperty::savePlacement(CFrame* frame)
         ok &= AddData(959, 0, 0, 0x2000000);
         ok &= AddData(1343, 0, 0, 0x10001);
     } else {
-        ok &= AddData(912, 0, 0, kRelation[frame->m_nHorzRel & 3]);
-        ok &= AddData(914, 0, 0, kRelation[frame->m_nVertRel & 3]);
+        ok &= AddData(912, 0, 0, relationOf(frame->m_nHorzRel));
+        ok &= AddData(914, 0, 0, relationOf(frame->m_nVertRel));
     }
     return ok;
 }

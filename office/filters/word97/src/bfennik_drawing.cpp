@@ -201,12 +201,15 @@ std::unique_ptr<CFrame> BFennikDoc::createDrawLine(const CMSShape& shape, const 
 
 std::unique_ptr<CFrame> BFennikDoc::createDrawObj(const CMSShape& shape, const BRect& rect)
 {
-    std::unique_ptr<CFrame> frame(new CFrame());
+    // A shape filled with a picture keeps it as an image object's, which the fill names.
+    const bool picture = shape.m_pOPT != nullptr && shape.m_pOPT->hasPicture();
+    std::unique_ptr<CFrame> frame(picture ? new CImageObject() : new CFrame());
     if (frame == nullptr) {
         memoryShort = true;
         return nullptr;
     }
     frame->m_nType = CFrame::kTextBox;
+    frame->m_flags[1] = static_cast<uint8_t>(frame->m_flags[1] & ~CImageObject::kPictureFrameBit);
     frame->m_rcFrame = rect;
     const bool flipped = (shape.m_nFlags & kFlipVertical) != 0, mirrored = (shape.m_nFlags & kFlipHorizontal) != 0;
     CShape* preset = CShape::createShape(PresetOf(shape.m_nType), rect, flipped, mirrored);

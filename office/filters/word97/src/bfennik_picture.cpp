@@ -98,6 +98,8 @@ bool BFennikDoc::registerPicture(CImageObject& image)
     }
     image.m_nRawID = static_cast<uint16_t>(id);
     image.m_nOpenType = type;
-    image.m_flags[1] |= CImageObject::kPictureFrameBit;
+    if (image.getShape() == nullptr) {
+        image.m_flags[1] |= CImageObject::kPictureFrameBit;  // a shape filled with it stays the shape
+    }
     return true;
 }

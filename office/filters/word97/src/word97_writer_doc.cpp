@@ -136,7 +136,8 @@ CFldArray& DOvizWriter::storyFields()
         case kFootnotes: return sfc->fieldsFtn;
         case kHeaders: return sfc->fieldsHdr;
         case kEndnotes: return sfc->fieldsEdn;
-        case kTextBoxes: return sfc->fieldsTxbx;
+        case kTextBoxes: return sfc->mainDrawings.fields;
+        case kHeaderTextBoxes: return sfc->headerDrawings.fields;
         default: return sfc->fieldsMain;
     }
 }
@@ -939,16 +940,20 @@ int DOvizWriter::convertFennikToDoc()
         return 0;
     }
     sfc->ccpEdn = static_cast<uint32_t>(sfc->text.size()) - sfc->ccpText - sfc->ccpFtn - sfc->ccpHdd;
-    story = kTextBoxes;
-    storyStart = sfc->ccpText + sfc->ccpFtn + sfc->ccpHdd + sfc->ccpEdn;
-    if (convertTextBox() == 0) {
-        return 0;
+    // The text box stories, the main text's and then the headers'.
+    for (const auto& [kind, drawings] :
+         {std::pair{kTextBoxes, &sfc->mainDrawings}, {kHeaderTextBoxes, &sfc->headerDrawings}}) {
+        story = kind;
+        storyStart = static_cast<uint32_t>(sfc->text.size());
+        if (convertTextBox(*drawings) == 0) {
+            return 0;
+        }
+        drawings->ccpTextBoxes = static_cast<uint32_t>(sfc->text.size()) - storyStart;
     }
-    sfc->ccpTxbx = static_cast<uint32_t>(sfc->text.size()) - storyStart;
     story = kMain;
     storyStart = 0;
     // Other stories than the main text end with one more mark past them all.
-    if (sfc->ccpFtn + sfc->ccpHdd + sfc->ccpEdn + sfc->ccpTxbx > 0) {
+    if (sfc->text.size() > sfc->ccpText) {
         endParagraph(nullptr, kParagraphMarkChar, 0, 0, std::string());
     }
     for (MsBookmark& b : sfc->bookmarks) {

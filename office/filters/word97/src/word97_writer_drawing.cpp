@@ -14,6 +14,11 @@
 #include "ole/ms_draw_records.h"
 #include "ole/ms_draw_save.h"
 #include "ole/ms_shape_property.h"
+#include "images/image_types.h"
+#include "wordproc/draw_obj.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/shape.h"
+#include "wordproc/fennik_image.h"
 #include "word97/word97_drawing.h"
 #include "word97/word97_writer.h"
 #include "wordproc/doc_images.h"
@@ -28,6 +33,8 @@ namespace {
 constexpr uint32_t kStoreEntrySize = 36;
 constexpr uint32_t kPatriarchId = 1024;
 constexpr uint32_t kBackgroundId = 1025;
+constexpr uint16_t kMainDrawingId = 1;
+constexpr uint16_t kHeaderDrawingId = 2;
 // What the client data says of a shape: 1 a shape, 2 a shape with a text box.
 constexpr uint32_t kClientShape = 1;
 constexpr uint32_t kClientTextBox = 2;
@@ -82,6 +89,38 @@ const CFrameList* MembersOf(const CFrame& frame)
     return frame.m_nType == CFrame::kGroup ? frame.getChildList() : nullptr;
 }
 
+// The brush the frame fills with: its drawing's or its shape's.
+const CBrushObj* FillOf(const CFrame& frame)
+{
+    if (CFrame::isDrawObjType(frame.m_nType)) {
+        const CDrawObj* drawing = frame.getDrawObj();
+        return drawing != nullptr ? &drawing->m_Brush : nullptr;
+    }
+    const CShape* shape = frame.getShape();
+    return shape != nullptr ? &shape->m_Brush : nullptr;
+}
+
+// The pattern entry (from 1) as a store picture: the 8 x 8 one-bit DIB a reader matches
+// against its pattern table (its header, two colours and eight 4-byte rows). Null for an
+// entry outside the table or when memory is short.
+std::unique_ptr<CImageAttr> PatternPicture(int32_t entry)
+{
+    constexpr uint32_t kPatternDibSize = 40 + 2 * 4 + 8 * 4;
+    std::unique_ptr<CFennikImage> drawn(CBrushObj::getPatternData(entry - 1));
+    if (drawn == nullptr || drawn->m_pRaster == nullptr) {
+        return nullptr;
+    }
+    BArray<uint8_t> bytes;
+    bytes.store(reinterpret_cast<const uint8_t*>(drawn->m_pRaster), kPatternDibSize);
+    auto image = std::make_unique<CFennikImage>();
+    if (bytes.count() != kPatternDibSize || image->SetImage(bytes) == 0) {
+        return nullptr;
+    }
+    auto picture = std::make_unique<CImageAttr>();
+    picture->SetImage(1, image.release(), static_cast<int16_t>(kImageDib));
+    return picture;
+}
+
 }  // namespace
 
 // ---- the drawn objects ----
@@ -108,12 +147,12 @@ int32_t CDOArray::getObjectCount() const
 
 int32_t CDOArray::UpdateFramelspid()
 {
-    lastId = kFirstShapeId - 1;
+    lastId = firstId - 1;
     for (CDObject& object : list) {
         object.spid = lastId + 1;
         lastId += 1 + getGroupObjectCount(MembersOf(*object.frame));
     }
-    return lastId - (kFirstShapeId - 1);
+    return lastId - (firstId - 1);
 }
 
 bool isDrawing(const CFrame& frame)
@@ -202,7 +241,6 @@ void CDgg::clearAll()
     opt.reset();
     std::fill(std::begin(open), std::end(open), -1);
     textBoxId = 0x10000;
-    drawingId = 1;
 }
 
 size_t CDgg::append(uint8_t version, uint16_t instance, uint16_t type, std::string body,
@@ -251,12 +289,18 @@ void CDgg::AddSpContainer()
     open[kSpOpen] = static_cast<int64_t>(append(15, 0, kMsofbtSpContainer, {}, {kDgOpen}, true));
 }
 
-void CDgg::AddDgg(uint32_t spidMax, uint32_t cidcl, uint32_t cspSaved, uint32_t cdgSaved, uint32_t dgid,
-                  uint32_t cspidCur)
+void CDgg::AddDgg(uint32_t spidMax, uint32_t cspSaved, const std::vector<CIdCluster>& clusters)
 {
     std::string body;
-    for (uint32_t v : {spidMax, cidcl, cspSaved, cdgSaved, dgid, cspidCur}) {
+    // One drawing a cluster; the count of clusters is one more than there are.
+    const auto cdgSaved = static_cast<uint32_t>(clusters.size());
+    const uint32_t cidcl = cdgSaved + 1;
+    for (uint32_t v : {spidMax, cidcl, cspSaved, cdgSaved}) {
         w97::Add32(body, v);
+    }
+    for (const CIdCluster& cluster : clusters) {
+        w97::Add32(body, cluster.dgid);
+        w97::Add32(body, cluster.cspidCur);
     }
     append(0, 0, kMsofbtDgg, std::move(body), {kDggOpen}, false);
 }
@@ -273,12 +317,12 @@ bool CDgg::AddBSE(const CImageAttr& picture, uint32_t foDelay)
     return true;
 }
 
-void CDgg::Adddg(uint32_t csp, uint32_t spidCur)
+void CDgg::Adddg(uint16_t dgid, uint32_t csp, uint32_t spidCur)
 {
     std::string body;
     w97::Add32(body, csp);
     w97::Add32(body, spidCur);
-    append(0, drawingId++, kMsofbtDg, std::move(body), {kDgOpen}, false);
+    append(0, dgid, kMsofbtDg, std::move(body), {kDgOpen}, false);
 }
 
 void CDgg::AddSpgr(const BRect& rect) { append(1, 0, kMsofbtSpgr, RectBody(rect), {kDgOpen, kSpOpen}, true); }
@@ -374,8 +418,20 @@ int DOvizWriter::convertObjectInfo(CFrame* frame)
         }
         return 1;
     }
+    const CBrushObj* brush = FillOf(*frame);
+    if (brush != nullptr && brush->m_nFillType == CBrushObj::kFillPattern) {
+        // A pattern fill names its pattern's picture in the store; without it the fill
+        // would name the store's first picture, or none.
+        std::unique_ptr<CImageAttr> pattern = PatternPicture(brush->m_nPattern);
+        if (pattern != nullptr) {
+            sfc->storePictures.push_back(std::move(pattern));
+            sfc->fillPictures[frame] = static_cast<int32_t>(sfc->storePictures.size());
+        }
+    }
     auto* image = dynamic_cast<CImageObject*>(frame);
-    if (image == nullptr || !image->isPictureFrame()) {
+    // A picture frame, or a shape filled with its picture.
+    const bool pictureFill = brush != nullptr && brush->m_nFillType == CBrushObj::kFillByContext;
+    if (image == nullptr || (!image->isPictureFrame() && !pictureFill)) {
         return 1;
     }
     std::unique_ptr<CImageAttr> picture = w97::StoredPicture(doc, *image);
@@ -390,16 +446,16 @@ int DOvizWriter::convertObjectInfo(CFrame* frame)
 
 int DOvizWriter::convertFloatingObject(CFrame* frame, int32_t textAtt)
 {
-    if (story != kMain || !isDrawing(*frame)) {
-        return 1;  // the drawings of notes, headers and text boxes are not written
+    if ((story != kMain && story != kHeaders) || !isDrawing(*frame)) {
+        return 1;  // the drawings of notes and text boxes are not written
     }
-    sfc->drawnObjects.Append(frame, static_cast<uint32_t>(sfc->text.size()),
-                             CarriesText(*frame) ? CDObject::kTextKind : CDObject::kDrawingKind);
+    CDrawnStory& drawings = story == kMain ? sfc->mainDrawings : sfc->headerDrawings;
+    drawings.objects.Append(frame, storyCp(), CarriesText(*frame) ? CDObject::kTextKind : CDObject::kDrawingKind);
     appendChar(kDrawingAnchorMark, textAtt, CNode::kSpecial);
     return convertObjectInfo(frame);
 }
 
-int DOvizWriter::convertGrfText(CFrame* frame, int32_t spid)
+int DOvizWriter::convertGrfText(CDrawnStory& drawings, CFrame* frame, int32_t spid)
 {
     const size_t before = sfc->text.size();
     paragraphStart = nullptr;
@@ -409,22 +465,22 @@ int DOvizWriter::convertGrfText(CFrame* frame, int32_t spid)
     if (sfc->text.size() == before || sfc->text.back() != kBoxParagraphMark) {
         endParagraph(nullptr, kBoxParagraphMark, 0, 0, std::string());
     }
-    sfc->textBoxes.emplace_back(static_cast<uint32_t>(sfc->text.size() - before), spid);
+    drawings.textBoxes.emplace_back(static_cast<uint32_t>(sfc->text.size() - before), spid);
     return 1;
 }
 
-int DOvizWriter::convertGrfTextOfGroup(CFrame* group, int32_t& spid)
+int DOvizWriter::convertGrfTextOfGroup(CDrawnStory& drawings, CFrame* group, int32_t& spid)
 {
     ++spid;  // the group's own
     const CFrameList* members = MembersOf(*group);
     for (CFrame* f = members != nullptr ? members->getFirst() : nullptr; f != nullptr; f = members->getNext(f)) {
         if (f->m_nType == CFrame::kGroup) {
-            if (convertGrfTextOfGroup(f, spid) == 0) {
+            if (convertGrfTextOfGroup(drawings, f, spid) == 0) {
                 return 0;
             }
             continue;
         }
-        if (CarriesText(*f) && convertGrfText(f, spid) == 0) {
+        if (CarriesText(*f) && convertGrfText(drawings, f, spid) == 0) {
             return 0;
         }
         ++spid;
@@ -432,20 +488,20 @@ int DOvizWriter::convertGrfTextOfGroup(CFrame* group, int32_t& spid)
     return 1;
 }
 
-int DOvizWriter::convertTextBox()
+int DOvizWriter::convertTextBox(CDrawnStory& drawings)
 {
-    sfc->drawnObjects.UpdateFramelspid();
-    for (const CDObject& object : sfc->drawnObjects.objects()) {
+    drawings.objects.UpdateFramelspid();
+    for (const CDObject& object : drawings.objects.objects()) {
         int32_t spid = object.spid;
         if (object.frame->m_nType == CFrame::kGroup) {
-            if (convertGrfTextOfGroup(object.frame, spid) == 0) {
+            if (convertGrfTextOfGroup(drawings, object.frame, spid) == 0) {
                 return 0;
             }
-        } else if (object.GetClass() == CDObject::kTextKind && convertGrfText(object.frame, spid) == 0) {
+        } else if (object.GetClass() == CDObject::kTextKind && convertGrfText(drawings, object.frame, spid) == 0) {
             return 0;
         }
     }
-    if (!sfc->textBoxes.empty()) {
+    if (!drawings.textBoxes.empty()) {
         endParagraph(nullptr, kBoxParagraphMark, 0, 0, std::string());
     }
     return 1;
@@ -469,10 +525,10 @@ std::string TextBoxCps(const std::vector<std::pair<uint32_t, int32_t>>& boxes, u
 
 }  // namespace
 
-std::string DOvizWriter::WriteTextBoxStory() const
+std::string DOvizWriter::WriteTextBoxStory(const CDrawnStory& drawings)
 {
-    std::string plc = TextBoxCps(sfc->textBoxes, sfc->ccpTxbx);
-    for (const auto& box : sfc->textBoxes) {
+    std::string plc = TextBoxCps(drawings.textBoxes, drawings.ccpTextBoxes);
+    for (const auto& box : drawings.textBoxes) {
         w97::Add32(plc, 1);  // cTxbx: a box of its own, in no chain
         w97::Add32(plc, 0);  // cReusable
         w97::Add16(plc, 0);  // fReusable
@@ -486,10 +542,10 @@ std::string DOvizWriter::WriteTextBoxStory() const
     return plc;
 }
 
-std::string DOvizWriter::WriteTextBoxBkd() const
+std::string DOvizWriter::WriteTextBoxBkd(const CDrawnStory& drawings)
 {
-    std::string plc = TextBoxCps(sfc->textBoxes, sfc->ccpTxbx);
-    for (size_t i = 0; i < sfc->textBoxes.size(); ++i) {
+    std::string plc = TextBoxCps(drawings.textBoxes, drawings.ccpTextBoxes);
+    for (size_t i = 0; i < drawings.textBoxes.size(); ++i) {
         w97::Add16(plc, static_cast<uint32_t>(i));  // itxbxs
         w97::Add16(plc, 0);                         // dcpDepend
         w97::Add16(plc, 0);                         // flags
@@ -543,6 +599,8 @@ int DOvizWriter::convertDrawAttribute(CDgg& dgg, CFrame* frame, char& hasText)
     table->m_nDocKind = 0;
     // A text box's text id is the one its client text box gives it next.
     table->m_nTextId = CarriesText(*frame) ? dgg.nextTextBoxId() : 0;
+    const auto pattern = sfc->fillPictures.find(frame);
+    table->m_nFillPictureId = pattern != sfc->fillPictures.end() ? pattern->second : 0;
     if (table->convertZadDrawToMsDraw(frame, hasText, 0) == 0 || !dgg.AddOPT()) {
         return 0;
     }
@@ -594,15 +652,18 @@ int DOvizWriter::ConvertGroup(CDgg& dgg, CFrame* group, int32_t& spid, bool nest
     return 1;
 }
 
-int DOvizWriter::WriteOneObjectInfo(CDgg& dgg, const CDOArray& objects)
+int DOvizWriter::WriteOneObjectInfo(CDgg& dgg, const CDOArray& objects, bool header)
 {
     const auto n = static_cast<uint32_t>(objects.getObjectCount());
+    // The patriarch takes the first id of the drawing's cluster; the main drawing's
+    // background the next.
+    const auto patriarch = static_cast<uint32_t>(objects.firstShapeId()) - 2;
     dgg.AddDgContainer();
-    dgg.Adddg(n + 1, n + kBackgroundId);
+    dgg.Adddg(header ? kHeaderDrawingId : kMainDrawingId, n + 1, patriarch + 1 + n);
     dgg.AddSpgrContainer();
     dgg.AddSpContainer();
     dgg.AddSpgr(BRect(0, 0, 0, 0));
-    dgg.AddSp(0, kPatriarchId, kShapeGroup | kShapePatriarch);
+    dgg.AddSp(0, patriarch, kShapeGroup | kShapePatriarch);
     dgg.ResetConatiner(false);
     uint32_t index = 0;
     for (const CDObject& object : objects.objects()) {
@@ -630,7 +691,10 @@ int DOvizWriter::WriteOneObjectInfo(CDgg& dgg, const CDOArray& objects)
         dgg.ResetConatiner(false);
     }
     dgg.ResetConatiner(true);
-    // The page's background shape closes the drawing.
+    if (header) {
+        return 1;
+    }
+    // The page's background shape closes the main drawing.
     dgg.AddSpContainer();
     dgg.AddSp(kRectangleShape, kBackgroundId, kShapeBackground | kShapeHaveAnchor | kShapeHaveSpt);
     CMSShapeProperty& background = *dgg.ReAllocOpt();
@@ -648,20 +712,35 @@ int DOvizWriter::WriteOneObjectInfo(CDgg& dgg, const CDOArray& objects)
 std::string DOvizWriter::WriteDggInfo()
 {
     CDgg dgg;
-    const auto n = static_cast<uint32_t>(sfc->drawnObjects.getObjectCount());
+    const CDOArray& main = sfc->mainDrawings.objects;
+    const CDOArray& headers = sfc->headerDrawings.objects;
+    const auto n = static_cast<uint32_t>(main.getObjectCount());
+    const auto m = static_cast<uint32_t>(headers.getObjectCount());
+    // Each drawing's id cluster: its shapes and its patriarch (the main one's background too).
+    std::vector<CIdCluster> clusters{{kMainDrawingId, n + 1}};
+    if (!headers.empty()) {
+        clusters.push_back({kHeaderDrawingId, m + 1});
+    }
+    const uint32_t lastId = headers.empty() ? main.firstShapeId() - 1 + n : headers.firstShapeId() - 1 + m;
     dgg.AddDggContainer();
-    dgg.AddDgg(n + 1036, 2, n + 2, 1, 1, n + 1);
+    dgg.AddDgg(lastId + 11, headers.empty() ? n + 2 : n + m + 3, clusters);
     if (convertImageArray(dgg) == 0) {
         return {};
     }
     dgg.AddSplitMenuColors();
     std::string info = dgg.Write();
-    dgg.clearAll();
-    if (WriteOneObjectInfo(dgg, sfc->drawnObjects) == 0) {
-        return {};
+    // The main text's drawing, then the headers', each after its label (0 the main text, 1
+    // the headers).
+    for (const bool header : {false, true}) {
+        if (header && headers.empty()) {
+            break;
+        }
+        dgg.clearAll();
+        if (WriteOneObjectInfo(dgg, header ? headers : main, header) == 0) {
+            return {};
+        }
+        w97::Add8(info, header ? 1 : 0);
+        info += dgg.Write();
     }
-    // The main text's drawing, after its label.
-    w97::Add8(info, 0);
-    info += dgg.Write();
     return info;
 }

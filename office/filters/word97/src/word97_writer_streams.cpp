@@ -239,9 +239,13 @@ int DOvizWriter::createf1Table()
         put(CMsFIBWriter::kPlcfendRef, WriteFndRef(s.endnoteRefs));
         put(CMsFIBWriter::kPlcfendTxt, WriteFndTxt(s.endnoteTexts, s.ccpText + s.ccpFtn + s.ccpHdd, s.ccpEdn));
     }
-    if (s.ccpTxbx > 0) {
-        put(CMsFIB::kPlcftxbxTxt, WriteTextBoxStory());
-        put(CMsFIBWriter::kPlcftxbxBkd, WriteTextBoxBkd());
+    for (const auto& [textPair, breakPair, drawings] :
+         {std::tuple{static_cast<int>(CMsFIB::kPlcftxbxTxt), CMsFIBWriter::kPlcftxbxBkd, &s.mainDrawings},
+          {CMsFIB::kPlcfHdrtxbxTxt, CMsFIBWriter::kPlcftxbxHdrBkd, &s.headerDrawings}}) {
+        if (drawings->ccpTextBoxes > 0) {
+            put(textPair, WriteTextBoxStory(*drawings));
+            put(breakPair, WriteTextBoxBkd(*drawings));
+        }
     }
     put(CMsFIB::kPlcfSed, WritePlcfsed());
     // Past 256 characters Word 97 keeps a page descriptor and a break descriptor there.
@@ -249,7 +253,7 @@ int DOvizWriter::createf1Table()
         std::string pgd, bkd;
         CPgd().Write(pgd);
         CBkd breaks(1);
-        breaks.AddCp(s.ccpTxbx, 0);
+        breaks.AddCp(s.mainDrawings.ccpTextBoxes, 0);
         breaks.Write(bkd);
         put(CMsFIBWriter::kPgdMother, pgd);
         put(CMsFIBWriter::kBkdMother, bkd);
@@ -264,19 +268,25 @@ int DOvizWriter::createf1Table()
           {CMsFIBWriter::kPlcffldHdr, &s.fieldsHdr, s.ccpHdd},
           {CMsFIBWriter::kPlcffldFtn, &s.fieldsFtn, s.ccpFtn},
           {CMsFIBWriter::kPlcffldEdn, &s.fieldsEdn, s.ccpEdn},
-          {CMsFIBWriter::kPlcffldTxbx, &s.fieldsTxbx, s.ccpTxbx}}) {
+          {CMsFIBWriter::kPlcffldTxbx, &s.mainDrawings.fields, s.mainDrawings.ccpTextBoxes},
+          {CMsFIBWriter::kPlcffldHdrTxbx, &s.headerDrawings.fields, s.headerDrawings.ccpTextBoxes}}) {
         if (!fields->empty()) {
             put(pair, fields->Write(last));
         }
     }
-    if (!s.drawnObjects.empty()) {
+    if (!s.mainDrawings.objects.empty() || !s.headerDrawings.objects.empty()) {
         const std::string drawings = WriteDggInfo();
         if (drawings.empty()) {
             doc.resultCode = kOutOfMemory;
             return 0;
         }
         put(CMsFIB::kDggInfo, drawings);
-        put(CMsFIB::kPlcfspaMom, CFSPA::Write(s.drawnObjects));
+        for (const auto& [anchorPair, anchored] :
+             {std::pair{CMsFIB::kPlcfspaMom, &s.mainDrawings}, {CMsFIB::kPlcfspaHdr, &s.headerDrawings}}) {
+            if (!anchored->objects.empty()) {
+                put(anchorPair, CFSPA::Write(anchored->objects));
+            }
+        }
     }
     if (!s.bookmarks.empty()) {
         put(CMsFIBWriter::kSttbfBkmk, WritePlcfbkmk());
@@ -382,7 +392,8 @@ int DOvizWriter::layOutStreams()
     f.ccpFtn = s.ccpFtn;
     f.ccpHdd = s.ccpHdd;
     f.ccpEdn = s.ccpEdn;
-    f.ccpTxbx = s.ccpTxbx;
+    f.ccpTxbx = s.mainDrawings.ccpTextBoxes;
+    f.ccpHdrTxbx = s.headerDrawings.ccpTextBoxes;
     f.pnChpFirst = firstPage;
     f.cpnBteChp = static_cast<uint32_t>(chpPages.size());
     f.pnPapFirst = firstPage + static_cast<uint32_t>(chpPages.size());

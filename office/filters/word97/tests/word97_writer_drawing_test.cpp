@@ -20,6 +20,10 @@
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
+#include "wordproc/draw_obj.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/shape.h"
+#include "wordproc/fennik_image.h"
 #include "word97/word97_writer_breaks.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -85,7 +89,7 @@ TEST_F(Word97WriterDrawing, ContainersHoldExactlyTheRecordsAddedInsideThem)
 {
     CDgg dgg;
     dgg.AddDgContainer();
-    dgg.Adddg(4, 1029);
+    dgg.Adddg(1, 4, 1029);
     dgg.AddSpgrContainer();  // the patriarch's
     dgg.AddSpContainer();
     dgg.AddSpgr(BRect(0, 0, 0, 0));
@@ -291,19 +295,22 @@ std::vector<SavedFrame> FramesOf(FennikDoc* doc)
     return out;
 }
 
-// The floating drawings of LibreOffice's document (its group aside, which our reader does
-// not place yet), saved: the anchors olefile reads name 1026 on at each frame's offsets from
-// its column and paragraph with its size and wrap; the drawing data's records each lie
-// inside their containers; our reader reads the same frames back, the picture's in the
-// document's picture table; and LibreOffice's DOCX of our file holds each where its DOCX of
-// the source does (the group aside), within a twip.
+// The floating drawings of LibreOffice's document, its group among them, saved: the anchors
+// olefile reads name the shape ids LibreOffice gave (a group's members take the ids after
+// its own) at each frame's offsets from its column and paragraph with its size and wrap; the
+// drawing data's records each lie inside their containers; our reader reads the same frames
+// back, each at the same reference and offsets (a column's frame once came back as the
+// page's, its offset moved by the margin), the picture's in the document's picture table;
+// and LibreOffice's DOCX of our file holds each, the group too, where its DOCX of the source
+// does, within a twip.
 TEST_F(Word97Save, FloatingShapesAndPicturesReadBackAtTheirAnchors)
 {
     const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
     ASSERT_EQ(Open(drawings.path), 1) << doc->resultCode;
     ConvertAll();
     const std::vector<SavedFrame> frames = FramesOf(doc);
-    ASSERT_EQ(frames.size(), 5u);
+    ASSERT_EQ(frames.size(), 6u);
+    ASSERT_EQ(drawings.anchors.size(), frames.size());
     base_testing::ScratchFolder saved;
     const std::string path = saved.path() + "/drawings.doc";
     ASSERT_EQ(Save(path), 1) << doc->resultCode;
@@ -314,7 +321,7 @@ TEST_F(Word97Save, FloatingShapesAndPicturesReadBackAtTheirAnchors)
     for (size_t i = 0; i < anchors.size(); ++i) {
         SCOPED_TRACE(i);
         const DrawingAnchor& a = anchors[i];
-        EXPECT_EQ(a.spid, 1026 + static_cast<int32_t>(i));
+        EXPECT_EQ(a.spid, drawings.anchors[i].spid);
         EXPECT_EQ(a.left, frames[i].offsetX);
         EXPECT_EQ(a.top, frames[i].offsetY);
         EXPECT_EQ(a.right - a.left, frames[i].width);
@@ -360,18 +367,195 @@ TEST_F(Word97Save, FloatingShapesAndPicturesReadBackAtTheirAnchors)
         std::vector<std::string> lines;
         std::istringstream in(FileText(listed));
         for (std::string line; std::getline(in, line);) {
-            if (line.find(" group") == std::string::npos) {
-                lines.push_back(line);
-            }
+            lines.push_back(line);
         }
         // LibreOffice lists a paragraph's drawings by their depth, which the anchors' order
         // does not keep.
         std::sort(lines.begin(), lines.end());
         return lines;
     };
-    const std::vector<std::string> theirs = anchorsOf(source.path() + "/converted/drawings.docx");
-    EXPECT_EQ(theirs.size(), 5u);
-    EXPECT_EQ(anchorsOf(saved.path() + "/converted/drawings.docx"), theirs);
+    std::vector<std::string> theirs = anchorsOf(source.path() + "/converted/drawings.docx");
+    std::vector<std::string> ours = anchorsOf(saved.path() + "/converted/drawings.docx");
+    ASSERT_EQ(theirs.size(), 6u);
+    ASSERT_EQ(ours.size(), theirs.size());
+    // LibreOffice sizes the group of its own document by its members' rounded rectangles,
+    // up to 2 twips inside the anchor's that we keep; and it reads that group as in front
+    // of the text by its properties where its anchor, which we follow, puts it behind.
+    const auto groupLine = [](std::vector<std::string>& lines) {
+        const auto group = std::find_if(lines.begin(), lines.end(),
+                                        [](const std::string& l) { return l.find(" group") != std::string::npos; });
+        std::vector<std::string> fields;
+        if (group != lines.end()) {
+            std::istringstream in(*group);
+            for (std::string field; in >> field;) {
+                if (field != "behind") {
+                    fields.push_back(field);
+                }
+            }
+            lines.erase(group);
+        }
+        return fields;
+    };
+    const std::vector<std::string> theirGroup = groupLine(theirs), ourGroup = groupLine(ours);
+    EXPECT_EQ(ours, theirs);
+    ASSERT_EQ(ourGroup.size(), 10u);
+    ASSERT_EQ(theirGroup.size(), ourGroup.size());
+    for (size_t i = 0; i < ourGroup.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i == 4 || i == 5) {  // width and height
+            EXPECT_NEAR(std::stoi(ourGroup[i]), std::stoi(theirGroup[i]), 2);
+        } else {
+            EXPECT_EQ(ourGroup[i], theirGroup[i]);
+        }
+    }
+}
+
+// The brush the frame fills with: its drawing's or its shape's.
+CBrushObj* BrushOf(CFrame* frame)
+{
+    if (CFrame::isDrawObjType(frame->m_nType) && frame->getDrawObj() != nullptr) {
+        return &frame->getDrawObj()->m_Brush;
+    }
+    return frame->getShape() != nullptr ? &frame->getShape()->m_Brush : nullptr;
+}
+
+// The pen the frame draws its outline with: its drawing's or its shape's.
+CPenObj* PenOf(CFrame* frame)
+{
+    if (CFrame::isDrawObjType(frame->m_nType) && frame->getDrawObj() != nullptr) {
+        return &frame->getDrawObj()->m_Pen;
+    }
+    return frame->getShape() != nullptr ? &frame->getShape()->m_Pen : nullptr;
+}
+
+// LibreOffice's shapes (a rectangle, an ellipse, a star, a group's rectangle) given no line,
+// saved: "no line" is written, as a shape's line is on unless it is turned off, and our
+// reader reads each back without one.
+TEST_F(Word97Save, ShapesWithoutALineReadBackWithout)
+{
+    const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
+    ASSERT_EQ(Open(drawings.path), 1) << doc->resultCode;
+    ConvertAll();
+    const auto pens = [this] {
+        std::vector<CPenObj*> out;
+        const std::vector<const CFrame*> frames = DrawingFrames(doc);
+        if (frames.size() == 6 && frames[3]->getChildList() != nullptr) {
+            for (size_t i : {0, 1, 4}) {
+                out.push_back(PenOf(const_cast<CFrame*>(frames[i])));
+            }
+            out.push_back(PenOf(frames[3]->getChildList()->getFirst()));
+        }
+        return out;
+    };
+    std::vector<CPenObj*> given = pens();
+    ASSERT_EQ(given.size(), 4u);
+    for (CPenObj* pen : given) {
+        ASSERT_NE(pen, nullptr);
+        ASSERT_NE(pen->m_nLineStyle, 0) << "LibreOffice's shapes have lines";
+        pen->m_nLineStyle = 0;
+    }
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/nolines.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    const std::vector<CPenObj*> read = pens();
+    ASSERT_EQ(read.size(), given.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(read[i], nullptr);
+        EXPECT_EQ(read[i]->m_nLineStyle, 0);
+    }
+}
+
+// LibreOffice's rectangle and ellipse given pattern fills of their own, saved: each pattern's
+// picture goes into the store and each fill names its own (without them both fills named the
+// store's first picture); our reader finds each pattern and its colours again.
+TEST_F(Word97Save, PatternFillsNameTheirPatternsPicturesInTheStore)
+{
+    const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
+    ASSERT_EQ(Open(drawings.path), 1) << doc->resultCode;
+    ConvertAll();
+    const auto brushOf = [this](size_t i) {
+        const std::vector<const CFrame*> frames = DrawingFrames(doc);
+        return i < frames.size() ? BrushOf(const_cast<CFrame*>(frames[i])) : nullptr;
+    };
+    constexpr int32_t kPatterns[] = {20, 30};
+    constexpr uint32_t kColours[][2] = {{0x0000FF, 0x00FF00}, {0xFF0000, 0x00FFFF}};
+    for (size_t i = 0; i < 2; ++i) {
+        const std::unique_ptr<CFennikImage> drawn(CBrushObj::getPatternData(kPatterns[i] - 1));
+        ASSERT_EQ(CBrushObj::ComparePattern(drawn.get()), kPatterns[i] - 1) << "a pattern the reader tells apart";
+        CBrushObj* brush = brushOf(i);
+        ASSERT_NE(brush, nullptr) << i;
+        brush->m_nFillType = CBrushObj::kFillPattern;
+        brush->m_nPattern = kPatterns[i];
+        brush->setForeColor(kColours[i][0]);
+        brush->setBackColor(kColours[i][1]);
+    }
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/patterns.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const CBrushObj* brush = brushOf(i);
+        ASSERT_NE(brush, nullptr);
+        EXPECT_EQ(brush->m_nFillType, CBrushObj::kFillPattern);
+        EXPECT_EQ(brush->m_nPattern, kPatterns[i]);
+        EXPECT_EQ(brush->m_nForeColor, kColours[i][0]);
+        EXPECT_EQ(brush->m_nBackColor, kColours[i][1]);
+    }
+}
+
+// LibreOffice's floating picture made a rectangle filled with its picture, saved: the picture
+// goes into the store (it was left out, the fill naming no picture of ours), LibreOffice's
+// DOCX of our file fills the rectangle with a picture, and our reader reads a rectangle filled
+// with that picture, not a picture frame (it lost the picture, the fill's frame holding none).
+TEST_F(Word97Save, APictureFillKeepsItsPictureInTheStore)
+{
+    const DrawingsDocument& drawings = LibreOfficeDrawingsDocument();
+    ASSERT_EQ(Open(drawings.path), 1) << doc->resultCode;
+    ConvertAll();
+    CImageObject* image = nullptr;
+    for (const CFrame* f : DrawingFrames(doc)) {
+        auto* candidate = dynamic_cast<CImageObject*>(const_cast<CFrame*>(f));
+        image = candidate != nullptr && candidate->isPictureFrame() ? candidate : image;
+    }
+    ASSERT_NE(image, nullptr);
+    CBrushObj* brush = BrushOf(image);
+    ASSERT_NE(brush, nullptr);
+    image->m_flags[1] = static_cast<uint8_t>(image->m_flags[1] & ~CImageObject::kPictureFrameBit);
+    brush->m_nFillType = CBrushObj::kFillByContext;
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/fill.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+
+    Judge(saved.path(), {path});
+    const std::string listed = saved.path() + "/fill.anchors";
+    const std::string list = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/docx_anchors.py " + saved.path() +
+                             "/converted/fill.docx > " + listed + " 2>&1";
+    ASSERT_EQ(std::system(list.c_str()), 0) << FileText(listed);
+    const std::string anchors = FileText(listed);
+    EXPECT_NE(anchors.find(" picture\n"), std::string::npos) << anchors;
+
+    const int32_t width = image->m_rcFrame.right - image->m_rcFrame.left;
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    const CImageObject* filled = nullptr;
+    for (const CFrame* f : DrawingFrames(doc)) {
+        if (f->m_rcFrame.right - f->m_rcFrame.left == width && f->getShape() != nullptr) {
+            filled = dynamic_cast<const CImageObject*>(f);
+        }
+    }
+    ASSERT_NE(filled, nullptr) << "the rectangle read back with its picture";
+    EXPECT_FALSE(filled->isPictureFrame());
+    EXPECT_EQ(filled->getShape()->m_Brush.m_nFillType, CBrushObj::kFillByContext);
+    EXPECT_GT(filled->m_nRawID, 0) << "the picture in the document's picture table";
+    EXPECT_GT(filled->m_settings.pictureId, 0);
+    EXPECT_EQ(filled->getShape()->m_Pen.m_nLineStyle, 0) << "LibreOffice's picture has no line";
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ public:
     // The text the shape shows, by the identifier its record's client text box gives it
     // (the text id, 128): 0 when the caller names none.
     uint32_t m_nTextId = 0;
+    // The store entry (from 1) of the fill's picture when the caller stored one for a
+    // pattern brush; 0: the frame's own picture.
+    int32_t m_nFillPictureId = 0;
     // Set when the export wrote a picture (the caller then writes its store entry).
     uint8_t m_bPictureWritten = 0;
 

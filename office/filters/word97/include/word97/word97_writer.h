@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -114,16 +115,15 @@ struct CSFC {
     CPicArray pictures;
     // The inline pictures with a store entry so far.
     uint32_t blips = 0;
-    // The floating shapes, pictures, groups and text boxes of the main text; the pictures of
-    // the drawing group's store, in the order of their ids (from 1), and their records as
-    // "WordDocument" holds them past the section properties.
-    CDOArray drawnObjects;
+    // The floating shapes, pictures, groups and text boxes of the main text and of the
+    // headers and footers; the pictures of the drawing group's store, in the order of their
+    // ids (from 1), and their records as "WordDocument" holds them past the section properties.
+    CDrawnStory mainDrawings{CDOArray::kFirstShapeId};
+    CDrawnStory headerDrawings{CDOArray::kFirstHeaderShapeId};
     std::vector<std::unique_ptr<CImageAttr>> storePictures;
     std::string blipRecords;
-    // The text box story: each box's length in characters and its shape id.
-    std::vector<std::pair<uint32_t, int32_t>> textBoxes;
-    CFldArray fieldsTxbx;
-    uint32_t ccpTxbx = 0;
+    // The store entry of each pattern-filled frame's pattern picture.
+    std::map<const CFrame*, int32_t> fillPictures;
 };
 
 // The writer's half of the Word 97 document: the editable document into Word structures,
@@ -177,21 +177,22 @@ private:
     // its place among the drawn objects, its pictures in the store.
     int convertFloatingObject(CFrame* frame, int32_t textAtt);
     int convertObjectInfo(CFrame* frame);
-    // The text box story: the text of each drawn object (and group member) that has text.
-    int convertTextBox();
-    int convertGrfText(CFrame* frame, int32_t spid);
-    int convertGrfTextOfGroup(CFrame* group, int32_t& spid);
-    // The drawing data of the table stream: the drawing group, then the main text's drawing.
+    // A text box story: the text of each drawn object (and group member) that has text.
+    int convertTextBox(CDrawnStory& drawings);
+    int convertGrfText(CDrawnStory& drawings, CFrame* frame, int32_t spid);
+    int convertGrfTextOfGroup(CDrawnStory& drawings, CFrame* group, int32_t& spid);
+    // The drawing data of the table stream: the drawing group, then the main text's drawing
+    // and the headers' (when they have drawings).
     std::string WriteDggInfo();
-    int WriteOneObjectInfo(CDgg& dgg, const CDOArray& objects);
+    int WriteOneObjectInfo(CDgg& dgg, const CDOArray& objects, bool header);
     // A group's records, its members' after its own; `spid` the next shape id.
     int ConvertGroup(CDgg& dgg, CFrame* group, int32_t& spid, bool nested);
     // The frame's property table; `hasText` whether it carries text.
     int convertDrawAttribute(CDgg& dgg, CFrame* frame, char& hasText);
     // The picture store of the drawing group and the pictures' records.
     int convertImageArray(CDgg& dgg);
-    std::string WriteTextBoxStory() const;
-    std::string WriteTextBoxBkd() const;
+    static std::string WriteTextBoxStory(const CDrawnStory& drawings);
+    static std::string WriteTextBoxBkd(const CDrawnStory& drawings);
     // The pictures' records into "WordDocument", where the store entries say they lie.
     void WriteImage(std::string& stream) const;
     // Where the pictures' records start in "WordDocument": past the section properties.
@@ -271,7 +272,7 @@ private:
     std::unordered_map<int, uint16_t> styleIstds;
     std::vector<uint32_t> pendingFootnotes, pendingEndnotes;
     std::vector<CFrame*> writtenTables;
-    enum Story { kMain, kFootnotes, kHeaders, kEndnotes, kTextBoxes } story = kMain;
+    enum Story { kMain, kFootnotes, kHeaders, kEndnotes, kTextBoxes, kHeaderTextBoxes } story = kMain;
     uint32_t storyStart = 0;
     // The first line of the paragraph being converted.
     const CLine* paragraphStart = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ebase/brect.h"
+#include "word97/word97_writer_records.h"
 
 class CFrame;
 class CFrameList;
@@ -33,20 +34,43 @@ struct CDObject {
 // The drawn objects of a story, in CP order.
 class CDOArray {
 public:
+    // The first shape ids of the main text's drawing and of the headers'.
     static constexpr int32_t kFirstShapeId = 1026;
+    static constexpr int32_t kFirstHeaderShapeId = 2050;
 
+    explicit CDOArray(int32_t firstId = kFirstShapeId) : firstId(firstId), lastId(firstId - 1) {}
     void Append(CFrame* frame, uint32_t cp, uint8_t kind);
-    // Gives every object its shape id, from 1026 on, and the number of ids taken.
+    // Gives every object its shape id, from the first on, and the number of ids taken.
     int32_t UpdateFramelspid();
     const std::vector<CDObject>& objects() const { return list; }
     bool empty() const { return list.empty(); }
     // The objects counted with every member of their groups (and the groups themselves).
     int32_t getObjectCount() const;
     static int32_t getGroupObjectCount(const CFrameList* members);
+    int32_t firstShapeId() const { return firstId; }
 
 private:
     std::vector<CDObject> list;
-    int32_t lastId = kFirstShapeId - 1;
+    int32_t firstId;
+    int32_t lastId;
+};
+
+// The drawings of one story, the main text's or the headers' and footers': the drawn objects
+// in CP order (their CPs counted in their story), the text box story of those with text (each
+// box's length in characters and its shape id), its fields and its length.
+struct CDrawnStory {
+    explicit CDrawnStory(int32_t firstId) : objects(firstId) {}
+    bool header() const { return objects.firstShapeId() == CDOArray::kFirstHeaderShapeId; }
+    CDOArray objects;
+    std::vector<std::pair<uint32_t, int32_t>> textBoxes;
+    CFldArray fields;
+    uint32_t ccpTextBoxes = 0;
+};
+
+// An id cluster of the drawing group: the drawing that takes its ids, and their count + 1.
+struct CIdCluster {
+    uint32_t dgid;
+    uint32_t cspidCur;
 };
 
 // The drawing records as a flat list, each container's length growing as its children are
@@ -63,14 +87,13 @@ public:
     void AddDgContainer();
     void AddSpgrContainer();
     void AddSpContainer();
-    // The FDGG and its one id cluster.
-    void AddDgg(uint32_t spidMax, uint32_t cidcl, uint32_t cspSaved, uint32_t cdgSaved, uint32_t dgid,
-                uint32_t cspidCur);
+    // The FDGG and the id cluster of each drawing (the ids it takes and one more).
+    void AddDgg(uint32_t spidMax, uint32_t cspSaved, const std::vector<CIdCluster>& clusters);
     // The picture store entry of a picture whose record lies at `foDelay` of "WordDocument";
     // false when the picture has no bytes or memory is short.
     bool AddBSE(const CImageAttr& picture, uint32_t foDelay);
-    // The FDG: the drawing's shape count and its last shape id.
-    void Adddg(uint32_t csp, uint32_t spidCur);
+    // The FDG: the drawing's id, its shape count and its last shape id.
+    void Adddg(uint16_t dgid, uint32_t csp, uint32_t spidCur);
     void AddSpgr(const BRect& rect);
     void AddSp(uint16_t type, uint32_t spid, uint32_t flags);
     // The current property table: a new one for the next shape, or none.
@@ -113,7 +136,6 @@ private:
     // The group containers open, the outermost first.
     std::vector<size_t> groups;
     uint32_t textBoxId = 0x10000;
-    uint16_t drawingId = 1;
     std::unique_ptr<CMSShapeProperty> opt;
 };
 

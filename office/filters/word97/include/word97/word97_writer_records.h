@@ -66,6 +66,8 @@ public:
         kSttbListNames = 91,
         kPlcffldTxbx = 57,
         kPlcftxbxBkd = 75,
+        kPlcftxbxHdrBkd = 76,
+        kPlcffldHdrTxbx = 59,
         kPgdMother = 63,
         kBkdMother = 64,
     };
