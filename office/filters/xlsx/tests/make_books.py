@@ -221,7 +221,41 @@ def png_bytes():
     return out.getvalue()
 
 
-def write_drawing(path):
+def cell_anchor(row, body):
+    return ('<xdr:twoCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%d</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>'
+            '<xdr:to><xdr:col>2</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%d</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>%s<xdr:clientData/></xdr:twoCellAnchor>'
+            % (row, row + 1, body))
+
+
+BOX = '<a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="190500"/></a:xfrm>'
+
+
+def dashed(dash):
+    return '<a:ln w="12700"><a:solidFill><a:srgbClr val="000000"/></a:solidFill><a:prstDash val="%s"/></a:ln>' % dash
+
+
+# A shape of each system dash, a pattern fill and a patterned line, a named group, a named
+# connector and an offset past any sheet.
+LINES = ('<?xml version="1.0" encoding="UTF-8"?><xdr:wsDr %s>' % A + "".join(
+    cell_anchor(row, shape(10 + row, "rect", BOX, "<a:noFill/>", dashed(dash), dash))
+    for row, dash in enumerate(("sysDot", "sysDash", "sysDashDot", "sysDashDotDot"))) +
+    cell_anchor(4, shape(20, "rect", BOX, '<a:pattFill prst="pct5"><a:fgClr><a:srgbClr val="FF0000"/></a:fgClr>'
+                         '<a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill>', '<a:ln><a:pattFill prst="pct75"><a:fgClr>'
+                         '<a:srgbClr val="000000"/></a:fgClr><a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill></a:ln>',
+                         "Patterned")) +
+    cell_anchor(5, '<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id="21" name="Pair"/><xdr:cNvGrpSpPr/></xdr:nvGrpSpPr><xdr:grpSpPr>'
+                '<a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="190500"/><a:chOff x="0" y="0"/><a:chExt cx="914400" cy="190500"/>'
+                '</a:xfrm></xdr:grpSpPr>%s</xdr:grpSp>' % shape(22, "ellipse", BOX, "<a:noFill/>", dashed("solid"), "Inner")) +
+    cell_anchor(7, '<xdr:cxnSp macro=""><xdr:nvCxnSpPr><xdr:cNvPr id="23" name="Link"/><xdr:cNvCxnSpPr/></xdr:nvCxnSpPr>'
+                '<xdr:spPr>%s<a:prstGeom prst="straightConnector1"><a:avLst/></a:prstGeom>%s</xdr:spPr></xdr:cxnSp>'
+                % (BOX, dashed("solid"))) +
+    # An offset of more EMU than 64 bits hold in twips times 1440.
+    cell_anchor(8, shape(24, "rect", BOX, "<a:noFill/>", dashed("solid"), "Far")).replace(
+        "<xdr:colOff>0</xdr:colOff>", "<xdr:colOff>99999999999999999999</xdr:colOff>", 1) +
+    '</xdr:wsDr>')
+
+
+def write_drawing(path, drawing=DRAWING):
     sheet = ('<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
              'xmlns:r="%s"><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData><drawing r:id="rIdDrawing"/></worksheet>'
              % RELS[:-1])
@@ -238,7 +272,7 @@ def write_drawing(path):
         parts["xl/worksheets/_rels/sheet%d.xml.rels" % n] = (
             '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
             '<Relationship Id="rIdDrawing" Type="%sdrawing" Target="../drawings/drawing%d.xml"/></Relationships>' % (RELS, n))
-        parts["xl/drawings/drawing%d.xml" % n] = DRAWING
+        parts["xl/drawings/drawing%d.xml" % n] = drawing
         parts["xl/drawings/_rels/drawing%d.xml.rels" % n] = (
             '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
             '<Relationship Id="rIdImage" Type="%simage" Target="../media/image1.png"/>'
@@ -484,6 +518,7 @@ def main():
     shared = os.path.join(folder, "shared.xlsx")
     write_shared(shared)
     write_drawing(os.path.join(folder, "drawing.xlsx"))
+    write_drawing(os.path.join(folder, "lines.xlsx"), LINES)
     write_refused(folder)
     write_edges(os.path.join(folder, "edges.xlsx"))
     write_render(os.path.join(folder, "render.xlsx"))
