@@ -88,8 +88,7 @@ xlsxSheet::xlsxSheetImporter::~xlsxSheetImporter() { FlushRowRun(); }
 
 int xlsxSheet::xlsxSheetImporter::MappedFormat(const TQ_XML_Parser_Callback_Info* info, const char* name) const
 {
-    const int32_t style = xlsx::IntAttribute(info, name, 0);
-    return m_book->GetNewFormatIndex(m_book->formatBase() + std::max(style, 0));
+    return m_book->GetNewFormatIndex(xlsxBook::ModelIndex(m_book->formatBase(), xlsx::IntAttribute(info, name, 0)));
 }
 
 int32_t xlsxSheet::xlsxSheetImporter::ColumnWidth(double characters) const

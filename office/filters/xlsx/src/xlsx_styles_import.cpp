@@ -392,9 +392,7 @@ void xlsxStyleImporter::ReadXlsxSSFormat(TQ_XML_Parser_Callback_Info* info)
     m_slot = NextSlot(m_book->getFormats(), m_book->m_formatBase);
     m_xf = {};
     auto mapped = [&](const char* name, int base, int (xlsxBook::*map)(int) const) {
-        const int32_t id = xlsx::IntAttribute(info, name, 0);
-        const int64_t index = int64_t{base} + (id < 0 ? 0 : id);
-        return (m_book->*map)(index > INT32_MAX ? base : static_cast<int>(index));
+        return (m_book->*map)(xlsxBook::ModelIndex(base, xlsx::IntAttribute(info, name, 0)));
     };
     m_xf.numberFormat = xlsx::IntAttribute(info, "numFmtId", 0);
     m_xf.font = mapped("fontId", m_book->m_fontBase, &xlsxBook::GetNewFontIndex);

@@ -405,6 +405,22 @@ def write_shared(path):
             package.writestr(name, text)
 
 
+def write_styles_past(path):
+    """A cell, a row and columns whose style indexes are the largest 32 bits hold."""
+    parts = dict(SHARED_PARTS)
+    parts["xl/worksheets/sheet1.xml"] = (
+        '<?xml version="1.0" encoding="UTF-8"?><worksheet %s><cols><col min="1" max="2" width="5" style="2147483647"/></cols>'
+        '<sheetData><row r="1" s="2147483647" customFormat="1"><c r="A1" s="2147483647"><v>1</v></c></row></sheetData>'
+        '</worksheet>' % MAIN)
+    parts["xl/styles.xml"] = ('<?xml version="1.0" encoding="UTF-8"?><styleSheet %s><cellXfs count="2"><xf/><xf fontId="0"/>'
+                              '</cellXfs></styleSheet>' % MAIN)
+    parts["xl/_rels/workbook.xml.rels"] = parts["xl/_rels/workbook.xml.rels"].replace(
+        "</Relationships>", '<Relationship Id="rId3" Type="%sstyles" Target="styles.xml"/></Relationships>' % RELS)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for name, text in parts.items():
+            package.writestr(name, text)
+
+
 def cells_of(sheet):
     """The cells the sheet holds, by row and column: a walk of its rows would visit every row
     to the last (1,048,576 of them in road.xlsx)."""
@@ -520,6 +536,7 @@ def main():
     write_drawing(os.path.join(folder, "drawing.xlsx"))
     write_drawing(os.path.join(folder, "lines.xlsx"), LINES)
     write_refused(folder)
+    write_styles_past(os.path.join(folder, "styles-past.xlsx"))
     write_edges(os.path.join(folder, "edges.xlsx"))
     write_render(os.path.join(folder, "render.xlsx"))
     print("book shared.xlsx")
