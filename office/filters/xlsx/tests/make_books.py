@@ -405,11 +405,13 @@ def write_shared(path):
             package.writestr(name, text)
 
 
-def write_styles_past(path):
-    """A cell, a row and columns whose style indexes are the largest 32 bits hold."""
+def write_past(path):
+    """A cell, a row and columns whose style indexes are the largest 32 bits hold, and a pane
+    frozen after more columns and rows than they hold."""
     parts = dict(SHARED_PARTS)
     parts["xl/worksheets/sheet1.xml"] = (
-        '<?xml version="1.0" encoding="UTF-8"?><worksheet %s><cols><col min="1" max="2" width="5" style="2147483647"/></cols>'
+        '<?xml version="1.0" encoding="UTF-8"?><worksheet %s><sheetViews><sheetView workbookViewId="0">'
+        '<pane xSplit="1e300" ySplit="1e300" state="frozen"/></sheetView></sheetViews><cols><col min="1" max="2" width="5" style="2147483647"/></cols>'
         '<sheetData><row r="1" s="2147483647" customFormat="1"><c r="A1" s="2147483647"><v>1</v></c></row></sheetData>'
         '</worksheet>' % MAIN)
     parts["xl/styles.xml"] = ('<?xml version="1.0" encoding="UTF-8"?><styleSheet %s><cellXfs count="2"><xf/><xf fontId="0"/>'
@@ -536,7 +538,7 @@ def main():
     write_drawing(os.path.join(folder, "drawing.xlsx"))
     write_drawing(os.path.join(folder, "lines.xlsx"), LINES)
     write_refused(folder)
-    write_styles_past(os.path.join(folder, "styles-past.xlsx"))
+    write_past(os.path.join(folder, "past.xlsx"))
     write_edges(os.path.join(folder, "edges.xlsx"))
     write_render(os.path.join(folder, "render.xlsx"))
     print("book shared.xlsx")

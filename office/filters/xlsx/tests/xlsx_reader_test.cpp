@@ -18,6 +18,7 @@
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
 #include "xlsx/xlsx_book.h"
 #include "tools_common/run_command.h"
 #include "xlsx_fixture.h"
@@ -112,7 +113,7 @@ TEST_F(XlsxTest, CellsPastTheLastColumnOrNamingNoneReportSixteenAndTheRowGoesOn)
 TEST_F(XlsxTest, StyleIndexesAtTheEndOfThirtyTwoBitsAreTheFirstFormat)
 {
     Record record;
-    ASSERT_EQ(OpenPage(MadeBooks().Path("styles-past.xlsx"), 1, record), 1) << g_FennikThreadAtom.errorCode;
+    ASSERT_EQ(OpenPage(MadeBooks().Path("past.xlsx"), 1, record), 1) << g_FennikThreadAtom.errorCode;
     auto* book = dynamic_cast<xlsxBook*>(g_pXLSFrame->book());
     ASSERT_NE(book, nullptr);
     xlsSheet* sheet = book->getSheet(0);
@@ -120,6 +121,15 @@ TEST_F(XlsxTest, StyleIndexesAtTheEndOfThirtyTwoBitsAreTheFirstFormat)
     EXPECT_EQ(sheet->getCell(0, 0)->getFormat(), book->formatBase());
     EXPECT_EQ(sheet->getRowInfos()->getInfo(0)->m_xf, book->formatBase());
     EXPECT_EQ(sheet->getColInfo(1)->m_xf, book->formatBase());
+}
+
+TEST_F(XlsxTest, APaneFrozenPastThirtyTwoBitsStopsAtTheLastColumnAndRow)
+{
+    Record record;
+    ASSERT_EQ(OpenPage(MadeBooks().Path("past.xlsx"), 1, record), 1) << g_FennikThreadAtom.errorCode;
+    const xlsSheetViewInfo* view = g_pXLSFrame->book()->getSheet(0)->getViewInfo();
+    EXPECT_EQ(view->getFixedCols(), xlsSheet::kLastCol);
+    EXPECT_EQ(view->getFixedRows(), xlsSheet::kLastRow);
 }
 
 TEST_F(XlsxTest, RichTextKeepsItsRunsWithTheirFonts)
