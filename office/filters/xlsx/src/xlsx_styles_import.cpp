@@ -353,14 +353,21 @@ void xlsxStyleImporter::ReadNumberFormat(const TQ_XML_Parser_Callback_Info* info
     if (attributes == nullptr || attributes[0] == nullptr || attributes[2] == nullptr) {
         return;
     }
-    const int32_t id = xlsx::SaturatedInt(attributes[1]);
+    // By name, as attributes may come in any order; without both names, by position.
+    const char* idText = xlsx::Attribute(info, "numFmtId");
+    const char* codeText = xlsx::Attribute(info, "formatCode");
+    if (idText == nullptr || codeText == nullptr) {
+        idText = attributes[1];
+        codeText = attributes[3];
+    }
+    const int32_t id = xlsx::SaturatedInt(idText);
     ++m_numberFormats;
     if (id < 0 || id >= kFirstCustomFormat + kFormatSlack + 2 * m_numberFormats) {
         return;
     }
     auto format = std::make_unique<xlsValueFormat>(id, false);
     format->setFromFile(true);
-    xlsCharBuffer code(xlsx::Utf8Text(attributes[3]));
+    xlsCharBuffer code(xlsx::Utf8Text(codeText));
     if (!format->parse(nullptr, &code, nullptr, kNumberFormatParseOptions)) {
         format->setInvalidText(&code);
     }

@@ -296,7 +296,8 @@ THEME = ('<?xml version="1.0" encoding="UTF-8"?><a:theme xmlns:a="http://schemas
          '<a:fontScheme name="f"><a:majorFont><a:latin typeface="Cambria"/></a:majorFont><a:minorFont><a:latin typeface="Calibri"/>'
          '</a:minorFont></a:fontScheme></a:themeElements></a:theme>')
 EDGE_STYLES = (
-    '<?xml version="1.0" encoding="UTF-8"?><styleSheet %s><numFmts count="2"><numFmt numFmtId="164" formatCode="0.000"/><numFmt numFmtId="7" formatCode="0.00"/></numFmts>'
+    '<?xml version="1.0" encoding="UTF-8"?><styleSheet %s><numFmts count="3"><numFmt numFmtId="164" formatCode="0.000"/><numFmt numFmtId="7" formatCode="0.00"/>'
+    '<numFmt formatCode="0.0000" numFmtId="165"/></numFmts>'
     '<fonts count="2">'
     '<font><sz val="11"/><name val="Calibri"/></font>'
     '<font><sz val="10.5"/><vertAlign val="superscript"/><name val="Arial"/></font>'
