@@ -1,6 +1,7 @@
 // The book and its importer: the workbook part (sheets, defined names, external references,
 // the reservation password), the theme's colours into the palette, and the order in which
 // the workbook-level parts are read.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -132,6 +133,12 @@ BCOfficeXLineStyle* xlsxBook::GetThemeLineStyle(int index) const
     const auto* read = theme();
     return read != nullptr && read->lineStyleList != nullptr && index > 0 ? read->lineStyleList->GetLineStyle(index - 1)
                                                                           : nullptr;
+}
+
+int xlsxBook::ModelIndex(int base, int32_t fileIndex)
+{
+    const int64_t index = int64_t{base} + std::max(fileIndex, 0);
+    return index <= INT32_MAX ? static_cast<int>(index) : base;
 }
 
 int xlsxBook::Remapped(const std::vector<int>* table, int base, int index)

@@ -82,9 +82,8 @@ int xlsxRowImporter::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         } else if (std::strcmp(name, "t") == 0) {
             type = TypeOf(attributes[i + 1], type);
         } else if (std::strcmp(name, "s") == 0) {
-            const int32_t style = SaturatedInt(attributes[i + 1]);
-            const int64_t index = int64_t{m_reading->book->formatBase()} + (style > 0 ? style : 0);
-            xf = m_reading->book->GetNewFormatIndex(index <= INT32_MAX ? static_cast<int>(index) : 0);
+            xf = m_reading->book->GetNewFormatIndex(
+                xlsxBook::ModelIndex(m_reading->book->formatBase(), SaturatedInt(attributes[i + 1])));
         }
     }
     if (col == kNoIndex || col > kLastCol) {

@@ -30,8 +30,9 @@ enum AnchorState : int32_t { kFrom = 20, kTo = 21 };
 constexpr int kPictureShapeType = 75;
 constexpr int kMostObjects = 65536;
 
-// EMU to twips in 64 bits: the product of a large offset and 1440 passes 32 bits.
-int64_t EmuToTwips(int64_t emu) { return emu * 1440 / 914400; }
+// EMU to twips: 635 EMU are a twip exactly, so dividing first neither wraps nor rounds
+// otherwise than multiplying by 1,440 and dividing by 914,400 would.
+int64_t EmuToTwips(int64_t emu) { return emu / 635; }
 
 int64_t EmuAttribute(const TQ_XML_Parser_Callback_Info* info, const char* name)
 {

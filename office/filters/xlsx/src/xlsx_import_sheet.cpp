@@ -88,8 +88,7 @@ xlsxSheet::xlsxSheetImporter::~xlsxSheetImporter() { FlushRowRun(); }
 
 int xlsxSheet::xlsxSheetImporter::MappedFormat(const TQ_XML_Parser_Callback_Info* info, const char* name) const
 {
-    const int32_t style = xlsx::IntAttribute(info, name, 0);
-    return m_book->GetNewFormatIndex(m_book->formatBase() + std::max(style, 0));
+    return m_book->GetNewFormatIndex(xlsxBook::ModelIndex(m_book->formatBase(), xlsx::IntAttribute(info, name, 0)));
 }
 
 int32_t xlsxSheet::xlsxSheetImporter::ColumnWidth(double characters) const
@@ -338,10 +337,12 @@ void xlsxSheet::xlsxSheetImporter::ReadPane(const TQ_XML_Parser_Callback_Info* i
         return;  // a split that is not frozen is not kept
     }
     xlsSheetViewInfo* view = m_sheet->getViewInfo();
-    const int32_t columns =
-        std::clamp(static_cast<int32_t>(xlsx::DoubleAttribute(info, "xSplit", 0)), 0, xlsSheet::kLastCol);
-    const int32_t rows =
-        std::clamp(static_cast<int32_t>(xlsx::DoubleAttribute(info, "ySplit", 0)), 0, xlsSheet::kLastRow);
+    // Clamped before the conversion: a split past 32 bits has no integer to become.
+    auto split = [info](const char* name, int32_t last) {
+        return static_cast<int32_t>(std::clamp(xlsx::DoubleAttribute(info, name, 0), 0.0, static_cast<double>(last)));
+    };
+    const int32_t columns = split("xSplit", xlsSheet::kLastCol);
+    const int32_t rows = split("ySplit", xlsSheet::kLastRow);
     const char* topLeft = xlsx::Attribute(info, "topLeftCell");
     const int32_t paneRow = topLeft != nullptr ? xlsx::GetRow(topLeft) : xlsx::kNoIndex;
     const int32_t paneCol = topLeft != nullptr ? xlsx::GetCol(topLeft) : xlsx::kNoIndex;

@@ -37,7 +37,22 @@ BCOfficeXNonVisualDrawingProperties* DrawingPropertiesOf(BCOfficeXShape* shape)
             const auto& nonVisual = static_cast<BCOfficeXShapePic*>(shape)->nonVisual;
             return nonVisual != nullptr ? nonVisual->drawingProperties.get() : nullptr;
         }
+        case BCOfficeXShape::kGroup: {
+            const auto& nonVisual = static_cast<BCOfficeXShapeGroup*>(shape)->nonVisual;
+            return nonVisual != nullptr ? nonVisual->drawingProperties.get() : nullptr;
+        }
         default: return nullptr;
+    }
+}
+
+// A connector keeps the name of its `cNvPr` itself.
+void SetName(xlsGRObject* object, BCOfficeXShape* shape)
+{
+    if (BCOfficeXNonVisualDrawingProperties* names = DrawingPropertiesOf(shape)) {
+        object->setHidden(names->hidden != 0);
+        object->setName(xlsx::Utf8Text(names->name));
+    } else if (shape->shapeKind == BCOfficeXShape::kConnection) {
+        object->setName(xlsx::Utf8Text(static_cast<BCOfficeXShapeConnection*>(shape)->name));
     }
 }
 
@@ -97,7 +112,8 @@ int xlsxObjects::Convert2007LineStyleTo97LineStyle(int dash)
 {
     // The shape model's codes: 0 none given, 1 dash, 2 dashDot, 3 dot, 4 lgDash, 5 lgDashDot,
     // 6 lgDashDotDot, 7 solid, 8 sysDash, 9 sysDashDot, 10 sysDashDotDot, 11 sysDot.
-    static constexpr int kStyles[] = {1, 4, 5, 2, 6, 7, 8, 1, 6, 7, 7, 1};
+    // The system dashes are the short ones: square dots, dash, dash-dot and dash-dot-dot.
+    static constexpr int kStyles[] = {1, 4, 5, 2, 6, 7, 8, 1, 4, 5, 9, 3};
     return dash >= 0 && dash < static_cast<int>(std::size(kStyles)) ? kStyles[dash] : 4;
 }
 
@@ -148,7 +164,7 @@ void xlsxObjects::SetObjectBrush(xlsxBook* book, xlsBrush* brush, BCOfficeXFillS
             const int back = PaletteColour(book, fill, true);
             brush->setPatternColor(std::max(colour, 0));
             brush->setFillColor(std::max(back, 0));
-            brush->setPattern(std::clamp(pattern->pattern + 2, 2, 60));
+            brush->setPattern(std::clamp(pattern->pattern + 1, 2, 60));
             break;
         }
         default: break;
@@ -169,7 +185,10 @@ void xlsxObjects::SetObjectPen(xlsxBook* book, xlsPen* pen, BCOfficeXLineStyle* 
     int style = Convert2007LineStyleTo97LineStyle(line->presetDash);
     if (line->fill != nullptr && line->fill->kind == BCOfficeXFillStyle::kPattern) {
         const int32_t pattern = static_cast<BCOfficeXPattFillStyle*>(line->fill.get())->pattern;
-        style = pattern == 7 ? 11 : pattern == 8 ? 10 : pattern == 4 ? 12 : style;  // pct50, pct75, pct25
+        static const int32_t kHalf = FennikGetPatternIndex("pct50");
+        static const int32_t kThreeQuarters = FennikGetPatternIndex("pct75");
+        static const int32_t kQuarter = FennikGetPatternIndex("pct25");
+        style = pattern == kHalf ? 11 : pattern == kThreeQuarters ? 10 : pattern == kQuarter ? 12 : style;
     }
     pen->setStyle(style);
     if (line->width >= 0) {
@@ -329,10 +348,7 @@ void xlsxObjects::SetShapeProperty(xlsxBook* book, xlsGRObject* object, BCOffice
     if (object == nullptr || shape == nullptr || property == nullptr) {
         return;
     }
-    if (BCOfficeXNonVisualDrawingProperties* names = DrawingPropertiesOf(shape)) {
-        object->setHidden(names->hidden != 0);
-        object->setName(xlsx::Utf8Text(names->name));
-    }
+    SetName(object, shape);
     const bool flipH = property->flipH == 1;
     const bool flipV = property->flipV == 1;
     // The model's flip codes: 1 across, 2 up and down, 3 both.

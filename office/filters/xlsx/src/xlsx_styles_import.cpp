@@ -353,14 +353,21 @@ void xlsxStyleImporter::ReadNumberFormat(const TQ_XML_Parser_Callback_Info* info
     if (attributes == nullptr || attributes[0] == nullptr || attributes[2] == nullptr) {
         return;
     }
-    const int32_t id = xlsx::SaturatedInt(attributes[1]);
+    // By name, as attributes may come in any order; without both names, by position.
+    const char* idText = xlsx::Attribute(info, "numFmtId");
+    const char* codeText = xlsx::Attribute(info, "formatCode");
+    if (idText == nullptr || codeText == nullptr) {
+        idText = attributes[1];
+        codeText = attributes[3];
+    }
+    const int32_t id = xlsx::SaturatedInt(idText);
     ++m_numberFormats;
     if (id < 0 || id >= kFirstCustomFormat + kFormatSlack + 2 * m_numberFormats) {
         return;
     }
     auto format = std::make_unique<xlsValueFormat>(id, false);
     format->setFromFile(true);
-    xlsCharBuffer code(xlsx::Utf8Text(attributes[3]));
+    xlsCharBuffer code(xlsx::Utf8Text(codeText));
     if (!format->parse(nullptr, &code, nullptr, kNumberFormatParseOptions)) {
         format->setInvalidText(&code);
     }
@@ -392,9 +399,7 @@ void xlsxStyleImporter::ReadXlsxSSFormat(TQ_XML_Parser_Callback_Info* info)
     m_slot = NextSlot(m_book->getFormats(), m_book->m_formatBase);
     m_xf = {};
     auto mapped = [&](const char* name, int base, int (xlsxBook::*map)(int) const) {
-        const int32_t id = xlsx::IntAttribute(info, name, 0);
-        const int64_t index = int64_t{base} + (id < 0 ? 0 : id);
-        return (m_book->*map)(index > INT32_MAX ? base : static_cast<int>(index));
+        return (m_book->*map)(xlsxBook::ModelIndex(base, xlsx::IntAttribute(info, name, 0)));
     };
     m_xf.numberFormat = xlsx::IntAttribute(info, "numFmtId", 0);
     m_xf.font = mapped("fontId", m_book->m_fontBase, &xlsxBook::GetNewFontIndex);

@@ -221,7 +221,41 @@ def png_bytes():
     return out.getvalue()
 
 
-def write_drawing(path):
+def cell_anchor(row, body):
+    return ('<xdr:twoCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%d</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>'
+            '<xdr:to><xdr:col>2</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%d</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>%s<xdr:clientData/></xdr:twoCellAnchor>'
+            % (row, row + 1, body))
+
+
+BOX = '<a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="190500"/></a:xfrm>'
+
+
+def dashed(dash):
+    return '<a:ln w="12700"><a:solidFill><a:srgbClr val="000000"/></a:solidFill><a:prstDash val="%s"/></a:ln>' % dash
+
+
+# A shape of each system dash, a pattern fill and a patterned line, a named group, a named
+# connector and an offset past any sheet.
+LINES = ('<?xml version="1.0" encoding="UTF-8"?><xdr:wsDr %s>' % A + "".join(
+    cell_anchor(row, shape(10 + row, "rect", BOX, "<a:noFill/>", dashed(dash), dash))
+    for row, dash in enumerate(("sysDot", "sysDash", "sysDashDot", "sysDashDotDot"))) +
+    cell_anchor(4, shape(20, "rect", BOX, '<a:pattFill prst="pct5"><a:fgClr><a:srgbClr val="FF0000"/></a:fgClr>'
+                         '<a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill>', '<a:ln><a:pattFill prst="pct75"><a:fgClr>'
+                         '<a:srgbClr val="000000"/></a:fgClr><a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill></a:ln>',
+                         "Patterned")) +
+    cell_anchor(5, '<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id="21" name="Pair"/><xdr:cNvGrpSpPr/></xdr:nvGrpSpPr><xdr:grpSpPr>'
+                '<a:xfrm><a:off x="0" y="0"/><a:ext cx="914400" cy="190500"/><a:chOff x="0" y="0"/><a:chExt cx="914400" cy="190500"/>'
+                '</a:xfrm></xdr:grpSpPr>%s</xdr:grpSp>' % shape(22, "ellipse", BOX, "<a:noFill/>", dashed("solid"), "Inner")) +
+    cell_anchor(7, '<xdr:cxnSp macro=""><xdr:nvCxnSpPr><xdr:cNvPr id="23" name="Link"/><xdr:cNvCxnSpPr/></xdr:nvCxnSpPr>'
+                '<xdr:spPr>%s<a:prstGeom prst="straightConnector1"><a:avLst/></a:prstGeom>%s</xdr:spPr></xdr:cxnSp>'
+                % (BOX, dashed("solid"))) +
+    # An offset of more EMU than 64 bits hold in twips times 1440.
+    cell_anchor(8, shape(24, "rect", BOX, "<a:noFill/>", dashed("solid"), "Far")).replace(
+        "<xdr:colOff>0</xdr:colOff>", "<xdr:colOff>99999999999999999999</xdr:colOff>", 1) +
+    '</xdr:wsDr>')
+
+
+def write_drawing(path, drawing=DRAWING):
     sheet = ('<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
              'xmlns:r="%s"><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData><drawing r:id="rIdDrawing"/></worksheet>'
              % RELS[:-1])
@@ -238,7 +272,7 @@ def write_drawing(path):
         parts["xl/worksheets/_rels/sheet%d.xml.rels" % n] = (
             '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
             '<Relationship Id="rIdDrawing" Type="%sdrawing" Target="../drawings/drawing%d.xml"/></Relationships>' % (RELS, n))
-        parts["xl/drawings/drawing%d.xml" % n] = DRAWING
+        parts["xl/drawings/drawing%d.xml" % n] = drawing
         parts["xl/drawings/_rels/drawing%d.xml.rels" % n] = (
             '<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
             '<Relationship Id="rIdImage" Type="%simage" Target="../media/image1.png"/>'
@@ -262,7 +296,8 @@ THEME = ('<?xml version="1.0" encoding="UTF-8"?><a:theme xmlns:a="http://schemas
          '<a:fontScheme name="f"><a:majorFont><a:latin typeface="Cambria"/></a:majorFont><a:minorFont><a:latin typeface="Calibri"/>'
          '</a:minorFont></a:fontScheme></a:themeElements></a:theme>')
 EDGE_STYLES = (
-    '<?xml version="1.0" encoding="UTF-8"?><styleSheet %s><numFmts count="2"><numFmt numFmtId="164" formatCode="0.000"/><numFmt numFmtId="7" formatCode="0.00"/></numFmts>'
+    '<?xml version="1.0" encoding="UTF-8"?><styleSheet %s><numFmts count="3"><numFmt numFmtId="164" formatCode="0.000"/><numFmt numFmtId="7" formatCode="0.00"/>'
+    '<numFmt formatCode="0.0000" numFmtId="165"/></numFmts>'
     '<fonts count="2">'
     '<font><sz val="11"/><name val="Calibri"/></font>'
     '<font><sz val="10.5"/><vertAlign val="superscript"/><name val="Arial"/></font>'
@@ -368,6 +403,24 @@ def write_refused(folder):
 def write_shared(path):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
         for name, text in SHARED_PARTS.items():
+            package.writestr(name, text)
+
+
+def write_past(path):
+    """A cell, a row and columns whose style indexes are the largest 32 bits hold, and a pane
+    frozen after more columns and rows than they hold."""
+    parts = dict(SHARED_PARTS)
+    parts["xl/worksheets/sheet1.xml"] = (
+        '<?xml version="1.0" encoding="UTF-8"?><worksheet %s><sheetViews><sheetView workbookViewId="0">'
+        '<pane xSplit="1e300" ySplit="1e300" state="frozen"/></sheetView></sheetViews><cols><col min="1" max="2" width="5" style="2147483647"/></cols>'
+        '<sheetData><row r="1" s="2147483647" customFormat="1"><c r="A1" s="2147483647"><v>1</v></c></row></sheetData>'
+        '</worksheet>' % MAIN)
+    parts["xl/styles.xml"] = ('<?xml version="1.0" encoding="UTF-8"?><styleSheet %s><cellXfs count="2"><xf/><xf fontId="0"/>'
+                              '</cellXfs></styleSheet>' % MAIN)
+    parts["xl/_rels/workbook.xml.rels"] = parts["xl/_rels/workbook.xml.rels"].replace(
+        "</Relationships>", '<Relationship Id="rId3" Type="%sstyles" Target="styles.xml"/></Relationships>' % RELS)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for name, text in parts.items():
             package.writestr(name, text)
 
 
@@ -484,7 +537,9 @@ def main():
     shared = os.path.join(folder, "shared.xlsx")
     write_shared(shared)
     write_drawing(os.path.join(folder, "drawing.xlsx"))
+    write_drawing(os.path.join(folder, "lines.xlsx"), LINES)
     write_refused(folder)
+    write_past(os.path.join(folder, "past.xlsx"))
     write_edges(os.path.join(folder, "edges.xlsx"))
     write_render(os.path.join(folder, "render.xlsx"))
     print("book shared.xlsx")

@@ -4,6 +4,7 @@
 // frame that keeps its place.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "rt/engine_context.h"
@@ -86,7 +87,7 @@ TEST_F(DrawingTest, AFlippedShapeTurnedThirtyDegreesIsModeOneAtThreeHundredThirt
     EXPECT_EQ(arrow->getBrush()->getPattern(), 0) << "no fill";
     const xlsPen* pen = arrow->getPen();
     EXPECT_EQ(pen->getWeight(), 20) << "one point";
-    EXPECT_EQ(pen->getStyle(), 1) << "sysDot";
+    EXPECT_EQ(pen->getStyle(), xlsPen::kSquareDot) << "sysDot";
     EXPECT_EQ(Rgb(pen->getColor()), 0x0000FF);
     ASSERT_NE(pen->getArrow(), nullptr);
     EXPECT_EQ(pen->getArrow()->getStartKind(), 1) << "a triangle at the head";
@@ -120,6 +121,40 @@ TEST_F(DrawingTest, AChartFrameKeepsItsPlace)
     EXPECT_EQ(anchor.getCol1(), 0);
     EXPECT_EQ(anchor.getRow2(), 16);
     EXPECT_EQ(anchor.getCol2(), 4);
+}
+
+// The system dashes are the short ones, a preset pattern is its index + 1 ("pct5" is 2), a
+// line of pattern "pct75" is style 10, groups and connectors keep their names, and an offset
+// of more EMU than 64 bits hold times 1440 stays on the sheet.
+TEST_F(XlsxTest, DashesPatternsAndTheNamesOfGroupsAndConnectors)
+{
+    Record record;
+    ASSERT_EQ(OpenPage(MadeBooks().Path("lines.xlsx"), 2, record), 1) << g_FennikThreadAtom.errorCode;
+    xlsBook* book = g_pXLSFrame->book();
+    int status = 1;
+    ASSERT_EQ(g_pXLSFrame->readPage(0, &status), 1);
+    const std::vector<xlsGRObject*> objects = ObjectsOf(book->getSheet(0));
+    ASSERT_EQ(objects.size(), 9u);
+    const struct {
+        const char* dash;
+        int style;
+    } dashes[] = {{"sysDot", xlsPen::kSquareDot},
+                  {"sysDash", xlsPen::kDash},
+                  {"sysDashDot", xlsPen::kDashDot},
+                  {"sysDashDotDot", xlsPen::kDashDotDot}};
+    for (size_t i = 0; i < std::size(dashes); ++i) {
+        EXPECT_EQ(objects[i]->getName(), BString(dashes[i].dash));
+        EXPECT_EQ(objects[i]->getPen()->getStyle(), dashes[i].style) << dashes[i].dash;
+    }
+    xlsGRObject* patterned = objects[4];
+    EXPECT_EQ(patterned->getBrush()->getPattern(), 2) << "pct5";
+    EXPECT_EQ(book->getPalette()->getRGB(patterned->getBrush()->getPatternColor()), 0xFF0000);
+    EXPECT_EQ(patterned->getPen()->getStyle(), 10) << "pct75";
+    EXPECT_EQ(objects[5]->getName(), BString("Pair"));
+    EXPECT_TRUE(objects[5]->isGroup());
+    EXPECT_EQ(objects[6]->getName(), BString("Inner"));
+    EXPECT_EQ(objects[7]->getName(), BString("Link"));
+    EXPECT_EQ(objects[8]->getAnchor().m_left, 65535) << "an offset of 10^20 EMU is held, not overflowed";
 }
 
 }  // namespace

@@ -87,6 +87,14 @@ TEST_F(EdgesTest, FillsBordersNumberFormatsAndAlignment)
     xlsCharBuffer code;
     book->getValueFormat(164)->unparse(nullptr, 768, &code);
     EXPECT_EQ(code.toString(), BString("0.000"));
+    // A format whose code comes before its id is read by the attributes' names.
+    ASSERT_GE(book->getValueFormatCount(), 166);
+    code.clear();
+    book->getValueFormat(165)->unparse(nullptr, 768, &code);
+    EXPECT_EQ(code.toString(), BString("0.0000"));
+    code.clear();
+    book->getValueFormat(0)->unparse(nullptr, 768, &code);
+    EXPECT_EQ(code.toString(), BString("General")) << "the built-in format 0 is not replaced";
     // The file's formats take the locale's flag of their id: 7 is a built-in currency id.
     EXPECT_TRUE(book->getValueFormat(7)->isSpecialKind()) << "the file's format at a currency id";
     EXPECT_EQ(book->getValueFormat(7)->getType(), 2);

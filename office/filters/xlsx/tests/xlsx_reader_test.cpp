@@ -16,6 +16,10 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_rc_info.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "xlsx/xlsx_book.h"
 #include "tools_common/run_command.h"
 #include "xlsx_fixture.h"
 
@@ -104,6 +108,28 @@ TEST_F(XlsxTest, CellsPastTheLastColumnOrNamingNoneReportSixteenAndTheRowGoesOn)
     const xlsSheet* sheet = g_pXLSFrame->book()->getSheet(0);
     ASSERT_NE(sheet->getCell(0, 3), nullptr) << "D1 after XFE1 is read";
     EXPECT_EQ(sheet->getCell(1, 4)->getType(), xlsValue::kError) << "E2 after A99999999999 and b2";
+}
+
+TEST_F(XlsxTest, StyleIndexesAtTheEndOfThirtyTwoBitsAreTheFirstFormat)
+{
+    Record record;
+    ASSERT_EQ(OpenPage(MadeBooks().Path("past.xlsx"), 1, record), 1) << g_FennikThreadAtom.errorCode;
+    auto* book = dynamic_cast<xlsxBook*>(g_pXLSFrame->book());
+    ASSERT_NE(book, nullptr);
+    xlsSheet* sheet = book->getSheet(0);
+    ASSERT_NE(sheet->getCell(0, 0), nullptr);
+    EXPECT_EQ(sheet->getCell(0, 0)->getFormat(), book->formatBase());
+    EXPECT_EQ(sheet->getRowInfos()->getInfo(0)->m_xf, book->formatBase());
+    EXPECT_EQ(sheet->getColInfo(1)->m_xf, book->formatBase());
+}
+
+TEST_F(XlsxTest, APaneFrozenPastThirtyTwoBitsStopsAtTheLastColumnAndRow)
+{
+    Record record;
+    ASSERT_EQ(OpenPage(MadeBooks().Path("past.xlsx"), 1, record), 1) << g_FennikThreadAtom.errorCode;
+    const xlsSheetViewInfo* view = g_pXLSFrame->book()->getSheet(0)->getViewInfo();
+    EXPECT_EQ(view->getFixedCols(), xlsSheet::kLastCol);
+    EXPECT_EQ(view->getFixedRows(), xlsSheet::kLastRow);
 }
 
 TEST_F(XlsxTest, RichTextKeepsItsRunsWithTheirFonts)

@@ -78,6 +78,9 @@ public:
     // such sheet or no part for it.
     int ReadXlsxPage(int sheetIndex, int* error);
 
+    // Base + a file's index (a font's, fill's, border's or XF's), a negative index counting
+    // as 0 and one past 32 bits as the base.
+    static int ModelIndex(int base, int32_t fileIndex);
     // Model index (base + file index) through the remap tables of duplicate removal.
     int GetNewFontIndex(int index) const { return Remapped(m_fontRemap.get(), m_fontBase, index); }
     int GetNewFillIndex(int index) const { return Remapped(m_fillRemap.get(), m_fillBase, index); }
