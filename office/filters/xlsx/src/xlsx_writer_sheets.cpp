@@ -386,9 +386,11 @@ int CXlsxWriter::createSheetData(xlsSheet& sheet, CTqXmlElement* worksheet)
         }
         writer->saveXmlData(data, 0);
     }
-    // Hidden runs past the last row object keep their rows hidden.
+    // Hidden runs past the last row object keep their rows hidden. The default run is found
+    // once: a sheet hiding every other row has as many runs as rows.
+    const xlsRCInfoItem* defaultRun = DefaultRowRun(sheet);
     for (const xlsRCInfoItem* run = sheet.getRowInfos()->getHead(); run != nullptr; run = run->m_next) {
-        if (run->m_last < rows || !IsHiddenRun(*run) || run == DefaultRowRun(sheet)) {
+        if (run->m_last < rows || !IsHiddenRun(*run) || run == defaultRun) {
             continue;
         }
         for (int r = std::max(run->m_first, rows); r <= std::min(run->m_last, kLastRow); ++r) {
