@@ -406,9 +406,20 @@ TEST_F(XlsxSave, BinaryWorkbooksSaveAsLibreOfficeConvertsThem)
     }
 }
 
-// A save whose file calls fail at each step in turn (open, write, sync, rename) reports the
-// failure, keeps the target's bytes and leaves nothing beside it or in the engine's
-// temporary folder; a save that outlives a failure put a whole package in place.
+// Rows hidden one in two past the last row that holds cells: each stays hidden, one row
+// run of the many the sheet holds to each.
+TEST_F(XlsxSave, RowsHiddenPastTheLastCellStayHidden)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "one"));
+    for (int r = 10; r < 40000; r += 2) {
+        b.sheet->getRowInfos()->setHidden(r, r, true);
+    }
+    const std::string path = Path("hidden.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    EXPECT_EQ(Judge("hidden " + path), "Sheet1 19995 [11, 13, 15] [39995, 39997, 39999] None\n");
+}
+
 // An object of the sheet at the cells (col1, row1) to (col2, row2), named; the list owns it.
 template <typename Object>
 Object* Place(xlsSheet* sheet, Object* object, const char* name, int col1, int row1, int col2, int row2)
@@ -579,6 +590,9 @@ TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
     EXPECT_NE(shapes.find(" one/two\n"), std::string::npos) << shapes;
 }
 
+// A save whose file calls fail at each step in turn (open, write, sync, rename) reports the
+// failure, keeps the target's bytes and leaves nothing beside it or in the engine's
+// temporary folder; a save that outlives a failure put a whole package in place.
 TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
 {
     // A book of every part: its links and calculation chain, a metafile inflated, a bitmap
@@ -608,7 +622,9 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
         int failures = 0;
         const std::string sweep =
             "XlsxSaveFileCalls/" + std::to_string(static_cast<int>(call)) + (sticky ? "/from" : "");
-        for (case_sample::Walk walk(sweep, 3); walk.step() < 400;) {
+        // The bound only stops a save that never ends: a walk that stopped short would never
+        // fail the last parts and the package's commit, where the save ends.
+        for (case_sample::Walk walk(sweep, 12); walk.step() < 100000;) {
             const long n = walk.step();
             SCOPED_TRACE(testing::Message()
                          << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
