@@ -10,6 +10,8 @@ view FILE           per sheet its state and openpyxl's frozen panes, the active 
 pictures FILE       the media Defaults of the content types, then per sheet the id and
                     target of its picture's relationship and of its picture element
 raw FILE SHEET REF  the cell element of the worksheet part: t, v and f as stored
+array FILE          the cells of columns D and E of the first sheet: formula kind, range and
+                    text as stored (dashes without one), and the value
 media FILE          per media file its bytes in hexadecimal, or a PNG's size and pixels (PIL)
 linked FILE         writes a book whose formulas name two other workbooks, with their cached cells
 links FILE          openpyxl's reading of the external links (target, sheets, cached cells), the
@@ -146,6 +148,16 @@ def raw(path, sheet, reference):
                                           f.text if f is not None else None))
                 return
         print("absent")
+
+
+def array(path):
+    with zipfile.ZipFile(path) as package:
+        root = ET.fromstring(package.read("xl/worksheets/sheet1.xml"))
+        for c in sorted(root.iter(MAIN + "c"), key=lambda c: c.get("r")):
+            f, v = c.find(MAIN + "f"), c.find(MAIN + "v")
+            if c.get("r")[0] in "DE":
+                print(c.get("r"), *((f.get("t"), f.get("ref"), f.text) if f is not None else "---"),
+                      v.text if v is not None else None)
 
 
 def media(path):
@@ -475,7 +487,7 @@ def office_shapes(path):
 
 
 if __name__ == "__main__":
-    {"parts": parts, "cells": cells, "view": view, "hidden": hidden, "pictures": pictures, "raw": raw, "media": media, "linked": linked, "links": links,
+    {"parts": parts, "cells": cells, "view": view, "hidden": hidden, "pictures": pictures, "raw": raw, "array": array, "media": media, "linked": linked, "links": links,
      "office-links": office_links,
      "protection": protection, "selections": selections, "drawn": drawn, "anchors": anchors, "part": part,
      "office-shapes": office_shapes}[sys.argv[1]](*sys.argv[2:])

@@ -19,6 +19,7 @@
 #include "porting/host_seams.h"
 #include "tools_common/run_command.h"
 #include "scratch_folder.h"
+#include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
@@ -169,6 +170,24 @@ TEST_F(XlsxSave, AOneSheetBookYieldsExactlyItsPartsAndRelationships)
               "rId1 worksheet worksheets/sheet1.xml\nrId2 theme theme/theme1.xml\nrId3 styles styles.xml\n"
               "rId4 sharedStrings sharedStrings.xml\n");
     EXPECT_EQ(base_testing::EntriesOf(folder.path()), std::set<std::string>{"one.xlsx"});
+}
+
+// An array formula is written once, at its first cell, over its range; the other cells of
+// the range hold their results only.
+TEST_F(XlsxSave, ArrayFormulasAreWrittenOverTheirRanges)
+{
+    FormulaBook b;
+    for (const char* cell : {"A1", "A2", "A3"}) {
+        ASSERT_TRUE(b.Set(cell, std::string(1, cell[1])));
+    }
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(b.book.get());
+    ASSERT_TRUE(engine->setArrayFormula(b.sheet, 0, 3, 2, 3, BString("A1:A3*2")));
+    ASSERT_TRUE(engine->setArrayFormula(b.sheet, 0, 4, 0, 4, BString("SUM(A1:A3*A1:A3)")));
+    b.book->recalc();
+    const std::string path = Path("array.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    EXPECT_EQ(Judge("array " + path),
+              "D1 array D1:D3 A1:A3*2 2\nD2 - - - 4\nD3 - - - 6\nE1 array E1:E1 SUM(A1:A3*A1:A3) 14\n");
 }
 
 // A logical constant is kept as the text it shows; one a formula computes is a boolean.
