@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <initializer_list>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -188,6 +189,31 @@ TEST_F(XlsxSave, ArrayFormulasAreWrittenOverTheirRanges)
     ASSERT_EQ(Save(b.book.get(), path), 1);
     EXPECT_EQ(Judge("array " + path),
               "D1 array D1:D3 A1:A3*2 2\nD2 - - - 4\nD3 - - - 6\nE1 array E1:E1 SUM(A1:A3*A1:A3) 14\n");
+}
+
+// Infinities and NaN, which a binary workbook can hold, are saved as the error #NUM!, in
+// cells and as formula results: no reader takes "inf" or "nan" for a number.
+TEST_F(XlsxSave, NumbersWithoutATextAreSavedAsErrors)
+{
+    FormulaBook b;
+    b.sheet->setNumber(0, 0, std::numeric_limits<double>::infinity());
+    b.sheet->setNumber(1, 0, -std::numeric_limits<double>::infinity());
+    b.sheet->setNumber(2, 0, std::numeric_limits<double>::quiet_NaN());
+    ASSERT_TRUE(b.Set("B1", "=A1"));
+    b.book->recalc();
+    b.sheet->getCell(0, 1)->setValue(std::numeric_limits<double>::infinity());
+    const std::string path = Path("infinite.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    for (const char* cell : {"A1", "A2", "A3"}) {
+        EXPECT_EQ(Judge("raw " + path + " 1 " + cell), "t=e v=#NUM! f=None\n") << cell;
+    }
+    EXPECT_EQ(Judge("raw " + path + " 1 B1"), "t=e v=#NUM! f=A1\n");
+    EXPECT_EQ(Judge("cells " + path + " values"),
+              "sheet Sheet1 visible\n"
+              "A1 str '#NUM!' General - - 10.0 Times New Roman None - None\n"
+              "B1 str '#NUM!' General - - 10.0 Times New Roman None - None\n"
+              "A2 str '#NUM!' General - - 10.0 Times New Roman None - None\n"
+              "A3 str '#NUM!' General - - 10.0 Times New Roman None - None\n");
 }
 
 // A logical constant is kept as the text it shows; one a formula computes is a boolean.
