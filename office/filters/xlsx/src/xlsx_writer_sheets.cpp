@@ -2,6 +2,7 @@
 // dropped one by one, and shared strings every ten rows, so that a large sheet never stands
 // whole as an element tree.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +38,12 @@ constexpr int kRowsPerFlush = 10;
 constexpr int kPlainRowXf = 22;
 constexpr int kTwipsPerPixel = 15;
 constexpr int kPixelsPerCharacter = 8;
+
+// An infinity or NaN (a binary workbook can hold them) has no text a reader takes for a
+// number: it is saved as the error a number out of range gives.
+constexpr const char* kNumberError = "#NUM!";
+
+bool IsUnwritableNumber(const xlsCell& cell) { return cell.isNumber() && !std::isfinite(cell.getNumber()); }
 
 bool IsStringCell(const xlsCell& cell)
 {
@@ -386,9 +393,11 @@ int CXlsxWriter::createSheetData(xlsSheet& sheet, CTqXmlElement* worksheet)
         }
         writer->saveXmlData(data, 0);
     }
-    // Hidden runs past the last row object keep their rows hidden.
+    // Hidden runs past the last row object keep their rows hidden. The default run is found
+    // once: a sheet hiding every other row has as many runs as rows.
+    const xlsRCInfoItem* defaultRun = DefaultRowRun(sheet);
     for (const xlsRCInfoItem* run = sheet.getRowInfos()->getHead(); run != nullptr; run = run->m_next) {
-        if (run->m_last < rows || !IsHiddenRun(*run) || run == DefaultRowRun(sheet)) {
+        if (run->m_last < rows || !IsHiddenRun(*run) || run == defaultRun) {
             continue;
         }
         for (int r = std::max(run->m_first, rows); r <= std::min(run->m_last, kLastRow); ++r) {
@@ -458,6 +467,9 @@ int CXlsxWriter::createCell(xlsSheet& sheet, int r, int c, CTqXmlElement* rowEle
         return TextChild(*writer, element, "v", text) != nullptr ? 1 : 0;
     };
     if (!cell->isFormula() && !cell->isFormulaErr()) {
+        if (IsUnwritableNumber(*cell)) {
+            return Attribute(element, "t", "e") ? value(kNumberError) : 0;
+        }
         if (cell->isNumber()) {
             return value(PlainNumber(cell->getNumber()));
         }
@@ -473,9 +485,10 @@ int CXlsxWriter::createCell(xlsSheet& sheet, int r, int c, CTqXmlElement* rowEle
     }
     // A formula kept only as its text is written with the value it showed, as a text.
     const bool kept = cell->isFormulaErr();
+    const bool unwritable = !kept && IsUnwritableNumber(*cell);
     const char* type = kept                ? "str"
                        : cell->isLogical() ? "b"
-                                           : (cell->isError() ? "e" : (cell->isText() ? "str" : nullptr));
+                                           : (cell->isError() || unwritable ? "e" : (cell->isText() ? "str" : nullptr));
     if (type != nullptr && !Attribute(element, "t", type)) {
         return 0;
     }
@@ -490,6 +503,9 @@ int CXlsxWriter::createCell(xlsSheet& sheet, int r, int c, CTqXmlElement* rowEle
     }
     if (!kept && cell->isLogical()) {
         return value(cell->getLogical() ? "1" : "0");
+    }
+    if (unwritable) {
+        return value(kNumberError);
     }
     if (!kept && cell->isNumber()) {
         return value(PlainNumber(cell->getNumber()));

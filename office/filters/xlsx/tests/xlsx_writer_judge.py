@@ -1,12 +1,17 @@
 """Reads a saved XLSX package as independent readers do and prints what the tests compare.
 
-parts FILE          the part names, sorted, then the workbook relationships (id type target)
+parts FILE          the part names, sorted, then the workbook relationships (id type target);
+                    fails on a part without a content type or a relationship naming no part
 cells FILE [values] openpyxl's reading (with "values" the stored results in place of formulas): per sheet its name and state, each cell's value with
                     its type, number format, font, fill and border, merges, widths, heights
+hidden FILE         per sheet openpyxl's hidden rows: their count, the first and last three,
+                    and whether rows are hidden by default
 view FILE           per sheet its state and openpyxl's frozen panes, the active sheet
 pictures FILE       the media Defaults of the content types, then per sheet the id and
                     target of its picture's relationship and of its picture element
 raw FILE SHEET REF  the cell element of the worksheet part: t, v and f as stored
+array FILE          the cells of columns D and E of the first sheet: formula kind, range and
+                    text as stored (dashes without one), and the value
 media FILE          per media file its bytes in hexadecimal, or a PNG's size and pixels (PIL)
 linked FILE         writes a book whose formulas name two other workbooks, with their cached cells
 links FILE          openpyxl's reading of the external links (target, sheets, cached cells), the
@@ -24,6 +29,7 @@ office-shapes FODS  LibreOffice's reading of the shapes: per shape its kind, geo
                     the sheet and size (cm), turn, flips, fill, line and arrow heads, text;
                     a group's members indented after it
 """
+import posixpath
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
@@ -32,12 +38,37 @@ MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
 RELS = "{http://schemas.openxmlformats.org/package/2006/relationships}"
 
 
+CONTENT_TYPES = "{http://schemas.openxmlformats.org/package/2006/content-types}"
+
+
+def check_package(package):
+    """Fails unless every part has a content type, every override and internal relationship
+    names a part, and every relationship id of a part is its own."""
+    names = set(package.namelist())
+    types = ET.fromstring(package.read("[Content_Types].xml"))
+    defaults = {d.get("Extension").lower() for d in types.iter(CONTENT_TYPES + "Default")}
+    overrides = {o.get("PartName").lstrip("/") for o in types.iter(CONTENT_TYPES + "Override")}
+    assert overrides <= names, "content types of no part: %s" % sorted(overrides - names)
+    for name in names - {"[Content_Types].xml"}:
+        assert name in overrides or name.rsplit(".", 1)[-1].lower() in defaults, "no content type: " + name
+    for name in (n for n in names if n.endswith(".rels")):
+        folder = posixpath.dirname(posixpath.dirname(name))
+        ids = set()
+        for r in ET.fromstring(package.read(name)).iter(RELS + "Relationship"):
+            assert r.get("Id") not in ids, "%s: id %s twice" % (name, r.get("Id"))
+            ids.add(r.get("Id"))
+            if r.get("TargetMode") != "External":
+                target = posixpath.normpath(posixpath.join(folder, r.get("Target"))).lstrip("/")
+                assert target in names, "%s: %s names no part" % (name, target)
+
+
 def parts(path):
     with zipfile.ZipFile(path) as package:
         for name in sorted(package.namelist()):
             print(name)
             if name.endswith((".xml", ".rels")):
                 ET.fromstring(package.read(name))
+        check_package(package)
         rels = ET.fromstring(package.read("xl/_rels/workbook.xml.rels"))
         for r in rels.iter(RELS + "Relationship"):
             print(r.get("Id"), r.get("Type").rsplit("/", 1)[-1], r.get("Target"))
@@ -70,6 +101,13 @@ def cells(path, values=None):
         for number, dimension in sorted(sheet.row_dimensions.items()):
             if dimension.customHeight:
                 print("height", number, dimension.height)
+
+
+def hidden(path):
+    import openpyxl
+    for sheet in openpyxl.load_workbook(path).worksheets:
+        rows = sorted(n for n, d in sheet.row_dimensions.items() if d.hidden)
+        print(sheet.title, len(rows), rows[:3], rows[-3:], sheet.sheet_format.zeroHeight)
 
 
 def view(path):
@@ -110,6 +148,16 @@ def raw(path, sheet, reference):
                                           f.text if f is not None else None))
                 return
         print("absent")
+
+
+def array(path):
+    with zipfile.ZipFile(path) as package:
+        root = ET.fromstring(package.read("xl/worksheets/sheet1.xml"))
+        for c in sorted(root.iter(MAIN + "c"), key=lambda c: c.get("r")):
+            f, v = c.find(MAIN + "f"), c.find(MAIN + "v")
+            if c.get("r")[0] in "DE":
+                print(c.get("r"), *((f.get("t"), f.get("ref"), f.text) if f is not None else "---"),
+                      v.text if v is not None else None)
 
 
 def media(path):
@@ -439,7 +487,7 @@ def office_shapes(path):
 
 
 if __name__ == "__main__":
-    {"parts": parts, "cells": cells, "view": view, "pictures": pictures, "raw": raw, "media": media, "linked": linked, "links": links,
+    {"parts": parts, "cells": cells, "view": view, "hidden": hidden, "pictures": pictures, "raw": raw, "array": array, "media": media, "linked": linked, "links": links,
      "office-links": office_links,
      "protection": protection, "selections": selections, "drawn": drawn, "anchors": anchors, "part": part,
      "office-shapes": office_shapes}[sys.argv[1]](*sys.argv[2:])

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <initializer_list>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "porting/host_seams.h"
 #include "tools_common/run_command.h"
 #include "scratch_folder.h"
+#include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
@@ -169,6 +171,49 @@ TEST_F(XlsxSave, AOneSheetBookYieldsExactlyItsPartsAndRelationships)
               "rId1 worksheet worksheets/sheet1.xml\nrId2 theme theme/theme1.xml\nrId3 styles styles.xml\n"
               "rId4 sharedStrings sharedStrings.xml\n");
     EXPECT_EQ(base_testing::EntriesOf(folder.path()), std::set<std::string>{"one.xlsx"});
+}
+
+// An array formula is written once, at its first cell, over its range; the other cells of
+// the range hold their results only.
+TEST_F(XlsxSave, ArrayFormulasAreWrittenOverTheirRanges)
+{
+    FormulaBook b;
+    for (const char* cell : {"A1", "A2", "A3"}) {
+        ASSERT_TRUE(b.Set(cell, std::string(1, cell[1])));
+    }
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(b.book.get());
+    ASSERT_TRUE(engine->setArrayFormula(b.sheet, 0, 3, 2, 3, BString("A1:A3*2")));
+    ASSERT_TRUE(engine->setArrayFormula(b.sheet, 0, 4, 0, 4, BString("SUM(A1:A3*A1:A3)")));
+    b.book->recalc();
+    const std::string path = Path("array.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    EXPECT_EQ(Judge("array " + path),
+              "D1 array D1:D3 A1:A3*2 2\nD2 - - - 4\nD3 - - - 6\nE1 array E1:E1 SUM(A1:A3*A1:A3) 14\n");
+}
+
+// Infinities and NaN, which a binary workbook can hold, are saved as the error #NUM!, in
+// cells and as formula results: no reader takes "inf" or "nan" for a number.
+TEST_F(XlsxSave, NumbersWithoutATextAreSavedAsErrors)
+{
+    FormulaBook b;
+    b.sheet->setNumber(0, 0, std::numeric_limits<double>::infinity());
+    b.sheet->setNumber(1, 0, -std::numeric_limits<double>::infinity());
+    b.sheet->setNumber(2, 0, std::numeric_limits<double>::quiet_NaN());
+    ASSERT_TRUE(b.Set("B1", "=A1"));
+    b.book->recalc();
+    b.sheet->getCell(0, 1)->setValue(std::numeric_limits<double>::infinity());
+    const std::string path = Path("infinite.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    for (const char* cell : {"A1", "A2", "A3"}) {
+        EXPECT_EQ(Judge("raw " + path + " 1 " + cell), "t=e v=#NUM! f=None\n") << cell;
+    }
+    EXPECT_EQ(Judge("raw " + path + " 1 B1"), "t=e v=#NUM! f=A1\n");
+    EXPECT_EQ(Judge("cells " + path + " values"),
+              "sheet Sheet1 visible\n"
+              "A1 str '#NUM!' General - - 10.0 Times New Roman None - None\n"
+              "B1 str '#NUM!' General - - 10.0 Times New Roman None - None\n"
+              "A2 str '#NUM!' General - - 10.0 Times New Roman None - None\n"
+              "A3 str '#NUM!' General - - 10.0 Times New Roman None - None\n");
 }
 
 // A logical constant is kept as the text it shows; one a formula computes is a boolean.
@@ -406,9 +451,20 @@ TEST_F(XlsxSave, BinaryWorkbooksSaveAsLibreOfficeConvertsThem)
     }
 }
 
-// A save whose file calls fail at each step in turn (open, write, sync, rename) reports the
-// failure, keeps the target's bytes and leaves nothing beside it or in the engine's
-// temporary folder; a save that outlives a failure put a whole package in place.
+// Rows hidden one in two past the last row that holds cells: each stays hidden, one row
+// run of the many the sheet holds to each.
+TEST_F(XlsxSave, RowsHiddenPastTheLastCellStayHidden)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "one"));
+    for (int r = 10; r < 40000; r += 2) {
+        b.sheet->getRowInfos()->setHidden(r, r, true);
+    }
+    const std::string path = Path("hidden.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    EXPECT_EQ(Judge("hidden " + path), "Sheet1 19995 [11, 13, 15] [39995, 39997, 39999] None\n");
+}
+
 // An object of the sheet at the cells (col1, row1) to (col2, row2), named; the list owns it.
 template <typename Object>
 Object* Place(xlsSheet* sheet, Object* object, const char* name, int col1, int row1, int col2, int row2)
@@ -579,6 +635,9 @@ TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
     EXPECT_NE(shapes.find(" one/two\n"), std::string::npos) << shapes;
 }
 
+// A save whose file calls fail at each step in turn (open, write, sync, rename) reports the
+// failure, keeps the target's bytes and leaves nothing beside it or in the engine's
+// temporary folder; a save that outlives a failure put a whole package in place.
 TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
 {
     // A book of every part: its links and calculation chain, a metafile inflated, a bitmap
@@ -608,7 +667,9 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
         int failures = 0;
         const std::string sweep =
             "XlsxSaveFileCalls/" + std::to_string(static_cast<int>(call)) + (sticky ? "/from" : "");
-        for (case_sample::Walk walk(sweep, 3); walk.step() < 400;) {
+        // The bound only stops a save that never ends: a walk that stopped short would never
+        // fail the last parts and the package's commit, where the save ends.
+        for (case_sample::Walk walk(sweep, 12); walk.step() < 100000;) {
             const long n = walk.step();
             SCOPED_TRACE(testing::Message()
                          << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
