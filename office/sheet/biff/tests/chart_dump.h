@@ -12,6 +12,7 @@
 #include "sheet_text.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
@@ -59,6 +60,7 @@ inline std::string Dump(xlsShapeChart* object)
             out += "legend-stored " + std::to_string(legend->getLocation()->m_x) + " " +
                    std::to_string(legend->getLocation()->m_y) + "\n";
         }
+        out += "legend-auto " + std::to_string(legend->autoFlag) + "\n";
     }
     out += "title " + Utf8(chart->getTitle()->getText()) + "\n";
     out += "sheet " + std::to_string(object->getSheet()->getIndex()) + "\n";
@@ -101,6 +103,14 @@ inline std::string Dump(xlsShapeChart* object)
         out += values + "\n" + categories + "\n";
         if (xlsSeries* series = plot->getSeries(s)) {
             out += "shown " + std::to_string(s) + " " + Utf8(series->getFullName()) + "\n";
+            out += "line-style " + std::to_string(s) + " " + std::to_string(series->smoothing) + "\n";
+            for (int p = 0; p < series->getDataPointCount(); ++p) {
+                const xlsDataPoint* point = series->findDataPoint(p);
+                if (point != nullptr && point->explosion != 0) {
+                    out += "explosion " + std::to_string(s) + " " + std::to_string(p) + " " +
+                           std::to_string(point->explosion) + "\n";
+                }
+            }
         }
     }
     return out;

@@ -16,11 +16,9 @@ import sys
 import openpyxl
 from PIL import Image, ImageChops
 
-# Saves whose pictures still differ from their sources' (a legend placed by hand in a corner,
-# the legend symbols of line series with markers, a radar chart's axis, an exploded slice's
-# own format, a trend line's label), until the writer carries what they lack; their
-# LibreOffice reading is judged all the same.
-PICTURES_DIFFER = {"area.xls", "line_markers.xls", "radar.xls", "pie_exploded.xls", "scatter_trend.xls"}
+# Saves whose pictures still differ from their sources' (a trend line's label), until the
+# writer carries what they lack; their LibreOffice reading is judged all the same.
+PICTURES_DIFFER = {"scatter_trend.xls"}
 
 
 def text_of(title):
