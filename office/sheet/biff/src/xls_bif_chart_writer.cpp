@@ -181,6 +181,7 @@ void xlsBifChartWriter::writeChart()
         writeObjectLink(kTitleLink, 0, 0);
         writeEmpty(records::kEnd);
     }
+    writeDataLabels();
     writeEmpty(records::kEnd);
     writeDimensions();
     writeChartStyle(chart->style);
@@ -499,11 +500,13 @@ void xlsBifChartWriter::writePos(int topLeftMode, int bottomRightMode, int x1, i
     write();
 }
 
-void xlsBifChartWriter::writeTextRecord(int grbit, int placement)
+void xlsBifChartWriter::writeTextRecord(int grbit, int placement, const xlsLabel* aligned)
 {
-    // Centred both ways on no background, in the automatic colour, unturned.
+    // Centred both ways on no background, in the automatic colour, unturned, unless the label
+    // says otherwise.
     m_out->start(records::kText);
-    m_out->write(uint8_t{2}), m_out->write(uint8_t{2});
+    m_out->write(static_cast<uint8_t>(aligned != nullptr ? aligned->hAlign : 2));
+    m_out->write(static_cast<uint8_t>(aligned != nullptr ? aligned->vAlign : 2));
     m_out->write(int16_t{1});
     m_out->write(int32_t{0});
     for (int i = 0; i < 4; ++i) {
@@ -513,8 +516,61 @@ void xlsBifChartWriter::writeTextRecord(int grbit, int placement)
     if (m_out->isBiff8()) {
         m_out->write(int16_t{records::kAutoLineColour});
         m_out->write(static_cast<int16_t>(placement));
-        m_out->write(int16_t{0});
+        m_out->write(static_cast<int16_t>(aligned != nullptr ? aligned->GetAngle() : 0));
     }
+    write();
+}
+
+void xlsBifChartWriter::writeDataLabels()
+{
+    xlsPlot* plot = m_chart.plot();
+    for (int i = 0; i < plot->getOrderedSeriesCount(); ++i) {
+        xlsSeries* series = plot->getOrderedSeries(i);
+        if (series == nullptr) {
+            continue;
+        }
+        if (series->getDataLabel() != nullptr && series->getDataLabel()->isVisible()) {
+            writeLabel(series->getDataLabel(), i, records::ObjectLink::kWholeSeries);
+        }
+        for (int p = 0; p < series->getDataPointCount(); ++p) {
+            xlsDataPoint* point = series->findDataPoint(p);
+            xlsDataLabel* label = point != nullptr ? point->getLabel() : nullptr;
+            if (label != nullptr && label->hasOwnSettings) {
+                writeLabel(label, i, p);
+            }
+        }
+    }
+}
+
+void xlsBifChartWriter::writeLabel(xlsDataLabel* label, int series, int point)
+{
+    writeTextRecord(records::unfixTextShowFlags(label->showFlags, m_out->isBiff8()), label->position, label);
+    writeEmpty(records::kBegin);
+    writeFontX(label->getFontIndex());
+    writeAI(0, nullptr, true);
+    // A text of its own, typed over what the label would show.
+    if ((label->showFlags & 0x0040) == 0 && !label->getText().isEmpty()) {
+        writeSeriesText(label->getText());
+    }
+    writeObjectLink(records::ObjectLink::kDataLabel, series, point);
+    constexpr int16_t kExtendedContents = static_cast<int16_t>(0x8000);
+    if ((label->showFlags & kExtendedContents) != 0 && m_out->isBiff8()) {
+        writeDataLabExtContents(label);
+    }
+    writeEmpty(records::kEnd);
+}
+
+void xlsBifChartWriter::writeDataLabExtContents(const xlsDataLabel* label)
+{
+    // What the label shows, series name among it, and the separator between its parts.
+    const BString separator = xlsBifWriter::cutText(label->separator.isEmpty() ? BString(",") : label->separator, 255);
+    m_out->start(records::kDataLabExtContents);
+    m_out->write(static_cast<int16_t>(records::kDataLabExtContents)), m_out->write(int16_t{0});
+    m_out->write(int32_t{0}), m_out->write(int32_t{0});
+    m_out->write(static_cast<int16_t>(label->showFlags & 0x1F));
+    m_out->write(static_cast<int16_t>(separator.length()));
+    m_out->write(uint8_t{1});
+    m_out->writeStringWord(separator);
     write();
 }
 
