@@ -112,6 +112,23 @@ int unfixAttachedLabel(int showFlags, bool biff8)
     return grbit;
 }
 
+int unfixTextShowFlags(int showFlags, bool biff8)
+{
+    constexpr int kAutoColour = 0x0001, kAutoText = 0x0010, kDeleted = 0x0040, kAutoMode = 0x0080;
+    if ((showFlags & 0x0080) != 0) {
+        return kAutoColour | kDeleted;
+    }
+    int grbit = kAutoColour | kAutoMode | ((showFlags & 0x0040) != 0 ? kAutoText : 0);
+    // In the older format a label shows its category unless it shows its value.
+    for (const auto& [model, file] : {std::pair{0x0020, 0x0800}, std::pair{0x0008, 0x1000}, std::pair{0x0004, 0x0004},
+                                      std::pair{0x0002, biff8 ? 0x4000 : 0}, std::pair{0x0010, biff8 ? 0x2000 : 0}}) {
+        if ((showFlags & model) != 0) {
+            grbit |= file;
+        }
+    }
+    return grbit;
+}
+
 int fixBarShape(int riser, int taper)
 {
     if (riser == 0) {

@@ -181,6 +181,7 @@ void xlsBifChartWriter::writeChart()
         writeObjectLink(kTitleLink, 0, 0);
         writeEmpty(records::kEnd);
     }
+    writeDataLabels();
     writeEmpty(records::kEnd);
     writeDimensions();
     writeChartStyle(chart->style);
@@ -258,7 +259,8 @@ void xlsBifChartWriter::writeLineFormat(const xlsPen* pen, bool axis)
     const int colour =
         automatic ? records::kAutoLineColour : records::unfixClr(pen->getColor(), records::kAutoLineColour);
     m_out->start(records::kLineFormat);
-    m_out->write(static_cast<int32_t>(0));
+    // Readers take the colour from its red, green and blue, the palette index beside them aside.
+    writeRGB(automatic ? -1 : pen->getColor());
     m_out->write(static_cast<int16_t>(automatic ? 0 : records::unfixLineStyle(pen->getStyle())));
     m_out->write(static_cast<int16_t>(automatic ? -1 : records::unfixLineWeight(pen->getWeight())));
     m_out->write(static_cast<int16_t>((automatic ? 1 : 0) | (axis ? 4 : 0)));
@@ -272,7 +274,8 @@ void xlsBifChartWriter::writeAreaFormat(const xlsBrush* brush)
 {
     const bool automatic = brush == nullptr || brush->isAuto();
     m_out->start(records::kAreaFormat);
-    m_out->write(int32_t{0}), m_out->write(int32_t{0});
+    writeRGB(automatic ? -1 : brush->getFillColor());
+    writeRGB(automatic ? -1 : brush->getPatternColor());
     m_out->write(static_cast<int16_t>(automatic ? 1 : records::unfixPatternInAreaFormat(brush->getPattern())));
     m_out->write(static_cast<int16_t>(automatic ? 1 : 0));
     if (m_out->isBiff8()) {
@@ -317,7 +320,8 @@ void xlsBifChartWriter::writeSeries()
         writeFormatBlock(series->getBackDrop(), series->explosion, series, series->getMarker(), series->getDataLabel());
         for (int p = 0; p < series->getDataPointCount(); ++p) {
             const xlsDataPoint* point = series->findDataPoint(p);
-            if (point != nullptr && !point->equalsSeriesDataFormat()) {
+            // A slice drawn out of its pie keeps its own format though it is the series' format.
+            if (point != nullptr && (!point->equalsSeriesDataFormat() || point->explosion != series->explosion)) {
                 writeDataFormat(p, i, series->getSeriesNumber());
                 writeFormatBlock(point->getBackDrop(), point->explosion, nullptr, point->getMarker(),
                                  point->getLabel());
@@ -341,7 +345,9 @@ void xlsBifChartWriter::writeFormatBlock(const xlsBackDrop* format, int explosio
     writeLineFormat(format != nullptr ? format->getPen() : nullptr, false);
     writeAreaFormat(format != nullptr ? format->getBrush() : nullptr);
     writePieFormat(static_cast<int16_t>(explosion));
-    if (series != nullptr) {
+    // A straight line is what a series without the record draws; one with the record and no
+    // style bit draws none.
+    if (series != nullptr && series->smoothing != 1) {
         // The series' line style: 2 smoothed, 3 3-D bubbles, 4 shadow.
         const int styles[] = {0, 0, 1, 2, 4};
         m_out->start(records::kSerFmt);
@@ -380,7 +386,8 @@ void xlsBifChartWriter::writeAttachedLabel(int16_t showFlags)
 void xlsBifChartWriter::writeRGB(int index)
 {
     const xlsPalette* palette = m_chart.palette();
-    const int32_t rgb = palette != nullptr ? palette->getRGB(index) : 0;
+    // An automatic colour, or one outside the palette, is black here.
+    const int32_t rgb = palette != nullptr && index >= 0 && index < palette->getCount() ? palette->getRGB(index) : 0;
     m_out->write(static_cast<int32_t>((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16));
 }
 
@@ -493,11 +500,13 @@ void xlsBifChartWriter::writePos(int topLeftMode, int bottomRightMode, int x1, i
     write();
 }
 
-void xlsBifChartWriter::writeTextRecord(int grbit, int placement)
+void xlsBifChartWriter::writeTextRecord(int grbit, int placement, const xlsLabel* aligned)
 {
-    // Centred both ways on no background, in the automatic colour, unturned.
+    // Centred both ways on no background, in the automatic colour, unturned, unless the label
+    // says otherwise.
     m_out->start(records::kText);
-    m_out->write(uint8_t{2}), m_out->write(uint8_t{2});
+    m_out->write(static_cast<uint8_t>(aligned != nullptr ? aligned->hAlign : 2));
+    m_out->write(static_cast<uint8_t>(aligned != nullptr ? aligned->vAlign : 2));
     m_out->write(int16_t{1});
     m_out->write(int32_t{0});
     for (int i = 0; i < 4; ++i) {
@@ -507,8 +516,61 @@ void xlsBifChartWriter::writeTextRecord(int grbit, int placement)
     if (m_out->isBiff8()) {
         m_out->write(int16_t{records::kAutoLineColour});
         m_out->write(static_cast<int16_t>(placement));
-        m_out->write(int16_t{0});
+        m_out->write(static_cast<int16_t>(aligned != nullptr ? aligned->GetAngle() : 0));
     }
+    write();
+}
+
+void xlsBifChartWriter::writeDataLabels()
+{
+    xlsPlot* plot = m_chart.plot();
+    for (int i = 0; i < plot->getOrderedSeriesCount(); ++i) {
+        xlsSeries* series = plot->getOrderedSeries(i);
+        if (series == nullptr) {
+            continue;
+        }
+        if (series->getDataLabel() != nullptr && series->getDataLabel()->isVisible()) {
+            writeLabel(series->getDataLabel(), i, records::ObjectLink::kWholeSeries);
+        }
+        for (int p = 0; p < series->getDataPointCount(); ++p) {
+            xlsDataPoint* point = series->findDataPoint(p);
+            xlsDataLabel* label = point != nullptr ? point->getLabel() : nullptr;
+            if (label != nullptr && label->hasOwnSettings) {
+                writeLabel(label, i, p);
+            }
+        }
+    }
+}
+
+void xlsBifChartWriter::writeLabel(xlsDataLabel* label, int series, int point)
+{
+    writeTextRecord(records::unfixTextShowFlags(label->showFlags, m_out->isBiff8()), label->position, label);
+    writeEmpty(records::kBegin);
+    writeFontX(label->getFontIndex());
+    writeAI(0, nullptr, true);
+    // A text of its own, typed over what the label would show.
+    if ((label->showFlags & 0x0040) == 0 && !label->getText().isEmpty()) {
+        writeSeriesText(label->getText());
+    }
+    writeObjectLink(records::ObjectLink::kDataLabel, series, point);
+    constexpr int16_t kExtendedContents = static_cast<int16_t>(0x8000);
+    if ((label->showFlags & kExtendedContents) != 0 && m_out->isBiff8()) {
+        writeDataLabExtContents(label);
+    }
+    writeEmpty(records::kEnd);
+}
+
+void xlsBifChartWriter::writeDataLabExtContents(const xlsDataLabel* label)
+{
+    // What the label shows, series name among it, and the separator between its parts.
+    const BString separator = xlsBifWriter::cutText(label->separator.isEmpty() ? BString(",") : label->separator, 255);
+    m_out->start(records::kDataLabExtContents);
+    m_out->write(static_cast<int16_t>(records::kDataLabExtContents)), m_out->write(int16_t{0});
+    m_out->write(int32_t{0}), m_out->write(int32_t{0});
+    m_out->write(static_cast<int16_t>(label->showFlags & 0x1F));
+    m_out->write(static_cast<int16_t>(separator.length()));
+    m_out->write(uint8_t{1});
+    m_out->writeStringWord(separator);
     write();
 }
 
@@ -546,13 +608,17 @@ void xlsBifChartWriter::writeLegend()
         return;
     }
     xlsLocation* location = legend->getLocation();
-    int grbit = legend->fileFlags | 0x0D | (legend->vertical ? 0x10 : 0);
+    // A legend placed by hand, as its file had it, stays undocked where it was put; any other
+    // docks at its side.
+    constexpr int kAutoPlaced = 0x0D, kUndocked = 7;
+    const bool byHand = legend->hasStoredPosition && (legend->fileFlags & 1) == 0;
+    const int grbit = (byHand ? legend->fileFlags : legend->fileFlags | kAutoPlaced) | (legend->vertical ? 0x10 : 0);
     legend->fileFlags = static_cast<uint16_t>(grbit);
     m_out->start(records::kLegend);
     for (int32_t v : {location->m_x, location->m_y, location->m_width, location->m_height}) {
         m_out->write(v);
     }
-    m_out->write(static_cast<uint8_t>(legend->getPlacement()));
+    m_out->write(static_cast<uint8_t>(byHand ? kUndocked : legend->getPlacement()));
     m_out->write(static_cast<uint8_t>(legend->spacing));
     m_out->write(static_cast<int16_t>(grbit));
     write();

@@ -12,6 +12,8 @@
 #include "sheet_text.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_data_label.h"
+#include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
@@ -38,6 +40,14 @@ inline xlsShapeChart* FirstChart(xlsSheet* sheet)
     return nullptr;
 }
 
+// A data label's show flags, placement, alignment and angle.
+inline std::string LabelText(const xlsDataLabel* label)
+{
+    return std::to_string(label->showFlags) + " at " + std::to_string(label->position) + " align " +
+           std::to_string(label->hAlign) + " " + std::to_string(label->vAlign) + " angle " +
+           std::to_string(label->GetAngle());
+}
+
 inline std::string PointText(xlsShapeChart* chart, int series, int point, int slot)
 {
     xlsBaseArray out;
@@ -59,6 +69,7 @@ inline std::string Dump(xlsShapeChart* object)
             out += "legend-stored " + std::to_string(legend->getLocation()->m_x) + " " +
                    std::to_string(legend->getLocation()->m_y) + "\n";
         }
+        out += "legend-auto " + std::to_string(legend->autoFlag) + "\n";
     }
     out += "title " + Utf8(chart->getTitle()->getText()) + "\n";
     out += "sheet " + std::to_string(object->getSheet()->getIndex()) + "\n";
@@ -101,6 +112,21 @@ inline std::string Dump(xlsShapeChart* object)
         out += values + "\n" + categories + "\n";
         if (xlsSeries* series = plot->getSeries(s)) {
             out += "shown " + std::to_string(s) + " " + Utf8(series->getFullName()) + "\n";
+            out += "line-style " + std::to_string(s) + " " + std::to_string(series->smoothing) + "\n";
+            if (series->getDataLabel() != nullptr && series->getDataLabel()->isVisible()) {
+                out += "label " + std::to_string(s) + " " + LabelText(series->getDataLabel()) + "\n";
+            }
+            for (int p = 0; p < series->getDataPointCount(); ++p) {
+                xlsDataPoint* point = series->findDataPoint(p);
+                if (point != nullptr && point->explosion != 0) {
+                    out += "explosion " + std::to_string(s) + " " + std::to_string(p) + " " +
+                           std::to_string(point->explosion) + "\n";
+                }
+                if (point != nullptr && point->getLabel() != nullptr && point->getLabel()->hasOwnSettings) {
+                    out += "point-label " + std::to_string(s) + " " + std::to_string(p) + " " +
+                           LabelText(point->getLabel()) + "\n";
+                }
+            }
         }
     }
     return out;

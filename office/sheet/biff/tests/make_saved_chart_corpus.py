@@ -1,11 +1,12 @@
 """Makes the further chart workbooks the binary chart writer is judged on, into the folder given:
-a pie, a pie with an exploded slice, a doughnut, columns with a line on the secondary axis and a
-scatter chart with a linear trend line, each written by openpyxl and converted by LibreOffice to
+a pie, a pie with an exploded slice, a doughnut, columns with a line on the secondary axis, a
+scatter chart with a linear trend line and columns with data labels (one point's its own), each written by openpyxl and converted by LibreOffice to
 ".xls" as make_chart_corpus.py does its own.
 """
 import os
 import sys
 
+from openpyxl.chart.label import DataLabel, DataLabelList
 from openpyxl.chart import BarChart, DoughnutChart, LineChart, PieChart, Reference, ScatterChart, Series
 from openpyxl.chart.series import DataPoint
 from openpyxl.chart.trendline import Trendline
@@ -49,12 +50,23 @@ def scatter_with_trend(sheet):
     return chart, []
 
 
+def labelled_columns(sheet):
+    chart = BarChart()
+    series = corpus.add_table_series(chart, sheet, 2)
+    chart.series[0].dLbls = DataLabelList(showVal=True, showLegendKey=False, showCatName=False, showSerName=False,
+                                          showPercent=False)
+    chart.series[0].dLbls.dLbl = [DataLabel(idx=1, dLblPos="inEnd", showCatName=True, showVal=False,
+                                            showLegendKey=False, showSerName=False, showPercent=False)]
+    return chart, series
+
+
 FIXTURES = [
     ("pie", 6, round_chart("pie"), "Pie", None, "r", None),
     ("pie_exploded", 6, round_chart("pie", explode=1), None, None, "b", None),
     ("doughnut", 7, round_chart("doughnut"), "Doughnut", None, "r", None),
     ("columns_secondary_line", 5, columns_and_secondary_line, "Combined", None, "r", None),
     ("scatter_trend", 8, scatter_with_trend, "Trend", None, None, None),
+    ("columns_labelled", 5, labelled_columns, "Labelled", None, "r", None),
 ]
 
 

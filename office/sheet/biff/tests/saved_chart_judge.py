@@ -16,13 +16,6 @@ import sys
 import openpyxl
 from PIL import Image, ImageChops
 
-# Saves whose pictures still differ from their sources' (a legend placed by hand in a corner,
-# the legend symbols of line series with markers, a radar chart's axis, an exploded slice's
-# own format, a trend line's label), until the writer carries what they lack; their
-# LibreOffice reading is judged all the same.
-PICTURES_DIFFER = {"area.xls", "line_markers.xls", "radar.xls", "pie_exploded.xls", "scatter_trend.xls"}
-
-
 def text_of(title):
     if title is None or title.tx is None or title.tx.rich is None:
         return ""
@@ -103,8 +96,6 @@ def judge_pair(vantor, outdir, source, saved):
             problems.append("chart %d lost: %s" % (i, line))
         for line in sorted(set(got) - set(want)):
             problems.append("chart %d gained: %s" % (i, line))
-    if os.path.basename(source) in PICTURES_DIFFER:
-        return problems
     pictures = [render(vantor, p, p + ".png") for p in (source, saved)]
     if pictures[0].size != pictures[1].size or ImageChops.difference(*pictures).getbbox() is not None:
         problems.append("the saved chart draws otherwise than the source")

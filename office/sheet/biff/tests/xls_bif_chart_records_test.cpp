@@ -254,6 +254,30 @@ TEST_F(ChartRecords, TextShowFlags)
     }
 }
 
+// A data label's show flags written as a Text record's read back as they were, automatic text
+// and a deleted label among them; the series name is not the record's, the older format has no
+// bubble sizes and names its category by leaving the value out.
+TEST_F(ChartRecords, TextShowFlagsReadBackAsWritten)
+{
+    for (const bool biff8 : {true, false}) {
+        for (int flags = 0; flags <= 0x7F; ++flags) {
+            const bool category = (flags & 0x0002) != 0, value = (flags & 0x0004) != 0;
+            if (!biff8 && ((flags & 0x0010) != 0 || category == value)) {
+                continue;
+            }
+            const int grbit = records::unfixTextShowFlags(flags, biff8);
+            OneRecord one(records::kText,
+                          Join({{2, 2, 1, 0, 0, 0, 0, 0}, std::vector<uint8_t>(16, 0), Words({grbit, 8, 0, 0})}),
+                          biff8);
+            const auto text = records::Text::read(one.in());
+            EXPECT_EQ(text.showFlags(biff8), flags & 0x3E) << std::hex << flags << " " << biff8;
+            EXPECT_EQ(text.automaticText(), (flags & 0x0040) != 0) << std::hex << flags;
+        }
+        const int deleted = records::unfixTextShowFlags(0x0080 | 0x0004, biff8);
+        EXPECT_EQ(deleted & 0x0040, 0x0040) << "a deleted label is written deleted";
+    }
+}
+
 TEST_F(ChartRecords, StringsOfBothVersions)
 {
     OneRecord wide(records::kSeriesText, {0, 0, 2, 1, 'O', 0, 'K', 0});

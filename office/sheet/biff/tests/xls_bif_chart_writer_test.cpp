@@ -74,7 +74,7 @@ TEST_F(ChartWriter, SavedChartsReadBackAsTheyWereRead)
 {
     ASSERT_GE(chart_testing::CorpusBooks(biff_testing::ChartCorpus()).size(), 10u);
     static const std::string further = biff_testing::MadeCorpus("make_saved_chart_corpus.py");
-    ASSERT_EQ(chart_testing::CorpusBooks(further).size(), 5u);
+    ASSERT_EQ(chart_testing::CorpusBooks(further).size(), 6u);
     const std::string pairs = SaveEachChart(biff_testing::ChartCorpus()) + SaveEachChart(further);
     // LibreOffice opens our save as it opened the source, and the viewer draws it alike.
     EXPECT_EQ(biff_testing::RunJudge("saved_chart_judge.py " VANTOR_RENDER " " + biff_testing::ScratchFolder() + pairs),

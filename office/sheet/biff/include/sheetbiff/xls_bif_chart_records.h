@@ -103,6 +103,9 @@ bool swapsAreaColours(int pattern);
 // AttachedLabel's grbit against the data label's show flags.
 int fixAttachedLabel(int grbit);
 int unfixAttachedLabel(int showFlags, bool biff8);
+// A data label's Text record flags for a label's show flags (the inverse of Text::showFlags), its
+// colour automatic.
+int unfixTextShowFlags(int showFlags, bool biff8);
 // Chart3DBarShape's riser and taper against the plot's bar shape code.
 int fixBarShape(int riser, int taper);
 void unfixBarShape(int shape, int* riser, int* taper);

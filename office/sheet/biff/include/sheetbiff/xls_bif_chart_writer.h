@@ -63,7 +63,12 @@ public:
     void writeLineFormat(const xlsPen* pen, bool axis);
     void writeAreaFormat(const xlsBrush* brush);
     void writeText(const xlsLabel* label, bool positioned, const BString& text, int linkObject, int var1, int var2);
-    void writeTextRecord(int grbit, int placement);
+    void writeTextRecord(int grbit, int placement, const xlsLabel* aligned = nullptr);
+    // The data labels the series and their points show, each a text linked to its series
+    // (and point) after the chart's title.
+    void writeDataLabels();
+    void writeLabel(xlsDataLabel* label, int series, int point);
+    void writeDataLabExtContents(const xlsDataLabel* label);
     void writeObjectLink(int linkObject, int var1, int var2);
     void writeTrendLine(const xlsSeries* series);
     void writeLegend();
