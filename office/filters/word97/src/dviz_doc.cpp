@@ -419,13 +419,15 @@ bool DOvizDoc::readBookMark()
         !readCps(CMsFIB::kPlcfBkl, ends, 0)) {
         return false;
     }
-    // The BKFs follow the n + 1 starts; a bookmark without a start or an end is dropped.
-    const size_t n = std::min({bookmarkList.size(), bkf.size >= 4 ? (bkf.size - 4) / 8 : 0, starts.size()});
+    // The BKFs follow the table's own n + 1 starts, however many names there are; a
+    // bookmark without a name, a start or an end is dropped.
+    const size_t held = bkf.size >= 4 ? (bkf.size - 4) / 8 : 0;
+    const size_t n = std::min({bookmarkList.size(), held, starts.size()});
     bookmarkList.resize(n);
     for (size_t i = 0; i < n; ++i) {
         CDocBookMark& mark = bookmarkList[i];
         mark.start = std::min(starts[i], textChars);
-        mark.setBKFData(bkf, 4 * (n + 1) + 4 * i);
+        mark.setBKFData(bkf, 4 * (held + 1) + 4 * i);
         mark.end = mark.ibkl < ends.size() ? std::clamp(ends[mark.ibkl], mark.start, textChars) : mark.start;
     }
     return true;
