@@ -186,8 +186,39 @@ bool DOvizDoc::readFieldContents(std::vector<CDocField>& out, CMsFIB::Pair pair,
 
 bool DOvizDoc::readFieldInfo()
 {
-    return readFieldContents(mainFields, CMsFIB::kPlcffldMom, textChars) &&
-           readFieldContents(headerFields, CMsFIB::kPlcffldHdr, fib.ccpHdd);
+    const struct {
+        CMsFIB::Pair pair;
+        uint64_t base;
+        uint32_t length;
+    } stories[kFieldStories] = {
+        {CMsFIB::kPlcffldMom, 0, textChars},
+        {CMsFIB::kPlcffldFtn, fib.ccpText, fib.ccpFtn},
+        {CMsFIB::kPlcffldHdr, headerBase(), fib.ccpHdd},
+        {CMsFIB::kPlcffldEdn, endnoteBase(), fib.ccpEdn},
+        {CMsFIB::kPlcffldTxbx, textBoxBase(false), fib.ccpTxbx},
+        {CMsFIB::kPlcffldHdrTxbx, textBoxBase(true), fib.ccpHdrTxbx},
+    };
+    for (int s = 0; s < kFieldStories; ++s) {
+        FieldStory& story = fieldStories[s];
+        story.base = stories[s].base;
+        story.length = stories[s].length;
+        if (!readFieldContents(story.fields, stories[s].pair, story.length)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+uint64_t DOvizDoc::textBoxBase(bool header) const
+{
+    // The text boxes' story follows the endnotes; the headers' text boxes follow it.
+    return endnoteBase() + fib.ccpEdn + (header ? fib.ccpTxbx : 0);
+}
+
+uint64_t DOvizDoc::endnoteBase() const
+{
+    // The endnotes follow the headers, the macros' text and the comments.
+    return uint64_t{fib.ccpText} + fib.ccpFtn + fib.ccpHdd + fib.ccpMcr + fib.ccpAtn;
 }
 
 uint32_t DOvizDoc::headerBase() const
@@ -197,15 +228,16 @@ uint32_t DOvizDoc::headerBase() const
 
 const CDocField* DOvizDoc::fieldAt(uint32_t cp) const
 {
-    const bool header = cp >= headerBase() && fib.ccpHdd > 0;
-    const std::vector<CDocField>& fields = header ? headerFields : mainFields;
-    const uint32_t at = header ? cp - headerBase() : cp;
-    if (!header && cp >= textChars) {
-        return nullptr;
+    for (const FieldStory& story : fieldStories) {
+        if (cp < story.base || cp - story.base >= story.length) {
+            continue;
+        }
+        const auto at = static_cast<uint32_t>(cp - story.base);
+        const auto found = std::lower_bound(story.fields.begin(), story.fields.end(), at,
+                                            [](const CDocField& f, uint32_t c) { return f.cp < c; });
+        return found != story.fields.end() && found->cp == at ? &*found : nullptr;
     }
-    const auto found =
-        std::lower_bound(fields.begin(), fields.end(), at, [](const CDocField& f, uint32_t c) { return f.cp < c; });
-    return found != fields.end() && found->cp == at ? &*found : nullptr;
+    return nullptr;
 }
 
 bool DOvizDoc::readPicture(uint32_t fcPic, PIC& pic, uint32_t& pictureRecord) const
@@ -348,9 +380,7 @@ bool DOvizDoc::textBoxStory(bool header, int32_t spid, uint32_t& start, uint32_t
     if (spid == 0 || box == boxes.end()) {
         return false;
     }
-    // The text boxes' story follows the endnotes; the headers' text boxes follow it.
-    const uint64_t base = uint64_t{fib.ccpText} + fib.ccpFtn + fib.ccpHdd + fib.ccpMcr + fib.ccpAtn + fib.ccpEdn +
-                          (header ? fib.ccpTxbx : 0);
+    const uint64_t base = textBoxBase(header);
     const uint32_t length = header ? fib.ccpHdrTxbx : fib.ccpTxbx;
     const auto index = static_cast<size_t>(box - boxes.begin());
     const uint32_t from = std::min(cps[index], length);
@@ -419,13 +449,15 @@ bool DOvizDoc::readBookMark()
         !readCps(CMsFIB::kPlcfBkl, ends, 0)) {
         return false;
     }
-    // The BKFs follow the n + 1 starts; a bookmark without a start or an end is dropped.
-    const size_t n = std::min({bookmarkList.size(), bkf.size >= 4 ? (bkf.size - 4) / 8 : 0, starts.size()});
+    // The BKFs follow the table's own n + 1 starts, however many names there are; a
+    // bookmark without a name, a start or an end is dropped.
+    const size_t held = bkf.size >= 4 ? (bkf.size - 4) / 8 : 0;
+    const size_t n = std::min({bookmarkList.size(), held, starts.size()});
     bookmarkList.resize(n);
     for (size_t i = 0; i < n; ++i) {
         CDocBookMark& mark = bookmarkList[i];
         mark.start = std::min(starts[i], textChars);
-        mark.setBKFData(bkf, 4 * (n + 1) + 4 * i);
+        mark.setBKFData(bkf, 4 * (held + 1) + 4 * i);
         mark.end = mark.ibkl < ends.size() ? std::clamp(ends[mark.ibkl], mark.start, textChars) : mark.start;
     }
     return true;
@@ -469,8 +501,7 @@ bool DOvizDoc::noteStory(bool endnote, size_t index, uint32_t& start, uint32_t& 
 {
     const std::vector<uint32_t>& texts = noteTexts[endnote ? 1 : 0];
     // The footnotes follow the main text; the endnotes the headers and the comments.
-    const uint64_t base =
-        endnote ? uint64_t{fib.ccpText} + fib.ccpFtn + fib.ccpHdd + fib.ccpMcr + fib.ccpAtn : uint64_t{fib.ccpText};
+    const uint64_t base = endnote ? endnoteBase() : uint64_t{fib.ccpText};
     const uint32_t length = endnote ? fib.ccpEdn : fib.ccpFtn;
     if (index + 1 >= texts.size()) {
         return false;

@@ -205,8 +205,13 @@ def notes(d, rng):
     reference(t.cell(0, 0).paragraphs[0], "footnote")
     d.add_paragraph(sentence(rng, 8))
     for kind, texts in kinds.items():
+        # The first note of each kind ends in a field: its result shows, not its instructions.
+        field = ('<w:fldSimple w:instr=" PAGE "><w:r><w:t>1</w:t></w:r></w:fldSimple>' if kind == "footnote" else
+                 '<w:fldSimple w:instr=" HYPERLINK &quot;https://example.com/&quot; "><w:r><w:t>the site</w:t></w:r>'
+                 '</w:fldSimple>')
         body = "".join('<w:%s w:id="%d"><w:p><w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:%sRef/></w:r>'
-                       '<w:r><w:t xml:space="preserve"> %s</w:t></w:r></w:p></w:%s>' % (kind, i + 1, kind, text, kind)
+                       '<w:r><w:t xml:space="preserve"> %s </w:t></w:r>%s</w:p></w:%s>'
+                       % (kind, i + 1, kind, text, field if i == 0 else "", kind)
                        for i, text in enumerate(texts))
         separators = ('<w:%s w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:%s>'
                       '<w:%s w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p>'

@@ -70,5 +70,34 @@ TEST_F(Word97Open, LinksAndBookmarksStandBetweenTheirMarks)
     EXPECT_EQ(Between(doc, CCharSet::kBookmark, marked->id), "marked words");
 }
 
+TEST_F(Word97Open, BookmarksOfMoreStartsThanNamesKeepTheirEnds)
+{
+    // The bookmark's start and end tables each hold a second, nameless entry: the named
+    // one's descriptor still stands after all the starts the table holds.
+    Streams streams = ReadStreams(DocumentPath("fields"));
+    constexpr size_t kStarts = 154 + 22 * 8, kEnds = 154 + 23 * 8;
+    std::string& table = streams["1Table"];
+    const std::string& fib = streams.at("WordDocument");
+    const std::string starts = table.substr(Get32(fib, kStarts), 12);
+    const std::string ends = table.substr(Get32(fib, kEnds), 8);
+    // CPs s, s, last and descriptors naming ends 0 and 1; CPs e, e, last.
+    std::string twoStarts = starts.substr(0, 4) + starts.substr(0, 8) + starts.substr(8, 4) + starts.substr(8, 4);
+    Put16(twoStarts, 16, 1);
+    const std::string twoEnds = ends.substr(0, 4) + ends;
+    for (const auto& [pair, bytes] : {std::pair{kStarts, twoStarts}, std::pair{kEnds, twoEnds}}) {
+        Put32(streams["WordDocument"], pair, static_cast<uint32_t>(table.size()));
+        Put32(streams["WordDocument"], pair + 4, static_cast<uint32_t>(bytes.size()));
+        table += bytes;
+    }
+    const std::string path = folder.path() + "/two-starts.doc";
+    WriteStreams(streams, path);
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    ASSERT_EQ(doc->bookmarkArray.count(), 1u);
+    const CBookMark* marked = doc->bookmarkArray.itemAt(0);
+    EXPECT_EQ(Utf8(marked->name), "marked");
+    EXPECT_EQ(Between(doc, CCharSet::kBookmark, marked->id), "marked words");
+}
+
 }  // namespace
 }  // namespace word97_testing

@@ -165,6 +165,9 @@ public:
     bool headerStory(size_t section, HeaderStory which, uint32_t& start, uint32_t& end) const;
     // Where the header story starts among the document's CPs.
     uint32_t headerBase() const;
+    // Where the text boxes' story, or the headers' text boxes' one, starts.
+    uint64_t textBoxBase(bool header) const;
+    uint64_t endnoteBase() const;
 
     CMsFIB fib;
     CMsDOP dop;
@@ -224,7 +227,16 @@ private:
     std::vector<std::vector<uint8_t>> grpprls;
     std::vector<uint32_t> pieceCps;
     std::vector<PCD> pieces;
-    std::vector<CDocField> mainFields, headerFields;
+    // The field characters of each story that has its own field table: the main text, the
+    // footnotes, the headers, the endnotes, the text boxes and the headers' ones; each story's CPs
+    // are its own, from its first character.
+    struct FieldStory {
+        std::vector<CDocField> fields;
+        uint64_t base = 0;
+        uint32_t length = 0;
+    };
+    static constexpr int kFieldStories = 6;
+    FieldStory fieldStories[kFieldStories];
     std::vector<CDocBookMark> bookmarkList;
     // The text boxes' stories of the main text and of the headers: their CPs in the text box
     // stories and their descriptors.
