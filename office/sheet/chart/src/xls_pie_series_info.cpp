@@ -167,7 +167,12 @@ void xlsPieSeriesInfo::init(xlsSeries* bound)
     }
 }
 
-bool xlsPieSeriesInfo::isPaintable() const { return series != nullptr && total > 0 && !series->allPointsHidden; }
+// A total that is not finite (an infinite value, or values summing past the largest double)
+// gives every slice no share, or none at all: there is nothing to draw.
+bool xlsPieSeriesInfo::isPaintable() const
+{
+    return series != nullptr && total > 0 && std::isfinite(total) && !series->allPointsHidden;
+}
 
 void xlsPieSeriesInfo::layout(xlsWindowDC* dc)
 {
