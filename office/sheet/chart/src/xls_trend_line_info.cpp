@@ -75,10 +75,19 @@ double RSquared(int kind, const std::vector<double>& xs, const std::vector<doubl
     return spread > 0 ? 1 - residual / spread : 1;
 }
 
+// The value cut towards zero to the decimals a power of ten keeps. Past 2^53 of them it has
+// no decimals left to cut, and a value that is not finite stays as it is.
+double CutToDecimals(double value, double scale)
+{
+    constexpr double kWholeDigits = 9007199254740992.0;
+    const double scaled = value * scale;
+    return std::fabs(scaled) < kWholeDigits ? static_cast<double>(static_cast<int64_t>(scaled)) / scale : value;
+}
+
 // A coefficient as the equation shows it: cut to three decimals, as a general number.
 void AppendCoefficient(xlsFormatBuffer* buffer, double value)
 {
-    AppendChartNumber(nullptr, static_cast<int64_t>(value * 1000) * 0.001, buffer);
+    AppendChartNumber(nullptr, CutToDecimals(value, 1000), buffer);
 }
 
 void AppendText(xlsFormatBuffer* buffer, const char* text) { buffer->append(BString(text)); }
@@ -275,7 +284,7 @@ void xlsSeriesInfo::trendLabel2Buffer(xlsFormatBuffer* buffer) const
         AppendText(buffer, "R");
         buffer->append(BChar(0x00B2));
         AppendText(buffer, "=");
-        AppendChartNumber(nullptr, static_cast<int64_t>(trendRSquared * 10000) * 0.0001, buffer);
+        AppendChartNumber(nullptr, CutToDecimals(trendRSquared, 10000), buffer);
     }
 }
 

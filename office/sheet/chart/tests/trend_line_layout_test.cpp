@@ -350,4 +350,24 @@ TEST_F(ChartTrendLine, WithoutAParentNothingIsLaidOut)
     EXPECT_TRUE(trend->points.empty());
 }
 
+// Coefficients past the range of a cut to three decimals, and not finite at all, are written
+// as they stand.
+TEST_F(ChartTrendLine, TheEquationWritesCoefficientsPastIntegersAsTheyStand)
+{
+    xlsSeriesInfo* trend = Lay(xlsChartType::kLine, FakeRow("Line", {1e20, 2e20, 3e20}), xlsSeries::kLinear, 0);
+    ASSERT_NE(trend, nullptr);
+    ASSERT_EQ(trend->trendCoefficients.size(), 1u);
+    xlsSeries* series = chart->getPlot()->findSeries(1);
+    series->trendShowEquation = true;
+    series->trendShowRSquared = true;
+    for (double odd : {1e20, -1e300, HUGE_VAL, std::nan("")}) {
+        trend->trendCoefficients = {odd};
+        trend->trendIntercept = odd;
+        trend->trendRSquared = odd;
+        xlsFormatBuffer text;
+        trend->trendLabel2Buffer(&text);
+        EXPECT_EQ(Text(text.toString()).rfind("y=", 0), 0u) << odd;
+    }
+}
+
 }  // namespace
