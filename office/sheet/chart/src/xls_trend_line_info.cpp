@@ -18,8 +18,11 @@
 #include "sheetmodel/xls_value_format.h"
 #include "sheetview/xls_window_dc.h"
 #include "xls_chart_number.h"
+#include "xls_chart_pixels.h"
 
 namespace {
+
+using xlsChartPixels::FractionOf;
 
 constexpr int kSplineSteps = 8;
 constexpr double kSplineTension = 0.8;
@@ -247,11 +250,11 @@ void xlsSeriesInfo::drawTrendLabel(xlsWindowDC* dc)
     const int32_t chartH = painter->m_height;
     if (!at.isAutoLocation() && at.topLeftMode == 1) {
         // The stored width is in 1/4000 of the chart: taken back to pixels before it moves the label.
-        rect.m_x += static_cast<int32_t>(at.x * chartW) - static_cast<int32_t>(int64_t{at.xBR} * chartW / 4000);
-        rect.m_y += static_cast<int32_t>(at.y * chartH);
+        rect.m_x += FractionOf(chartW, at.x) - xlsChartPixels::Near(int64_t{at.xBR} * chartW / 4000);
+        rect.m_y += FractionOf(chartH, at.y);
     } else if (!at.isAutoLocation()) {
-        rect.m_x = painter->m_x + static_cast<int32_t>(at.x * chartW);
-        rect.m_y = painter->m_y + static_cast<int32_t>(at.y * chartH);
+        rect.m_x = painter->m_x + FractionOf(chartW, at.x);
+        rect.m_y = painter->m_y + FractionOf(chartH, at.y);
     }
     const xlsPlotInfo* plot = painter->getPlotInfo();
     rect.m_x = std::min(std::max(rect.m_x, plot->m_x), plot->right() - rect.m_width);

@@ -20,6 +20,7 @@
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_data_label.h"
+#include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_scale.h"
@@ -367,6 +368,26 @@ TEST_F(ChartTrendLine, TheEquationWritesCoefficientsPastIntegersAsTheyStand)
         xlsFormatBuffer text;
         trend->trendLabel2Buffer(&text);
         EXPECT_EQ(Text(text.toString()).rfind("y=", 0), 0u) << odd;
+    }
+}
+
+// An equation moved by its file far past the chart, or by fractions that are no number, is
+// kept in the plot.
+TEST_F(ChartTrendLine, AnEquationMovedPastTheChartStaysInThePlot)
+{
+    for (int16_t mode : {int16_t{1}, int16_t{2}}) {
+        static int16_t gMode;
+        gMode = mode;
+        const auto far = [](xlsSeries* s) {
+            s->trendShowEquation = true;
+            xlsLocation* at = s->getDataLabel()->getLocation();
+            at->setAutoLocation(false);
+            at->topLeftMode = gMode;
+            at->x = 1e30;
+            at->y = std::nan("");
+            at->xBR = INT32_MAX;
+        };
+        ASSERT_NE(Lay(xlsChartType::kLine, FakeRow("Line", {1, 2, 3}), xlsSeries::kLinear, 0, far), nullptr);
     }
 }
 
