@@ -352,4 +352,30 @@ TEST_F(ChartPieLayout, OutsideValuesAndSettingsLayOutWithoutFault)
     }
 }
 
+// Split settings a file may hold past their ranges: the second plot's size and the gap make
+// no division by zero, and the plots stay within integers.
+TEST_F(ChartPieLayout, SplitSettingsPastTheirRangesLayOutWithoutFault)
+{
+    static int16_t size;
+    static int16_t gap;
+    static int16_t kind;
+    for (int16_t k : {int16_t{1}, int16_t{2}}) {
+        for (int16_t g : {int16_t{0}, int16_t{-400}, int16_t{-32768}, int16_t{32767}}) {
+            for (int16_t z : {int16_t{0}, int16_t{-100}, int16_t{-200}, int16_t{-32768}, int16_t{32767}}) {
+                kind = k;
+                gap = g;
+                size = z;
+                xlsPieSeriesInfo* pie =
+                    Pie(Lay({FakeRow("Sales", {10, 20, 30, 1, 2})}, xlsChartType::kPie, [](xlsPlot* p) {
+                        p->pieOfPie.kind = kind;
+                        p->pieOfPie.gap = gap;
+                        p->pieOfPie.secondSize = size;
+                        p->pieOfPie.splitPosition = 32767;
+                    }));
+                ASSERT_NE(pie, nullptr);
+            }
+        }
+    }
+}
+
 }  // namespace
