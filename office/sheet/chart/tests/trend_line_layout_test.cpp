@@ -391,4 +391,23 @@ TEST_F(ChartTrendLine, AnEquationMovedPastTheChartStaysInThePlot)
     }
 }
 
+// A period a file may hold past the points, or of 0: none longer than the points draws, and 0
+// averages each point alone as a period of 1 does.
+TEST_F(ChartTrendLine, ARunningAveragesPeriodIsWithinThePoints)
+{
+    const std::vector<std::optional<double>> ys = {1, 5, 3, 7, 2, 8};
+    EXPECT_TRUE(Lay(xlsChartType::kLine, FakeRow("Line", ys), xlsSeries::kMovingAverage, 7)->points.empty());
+    EXPECT_TRUE(Lay(xlsChartType::kLine, FakeRow("Line", ys), xlsSeries::kMovingAverage, 255)->points.empty());
+    const std::vector<tagBPoint> one =
+        Lay(xlsChartType::kLine, FakeRow("Line", ys), xlsSeries::kMovingAverage, 1)->points;
+    ASSERT_EQ(one.size(), ys.size());
+    const std::vector<tagBPoint> none =
+        Lay(xlsChartType::kLine, FakeRow("Line", ys), xlsSeries::kMovingAverage, 0)->points;
+    ASSERT_EQ(none.size(), one.size());
+    for (size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(none[i].x, one[i].x) << i;
+        EXPECT_EQ(none[i].y, one[i].y) << i;
+    }
+}
+
 }  // namespace
