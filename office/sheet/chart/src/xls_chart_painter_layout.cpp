@@ -18,8 +18,12 @@
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_text_layout.h"
 #include "sheetview/xls_window_dc.h"
+#include "xls_chart_pixels.h"
 
 namespace {
+
+using xlsChartPixels::FractionOf;
+using xlsChartPixels::Near;
 
 constexpr int32_t kRelativeUnits = 4000;
 // The title's bold 18-point default.
@@ -27,20 +31,7 @@ constexpr int32_t kTitleFontTwips = 360;
 // Points in 16.16 fixed point: 72 x 65536.
 constexpr int64_t kFixedPointsPerInch = 4718592;
 
-// Stored positions and sizes come from files: in device pixels they are kept within this
-// distance of the chart, so that no sum of a position and a size leaves the int range.
-constexpr int64_t kFarPixels = int64_t{1} << 24;
-
-int32_t Near(int64_t pixels) { return static_cast<int32_t>(std::clamp(pixels, -kFarPixels, kFarPixels)); }
-
 int32_t Scaled(int32_t size, int64_t value, int64_t divisor) { return Near(int64_t{size} * value / divisor); }
-
-// A manual layout's fraction of a size, in pixels; a fraction that is no number is none.
-int32_t FractionOf(int32_t size, double fraction)
-{
-    const double pixels = size * fraction;
-    return std::isfinite(pixels) ? Near(static_cast<int64_t>(std::clamp(pixels, -1e18, 1e18))) : 0;
-}
 
 int32_t ToRelative(int32_t value, int32_t size) { return Scaled(kRelativeUnits, value, std::max(size, 1)); }
 

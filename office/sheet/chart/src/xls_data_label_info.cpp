@@ -17,6 +17,7 @@
 #include "sheetchart/xls_series.h"
 #include "sheetchart/xls_series_info.h"
 #include "sheetview/xls_window_dc.h"
+#include "xls_chart_pixels.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ namespace {
 int32_t Nearest(double value) { return static_cast<int32_t>(std::lround(value)); }
 
 using namespace xlsLabelPlacement;
+using xlsChartPixels::FractionOf;
 
 }  // namespace
 
@@ -298,12 +300,12 @@ void xlsDataLabelInfo::model2View()
         return;
     }
     if (at->x != 0 || at->y != 0) {
-        m_x += static_cast<int32_t>(at->x * plot->m_width);
-        m_y += static_cast<int32_t>(at->y * plot->m_height);
+        m_x += FractionOf(plot->m_width, at->x);
+        m_y += FractionOf(plot->m_height, at->y);
     } else {
         // The offsets in thousandths of the plot's width and height, as view2Model stored them.
-        m_x = autoX + Nearest(plot->m_width * at->xTL / 1000.0);
-        m_y = autoY + Nearest(plot->m_height * at->yTL / 1000.0);
+        m_x = autoX + FractionOf(plot->m_width, at->xTL / 1000.0, true);
+        m_y = autoY + FractionOf(plot->m_height, at->yTL / 1000.0, true);
     }
     painter->checkBounds(this);
 }

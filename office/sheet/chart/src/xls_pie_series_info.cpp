@@ -19,6 +19,7 @@
 #include "sheetchart/xls_title_legend_info.h"
 #include "sheetmodel/xls_palette.h"
 #include "sheetview/xls_window_dc.h"
+#include "xls_chart_pixels.h"
 #include "xls_pie_geometry.h"
 
 using namespace xlsPieGeometry;
@@ -167,7 +168,12 @@ void xlsPieSeriesInfo::init(xlsSeries* bound)
     }
 }
 
-bool xlsPieSeriesInfo::isPaintable() const { return series != nullptr && total > 0 && !series->allPointsHidden; }
+// A total that is not finite (an infinite value, or values summing past the largest double)
+// gives every slice no share, or none at all: there is nothing to draw.
+bool xlsPieSeriesInfo::isPaintable() const
+{
+    return series != nullptr && total > 0 && std::isfinite(total) && !series->allPointsHidden;
+}
 
 void xlsPieSeriesInfo::layout(xlsWindowDC* dc)
 {
@@ -419,8 +425,8 @@ void xlsPieSeriesInfo::placeMovedLabel(int k, xlsDataLabelInfo& info, int code, 
         leader = !isExploded(slice);
         lineFrom = OnArc(slice, MiddleDegrees(slice), false);
     } else if (location->x != 0 || location->y != 0) {
-        const double fx = location->x;
-        const double fy = location->y;
+        const double fx = xlsChartPixels::StoredFraction(location->x);
+        const double fy = xlsChartPixels::StoredFraction(location->y);
         double x = from.x + fx * plotInfo->m_width + MovedCornerX(fx) * info.hw();
         double y = from.y + fy * plotInfo->m_height + MovedCornerY(fy) * info.m_height;
         leader = !isPointInSlice(static_cast<float>(x), static_cast<float>(y), k, false) && (fy < 0 || fy > 0.02);
@@ -431,6 +437,10 @@ void xlsPieSeriesInfo::placeMovedLabel(int k, xlsDataLabelInfo& info, int code, 
             }
         }
         info.setLocation(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        // A label moved far by its file stays in the chart, as every other label does.
+        if (xlsChartPainter* painter = getPainter()) {
+            painter->checkBounds(&info);
+        }
     } else {
         leader = true;
         keepClearOfTitle(info);

@@ -17,6 +17,10 @@ namespace {
 constexpr int kByPosition = 0;
 constexpr int kByValue = 1;
 constexpr int kByPercentage = 2;
+// The second plot's size in percent of the first, and the gap between them in percent.
+constexpr int kMinSecondSize = 5;
+constexpr int kMaxSecondSize = 200;
+constexpr int kMaxGap = 500;
 
 int Width(const _TqRect& r) { return r.right - r.left; }
 int Height(const _TqRect& r) { return r.bottom - r.top; }
@@ -81,9 +85,12 @@ void xlsPieSeriesInfo::layoutSplitSlices(bool bar)
         return;
     }
     const xlsPieOfPie& split = plotInfo->getPlot()->pieOfPie;
-    const double g = split.secondSize / 100.0;
+    // Read as the file holds them; laid out within the ranges the settings have (a size of
+    // -100 percent or a gap of -400 would divide by zero).
+    const double g = std::clamp<int>(split.secondSize, kMinSecondSize, kMaxSecondSize) / 100.0;
+    const int gap = std::clamp<int>(split.gap, 0, kMaxGap);
     const double w = plotInfo->m_width;
-    const double r = bar ? w / (1 + split.gap * 0.005 * 0.5) / (g + 2) : 2 * w / ((g + 1) * (4 + split.gap / 100.0));
+    const double r = bar ? w / (1 + gap * 0.005 * 0.5) / (g + 2) : 2 * w / ((g + 1) * (4 + gap / 100.0));
     const int left = plotInfo->m_x;
     const int right = plotInfo->right();
     const int cy = plotInfo->midY();

@@ -18,8 +18,11 @@
 #include "sheetmodel/xls_value_format.h"
 #include "sheetview/xls_window_dc.h"
 #include "xls_chart_number.h"
+#include "xls_chart_pixels.h"
 
 namespace {
+
+using xlsChartPixels::FractionOf;
 
 constexpr int kSplineSteps = 8;
 constexpr double kSplineTension = 0.8;
@@ -75,10 +78,19 @@ double RSquared(int kind, const std::vector<double>& xs, const std::vector<doubl
     return spread > 0 ? 1 - residual / spread : 1;
 }
 
+// The value cut towards zero to the decimals a power of ten keeps. Past 2^53 of them it has
+// no decimals left to cut, and a value that is not finite stays as it is.
+double CutToDecimals(double value, double scale)
+{
+    constexpr double kWholeDigits = 9007199254740992.0;
+    const double scaled = value * scale;
+    return std::fabs(scaled) < kWholeDigits ? static_cast<double>(static_cast<int64_t>(scaled)) / scale : value;
+}
+
 // A coefficient as the equation shows it: cut to three decimals, as a general number.
 void AppendCoefficient(xlsFormatBuffer* buffer, double value)
 {
-    AppendChartNumber(nullptr, static_cast<int64_t>(value * 1000) * 0.001, buffer);
+    AppendChartNumber(nullptr, CutToDecimals(value, 1000), buffer);
 }
 
 void AppendText(xlsFormatBuffer* buffer, const char* text) { buffer->append(BString(text)); }
@@ -238,11 +250,11 @@ void xlsSeriesInfo::drawTrendLabel(xlsWindowDC* dc)
     const int32_t chartH = painter->m_height;
     if (!at.isAutoLocation() && at.topLeftMode == 1) {
         // The stored width is in 1/4000 of the chart: taken back to pixels before it moves the label.
-        rect.m_x += static_cast<int32_t>(at.x * chartW) - static_cast<int32_t>(int64_t{at.xBR} * chartW / 4000);
-        rect.m_y += static_cast<int32_t>(at.y * chartH);
+        rect.m_x += FractionOf(chartW, at.x) - xlsChartPixels::Near(int64_t{at.xBR} * chartW / 4000);
+        rect.m_y += FractionOf(chartH, at.y);
     } else if (!at.isAutoLocation()) {
-        rect.m_x = painter->m_x + static_cast<int32_t>(at.x * chartW);
-        rect.m_y = painter->m_y + static_cast<int32_t>(at.y * chartH);
+        rect.m_x = painter->m_x + FractionOf(chartW, at.x);
+        rect.m_y = painter->m_y + FractionOf(chartH, at.y);
     }
     const xlsPlotInfo* plot = painter->getPlotInfo();
     rect.m_x = std::min(std::max(rect.m_x, plot->m_x), plot->right() - rect.m_width);
@@ -275,7 +287,7 @@ void xlsSeriesInfo::trendLabel2Buffer(xlsFormatBuffer* buffer) const
         AppendText(buffer, "R");
         buffer->append(BChar(0x00B2));
         AppendText(buffer, "=");
-        AppendChartNumber(nullptr, static_cast<int64_t>(trendRSquared * 10000) * 0.0001, buffer);
+        AppendChartNumber(nullptr, CutToDecimals(trendRSquared, 10000), buffer);
     }
 }
 

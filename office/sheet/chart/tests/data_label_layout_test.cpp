@@ -339,4 +339,39 @@ TEST_F(ChartDataLabels, AHiddenLabelHasNoLayout)
     EXPECT_EQ(LabelOf(plot, 0, 1), nullptr);
 }
 
+// Stored locations a file may hold past any chart: fractions that are no number or far too
+// large, offsets in thousandths near the int range. The labels stay within integers and the chart.
+double gFarFraction = 0;
+int32_t gFarThousandths = 0;
+
+TEST_F(ChartDataLabels, StoredLocationsPastTheChartStayWithinIt)
+{
+    const double fractions[] = {std::nan(""), HUGE_VAL, -1e30, 1e12, 0};
+    const int32_t thousandths[] = {INT32_MAX, INT32_MIN, 0};
+    for (double fraction : fractions) {
+        for (int32_t offset : thousandths) {
+            gFarFraction = fraction;
+            gFarThousandths = offset;
+            for (int16_t type : {xlsChartType::kColumn, xlsChartType::kLine, xlsChartType::kPie}) {
+                const auto move = [](xlsPlot* p) {
+                    xlsLocation* at = p->findSeries(0)->getDataPoint(0)->getLabel()->getLocation();
+                    at->setAutoLocation(false);
+                    at->x = gFarFraction;
+                    at->y = gFarFraction;
+                    at->xTL = gFarThousandths;
+                    at->yTL = gFarThousandths;
+                };
+                const xlsPlotInfo* plot = Lay({FakeRow("Sales", {30, 50})}, type, 0, 400, move);
+                const xlsDataLabelInfo* label = LabelOf(plot, 0, 0);
+                ASSERT_NE(label, nullptr);
+                SCOPED_TRACE(testing::Message() << type << " " << fraction << " " << offset);
+                EXPECT_GE(label->m_x, 0);
+                EXPECT_GE(label->m_y, 0);
+                EXPECT_LE(label->right(), 400);
+                EXPECT_LE(label->bottom(), 300);
+            }
+        }
+    }
+}
+
 }  // namespace

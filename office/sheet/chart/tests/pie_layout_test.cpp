@@ -320,4 +320,62 @@ TEST_F(ChartPieLayout, DefaultSliceColoursFollowTheChartStyle)
     EXPECT_EQ(getDefaultColor(1, 4, 8), xlsChartChart::getDefaultIndexColor(0xF79646, 1, 4));
 }
 
+// Values and settings a file may hold past their ranges: the layouts stay within integers.
+TEST_F(ChartPieLayout, OutsideValuesAndSettingsLayOutWithoutFault)
+{
+    const double inf = HUGE_VAL;
+    const double nan = std::nan("");
+    const std::vector<std::vector<std::optional<double>>> values = {{0, 0, 0},   {-1, -2, -3},      {1, inf, 2},
+                                                                    {1, nan, 2}, {1e308, 1e308, 1}, {-inf, inf}};
+    static int16_t setting;
+    const auto each = [](xlsPlot* p) {
+        p->startAngle = setting;
+        p->doughnutPercent = static_cast<int16_t>(setting);
+        p->view3D.elevation = setting;
+        p->view3D.heightPercent = setting;
+        p->findSeries(0)->getDataPoint(0)->explosion = setting;
+    };
+    for (const auto& row : values) {
+        for (int16_t s : {int16_t{0}, int16_t{100}, int16_t{-400}, int16_t{1000}, int16_t{32767}, int16_t{-32768}}) {
+            setting = s;
+            for (int16_t type : {xlsChartType::kPie, xlsChartType::kDoughnut}) {
+                Lay({FakeRow("Out", row)}, type, each);
+                Lay({FakeRow("Out", row)}, type, [](xlsPlot* p) {
+                    p->is3D = true;
+                    p->view3D.elevation = setting;
+                    p->view3D.heightPercent = setting;
+                    p->findSeries(0)->getDataPoint(0)->explosion = setting;
+                    p->findSeries(0)->getDataLabel()->showFlags = xlsDataLabel::kShowPercent;
+                });
+            }
+        }
+    }
+}
+
+// Split settings a file may hold past their ranges: the second plot's size and the gap make
+// no division by zero, and the plots stay within integers.
+TEST_F(ChartPieLayout, SplitSettingsPastTheirRangesLayOutWithoutFault)
+{
+    static int16_t size;
+    static int16_t gap;
+    static int16_t kind;
+    for (int16_t k : {int16_t{1}, int16_t{2}}) {
+        for (int16_t g : {int16_t{0}, int16_t{-400}, int16_t{-32768}, int16_t{32767}}) {
+            for (int16_t z : {int16_t{0}, int16_t{-100}, int16_t{-200}, int16_t{-32768}, int16_t{32767}}) {
+                kind = k;
+                gap = g;
+                size = z;
+                xlsPieSeriesInfo* pie =
+                    Pie(Lay({FakeRow("Sales", {10, 20, 30, 1, 2})}, xlsChartType::kPie, [](xlsPlot* p) {
+                        p->pieOfPie.kind = kind;
+                        p->pieOfPie.gap = gap;
+                        p->pieOfPie.secondSize = size;
+                        p->pieOfPie.splitPosition = 32767;
+                    }));
+                ASSERT_NE(pie, nullptr);
+            }
+        }
+    }
+}
+
 }  // namespace

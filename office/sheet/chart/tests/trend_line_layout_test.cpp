@@ -20,6 +20,7 @@
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_data_label.h"
+#include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_scale.h"
@@ -348,6 +349,65 @@ TEST_F(ChartTrendLine, WithoutAParentNothingIsLaidOut)
     ASSERT_NE(trend, nullptr);
     EXPECT_FALSE(trend->isPaintable());
     EXPECT_TRUE(trend->points.empty());
+}
+
+// Coefficients past the range of a cut to three decimals, and not finite at all, are written
+// as they stand.
+TEST_F(ChartTrendLine, TheEquationWritesCoefficientsPastIntegersAsTheyStand)
+{
+    xlsSeriesInfo* trend = Lay(xlsChartType::kLine, FakeRow("Line", {1e20, 2e20, 3e20}), xlsSeries::kLinear, 0);
+    ASSERT_NE(trend, nullptr);
+    ASSERT_EQ(trend->trendCoefficients.size(), 1u);
+    xlsSeries* series = chart->getPlot()->findSeries(1);
+    series->trendShowEquation = true;
+    series->trendShowRSquared = true;
+    for (double odd : {1e20, -1e300, HUGE_VAL, std::nan("")}) {
+        trend->trendCoefficients = {odd};
+        trend->trendIntercept = odd;
+        trend->trendRSquared = odd;
+        xlsFormatBuffer text;
+        trend->trendLabel2Buffer(&text);
+        EXPECT_EQ(Text(text.toString()).rfind("y=", 0), 0u) << odd;
+    }
+}
+
+// An equation moved by its file far past the chart, or by fractions that are no number, is
+// kept in the plot.
+TEST_F(ChartTrendLine, AnEquationMovedPastTheChartStaysInThePlot)
+{
+    for (int16_t mode : {int16_t{1}, int16_t{2}}) {
+        static int16_t gMode;
+        gMode = mode;
+        const auto far = [](xlsSeries* s) {
+            s->trendShowEquation = true;
+            xlsLocation* at = s->getDataLabel()->getLocation();
+            at->setAutoLocation(false);
+            at->topLeftMode = gMode;
+            at->x = 1e30;
+            at->y = std::nan("");
+            at->xBR = INT32_MAX;
+        };
+        ASSERT_NE(Lay(xlsChartType::kLine, FakeRow("Line", {1, 2, 3}), xlsSeries::kLinear, 0, far), nullptr);
+    }
+}
+
+// A period a file may hold past the points, or of 0: none longer than the points draws, and 0
+// averages each point alone as a period of 1 does.
+TEST_F(ChartTrendLine, ARunningAveragesPeriodIsWithinThePoints)
+{
+    const std::vector<std::optional<double>> ys = {1, 5, 3, 7, 2, 8};
+    EXPECT_TRUE(Lay(xlsChartType::kLine, FakeRow("Line", ys), xlsSeries::kMovingAverage, 7)->points.empty());
+    EXPECT_TRUE(Lay(xlsChartType::kLine, FakeRow("Line", ys), xlsSeries::kMovingAverage, 255)->points.empty());
+    const std::vector<tagBPoint> one =
+        Lay(xlsChartType::kLine, FakeRow("Line", ys), xlsSeries::kMovingAverage, 1)->points;
+    ASSERT_EQ(one.size(), ys.size());
+    const std::vector<tagBPoint> none =
+        Lay(xlsChartType::kLine, FakeRow("Line", ys), xlsSeries::kMovingAverage, 0)->points;
+    ASSERT_EQ(none.size(), one.size());
+    for (size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(none[i].x, one[i].x) << i;
+        EXPECT_EQ(none[i].y, one[i].y) << i;
+    }
 }
 
 }  // namespace
