@@ -75,21 +75,19 @@ constexpr NamedCode kHorizontal[] = {
 
 constexpr NamedCode kSides[] = {{"left", 0}, {"top", 1}, {"right", 2}, {"bottom", 3}, {"diagonal", 4}};
 
-const char* FirstValue(const TQ_XML_Parser_Callback_Info* info)
-{
-    const char** attributes = info->element->attributes;
-    return attributes != nullptr && attributes[0] != nullptr ? attributes[1] : nullptr;
-}
-
-// `b`, `i`, `u` and `strike`: on without attributes or with `val` true first ("1", or "true"
-// as LibreOffice writes it).
+// `b`, `i`, `u` and `strike`: on without attributes or with `val` true ("1", or "true" as
+// LibreOffice writes it).
 bool FlagOn(const TQ_XML_Parser_Callback_Info* info)
 {
-    const char** attributes = info->element->attributes;
-    if (attributes == nullptr || attributes[0] == nullptr) {
-        return true;
-    }
-    return std::strcmp(trimNamespace(attributes[0]), "val") == 0 && xlsx::IsTrue(attributes[1]);
+    const char* value = xlsx::AttributeOrAt(info, "val", 0);
+    return value == nullptr || xlsx::IsTrue(value);
+}
+
+// A gradient's pattern: a path, or its linear angle (a linear one names both in either order).
+const char* GradientKind(const TQ_XML_Parser_Callback_Info* info)
+{
+    const char* type = xlsx::Attribute(info, "type");
+    return type != nullptr && std::strcmp(type, "path") == 0 ? type : xlsx::AttributeOrAt(info, "degree", 0);
 }
 
 }  // namespace
@@ -266,7 +264,7 @@ void xlsxStyleImporter::ReadFillChild(const TQ_XML_Parser_Callback_Info* info)
 {
     auto* info_ = const_cast<TQ_XML_Parser_Callback_Info*>(info);
     if (xlsx::Named(info, "patternFill")) {
-        m_fill.pattern = CodeOf(kPatterns, FirstValue(info), 0);
+        m_fill.pattern = CodeOf(kPatterns, xlsx::AttributeOrAt(info, "patternType", 0), 0);
         if (m_fill.pattern == 1) {
             m_fill.back = 0;
             m_fill.fore = 1;
@@ -274,7 +272,7 @@ void xlsxStyleImporter::ReadFillChild(const TQ_XML_Parser_Callback_Info* info)
         return;  // its colours follow
     }
     if (xlsx::Named(info, "gradientFill")) {
-        m_fill.pattern = FirstValue(info) == nullptr ? 62 : CodeOf(kGradients, FirstValue(info), 62);
+        m_fill.pattern = CodeOf(kGradients, GradientKind(info), 62);
         info_->word1 = kGradient;
         return;
     }
@@ -326,7 +324,7 @@ void xlsxStyleImporter::ReadBorderChild(const TQ_XML_Parser_Callback_Info* info)
         info_->flags |= kTqXmlSkip;
         return;
     }
-    if (const char* style = FirstValue(info)) {
+    if (const char* style = xlsx::AttributeOrAt(info, "style", 0)) {
         m_border.styles[side] = CodeOf(kLineStyles, style, 1);
     }
     m_border.pending = side;
@@ -353,13 +351,8 @@ void xlsxStyleImporter::ReadNumberFormat(const TQ_XML_Parser_Callback_Info* info
     if (attributes == nullptr || attributes[0] == nullptr || attributes[2] == nullptr) {
         return;
     }
-    // By name, as attributes may come in any order; without both names, by position.
-    const char* idText = xlsx::Attribute(info, "numFmtId");
-    const char* codeText = xlsx::Attribute(info, "formatCode");
-    if (idText == nullptr || codeText == nullptr) {
-        idText = attributes[1];
-        codeText = attributes[3];
-    }
+    const char* idText = xlsx::AttributeOrAt(info, "numFmtId", 0);
+    const char* codeText = xlsx::AttributeOrAt(info, "formatCode", 1);
     const int32_t id = xlsx::SaturatedInt(idText);
     ++m_numberFormats;
     if (id < 0 || id >= kFirstCustomFormat + kFormatSlack + 2 * m_numberFormats) {

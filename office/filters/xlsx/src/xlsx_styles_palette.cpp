@@ -80,26 +80,31 @@ void xlsxPalette::GrowDefaultSize()
 
 int xlsxPalette::GetColor(const TQ_XML_Parser_Callback_Info* info)
 {
+    // The first attribute that names a colour chooses it, wherever it stands; a tint may come
+    // before or after it.
     const char** attributes = info->element->attributes;
-    if (attributes == nullptr || attributes[0] == nullptr) {
-        return 0;
-    }
-    const char* first = trimNamespace(attributes[0]);
     int index = 0;
-    if (std::strcmp(first, "theme") == 0) {
-        // A theme slot outside the twelve would index past them: the first slot stands in.
-        const int32_t slot = xlsx::SaturatedInt(attributes[1]);
-        index = kFirstThemeColour + (slot >= 0 && slot < kThemeColours ? slot : 0);
-    } else if (std::strcmp(first, "rgb") == 0) {
-        index = AddColor(attributes[1], true);
-    } else if (std::strcmp(first, "indexed") == 0) {
-        const int32_t n = xlsx::SaturatedInt(attributes[1]);
-        index = n >= 0 ? n : 0;
+    for (int i = 0; attributes != nullptr && attributes[i] != nullptr; i += 2) {
+        const char* name = trimNamespace(attributes[i]);
+        if (std::strcmp(name, "theme") == 0) {
+            // A theme slot outside the twelve would index past them: the first slot stands in.
+            const int32_t slot = xlsx::SaturatedInt(attributes[i + 1]);
+            index = kFirstThemeColour + (slot >= 0 && slot < kThemeColours ? slot : 0);
+        } else if (std::strcmp(name, "rgb") == 0) {
+            index = AddColor(attributes[i + 1], true);
+        } else if (std::strcmp(name, "indexed") == 0) {
+            const int32_t n = xlsx::SaturatedInt(attributes[i + 1]);
+            index = n >= 0 ? n : 0;
+        } else if (std::strcmp(name, "auto") != 0) {
+            continue;
+        }
+        break;
     }
-    if (attributes[2] == nullptr || std::strcmp(trimNamespace(attributes[2]), "tint") != 0) {
+    const char* tint = xlsx::Attribute(info, "tint");
+    if (tint == nullptr) {
         return index;
     }
-    double x = xlsx::ParseDouble(attributes[3]);
+    double x = xlsx::ParseDouble(tint);
     x = std::fmax(-1.0, std::fmin(1.0, x));
     const int32_t colour = getRGB(index);
     return AddColor(Tinted(getRValue(colour), x), Tinted(getGValue(colour), x), Tinted(getBValue(colour), x), true);

@@ -32,6 +32,20 @@ const char* Attribute(const TQ_XML_Parser_Callback_Info* info, const char* name)
     return nullptr;
 }
 
+const char* AttributeOrAt(const TQ_XML_Parser_Callback_Info* info, const char* name, int position)
+{
+    if (const char* value = Attribute(info, name)) {
+        return value;
+    }
+    const char** attributes = info->element->attributes;
+    for (int i = 0; attributes != nullptr && attributes[2 * i] != nullptr; ++i) {
+        if (i == position) {
+            return attributes[2 * i + 1];
+        }
+    }
+    return nullptr;
+}
+
 int32_t SaturatedInt(const char* text)
 {
     if (text == nullptr) {

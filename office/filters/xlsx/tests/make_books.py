@@ -303,7 +303,7 @@ EDGE_STYLES = (
     '<font><sz val="10.5"/><vertAlign val="superscript"/><name val="Arial"/></font>'
     '<font><vertAlign val="superscript"/><sz val="10.5"/><name val="Arial"/></font>'
     '<font><u val="double"/><b/><sz val="11"/><name val="Calibri"/><color theme="4" tint="-0.5"/></font>'
-    '<font><b val="1"/><sz val="11"/><name val="Calibri"/><color tint="-0.5" theme="1"/></font>'
+    '<font><b val="1"/><sz val="11"/><name val="Calibri"/><color tint="-0.5" theme="4"/></font>'
     '<font><sz val="11"/><name val="Calibri"/></font>'
     '</fonts>'
     '<fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>'
@@ -415,13 +415,48 @@ def write_past(path):
         '<pane xSplit="1e300" ySplit="1e300" state="frozen"/></sheetView></sheetViews><cols><col min="1" max="2" width="5" style="2147483647"/></cols>'
         '<sheetData><row r="1" s="2147483647" customFormat="1"><c r="A1" s="2147483647"><v>1</v></c></row></sheetData>'
         '</worksheet>' % MAIN)
-    parts["xl/styles.xml"] = ('<?xml version="1.0" encoding="UTF-8"?><styleSheet %s><cellXfs count="2"><xf/><xf fontId="0"/>'
-                              '</cellXfs></styleSheet>' % MAIN)
+    write_styled(path, parts, ('<?xml version="1.0" encoding="UTF-8"?><styleSheet %s><cellXfs count="2"><xf/><xf fontId="0"/>'
+                               '</cellXfs></styleSheet>' % MAIN))
+
+
+def write_styled(path, parts, styles):
+    """The package of `parts` with `styles` and the edges' theme."""
+    parts = dict(parts, **{"xl/styles.xml": styles, "xl/theme/theme1.xml": THEME})
     parts["xl/_rels/workbook.xml.rels"] = parts["xl/_rels/workbook.xml.rels"].replace(
-        "</Relationships>", '<Relationship Id="rId3" Type="%sstyles" Target="styles.xml"/></Relationships>' % RELS)
+        "</Relationships>", '<Relationship Id="rId3" Type="%sstyles" Target="styles.xml"/>'
+        '<Relationship Id="rId4" Type="%stheme" Target="theme/theme1.xml"/></Relationships>' % (RELS, RELS))
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
         for name, text in parts.items():
             package.writestr(name, text)
+
+
+# Styles whose attributes come in orders other than the usual: a foreign attribute or a tint
+# before the one read, a gradient's type before its angle. Cell A1 + i takes XF i + 1.
+REORDERED_XFS = (
+    '<xf fontId="1"/>', '<xf fontId="2"/>', '<xf fontId="3"/>', '<xf fontId="4"/>',
+    '<xf fillId="1"/>', '<xf fillId="2"/>', '<xf fillId="3"/>', '<xf borderId="1"/>',
+)
+REORDERED_STYLES = (
+    '<?xml version="1.0" encoding="UTF-8"?><styleSheet %s xmlns:x="urn:example:extra">'
+    '<fonts count="5"><font><sz val="11"/><name val="Calibri"/></font>'
+    '<font><sz val="11"/><name val="Calibri"/><color tint="-0.5" theme="4"/></font>'
+    '<font><sz val="11"/><name val="Calibri"/><color tint="0.5" rgb="FF000000"/></font>'
+    '<font><sz val="11"/><name val="Calibri"/><color x:w="1" tint="-0.5" indexed="10"/></font>'
+    '<font><b x:w="0" val="1"/><sz val="11"/><name val="Calibri"/></font></fonts>'
+    '<fills count="4"><fill><patternFill patternType="none"/></fill>'
+    '<fill><patternFill x:w="1" patternType="darkGrid"><fgColor x:w="1" rgb="FFFF0000"/></patternFill></fill>'
+    '<fill><gradientFill type="linear" degree="90"><stop position="0"><color rgb="FF00FF00"/></stop></gradientFill></fill>'
+    '<fill><gradientFill left="0.5" type="path"><stop position="0"><color rgb="FF00FF00"/></stop></gradientFill></fill></fills>'
+    '<borders count="2"><border/><border><left x:w="1" style="thick"><color rgb="FF0000FF"/></left></border></borders>'
+    '<cellXfs count="9"><xf/>%s</cellXfs></styleSheet>') % (MAIN, "".join(REORDERED_XFS))
+
+
+def write_reordered(path):
+    parts = dict(SHARED_PARTS)
+    parts["xl/worksheets/sheet1.xml"] = (
+        '<?xml version="1.0" encoding="UTF-8"?><worksheet %s><sheetData><row r="1">%s</row></sheetData></worksheet>' %
+        (MAIN, "".join('<c r="%s1" s="%d"><v>1</v></c>' % (chr(ord("A") + i), i + 1) for i in range(len(REORDERED_XFS)))))
+    write_styled(path, parts, REORDERED_STYLES)
 
 
 def cells_of(sheet):
@@ -540,6 +575,7 @@ def main():
     write_drawing(os.path.join(folder, "lines.xlsx"), LINES)
     write_refused(folder)
     write_past(os.path.join(folder, "past.xlsx"))
+    write_reordered(os.path.join(folder, "reordered.xlsx"))
     write_edges(os.path.join(folder, "edges.xlsx"))
     write_render(os.path.join(folder, "render.xlsx"))
     print("book shared.xlsx")

@@ -3,7 +3,8 @@
 // tint that comes first), fills, borders, number formats, duplicates merged, alignment,
 // hidden and very hidden sheets, defined names, external links, row runs, default and
 // column widths, frozen panes and the selection of the active pane, protection, merged
-// ranges past the sheet, hyperlinks of each kind, page layout, and a row past the last.
+// ranges past the sheet, hyperlinks of each kind, page layout, and a row past the last; and
+// style attributes in other orders than the usual one.
 #include <gtest/gtest.h>
 
 #include "rt/engine_context.h"
@@ -35,7 +36,7 @@ protected:
     void SetUp() override
     {
         XlsxTest::SetUp();
-        ASSERT_EQ(OpenPage(MadeBooks().Path("edges.xlsx"), 1, record), 1) << g_FennikThreadAtom.errorCode;
+        ASSERT_EQ(OpenPage(MadeBooks().Path(BookName()), 1, record), 1) << g_FennikThreadAtom.errorCode;
         book = dynamic_cast<xlsxBook*>(g_pXLSFrame->book());
         ASSERT_NE(book, nullptr);
         sheet = book->getSheet(0);
@@ -45,6 +46,7 @@ protected:
         record.Release();
         XlsxTest::TearDown();
     }
+    virtual const char* BookName() const { return "edges.xlsx"; }
     const xlsSSFormat* FormatOf(int col) { return book->getFormat(sheet->getCell(0, col)->getFormat()); }
     const xlsFont* FontOf(int col) { return book->getFont(FormatOf(col)); }
     int32_t Rgb(int index) { return book->getPalette()->getRGB(index); }
@@ -64,7 +66,7 @@ TEST_F(EdgesTest, FontsReadAsTheirElementsSay)
     EXPECT_FALSE(tinted->m_underline) << "a double underline is not read";
     EXPECT_EQ(Rgb(tinted->m_colour), 0x27405E) << "accent 1 darkened by half";
     EXPECT_TRUE(FontOf(4)->m_bold) << "b val 1";
-    EXPECT_EQ(FontOf(4)->m_colour, 0) << "a tint before the theme names index 0";
+    EXPECT_EQ(Rgb(FontOf(4)->m_colour), 0x27405E) << "a tint before the theme, read by their names";
     // The sixth font equals the first: the XF that names it takes the first one's index.
     EXPECT_EQ(FormatOf(1)->getFontIndex(), book->getFormat(book->formatBase())->getFontIndex());
 }
@@ -102,6 +104,47 @@ TEST_F(EdgesTest, FillsBordersNumberFormatsAndAlignment)
     EXPECT_EQ(FormatOf(1)->getHorizontalAlignment(), 6);
     EXPECT_EQ(FormatOf(1)->getVerticalAlignment(), 0);
     EXPECT_TRUE(FormatOf(1)->isWrap()) << "wrapText present, whatever its value";
+}
+
+// Attributes in orders other than the usual one are read by their names.
+class ReorderedTest : public EdgesTest {
+public:
+    using EdgesTest::FontOf;
+    using EdgesTest::Rgb;
+    const xlsFill* FillOf(int col) { return book->getFill(FormatOf(col)->getFillIndex()); }
+    const xlsBorder* BorderOf(int col) { return book->getBorder(FormatOf(col)->getBorderIndex()); }
+
+protected:
+    const char* BookName() const override { return "reordered.xlsx"; }
+};
+
+TEST_F(ReorderedTest, StyleAttributesAreReadByName)
+{
+    using Read = int32_t (*)(ReorderedTest&, int col);
+    const Read fontColour = [](ReorderedTest& t, int col) { return t.Rgb(t.FontOf(col)->m_colour); };
+    const Read pattern = [](ReorderedTest& t, int col) { return int32_t{t.FillOf(col)->getPattern()}; };
+    const struct {
+        const char* what;
+        int col;
+        Read read;
+        int32_t expected;
+    } cases[] = {
+        {"a tint before a theme colour", 0, fontColour, 0x27405E},
+        {"a tint before an rgb colour", 1, fontColour, 0x7F7F7F},
+        {"a tint before an indexed colour", 2, fontColour, 0x7F0000},
+        {"a flag's val after another attribute", 3,
+         [](ReorderedTest& t, int col) { return int32_t{t.FontOf(col)->m_bold}; }, 1},
+        {"a pattern after another attribute", 4, pattern, 9},
+        {"an rgb after another attribute", 4,
+         [](ReorderedTest& t, int col) { return t.Rgb(t.FillOf(col)->getBackground()); }, 0xFF0000},
+        {"a linear gradient's type before its angle", 5, pattern, 63},
+        {"a path gradient's type after its box", 6, pattern, 74},
+        {"a side's style after another attribute", 7,
+         [](ReorderedTest& t, int col) { return int32_t{t.BorderOf(col)->getLeftStyle()}; }, 5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.read(*this, c.col), c.expected) << c.what;
+    }
 }
 
 TEST_F(EdgesTest, SheetsNamesAndExternalLinks)

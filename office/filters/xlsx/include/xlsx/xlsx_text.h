@@ -24,6 +24,9 @@ BString Utf8Text(const std::string& text);
 bool Named(const TQ_XML_Parser_Callback_Info* info, const char* name);
 // The value of the attribute `name` (prefix cut off), or null.
 const char* Attribute(const TQ_XML_Parser_Callback_Info* info, const char* name);
+// The value of the attribute `name`, as attributes may come in any order; an element that
+// does not name it gives the value of its attribute at `position` (from 0), or null.
+const char* AttributeOrAt(const TQ_XML_Parser_Callback_Info* info, const char* name, int position);
 // The attribute's value as a number (atoi / atof rules), `fallback` when absent; integers
 // saturate to the 32-bit range.
 int32_t IntAttribute(const TQ_XML_Parser_Callback_Info* info, const char* name, int32_t fallback);
