@@ -260,9 +260,8 @@ int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     if (plot == nullptr)
         return 0;
     checkLayout(dc);
-    // A hit test asks the plot area's own rectangle.
     if (dc == nullptr)
-        return xlsLocationInfo::draw(dc, selection, plot->plotArea);
+        return hitTest(selection);
     if (!isPaintable())
         return 0;
     for (const auto& axes : axesInfos) {
@@ -295,6 +294,27 @@ int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     }
     drawLabels(dc, selection);
     return 0;
+}
+
+int xlsAxisPlotInfo::hitTest(xlsChartSelection* selection)
+{
+    // In drawing order, so that what lies on top offers itself last.
+    const int hit = xlsLocationInfo::draw(nullptr, selection, plot->plotArea);
+    for (const auto& axes : axesInfos) {
+        if (axes->dropLines != nullptr)
+            axes->dropLines->draw(nullptr, selection);
+    }
+    drawSeries(nullptr, selection);
+    for (const auto& axes : axesInfos) {
+        if (axes->highLowLines != nullptr)
+            axes->highLowLines->draw(nullptr, selection);
+        for (xlsOpenCloseBarInfo* bars : {axes->upBars.get(), axes->downBars.get()}) {
+            if (bars != nullptr)
+                bars->draw(nullptr, selection);
+        }
+    }
+    drawLabels(nullptr, selection);
+    return hit;
 }
 
 void xlsAxisPlotInfo::drawAxisTitle(xlsWindowDC* dc, xlsChartSelection* selection, xlsAxisInfo* info)

@@ -340,7 +340,11 @@ int xlsDataLabelInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
         return 0;
     }
     if (dc == nullptr) {
-        return xlsLocationInfo::draw(dc, selection, label);
+        const int hit = xlsLocationInfo::draw(dc, selection, label);
+        if (hit != 0 && getSeriesInfo() != nullptr) {
+            getSeriesInfo()->checkDataLabelSelection(selection);
+        }
+        return hit;
     }
     const xlsPlot* plot = painter->getPlot();
     if (lineInfo != nullptr && plot != nullptr && plot->labelLine->getPen() != nullptr) {

@@ -13,8 +13,8 @@ class xlsWindowDC;
 
 class xlsLineArrayInfo : public xlsSelectable {
 public:
-    static constexpr int kDropLinesSelection = 13;
-    static constexpr int kHighLowLinesSelection = 14;
+    static constexpr int kHighLowLinesSelection = 13;
+    static constexpr int kDropLinesSelection = 14;
 
     explicit xlsLineArrayInfo(int selectionType) : selectionType(selectionType) {}
     xlsLineArrayInfo(int selectionType, bool firstEnd, bool secondEnd)

@@ -95,6 +95,8 @@ public:
 private:
     void initAxesInfos();
     void fillRoom(xlsWindowDC* dc);
+    // Without a context: the plot area, lines, bars, series and labels under the point.
+    int hitTest(xlsChartSelection* selection);
     void drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info);
     void drawTurnedAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info);
     // The value axis's display-unit label, made when its scale has a unit title.
