@@ -296,27 +296,6 @@ int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     return 0;
 }
 
-int xlsAxisPlotInfo::hitTest(xlsChartSelection* selection)
-{
-    // In drawing order, so that what lies on top offers itself last.
-    const int hit = xlsLocationInfo::draw(nullptr, selection, plot->plotArea);
-    for (const auto& axes : axesInfos) {
-        if (axes->dropLines != nullptr)
-            axes->dropLines->draw(nullptr, selection);
-    }
-    drawSeries(nullptr, selection);
-    for (const auto& axes : axesInfos) {
-        if (axes->highLowLines != nullptr)
-            axes->highLowLines->draw(nullptr, selection);
-        for (xlsOpenCloseBarInfo* bars : {axes->upBars.get(), axes->downBars.get()}) {
-            if (bars != nullptr)
-                bars->draw(nullptr, selection);
-        }
-    }
-    drawLabels(nullptr, selection);
-    return hit;
-}
-
 void xlsAxisPlotInfo::drawAxisTitle(xlsWindowDC* dc, xlsChartSelection* selection, xlsAxisInfo* info)
 {
     if (info == nullptr || !info->visible || info->axis == nullptr || info->axis->title == nullptr)

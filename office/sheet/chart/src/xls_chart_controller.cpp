@@ -208,11 +208,9 @@ void xlsChartController::move(int32_t x, int32_t y)
     const int32_t mx = HalfMarginX();
     const int32_t my = HalfMarginY();
     const int32_t wantedX = dragged->m_x + x - lastX;
-    const int32_t left =
-        Bound(wantedX, painter->m_x + mx, painter->m_x + painter->m_width - dragged->m_width - mx);
+    const int32_t left = Bound(wantedX, painter->m_x + mx, painter->m_x + painter->m_width - dragged->m_width - mx);
     const int32_t wantedY = dragged->m_y + y - lastY;
-    const int32_t top =
-        Bound(wantedY, painter->m_y + my, painter->m_y + painter->m_height - dragged->m_height - my);
+    const int32_t top = Bound(wantedY, painter->m_y + my, painter->m_y + painter->m_height - dragged->m_height - my);
     dragged->m_x = left;
     dragged->m_y = top;
     // What the bound cut off stays between the pointer and the element.
@@ -251,8 +249,7 @@ void xlsChartController::sizeEast(int32_t x)
 {
     const int32_t m = HalfMarginX();
     const int32_t wanted = dragged->m_width + x - lastX;
-    const int32_t width =
-        std::max(std::min(wanted, painter->m_x + painter->m_width - dragged->m_x - m), 2 * m);
+    const int32_t width = std::max(std::min(wanted, painter->m_x + painter->m_width - dragged->m_x - m), 2 * m);
     dragged->m_width = width;
     lastX = x + width - wanted;
 }
@@ -261,8 +258,7 @@ void xlsChartController::sizeSouth(int32_t y)
 {
     const int32_t m = HalfMarginY();
     const int32_t wanted = dragged->m_height + y - lastY;
-    const int32_t height =
-        std::max(std::min(wanted, painter->m_y + painter->m_height - dragged->m_y - m), 2 * m);
+    const int32_t height = std::max(std::min(wanted, painter->m_y + painter->m_height - dragged->m_y - m), 2 * m);
     dragged->m_height = height;
     lastY = y + height - wanted;
 }

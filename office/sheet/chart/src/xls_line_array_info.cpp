@@ -39,23 +39,17 @@ void xlsLineArrayInfo::getSelectionRgn(xlsRgn& region)
     }
 }
 
-namespace {
-
-// Within three pixels of the segment.
-bool NearSegment(const xlsLineInfo& s, int32_t x, int32_t y)
+bool xlsLineArrayInfo::hits(const xlsLineInfo& s, int32_t x, int32_t y)
 {
     constexpr double kTolerance = 3.0;
     const double dx = s.x2 - s.x1;
     const double dy = s.y2 - s.y1;
     const double length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((x - s.x1) * dx + (y - s.y1) * dy) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
+    const double t = length2 > 0 ? std::clamp(((x - s.x1) * dx + (y - s.y1) * dy) / length2, 0.0, 1.0) : 0.0;
     const double ex = s.x1 + t * dx - x;
     const double ey = s.y1 + t * dy - y;
     return ex * ex + ey * ey <= kTolerance * kTolerance;
 }
-
-}  // namespace
 
 void xlsLineArrayInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
 {
@@ -63,7 +57,7 @@ void xlsLineArrayInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
         return;
     if (dc == nullptr) {
         for (const xlsLineInfo& s : segments) {
-            if (selection != nullptr && NearSegment(s, selection->getX(), selection->getY())) {
+            if (selection != nullptr && hits(s, selection->getX(), selection->getY())) {
                 selection->setNewSelectable(owner != nullptr ? owner : this);
                 return;
             }

@@ -44,9 +44,8 @@ void xlsSeriesInfo::checkSelection(xlsChartSelection* selection, xlsDataPointInf
 void xlsSeriesInfo::checkDataLabelSelection(xlsChartSelection* selection)
 {
     const xlsObj* selected = selection->getSelectedItem();
-    const bool labelsSelected =
-        selected != nullptr &&
-        ((series != nullptr && selected == series->getDataLabel()) || LabelShowing(*this, selected) != nullptr);
+    const bool labelsSelected = selected != nullptr && ((series != nullptr && selected == series->getDataLabel()) ||
+                                                        LabelShowing(*this, selected) != nullptr);
     if (!labelsSelected) {
         selection->setNewSelectable(initSeriesDataLabelInfo());
     }

@@ -14,6 +14,7 @@
 #include "fake_chart_source.h"
 #include "fixed_text_layout.h"
 #include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_bar_area_plot_info.h"
 #include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_controller.h"
@@ -51,7 +52,10 @@ public:
     bool isButtonDown() const override { return button; }
     bool isControlDown() const override { return control; }
     void setCursor(int16_t handle) override { cursor = handle; }
-    void repaint(int32_t x, int32_t y, int32_t width, int32_t height) override { repainted.push_back({x, y, width, height}); }
+    void repaint(int32_t x, int32_t y, int32_t width, int32_t height) override
+    {
+        repainted.push_back({x, y, width, height});
+    }
 
     xlsWindowDC* dc = nullptr;
     bool lends = true;
@@ -91,8 +95,8 @@ void DumpLocation(std::ostream& out, const char* what, const xlsLocation* at)
         return;
     }
     out << ' ' << at->m_x << ',' << at->m_y << ',' << at->m_width << ',' << at->m_height << " auto "
-        << at->isAutoLocation() << at->isAutoSize() << " offsets " << at->xTL << ',' << at->yTL << ',' << at->xBR
-        << ',' << at->yBR << '\n';
+        << at->isAutoLocation() << at->isAutoSize() << " offsets " << at->xTL << ',' << at->yTL << ',' << at->xBR << ','
+        << at->yBR << '\n';
 }
 
 // What an edit through the window can change, and what it must leave.
@@ -202,6 +206,13 @@ protected:
         return selection->getSelectionType();
     }
     int TapCentre(const xlsRectangle& r) { return Tap(r.midX(), r.midY()); }
+    // Inside the axes' top-right corner: clear of the axes, their labels and the columns.
+    int TapPlotArea()
+    {
+        const auto* plot = dynamic_cast<const xlsAxisPlotInfo*>(plotInfo());
+        const xlsAxesInfo* axes = plot != nullptr ? plot->getAxesInfo(0) : nullptr;
+        return axes != nullptr ? Tap(axes->right() - 5, axes->m_y + 5) : -1;
+    }
 
     // Hovers at the start, then drags with the button held to each point, then lets go.
     void Drag(int32_t x, int32_t y, const std::vector<std::pair<int32_t, int32_t>>& to)
@@ -223,7 +234,10 @@ protected:
         const auto* bars = dynamic_cast<const xlsBarSeriesInfo*>(plotInfo()->getSeriesInfo(k));
         return bars != nullptr ? bars->getRect(i) : nullptr;
     }
-    xlsDataLabelInfo* Label(int k, int i) const { return plotInfo()->getSeriesInfo(k)->getPointInfo(i)->labelInfo.get(); }
+    xlsDataLabelInfo* Label(int k, int i) const
+    {
+        return plotInfo()->getSeriesInfo(k)->getPointInfo(i)->labelInfo.get();
+    }
     xlsChartChart& chart() const { return made->chart; }
 
     std::unique_ptr<xlsBook> book;
@@ -249,7 +263,7 @@ TEST_F(ChartWindows, TapsSelectTheAreaPlotTitleLegendSeriesPointsAndLabels)
 
     EXPECT_EQ(Tap(2, kHeight - 3), 1);
     EXPECT_EQ(selection->getSelectedItem(), &chart());
-    EXPECT_EQ(Tap(plotInfo()->m_x + 2, plotInfo()->m_y + 2), 2);
+    EXPECT_EQ(TapPlotArea(), 2);
     EXPECT_EQ(selection->getSelectedItem(), chart().getPlot());
     EXPECT_EQ(TapCentre(*painter()->getLegendInfo()), 3);
     EXPECT_EQ(selection->getSelectedItem(), chart().getLegend());
@@ -311,14 +325,14 @@ TEST_F(ChartWindows, APlotAreaOrLegendAnswersItsHandlesOthersNone)
     ShowColumns();
     xlsChartSelection* selection = view->getSelection();
     const xlsRectangle plot = *plotInfo();
-    ASSERT_EQ(Tap(plot.m_x + 2, plot.m_y + 2), 2);
+    ASSERT_EQ(TapPlotArea(), 2);
     // Reading order of the eight squares: top row, middle row, bottom row.
     const int32_t r = plot.right() - 1;
     const int32_t b = plot.bottom() - 1;
     const struct {
         int32_t x, y;
         int16_t code;
-    } handles[] = {{plot.m_x, plot.m_y, 8}, {plot.midX(), plot.m_y, 1}, {r, plot.m_y, 2}, {plot.m_x, plot.midY(), 7},
+    } handles[] = {{plot.m_x, plot.m_y, 8}, {plot.midX(), plot.m_y, 1}, {r, plot.m_y, 2},    {plot.m_x, plot.midY(), 7},
                    {r, plot.midY(), 3},     {plot.m_x, b, 6},           {plot.midX(), b, 5}, {r, b, 4}};
     for (const auto& h : handles) {
         EXPECT_EQ(selection->hit(h.x, h.y), h.code) << h.x << ',' << h.y;
@@ -367,9 +381,10 @@ TEST_F(ChartWindows, ResizingThePlotAreaIsUndoneAndRedoneToTheSameModel)
 {
     ShowColumns();
     const xlsRectangle plot = *plotInfo();
-    ASSERT_EQ(Tap(plot.m_x + 2, plot.m_y + 2), 2);
+    ASSERT_EQ(TapPlotArea(), 2);
     const std::string before = Dump(chart());
-    Drag(plot.right() - 1, plot.bottom() - 1, {{plot.right() - 21, plot.bottom() - 31}, {plot.right() - 41, plot.bottom() - 31}});
+    Drag(plot.right() - 1, plot.bottom() - 1,
+         {{plot.right() - 21, plot.bottom() - 31}, {plot.right() - 41, plot.bottom() - 31}});
     ASSERT_EQ(undo.edits.size(), 1u);
     EXPECT_EQ(Text(undo.edits[0]->getPresentationName()), "Resize Plot");
     const xlsLocation* at = chart().getPlot()->location;
@@ -567,7 +582,36 @@ TEST_F(ChartWindows, TheViewHearsTheChartUntilItLetsGo)
     view->destroy();
     EXPECT_TRUE(chart().listeners->empty());
     view->destroy();
-    EXPECT_TRUE(controller->instanceof(102));
-    EXPECT_TRUE(controller->instanceof(111));
-    EXPECT_FALSE(controller->instanceof(189));
+    EXPECT_TRUE(controller->instanceof (102));
+    EXPECT_TRUE(controller->instanceof (111));
+    EXPECT_FALSE(controller->instanceof (189));
+}
+
+TEST_F(ChartWindows, TapsSelectAnAxisByItsLineOrLabelsAndTheLabelsLeaderLines)
+{
+    ShowColumns();
+    auto* plot = dynamic_cast<xlsAxisPlotInfo*>(plotInfo());
+    ASSERT_NE(plot, nullptr);
+    const xlsAxisInfo& values = *plot->getAxesInfo(0)->yInfo;
+    const xlsAxisInfo& categories = *plot->getAxesInfo(0)->xInfo;
+    ASSERT_GT(values.labelCount, 1);
+    EXPECT_EQ(TapCentre(*values.getLabelRect(1)), 5);
+    EXPECT_EQ(view->getSelection()->getSelectedItem(), chart().getPlot()->getYAxis(0));
+    EXPECT_EQ(Tap(categories.axisLine.x1 + 7, categories.axisLine.y1 + 1), 5) << "within three pixels of the line";
+    EXPECT_EQ(view->getSelection()->getSelectedItem(), static_cast<xlsObj*>(chart().getPlot()->getXAxis()));
+
+    // A label dragged away from its column draws its leader line; a tap on it selects the lines.
+    chart().getPlot()->labelLine->getPen()->set(xlsPen::kSolid, 0, 0, false);
+    chart().invalidateData();
+    Paint();
+    ASSERT_EQ(TapCentre(*Label(0, 1)), 9);
+    ASSERT_EQ(TapCentre(*Label(0, 1)), 11);
+    const int32_t x = Label(0, 1)->midX();
+    const int32_t y = Label(0, 1)->midY();
+    Drag(x, y, {{x + 60, y - 40}});
+    Paint();
+    const xlsLineInfo* line = Label(0, 1)->getLineInfo();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(Tap((line->x1 + line->x2) / 2, (line->y1 + line->y2) / 2), 12);
+    EXPECT_EQ(view->getSelection()->getSelectedItem(), static_cast<xlsObj*>(chart().getPlot()->labelLine));
 }
