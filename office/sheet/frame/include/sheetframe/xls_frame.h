@@ -118,6 +118,21 @@ public:
     int GetLoadedVisibleSheetCount() const;
     int GetNextLoadSheetIndex() const;
     int remakeSheetInfo(char flag);
+
+    // ---- sheets inserted, deleted, renamed and moved (xls_frame_sheets.cpp) ----
+    static constexpr int kNameTaken = -1;
+    static constexpr int kLastVisibleSheet = -1;
+    static constexpr int kPositionOutOfRange = -2;
+    static constexpr int kSheetLoading = -3;
+    // A new sheet before the sheet at the visible position (after it with Control held; at the
+    // end past the last), named, or a copy of the current sheet under its own default name.
+    int OnInsertSheet(Painter* painter, unsigned short visiblePosition, const BString& name, char copyCurrent);
+    int OnDeleteSheet(Painter* painter, unsigned short visiblePosition);
+    int OnRenameSheet(Painter* painter, unsigned short visiblePosition, const BString& name);
+    int setSheetName(const BString& name, int visiblePosition);
+    int setSheetName(const BString& name);
+    BString getSheetName() const;
+    int OnMoveSheet(Painter* painter, unsigned short from, unsigned short count, unsigned short to);
     int OnSelectSheetCommand(unsigned sheetIndex);
     int OnPrevPage();
     int OnNextPage();
@@ -440,6 +455,8 @@ private:
     void TakeBackNewestRecord();
     // After a change: the selection shown anew, the view and the window repainted.
     void AfterCommand(bool recalculate);
+    // A sheet command changes the book: one more change counted.
+    void CountSheetChange();
     int ClearSelection(int undoType, int clearKind, bool objectsToo);
     int SetSize(Painter* painter, bool rows, unsigned short points);
     int SetSizeAuto(Painter* painter, bool rows);
