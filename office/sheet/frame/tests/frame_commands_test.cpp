@@ -1,8 +1,8 @@
 // The frame's row, column, cell, clipboard and sheet commands on a painted window: rows
 // inserted by count and refused for two ranges, sizes in points and their refusals, clears
 // undone, a failed cut leaving no record, lines cut to the grid's edge and undone, each
-// command under a short heap, page breaks toggled, protection, frozen panes, auto-sum, and
-// functions entered from their prototypes.
+// command under a short heap, page breaks toggled, protection, frozen panes, auto-sum,
+// functions entered from their prototypes, and selected objects deleted and undone.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -857,6 +857,39 @@ TEST_F(FrameCommands, AutoSumByFunctionNumber)
     EXPECT_EQ(frame->OnSetFunction(1), 1);
     Sheet()->setEnableProtection(true, false);
     EXPECT_EQ(frame->OnSetFunction(0), xlsFrame::kProtected);
+}
+
+// A picture frame two columns wide over rows 2 to 4, drawn once and selected.
+xlsGRObject* SelectedShape(xlsSheet* sheet)
+{
+    auto* shape = new xlsShape(sheet, xlsGRObject::kPicture);
+    xlsPosRange& anchor = shape->getAnchor();
+    anchor.set(2, 1, 4, 3);
+    anchor.m_top = anchor.m_left = anchor.m_bottom = anchor.m_right = 0;
+    shape->setBook(sheet->getBook());
+    sheet->getObjList()->add(shape);
+    return shape;
+}
+
+TEST_F(FrameCommands, SelectedObjectsAreDeletedAndComeBackOnUndo)
+{
+    frame->setUndoLimit(10);
+    xlsGRObject* shape = SelectedShape(Sheet());
+    Repaint();
+    EXPECT_EQ(frame->OnDeleteObj(&painter), 0) << "no object selected";
+    Selection().setSelection(shape);
+    const std::string before = Cells();
+    ASSERT_EQ(frame->OnDeleteObj(&painter), 1);
+    EXPECT_EQ(Sheet()->getFirstGRObject(), nullptr);
+    EXPECT_EQ(Selection().getObjectCount(), 0);
+    EXPECT_EQ(Selection().getRangeCount(), 1) << "the selection back on its cells";
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Cells(), before);
+    ASSERT_NE(Sheet()->getFirstGRObject(), nullptr);
+    Selection().setSelection(Sheet()->getFirstGRObject());
+    Sheet()->setEnableProtection(true, false);
+    EXPECT_EQ(frame->OnDeleteObj(&painter), xlsFrame::kProtected);
+    EXPECT_NE(Sheet()->getFirstGRObject(), nullptr);
 }
 
 }  // namespace frame_cell_edit

@@ -133,6 +133,10 @@ public:
     int setSheetName(const BString& name);
     BString getSheetName() const;
     int OnMoveSheet(Painter* painter, unsigned short from, unsigned short count, unsigned short to);
+
+    // ---- drawing objects (xls_frame_objects.cpp) ----
+    // Every selected object deleted, the selection back on its cells.
+    int OnDeleteObj(Painter* painter);
     int OnSelectSheetCommand(unsigned sheetIndex);
     int OnPrevPage();
     int OnNextPage();
@@ -458,6 +462,8 @@ private:
     // A sheet command changes the book: one more change counted.
     void CountSheetChange();
     int ClearSelection(int undoType, int clearKind, bool objectsToo);
+    // Whether any selected object was deleted.
+    static bool DeleteSelectedObjects(xlsSelection* selection, xlsSheet* sheet);
     int SetSize(Painter* painter, bool rows, unsigned short points);
     int SetSizeAuto(Painter* painter, bool rows);
     int CellsInsertDelete(bool insert, short shift);
