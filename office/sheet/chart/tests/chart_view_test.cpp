@@ -33,6 +33,7 @@
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_series.h"
 #include "sheetchart/xls_series_info.h"
+#include "sheetchart/xls_wnd_chart.h"
 #include "sheetchart/xls_title_legend_info.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
@@ -614,4 +615,42 @@ TEST_F(ChartWindows, TapsSelectAnAxisByItsLineOrLabelsAndTheLabelsLeaderLines)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(Tap((line->x1 + line->x2) / 2, (line->y1 + line->y2) / 2), 12);
     EXPECT_EQ(view->getSelection()->getSelectedItem(), static_cast<xlsObj*>(chart().getPlot()->labelLine));
+}
+
+TEST_F(ChartWindows, AChartWindowTapsDragsAndPaintsIntoTheContextLent)
+{
+    ShowColumns();
+    controller.reset();
+    view.reset();
+    xlsWndChart shown(&chart(), new FixedTextLayout());
+    shown.setBounds(0, 0, kWidth, kHeight);
+    EXPECT_EQ(shown.getPreferredSize().right, kWidth + 1);
+    shown.paint(dc.get());
+    EXPECT_EQ(shown.getPaintContext(), nullptr) << "lent only while it paints";
+    shown.setPaintContext(dc.get());
+    xlsTitleInfo* title = shown.getView()->getPainter()->getTitleInfo();
+    ASSERT_NE(title, nullptr);
+    const int32_t x = title->midX();
+    const int32_t y = title->midY();
+    shown.mouseDown(x, y);
+    EXPECT_EQ(shown.getSelectionType(), 4);
+    shown.mouseMove(x - 30, y + 20);
+    EXPECT_TRUE(shown.getController()->isDragging());
+    shown.mouseUp(x - 30, y + 20);
+    EXPECT_FALSE(shown.isButtonDown());
+    EXPECT_EQ(shown.getSelectionType(), 4);
+    EXPECT_TRUE(shown.wantsInput());
+    shown.setAllowUserChanges(false);
+    EXPECT_FALSE(shown.wantsInput());
+    shown.setViewScale(150);
+    EXPECT_EQ(shown.getView()->getScale(), 150);
+    shown.paint(dc.get());
+}
+
+TEST_F(ChartWindows, AChartWindowWithoutAChartMakesADefaultOne)
+{
+    xlsWndChart shown(new FixedTextLayout());
+    ASSERT_NE(shown.getChart(), nullptr);
+    EXPECT_EQ(shown.getChart()->getChartType(), xlsChartType::kColumn);
+    EXPECT_EQ(shown.instanceof (), xlsWndChart::kWndChart);
 }
