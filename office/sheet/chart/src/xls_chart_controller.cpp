@@ -39,6 +39,37 @@ BString EditName(bool resize, int type)
 // The value within [low, high]; low wins when the bounds cross.
 int32_t Bound(int32_t value, int32_t low, int32_t high) { return std::max(low, std::min(value, high)); }
 
+// Along one axis, of an element at `start` with `extent` in a chart from `chartStart` over
+// `chartExtent`, `m` the half margin: the pointer moved from `last` to `pointer`. What a
+// bound cut off stays between the pointer and the element, so that it follows again only
+// once the pointer is back where the element stopped.
+void MoveAlong(int32_t& start, int32_t extent, int32_t chartStart, int32_t chartExtent, int32_t m, int32_t pointer,
+               int32_t& last)
+{
+    const int32_t wanted = start + pointer - last;
+    start = Bound(wanted, chartStart + m, chartStart + chartExtent - extent - m);
+    last = pointer + start - wanted;
+}
+
+// The far edge (right or bottom) follows the pointer, at most to half a margin before the
+// chart's end, the element at least a margin long.
+void SizeFarEdge(int32_t start, int32_t& extent, int32_t chartEnd, int32_t m, int32_t pointer, int32_t& last)
+{
+    const int32_t wanted = extent + pointer - last;
+    extent = std::max(std::min(wanted, chartEnd - start - m), 2 * m);
+    last = pointer + extent - wanted;
+}
+
+// The near edge (left or top) follows the pointer, the far edge staying.
+void SizeNearEdge(int32_t& start, int32_t& extent, int32_t chartStart, int32_t m, int32_t pointer, int32_t& last)
+{
+    const int32_t end = start + extent;
+    const int32_t wanted = start + pointer - last;
+    start = Bound(wanted, chartStart + m, end - 2 * m);
+    extent = end - start;
+    last = pointer + start - wanted;
+}
+
 }  // namespace
 
 bool xlsChartController::m_bRBtnClick = false;
@@ -205,17 +236,8 @@ int32_t xlsChartController::HalfMarginY() const { return painter->getHalfMarginY
 
 void xlsChartController::move(int32_t x, int32_t y)
 {
-    const int32_t mx = HalfMarginX();
-    const int32_t my = HalfMarginY();
-    const int32_t wantedX = dragged->m_x + x - lastX;
-    const int32_t left = Bound(wantedX, painter->m_x + mx, painter->m_x + painter->m_width - dragged->m_width - mx);
-    const int32_t wantedY = dragged->m_y + y - lastY;
-    const int32_t top = Bound(wantedY, painter->m_y + my, painter->m_y + painter->m_height - dragged->m_height - my);
-    dragged->m_x = left;
-    dragged->m_y = top;
-    // What the bound cut off stays between the pointer and the element.
-    lastX = x + left - wantedX;
-    lastY = y + top - wantedY;
+    MoveAlong(dragged->m_x, dragged->m_width, painter->m_x, painter->m_width, HalfMarginX(), x, lastX);
+    MoveAlong(dragged->m_y, dragged->m_height, painter->m_y, painter->m_height, HalfMarginY(), y, lastY);
 }
 
 void xlsChartController::size(int32_t x, int32_t y)
@@ -247,42 +269,22 @@ void xlsChartController::size(int32_t x, int32_t y)
 
 void xlsChartController::sizeEast(int32_t x)
 {
-    const int32_t m = HalfMarginX();
-    const int32_t wanted = dragged->m_width + x - lastX;
-    const int32_t width = std::max(std::min(wanted, painter->m_x + painter->m_width - dragged->m_x - m), 2 * m);
-    dragged->m_width = width;
-    lastX = x + width - wanted;
+    SizeFarEdge(dragged->m_x, dragged->m_width, painter->m_x + painter->m_width, HalfMarginX(), x, lastX);
 }
 
 void xlsChartController::sizeSouth(int32_t y)
 {
-    const int32_t m = HalfMarginY();
-    const int32_t wanted = dragged->m_height + y - lastY;
-    const int32_t height = std::max(std::min(wanted, painter->m_y + painter->m_height - dragged->m_y - m), 2 * m);
-    dragged->m_height = height;
-    lastY = y + height - wanted;
+    SizeFarEdge(dragged->m_y, dragged->m_height, painter->m_y + painter->m_height, HalfMarginY(), y, lastY);
 }
 
 void xlsChartController::sizeNorth(int32_t y)
 {
-    const int32_t m = HalfMarginY();
-    const int32_t bottom = dragged->m_y + dragged->m_height;
-    const int32_t wanted = dragged->m_y + y - lastY;
-    const int32_t top = Bound(wanted, painter->m_y + m, bottom - 2 * m);
-    dragged->m_y = top;
-    dragged->m_height = bottom - top;
-    lastY = y + top - wanted;
+    SizeNearEdge(dragged->m_y, dragged->m_height, painter->m_y, HalfMarginY(), y, lastY);
 }
 
 void xlsChartController::sizeWest(int32_t x)
 {
-    const int32_t m = HalfMarginX();
-    const int32_t right = dragged->m_x + dragged->m_width;
-    const int32_t wanted = dragged->m_x + x - lastX;
-    const int32_t left = Bound(wanted, painter->m_x + m, right - 2 * m);
-    dragged->m_x = left;
-    dragged->m_width = right - left;
-    lastX = x + left - wanted;
+    SizeNearEdge(dragged->m_x, dragged->m_width, painter->m_x, HalfMarginX(), x, lastX);
 }
 
 bool xlsChartController::mouseUp(xlsComponent* /*component*/, int32_t /*x*/, int32_t /*y*/)
