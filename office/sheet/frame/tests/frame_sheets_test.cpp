@@ -1,13 +1,21 @@
 // The sheet tabs' commands through the frame: sheets inserted by visible position (a name
 // taken in any case refused, an empty one keeping the default, a copy of the current sheet),
 // deleted with the tab moving on (the last visible sheet, a position past the tabs, a sheet
-// still loading and a protected one refused), renamed and moved, each counted as a change.
+// still loading and a protected one refused), renamed and moved, each counted as a change;
+// and a selected chart's settings reported in the chart wizard's terms.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "cell_edit_frame_fixture.h"
+#include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_label.h"
+#include "sheetchart/xls_plot.h"
+#include "sheetframe/sheet_ui_records.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetshapes/xls_shape_chart.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetview/xls_undo.h"
@@ -152,6 +160,45 @@ TEST_F(FrameSheets, MovingASheetReordersTheTabs)
     ASSERT_EQ(frame->OnDeleteSheet(&painter, 0), 1);
     ASSERT_EQ(frame->OnDeleteSheet(&painter, 0), 1);
     EXPECT_EQ(frame->OnMoveSheet(&painter, 0, 1, 0), xlsFrame::kLastVisibleSheet) << "one tab cannot move";
+}
+
+TEST_F(FrameSheets, ASelectedChartsSettingsInTheWizardsTerms)
+{
+    Sheet()->setText(0, 1, BString("North"));
+    Sheet()->setText(1, 0, BString("Jan"));
+    Sheet()->setNumber(1, 1, 4);
+    Sheet()->setText(2, 0, BString("Feb"));
+    Sheet()->setNumber(2, 1, 6);
+    auto* shape = new xlsShapeChart(Sheet());
+    Sheet()->getObjList()->add(shape);
+    _tagGUISHEETINSERTCHARTINFO info{};
+    EXPECT_EQ(frame->GetChartInfo(&painter, &info), 0) << "no chart selected";
+    ASSERT_EQ(shape->setLinkRange(BString("Sheet1!$A$1:$B$3"), false), 1);
+    shape->validateData();
+    xlsChartChart* chart = shape->getChart();
+    chart->setChartType(xlsChartType::kBar);
+    chart->getPlot()->stacked = true;
+    chart->getTitle()->setText(BString("Sales"));
+    chart->getLegend()->setVisible(true);
+    chart->getLegend()->setPlacement(xlsLegendPosition::kRight);
+    Selection().setSelection(shape);
+    ASSERT_EQ(frame->GetChartInfo(&painter, &info), 1);
+    EXPECT_EQ(info.chartType, 1) << "a bar chart";
+    EXPECT_EQ(info.stacked, 1);
+    EXPECT_EQ(info.percent, 0);
+    EXPECT_EQ(info.linkRange.row1, 0);
+    EXPECT_EQ(info.linkRange.col1, 0);
+    EXPECT_EQ(info.linkRange.row2, 2);
+    EXPECT_EQ(info.linkRange.col2, 1);
+    EXPECT_EQ(info.seriesInColumns, 1);
+    EXPECT_EQ(info.legend, 3) << "a right-hand legend";
+    EXPECT_STREQ(info.title, "Sales");
+    EXPECT_EQ(info.title[sizeof info.title - 1], '\0');
+    chart->getLegend()->setVisible(false);
+    chart->setChartType(xlsChartType::kStep);
+    ASSERT_EQ(frame->GetChartInfo(&painter, &info), 1);
+    EXPECT_EQ(info.legend, 0) << "no legend shown";
+    EXPECT_EQ(info.chartType, 11) << "a step chart is only reported";
 }
 
 }  // namespace frame_cell_edit

@@ -137,6 +137,9 @@ public:
     // ---- drawing objects (xls_frame_objects.cpp) ----
     // Every selected object deleted, the selection back on its cells.
     int OnDeleteObj(Painter* painter);
+    // The settings of the one selected chart for the chart wizard: 1, 0 unless exactly one
+    // chart object is selected (xls_frame_charts.cpp).
+    int GetChartInfo(Painter* painter, _tagGUISHEETINSERTCHARTINFO* info);
     int OnSelectSheetCommand(unsigned sheetIndex);
     int OnPrevPage();
     int OnNextPage();
