@@ -1,7 +1,7 @@
 # The XLSX writer: a workbook of the spreadsheet model saved as a SpreadsheetML package.
 file(GLOB XLSX_WRITER_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/xlsx_writer_*.cpp)
 vorn_office_library(office_xlsx_writer SOURCES ${XLSX_WRITER_SOURCES}
-                    DEPS office_sheet_frame office_sheet_model office_ooxml office_opc office_base office_rt)
+                    DEPS office_xlsx office_images office_sheet_frame office_sheet_model office_ooxml office_opc office_base office_rt)
 
 # Saved books judged by openpyxl, zipfile and xml.etree, and by LibreOffice.
 file(GLOB XLSX_WRITER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/xlsx_writer_*_test.cpp)

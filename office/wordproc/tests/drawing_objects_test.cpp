@@ -815,5 +815,30 @@ TEST_F(DrawingObjects, HtmlElementCopiesUnderAShortHeapAreWholeOrNone)
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 4);
 }
 
+TEST_F(DrawingObjects, ACornerLineRunsBetweenItsBoxsCornersByItsFlips)
+{
+    // The importers' line shapes: no flip top-left to bottom-right; a horizontal flip from the
+    // top-right; a vertical one from the bottom-left; both from the bottom-right (the box's
+    // width and height count both edges).
+    const BRect box(100, 200, 400, 300);
+    const struct {
+        bool leftward, upward;
+        BPoint start, end;
+    } cases[] = {{false, false, {0, 0}, {301, 101}},
+                 {true, false, {301, 0}, {0, 101}},
+                 {false, true, {0, 101}, {301, 0}},
+                 {true, true, {301, 101}, {0, 0}}};
+    for (const auto& c : cases) {
+        const std::unique_ptr<CFrame> frame = NewCornerLineFrame(box, c.leftward, c.upward);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_nType, CFrame::kLine);
+        EXPECT_EQ(frame->m_rcFrame, box);
+        const auto* line = static_cast<const CDrawLine*>(frame->getDrawObj());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->m_ptStart, c.start) << c.leftward << c.upward;
+        EXPECT_EQ(line->m_ptEnd, c.end) << c.leftward << c.upward;
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing

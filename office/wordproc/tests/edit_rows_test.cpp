@@ -441,8 +441,8 @@ TEST_F(EditRows, InPlaceReplacementKeepsTheAttributesOfWhatItOverwrites)
 }
 
 // Overwrite typing: what stands at the caret is deleted for the character the caller then
-// inserts (a wide one takes two narrow ones), recorded; line ends, marks, tabs and
-// selections delete nothing.
+// inserts (a wide one takes two narrow ones, a character of two units goes whole),
+// recorded; line ends, marks, tabs and selections delete nothing.
 TEST_F(EditRows, OverwriteDeletesWhatTheNewCharacterTakesThePlaceOf)
 {
     struct Row {
@@ -459,6 +459,8 @@ TEST_F(EditRows, OverwriteDeletesWhatTheNewCharacterTakesThePlaceOf)
         {"a paragraph mark", u"abcd", 1, u'\n', u"abcd\n"},
         {"a tab", u"abcd", 1, u'\t', u"abcd\n"},
         {"the text's final mark", u"abcd", 4, u'X', u"abcd\n"},
+        {"a character of two units", u"a\U0001F600b", 1, u'X', u"ab\n"},
+        {"a wide one over a character of two units", u"a\U0001F600b", 1, u'\uD55C', u"ab\n"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -478,8 +480,42 @@ TEST_F(EditRows, OverwriteDeletesWhatTheNewCharacterTakesThePlaceOf)
     EXPECT_EQ(BodyText(), u"abcd\n") << "a selection is the caller's to replace";
 }
 
+// Where the character at the caret cannot be overwritten the caret stays where it stood,
+// also when it stood at a wrapped line's end before it, or kept its place in the logical
+// order: the caller inserts there.
+TEST_F(EditRows, OverwriteOfWhatCannotBeOverwrittenLeavesTheCaretWhereItWas)
+{
+    for (const bool atWrappedEnd : {true, false}) {
+        SCOPED_TRACE(atWrappedEnd ? "a wrapped line's end before an object" : "the logical place at the final mark");
+        Start({std::u16string(200, u'w')});
+        CLine* first = doc->getFirstLine();
+        CLine* second = first->getNext();
+        ASSERT_NE(second, nullptr) << "the paragraph wraps";
+        // The next line starts with a character that is not text.
+        CTextAtt object = *doc->textAttArray.getAttr(att);
+        object.linkType = CCharSet::kAnchor;
+        (*second->charSets())[0].attrId = doc->textAttArray.getAttrID(object);
+        const std::u16string text = BodyText();
+        CLine* last = second;
+        while (last->getNext() != nullptr) {
+            last = last->getNext();
+        }
+        CLine* const line = atWrappedEnd ? first : last;
+        const int column = atWrappedEnd ? first->getCharNum() : 1;
+        const int realColumn = atWrappedEnd ? -1 : last->getCharNum() - 1;
+        caret().update(line, column, CCaret::kCaret, 0, 0);
+        caret().realColumn = realColumn;
+        EXPECT_EQ(caret().replace(u'X', 1, 1), 1);
+        EXPECT_EQ(BodyText(), text);
+        EXPECT_EQ(caret().line, line);
+        EXPECT_EQ(caret().column, column);
+        EXPECT_EQ(caret().realColumn, realColumn);
+    }
+}
+
 // A composition step turns the wide character before the caret into the next wide one; a
-// mark, a tab or any narrow code from the input method is refused, the text left whole.
+// mark, a tab, any narrow code or half of a character of two units from the input method
+// is refused, the text left whole.
 TEST_F(EditRows, ACompositionStepTakesOnlyAWideCharacter)
 {
     const struct {
@@ -487,8 +523,8 @@ TEST_F(EditRows, ACompositionStepTakesOnlyAWideCharacter)
         int result;
         std::u16string after;
     } rows[] = {
-        {u'\uD55D', 1, u"a\uD55Db\n"}, {u'\n', 0, u"a\uD55Cb\n"}, {u'\t', 0, u"a\uD55Cb\n"},
-        {u'x', 0, u"a\uD55Cb\n"},      {0, 0, u"a\uD55Cb\n"},
+        {u'\uD55D', 1, u"a\uD55Db\n"}, {u'\n', 0, u"a\uD55Cb\n"},  {u'\t', 0, u"a\uD55Cb\n"},  {u'x', 0, u"a\uD55Cb\n"},
+        {0, 0, u"a\uD55Cb\n"},         {0xD83D, 0, u"a\uD55Cb\n"}, {0xDE00, 0, u"a\uD55Cb\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.code));
@@ -497,6 +533,11 @@ TEST_F(EditRows, ACompositionStepTakesOnlyAWideCharacter)
         EXPECT_EQ(caret().replace(r.code, 0, 1), r.result);
         EXPECT_EQ(BodyText(), r.after);
     }
+    // The second half of a character of two units is no character to compose.
+    Start({u"a\U0001F600b"});
+    caret().update(doc->getFirstLine(), 3, CCaret::kCaret, 0, 0);
+    EXPECT_EQ(caret().replace(u'\uD55C', 0, 1), 0);
+    EXPECT_EQ(BodyText(), u"a\U0001F600b\n");
 }
 
 // The caret's selection modes without a table: the plain ones and the user interface's own

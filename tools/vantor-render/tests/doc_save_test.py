@@ -4,8 +4,9 @@ span, a table of 70 columns, two sections; seeds of the lists and tables documen
 lists_and_tables.py): olefile lists the saved file's streams ("1Table", "WordDocument", no
 "Data" without pictures or a row's sprms past a page's room); LibreOffice's text of it holds the source's words (difflib on the
 sorted words, at least 0.99); python-docx reads from LibreOffice's DOCX of it the source's
-paragraphs, runs, list items and table cells (a row of more than the format's 63 cells goes
-on in a row of its own); our own reader (`text`) reads it back to the source's words.
+paragraphs (each of the source's style, by name), runs, list items and table cells (a row of more than the format's 63 cells goes
+on in a row of its own); our own reader (`text`) reads it back to the source's words, and
+LibreOffice's text and ours hold each bullet of the source's lists.
 A document of its own first page's header and footer, and one with even pages' besides:
 python-docx finds each in LibreOffice's DOCX of our file, and the even pages apart there.
 A document of tables centred, at the right and at the left, of rows of set heights:
@@ -14,7 +15,13 @@ each of its own borders (sides, lines, widths, colours): python-docx finds them 
 A document of inline pictures: olefile finds "Data" and each picture's descriptor, shape and
 store entry with the picture's bytes there, and LibreOffice's PDF of our file (pdftoppm)
 draws each picture where its PDF of the source does, within 2 pixels.
+A document of a floating GIF picture, a text box, a group of two and an inline rectangle:
+olefile finds no "Data"
+(the picture is the drawing group's), LibreOffice's DOCX of our file holds the picture as a
+PNG of its colours and the group of its members where the source has them, within a twip,
+and the text box's text.
 Usage: doc_save_test.py VANTOR_RENDER"""
+import io
 import os
 import re
 import struct
@@ -22,12 +29,14 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 import zlib
 from collections import Counter
 
 import docx
 import olefile
 from PIL import Image
+from lxml import etree
 from docx.enum.table import WD_ROW_HEIGHT_RULE, WD_TABLE_ALIGNMENT
 from docx.oxml.ns import qn
 from docx.shared import Pt, RGBColor, Twips
@@ -163,6 +172,133 @@ def pictures_document(path):
         p.add_run(" after picture %d." % i)
     d.add_paragraph("No picture here.")
     d.save(path)
+
+
+# The drawings document's objects: a GIF picture (red left, blue right) at an offset from its
+# column and paragraph, a text box and a group of a rectangle and an oval beside the margin,
+# and a rectangle in a line. LibreOffice's DOCX of our file must name each at these places (EMU), within a twip.
+DRAWN_PICTURE = ("column", 1800000, "paragraph", 360000, 1440000, 720000)
+DRAWN_GROUP = ("margin", 228600, "paragraph", 114300, 2286000, 914400)
+# The text box: 36pt, 18pt from its margin and paragraph, 144pt by 54pt (it does not grow to
+# its text).
+DRAWN_BOX = ("margin", 457200, "paragraph", 228600, 1828800, 685800)
+EMU_OF_POINT = 12700
+VML = ('xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+       'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office" '
+       'xmlns:w10="urn:schemas-microsoft-com:office:word"')
+
+
+def gif(width, height):
+    picture = Image.new("P", (width, height))
+    picture.putpalette([255, 0, 0, 0, 0, 255] + [0] * 762)
+    for x in range(width):
+        for y in range(height):
+            picture.putpixel((x, y), 0 if x < width // 2 else 1)
+    out = io.BytesIO()
+    picture.save(out, "GIF")
+    return out.getvalue()
+
+
+def drawings_document(path):
+    from docx.oxml import parse_xml
+    d = docx.Document()
+    run_ = d.add_paragraph("A picture.").add_run()
+    run_.add_picture(io.BytesIO(gif(40, 20)), width=DRAWN_PICTURE[4], height=DRAWN_PICTURE[5])
+    anchor_picture(run_, DRAWN_PICTURE)
+    d.add_paragraph("A text box.")._p.append(parse_xml(
+        '<w:r %s><w:pict><v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" '
+        'path="m,l,21600r21600,l21600,xe"><v:stroke joinstyle="miter"/><v:path gradientshapeok="t" '
+        'o:connecttype="rect"/></v:shapetype><v:shape id="box" type="#_x0000_t202" style="position:absolute;'
+        'margin-left:%gpt;margin-top:%gpt;width:%gpt;height:%gpt;z-index:1;mso-position-horizontal-relative:%s;'
+        'mso-position-vertical-relative:%s" fillcolor="#ffff00" strokecolor="#0000ff"><v:textbox>'
+        '<w:txbxContent><w:p><w:r><w:t>Inside the box</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape>'
+        '</w:pict></w:r>' % ((VML,) + tuple(DRAWN_BOX[i] / EMU_OF_POINT for i in (1, 3, 4, 5)) + DRAWN_BOX[0:3:2])))
+    d.add_paragraph("A group.")._p.append(parse_xml(
+        '<w:r %s><w:pict><v:group id="g" style="position:absolute;margin-left:18pt;margin-top:9pt;width:180pt;'
+        'height:72pt;z-index:2;mso-position-horizontal-relative:margin;mso-position-vertical-relative:paragraph" '
+        'coordorigin="0,0" coordsize="1800,720"><v:rect style="position:absolute;left:0;top:0;width:800;height:720" '
+        'fillcolor="#00ff00"/><v:oval style="position:absolute;left:1000;top:0;width:800;height:720" '
+        'fillcolor="#ff00ff"/><w10:wrap type="topAndBottom"/></v:group></w:pict></w:r>' % VML))
+    end = d.add_paragraph("An inline rectangle ")
+    end._p.append(parse_xml('<w:r %s><w:pict><v:rect style="width:72pt;height:36pt" fillcolor="#ff0000"/></w:pict>'
+                            '</w:r>' % VML))
+    end.add_run(" in the line.")
+    d.save(path)
+
+
+# The header drawings document's header: a green rectangle and a text box (EMU from the page),
+# and a GIF picture (red left, blue right) beside them.
+HEADER_RECT = ("page", 914400, "page", 228600, 914400, 304800)
+HEADER_BOX = ("page", 2286000, "page", 228600, 1371600, 457200)
+HEADER_PICTURE = ("page", 4572000, "page", 228600, 762000, 381000)
+
+
+def vml_style(place):
+    """The VML style of a floating shape at `place` (references, offsets and size in EMU)."""
+    h, x, v, y, width, height = place
+    return ("position:absolute;margin-left:%gpt;margin-top:%gpt;width:%gpt;height:%gpt;z-index:1;"
+            "mso-position-horizontal-relative:%s;mso-position-vertical-relative:%s"
+            % (x / EMU_OF_POINT, y / EMU_OF_POINT, width / EMU_OF_POINT, height / EMU_OF_POINT, h, v))
+
+
+def anchor_picture(run_, place):
+    """The run's inline picture floated to `place` (references and offsets in EMU), the text
+    around it."""
+    from docx.oxml import parse_xml
+    inline = run_._r.xpath(".//wp:inline")[0]
+    h, x, v, y = place[:4]
+    anchor = inline.xml.replace(
+        "<wp:inline", '<wp:anchor behindDoc="0" distT="0" distB="0" distL="0" distR="0" simplePos="0" locked="0" '
+        'layoutInCell="1" allowOverlap="1" relativeHeight="2"', 1).replace("</wp:inline>", "</wp:anchor>")
+    anchor = anchor.replace(
+        "<wp:extent", '<wp:simplePos x="0" y="0"/><wp:positionH relativeFrom="%s"><wp:posOffset>%d</wp:posOffset>'
+        '</wp:positionH><wp:positionV relativeFrom="%s"><wp:posOffset>%d</wp:posOffset></wp:positionV><wp:extent'
+        % (h, x, v, y), 1).replace("<wp:docPr", '<wp:wrapSquare wrapText="bothSides"/><wp:docPr', 1)
+    inline.getparent().replace(inline, parse_xml(anchor))
+
+
+def header_drawings_document(path):
+    from docx.oxml import parse_xml
+    d = docx.Document()
+    header = d.sections[0].header.paragraphs[0]
+    header.text = "A header with drawings."
+    header._p.append(parse_xml('<w:r %s><w:pict><v:rect style="%s" fillcolor="#00ff00" stroked="f"/></w:pict></w:r>'
+                               % (VML, vml_style(HEADER_RECT))))
+    header._p.append(parse_xml(
+        '<w:r %s><w:pict><v:shape id="hbox" type="#_x0000_t202" style="%s" fillcolor="#ffff00" stroked="f"><v:textbox>'
+        '<w:txbxContent><w:p><w:r><w:t>In the header box</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape>'
+        '</w:pict></w:r>' % (VML, vml_style(HEADER_BOX))))
+    run_ = header.add_run()
+    run_.add_picture(io.BytesIO(gif(40, 20)), width=HEADER_PICTURE[4], height=HEADER_PICTURE[5])
+    anchor_picture(run_, HEADER_PICTURE)
+    d.add_paragraph("The body of a document whose header holds drawings.")
+    d.save(path)
+
+
+def docx_anchors(path, part="document.xml"):
+    """The floating drawings of a DOCX's part (its body by default): (horizontal reference,
+    offset, vertical reference, offset, width, height, wrap, presets, picture part, text,
+    widest line) each."""
+    with zipfile.ZipFile(path) as z:
+        body = etree.fromstring(z.read("word/" + part))
+        rels = etree.fromstring(z.read("word/_rels/%s.rels" % part))
+        targets = {r.get("Id"): r.get("Target") for r in rels}
+        out = []
+        wp = "{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}"
+        a = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+        r = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
+        for anchor in body.iter(wp + "anchor"):
+            h, v = anchor.find(wp + "positionH"), anchor.find(wp + "positionV")
+            extent = anchor.find(wp + "extent")
+            wrap = [c.tag.replace(wp, "") for c in anchor if c.tag.startswith(wp + "wrap")]
+            blips = [b.get(r + "embed") for b in anchor.iter(a + "blip")]
+            picture = z.read("word/" + targets[blips[0]]) if blips else None
+            out.append((h.get("relativeFrom"), int(h.findtext(wp + "posOffset")), v.get("relativeFrom"),
+                        int(v.findtext(wp + "posOffset")), int(extent.get("cx")), int(extent.get("cy")),
+                        wrap[0] if wrap else None, [g.get("prst") for g in anchor.iter(a + "prstGeom")], picture,
+                        "".join(t.text or "" for t in anchor.iter(qn("w:t"))),
+                        max([int(ln.get("w", "0")) for ln in anchor.iter(a + "ln")] or [0])))
+        return out
 
 
 # The furniture document's headers and footers: its own on the first page, the even pages' and
@@ -310,13 +446,19 @@ class DocSaveTest(unittest.TestCase):
         rows_document(os.path.join(folder, "rows.docx"))
         borders_document(os.path.join(folder, "borders.docx"))
         furniture_document(os.path.join(folder, "firstonly.docx"), even=False)
+        drawings_document(os.path.join(folder, "drawings.docx"))
+        header_drawings_document(os.path.join(folder, "headerdrawings.docx"))
         cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks", "pictures", "furniture",
                      "firstonly", "rows", "borders"]
         for name in cls.names:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
                 raise AssertionError("save %s: %s" % (name, done.stderr))
-        docs = [os.path.join(folder, n + ".doc") for n in cls.names]
+        for name in ("drawings", "headerdrawings"):
+            done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
+            if done.returncode != 0:
+                raise AssertionError("save %s: %s" % (name, done.stderr))
+        docs = [os.path.join(folder, n + ".doc") for n in cls.names + ["drawings", "headerdrawings"]]
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         converted = os.path.join(folder, "converted")
         for target in ("txt:Text (encoded):UTF8", "docx:MS Word 2007 XML"):
@@ -391,6 +533,112 @@ class DocSaveTest(unittest.TestCase):
                 self.assertLessEqual(abs(right - left + 1 - width / 20), 2)  # 72 dpi: a pixel a point
                 self.assertLessEqual(abs(bottom - top + 1 - height / 20), 2)
 
+    def test_floating_drawings_keep_their_anchors_text_and_pictures(self):
+        # The picture is written as a PNG into the drawing group's store (no "Data": it is not
+        # inline), LibreOffice finds it, the text box's text and the group's two members at
+        # their places, the picture's halves in their colours.
+        with olefile.OleFileIO(self.path("drawings.doc")) as ole:
+            self.assertEqual(sorted("/".join(e) for e in ole.listdir()), ["1Table", "WordDocument"])
+            word = ole.openstream("WordDocument").read()
+            table = ole.openstream("1Table").read()
+        # The text box story after the main text: the box's text and mark, the story's closing
+        # mark; its table names the story's ranges and the box's shape (the picture is 1026).
+        ccp_text, ccp_txbx = struct.unpack_from("<I", word, 0x4C)[0], struct.unpack_from("<I", word, 0x64)[0]
+        story = word[1024 + 2 * ccp_text:1024 + 2 * (ccp_text + ccp_txbx)].decode("utf-16-le")
+        self.assertEqual(story, "Inside the box\r\r")
+        fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 56)
+        self.assertEqual(lcb, 3 * 4 + 2 * 22)
+        self.assertEqual(struct.unpack_from("<III", table, fc), (0, 15, 16))
+        self.assertEqual(struct.unpack_from("<iiHIii", table, fc + 12), (1, 0, 0, 0xFFFFFFFF, 1027, 0))
+        found = docx_anchors(os.path.join(self.path("converted"), "drawings.docx"))
+        self.assertEqual(len(found), 4, found)
+        picture, box, group, inline = found
+        # The inline rectangle at its place in the line, its size kept.
+        self.assertEqual(inline[:3], ("column", 0, "paragraph"))
+        self.assertLessEqual(abs(inline[4] - 914400), 635)
+        self.assertLessEqual(abs(inline[5] - 457200), 635)
+        self.assertEqual(inline[7], ["rect"])
+        for (h, x, v, y, width, height), (h2, x2, v2, y2, width2, height2, *_) in (
+                (DRAWN_PICTURE, picture), (DRAWN_GROUP, group)):
+            self.assertEqual((h, v), (h2, v2))
+            for ours, theirs in ((x2, x), (y2, y), (width2, width), (height2, height)):
+                self.assertLessEqual(abs(ours - theirs), 635, found)
+        self.assertEqual(picture[6], "wrapSquare")
+        self.assertEqual(picture[8][:8], b"\x89PNG\r\n\x1a\n")
+        pixels = Image.open(io.BytesIO(picture[8])).convert("RGB")
+        self.assertEqual((pixels.getpixel((5, 10)), pixels.getpixel((35, 10))), ((255, 0, 0), (0, 0, 255)))
+        self.assertEqual(box[9], "Inside the box")
+        # The box keeps the source's size (it was written as growing to its text, and
+        # LibreOffice shrank it to its one line); LibreOffice sets a frame's line outside its
+        # box, so its box is the source's grown by the line on each side.
+        h, x, v, y, width, height = DRAWN_BOX
+        line = box[10]
+        self.assertEqual((box[0], box[2]), (h, v))
+        for ours, theirs in ((box[1] + line, x), (box[3] + line, y), (box[4] - 2 * line, width),
+                             (box[5] - 2 * line, height)):
+            self.assertLessEqual(abs(ours - theirs), 635, (box, DRAWN_BOX))
+        self.assertEqual(box[6], "wrapNone")
+        self.assertEqual(sorted(group[7]), ["ellipse", "rect"])
+        self.assertEqual(group[6], "wrapTopAndBottom")
+
+    def test_header_drawings_are_the_headers_own(self):
+        # The header's shapes are anchored in the header story (PlcspaHdr, ids from 2050) and
+        # drawn in the drawing group's second drawing (label 1), the box's text in the header
+        # text box story; LibreOffice finds them in its header part at the source's places,
+        # and our reader draws them where it draws the source's.
+        path = self.path("headerdrawings.doc")
+        with olefile.OleFileIO(path) as ole:
+            word = ole.openstream("WordDocument").read()
+            table = ole.openstream("1Table").read()
+        ccps = struct.unpack_from("<11I", word, 0x40)[3:]  # text, notes, headers, ..., header boxes
+        header_start = ccps[0] + ccps[1]
+        chars = word[1024:1024 + 2 * (sum(ccps) + 1)].decode("utf-16-le")
+        boxes_start = sum(ccps[:7])
+        self.assertEqual(chars[boxes_start:boxes_start + ccps[7]], "In the header box\r\r")
+        fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 41)
+        self.assertEqual(lcb, 4 * 4 + 26 * 3)
+        cps = struct.unpack_from("<4I", table, fc)
+        self.assertEqual([chars[header_start + cp] for cp in cps[:3]], ["\x08"] * 3)
+        self.assertEqual([struct.unpack_from("<i", table, fc + 16 + 26 * i)[0] for i in range(3)], [2050, 2051, 2052])
+        fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 58)
+        self.assertEqual(struct.unpack_from("<III", table, fc), (0, 18, 19))
+        self.assertEqual(struct.unpack_from("<i", table, fc + 12 + 14)[0], 2051, "the box's shape")
+        fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 50)
+        info = table[fc:fc + lcb]
+        # Past the last id (2052), two clusters, six shapes, two drawings.
+        self.assertEqual(struct.unpack_from("<4I", info, 16), (2063, 3, 6, 2))
+        labels, at = [], 8 + struct.unpack_from("<I", info, 4)[0]
+        while at < len(info):
+            labels.append(info[at])
+            at += 1 + 8 + struct.unpack_from("<I", info, at + 5)[0]
+        self.assertEqual(labels, [0, 1])
+
+        found = docx_anchors(os.path.join(self.path("converted"), "headerdrawings.docx"), "header1.xml")
+        self.assertEqual(len(found), 3, found)
+        self.assertEqual(docx_anchors(os.path.join(self.path("converted"), "headerdrawings.docx")), [])
+        for place in (HEADER_RECT, HEADER_BOX, HEADER_PICTURE):
+            with self.subTest(place=place):
+                near = [f for f in found if abs(f[1] - place[1]) <= 635]
+                self.assertEqual(len(near), 1, found)
+                self.assertEqual((near[0][0], near[0][2]), (place[0], place[2]))
+                for ours, theirs in zip(near[0][3:6], place[3:6]):
+                    self.assertLessEqual(abs(ours - theirs), 635, found)
+        self.assertIn("In the header box", [f[9] for f in found])
+        self.assertIn(b"\x89PNG\r\n\x1a\n", [f[8][:8] for f in found if f[8]])
+
+        colours = [(0, 255, 0), (255, 255, 0), (0, 0, 255)]
+        drawn = {}
+        for name in ("headerdrawings.doc", "headerdrawings.docx"):
+            png = self.path(name + ".png")
+            done = run("render", "--page", "1", "--dpi", "72", "--output", png, self.path(name))
+            self.assertEqual(done.returncode, 0, done.stderr)
+            drawn[name] = boxes(Image.open(png), colours)
+        for rgb in colours:
+            with self.subTest(colour=rgb):
+                self.assertIn(rgb, drawn["headerdrawings.doc"])
+                for a, b in zip(drawn["headerdrawings.doc"][rgb], drawn["headerdrawings.docx"][rgb]):
+                    self.assertLessEqual(abs(a - b), 2, drawn)
+
     def test_libreoffice_and_our_reader_read_the_sources_words(self):
         for name in self.names:
             theirs = sorted(document_words(self.path(name + ".docx")))
@@ -407,8 +655,14 @@ class DocSaveTest(unittest.TestCase):
             # as "w 1 0"), and it holds the headers, footers, notes and their marks besides
             # the body. So the saved file is read as the source is, and no character of the
             # source's words is missing from it.
-            self.assertGreaterEqual(character_likeness(sorted(words(self.path(name + ".docx"))), ours), 0.99, name)
+            source = words(self.path(name + ".docx"))
+            self.assertGreaterEqual(character_likeness(sorted(source), ours), 0.99, name)
             self.assertGreaterEqual(characters_kept(theirs, ours), 0.99, name)
+            # Every bullet of the source's lists: in LibreOffice's text of our file (the writer
+            # kept it, its symbol face with it) and in our reading of it (the reader shows it).
+            bullets = "".join(source).count("\u2022")
+            self.assertEqual("".join(libreoffice).count("\u2022"), bullets, name)
+            self.assertEqual("".join(ours).count("\u2022"), bullets, name)
 
     def test_python_docx_reads_the_sources_paragraphs_lists_and_tables(self):
         for name in self.names:
@@ -418,6 +672,9 @@ class DocSaveTest(unittest.TestCase):
             # reads as no paragraph.)
             self.assertEqual([p.text for p in saved.paragraphs if p.text],
                              [p.text for p in source.paragraphs if p.text], name)
+            # Each paragraph of the source's style, by its name.
+            self.assertEqual([p.style.name for p in saved.paragraphs if p.text],
+                             [p.style.name for p in source.paragraphs if p.text], name)
             self.assertEqual(listed(saved), listed(source), name)
             self.assertEqual(len(saved.tables), len(source.tables), name)
             for theirs, ours in zip(source.tables, saved.tables):

@@ -33,6 +33,9 @@ VORN_EVERY_CASE=1), judged there.
 
 A line chart's legend keys and its value axis's title turned by 90 degrees: sheet_chart_marks.py.
 
+A 3-D column chart against LibreOffice's, and a surface chart's bands and legend:
+sheet_chart_solids.py.
+
 One LibreOffice start converts every workbook above to .xls, one every .xls to PDF; one
 vantor-render `batch` start renders them all.
 Usage: sheet_chart_test.py VANTOR_RENDER"""
@@ -56,6 +59,7 @@ import batch_runs
 import chart_axes_sweep
 import chart_geometry as geo
 import sheet_chart_marks
+import sheet_chart_solids
 import sheet_shapes_test as shapes
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../office/sheet/biff/tests"))
@@ -529,6 +533,15 @@ def ink_above_plot(pixels, chart, plot):
 
 
 
+def made_xls(xls, chart_sheets, surface):
+    """What a converted .xls needs before its PDF: a chart sheet made one again, a surface chart
+    made a surface again."""
+    if xls[:-4] + ".xlsx" in chart_sheets:
+        make_chart_corpus.make_chart_sheet(xls)
+    elif xls[:-4] + ".xlsx" == surface:
+        sheet_chart_solids.make_surface(xls)
+
+
 def judge_print(ours, theirs, pdf, title):
     """The chart printed on the sheet's page: its box, LibreOffice's mapped onto our page by the
     cell grid, and its title's ink where LibreOffice's PDF sets the title's words."""
@@ -564,19 +577,27 @@ def main(tool):
             add_chart_space_format(fixtures[-1][1])
         fixtures.append(("stock", os.path.join(folder, "stock.xlsx")))
         write_stock(fixtures[-1][1])
+        solids = {name: os.path.join(folder, name + ".xlsx") for name in ("column_3d", "surface")}
+        sheet_chart_solids.write_column_3d(solids["column_3d"])
+        sheet_chart_solids.write_surface(solids["surface"])
+        for path in solids.values():
+            add_chart_space_format(path)
         marks = os.path.join(folder, "marks.xlsx")
         sheet_chart_marks.write_xlsx(marks)
         sweep = chart_axes_sweep.Sweep(folder)
         # A chart sheet is the page after its data's.
         chart_sheets = {source: 2 for name, source in fixtures if name in make_chart_corpus.CHART_SHEETS}
-        pages = Pages(tool, folder, [sheet, marks] + [f[1] for f in fixtures] + sweep.sources, chart_sheets,
-                      lambda xls: make_chart_corpus.make_chart_sheet(xls) if xls[:-4] + ".xlsx" in chart_sheets
-                      else None)
+        pages = Pages(tool, folder, [sheet, marks] + [f[1] for f in fixtures] + list(solids.values()) + sweep.sources,
+                      chart_sheets, lambda xls: made_xls(xls, chart_sheets, solids["surface"]))
         ours, theirs, pdf = pages.of(sheet)
         failures = judge_sheet(ours, theirs) + judge_print(ours, theirs, pdf, "Sales")
         for name, source in fixtures:
             ours, theirs, pdf = pages.of(source)
             failures += judge_fixture(name, ours, theirs, pdf)
+        ours, theirs, _ = pages.of(solids["column_3d"])
+        failures += sheet_chart_solids.judge_column_3d(ours, theirs, chart_box(ours), chart_box(theirs))
+        ours, _, _ = pages.of(solids["surface"])
+        failures += sheet_chart_solids.judge_surface(ours, chart_box(ours))
         failures += sweep.judge(pages)
         ours, theirs, _ = pages.of(marks)
         failures += sheet_chart_marks.judge(ours, theirs)

@@ -15,10 +15,10 @@ pies: the split pies are judged by the chart library's own tests.)
 
 Trend lines: scatter charts of seeded points (markers only) with a linear, an exponential, a
 polynomial and a running-average trend line in a colour of its own, dressed as sheet_chart_test's
-fixtures (the plot area filled), on fixed scales; where both drawings chose one scale (their grid lines meet once
-the plot areas are mapped onto each other) the trend line's middle row at every tenth column of
-the plot, mapped, lies within PIXELS of LibreOffice's; where they differ (the two X scales of
-these charts part today, 4 divisions against 5) ours must span the points.
+fixtures (the plot area filled), on fixed scales, below the data so that LibreOffice's first page
+holds the whole chart: the two drawings' grid lines meet once the plot areas are mapped onto each
+other, and the trend line's middle row at every tenth column of the plot, mapped, lies within
+PIXELS of LibreOffice's.
 Usage: sheet_pie_trend_test.py VANTOR_RENDER"""
 import math
 import os
@@ -112,7 +112,8 @@ def write_trend(path, settings):
     sheet_chart_test.dress(chart)
     series.marker.graphicalProperties = GraphicalProperties(solidFill="0070C0")
     series.marker.graphicalProperties.line.solidFill = "0070C0"
-    sheet.add_chart(chart, "D2")
+    # Below the data: beside it the chart runs past the first printed page's right edge.
+    sheet.add_chart(chart, "A13")
     book.save(path)
     sheet_chart_test.add_chart_space_format(path)
 
@@ -133,16 +134,10 @@ def judge_trend(name, ours, theirs):
         return [name + " plot area"]
     mapping = geo.Mapping(our_plot, their_plot)
     other = sheet_chart_test.other_scale(ours, theirs, mapping)
-    ours_found = geo.box(geo.inside(geo.colour_mask(ours, TREND_COLOUR, 40), our_plot))
-    if ours_found is None:
-        print("%s: no trend line drawn by us" % name)
-        return [name + " trend line"]
     if other is not None:
-        # Ours at least spans the points' abscissae (a running average of 3 from the third).
-        share = (ours_found[2] - ours_found[0]) / (our_plot[2] - our_plot[0])
-        print("%s: the trend line at %s, %.2f of the plot's width; not compared with LibreOffice's: %s" % (
-            name, ours_found, share, other))
-        return [name + " trend line's span"] if share < (0.6 if "average" in name else 0.8) else []
+        # The scales are fixed: grids that part are a scale of ours (or a chart cut by the page).
+        print("%s: %s" % (name, other))
+        return [name + " scale"]
     columns = [their_plot[0] + (their_plot[2] - their_plot[0]) * k / 10 for k in range(1, 10)]
     theirs_rows = trend_rows(theirs, their_plot, columns)
     ours_rows = trend_rows(ours, our_plot, [our_plot[0] + (c - their_plot[0]) / mapping.sx for c in columns])

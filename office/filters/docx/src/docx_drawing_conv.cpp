@@ -384,20 +384,15 @@ bool CDocxConv::setDrawingGeometry(const BCCustomGeometry& geometry, CShape* sha
 
 std::unique_ptr<CFrame> CDocxConv::drawingLine(BCOfficeXShape* shape, const BRect& rect)
 {
-    std::unique_ptr<CFrame> frame(new CFrame());
-    auto* line = frame != nullptr ? new CDrawLine() : nullptr;
-    if (line == nullptr) {
-        memoryShort = true;
-        return nullptr;
-    }
-    frame->m_nType = CFrame::kLine;
-    frame->m_rcFrame = rect;
-    frame->setDrawObj(line);
     // The line runs corner to corner of its box; a flip swaps the ends' coordinates.
     const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
     const bool leftward = p != nullptr && Flag(p->flipH), upward = p != nullptr && Flag(p->flipV);
-    const int32_t w = rect.GetWidth(), h = rect.GetHeight();
-    line->setCoordinate(BPoint(leftward ? w : 0, upward ? h : 0), BPoint(leftward ? 0 : w, upward ? 0 : h));
+    std::unique_ptr<CFrame> frame = NewCornerLineFrame(rect, leftward, upward);
+    if (frame == nullptr) {
+        memoryShort = true;
+        return nullptr;
+    }
+    auto* line = static_cast<CDrawLine*>(frame->getDrawObj());
     convertShapeAttFromLockedCanvas(shape, frame.get());
     line->m_bFlip1 = line->m_bFlip2 = 0;
     return frame;

@@ -1,6 +1,6 @@
 // The DOCX save of the editable document: an unchanged document copied as it is, any other
 // written by the DOCX writer into a package that replaces the target only when whole; the
-// document then reads its pictures from the file it was saved to.
+// document is then the saved file's (the save frame's step).
 #include <string>
 
 #include "docx/docx_main.h"
@@ -24,15 +24,15 @@ int WriteDocx(FennikDoc& doc, const BString& target, const void* saveEvent)
 
 int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const void* saveEvent)
 {
-    return save_files::RunSave(doc, target, kDocxType, [&](save_files::TemporaryFileGuard& guard) {
+    return save_files::RunSave(doc, target, kDocxType, [&](TqSaveTemporary& temporary) {
         CDocxWriter writer(doc);
         writer.setSaveDir(BString::fromLatin1(save_files::WorkFolder().c_str()));
-        const BString temporary = BString::fromLatin1(guard.path().c_str());
+        const BString temporaryName = BString::fromLatin1(temporary.name());
         if (writer.convertZadData(target) == 0 ||
-            writer.serialize(temporary, target, const_cast<void*>(saveEvent), 1, doc.package) == 0) {
+            writer.serialize(temporaryName, target, const_cast<void*>(saveEvent), 1, doc.package) == 0) {
             return 0;
         }
-        guard.release();
+        temporary.Placed();
         doc.resultCode = 1;
         setDataInfoAfterFileSave(doc, target);
         return 1;
@@ -42,9 +42,9 @@ int CDocXMain::convertBwptoDocx(FennikDoc& doc, const BString& target, const voi
 int CDocXMain::setDataInfoAfterFileSave(FennikDoc& doc, const BString&)
 {
     // The save closed the opened package's archive. Its pictures' loaders hold the package
-    // object, so it stays and opens its file again: the document's own file, which a save
-    // elsewhere left as it was. (Saved drawings, and pictures rebound to the written
-    // package, come with the drawings' writer.)
+    // object, so it stays and opens its file again: the file the document was opened from,
+    // which a save elsewhere left as it was. (Saved drawings, and pictures rebound to the
+    // written package, come with the drawings' writer.)
     if (doc.package != nullptr) {
         doc.package->OpenZipFile();
     }

@@ -273,7 +273,7 @@ void CDocxConv::convertGrapAtt(CGrapAtt* att, const CDocxDrawAttr* record, uint8
         pen.m_nLineStyle = static_cast<uint8_t>(getDashStyle(s != nullptr ? s->dashStyle : "solid"));
         pen.m_nLineKind = static_cast<uint8_t>(getLineStyle(s != nullptr ? s->lineStyle : "single"));
         pen.m_nColor = ColourOf(s != nullptr ? s->color : std::string(), 0);
-        pen.m_nWidth = s != nullptr ? s->weight : 5;
+        pen.m_nWidth = s != nullptr ? s->weight : CDocxDrawStroke::kDefaultWeight;
         if (s != nullptr) {
             convertArrow(s->arrows.get(), att, 0);
         }

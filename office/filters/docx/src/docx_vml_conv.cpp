@@ -61,15 +61,18 @@ BRect RectOf(const CDocxDrawStyle* style, bool inGroup)
 
 bool Floats(const CDocxDrawStyle* style) { return style != nullptr && style->position == 1; }
 
-std::unique_ptr<CFrame> NewFrame(uint8_t type, const BRect& rect, bool picture)
+// What a new frame holds of a picture: none, the picture it frames, or its fill's.
+enum class FramePicture { kNone, kFramed, kFill };
+
+std::unique_ptr<CFrame> NewFrame(uint8_t type, const BRect& rect, FramePicture picture)
 {
-    std::unique_ptr<CFrame> frame(picture ? new CImageObject() : new CFrame());
+    std::unique_ptr<CFrame> frame(picture != FramePicture::kNone ? new CImageObject() : new CFrame());
     if (frame != nullptr) {
         frame->m_nType = type;
         frame->m_rcFrame = rect;
-        if (picture) {
-            frame->m_flags[1] |= CImageObject::kPictureFrameBit;
-        }
+        frame->m_flags[1] = static_cast<uint8_t>(picture == FramePicture::kFramed
+                                                     ? frame->m_flags[1] | CImageObject::kPictureFrameBit
+                                                     : frame->m_flags[1] & ~CImageObject::kPictureFrameBit);
     }
     return frame;
 }
@@ -230,7 +233,7 @@ void CDocxConv::placeFrame(CFrame* frame, const CDocxDrawAttr* record, char inGr
 
 std::unique_ptr<CFrame> CDocxConv::MakeInvalidShape(const BRect& rect, char inGroup)
 {
-    std::unique_ptr<CFrame> frame = NewFrame(CFrame::kTextBox, rect, false);
+    std::unique_ptr<CFrame> frame = NewFrame(CFrame::kTextBox, rect, FramePicture::kNone);
     CShape* shape = frame != nullptr ? CShape::createShape(kRectangle, rect, false, false) : nullptr;
     if (shape == nullptr) {
         memoryShort = true;
@@ -247,7 +250,10 @@ std::unique_ptr<CFrame> CDocxConv::MakeInvalidShape(const BRect& rect, char inGr
 
 std::unique_ptr<CFrame> CDocxConv::makeShapeFrame(CDocxDrawAttr* record, int type, const BRect& rect, char inGroup)
 {
-    std::unique_ptr<CFrame> frame = NewFrame(CFrame::kTextBox, rect, false);
+    // A shape filled with a picture stays the shape, the picture its image object's.
+    const bool pictureFill = PictureFill(record->fill.get());
+    std::unique_ptr<CFrame> frame =
+        NewFrame(CFrame::kTextBox, rect, pictureFill ? FramePicture::kFill : FramePicture::kNone);
     CShape* shape = frame != nullptr ? CShape::createShape(type, rect, false, false) : nullptr;
     if (shape == nullptr && frame != nullptr) {
         shape = CShape::createShape(kRectangle, rect, false, false);
@@ -277,6 +283,16 @@ std::unique_ptr<CFrame> CDocxConv::makeShapeFrame(CDocxDrawAttr* record, int typ
     if (style != nullptr && style->textBox != nullptr) {
         frame->m_rcInner = style->textBox->inset;
         frame->m_nTextDir = style->textBox->vertical;
+        // Only a box the source fits to its text grows with it; any other keeps its height.
+        constexpr uint8_t kHeightFollowsText = 0x10;
+        frame->m_flags[1] =
+            static_cast<uint8_t>(style->textBox->fitShapeToText != 0 ? frame->m_flags[1] | kHeightFollowsText
+                                                                     : frame->m_flags[1] & ~kHeightFollowsText);
+    }
+    if (pictureFill) {
+        auto* image = static_cast<CImageObject*>(frame.get());
+        takePackagePicture(*image, record->partName.c_str(), record->fill->relId);
+        MarkTiled(image, *record->fill);
     }
     placeFrame(frame.get(), record, inGroup);
     return frame;
@@ -316,12 +332,6 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const ch
     if (type == kPictureFrameType) {
         return {};
     }
-    if (PictureFill(record->fill.get())) {
-        std::unique_ptr<CFrame> picture =
-            ConvertImageForShape(rect, record->fill->relId, partName, !Floats(style), record, 6, inGroup);
-        MarkTiled(picture.get(), *record->fill);
-        return picture;
-    }
     const bool freeForm = type <= 0 || type == kFreeForm;
     const int shapeType = freeForm ? kFreeForm : type == 202 || type > 401 ? kRectangle : type;
     std::unique_ptr<CFrame> frame = makeShapeFrame(record, shapeType, rect, inGroup);
@@ -346,12 +356,6 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawShape(CDocxShape* record, const ch
 std::unique_ptr<CFrame> CDocxConv::convertDraw(CDocxDraw* record, const char* partName, char inGroup)
 {
     const BRect rect = RectOf(record->style.get(), inGroup != 0);
-    if (PictureFill(record->fill.get())) {
-        std::unique_ptr<CFrame> picture =
-            ConvertImage(rect, record->fill->relId, partName, DocxCrop{}, record, inGroup);
-        MarkTiled(picture.get(), *record->fill);
-        return picture;
-    }
     const int type = record->kind == 7 ? kEllipse : record->arcSize != 0 ? kRoundRectangle : kRectangle;
     std::unique_ptr<CFrame> frame = makeShapeFrame(record, type, rect, inGroup);
     CShape* shape = frame != nullptr ? frame->getShape() : nullptr;
@@ -374,7 +378,7 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawLine(CDocxDrawLine* record, char i
     const int32_t w = std::max(std::abs(record->toX - record->fromX), 1);
     const int32_t h = std::max(std::abs(record->toY - record->fromY), 1);
     const BRect rect = inGroup != 0 ? BRect(x0, y0, x0 + w - 1, y0 + h - 1) : BRect(0, 0, w - 1, h - 1);
-    std::unique_ptr<CFrame> frame = NewFrame(CFrame::kLine, rect, false);
+    std::unique_ptr<CFrame> frame = NewFrame(CFrame::kLine, rect, FramePicture::kNone);
     auto* line = frame != nullptr ? new CDrawLine() : nullptr;
     if (line == nullptr) {
         memoryShort = true;
@@ -440,7 +444,7 @@ std::unique_ptr<CFrame> CDocxConv::convertDrawPoly(CDocxDrawPolyLine* record, ch
 std::unique_ptr<CFrame> CDocxConv::convertDrawGroup(CDocxGroup* record, char inGroup)
 {
     const BRect rect = RectOf(record->style.get(), inGroup != 0);
-    std::unique_ptr<CFrame> frame = NewFrame(CFrame::kGroup, rect, false);
+    std::unique_ptr<CFrame> frame = NewFrame(CFrame::kGroup, rect, FramePicture::kNone);
     if (frame != nullptr) {
         frame->m_pContent = frame->newElementByType(CFrame::kGroup);  // the frame's from now on
     }
@@ -502,7 +506,7 @@ void* CDocxConv::readPackagePicture(const char* partName, const char* relId, int
 std::unique_ptr<CFrame> CDocxConv::createImage(const BRect& rect, const char* relId, const char* partName,
                                                const DocxCrop& crop)
 {
-    std::unique_ptr<CFrame> held = NewFrame(CFrame::kRect, rect, true);
+    std::unique_ptr<CFrame> held = NewFrame(CFrame::kRect, rect, FramePicture::kFramed);
     auto* frame = static_cast<CImageObject*>(held.get());
     CShape* shape = frame != nullptr ? CShape::createShape(kRectangle, rect, false, false) : nullptr;
     if (shape == nullptr) {
@@ -522,17 +526,22 @@ std::unique_ptr<CFrame> CDocxConv::createImage(const BRect& rect, const char* re
     clip.crop[3] = downWhole ? crop.bottom : 0;
     clip.cropSet = clip.crop[0] != 0 || clip.crop[1] != 0 || clip.crop[2] != 0 || clip.crop[3] != 0 ? 1 : 0;
     frame->SetClipInfo(clip);
+    takePackagePicture(*frame, partName, relId);
+    return held;
+}
+
+void CDocxConv::takePackagePicture(CImageObject& image, const char* partName, const char* relId)
+{
     int32_t size = 0;
     const TqPoolBlock data(readPackagePicture(partName, relId, size));
     int type = 0;
     const int32_t id = doc->AddPictureBytes(data.get<uint8_t>(), static_cast<size_t>(size), nullptr, type);
     if (id > 0) {
-        frame->m_nRawID = static_cast<uint16_t>(id);
-        frame->m_nOpenType = type;
+        image.m_nRawID = static_cast<uint16_t>(id);
+        image.m_nOpenType = type;
     } else if (id < 0) {
         memoryShort = true;  // the picture table refused it
     }
-    return held;
 }
 
 std::unique_ptr<CFrame> CDocxConv::ConvertImageForShape(const BRect& rect, const char* relId, const char* partName,

@@ -10,19 +10,9 @@
 #include <strings.h>
 
 #include "docx/docx_util.h"
+#include "ooxml/vml_drawing.h"
 
 namespace {
-
-// Lengths are held well inside 32 bits: a group maps its children by products of two.
-constexpr double kLargestLength = 1 << 28;
-
-int32_t Held(double value)
-{
-    if (!(value == value)) {
-        return 0;  // NaN
-    }
-    return static_cast<int32_t>(std::clamp(value, -kLargestLength, kLargestLength));
-}
 
 const char* Text(const char* value) { return value != nullptr ? value : ""; }
 
@@ -84,22 +74,7 @@ void EachListValue(const char* value, Add add)
 
 }  // namespace
 
-int32_t DocxVmlLength(const char* value)
-{
-    const char* text = Text(value);
-    char* end = nullptr;
-    const double number = std::strtod(text, &end);
-    if (end == text) {
-        return 0;
-    }
-    if (std::strstr(end, "pt") != nullptr) {
-        return Held(std::trunc(number * 20));
-    }
-    if (std::strstr(end, "in") != nullptr) {
-        return Held(std::trunc(number * 1440));
-    }
-    return Held(std::trunc(number));
-}
+int32_t DocxVmlLength(const char* value) { return FennikVmlLength(value); }
 
 void DocxVmlPair(const char* value, int32_t& x, int32_t& y, int32_t (*read)(const char*))
 {

@@ -12,6 +12,7 @@
 #include "docx/docx_conv.h"
 #include "docx/docx_para.h"
 #include "docx/docx_util.h"
+#include "ooxml/vml_drawing.h"
 #include "ebase/tq_units.h"
 #include "wordproc/line.h"
 
@@ -39,17 +40,6 @@ constexpr DocxVmlCode kVerticalRelative[] = {{"margin", 0},
                                              {"outer-margin-area", 8}};
 constexpr DocxVmlCode kPosition[] = {{"absolute", 1}, {"relative", 2}, {"static", 0}};
 constexpr DocxVmlCode kTextAnchor[] = {{"top", 0}, {"middle", 1}, {"bottom", 2}};
-
-std::string Trimmed(const char* begin, const char* end)
-{
-    while (begin < end && (*begin == ' ' || *begin == '\t')) {
-        ++begin;
-    }
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) {
-        --end;
-    }
-    return std::string(begin, end);
-}
 
 // Whole degrees 0 to 359 of a rotation: "fd" values are 1/65536 degree.
 int32_t Rotation(const char* value)
@@ -80,16 +70,7 @@ CDocxDrawTextBox& CDocxDrawStyle::textBoxRecord() { return DocxVmlMade(textBox);
 
 void CDocxDrawStyle::readStyleInfo(const char* text)
 {
-    const char* at = text != nullptr ? text : "";
-    while (*at != '\0') {
-        const char* end = std::strchr(at, ';');
-        end = end != nullptr ? end : at + std::strlen(at);
-        const char* colon = static_cast<const char*>(std::memchr(at, ':', static_cast<size_t>(end - at)));
-        if (colon != nullptr) {
-            convertStyleInfo(Trimmed(at, colon).c_str(), Trimmed(colon + 1, end).c_str());
-        }
-        at = *end == ';' ? end + 1 : end;
-    }
+    FennikVmlEachStyle(text, [this](const char* name, const char* value) { convertStyleInfo(name, value); });
 }
 
 void CDocxDrawStyle::convertStyleInfo(const char* name, const char* value)
@@ -152,7 +133,7 @@ void CDocxDrawStyle::readTextBoxInfo(const TQ_XML_Parser_Callback_Info* info)
         while (side < 4) {
             const char* comma = std::strchr(at, ',');
             const std::string entry(at, comma != nullptr ? static_cast<size_t>(comma - at) : std::strlen(at));
-            if (!Trimmed(entry.data(), entry.data() + entry.size()).empty()) {
+            if (!FennikVmlTrimmed(entry.data(), entry.data() + entry.size()).empty()) {
                 *sides[side] = InsetTwips(entry.c_str());
             }
             ++side;

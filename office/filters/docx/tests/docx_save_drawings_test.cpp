@@ -8,6 +8,7 @@
 #include "docx/docx_writer.h"
 #include "docx_fixture.h"
 #include "wordproc/drawing/grap_attr_data.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
@@ -224,6 +225,43 @@ print(fill.group(1), fill.group(3), target.startswith('media/') and target.endsw
       'word/' + target in z.namelist(), 0.2 < dark / total < 0.8, dark + light == total, uniform >= 0.8 * len(rows))
 )py");
     EXPECT_EQ(judged, "red yellow True True True True True\n");
+}
+
+// An ellipse filled with a picture (it was read as a picture rectangle), saved and read back:
+// still the ellipse, filled with that picture, the saved fill naming the package's picture.
+TEST_F(DocxSaveDrawings, APictureFilledShapeKeepsItsShapeAndPicture)
+{
+    const std::string source = MakeDocx(
+        "filled.docx",
+        "from PIL import Image\n"
+        "Image.new('RGB', (4, 2), (0, 0, 255)).save(folder + '/blue.png')\n"
+        "d.add_paragraph().add_run().add_picture(folder + '/blue.png', width=Pt(40))\n"
+        "rid = [r for r, rel in d.part.rels.items() if rel.reltype.endswith('/image')][0]\n"
+        "p = d.add_paragraph()\n"
+        "p._p.append(docx.oxml.parse_xml('<w:r xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
+        "main\"><w:pict xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:r=\"http://schemas.openxmlformats.org/"
+        "officeDocument/2006/relationships\"><v:oval style=\"width:60pt;height:40pt\"><v:fill type=\"frame\" "
+        "r:id=\"RID\"/></v:oval></w:pict></w:r>'.replace('RID', rid)))\n");
+    const auto filledEllipse = [this]() -> const CImageObject* {
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            const auto* image = dynamic_cast<const CImageObject*>(f);
+            if (image != nullptr && !image->isPictureFrame() && image->getShape() != nullptr) {
+                return image;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    ASSERT_NE(filledEllipse(), nullptr);
+    const std::string saved = folder.path() + "/saved.docx";
+    ASSERT_EQ(Save(saved), 1);
+
+    ASSERT_EQ(Open(saved, INT_MAX), 1);
+    const CImageObject* ellipse = filledEllipse();
+    ASSERT_NE(ellipse, nullptr) << "the saved ellipse filled with its picture";
+    EXPECT_EQ(ellipse->getShape()->shapeType, 3);
+    EXPECT_EQ(ellipse->getShape()->m_Brush.m_nFillType, CBrushObj::kFillByContext);
+    EXPECT_GT(ellipse->m_nRawID, 0) << "the saved package's picture";
 }
 
 // A shape's text is saved as its text box's paragraphs, with their runs' formatting, anchored

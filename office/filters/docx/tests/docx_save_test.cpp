@@ -206,6 +206,14 @@ print([hashlib.md5(r.target_part.blob).hexdigest()[:8] for r in c.rels.values()]
         }
         return {faults, kinds};
     }
+    // The save to `path` of the document as opened from `source`: a whole save makes the
+    // document the saved file's, and a test saving it again and again means each save to
+    // start from the opened file, as its first did.
+    int SaveAsOpened(const std::string& source, const std::string& path, bool modified = true)
+    {
+        doc->SetPathName(BString::fromLatin1(source.c_str()));
+        return Save(path, modified);
+    }
     // `each` run for a save of the document once changed (written anew) and once unchanged
     // (copied).
     static void WrittenAndCopied(const std::function<void(bool modified)>& each)
@@ -986,7 +994,7 @@ TEST_F(DocxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
                          << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
             target.Write("target.docx", "the old file");
             porting::FailFileCall(call, n, sticky);
-            const int result = Save(path);
+            const int result = SaveAsOpened(source, path);
             const bool failed = !porting::FileCallFailurePending(call);
             porting::FailFileCall(call, 0);
             EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.docx"});
@@ -1058,7 +1066,7 @@ TEST_F(DocxSave, ASaveThatCannotOpenTheFileAgainFails)
         s_taken = false;
         s_closes = 0;
         s_request = request;
-        const int result = Save(path);
+        const int result = SaveAsOpened(source, path);
         const bool refused = request != 0 && !rt::HeapPoolRefusalPending();
         rt::RefuseHeapPoolRequest(0);
         return std::pair{result, refused};
@@ -1134,6 +1142,63 @@ TEST_F(DocxSave, AnUnchangedDocumentIsCopiedAndLeftAloneOnItsOwnFile)
     EXPECT_EQ(folder.Read("unchanged.docx"), "replaced meanwhile");
 }
 
+// A document saved under a new name is that file's from then on, a DOCX document whatever it
+// was opened from: saved again unchanged under another name it is a copy of the file it was
+// saved to (not of the one it was opened from, which lacks its changes, nor written anew),
+// and onto that file nothing is written.
+TEST_F(DocxSave, ASavedDocumentFollowsTheFileItWasSavedTo)
+{
+    folder.Write("opened.txt", "as opened\n");
+    const std::string sources[] = {MakeDocx("opened.docx", "d.add_paragraph('as opened')"),
+                                   folder.path() + "/opened.txt"};
+    const std::string saved = folder.path() + "/saved.docx";
+    const std::string copy = folder.path() + "/copy.docx";
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source);
+        ASSERT_EQ(Open(source, INT_MAX), 1);
+        CLine* first = doc->getFirstLine();
+        ASSERT_NE(first, nullptr);
+        ASSERT_GT(first->getCharNum(), 0);
+        (*first->charSets())[0].code = u'Z';  // the edit the opened file lacks
+        ASSERT_EQ(Save(saved), 1) << doc->resultCode;
+        EXPECT_EQ(doc->docType, 15);
+        EXPECT_STREQ(doc->path.latin1(), saved.c_str());
+        ASSERT_EQ(Save(copy, false), 1);
+        EXPECT_TRUE(folder.Read("copy.docx") == folder.Read("saved.docx")) << "not a copy of the saved file";
+        EXPECT_EQ(wordproc_testing::RunPython("import docx\nprint(docx.Document('" + copy + "').paragraphs[0].text)"),
+                  "Zs opened\n");
+        folder.Write("saved.docx", "replaced meanwhile");
+        ASSERT_EQ(Save(saved, false), 1);
+        EXPECT_EQ(folder.Read("saved.docx"), "replaced meanwhile");
+        ASSERT_EQ(Save(copy, false), 1);
+        EXPECT_EQ(folder.Read("copy.docx"), "replaced meanwhile");
+    }
+}
+
+// The unchanged document's copy whose read fails at each of its reads in turn: the target
+// keeps its old bytes and no temporary is left, or the copy is whole; never a copy cut short
+// at the failed read and reported saved.
+TEST_F(DocxSave, AnUnchangedCopyWhoseReadFailsKeepsTheTarget)
+{
+    const std::string source = MakeDocx("unchanged.docx", "d.add_paragraph('as it was')");
+    ASSERT_EQ(Open(source, INT_MAX), 1);
+    const std::string bytes = folder.Read("unchanged.docx");
+    int failures = 0;
+    for (long n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(testing::Message() << "read " << n);
+        folder.Write("copy.docx", "the old file");
+        porting::FailFileCall(porting::FileCall::Read, n, true);
+        const int result = Save(folder.path() + "/copy.docx", false);
+        const bool failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+        porting::FailFileCall(porting::FileCall::Read, 0);
+        EXPECT_EQ(folder.Read("copy.docx"), failed ? "the old file" : bytes);
+        EXPECT_EQ(result, failed ? 0 : 1);
+        EXPECT_EQ(base_testing::EntriesOf(folder.path()).count("copy.docx.qbk"), 0u);
+        failures += failed ? 1 : 0;
+    }
+    EXPECT_GT(failures, 0);
+}
+
 // A file of the user's beside the target under the temporary's name keeps its bytes, the
 // new document written or copied unchanged: the save wrote its zip over it and removed it.
 // With every name the save may take held, it fails and leaves all of them and the target.
@@ -1145,7 +1210,7 @@ TEST_F(DocxSave, AUsersFileNamedAsTheTemporaryIsLeftAlone)
     const std::string path = target.path() + "/target.docx";
     WrittenAndCopied([&](bool modified) {
         target.Write("target.docx.qbk", "the user's own");
-        ASSERT_EQ(Save(path, modified), 1) << doc->resultCode;
+        ASSERT_EQ(SaveAsOpened(source, path, modified), 1) << doc->resultCode;
         EXPECT_EQ(target.Read("target.docx.qbk"), "the user's own");
         EXPECT_EQ(base_testing::EntriesOf(target.path()), (std::set<std::string>{"target.docx", "target.docx.qbk"}));
         ExpectSaved(target, modified, "beside.docx");
@@ -1157,7 +1222,7 @@ TEST_F(DocxSave, AUsersFileNamedAsTheTemporaryIsLeftAlone)
         held.insert(name);
     }
     target.Write("target.docx", "the old file");
-    EXPECT_EQ(Save(path), 0);
+    EXPECT_EQ(SaveAsOpened(source, path), 0);
     EXPECT_EQ(target.Read("target.docx"), "the old file");
     EXPECT_EQ(target.Read("target.docx.qbk"), "the user's own");
     EXPECT_EQ(base_testing::EntriesOf(target.path()), held);
@@ -1188,12 +1253,12 @@ TEST_F(DocxSave, ASaveOverAFileKeepsItsPermissions)
             {
                 porting::FileBackEndOverride refused;
                 refused.Calls().keepAccessOf = [](const char*, const char*) { return -1; };
-                EXPECT_EQ(Save(path, modified), 0);
+                EXPECT_EQ(SaveAsOpened(source, path, modified), 0);
             }
             EXPECT_EQ(target.Read("target.docx"), "the old file");
             EXPECT_EQ(Stat(path).st_mode & 0777, mode);
             EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.docx"});
-            ASSERT_EQ(Save(path, modified), 1);
+            ASSERT_EQ(SaveAsOpened(source, path, modified), 1);
             EXPECT_EQ(Stat(path).st_mode & 0777, mode);
             ExpectSaved(target, modified, "kept.docx");
         }

@@ -506,6 +506,38 @@ TEST_F(DocxVmlOpen, EachKindBecomesItsFrame)
     EXPECT_EQ(second->width(), 2000);
 }
 
+// A text box as python-docx's source and LibreOffice's DOCX give it: its box as the style
+// says, growing to its text only when the style says so (a fixed box read as growing shrank
+// to its one line, 335 twips where the source says 1080).
+TEST_F(DocxVmlOpen, ATextBoxKeepsItsStyledBoxAndGrowsOnlyWhenFitted)
+{
+    const auto box = [](const char* fit) {
+        return Pict(std::string("<v:shape type='#_x0000_t202' style='position:absolute;margin-left:36pt;"
+                                "margin-top:18pt;width:144pt;height:54pt;z-index:1;"
+                                "mso-position-horizontal-relative:margin;mso-position-vertical-relative:paragraph' "
+                                "fillcolor='#ffff00'><v:textbox") +
+                    fit +
+                    "><w:txbxContent><w:p><w:r><w:t>Inside the box</w:t></w:r>"
+                    "</w:p></w:txbxContent></v:textbox></v:shape>");
+    };
+    const std::string body = Pict(
+                                 "<v:shapetype id='_x0000_t202' coordsize='21600,21600' o:spt='202' "
+                                 "path='m,l,21600r21600,l21600,xe'/>") +
+                             box("") + box(" style='mso-fit-shape-to-text:t'");
+    ASSERT_EQ(Open(MakeRawDocx("boxes.docx", body), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 2u);
+    for (const CFrame* f : frames) {
+        EXPECT_EQ(LineText(f->getFirstLine()), "Inside the box");
+        EXPECT_EQ(f->m_nOffsetX, 720);
+        EXPECT_EQ(f->m_nOffsetY, 360);
+        EXPECT_EQ(f->width(), 2880);
+    }
+    EXPECT_EQ(frames[0]->height(), 1080);
+    EXPECT_FALSE(frames[0]->heightFollowsText());
+    EXPECT_TRUE(frames[1]->heightFollowsText());
+}
+
 // Groups and shapes alike: the engine draws a frame turned by about a quarter from its box
 // held across; a shape's flips are the ones the engine draws.
 TEST_F(DocxVmlOpen, GroupsAndShapesTurnedByAQuarterSwapTheirBox)
@@ -556,7 +588,10 @@ TEST_F(DocxVmlOpen, PicturesComeFromThePackageOnly)
         Pict("<v:shape style='width:50pt;height:50pt'><v:imagedata r:id='rId404'/></v:shape>") +
         Pict(
             "<v:rect style='width:50pt;height:50pt' fillcolor='#0000FF'><v:fill type='pattern' r:id='rId10' "
-            "color2='#00FF00'/></v:rect>");
+            "color2='#00FF00'/></v:rect>") +
+        Pict("<v:rect style='width:50pt;height:40pt'><v:fill type='frame' r:id='rId10'/></v:rect>") +
+        Pict("<v:oval style='width:50pt;height:40pt'><v:fill type='tile' r:id='rId10'/></v:oval>") +
+        Pict("<v:shape type='#_x0000_t5' style='width:50pt;height:40pt'><v:fill type='frame' r:id='rId10'/></v:shape>");
     const std::string path = folder.path() + "/picture.docx";
     wordproc_testing::RunPython(
         "import zipfile, base64\n"
@@ -587,7 +622,7 @@ TEST_F(DocxVmlOpen, PicturesComeFromThePackageOnly)
         body + "''' + '</w:body></w:document>')\n");
     ASSERT_EQ(Open(path, INT_MAX), 1);
     const std::vector<CFrame*> frames = Drawings();
-    ASSERT_EQ(frames.size(), 3u);
+    ASSERT_EQ(frames.size(), 6u);
     // A pattern picture that is none of the hatches leaves the fill solid, its back colour
     // the second colour.
     const CBrushObj& pattern = frames[2]->getShape()->m_Brush;
@@ -600,6 +635,43 @@ TEST_F(DocxVmlOpen, PicturesComeFromThePackageOnly)
     EXPECT_DOUBLE_EQ(picture->m_dCrop[0], 0.25);
     auto* outside = static_cast<CImageObject*>(frames[1]);
     EXPECT_EQ(outside->m_nRawID, 0) << "an external target is never opened";
+    // Shapes filled with the picture stay their shapes, filled with it (they became picture
+    // rectangles).
+    const struct {
+        int shapeType;
+        bool tiled;
+    } filled[] = {{1, false}, {3, true}, {5, false}};
+    for (size_t i = 0; i < std::size(filled); ++i) {
+        SCOPED_TRACE(i);
+        const auto* shape = dynamic_cast<const CImageObject*>(frames[3 + i]);
+        ASSERT_NE(shape, nullptr) << "the fill's picture is the frame's";
+        EXPECT_EQ(shape->m_nType, CFrame::kTextBox);
+        EXPECT_FALSE(shape->isPictureFrame());
+        ASSERT_NE(shape->getShape(), nullptr);
+        EXPECT_EQ(shape->getShape()->shapeType, filled[i].shapeType);
+        EXPECT_EQ(shape->getShape()->m_Brush.m_nFillType, CBrushObj::kFillByContext);
+        EXPECT_GT(shape->m_nRawID, 0) << "the package's entry is the fill's picture";
+        EXPECT_EQ((shape->m_nImageFlags & CImageObject::kTiled) != 0, filled[i].tiled);
+    }
+}
+
+// A shape's line is VML's 0.75 pt where the shape names no weight (it was 0.25 pt), else
+// the weight it names; in twips.
+TEST_F(DocxVmlOpen, ALineWithoutAWeightIsThreeQuartersOfAPoint)
+{
+    const std::string body = Pict("<v:rect style='width:50pt;height:40pt'/>") +
+                             Pict("<v:rect style='width:50pt;height:40pt' strokecolor='red'/>") +
+                             Pict("<v:oval style='width:50pt;height:40pt'><v:stroke dashstyle='dash'/></v:oval>") +
+                             Pict("<v:rect style='width:50pt;height:40pt' strokeweight='2pt'/>");
+    ASSERT_EQ(Open(MakeRawDocx("weights.docx", body), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 4u);
+    constexpr int32_t kWidths[] = {15, 15, 15, 40};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(frames[i]->getShape(), nullptr);
+        EXPECT_EQ(frames[i]->getShape()->m_Pen.m_nWidth, kWidths[i]);
+    }
 }
 
 // A picture in a header names its relationship in the header's own list: the same picture
@@ -629,8 +701,9 @@ TEST_F(DocxVmlOpen, AHeaderPictureComesFromTheHeadersRelationships)
         frames.push_back(f);
     }
     for (size_t i = 0; i < frames.size(); ++i) {
-        if (frames[i]->m_nType == CFrame::kRect && frames[i]->getShape() != nullptr) {
-            pictures.push_back(static_cast<CImageObject*>(frames[i]));
+        if (auto* picture = dynamic_cast<CImageObject*>(frames[i]);
+            picture != nullptr && picture->getShape() != nullptr) {
+            pictures.push_back(picture);
         }
         if (CFrameList* children = frames[i]->getChildList()) {
             for (CFrame* c = children->getFirst(); c != nullptr; c = children->getNext(c)) {
@@ -638,7 +711,7 @@ TEST_F(DocxVmlOpen, AHeaderPictureComesFromTheHeadersRelationships)
             }
         }
     }
-    ASSERT_EQ(pictures.size(), 3u) << "a rectangle filled with a picture is a picture frame";
+    ASSERT_EQ(pictures.size(), 3u) << "two picture frames and a rectangle filled with the picture";
     for (CImageObject* picture : pictures) {
         EXPECT_GT(picture->m_nRawID, 0) << "the header's own relationship names the picture";
     }

@@ -773,6 +773,8 @@ void ApplyShadow(Target& t)
     if (shadow->m_nShadowType == CShadowObj::kShadowNone) {
         shadow->m_nShadowType = CShadowObj::kShadowOffset;
     }
+    // The offset the shadow is drawn at, from the imported one's direction.
+    shadow->setShadowKind();
     delete t.attribute->m_pShadow;
     t.attribute->m_pShadow = shadow.release();
 }

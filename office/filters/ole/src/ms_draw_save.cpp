@@ -18,6 +18,7 @@
 #include "rt/thread_manager.h"
 #include "wordproc/doc_images.h"
 #include "wordproc/fennik_image.h"
+#include "wordproc/save_files.h"
 
 namespace {
 
@@ -206,42 +207,12 @@ int copyOriginalData(SvStream* in, BDataStream* out)
 
 int copyOrgFile(const BString& source, const BString& target, const BString& temporary)
 {
-    TqFILE* in = TqFileOpen(source.latin1(), "rb", 0);
-    if (in == nullptr) {
-        return -17;
+    switch (save_files::copyOrgFile(source.latin1(), temporary.latin1(), target.latin1())) {
+        case save_files::CopyResult::kCopied: return 1;
+        case save_files::CopyResult::kNoTemporary: return -16;
+        case save_files::CopyResult::kNoMemory: return -1;
+        case save_files::CopyResult::kNoSource:
+        case save_files::CopyResult::kFailed: break;
     }
-    TqFILE* out = TqFileOpen(temporary.latin1(), "wb", 0);
-    if (out == nullptr) {
-        TqFileClose(in);
-        return -16;
-    }
-    TqPoolBlock buffer(TqMalloc(static_cast<int>(kCopyBlock)));
-    int status = buffer.get() != nullptr ? 1 : -1;
-    // The copy is whole only at the source's size: a read that stops short is a failure.
-    int left = -1;
-    if (status == 1 && (TqFileSeek(in, 0, 2) != 0 || (left = TqFileTell(in)) < 0 || TqFileSeek(in, 0, 0) != 0)) {
-        status = -17;
-    }
-    while (status == 1 && left > 0) {
-        const int want = left < static_cast<int>(kCopyBlock) ? left : static_cast<int>(kCopyBlock);
-        const int got = TqFileRead(in, buffer.get(), want);
-        if (got <= 0 || TqFileWrite(out, buffer.get(), got) != got) {
-            status = -17;
-            break;
-        }
-        left -= got;
-    }
-    if (status == 1 && TqFileSync(out) != 0) {
-        status = -17;
-    }
-    TqFileClose(in);
-    TqFileClose(out);
-    // The target is replaced only by the rename: until it succeeds it stays as it was.
-    if (status == 1 && TqReplaceFile(temporary.latin1(), target.latin1()) != 0) {
-        status = -17;
-    }
-    if (status != 1) {
-        TqFileRemove(temporary.latin1());
-    }
-    return status;
+    return -17;
 }

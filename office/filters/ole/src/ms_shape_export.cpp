@@ -1,6 +1,8 @@
 // A frame of the editable document as a drawing property table: the inverse of the
 // import's mapping wherever the format lets the value come back as it was written.
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "ms_draw_mapping.h"
@@ -8,6 +10,7 @@
 #include "wordproc/char_set.h"
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/draw_arrow.h"
+#include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
@@ -163,7 +166,8 @@ int CMSShapeProperty::saveTransform(const CGrapAtt& attribute)
 
 int CMSShapeProperty::saveTextBoxAttributes(CFrame* frame)
 {
-    int ok = AddData(128, 0, 0, std::rand());
+    // The text id names the shape's text to a reader: the caller's when it gives one.
+    int ok = AddData(128, 0, 0, m_nTextId != 0 ? static_cast<int>(m_nTextId) : std::rand());
     const bool wideKind = m_nDocKind == 11 || m_nDocKind == 20;
     const int32_t sideDefault = wideKind ? 144 : 142;
     const int32_t endDefault = wideKind ? 72 : 74;
@@ -183,7 +187,10 @@ int CMSShapeProperty::saveTextBoxAttributes(CFrame* frame)
         ok &= AddData(136, 0, 0, 1);
     }
     if (WrapsInShape(*frame)) {
-        ok &= AddData(191, 0, 0, 0x20012);
+        // The shape grows to its text only when the frame does: a box of a fixed height
+        // read as growing would shrink to its one line.
+        constexpr int kFitShapeToText = 0x2;
+        ok &= AddData(191, 0, 0, frame->heightFollowsText() ? 0x20012 : 0x20012 & ~kFitShapeToText);
     }
     return ok;
 }
@@ -205,7 +212,11 @@ int CMSShapeProperty::saveImageCrop(const CImageObject* image)
 int CMSShapeProperty::saveShapeBlipAttributes(CImageObject* image)
 {
     int ok = saveImageCrop(image);
-    ok &= AddData(260, 1, 0, image->m_settings.pictureId);
+    // A reader takes a picture id of 0 for the store's first picture: a frame without one
+    // names none.
+    if (image->m_settings.pictureId > 0) {
+        ok &= AddData(260, 1, 0, image->m_settings.pictureId);
+    }
     const std::vector<uint8_t> name = Utf16Of(image->getImageName());
     ok &= AddComplex(261, 0, name.data(), static_cast<uint32_t>(name.size()));
     const CPictureSettings& settings = image->m_settings;
@@ -428,7 +439,8 @@ int CMSShapeProperty::saveShapeFillStyleAttributes(CFrame* frame, const CGrapAtt
             ok &= saveImageCrop(image);
         }
         ok &= AddData(387, 0, 0, static_cast<int>(brush.m_nBackColor));
-        ok &= AddData(390, 1, 0, image != nullptr ? image->m_settings.pictureId : 0);
+        const int32_t own = image != nullptr ? image->m_settings.pictureId : 0;
+        ok &= AddData(390, 1, 0, m_nFillPictureId != 0 ? m_nFillPictureId : own);
     }
     return ok & AddData(447, 0, 0, picture ? 0x500050 : 0x100010);
 }
@@ -517,7 +529,12 @@ int CMSShapeProperty::saveGroupShapeAttributes(CFrame* frame)
 
 int CMSShapeProperty::savePlacement(CFrame* frame)
 {
-    static constexpr int kRelation[4] = {1, 0, 2, 3};
+    // The frame's references (page, margin, paragraph, line, column) as the relations'
+    // numbers (margin 0, page 1, column or paragraph 2, character or line 3).
+    static constexpr int kRelation[] = {1, 0, 2, 3, 2};
+    const auto relationOf = [](uint8_t reference) {
+        return kRelation[std::min<size_t>(reference, std::size(kRelation) - 1)];
+    };
     int ok = 1;
     if ((frame->m_flags[0] & kBehindTextBit) != 0) {
         ok &= AddData(959, 0, 0, 0x200020);
@@ -531,8 +548,8 @@ int CMSShapeProperty::savePlacement(CFrame* frame)
         ok &= AddData(959, 0, 0, 0x2000000);
         ok &= AddData(1343, 0, 0, 0x10001);
     } else {
-        ok &= AddData(912, 0, 0, kRelation[frame->m_nHorzRel & 3]);
-        ok &= AddData(914, 0, 0, kRelation[frame->m_nVertRel & 3]);
+        ok &= AddData(912, 0, 0, relationOf(frame->m_nHorzRel));
+        ok &= AddData(914, 0, 0, relationOf(frame->m_nVertRel));
     }
     return ok;
 }
@@ -542,6 +559,13 @@ uint32_t CMSShapeProperty::getShapeFlipFlags(CFrame* frame)
     const CGrapAtt* attribute = frame != nullptr ? msdraw::AttributeObjectOf(*frame) : nullptr;
     if (attribute == nullptr) {
         return 0;
+    }
+    // A line record runs from its box's top left to its bottom right: a line of two points
+    // of its own goes the other way on each axis where its end lies before its start.
+    const auto* line = frame->m_nType == CFrame::kLine ? dynamic_cast<const CDrawLine*>(frame->getDrawObj()) : nullptr;
+    if (line != nullptr && (line->m_ptStart.x != line->m_ptEnd.x || line->m_ptStart.y != line->m_ptEnd.y)) {
+        return (line->m_ptEnd.y < line->m_ptStart.y ? kShapeFlipV : 0u) |
+               (line->m_ptEnd.x < line->m_ptStart.x ? kShapeFlipH : 0u);
     }
     return (attribute->m_bFlip1 != 0 ? kShapeFlipV : 0u) | (attribute->m_bFlip2 != 0 ? kShapeFlipH : 0u);
 }

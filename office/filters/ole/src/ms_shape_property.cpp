@@ -123,6 +123,16 @@ const uint8_t* CMSShapeProperty::complexOf(const _FOPTE& entry, uint32_t& length
     return length > 0 ? m_complex.at(entry.complexOffset) : nullptr;
 }
 
+const _FOPTE* CMSShapeProperty::first() const
+{
+    for (const BArray<_FOPTE>* set : m_pSets) {
+        if (set != nullptr && set->count() > 0) {
+            return set->at(0);
+        }
+    }
+    return nullptr;
+}
+
 const _FOPTE* CMSShapeProperty::find(uint16_t propertyId) const
 {
     const BArray<_FOPTE>* set = m_pSets[PropertySetOf(propertyId)];

@@ -263,6 +263,45 @@ TEST_F(DrawingMapping, MarksAndKeptGeometryShapeTheExport)
     EXPECT_EQ(out.convertZadDrawToMsDraw(frame.get(), hasText, 0), 0);
 }
 
+// A floating frame's references (page, margin, paragraph, line, column) written as the
+// relations readers place it by: the column's was written as the page's, and a reader moved
+// the frame across the page by the margin.
+TEST_F(DrawingMapping, AFramesReferencesAreWrittenAsTheirRelations)
+{
+    constexpr struct {
+        uint8_t reference;
+        int32_t relation;
+    } kCases[] = {{0, 1}, {1, 0}, {2, 2}, {3, 3}, {4, 2}, {9, 2}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(int{c.reference});
+        std::unique_ptr<CFrame> frame(NewFrame(CFrame::kTextBox, 1));
+        frame->m_nHorzRel = frame->m_nVertRel = c.reference;
+        const std::unique_ptr<CMSShapeProperty> out = Exported(*frame);
+        for (uint16_t id : {912, 914}) {
+            const _FOPTE* relation = out->find(id);
+            ASSERT_NE(relation, nullptr) << id;
+            EXPECT_EQ(relation->value, c.relation) << id;
+        }
+    }
+}
+
+// A text box grows to its text only when its frame does: one of a fixed height written as
+// growing was shrunk by a reader to its one line.
+TEST_F(DrawingMapping, ATextBoxFitsItsShapeToItsTextOnlyWhenItsFrameGrows)
+{
+    constexpr uint8_t kHeightFollowsText = 0x10;
+    for (const bool grows : {false, true}) {
+        std::unique_ptr<CFrame> frame(NewFrame(CFrame::kTextBox, 1));
+        frame->m_flags[1] = static_cast<uint8_t>(grows ? frame->m_flags[1] | kHeightFollowsText
+                                                       : frame->m_flags[1] & ~kHeightFollowsText);
+        frame->setShape(nullptr);
+        const std::unique_ptr<CMSShapeProperty> out = Exported(*frame);
+        const _FOPTE* flags = out->find(191);
+        ASSERT_NE(flags, nullptr) << "grows " << grows;
+        EXPECT_EQ(flags->value, grows ? 0x20012 : 0x20010) << "the fit bit with its use bit";
+    }
+}
+
 TEST_F(DrawingMapping, ContrastComesBackAsItWasRead)
 {
     // Every contrast the import gives (positive ones are even) is written so that it reads

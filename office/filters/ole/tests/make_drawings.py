@@ -14,7 +14,9 @@ star; and two PNG pictures, one floating, one inline) from a flat OpenDocument t
                             a record: "blip BTWIN32 SIZE FODELAY", "shape SPID TYPE FLAGS
                             PARENT" (PARENT the spid of the group shape it belongs to, 0 at
                             the top), "prop SPID ID VALUE" for each primary property entry.
-and FOLDER/picture.doc, the first picture twice on a page of its own, at the top with
+FOLDER/boxes.doc, text boxes: a frame's text box of two paragraphs, a rectangle holding a
+line of text and a group of a text box and an ellipse, on pages coloured #ccffee (which
+LibreOffice saves as a background shape); and FOLDER/picture.doc, the first picture twice on a page of its own, at the top with
 contrast 30 % and brightness -20 %, below without settings, with
   FOLDER/picture.dgg, FOLDER/picture.wordstream   as above
   FOLDER/picture.judge      LibreOffice's drawing of that .doc (its PDF, rendered by
@@ -112,6 +114,44 @@ def document():
   <draw:frame text:anchor-type="as-char" svg:width="2cm" svg:height="2cm"><draw:image>
    <office:binary-data>{pictures[1]}</office:binary-data></draw:image></draw:frame>
  </text:p>
+</office:text></office:body></office:document>
+"""
+
+
+def boxes_document():
+    """Text boxes: a frame's, a rectangle's text, and one in a group beside an ellipse, on
+    coloured pages."""
+    return f"""{PROLOGUE}
+<office:automatic-styles>
+ <style:page-layout style:name="coloured"><style:page-layout-properties fo:background-color="#ccffee"/>
+ </style:page-layout>
+ <style:style style:name="box" style:family="graphic">
+  <style:graphic-properties draw:fill="solid" draw:fill-color="#ffee99" svg:stroke-color="#000000"
+   svg:stroke-width="0.03cm" style:wrap="parallel"/>
+ </style:style>
+ <style:style style:name="blue" style:family="graphic">
+  <style:graphic-properties draw:fill="solid" draw:fill-color="#3366cc" svg:stroke-color="#003300"
+   svg:stroke-width="0.05cm" style:wrap="none" style:run-through="background"/>
+ </style:style>
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="coloured"/>
+</office:master-styles>
+<office:body><office:text>
+ <text:p>Text boxes.
+  <draw:frame draw:style-name="box" text:anchor-type="paragraph" svg:x="1cm" svg:y="1cm" svg:width="6cm"
+   svg:height="3cm"><draw:text-box><text:p>First box line one.</text:p><text:p>Second line of the box.</text:p>
+   </draw:text-box></draw:frame>
+  <draw:rect draw:style-name="box" text:anchor-type="paragraph" svg:x="9cm" svg:y="1cm" svg:width="5cm"
+   svg:height="3cm"><text:p>Text in a rectangle.</text:p></draw:rect>
+ </text:p>
+ <text:p>A group with text.
+  <draw:g text:anchor-type="paragraph">
+   <draw:rect draw:style-name="box" svg:x="1cm" svg:y="6cm" svg:width="5cm" svg:height="2cm">
+    <text:p>Grouped words.</text:p></draw:rect>
+   <draw:ellipse draw:style-name="blue" svg:x="7cm" svg:y="6cm" svg:width="3cm" svg:height="2cm"/>
+  </draw:g>
+ </text:p>
+ <text:p>After the boxes.</text:p>
 </office:text></office:body></office:document>
 """
 
@@ -274,12 +314,13 @@ def main():
         subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "doc",
                         "--outdir", folder, source], check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=180)
-        source = os.path.join(work, "picture.fodt")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(picture_document())
-        subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "doc",
-                        "--outdir", folder, source], check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=180)
+        for name, text in (("picture", picture_document()), ("boxes", boxes_document())):
+            source = os.path.join(work, name + ".fodt")
+            with open(source, "w", encoding="utf-8") as f:
+                f.write(text)
+            subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "doc",
+                            "--outdir", folder, source], check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=180)
         adjusted, plain = drawn_means(folder, work, profile)
     data = streams(folder, "drawings", with_data=True)
     with open(os.path.join(folder, "drawings.judge"), "w") as f:

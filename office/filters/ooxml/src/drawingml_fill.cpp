@@ -62,6 +62,16 @@ int32_t FennikGetPatternIndex(const char* name)
     return -1;
 }
 
+const char* FennikGetPatternName(int32_t index)
+{
+    for (const PatternName& entry : Pattern_Map) {
+        if (entry.index == index) {
+            return entry.name;
+        }
+    }
+    return nullptr;
+}
+
 BCOfficeXFillStyle* FennikOfficeXMakeFillStyle(FennikPackage* package, TQ_XML_Parser_Callback_Info* info)
 {
     const char* name = trimNamespace(info->element->name);

@@ -248,3 +248,18 @@ int16_t FennikOfficeXPresetShapeNumber(const char* name)
     const PresetRow* found = FindSortedName(ShapeType_Map, name);
     return found != nullptr ? found->number : 1;
 }
+
+const char* FennikOfficeXPresetShapeName(int16_t number)
+{
+    // Several names share a number (the chart marks and "rect" all 1, "line" and "lineInv"
+    // 20): the first row wins, but a rectangle is always "rect".
+    if (number == 1) {
+        return "rect";
+    }
+    for (const PresetRow& row : ShapeType_Map) {
+        if (row.number == number) {
+            return row.name;
+        }
+    }
+    return nullptr;
+}

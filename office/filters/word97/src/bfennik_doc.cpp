@@ -33,6 +33,8 @@ constexpr uint16_t kNoteMark = 2;
 constexpr uint16_t kColumnBreak = 14;
 constexpr uint16_t kLineBreak = 11;
 constexpr uint16_t kReplacement = 0xFFFD;
+// The record kind of a numbering of a level an item (an outline), beside the single bullets.
+constexpr uint8_t kOutlineRecord = 11;
 constexpr int32_t kSmallestPage = 720;
 constexpr int32_t kLargestPage = 31680;
 
@@ -450,6 +452,17 @@ void BFennikDoc::createStyleAttArray()
         convertTextAtt(converted.text.att, chp);
         doc.styleAttArray.addAttr(converted);
     }
+    // Each style's base and next style, once all of them have their numbers.
+    for (const auto& style : reader.styleList()) {
+        CStyleAtt* held = style->chp != nullptr ? doc.styleAttArray.getAtt(Units(style->name)) : nullptr;
+        if (held == nullptr) {
+            continue;
+        }
+        const int base = getStyleID(style->istdBase);
+        const int next = getStyleID(style->istdNext);
+        held->baseStyleNo = base > 0 ? base : held->styleNo;
+        held->nextStyleNo = next > 0 ? next : held->styleNo;
+    }
 }
 
 HostFontLines BFennikDoc::fontLineHeight(int16_t ftc)
@@ -604,18 +617,18 @@ int BFennikDoc::bulletRecordOf(const LSTF& list, size_t listIndex, const CParaAt
     if (listBullets[listIndex] != 0) {
         return listBullets[listIndex];
     }
-    // A list of bullets (its first level one) is a bullet record of one item; any other a
-    // numbering of an item a level.
-    const bool bullets = list.levels[0].nfc == LVLF::kBullet;
+    // A numbering of an item a level, a list of bullets too: a record of one bullet item
+    // would be a bullet of the viewer's own, whose mark the text's readers pass over and
+    // whose deeper levels would be lost.
     CBullet bullet;
-    bullet.typeCode = bullets ? 1 : 11;
+    bullet.typeCode = kOutlineRecord;
     bullet.applyFlags = 19;
     if (const CTextAtt* att = doc.textAttArray.getAttr(attId); att != nullptr) {
         bullet.att = *att;
         bullet.setHanFaceName(FaceName(doc.fontArray.getFaceName(att->hanFontId)));
         bullet.setEngFaceName(FaceName(doc.fontArray.getFaceName(att->engFontId)));
     }
-    for (size_t i = 0; i < (bullets ? 1 : list.levels.size()); ++i) {
+    for (size_t i = 0; i < list.levels.size(); ++i) {
         const LVLF& level = list.levels[i];
         PAP levelPap;
         w97::WalkSprms(level.papx(), [&](uint16_t opcode, const W97Bytes& operand) {
@@ -647,6 +660,20 @@ int BFennikDoc::bulletRecordOf(const LSTF& list, size_t listIndex, const CParaAt
         }
         if (bullet.addBulletItem(item.get()) != 0) {
             item.release();
+        }
+    }
+    // A list of one level numbers with it at every depth: the record holds all nine.
+    const CBulletItem* first = bullet.getBulletItem(0);
+    for (int depth = 1; first != nullptr && depth < CBullet::kLevels; ++depth) {
+        if (bullet.getBulletItem(depth) != nullptr) {
+            continue;
+        }
+        std::unique_ptr<CBulletItem> copy(new (std::nothrow) CBulletItem(*first));
+        if (copy == nullptr) {
+            return 0;
+        }
+        if (bullet.addBulletItem(copy.get()) != 0) {
+            copy.release();
         }
     }
     const int id = doc.bulletArray.getAttrID(bullet);
@@ -967,6 +994,7 @@ int BFennikDoc::convert(int pageLimit)
         if (!setFirstPage() || !createBookmarks() || !createPageFurniture()) {
             return 0;
         }
+        createPageBackground();
     } else {
         estimatedPages = std::max<int32_t>(1, static_cast<int32_t>(doc.bodyPages.count()));
         runningHeight = 0;

@@ -1,18 +1,14 @@
-// The builder's drawings: anchored shapes found by their anchors (the frames of their
-// shapes come with the Office drawing records' reader), and inline pictures: Word's picture character (1) with its
-// run's picture location, the picture's record in the "Data" stream read by the document's picture record reader into
-// the document's picture table, and a picture frame standing in the line as a character.
+// The builder's pictures: inline pictures, Word's picture character (1) with its run's
+// picture location, the picture's record in the "Data" stream read by the document's picture
+// record reader into the document's picture table and a picture frame standing in the line
+// as a character; a drawing's picture registered the same way; and frames anchored in lines.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 
 #include "cfb/ole_stream.h"
 #include "ebase/tq_alloc.h"
-#include "ole/ms_draw_manager.h"
 #include "word97/bfennik_doc.h"
-#include "wordproc/drawing/draw_ellipse.h"
-#include "wordproc/drawing/draw_line.h"
-#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/picture_record.h"
 #include "wordproc/drawing/shape.h"
@@ -26,76 +22,6 @@ constexpr int kRectangle = 1;
 // A frame standing in its line as a character.
 constexpr uint8_t kAnchorBits = 0x03;
 constexpr uint8_t kInline = 1;
-// Shape types of the drawing records.
-constexpr int16_t kShapeEllipse = 3;
-constexpr int16_t kShapeLine = 20;
-constexpr int16_t kShapeConnector = 32;
-constexpr int16_t kShapePicture = 75;
-constexpr int16_t kLastShapeType = 203;
-// FSPA placement: relative to the page (bx, by); wrapping (wr) none, in front of the text.
-constexpr uint8_t kRelativeToPage = 1;
-// The layout's references (page, margin, paragraph, line, column) of bx's margin, page and
-// column, and of by's margin, page and paragraph.
-constexpr uint8_t kHorizontalReference[] = {1, 0, 4, 4};
-constexpr uint8_t kVerticalReference[] = {1, 0, 2, 2};
-constexpr uint8_t kWrapNone = 3;
-constexpr uint8_t kBehindTextBit = 0x02;  // m_flags[0]
-constexpr uint8_t kWrapBits = 0x30;       // m_flags[0]: 0 none, 1 around, 2 above and below
-
-// The frame's wrap of an anchor's wr: above and below (1), none (3), around (2, 4, 5); -1
-// for a wrap the frame keeps.
-int FrameWrapOf(uint8_t wr)
-{
-    switch (wr) {
-        case 1: return 2;
-        case kWrapNone: return 0;
-        case 2:
-        case 4:
-        case 5: return 1;
-        default: return -1;
-    }
-}
-
-// An empty frame of the kind the shape draws as: a line, an ellipse, a rectangle, a picture
-// frame, or any other geometry as the engine's shape of that type. Null for a type past the
-// drawing records' own or when memory is short.
-std::unique_ptr<CFrame> NewShapeFrame(int16_t type, const BRect& rect, bool& memoryShort)
-{
-    if (type <= 0 || type > kLastShapeType) {
-        return nullptr;
-    }
-    std::unique_ptr<CFrame> frame(type == kShapePicture ? new CImageObject() : new CFrame());
-    if (frame == nullptr) {
-        memoryShort = true;
-        return nullptr;
-    }
-    frame->m_rcFrame = rect;
-    bool made = true;
-    if (type == kShapeLine || type == kShapeConnector) {
-        frame->m_nType = CFrame::kLine;
-        frame->setDrawObj(new CDrawLine());
-        made = frame->getDrawObj() != nullptr;
-    } else if (type == kShapeEllipse) {
-        frame->m_nType = CFrame::kEllipse;
-        frame->setDrawObj(new CDrawEllipse());
-        made = frame->getDrawObj() != nullptr;
-    } else if (type == kRectangle || type == kShapePicture) {
-        // A picture frame is a rectangle around its picture.
-        frame->m_nType = CFrame::kRect;
-        frame->setDrawObj(new CDrawRoundRect());
-        made = frame->getDrawObj() != nullptr;
-    } else {
-        frame->m_nType = CFrame::kTextBox;
-        CShape* shape = CShape::createShape(type, rect, false, false);
-        made = shape != nullptr;
-        frame->setShape(shape);
-    }
-    if (!made) {
-        memoryShort = true;
-        return nullptr;
-    }
-    return frame;
-}
 
 }  // namespace
 
@@ -132,58 +58,6 @@ bool BFennikDoc::createAnchorDrawing(const CHP& chp)
         return false;
     }
     paraLargest = std::max<int32_t>(paraLargest, pic.height() / 10);
-    return true;
-}
-
-bool BFennikDoc::createDrawing(uint32_t at)
-{
-    CFSPA anchor;
-    CMSShape* shape = nullptr;
-    if (!reader.drawingAt(inHeader ? at - std::min(at, reader.headerBase()) : at, inHeader, anchor, shape)) {
-        return false;
-    }
-    if (shape->isGroup()) {
-        return false;  // groups' members are not placed yet
-    }
-    return placeDrawing(anchor, *shape);
-}
-
-bool BFennikDoc::placeDrawing(const CFSPA& anchor, CMSShape& shape)
-{
-    const SEP& sep = context.currentSep;
-    // The anchor's rectangle on the page, from the margins unless it is the page's; the
-    // layout moves a paragraph's to its paragraph by the offsets.
-    const int32_t left = anchor.xaLeft + (anchor.bx == kRelativeToPage ? 0 : sep.dxaLeft + sep.dzaGutter);
-    const int32_t top = anchor.yaTop + (anchor.by == kRelativeToPage ? 0 : sep.dyaTop);
-    const BRect rect(left, top, left + std::max(anchor.xaRight - anchor.xaLeft, 1),
-                     top + std::max(anchor.yaBottom - anchor.yaTop, 1));
-    std::unique_ptr<CFrame> frame = NewShapeFrame(shape.m_nType, rect, memoryShort);
-    if (frame == nullptr) {
-        return false;
-    }
-    CMSDrawManager& drawings = *reader.drawingManager();
-    const uint32_t picturesBefore = drawings.m_pictures.count();
-    if (drawings.setDrawAttribute(frame.get(), &shape, context.wordDocumentStream) == 0) {
-        return false;
-    }
-    frame->m_rcFrame = rect;
-    frame->m_flags[1] = static_cast<uint8_t>(frame->m_flags[1] & ~kAnchorBits);
-    frame->m_nHorzRel = kHorizontalReference[anchor.bx & 3];
-    frame->m_nVertRel = kVerticalReference[anchor.by & 3];
-    frame->m_nOffsetX = anchor.xaLeft;
-    frame->m_nOffsetY = anchor.yaTop;
-    if (const int wrap = FrameWrapOf(anchor.wr); wrap >= 0) {
-        frame->m_flags[0] = static_cast<uint8_t>((frame->m_flags[0] & ~kWrapBits) | (wrap << 4));
-    }
-    if (anchor.fBelowText != 0 || (anchor.wr == kWrapNone && (inHeader || anchor.fHdr != 0))) {
-        frame->m_flags[0] |= kBehindTextBit;
-    }
-    if (drawings.m_pictures.count() > picturesBefore && !registerPicture(*drawings.m_pictures[picturesBefore])) {
-        return false;
-    }
-    if (!anchorFrame(std::move(frame))) {
-        return false;
-    }
     return true;
 }
 
@@ -224,6 +98,8 @@ bool BFennikDoc::registerPicture(CImageObject& image)
     }
     image.m_nRawID = static_cast<uint16_t>(id);
     image.m_nOpenType = type;
-    image.m_flags[1] |= CImageObject::kPictureFrameBit;
+    if (image.getShape() == nullptr) {
+        image.m_flags[1] |= CImageObject::kPictureFrameBit;  // a shape filled with it stays the shape
+    }
     return true;
 }

@@ -328,12 +328,38 @@ bool DOvizDoc::readTextBoxInfo()
         for (size_t i = 0; i <= n && n > 0; ++i) {
             textBoxCps[kind].push_back(plc.u32(4 * i));
         }
-        for (size_t i = 0; i < n; ++i) {
+        // Out of order, the rest would make stories over the others'.
+        textBoxCps[kind].erase(std::is_sorted_until(textBoxCps[kind].begin(), textBoxCps[kind].end()),
+                               textBoxCps[kind].end());
+        for (size_t i = 0; i + 1 < textBoxCps[kind].size(); ++i) {
             FTXBXS box;
             box.setData(plc, 4 * (n + 1) + FTXBXS::kSize * i);
             textBoxes[kind].push_back(box);
         }
     }
+    return true;
+}
+
+bool DOvizDoc::textBoxStory(bool header, int32_t spid, uint32_t& start, uint32_t& end) const
+{
+    const std::vector<FTXBXS>& boxes = textBoxes[header ? 1 : 0];
+    const std::vector<uint32_t>& cps = textBoxCps[header ? 1 : 0];
+    const auto box = std::find_if(boxes.begin(), boxes.end(), [spid](const FTXBXS& b) { return b.lid == spid; });
+    if (spid == 0 || box == boxes.end()) {
+        return false;
+    }
+    // The text boxes' story follows the endnotes; the headers' text boxes follow it.
+    const uint64_t base = uint64_t{fib.ccpText} + fib.ccpFtn + fib.ccpHdd + fib.ccpMcr + fib.ccpAtn + fib.ccpEdn +
+                          (header ? fib.ccpTxbx : 0);
+    const uint32_t length = header ? fib.ccpHdrTxbx : fib.ccpTxbx;
+    const auto index = static_cast<size_t>(box - boxes.begin());
+    const uint32_t from = std::min(cps[index], length);
+    const uint32_t to = std::min(cps[index + 1], length);
+    if (to <= from || base + to > UINT32_MAX) {
+        return false;
+    }
+    start = static_cast<uint32_t>(base + from);
+    end = static_cast<uint32_t>(base + to);
     return true;
 }
 

@@ -45,6 +45,35 @@ int LVLF::setData(const W97Bytes& bytes, size_t& position, size_t end)
     return static_cast<int>(numberText.size());
 }
 
+size_t LVLF::writeData(std::string& out) const
+{
+    const size_t before = out.size();
+    const auto add = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+        }
+    };
+    add(static_cast<uint32_t>(iStartAt), 4);
+    add(nfc, 1);
+    add(flags, 1);
+    for (uint8_t at : rgbxchNums) {
+        add(at, 1);
+    }
+    add(ixchFollow, 1);
+    add(static_cast<uint32_t>(dxaSpace), 4);
+    add(static_cast<uint32_t>(dxaIndent), 4);
+    add(static_cast<uint32_t>(grpprlChpx.size()), 1);
+    add(static_cast<uint32_t>(grpprlPapx.size()), 1);
+    add(reserved, 2);
+    out.append(grpprlPapx.begin(), grpprlPapx.end());
+    out.append(grpprlChpx.begin(), grpprlChpx.end());
+    add(static_cast<uint32_t>(numberText.size()), 2);
+    for (char16_t c : numberText) {
+        add(c, 2);
+    }
+    return out.size() - before;
+}
+
 void LSTF::setData(const W97Bytes& bytes, size_t& position)
 {
     lsid = bytes.u32(position);

@@ -11,6 +11,7 @@
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "word97/word97_bytes.h"
+#include "word97/word97_lists.h"
 #include "word97/word97_sprms.h"
 #include "word97/word97_writer.h"
 #include "wordproc/bookmark.h"
@@ -74,15 +75,6 @@ uint8_t WordJc(int alignment)
     return alignment >= 0 && alignment < 5 ? kJc[alignment] : 0;
 }
 
-std::u16string Text(const BString& s)
-{
-    std::u16string out;
-    for (uint32_t i = 0; i < s.length(); ++i) {
-        out.push_back(static_cast<char16_t>(s.at(i).unicode));
-    }
-    return out;
-}
-
 // The engine's number styles as Word's number formats.
 uint32_t NumberFormat(uint16_t type)
 {
@@ -120,6 +112,15 @@ int32_t PieceOrigin(CBTable* piece)
 
 }  // namespace
 
+std::u16string w97::Text(const BString& s)
+{
+    std::u16string out;
+    for (uint32_t i = 0; i < s.length(); ++i) {
+        out.push_back(static_cast<char16_t>(s.at(i).unicode));
+    }
+    return out;
+}
+
 void CNodeArray::Append(int32_t textAtt, uint8_t kind, uint32_t location)
 {
     if (!list.empty() && kind == CNode::kText && list.back().kind == CNode::kText && list.back().textAtt == textAtt) {
@@ -135,6 +136,8 @@ CFldArray& DOvizWriter::storyFields()
         case kFootnotes: return sfc->fieldsFtn;
         case kHeaders: return sfc->fieldsHdr;
         case kEndnotes: return sfc->fieldsEdn;
+        case kTextBoxes: return sfc->mainDrawings.fields;
+        case kHeaderTextBoxes: return sfc->headerDrawings.fields;
         default: return sfc->fieldsMain;
     }
 }
@@ -177,11 +180,9 @@ void DOvizWriter::appendField(const std::u16string& instruction, int32_t textAtt
     appendChar(kFieldSeparatorChar, textAtt, CNode::kSpecial);
 }
 
-std::string DOvizWriter::papxOf(const CLine* line, const CLine* listed, int depth)
+std::string DOvizWriter::paraSprms(const CParaAtt* att)
 {
     std::string g;
-    w97::Add16(g, 0);  // istd: Normal
-    const CParaAtt* att = doc.paraAttArray.getAttr(line != nullptr ? line->m_nParaAttrID : 0);
     w97::AddSprm(g, w97::sprmPJc80, WordJc(att->alignment()));
     if (att->isRtl()) {
         w97::AddSprm(g, kSprmPFBiDi, 1);
@@ -235,6 +236,14 @@ std::string DOvizWriter::papxOf(const CLine* line, const CLine* listed, int dept
         }
         w97::AddSprmBytes(g, w97::sprmPChgTabsPapx, operand);
     }
+    return g;
+}
+
+std::string DOvizWriter::papxOf(const CLine* line, const CLine* listed, int depth)
+{
+    std::string g;
+    w97::Add16(g, line != nullptr ? istdOf(line->m_nStyleID) : 0);
+    g += paraSprms(doc.paraAttArray.getAttr(line != nullptr ? line->m_nParaAttrID : 0));
     if (listed != nullptr && listed->m_nBulletID > 0) {
         const int list = listIndexOf(*listed);
         if (list > 0) {
@@ -249,18 +258,35 @@ std::string DOvizWriter::papxOf(const CLine* line, const CLine* listed, int dept
     return g;
 }
 
-std::string DOvizWriter::chpxOf(const CNode& run)
+uint32_t DOvizWriter::fontIndex(int fontId)
 {
-    const CTextAtt* att = doc.textAttArray.getAttr(run.textAtt);
+    const auto at = std::find(fonts.begin(), fonts.end(), fontId);
+    if (at != fonts.end()) {
+        return static_cast<uint32_t>(at - fonts.begin());
+    }
+    fonts.push_back(fontId);
+    return static_cast<uint32_t>(fonts.size() - 1);
+}
+
+std::string DOvizWriter::ConvertBullet(const CBullet* bullet)
+{
     std::string g;
-    const auto fontIndex = [&](int id) {
-        const auto at = std::find(fonts.begin(), fonts.end(), id);
-        if (at != fonts.end()) {
-            return static_cast<uint32_t>(at - fonts.begin());
-        }
-        fonts.push_back(id);
-        return static_cast<uint32_t>(fonts.size() - 1);
-    };
+    const BString face = bullet != nullptr ? bullet->getEngFaceName() : BString();
+    if (face.isEmpty()) {
+        return g;
+    }
+    // A symbol face's bullet is a code of that face, so the level names the face: the
+    // document's font of it, the face taking a font of its own when it has none.
+    const int id = doc.fontArray.getFontID(w97::Text(face).c_str());
+    for (uint16_t sprm : {w97::sprmCRgFtc0, w97::sprmCRgFtc1, w97::sprmCRgFtc2}) {
+        w97::AddSprm(g, sprm, fontIndex(id));
+    }
+    return g;
+}
+
+std::string DOvizWriter::textSprms(const CTextAtt* att)
+{
+    std::string g;
     w97::AddSprm(g, w97::sprmCRgFtc0, fontIndex(att->engFontId));
     w97::AddSprm(g, w97::sprmCRgFtc1, fontIndex(att->hanFontId));
     w97::AddSprm(g, w97::sprmCRgFtc2, fontIndex(att->engFontId));
@@ -300,6 +326,12 @@ std::string DOvizWriter::chpxOf(const CNode& run)
         w97::Add16(shd, 0);
         w97::AddSprmBytes(g, w97::sprmCShd, shd);
     }
+    return g;
+}
+
+std::string DOvizWriter::chpxOf(const CNode& run)
+{
+    std::string g = textSprms(doc.textAttArray.getAttr(run.textAtt));
     if (run.kind != CNode::kText) {
         w97::AddSprm(g, kSprmCFSpec, 1);
     }
@@ -409,50 +441,20 @@ int DOvizWriter::convertAnchor(const CCharSet& c, CLine* line, int depth)
 
 int DOvizWriter::ConvertDrawnObject(CFrame* frame, int32_t textAtt)
 {
-    // An inline picture is its run and its entry in "Data". Floating shapes and pictures
-    // are the drawing group's (the anchors and the drawing in the table stream), which this
-    // save does not write yet: they are left out, and the text around them stays.
+    // An inline picture is its run and its entry in "Data"; any other object the drawing
+    // group's (the anchors and the drawing in the table stream), an inline one locked to its
+    // place in the line.
     auto* picture = dynamic_cast<CImageObject*>(frame);
     if (picture != nullptr && frame->isInline()) {
         return ConvertObjectAnchorInfo(*picture, textAtt);
     }
-    return 1;
+    return convertFloatingObject(frame, textAtt);
 }
-
-namespace {
-
-// The picture types a store entry holds as they are.
-bool StoredAsItIs(int type)
-{
-    return type == kImageJpeg || type == kImagePng || type == kImageWmf || type == kImageEmf;
-}
-
-// A copy of the frame's picture as the store entry writes it; null when it has no bytes or
-// is of a type the entry does not hold (its frame is then kept as an empty one).
-std::unique_ptr<CImageAttr> StoredPicture(FennikDoc& doc, const CImageObject& frame)
-{
-    const CImageAttr* entry = doc.imageArray.Get(frame.m_nRawID);
-    int32_t length = 0;
-    const uint8_t* bytes =
-        entry != nullptr && StoredAsItIs(entry->m_nType) ? frame.getRawImage(&doc, &length) : nullptr;
-    if (bytes == nullptr || length <= 0) {
-        return nullptr;
-    }
-    BArray<uint8_t> copy;
-    copy.store(bytes, static_cast<uint32_t>(length));
-    auto image = std::make_unique<CFennikImage>();
-    image->SetImage(copy);
-    auto picture = std::make_unique<CImageAttr>();
-    picture->SetImage(1, image.release(), entry->m_nType);
-    return picture;
-}
-
-}  // namespace
 
 int DOvizWriter::ConvertObjectAnchorInfo(CImageObject& frame, int32_t textAtt)
 {
     const auto offset = static_cast<uint32_t>(sfc->data.size());
-    const CPic& picture = sfc->pictures.Append(offset, frame.width(), frame.height(), StoredPicture(doc, frame));
+    const CPic& picture = sfc->pictures.Append(offset, frame.width(), frame.height(), w97::StoredPicture(doc, frame));
     const uint32_t blip = picture.GetExtSize() > 0 ? ++sfc->blips : 0;
     if (!w97::AppendPictureEntry(sfc->data, picture, static_cast<uint32_t>(sfc->pictures.count()), blip)) {
         return 0;
@@ -694,9 +696,9 @@ int DOvizWriter::ConvertLine(CLine* line, int depth)
         if (c->isBookmarkLink() != 0) {
             const CBookMark* mark = doc.bookmarkArray.getItem(static_cast<int>(c->code));
             if (c->isBookmarkStartLink() && mark != nullptr && story == kMain) {
-                sfc->bookmarks.push_back({Text(mark->name), static_cast<uint32_t>(sfc->text.size()), 0, false});
+                sfc->bookmarks.push_back({w97::Text(mark->name), static_cast<uint32_t>(sfc->text.size()), 0, false});
             } else if (c->isBookmarkEndLink() && mark != nullptr && story == kMain) {
-                const std::u16string name = Text(mark->name);
+                const std::u16string name = w97::Text(mark->name);
                 for (MsBookmark& b : sfc->bookmarks) {
                     if (!b.ended && b.name == name) {
                         b.end = static_cast<uint32_t>(sfc->text.size());
@@ -710,7 +712,7 @@ int DOvizWriter::ConvertLine(CLine* line, int depth)
             const CField* field = doc.fieldArray.getField(c->code);
             if (c->isFieldStartLink() && field != nullptr && field->kind == CField::kHyperlink && !fieldOpen) {
                 const auto* hyper = static_cast<const CFieldHyper*>(field);
-                appendField(u" HYPERLINK \"" + Text(hyper->getTarget()) + u"\" ", c->attrId, kHyperlinkField);
+                appendField(u" HYPERLINK \"" + w97::Text(hyper->getTarget()) + u"\" ", c->attrId, kHyperlinkField);
                 fieldOpen = true;
             } else if (c->isFieldEndLink() && fieldOpen) {
                 storyFields().Append(storyCp(), kFieldEndChar, 0x80);
@@ -938,10 +940,20 @@ int DOvizWriter::convertFennikToDoc()
         return 0;
     }
     sfc->ccpEdn = static_cast<uint32_t>(sfc->text.size()) - sfc->ccpText - sfc->ccpFtn - sfc->ccpHdd;
+    // The text box stories, the main text's and then the headers'.
+    for (const auto& [kind, drawings] :
+         {std::pair{kTextBoxes, &sfc->mainDrawings}, {kHeaderTextBoxes, &sfc->headerDrawings}}) {
+        story = kind;
+        storyStart = static_cast<uint32_t>(sfc->text.size());
+        if (convertTextBox(*drawings) == 0) {
+            return 0;
+        }
+        drawings->ccpTextBoxes = static_cast<uint32_t>(sfc->text.size()) - storyStart;
+    }
     story = kMain;
     storyStart = 0;
     // Other stories than the main text end with one more mark past them all.
-    if (sfc->ccpFtn + sfc->ccpHdd + sfc->ccpEdn > 0) {
+    if (sfc->text.size() > sfc->ccpText) {
         endParagraph(nullptr, kParagraphMarkChar, 0, 0, std::string());
     }
     for (MsBookmark& b : sfc->bookmarks) {
@@ -952,7 +964,7 @@ int DOvizWriter::convertFennikToDoc()
     return 1;
 }
 
-std::string DOvizWriter::WriteBulletStruct(std::string& lfo, std::string& names) const
+std::string DOvizWriter::WriteBulletStruct(std::string& lfo, std::string& names)
 {
     // PlcfLst: the lists and their levels; PlfLfo: one override of none per list;
     // SttbListNames: no names.
@@ -972,49 +984,38 @@ std::string DOvizWriter::WriteBulletStruct(std::string& lfo, std::string& names)
         for (int level = 0; level < 9; ++level) {
             const CBulletItem* item = bullet != nullptr ? bullet->getBulletItem(level) : nullptr;
             const bool symbol = item == nullptr || item->numberType == CBulletItem::kBulletChar;
-            // LVLF: iStartAt, nfc, flags, rgbxchNums[9], ixchFollow, dxaSpace, dxaIndent,
-            // cbGrpprlChpx, cbGrpprlPapx, ilvlRestartLim, grfhic; then the PAPX and the text.
-            std::string lvl;
-            w97::Add32(lvl, static_cast<uint32_t>(list.start[level]));
-            w97::Add8(lvl, symbol ? 23 : NumberFormat(item->numberType));
-            w97::Add8(lvl, 0);
+            LVLF lvl;
+            lvl.iStartAt = list.start[level];
+            lvl.nfc = static_cast<uint8_t>(symbol ? LVLF::kBullet : NumberFormat(item->numberType));
             // The number text: a level joined to the levels above shows theirs first.
-            std::u16string number;
-            std::string placeholders;
+            std::u16string& number = lvl.numberText;
+            const auto placeholder = [&](int shown) {
+                lvl.rgbxchNums[lvl.placeholders++] = static_cast<uint8_t>(number.size() + 1);
+                number.push_back(static_cast<char16_t>(shown));
+            };
             if (symbol) {
                 const uint16_t code = item != nullptr && item->character != 0 ? item->character : 0x2022;
                 number.push_back(static_cast<char16_t>(code));
             } else {
                 for (int above = 0; item->join != 0 && above < level; ++above) {
-                    w97::Add8(placeholders, static_cast<uint32_t>(number.size() + 1));
-                    number.push_back(static_cast<char16_t>(above));
+                    placeholder(above);
                     number.push_back(u'.');
                 }
-                number += Text(item->getFrontStr());
-                w97::Add8(placeholders, static_cast<uint32_t>(number.size() + 1));
-                number.push_back(static_cast<char16_t>(level));
-                number += Text(item->getBackStr());
+                number += w97::Text(item->getFrontStr());
+                placeholder(level);
+                number += w97::Text(item->getBackStr());
             }
-            placeholders.resize(9, '\0');
-            lvl += placeholders;
-            w97::Add8(lvl, 0);  // a tab follows
-            w97::Add32(lvl, 0);
-            w97::Add32(lvl, 0);
+            lvl.ixchFollow = 0;  // a tab follows
+            lvl.dxaSpace = 0;
             std::string papx;
             const int32_t hanging = item != nullptr && item->indent < 0 ? -item->indent : 360;
             const int32_t left = item != nullptr ? item->leftMargin + hanging : 360 * (level + 1);
             w97::AddSprm(papx, 0x840F, static_cast<uint32_t>(left) & 0xFFFF);
             w97::AddSprm(papx, 0x8411, static_cast<uint32_t>(-hanging) & 0xFFFF);
-            w97::Add8(lvl, 0);
-            w97::Add8(lvl, static_cast<uint32_t>(papx.size()));
-            w97::Add8(lvl, 0);
-            w97::Add8(lvl, 0);
-            lvl += papx;
-            w97::Add16(lvl, static_cast<uint32_t>(number.size()));
-            for (char16_t ch : number) {
-                w97::Add16(lvl, ch);
-            }
-            levels += lvl;
+            lvl.grpprlPapx.assign(papx.begin(), papx.end());
+            const std::string chpx = ConvertBullet(bullet);
+            lvl.grpprlChpx.assign(chpx.begin(), chpx.end());
+            lvl.writeData(levels);
         }
     }
     w97::Add32(lfo, static_cast<uint32_t>(sfc->lists.size()));

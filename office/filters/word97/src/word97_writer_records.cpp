@@ -256,46 +256,6 @@ std::string RowSprms(const CTapInfo& row)
     return g;
 }
 
-std::string StyleSheet()
-{
-    constexpr uint16_t kSlots = 15;
-    std::string s;
-    // STSHI: 18 bytes.
-    Add16(s, 18);
-    Add16(s, kSlots);
-    Add16(s, 10);      // cbSTDBaseInFile
-    Add16(s, 1);       // fStdStylenamesWritten
-    Add16(s, 0x5B);    // stiMaxWhenSaved
-    Add16(s, kSlots);  // istdMaxFixedWhenSaved
-    Add16(s, 0);       // nVerBuiltInNamesWhenSaved
-    Add16(s, 0);       // ftcAsci
-    Add16(s, 0);       // ftcFE
-    Add16(s, 0);       // ftcOther
-    // "Normal": sti 0, a paragraph style of no base, its next itself, a PAPX of istd 0 and
-    // an empty CHPX.
-    std::string std;
-    Add16(std, 0);
-    Add16(std, 1 | (0x0FFF << 4));
-    Add16(std, 2);
-    const std::u16string name = u"Normal";
-    Add16(std, 10 + 2 + 2 * static_cast<uint32_t>(name.size() + 1));  // bchUpe
-    Add16(std, 0);
-    Add16(std, static_cast<uint32_t>(name.size()));
-    for (char16_t c : name) {
-        Add16(std, c);
-    }
-    Add16(std, 0);
-    Add16(std, 2);
-    Add16(std, 0);
-    Add16(std, 0);
-    Add16(s, static_cast<uint32_t>(std.size()));
-    s += std;
-    for (uint16_t i = 1; i < kSlots; ++i) {
-        Add16(s, 0);
-    }
-    return s;
-}
-
 std::string DocumentProperties(int16_t dxaTab, bool pictures, bool facingPages)
 {
     std::string d(CMsDOP::kWord97Size, '\0');
@@ -582,7 +542,13 @@ std::string CFFN::Write(const std::u16string& face, uint8_t pitch, uint8_t charS
     for (uint8_t p : {2, 3, 6, 9, 0, 1, 1, 1, 1, 1}) {
         w97::Add8(b, p);
     }
-    for (uint32_t v : {0x00000001u, 0x09060000u, 0x00000010u, 0x00000000u, 0x00080000u, 0x00000000u}) {
+    // The font signature: the Unicode subranges and the code pages the face covers.
+    static constexpr uint32_t fsUsb[4] = {0x00000001u, 0x09060000u, 0x00000010u, 0x00000000u};
+    static constexpr uint32_t fsCsb[2] = {0x00080000u, 0x00000000u};
+    for (uint32_t v : fsUsb) {
+        w97::Add32(b, v);
+    }
+    for (uint32_t v : fsCsb) {
         w97::Add32(b, v);
     }
     for (size_t i = 0; i < kNameUnits; ++i) {

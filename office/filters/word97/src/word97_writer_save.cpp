@@ -23,17 +23,19 @@ int WriteWord97(FennikDoc& doc, const BString& target, const void* saveEvent)
 int convFennikToWord(FennikDoc& doc, const BString& target, const void* saveEvent)
 {
     (void)saveEvent;
-    return save_files::RunSave(doc, target, kWord97Type, [&](save_files::TemporaryFileGuard& guard) {
+    return save_files::RunSave(doc, target, kWord97Type, [&](TqSaveTemporary& temporary) {
         DOvizWriter writer(doc, save_files::WorkFolder());
-        if (writer.WriteData() == 0 || writer.Serialize(guard.path()) == 0) {
+        if (writer.WriteData() == 0 || writer.Serialize(temporary.name()) == 0) {
             return 0;
         }
         writer.deleteExportData();
         // The new file takes the target's place in one step; the old one stays until then.
-        if (TqReplaceFile(guard.path().c_str(), target.latin1()) != 0) {
+        if (TqReplaceFile(temporary.name(), target.latin1()) != 0) {
             return 0;
         }
-        guard.release();
+        // The document follows the saved file (the save frame's step). Its pictures hold
+        // their bytes, so none reads the old file and none needs telling of the new one.
+        temporary.Placed();
         return 1;
     });
 }

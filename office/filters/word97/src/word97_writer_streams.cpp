@@ -16,7 +16,9 @@
 #include "fonts/bfile.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "word97/word97_drawing.h"
 #include "word97/word97_writer.h"
+#include "word97/word97_writer_breaks.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
 #include "wordproc/para_att.h"
@@ -203,9 +205,16 @@ std::string DOvizWriter::WriteFFN() const
 {
     std::string ffn;
     w97::Add32(ffn, static_cast<uint32_t>(fonts.size()));
+    constexpr uint8_t kVariablePitch = 2;
     for (int id : fonts) {
         const std::u16string face = FaceOf(doc.fontArray.getFaceName(id));
-        ffn += CFFN::Write(face.empty() ? std::u16string(u"Times New Roman") : face, 2, 0);
+        // The face's own pitch and character set: a symbol face's set tells a reader its
+        // codes are the face's own.
+        const CFontEx* font = id >= 0 ? doc.fontArray.at(static_cast<uint32_t>(id)) : nullptr;
+        const uint8_t pitch =
+            font != nullptr && (font->pitchAndFamily & 3) != 0 ? font->pitchAndFamily & 3 : kVariablePitch;
+        ffn += CFFN::Write(face.empty() ? std::u16string(u"Times New Roman") : face, pitch,
+                           font != nullptr ? font->charSet : 0);
     }
     return ffn;
 }
@@ -220,7 +229,7 @@ int DOvizWriter::createf1Table()
         t += bytes;
         fib.SetLcb(static_cast<CMsFIB::Pair>(pair), static_cast<uint32_t>(bytes.size()));
     };
-    put(CMsFIB::kStshf, w97::StyleSheet());
+    put(CMsFIB::kStshf, WriteStyleSheet());
     fib.fib.fcLcb[2 * CMsFIB::kStshfOrig + 1] = fib.lcb(CMsFIB::kStshf);
     if (!s.footnoteRefs.empty()) {
         put(CMsFIB::kPlcffndRef, WriteFndRef(s.footnoteRefs));
@@ -230,7 +239,25 @@ int DOvizWriter::createf1Table()
         put(CMsFIBWriter::kPlcfendRef, WriteFndRef(s.endnoteRefs));
         put(CMsFIBWriter::kPlcfendTxt, WriteFndTxt(s.endnoteTexts, s.ccpText + s.ccpFtn + s.ccpHdd, s.ccpEdn));
     }
+    for (const auto& [textPair, breakPair, drawings] :
+         {std::tuple{static_cast<int>(CMsFIB::kPlcftxbxTxt), CMsFIBWriter::kPlcftxbxBkd, &s.mainDrawings},
+          {CMsFIB::kPlcfHdrtxbxTxt, CMsFIBWriter::kPlcftxbxHdrBkd, &s.headerDrawings}}) {
+        if (drawings->ccpTextBoxes > 0) {
+            put(textPair, WriteTextBoxStory(*drawings));
+            put(breakPair, WriteTextBoxBkd(*drawings));
+        }
+    }
     put(CMsFIB::kPlcfSed, WritePlcfsed());
+    // Past 256 characters Word 97 keeps a page descriptor and a break descriptor there.
+    if (fib.fib.fcMac > 1536) {
+        std::string pgd, bkd;
+        CPgd().Write(pgd);
+        CBkd breaks(1);
+        breaks.AddCp(s.mainDrawings.ccpTextBoxes, 0);
+        breaks.Write(bkd);
+        put(CMsFIBWriter::kPgdMother, pgd);
+        put(CMsFIBWriter::kBkdMother, bkd);
+    }
     if (!s.headerStories.empty()) {
         put(CMsFIB::kPlcfHdd, WriteHeaderFooter());
     }
@@ -240,12 +267,27 @@ int DOvizWriter::createf1Table()
          {std::tuple{static_cast<int>(CMsFIB::kPlcffldMom), &s.fieldsMain, s.ccpText},
           {CMsFIBWriter::kPlcffldHdr, &s.fieldsHdr, s.ccpHdd},
           {CMsFIBWriter::kPlcffldFtn, &s.fieldsFtn, s.ccpFtn},
-          {CMsFIBWriter::kPlcffldEdn, &s.fieldsEdn, s.ccpEdn}}) {
+          {CMsFIBWriter::kPlcffldEdn, &s.fieldsEdn, s.ccpEdn},
+          {CMsFIBWriter::kPlcffldTxbx, &s.mainDrawings.fields, s.mainDrawings.ccpTextBoxes},
+          {CMsFIBWriter::kPlcffldHdrTxbx, &s.headerDrawings.fields, s.headerDrawings.ccpTextBoxes}}) {
         if (!fields->empty()) {
             put(pair, fields->Write(last));
         }
     }
-    // The drawings' group and anchors come with the drawing export.
+    if (!s.mainDrawings.objects.empty() || !s.headerDrawings.objects.empty()) {
+        const std::string drawings = WriteDggInfo();
+        if (drawings.empty()) {
+            doc.resultCode = kOutOfMemory;
+            return 0;
+        }
+        put(CMsFIB::kDggInfo, drawings);
+        for (const auto& [anchorPair, anchored] :
+             {std::pair{CMsFIB::kPlcfspaMom, &s.mainDrawings}, {CMsFIB::kPlcfspaHdr, &s.headerDrawings}}) {
+            if (!anchored->objects.empty()) {
+                put(anchorPair, CFSPA::Write(anchored->objects));
+            }
+        }
+    }
     if (!s.bookmarks.empty()) {
         put(CMsFIBWriter::kSttbfBkmk, WritePlcfbkmk());
         put(CMsFIBWriter::kPlcfBkf, WritePlcfbkf());
@@ -303,6 +345,7 @@ int DOvizWriter::createDocument()
         w97::Add16(d, static_cast<uint32_t>(section.sprms.size()));
         d += section.sprms;
     }
+    WriteImage(d);
     if (d.size() < kLeastStream) {
         d.resize(kLeastStream, '\0');
     }
@@ -349,6 +392,8 @@ int DOvizWriter::layOutStreams()
     f.ccpFtn = s.ccpFtn;
     f.ccpHdd = s.ccpHdd;
     f.ccpEdn = s.ccpEdn;
+    f.ccpTxbx = s.mainDrawings.ccpTextBoxes;
+    f.ccpHdrTxbx = s.headerDrawings.ccpTextBoxes;
     f.pnChpFirst = firstPage;
     f.cpnBteChp = static_cast<uint32_t>(chpPages.size());
     f.pnPapFirst = firstPage + static_cast<uint32_t>(chpPages.size());

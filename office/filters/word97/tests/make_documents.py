@@ -413,6 +413,8 @@ def judge(path, out):
             (fmt("first_line_indent") or 0) // 635,
             before // 635 if before is not None else int(defaults(d, "w:spacing", "before") or 0),
             after // 635 if after is not None else int(defaults(d, "w:spacing", "after") or 0)))
+        # The paragraph's style by its name, blanks as underscores.
+        lines.append("style %d %s" % (index, p.style.name.replace(" ", "_") if p.style is not None else "-"))
         # The stops set, not those a "clear" takes away.
         stops = [t for t in p.paragraph_format.tab_stops if t.alignment != WD_TAB_ALIGNMENT.CLEAR]
         lines.append("tabs %d %s" % (index, ",".join(str(t.position // 635) for t in stops) or "-"))

@@ -19,6 +19,10 @@
 #include "rt/try_frame.h"
 #include "text_import_fixture.h"
 #include "word97/word97_reader.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/char_set.h"
+#include "word97/word97_writer.h"
+#include "porting/host_seams.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
@@ -230,6 +234,16 @@ void ListParagraphs(const FennikDoc* doc, const CLine* first, std::vector<std::s
 
 }  // namespace
 
+std::vector<std::string> FrameParagraphs(const FennikDoc* doc, const CFrame* frame)
+{
+    std::vector<std::string> out;
+    const CLineList* lines = const_cast<CFrame*>(frame)->lineList();
+    if (lines != nullptr) {
+        ListParagraphs(doc, lines->getFirst(), out, 0);
+    }
+    return out;
+}
+
 std::vector<const CBCell*> TableCells(const CFrame* frame)
 {
     std::vector<const CBCell*> cells;
@@ -291,6 +305,102 @@ std::vector<std::vector<const CCharSet*>> Word97Import::ParagraphChars() const
         }
     }
     out.pop_back();
+    return out;
+}
+
+std::vector<std::string> Word97Save::StyleNames() const
+{
+    std::vector<std::string> names;
+    bool starts = true;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (starts) {
+            const CStyleAtt* style = doc->styleAttArray.getAttr(line->m_nStyleID);
+            names.push_back(style != nullptr ? style->name.latin1() : "-");
+        }
+        starts = line->endsWithParagraphMark();
+    }
+    return names;
+}
+
+void Word97Save::SetUp()
+{
+    Word97Import::SetUp();
+    RegisterWord97Writer();
+    porting::SetTempPath((working.path() + "/").c_str());
+}
+
+void Word97Save::TearDown()
+{
+    porting::SetTempPath(nullptr);
+    FennikDoc::registerWriter(FennikDoc::kSaveWord97, nullptr);
+    Word97Import::TearDown();
+}
+
+int Word97Save::Save(const std::string& path, bool modified)
+{
+    if (modified) {
+        doc->drawFlags |= FennikDoc::kModified;
+    } else {
+        doc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kModified);
+    }
+    return doc->doSaveDoc(BString::fromLatin1(path.c_str()), nullptr);
+}
+
+void Word97Save::Judge(const std::string& folder, const std::vector<std::string>& files)
+{
+    std::string command = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/word97_saved_judge.py " + folder;
+    for (const std::string& file : files) {
+        command += " " + file;
+    }
+    command += " > " + folder + "/judge.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << FileText(folder + "/judge.log");
+}
+
+std::vector<DrawingAnchor> DrawingAnchorsOf(const std::string& path)
+{
+    const std::string listed = path + ".anchors";
+    const std::string command =
+        std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/drawing_anchors.py " + path + " > " + listed + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << FileText(listed);
+    std::vector<DrawingAnchor> anchors;
+    std::istringstream lines(FileText(listed));
+    for (DrawingAnchor a{};
+         lines >> a.cp >> a.spid >> a.left >> a.top >> a.right >> a.bottom >> a.bx >> a.by >> a.wr;) {
+        anchors.push_back(a);
+    }
+    return anchors;
+}
+
+const DrawingsDocument& LibreOfficeDrawingsDocument()
+{
+    // Never destroyed: the folder outlives every test of the program.
+    static const DrawingsDocument* made = [] {
+        auto* folder = new base_testing::ScratchFolder();
+        const std::string command = std::string(VORN_SYSTEM_PYTHON) +
+                                    " " WORD97_TESTS_DIR "/../../ole/tests/make_drawings.py " + folder->path() + " > " +
+                                    folder->path() + "/make.log 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << folder->Read("make.log");
+        auto* document = new DrawingsDocument();
+        document->folder = folder;
+        document->path = folder->path() + "/drawings.doc";
+        document->anchors = DrawingAnchorsOf(document->path);
+        return document;
+    }();
+    return *made;
+}
+
+std::vector<const CFrame*> DrawingFrames(FennikDoc* doc)
+{
+    std::vector<const CFrame*> out;
+    for (const CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            const CFrame* frame = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
+            if (frame != nullptr && frame->m_nType != CFrame::kTable && (frame->m_flags[1] & 0x03) != 1) {
+                out.push_back(frame);
+            }
+        }
+    }
     return out;
 }
 

@@ -40,6 +40,8 @@ uint32_t Get32(const std::string& bytes, size_t offset);
 // A table frame's cells, row by row; a cell's own paragraphs (tables in it leave none).
 std::vector<const CBCell*> TableCells(const CFrame* frame);
 std::vector<std::string> CellParagraphs(const FennikDoc* doc, const CBCell* cell);
+// A text frame's paragraphs (a text box's, a shape's text).
+std::vector<std::string> FrameParagraphs(const FennikDoc* doc, const CFrame* frame);
 // The tables standing in the lines from `first` on, each followed by those in its cells.
 std::vector<const CFrame*> TablesIn(const FennikDoc* doc, const CLine* first);
 
@@ -73,5 +75,38 @@ protected:
 
 // The suite of the documents' tests: one LibreOffice start for all of them.
 class Word97Open : public Word97Import {};
+
+// The saves' tests: the Word 97 save registered, the engine's working folder a scratch one.
+class Word97Save : public Word97Import {
+protected:
+    // The style name of each paragraph of the main text, as our reader gave it.
+    std::vector<std::string> StyleNames() const;
+    void SetUp() override;
+    void TearDown() override;
+    // The document saved to `path` through the save dispatch, as modified or not.
+    int Save(const std::string& path, bool modified = true);
+    // The judges' findings on the saved files (NAME.streams, .txt, .judge, .cells beside them).
+    static void Judge(const std::string& folder, const std::vector<std::string>& files);
+
+    // The engine's working folder of the save.
+    base_testing::ScratchFolder working;
+};
+
+// LibreOffice's document of shapes and pictures (the drawing records' tests make it), once
+// per program, and olefile's reading of the main text's anchor table.
+struct DrawingAnchor {
+    uint32_t cp;
+    int32_t spid, left, top, right, bottom, bx, by, wr;
+};
+struct DrawingsDocument {
+    base_testing::ScratchFolder* folder;  // never freed
+    std::string path;
+    std::vector<DrawingAnchor> anchors;
+};
+const DrawingsDocument& LibreOfficeDrawingsDocument();
+// The anchor table of a Word 97 file's main text, as olefile reads it.
+std::vector<DrawingAnchor> DrawingAnchorsOf(const std::string& path);
+// The floating frames anchored in the main text's lines, in their order.
+std::vector<const CFrame*> DrawingFrames(FennikDoc* doc);
 
 }  // namespace word97_testing

@@ -465,7 +465,9 @@ TEST_F(Word97Open, ListNumbersAreWhatLibreOfficeLaysOut)
         const CBulletItem* item = bullet->getBulletItem(line->bulletDepth());
         ASSERT_NE(item, nullptr);
         if (item->numberType == CBulletItem::kBulletChar) {
-            EXPECT_TRUE(bullet->isBulletType());
+            // A record of every level, never a bullet of the viewer's own: the mark is the
+            // line's text, which the page's readers read as LibreOffice's text export does.
+            EXPECT_FALSE(bullet->isBulletType());
             EXPECT_EQ(std::u16string(1, static_cast<char16_t>(item->character)), shown);
             // The bullet character draws in the text's face: the symbol face holds it at
             // another code.

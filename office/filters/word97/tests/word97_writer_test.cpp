@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,11 +17,16 @@
 #include "porting/host_seams.h"
 #include "testing/case_sample.h"
 #include "word97/word97_writer.h"
+#include "word97/word97_lists.h"
+#include "word97/word97_styles.h"
 #include "word97/word97_writer_records.h"
+#include "word97/word97_writer_styles.h"
 #include "word97_fixture.h"
 #include "wordproc/line.h"
 #include "wordproc/text_att.h"
+#include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/style_att.h"
 
 namespace {
 
@@ -303,18 +309,113 @@ TEST(Word97WriterRecords, AFieldTableHoldsItsCpsThenItsFields)
     EXPECT_EQ(bytes.substr(16), std::string("\x93\x58\x14\xFF\x15\x80", 6));
 }
 
-// A face name is kept whole within the record's 33 characters, with a zero after it.
+// A face name is kept whole within the record's 33 characters, with a zero after it; the
+// face's pitch and character set stand in their fields.
 TEST(Word97WriterRecords, AFontRecordHoldsItsFace)
 {
-    const std::u16string face = u"Malgun Gothic Semilight";
-    const std::string record = CFFN::Write(face, 2, 0);
-    ASSERT_EQ(record.size(), 106u);
-    EXPECT_EQ(static_cast<uint8_t>(record[0]), 105);
-    std::u16string read;
-    for (size_t at = 40; Get16(record, at) != 0; at += 2) {
-        read.push_back(static_cast<char16_t>(Get16(record, at)));
+    static const struct {
+        std::u16string face;
+        uint8_t pitch, charSet;
+    } kCases[] = {{u"Malgun Gothic Semilight", 2, 0}, {u"Symbol", 2, 2}, {u"Courier New", 1, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(wordproc_testing::Utf8(c.face));
+        const std::string record = CFFN::Write(c.face, c.pitch, c.charSet);
+        ASSERT_EQ(record.size(), 106u);
+        EXPECT_EQ(static_cast<uint8_t>(record[0]), 105);
+        EXPECT_EQ(static_cast<uint8_t>(record[1]) & 3, c.pitch);
+        EXPECT_EQ(static_cast<uint8_t>(record[4]), c.charSet);
+        std::u16string read;
+        for (size_t at = 40; Get16(record, at) != 0; at += 2) {
+            read.push_back(static_cast<char16_t>(Get16(record, at)));
+        }
+        EXPECT_EQ(read, c.face);
     }
-    EXPECT_EQ(read, face);
+}
+
+// A list level written reads back through the reader as it was: the defaults as the 28-byte
+// header and an empty number text, and a level of both grpprls, placeholders and flags.
+TEST(Word97WriterRecords, AListLevelReadsBackAsWritten)
+{
+    LVLF defaults;
+    std::string bytes;
+    ASSERT_EQ(defaults.writeData(bytes), 30u);
+    EXPECT_EQ(Get32(bytes, 0), 1u);
+    EXPECT_EQ(Get32(bytes, 16), 400u);
+    EXPECT_EQ(bytes.substr(4, 12), std::string(12, '\0'));
+    EXPECT_EQ(bytes.substr(20), std::string(10, '\0'));
+    LVLF level;
+    level.iStartAt = 3;
+    level.nfc = 4;
+    level.flags = 0x0C;  // fLegal, fNoRestart
+    level.rgbxchNums[0] = 1;
+    level.rgbxchNums[1] = 3;
+    level.ixchFollow = 1;
+    level.dxaIndent = -360;
+    level.grpprlPapx = {0x0F, 0x84, 0xD0, 0x02};
+    level.grpprlChpx = {0x4F, 0x4A, 0x03, 0x00, 0x35, 0x08, 0x01};
+    level.numberText = std::u16string(u"\x00.\x01)", 4);
+    bytes.clear();
+    ASSERT_EQ(level.writeData(bytes), 28u + 4 + 7 + 2 + 8);
+    bytes += "after";
+    LVLF read;
+    size_t position = 0;
+    const W97Bytes view{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+    ASSERT_EQ(read.setData(view, position, bytes.size()), 4);
+    EXPECT_EQ(position, bytes.size() - 5);
+    EXPECT_EQ(read.iStartAt, 3);
+    EXPECT_EQ(read.nfc, 4);
+    EXPECT_TRUE(read.fLegal() && read.fNoRestart() && !read.fPrev() && !read.fPrevSpace() && !read.fWord6());
+    EXPECT_EQ(read.placeholders, 2);
+    EXPECT_EQ(read.ixchFollow, 1);
+    EXPECT_EQ(read.dxaIndent, -360);
+    EXPECT_EQ(read.grpprlPapx, level.grpprlPapx);
+    EXPECT_EQ(read.grpprlChpx, level.grpprlChpx);
+    EXPECT_EQ(read.numberText, level.numberText);
+}
+
+// A written STD reads back through the reader's own STD as it was written: its kind, base,
+// next style, name and property exceptions, an odd-length exception padded to the next
+// even offset so that the one after it is found.
+TEST(Word97WriterRecords, AStyleReadsBackAsWritten)
+{
+    MsSTD paragraph;
+    paragraph.istdBase = 0;
+    paragraph.istdNext = 16;
+    paragraph.name = u"List Bullet";
+    paragraph.upd.papx = std::string("\x0F\x00\x03\x24\x01", 5);  // istd 15, sprmPJc80 1
+    paragraph.upd.chpx = std::string("\x35\x08\x01", 3);          // sprmCFBold 1
+    MsSTD character;
+    character.sti = 65;
+    character.kind = MsSTD::kCharacter;
+    character.name = u"Default Paragraph Font";
+    for (const MsSTD* written : {&paragraph, &character}) {
+        SCOPED_TRACE(wordproc_testing::Utf8(written->name));
+        const std::string bytes = written->Serialize();
+        ASSERT_EQ(Get16(bytes, 0), bytes.size() - 2);
+        const W97Bytes view{reinterpret_cast<const uint8_t*>(bytes.data()) + 2, bytes.size() - 2};
+        CDocSTD read(15);
+        ASSERT_TRUE(read.setData(view, 10));
+        EXPECT_EQ(read.sti, written->sti);
+        EXPECT_EQ(read.stk, written->kind);
+        EXPECT_EQ(read.istdBase, written->istdBase);
+        EXPECT_EQ(read.istdNext, written->istdNext);
+        EXPECT_EQ(read.name, written->name);
+        EXPECT_EQ(std::string(read.papx.begin(), read.papx.end()), written->upd.papx);
+        EXPECT_EQ(std::string(read.chpx.begin(), read.chpx.end()), written->upd.chpx);
+        // bchUpe: the first exception's offset, past the name and its zero.
+        EXPECT_EQ(read.bchUpe, 10 + 2 + 2 * (written->name.size() + 1));
+    }
+    CSTSHI header;
+    header.saveInit(17);
+    const std::string stshi = header.Serialize();
+    ASSERT_EQ(stshi.size(), 20u);
+    CSTSHI back;
+    back.setData(W97Bytes{reinterpret_cast<const uint8_t*>(stshi.data()), stshi.size()}, 2);
+    EXPECT_EQ(Get16(stshi, 0), 18);
+    EXPECT_EQ(back.cstd, 17);
+    EXPECT_EQ(back.cbSTDBaseInFile, 10);
+    EXPECT_EQ(back.istdMaxFixedWhenSaved, w97::kFixedStyles);
+    EXPECT_EQ(back.ftcAsci, 0);
 }
 
 // What python-docx's reading of the source holds that the editable document does not keep
@@ -327,59 +428,23 @@ bool Unjudged(const std::string& name, const std::string& kind)
            (name == "typography" && kind == "run");
 }
 
-class Word97Save : public Word97Import {
-protected:
-    void SetUp() override
-    {
-        Word97Import::SetUp();
-        RegisterWord97Writer();
-        porting::SetTempPath((working.path() + "/").c_str());
-    }
-    void TearDown() override
-    {
-        porting::SetTempPath(nullptr);
-        FennikDoc::registerWriter(FennikDoc::kSaveWord97, nullptr);
-        Word97Import::TearDown();
-    }
-    int Save(const std::string& path, bool modified = true)
-    {
-        if (modified) {
-            doc->drawFlags |= FennikDoc::kModified;
-        } else {
-            doc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kModified);
-        }
-        return doc->doSaveDoc(BString::fromLatin1(path.c_str()), nullptr);
-    }
-    // The judges' findings on the saved files (NAME.streams, .txt, .judge, .cells beside them).
-    static void Judge(const std::string& folder, const std::vector<std::string>& files)
-    {
-        std::string command = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/word97_saved_judge.py " + folder;
-        for (const std::string& file : files) {
-            command += " " + file;
-        }
-        command += " > " + folder + "/judge.log 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << FileText(folder + "/judge.log");
-    }
-
-    // The engine's working folder of the save.
-    base_testing::ScratchFolder working;
-};
-
 // Each of LibreOffice's documents, opened and saved: olefile finds the two streams and the
 // source's summary streams, no "Data" (none has pictures), LibreOffice's text of it is its
-// text of the source, python-docx reads the same runs, paragraphs and sections from
-// LibreOffice's DOCX of both, and our own reader opens it again to the same paragraphs. (The
+// text of the source, python-docx reads the same runs, paragraphs, sections and paragraph
+// styles (by name) from LibreOffice's DOCX of both, and our own reader opens it again to the
+// same paragraphs of the same styles. (The
 // reader keeps no tables yet: the table's cells come back as paragraphs, and are judged so.)
 TEST_F(Word97Save, SavedDocumentsReadBackAsTheirSources)
 {
     base_testing::ScratchFolder saved;
     std::vector<std::string> files;
-    std::vector<std::vector<std::string>> paragraphs;
+    std::vector<std::vector<std::string>> paragraphs, styles;
     for (const char* name : kSavedNames) {
         SCOPED_TRACE(name);
         ASSERT_EQ(Open(DocumentPath(name)), 1) << doc->resultCode;
         ConvertAll();
         paragraphs.push_back(Paragraphs());
+        styles.push_back(StyleNames());
         files.push_back(saved.path() + "/" + name + ".doc");
         ASSERT_EQ(Save(files.back()), 1) << doc->resultCode;
         EXPECT_EQ(doc->resultCode, 1);
@@ -394,7 +459,7 @@ TEST_F(Word97Save, SavedDocumentsReadBackAsTheirSources)
                   TextLines(FileText(Documents() + "/" + name + ".txt")));
         const std::string judged = saved.path() + "/" + name + ".judge";
         const std::string source = Documents() + "/" + name + ".judge";
-        for (const char* kind : {"run", "section", "para", "tabs"}) {
+        for (const char* kind : {"run", "section", "para", "tabs", "style"}) {
             SCOPED_TRACE(kind);
             if (!Unjudged(name, kind)) {
                 EXPECT_EQ(Kind(judged, kind), Kind(source, kind));
@@ -403,6 +468,7 @@ TEST_F(Word97Save, SavedDocumentsReadBackAsTheirSources)
         ASSERT_EQ(Open(files[i]), 1) << doc->resultCode;
         ConvertAll();
         EXPECT_EQ(Labelless(Paragraphs()), Labelless(paragraphs[i]));
+        EXPECT_EQ(StyleNames(), styles[i]);
     }
     // The lists' items are lists.
     EXPECT_FALSE(Kind(saved.path() + "/lists.cells", "list").empty());
@@ -454,6 +520,79 @@ TEST_F(Word97Save, AnEditorMadeDocumentSavesWithItsNotesAutoNumbered)
     EXPECT_EQ(paragraphs[1].rfind("The second paragraph", 0), 0u) << paragraphs[1];
 }
 
+// An editor-made document's own styles: each paragraph's style stands in the style sheet
+// by name, with its base and next style, and our reader gives each paragraph its style again
+// and each style its base and next style.
+TEST_F(Word97Save, AnEditorMadeDocumentKeepsItsStyles)
+{
+    MakeDocument();
+    const uint16_t att = Att(u"Liberation Serif", 240);
+    CStyleAtt lead;
+    lead.setStyleName(BString("Lead"));
+    const int leadNo = doc->styleAttArray.addNewAttr(lead);
+    CStyleAtt aside;
+    aside.setStyleName(BString("Aside"));
+    aside.baseStyleNo = leadNo;
+    aside.nextStyleNo = leadNo;
+    const int asideNo = doc->styleAttArray.addNewAttr(aside);
+    ASSERT_GT(leadNo, 0);
+    ASSERT_GT(asideNo, 0);
+    AddParagraph(u"Plain", att);
+    AddParagraph(u"Aside text", att)->m_nStyleID = asideNo;
+    AddParagraph(u"Plain again", att);
+    Arrange();
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/styled.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+    const Streams streams = ReadStreams(path);
+    const std::string& fibBytes = streams.at("WordDocument");
+    const std::string& table = streams.at("1Table");
+    const uint32_t fc = Get32(fibBytes, 154 + 8 * CMsFIB::kStshf);
+    const W97Bytes sheet{reinterpret_cast<const uint8_t*>(table.data()) + fc,
+                         Get32(fibBytes, 158 + 8 * CMsFIB::kStshf)};
+    CSTSHI header;
+    header.setData(sheet, 2);
+    std::vector<std::unique_ptr<CDocSTD>> styles;
+    for (size_t at = 2 + Get16(table, fc), istd = 0; istd < header.cstd; ++istd) {
+        const uint16_t size = sheet.u16(at);
+        auto style = std::make_unique<CDocSTD>(static_cast<uint16_t>(istd));
+        ASSERT_TRUE(style->setData(sheet.sub(at + 2, size), header.cbSTDBaseInFile));
+        styles.push_back(std::move(style));
+        at += 2 + size;
+    }
+    const auto named = [&](const std::u16string& name) -> const CDocSTD* {
+        for (const auto& style : styles) {
+            if (style->name == name) {
+                return style.get();
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(named(u"Normal"), nullptr);
+    EXPECT_EQ(named(u"Normal")->istd, 0);
+    ASSERT_NE(named(u"Default Paragraph Font"), nullptr);
+    EXPECT_EQ(named(u"Default Paragraph Font")->stk, MsSTD::kCharacter);
+    const CDocSTD* written = named(u"Aside");
+    const CDocSTD* base = named(u"Lead");
+    ASSERT_TRUE(written != nullptr && base != nullptr);
+    EXPECT_EQ(written->istdBase, base->istd);
+    EXPECT_EQ(written->istdNext, base->istd);
+    EXPECT_EQ(base->istdBase, 0);
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    const std::vector<std::string> names = StyleNames();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "Normal");
+    EXPECT_EQ(names[1], "Aside");
+    EXPECT_EQ(names[2], "Normal");
+    // The reader keeps the base and the next style.
+    const CStyleAtt* readAside = doc->styleAttArray.getAtt(BString("Aside"));
+    const CStyleAtt* readLead = doc->styleAttArray.getAtt(BString("Lead"));
+    ASSERT_TRUE(readAside != nullptr && readLead != nullptr);
+    EXPECT_EQ(readAside->baseStyleNo, readLead->styleNo);
+    EXPECT_EQ(readAside->nextStyleNo, readLead->styleNo);
+}
+
 // What the writer writes our reader opens: an empty document, and one of as many runs and
 // paragraphs of their own properties as fill many formatted disk pages of both kinds (each
 // run a face, size and weight of its own), read back to the same paragraphs in the same
@@ -503,7 +642,9 @@ TEST_F(Word97Save, WritesNothingTheReaderRefuses)
 // puts a whole file in place, the source's summary in it, that our reader opens.
 TEST_F(Word97Save, AFailedFileCallKeepsTheTargetAndLeavesNothing)
 {
-    ASSERT_EQ(Open(DocumentPath("table")), 1);
+    // The document of shapes and pictures: its save writes every stream, "Data" and the
+    // drawings' records among them.
+    ASSERT_EQ(Open(LibreOfficeDrawingsDocument().path), 1);
     ConvertAll();
     const std::vector<std::string> paragraphs = Paragraphs();
     base_testing::ScratchFolder target;
@@ -529,6 +670,8 @@ TEST_F(Word97Save, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             SCOPED_TRACE(testing::Message()
                          << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
             target.Write("target.doc", "the old file");
+            // Each save from the document as opened: a whole one made it the target's.
+            doc->SetPathName(BString::fromLatin1(DocumentPath("table").c_str()));
             porting::FailFileCall(call, n, sticky);
             const int result = Save(path);
             const bool failed = !porting::FileCallFailurePending(call);
@@ -574,6 +717,59 @@ TEST_F(Word97Save, AnUnchangedDocumentIsCopiedAndLeftAloneOnItsOwnFile)
     folder.Write("unchanged.doc", "replaced meanwhile");
     ASSERT_EQ(Save(source, false), 1);
     EXPECT_EQ(folder.Read("unchanged.doc"), "replaced meanwhile");
+}
+
+// A document saved under a new name is that file's from then on: saved again unchanged
+// under another name it is a copy of the file it was saved to (not of the one it was
+// opened from, which lacks its changes), and onto that file nothing is written.
+TEST_F(Word97Save, ASavedDocumentFollowsTheFileItWasSavedTo)
+{
+    const std::string source = folder.path() + "/opened.doc";
+    folder.Write("opened.doc", FileText(DocumentPath("attributes")));
+    ASSERT_EQ(Open(source), 1);
+    ConvertAll();
+    CLine* first = doc->getFirstLine();
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(first->getCharNum(), 0);
+    (*first->charSets())[0].code = u'Z';  // the edit the opened file lacks
+    const std::string saved = folder.path() + "/saved.doc";
+    ASSERT_EQ(Save(saved), 1) << doc->resultCode;
+    EXPECT_EQ(doc->docType, 3);
+    EXPECT_STREQ(doc->path.latin1(), saved.c_str());
+    ASSERT_EQ(Save(folder.path() + "/copy.doc", false), 1);
+    EXPECT_EQ(folder.Read("copy.doc"), FileText(saved));
+    folder.Write("saved.doc", "replaced meanwhile");
+    ASSERT_EQ(Save(saved, false), 1);
+    EXPECT_EQ(folder.Read("saved.doc"), "replaced meanwhile");
+    ASSERT_EQ(Open(folder.path() + "/copy.doc"), 1);
+    ConvertAll();
+    ASSERT_FALSE(Paragraphs().empty());
+    EXPECT_EQ(Paragraphs()[0].substr(0, 1), "Z");
+}
+
+// The unchanged document's copy whose read fails at each of its reads in turn: the target
+// keeps its old bytes and no temporary is left, or the copy is whole; never a copy cut short
+// at the failed read and reported saved.
+TEST_F(Word97Save, AnUnchangedCopyWhoseReadFailsKeepsTheTarget)
+{
+    const std::string source = folder.path() + "/unchanged.doc";
+    folder.Write("unchanged.doc", FileText(DocumentPath("attributes")));
+    ASSERT_EQ(Open(source), 1);
+    ConvertAll();
+    int failures = 0;
+    for (long n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(testing::Message() << "read " << n);
+        folder.Write("copy.doc", "the old file");
+        porting::FailFileCall(porting::FileCall::Read, n, true);
+        const int result = Save(folder.path() + "/copy.doc", false);
+        const bool failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+        porting::FailFileCall(porting::FileCall::Read, 0);
+        EXPECT_EQ(folder.Read("copy.doc"), failed ? "the old file" : FileText(source));
+        EXPECT_EQ(result, failed ? 0 : 1);
+        EXPECT_EQ(base_testing::EntriesOf(folder.path()).count("copy.doc.qbk"), 0u);
+        failures += failed ? 1 : 0;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 }  // namespace

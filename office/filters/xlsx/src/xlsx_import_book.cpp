@@ -2,12 +2,16 @@
 // the reservation password), the theme's colours into the palette, and the order in which
 // the workbook-level parts are read.
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "ebase/tq_numtext.h"
+#include "ebase/tq_text.h"
 #include "ooxml/drawingml_color_scheme.h"
 #include "opc/utf8_text.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_font.h"
@@ -31,6 +35,52 @@ constexpr int32_t kExternalValue = 1;
 }  // namespace
 
 BString xlsxBook::ConvertUTF8ToUnicode(const char* text) { return xlsx::Utf8Text(text); }
+
+char* xlsxBook::ConvertWideCharToMultiByte(int codePage, const BString& text)
+{
+    constexpr uint32_t kLongest = (INT32_MAX - 32) / 3;
+    if (text.isEmpty() || text.length() > kLongest) {
+        return nullptr;
+    }
+    const int size = static_cast<int>(text.length()) * 3 + 32;
+    auto* bytes = static_cast<char*>(TqMalloc(size));
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    std::memset(bytes, 0, static_cast<size_t>(size));
+    const auto* units = reinterpret_cast<const uint16_t*>(text.unicode());
+    if (TqWideCharToMultiByte(codePage, units, static_cast<int>(text.length()), bytes, size - 1) <= 0) {
+        TqFree(bytes);
+        return nullptr;
+    }
+    return bytes;
+}
+
+void xlsxBook::ReplaceXmlCodeToText(BString& text, const char* entity)
+{
+    static constexpr std::pair<std::u16string_view, char16_t> kEntities[] = {
+        {u"&quot;", u'"'}, {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}};
+    std::u16string units(reinterpret_cast<const char16_t*>(text.unicode()), text.length());
+    bool changed = false;
+    for (const auto& [name, character] : kEntities) {
+        if (entity != nullptr && std::u16string(name) != std::u16string(entity, entity + std::strlen(entity))) {
+            continue;
+        }
+        std::u16string replaced;
+        size_t from = 0;
+        for (size_t at = units.find(name); at != std::u16string::npos; at = units.find(name, from)) {
+            replaced.append(units, from, at - from);
+            replaced += character;
+            from = at + name.size();
+            changed = true;
+        }
+        replaced.append(units, from, std::u16string::npos);
+        units = std::move(replaced);
+    }
+    if (changed) {
+        text = BString(reinterpret_cast<const BChar*>(units.data()), static_cast<uint32_t>(units.size()));
+    }
+}
 
 xlsxBook::xlsxBook(xlsGroup* group) : xlsBook(group, false, true)
 {
@@ -62,6 +112,26 @@ const FennikDrawingCompImporter::BCOfficeXThemeX* xlsxBook::theme() const
 {
     const FennikDrawingCompImporter* reader = m_importer != nullptr ? m_importer->themeReader() : nullptr;
     return reader != nullptr ? reader->theme.get() : nullptr;
+}
+
+BCOfficeXFillStyle* xlsxBook::GetBgFillStyle(int index) const
+{
+    constexpr int kBackgroundStyles = 1000;
+    const auto* read = theme();
+    if (read == nullptr || index <= 0 || index == kBackgroundStyles) {
+        return nullptr;
+    }
+    const BCOfficeXFillStyleList* list =
+        index > kBackgroundStyles ? read->bgFillStyleList.get() : read->fillStyleList.get();
+    return list != nullptr ? list->GetFillStyle((index > kBackgroundStyles ? index - kBackgroundStyles : index) - 1)
+                           : nullptr;
+}
+
+BCOfficeXLineStyle* xlsxBook::GetThemeLineStyle(int index) const
+{
+    const auto* read = theme();
+    return read != nullptr && read->lineStyleList != nullptr && index > 0 ? read->lineStyleList->GetLineStyle(index - 1)
+                                                                          : nullptr;
 }
 
 int xlsxBook::Remapped(const std::vector<int>* table, int base, int index)
@@ -162,7 +232,7 @@ void xlsxBook::xlsxBookImporter::StartRoot(TQ_XML_Parser_Callback_Info* info)
         m_strings.reserve(SharedStringRoom(announced, m_book->package().entrySize(info->partName)));
         info->word2 = kStrings;
     } else {
-        info->flags |= kTqXmlSkip;
+        info->flags |= kTqXmlSkip;  // any other root (a `calcChain`, say) changes nothing
     }
 }
 

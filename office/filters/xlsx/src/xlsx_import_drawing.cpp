@@ -1,9 +1,10 @@
 // The drawing part: anchors and their shapes collected, then each turned into a model object
 // placed by its anchor (offsets computed in 64 bits, held to what an anchor keeps), group
-// members by their own boxes on the sheet.
+// members by their own boxes on the sheet, WordArt as a second object over its shape.
 #include <algorithm>
 #include <cstring>
 
+#include "ooxml/drawingml_custom_geometry.h"
 #include "ooxml/drawingml_fill.h"
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_nonvisual.h"
@@ -16,6 +17,7 @@
 #include "sheetshapes/xls_shape_chart.h"
 #include "sheetshapes/xls_shape_group.h"
 #include "sheetshapes/xls_shape_picture_frame.h"
+#include "sheetshapes/xls_shape_scribble.h"
 #include "xlsx/xlsx_book.h"
 #include "xlsx/xlsx_objects.h"
 #include "xlsx/xlsx_sheet.h"
@@ -41,7 +43,38 @@ uint16_t Offset(int64_t twips) { return static_cast<uint16_t>(std::clamp<int64_t
 
 int32_t Cell(int64_t index, int32_t last) { return static_cast<int32_t>(std::clamp<int64_t>(index, 0, last)); }
 
+// The WordArt shape type of a text shape: its warp's preset, plain text when it names none.
+int WordArtType(BCOfficeXShape* shape)
+{
+    constexpr int kPlainText = 136;
+    const BCOfficeXShapeText* text = shape->GetShapeText();
+    const int preset = text != nullptr && text->bodyPr != nullptr ? text->bodyPr->prstTxWarp : 0;
+    return preset != 0 ? preset : kPlainText;
+}
+
+// A free form of the custom geometry's paths; null when the geometry could not be held.
+std::unique_ptr<xlsGRObject> FreeForm(xlsSheet* sheet, const BCCustomGeometry& geometry)
+{
+    std::unique_ptr<KDWGeometryAtts> atts = geometry.MakeGeometryAtts();
+    if (atts == nullptr || geometry.segments.empty()) {
+        return nullptr;
+    }
+    auto scribble = std::make_unique<xlsShapeScribble>(sheet);
+    scribble->setFileGeometry(*atts);
+    scribble->takeReadVertices();
+    // A path the file closes is a polygon wherever it ends.
+    const bool closed = std::any_of(geometry.segments.begin(), geometry.segments.end(),
+                                    [](const _tagShapeSegment& segment) { return segment.kind == kSegmentClose; });
+    scribble->setClosed(scribble->isClosed() || closed);
+    return scribble;
+}
+
 }  // namespace
+
+xlsxObjects::xlsxObjects(FennikPackage* package, xlsxSheet* sheet) : m_package(package), m_sheet(sheet)
+{
+    FennikOfficeXInstallTextBodyReader();
+}
 
 int xlsxObject::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
@@ -76,7 +109,7 @@ int xlsxObject::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         info->word1 = info->word2 = 0;
         m_shapes.CallbackStartElement(info);
     } else {
-        info->flags |= kTqXmlSkip;
+        info->flags |= kTqXmlSkip;  // `clientData` and whatever else an anchor holds
     }
     return 1;
 }
@@ -151,7 +184,7 @@ void xlsxObjects::AnchorByRect(xlsGRObject* object, const BCOfficeXShapeProperty
     range.set(row1, col1, row2, col2);
 }
 
-xlsGRObject* xlsxObjects::ConvertxlsxObjectToxlsObject(xlsxBook* book, BCOfficeXShape* shape)
+xlsGRObject* xlsxObjects::ConvertxlsxObjectToxlsObject(xlsxBook* book, BCOfficeXShape* shape, bool wordArt)
 {
     BCOfficeXShapeProperty* property = shape->GetShapeProperty();
     std::unique_ptr<xlsGRObject> object;
@@ -171,11 +204,16 @@ xlsGRObject* xlsxObjects::ConvertxlsxObjectToxlsObject(xlsxBook* book, BCOfficeX
         }
         case BCOfficeXShape::kNormal:
         case BCOfficeXShape::kConnection: {
+            if (wordArt) {
+                object.reset(xlsPresetShape::createPresetShape(WordArtType(shape), m_sheet));
+                break;
+            }
+            if (property != nullptr && property->customGeometry != nullptr) {
+                object = FreeForm(m_sheet, *property->customGeometry);
+                break;
+            }
             const int type = property != nullptr ? property->GetPresetType() : -1;
             object.reset(type > 0 ? xlsPresetShape::createPresetShape(type, m_sheet) : nullptr);
-            if (object == nullptr) {
-                return nullptr;  // a geometry of its own, or a preset the model has no class of
-            }
             break;
         }
         case BCOfficeXShape::kGroup: {
@@ -196,13 +234,17 @@ xlsGRObject* xlsxObjects::ConvertxlsxObjectToxlsObject(xlsxBook* book, BCOfficeX
         }
         default: return nullptr;
     }
+    if (object == nullptr) {
+        return nullptr;  // a preset the model has no class of, or a geometry it cannot hold
+    }
     object->setBook(book);
-    SetShapeProperty(book, object.get(), shape, property);
+    SetShapeProperty(book, object.get(), shape, property, wordArt);
     return object.release();
 }
 
 void xlsxObjects::ConvertReadObject(xlsxBook* book)
 {
+    AddOlePictures();
     int converted = 0;
     for (const std::unique_ptr<xlsxObject>& anchor : m_objects) {
         ++converted;
@@ -224,14 +266,20 @@ void xlsxObjects::ConvertReadObject(xlsxBook* book)
             }
         }
         shape->SetTransform2D(nullptr);
-        xlsGRObject* object = ConvertxlsxObjectToxlsObject(book, shape);
-        if (object == nullptr) {
-            continue;
+        xlsGRObject* object = ConvertxlsxObjectToxlsObject(book, shape, false);
+        if (object != nullptr) {
+            Anchor(object, *anchor);
+            m_sheet->getObjList()->add(object);
+            if (shape->shapeKind == BCOfficeXShape::kGroup) {
+                AddMembers(book, object, static_cast<BCOfficeXShapeGroup&>(*shape), 0);
+            }
         }
-        Anchor(object, *anchor);
-        m_sheet->getObjList()->add(object);
-        if (shape->shapeKind == BCOfficeXShape::kGroup) {
-            AddMembers(book, object, static_cast<BCOfficeXShapeGroup&>(*shape), 0);
+        // WordArt's text is an object of its own over the shape that holds it.
+        if (shape->shapeKind == BCOfficeXShape::kNormal && IsWordArt(shape)) {
+            if (xlsGRObject* art = ConvertxlsxObjectToxlsObject(book, shape, true)) {
+                Anchor(art, *anchor);
+                m_sheet->getObjList()->add(art);
+            }
         }
     }
     m_objects.clear();
@@ -240,19 +288,26 @@ void xlsxObjects::ConvertReadObject(xlsxBook* book)
 void xlsxObjects::AddMembers(xlsxBook* book, xlsGRObject* group, BCOfficeXShapeGroup& shapes, int depth)
 {
     for (const std::unique_ptr<BCOfficeXShape>& child : shapes.children) {
-        xlsGRObject* member = ConvertxlsxObjectToxlsObject(book, child.get());
-        if (member == nullptr) {
-            continue;
-        }
-        if (const BCOfficeXShapeProperty* property = child->GetShapeProperty()) {
-            AnchorByRect(member, *property);
-        } else {
-            member->getAnchor() = group->getAnchor();
-        }
-        m_sheet->getObjList()->add(member);
-        group->addChild(member);
-        if (child->shapeKind == BCOfficeXShape::kGroup && depth < kFennikOfficeXGroupDepth) {
-            AddMembers(book, member, static_cast<BCOfficeXShapeGroup&>(*child), depth + 1);
+        // A WordArt member is its shape and its text's object over it, both in the group.
+        const bool wordArt = child->shapeKind == BCOfficeXShape::kNormal && IsWordArt(child.get());
+        for (const bool art : {false, true}) {
+            if (art && !wordArt) {
+                break;
+            }
+            xlsGRObject* member = ConvertxlsxObjectToxlsObject(book, child.get(), art);
+            if (member == nullptr) {
+                continue;
+            }
+            if (const BCOfficeXShapeProperty* property = child->GetShapeProperty()) {
+                AnchorByRect(member, *property);
+            } else {
+                member->getAnchor() = group->getAnchor();
+            }
+            m_sheet->getObjList()->add(member);
+            group->addChild(member);
+            if (child->shapeKind == BCOfficeXShape::kGroup && depth < kFennikOfficeXGroupDepth) {
+                AddMembers(book, member, static_cast<BCOfficeXShapeGroup&>(*child), depth + 1);
+            }
         }
     }
 }

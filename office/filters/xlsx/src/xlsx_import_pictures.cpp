@@ -5,6 +5,7 @@
 
 #include "rt/mem_pool.h"
 #include "opc/utf8_text.h"
+#include "sheetmodel/xls_book.h"
 #include "xlsx/xlsx_book.h"
 
 namespace {
@@ -20,6 +21,12 @@ int KindOf(const char* bytes, int size)
     }
     if (starts("\xFF\xD8", 2)) {
         return 0x46A;
+    }
+    if (starts("GIF87a", 6) || starts("GIF89a", 6)) {
+        return xlsImageStruct::kGifKind;
+    }
+    if (starts("II*\0", 4) || starts("MM\0*", 4)) {
+        return 0x6E4;
     }
     if (starts("BM", 2)) {
         return 0x7A8;

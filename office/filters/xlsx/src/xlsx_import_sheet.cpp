@@ -143,6 +143,16 @@ int xlsxSheet::xlsxSheetImporter::CallbackStartElement(TQ_XML_Parser_Callback_In
             }
             info->flags |= kTqXmlSkip;
             break;
+        case kOleObjects:
+            // Each object once: a file may give it both as the newer form and as its fallback.
+            if (xlsx::Named(info, "oleObject")) {
+                m_objects->ReadOleObject(info, m_reading.partName);
+                info->flags |= kTqXmlSkip;
+            } else if (!xlsx::Named(info, "AlternateContent") && !xlsx::Named(info, "Choice") &&
+                       !xlsx::Named(info, "Fallback")) {
+                info->flags |= kTqXmlSkip;
+            }
+            break;
         default: info->flags |= kTqXmlSkip; break;
     }
     return 1;
@@ -183,6 +193,12 @@ void xlsxSheet::xlsxSheetImporter::StartTop(TQ_XML_Parser_Callback_Info* info)
         ReadBackground(info);
     } else if (xlsx::Named(info, "hyperlinks")) {
         info->word2 = kHyperlinks;
+        return;
+    } else if (xlsx::Named(info, "oleObjects")) {
+        if (m_objects == nullptr) {
+            m_objects = std::make_unique<xlsxObjects>(&m_book->package(), m_sheet);
+        }
+        info->word2 = kOleObjects;
         return;
     } else if (xlsx::Named(info, "wsDr")) {
         if (m_objects == nullptr) {

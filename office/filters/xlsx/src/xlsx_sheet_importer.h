@@ -109,6 +109,7 @@ public:
         kMerged = 16,
         kHeaderFooter = 18,
         kHyperlinks = 19,
+        kOleObjects = 17,
     };
 
     xlsxSheetImporter(xlsxSheet* sheet, xlsxBook* book);

@@ -2,17 +2,23 @@
 // when the tree refused it, so that a writer fails its part rather than leave a hole in it.
 #pragma once
 
+#include <charconv>
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 
 #include "ebase/bstring.h"
 #include "opc/xml_writer.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 
 namespace xlsx_write {
 
 // The XML writer's kind for the SpreadsheetML main namespace.
 constexpr int kSpreadsheetSpace = 102;
+// The relationship types of the format, each this and its last path segment.
+constexpr const char* kRelationshipTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 // An attribute value: text, a Unicode text or a decimal number.
 struct Value {
@@ -76,5 +82,31 @@ inline std::string Fixed(double value)
     std::snprintf(text, sizeof(text), "%f", value);
     return text;
 }
+
+// A number as the shortest text that reads back as the same double.
+inline std::string PlainNumber(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof(text), value);
+    return std::string(text, end.ptr);
+}
+
+// The yields of a long loop: every k-th pass, k from 3 doubling up to 50.
+class YieldPace {
+public:
+    void pass()
+    {
+        if (++passes_ < every_) {
+            return;
+        }
+        passes_ = 0;
+        every_ = std::min(every_ * 2, 50);
+        FennikThreadYield(Tqcontext);
+    }
+
+private:
+    int passes_ = 0;
+    int every_ = 3;
+};
 
 }  // namespace xlsx_write

@@ -3,6 +3,7 @@
 // target's place only when every part of it was written.
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "ebase/tq_save_temporary.h"
@@ -18,6 +19,7 @@
 
 using xlsx_write::Attribute;
 using xlsx_write::Child;
+using xlsx_write::kRelationshipTypes;
 using xlsx_write::TextChild;
 
 namespace {
@@ -26,7 +28,6 @@ constexpr int kContentTypesSpace = 0;
 constexpr int kExtendedPropertiesSpace = 3;
 constexpr int kRelationshipsSpace = -1;
 
-constexpr const char* kRelationshipTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr const char* kCoreRelationship =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
 constexpr const char* kMainContentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
@@ -216,7 +217,7 @@ int CXlsxWriter::createWorkbook()
     if (createDocumentRels() == 0 || createTheme() == 0 || createStyles() == 0 || createSharedString() == 0) {
         return 0;
     }
-    return createSheets() != 0 && createSheetRels() != 0 && createMedia() != 0 ? 1 : 0;
+    return createSheets() != 0 && createSheetRels() != 0 && createMedia() != 0 && createExternalLinkRels() != 0 ? 1 : 0;
 }
 
 int CXlsxWriter::createDocumentRels()
@@ -236,8 +237,22 @@ int CXlsxWriter::createDocumentRels()
             return 0;
         }
     }
-    if (!relationship("theme", "theme/theme1.xml") || !relationship("styles", "styles.xml") ||
-        !relationship("sharedStrings", "sharedStrings.xml")) {
+    if (!relationship("theme", "theme/theme1.xml")) {
+        return 0;
+    }
+    const int links = getExternalLinkCount();
+    for (int l = 1; l <= links; ++l) {
+        if (!relationship("externalLink", Numbered("externalLinks/externalLink%d.xml", l))) {
+            return 0;
+        }
+    }
+    // The chain keeps its number when it has no cell to list and is left out.
+    if (links > 0 && !hasCalcChain()) {
+        ++number;
+    } else if (links > 0 && !relationship("calcChain", "calcChain.xml")) {
+        return 0;
+    }
+    if (!relationship("styles", "styles.xml") || !relationship("sharedStrings", "sharedStrings.xml")) {
         return 0;
     }
     return closePart();
@@ -261,15 +276,13 @@ int CXlsxWriter::createContentTypes()
         return 0;
     }
     // One Default for each media type a picture is saved as, in the order they first come.
-    std::string types;
+    std::set<int> types;
     for (int i = 0; images != nullptr && images->getAt(i) != nullptr; ++i) {
-        const std::string& name = images->getAt(i)->fileName;
-        const std::string extension = name.substr(name.rfind('.') + 1);
-        if (types.find("." + extension + ".") == std::string::npos) {
-            types += "." + extension + ".";
-            if (!byDefault(extension.c_str(), ("image/" + extension).c_str())) {
-                return 0;
-            }
+        const _XlsxRelItem& item = *images->getAt(i);
+        if (types.insert(item.imageType).second &&
+            !byDefault(item.fileName.substr(item.fileName.rfind('.') + 1).c_str(),
+                       getMediaContentType(item.imageType))) {
+            return 0;
         }
     }
     if (!byDefault("rels", "application/vnd.openxmlformats-package.relationships+xml") ||
@@ -282,6 +295,22 @@ int CXlsxWriter::createContentTypes()
         if (!override(Numbered("xl/worksheets/sheet%d.xml", i), main + "worksheet+xml")) {
             return 0;
         }
+    }
+    const int drawings = drawingCount();
+    for (int d = 1; d <= drawings; ++d) {
+        if (!override(Numbered("xl/drawings/drawing%d.xml", d),
+                      "application/vnd.openxmlformats-officedocument.drawing+xml")) {
+            return 0;
+        }
+    }
+    const int links = getExternalLinkCount();
+    for (int l = 1; l <= links; ++l) {
+        if (!override(Numbered("xl/externalLinks/externalLink%d.xml", l), main + "externalLink+xml")) {
+            return 0;
+        }
+    }
+    if (hasCalcChain() && !override("xl/calcChain.xml", main + "calcChain+xml")) {
+        return 0;
     }
     if (!override("docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml")) {
         return 0;

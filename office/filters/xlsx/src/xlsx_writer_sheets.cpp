@@ -2,7 +2,8 @@
 // dropped one by one, and shared strings every ten rows, so that a large sheet never stands
 // whole as an element tree.
 #include <algorithm>
-#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "opc/xml_writer.h"
@@ -14,6 +15,7 @@
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_rc_info.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "xlsx/xlsx_writer.h"
@@ -22,8 +24,11 @@
 using xlsx_write::Attribute;
 using xlsx_write::Child;
 using xlsx_write::Fixed;
+using xlsx_write::kRelationshipTypes;
 using xlsx_write::kSpreadsheetSpace;
+using xlsx_write::PlainNumber;
 using xlsx_write::TextChild;
+using xlsx_write::YieldPace;
 
 namespace {
 
@@ -33,32 +38,9 @@ constexpr int kPlainRowXf = 22;
 constexpr int kTwipsPerPixel = 15;
 constexpr int kPixelsPerCharacter = 8;
 
-// The yields of a long loop: every k-th pass, k from 3 doubling up to 50.
-class YieldPace {
-public:
-    void pass()
-    {
-        if (++passes_ < every_) {
-            return;
-        }
-        passes_ = 0;
-        every_ = std::min(every_ * 2, 50);
-        FennikThreadYield(Tqcontext);
-    }
-
-private:
-    int passes_ = 0;
-    int every_ = 3;
-};
-
-bool IsStringCell(const xlsCell& cell) { return !cell.isFormula() && (cell.isText() || cell.isLogical()); }
-
-// A number as the shortest text that reads back as the same double.
-std::string PlainNumber(double value)
+bool IsStringCell(const xlsCell& cell)
 {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof(text), value);
-    return std::string(text, end.ptr);
+    return !cell.isFormulaErr() && !cell.isFormula() && (cell.isText() || cell.isLogical());
 }
 
 BString Reference(int row, int col)
@@ -74,10 +56,20 @@ BString RangeReference(int row1, int col1, int row2, int col2)
     return text;
 }
 
-// The formula text without its array braces and its leading "=".
+// A range's reference: its cell alone when it is one.
+BString RangeText(const xlsTRange& range)
+{
+    return range.getRow1() == range.getRow2() && range.getCol1() == range.getCol2()
+               ? Reference(range.getRow1(), range.getCol1())
+               : RangeReference(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2());
+}
+
+// The formula text (or the text of one that did not compile) without its array braces and
+// its leading "=".
 BString FormulaText(xlsSheet& sheet, int row, int col)
 {
-    BString text = sheet.getFormula(row, col, 0);
+    const xlsCell* cell = sheet.getCell(row, col);
+    BString text = cell != nullptr && cell->isFormulaErr() ? *cell->getFormulaErr() : sheet.getFormula(row, col, 0);
     if (text.length() >= 2 && text[0] == BChar('{') && text[static_cast<int>(text.length()) - 1] == BChar('}')) {
         text = text.mid(1, text.length() - 2);
     }
@@ -198,7 +190,7 @@ int CXlsxWriter::createSheet(int index)
         createSheetCols(*sheet, root) == 0 || createSheetData(*sheet, root) == 0) {
         return 0;
     }
-    if (sheet->isProtected() && Child(*writer, root, "sheetProtection", {{"sheet", "1"}}) == nullptr) {
+    if (createSheetProtection(*sheet, root) == 0) {
         return 0;
     }
     if (createMergeCells(*sheet, root) == 0 ||
@@ -213,14 +205,22 @@ int CXlsxWriter::createSheet(int index)
                {"footer", "0.3"}}) == nullptr) {
         return 0;
     }
-    // The background picture's relationship follows the links' (createSheetRel makes it).
+    // The drawing's relationship follows the links', the background picture's the drawing's
+    // (createSheetRel makes them).
+    int relation = ExternalLinkCount(*sheet) + 1;
+    if (hasDrawing(*sheet) &&
+        Child(*writer, root, "drawing", {{"r:id", "rId" + std::to_string(relation++)}}) == nullptr) {
+        return 0;
+    }
     if (savesPicture(sheet->getBGImageIndex()) &&
-        Child(*writer, root, "picture", {{"r:id", "rId" + std::to_string(ExternalLinkCount(*sheet) + 1)}}) == nullptr) {
+        Child(*writer, root, "picture", {{"r:id", "rId" + std::to_string(relation)}}) == nullptr) {
         return 0;
     }
     return closePart();
 }
 
+// A right-to-left sheet is written so whether or not it has frozen panes: its direction is
+// the sheet's, not the panes'.
 int CXlsxWriter::createSheetView(const xlsSheet& sheet, int index, CTqXmlElement* worksheet)
 {
     CTqXmlElement* view = Child(*writer, Child(*writer, worksheet, "sheetViews"), "sheetView");
@@ -241,22 +241,18 @@ int CXlsxWriter::createSheetView(const xlsSheet& sheet, int index, CTqXmlElement
     };
     clip(frozenRow, frozenRows, kLastRow);
     clip(frozenCol, frozenCols, kLastCol);
-    const int top = frozenRows > 0 ? frozenRow : (info != nullptr ? info->getTopRow() : 0);
-    const int left = frozenCols > 0 ? frozenCol : (info != nullptr ? info->getLeftCol() : 0);
-    if ((top > 0 || left > 0) && !Attribute(view, "topLeftCell", Reference(std::max(top, 0), std::max(left, 0)))) {
-        return 0;
-    }
-    if (bookView != nullptr && bookView->getCurrentSheet() == index && !Attribute(view, "tabSelected", "1")) {
-        return 0;
-    }
-    if (info != nullptr && !info->isShowGridLines() && !Attribute(view, "showGridLines", "0")) {
-        return 0;
-    }
-    if (!Attribute(view, "workbookViewId", "0")) {
+    const int top = std::max(frozenRows > 0 ? frozenRow : (info != nullptr ? info->getTopRow() : 0), 0);
+    const int left = std::max(frozenCols > 0 ? frozenCol : (info != nullptr ? info->getLeftCol() : 0), 0);
+    const bool atA1 = top == 0 && left == 0;
+    if ((!atA1 && !Attribute(view, "topLeftCell", Reference(top, left))) ||
+        (bookView != nullptr && bookView->getCurrentSheet() == index && !Attribute(view, "tabSelected", "1")) ||
+        (info != nullptr && !info->isShowGridLines() && !Attribute(view, "showGridLines", "0")) ||
+        (info != nullptr && info->m_rightToLeft && !Attribute(view, "rightToLeft", "1")) ||
+        !Attribute(view, "workbookViewId", "0")) {
         return 0;
     }
     if (frozenRows == 0 && frozenCols == 0) {
-        return 1;
+        return createSheetSelections(info, view, {});
     }
     CTqXmlElement* pane = Child(*writer, view, "pane");
     const char* active =
@@ -267,7 +263,67 @@ int CXlsxWriter::createSheetView(const xlsSheet& sheet, int index, CTqXmlElement
         !Attribute(pane, "activePane", active) || !Attribute(pane, "state", "frozen")) {
         return 0;
     }
-    return Child(*writer, view, "selection", {{"pane", active}}) != nullptr ? 1 : 0;
+    // The pane above and left of the frozen ones shows the view's top-left cell.
+    if (!atA1 && Child(*writer, view, "selection",
+                       {{"activeCell", Reference(top, left)}, {"sqref", Reference(top, left)}}) == nullptr) {
+        return 0;
+    }
+    const PaneSelection panes[] = {
+        {"topRight", frozenCols > 0, frozenRow, frozenCol + frozenCols},
+        {"bottomLeft", frozenRows > 0, frozenRow + frozenRows, frozenCol},
+        {"bottomRight", frozenRows > 0 && frozenCols > 0, frozenRow + frozenRows, frozenCol + frozenCols}};
+    for (const PaneSelection& selection : panes) {
+        if (selection.shown &&
+            createSheetSelections(info, view, selection, std::strcmp(selection.pane, active) == 0) == 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// The active pane (or a view without panes) holds the view's selection and active cell; the
+// others their first cell.
+int CXlsxWriter::createSheetSelections(const xlsSheetViewInfo* info, CTqXmlElement* view, const PaneSelection& pane,
+                                       bool active)
+{
+    CTqXmlElement* selection = Child(*writer, view, "selection");
+    if (pane.pane != nullptr && !Attribute(selection, "pane", pane.pane)) {
+        return 0;
+    }
+    if (!active) {
+        const BString first = Reference(pane.row, pane.col);
+        return Attribute(selection, "activeCell", first) && Attribute(selection, "sqref", first) ? 1 : 0;
+    }
+    const xlsSelection* selected = info != nullptr ? info->getSelection() : nullptr;
+    const BString cell = selected != nullptr
+                             ? Reference(std::max(selected->getActiveRow(), 0), std::max(selected->getActiveCol(), 0))
+                             : Reference(0, 0);
+    const int ranges = selected != nullptr ? selected->getRangeCount() : 0;
+    BString sqref = ranges == 0 ? cell : BString();
+    for (int i = 0; i < ranges; ++i) {
+        if (i > 0) {
+            sqref += BString(" ");
+        }
+        sqref += RangeText(selected->getRange(i));
+    }
+    // The range that holds the active cell is the selection's current one.
+    if (ranges > 1 && !Attribute(selection, "activeCellId", std::clamp(selected->getCurrentRange(), 0, ranges - 1))) {
+        return 0;
+    }
+    return Attribute(selection, "activeCell", cell) && Attribute(selection, "sqref", sqref) ? 1 : 0;
+}
+
+// The stored password is the format's own sixteen-bit hash of it, written as it stands.
+int CXlsxWriter::createSheetProtection(const xlsSheet& sheet, CTqXmlElement* worksheet)
+{
+    if (!sheet.isProtected()) {
+        return 1;
+    }
+    CTqXmlElement* protection = Child(*writer, worksheet, "sheetProtection", {{"sheet", "1"}});
+    char hash[8];
+    std::snprintf(hash, sizeof(hash), "%04X", sheet.getProtectionVerifier());
+    return protection != nullptr && (sheet.getProtectionVerifier() == 0 || Attribute(protection, "password", hash)) ? 1
+                                                                                                                    : 0;
 }
 
 int CXlsxWriter::createSheetFormat(xlsSheet& sheet, CTqXmlElement* worksheet)
@@ -275,7 +331,10 @@ int CXlsxWriter::createSheetFormat(xlsSheet& sheet, CTqXmlElement* worksheet)
     const xlsRCInfoItem* run = DefaultRowRun(sheet);
     const int height = run != nullptr ? run->m_size : sheet.getDefaultRowHeight();
     CTqXmlElement* format = Child(*writer, worksheet, "sheetFormatPr");
-    if (format == nullptr || (sheet.getDefaultColWidth() == 0 && !Attribute(format, "defaultColWidth", "0")) ||
+    // The default width is written whatever it is: a reader's own default is another
+    // width, and every column and drawing object past the first would move.
+    const double width = static_cast<double>(sheet.getDefaultColWidth()) / kTwipsPerPixel / kPixelsPerCharacter;
+    if (format == nullptr || !Attribute(format, "defaultColWidth", PlainNumber(width)) ||
         !Attribute(format, "defaultRowHeight", Fixed(height / 20.0)) ||
         (run != nullptr && IsHiddenRun(*run) && !Attribute(format, "zeroHeight", "1"))) {
         return 0;
@@ -398,7 +457,7 @@ int CXlsxWriter::createCell(xlsSheet& sheet, int r, int c, CTqXmlElement* rowEle
     const auto value = [&](const xlsx_write::Value& text) {
         return TextChild(*writer, element, "v", text) != nullptr ? 1 : 0;
     };
-    if (!cell->isFormula()) {
+    if (!cell->isFormula() && !cell->isFormulaErr()) {
         if (cell->isNumber()) {
             return value(PlainNumber(cell->getNumber()));
         }
@@ -412,12 +471,16 @@ int CXlsxWriter::createCell(xlsSheet& sheet, int r, int c, CTqXmlElement* rowEle
         // The index createSharedString gave this cell: the same walk, the same order.
         return Attribute(element, "t", "s") ? value(nextSharedString++) : 0;
     }
-    const char* type = cell->isLogical() ? "b" : (cell->isError() ? "e" : (cell->isText() ? "str" : nullptr));
+    // A formula kept only as its text is written with the value it showed, as a text.
+    const bool kept = cell->isFormulaErr();
+    const char* type = kept                ? "str"
+                       : cell->isLogical() ? "b"
+                                           : (cell->isError() ? "e" : (cell->isText() ? "str" : nullptr));
     if (type != nullptr && !Attribute(element, "t", type)) {
         return 0;
     }
     int row1 = r, col1 = c, row2 = r, col2 = c;
-    const bool array = cell->isArrayFormula() && cell->getArrayRange(&row1, &col1, &row2, &col2);
+    const bool array = !kept && cell->isArrayFormula() && cell->getArrayRange(&row1, &col1, &row2, &col2);
     if (!array || (row1 == r && col1 == c)) {
         CTqXmlElement* formula = TextChild(*writer, element, "f", FormulaText(sheet, r, c));
         if (formula == nullptr || (array && (!Attribute(formula, "t", "array") ||
@@ -425,10 +488,10 @@ int CXlsxWriter::createCell(xlsSheet& sheet, int r, int c, CTqXmlElement* rowEle
             return 0;
         }
     }
-    if (cell->isLogical()) {
+    if (!kept && cell->isLogical()) {
         return value(cell->getLogical() ? "1" : "0");
     }
-    if (cell->isNumber()) {
+    if (!kept && cell->isNumber()) {
         return value(PlainNumber(cell->getNumber()));
     }
     return value(sheet.getFormattedText(r, c));
@@ -480,12 +543,8 @@ int CXlsxWriter::createHyperlinks(const xlsSheet& sheet, CTqXmlElement* workshee
         } else if (!ExternalTarget(*link).isEmpty() && !Attribute(element, "r:id", "rId" + std::to_string(number++))) {
             return 0;
         }
-        const xlsTRange& range = link->getRange();
         if ((!link->getToolTip().isEmpty() && !Attribute(element, "tooltip", link->getToolTip())) ||
-            !Attribute(element, "ref",
-                       range.getRow1() == range.getRow2() && range.getCol1() == range.getCol2()
-                           ? Reference(range.getRow1(), range.getCol1())
-                           : RangeReference(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2()))) {
+            !Attribute(element, "ref", RangeText(link->getRange()))) {
             return 0;
         }
     }
@@ -495,7 +554,7 @@ int CXlsxWriter::createHyperlinks(const xlsSheet& sheet, CTqXmlElement* workshee
 int CXlsxWriter::createSheetRels()
 {
     for (int i = 0; i < book->getSheetCount(); ++i) {
-        if (createSheetRel(i) == 0) {
+        if (createSheetRel(i) == 0 || createDrawings(i) == 0) {
             return 0;
         }
     }
@@ -504,13 +563,14 @@ int CXlsxWriter::createSheetRels()
 
 int CXlsxWriter::createSheetRel(int index)
 {
-    const xlsSheet* sheet = book->getSheet(index);
+    xlsSheet* sheet = book->getSheet(index);
     if (sheet == nullptr) {
         return 0;
     }
     const auto& links = sheet->getHyperLinks();
     const bool picture = savesPicture(sheet->getBGImageIndex());
-    if (ExternalLinkCount(*sheet) == 0 && !picture) {
+    const int drawing = drawingNumber(index);
+    if (ExternalLinkCount(*sheet) == 0 && !picture && drawing == 0) {
         return 1;
     }
     const std::string name = "xl/worksheets/_rels/sheet" + std::to_string(index + 1) + ".xml.rels";
@@ -526,18 +586,23 @@ int CXlsxWriter::createSheetRel(int index)
         }
         if (Child(*writer, root, "Relationship",
                   {{"Id", "rId" + std::to_string(number++)},
-                   {"Type", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink"},
+                   {"Type", std::string(kRelationshipTypes) + "hyperlink"},
                    {"Target", target},
                    {"TargetMode", "External"}}) == nullptr) {
             return 0;
         }
     }
+    if (drawing != 0 && Child(*writer, root, "Relationship",
+                              {{"Id", "rId" + std::to_string(number++)},
+                               {"Type", std::string(kRelationshipTypes) + "drawing"},
+                               {"Target", "../drawings/drawing" + std::to_string(drawing) + ".xml"}}) == nullptr) {
+        return 0;
+    }
     const _XlsxRelItem* image = picture ? makeImageRelItem(index + 1, sheet->getBGImageIndex(), number) : nullptr;
-    if (image != nullptr &&
-        Child(*writer, root, "Relationship",
-              {{"Id", image->relationId},
-               {"Type", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"},
-               {"Target", image->target}}) == nullptr) {
+    if (image != nullptr && Child(*writer, root, "Relationship",
+                                  {{"Id", image->relationId},
+                                   {"Type", std::string(kRelationshipTypes) + "image"},
+                                   {"Target", image->target}}) == nullptr) {
         return 0;
     }
     return closePart();

@@ -103,7 +103,9 @@ int CXlsxWriter::createDocPropsWorkbook()
             return 0;
         }
     }
-    if (createDefinedName(root) == 0 || Child(*writer, root, "calcPr", {{"calcId", "125725"}}) == nullptr) {
+    // The links come before the names, where the format's order has them.
+    if (createExternalReferences(root) == 0 || createDefinedName(root) == 0 ||
+        Child(*writer, root, "calcPr", {{"calcId", "125725"}}) == nullptr) {
         return 0;
     }
     return closePart();

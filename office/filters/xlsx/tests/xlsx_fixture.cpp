@@ -24,13 +24,10 @@
 
 namespace xlsx_testing {
 
-namespace {
-
-// make_books.py's lines by book, each book's sorted.
-std::map<std::string, std::vector<std::string>> JudgeLines(const std::string& arguments)
+std::map<std::string, std::vector<std::string>> ScriptLines(const std::string& script, const std::string& arguments)
 {
     auto outcome =
-        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " XLSX_TESTS_DIR "/make_books.py " + arguments);
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " XLSX_TESTS_DIR "/" + script + " " + arguments);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
     std::map<std::string, std::vector<std::string>> lines;
     std::istringstream text(outcome.out);
@@ -48,14 +45,12 @@ std::map<std::string, std::vector<std::string>> JudgeLines(const std::string& ar
     return lines;
 }
 
-}  // namespace
-
 const Books& MadeBooks()
 {
     static const Books made = [] {
         Books books;
         books.folder = biff_testing::ScratchFolder() + "/xlsx-books";
-        books.expected = JudgeLines(books.folder);
+        books.expected = ScriptLines("make_books.py", books.folder);
         return books;
     }();
     return made;
@@ -63,7 +58,7 @@ const Books& MadeBooks()
 
 std::map<std::string, std::vector<std::string>> RecalculatedByLibreOffice()
 {
-    return JudgeLines("--recalculated " + MadeBooks().folder);
+    return ScriptLines("make_books.py", "--recalculated " + MadeBooks().folder);
 }
 
 int OpenPage(const std::string& path, int page, frame_testing::Record& record)

@@ -20,6 +20,9 @@ struct Books {
 };
 
 const Books& MadeBooks();
+// The lines a judge script of the tests' folder prints, by the book its "book <name>" lines
+// name, each book's sorted.
+std::map<std::string, std::vector<std::string>> ScriptLines(const std::string& script, const std::string& arguments);
 // By book: the value lines of road.xlsx's formulas as LibreOffice computes them, and what
 // openpyxl reads of road-libreoffice.xlsx, the book as LibreOffice writes it (each sorted).
 std::map<std::string, std::vector<std::string>> RecalculatedByLibreOffice();

@@ -5,9 +5,13 @@
 
 #include <climits>
 
+#include "ebase/tq_text.h"
+#include "rt/mem_pool.h"
+#include "xlsx/xlsx_book.h"
 #include "xlsx/xlsx_palette.h"
 #include "xlsx/xlsx_strings.h"
 #include "xlsx/xlsx_text.h"
+#include "xlsx_fixture.h"
 
 namespace {
 
@@ -126,6 +130,42 @@ TEST(XlsxSharedStrings, TheAnnouncedCountIsReservedOnlyAsFarAsThePartCouldHold)
         SCOPED_TRACE(testing::Message() << c.announced << " in " << c.partBytes);
         EXPECT_EQ(SharedStringRoom(c.announced, c.partBytes), c.reserved);
     }
+}
+
+TEST(XlsxBookText, EntitiesAreReplacedOneKindOrAllInTurn)
+{
+    struct Case {
+        const char* text;
+        const char* entity;
+        const char* replaced;
+    };
+    const Case cases[] = {
+        {"a &lt;b&gt; &quot;c&quot;", nullptr, "a <b> \"c\""},
+        {"&amp;lt;", nullptr, "<"},  // "&amp;" goes before "&lt;": the result is read again
+        {"&amp;lt;", "&amp;", "&lt;"},
+        {"&lt;&gt;", "&gt;", "&lt;>"},
+        {"&am", nullptr, "&am"},
+        {"", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        BString text(c.text);
+        xlsxBook::ReplaceXmlCodeToText(text, c.entity);
+        EXPECT_EQ(text, BString(c.replaced)) << c.text;
+    }
+}
+
+// The buffer comes from the engine's heap.
+class XlsxBookTextTest : public xlsx_testing::XlsxTest {};
+
+TEST_F(XlsxBookTextTest, AWideTextBecomesAZeroFilledBufferOrNone)
+{
+    BString text("n");
+    text += BChar(0x00E9);  // é, two bytes in UTF-8
+    char* bytes = xlsxBook::ConvertWideCharToMultiByte(kCodePageUtf8, text);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_STREQ(bytes, "n\xC3\xA9");
+    TqFree(bytes);
+    EXPECT_EQ(xlsxBook::ConvertWideCharToMultiByte(kCodePageUtf8, BString()), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,22 @@ view FILE           per sheet its state and openpyxl's frozen panes, the active 
 pictures FILE       the media Defaults of the content types, then per sheet the id and
                     target of its picture's relationship and of its picture element
 raw FILE SHEET REF  the cell element of the worksheet part: t, v and f as stored
+media FILE          per media file its bytes in hexadecimal, or a PNG's size and pixels (PIL)
+linked FILE         writes a book whose formulas name two other workbooks, with their cached cells
+links FILE          openpyxl's reading of the external links (target, sheets, cached cells), the
+                    formulas of the first sheet, and the calculation chain's cells as stored
+office-links FODS   LibreOffice's reading of the links: each linked sheet (file, sheet) and its
+                    cached values, then the formulas of the book's own sheets (file names only)
+protection FILE PASSWORD  per sheet openpyxl's protection flag and whether its hash is PASSWORD's
+selections FILE     per sheet its direction, panes and selections as openpyxl reads them
+part FILE NAME      the part's text as stored
+drawn FILE [FORMAT] writes a book of one sheet whose drawing holds shapes, a connector, a group
+                    and a picture (PNG, or the PIL format given)
+anchors FILE        openpyxl's reading of the pictures (anchor cells and offsets, size), then
+                    per drawing part the kind and cells of each anchor and its shape's element
+office-shapes FODS  LibreOffice's reading of the shapes: per shape its kind, geometry, place on
+                    the sheet and size (cm), turn, flips, fill, line and arrow heads, text;
+                    a group's members indented after it
 """
 import sys
 import zipfile
@@ -96,5 +112,334 @@ def raw(path, sheet, reference):
         print("absent")
 
 
+def media(path):
+    import io
+    from PIL import Image
+    with zipfile.ZipFile(path) as package:
+        for name in sorted(n for n in package.namelist() if n.startswith("xl/media/")):
+            data = package.read(name)
+            if name.endswith(".png"):
+                picture = Image.open(io.BytesIO(data)).convert("RGB")
+                print(name, "%dx%d" % picture.size, *(picture.getpixel((x, y)) for y in range(picture.size[1])
+                                                     for x in range(picture.size[0])))
+            else:
+                print(name, data.hex())
+
+
+LINKED_SHEET = (
+    '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+    '<row r="1"><c r="A1"><f>[1]Prices!B2</f><v>42.5</v></c><c r="B1"><v>7</v></c></row>'
+    '<row r="2"><c r="A2" t="b"><f>[1]Prices!C2</f><v>1</v></c></row>'
+    '<row r="3"><c r="A3" t="str"><f>[2]Names!A2</f><v>text</v></c></row>'
+    '<row r="4"><c r="A4"><f>[2]Names!B2*2</f><v>3.0000000000000003E-7</v></c></row>'
+    '</sheetData></worksheet>')
+
+
+def linked(path):
+    """openpyxl's book of one sheet, given the sheet above and two external links."""
+    import openpyxl
+    main = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+    space = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+    types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    book = openpyxl.Workbook()
+    book.active.title = "Main"
+    book.save(path)
+
+    def external(sheet, cells):
+        return ('<?xml version="1.0" encoding="UTF-8"?><externalLink %s><externalBook %s r:id="rId1"><sheetNames>'
+                '<sheetName val="%s"/></sheetNames><sheetDataSet><sheetData sheetId="0"><row r="2">%s</row></sheetData>'
+                '</sheetDataSet></externalBook></externalLink>') % (main, space, sheet, cells)
+
+    def target(file):
+        return ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/'
+                '2006/relationships"><Relationship Id="rId1" Type="%sexternalLinkPath" Target="%s" '
+                'TargetMode="External"/></Relationships>') % (types, file)
+
+    with zipfile.ZipFile(path) as package:
+        parts = {name: package.read(name).decode() for name in package.namelist()}
+    parts["xl/worksheets/sheet1.xml"] = '<?xml version="1.0" encoding="UTF-8"?>' + LINKED_SHEET
+    parts["xl/workbook.xml"] = parts["xl/workbook.xml"].replace(
+        "</sheets>", '</sheets><externalReferences>%s</externalReferences>' %
+        "".join('<externalReference %s r:id="rIdX%d"/>' % (space, n) for n in (1, 2)))
+    parts["xl/_rels/workbook.xml.rels"] = parts["xl/_rels/workbook.xml.rels"].replace("</Relationships>", "".join(
+        '<Relationship Id="rIdX%d" Type="%sexternalLink" Target="externalLinks/externalLink%d.xml"/>' % (n, types, n)
+        for n in (1, 2)) + "</Relationships>")
+    parts["[Content_Types].xml"] = parts["[Content_Types].xml"].replace("</Types>", "".join(
+        '<Override PartName="/xl/externalLinks/externalLink%d.xml" ContentType="application/vnd.openxmlformats-'
+        'officedocument.spreadsheetml.externalLink+xml"/>' % n for n in (1, 2)) + "</Types>")
+    parts["xl/externalLinks/externalLink1.xml"] = external("Prices", '<cell r="B2"><v>42.5</v></cell>'
+                                                                     '<cell r="C2" t="b"><v>1</v></cell>')
+    parts["xl/externalLinks/_rels/externalLink1.xml.rels"] = target("file:///C:/books/prices.xlsx")
+    parts["xl/externalLinks/externalLink2.xml"] = external("Names", '<cell r="A2" t="str"><v>text</v></cell>'
+                                                                    '<cell r="B2"><v>1.5000000000000001E-7</v></cell>')
+    parts["xl/externalLinks/_rels/externalLink2.xml.rels"] = target("names.xlsx")
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for name, text in parts.items():
+            package.writestr(name, text)
+
+
+def links(path):
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    for link in book._external_links:
+        external = link.externalBook
+        print("link", link.file_link.Target, link.file_link.TargetMode,
+              " ".join(external.sheetNames.sheetName))
+        for data in external.sheetDataSet.sheetData:
+            for row in data.row:
+                for cell in row.cell:
+                    value = "%.15g" % float(cell.v) if cell.t is None else cell.v
+                    print("cached", data.sheetId, cell.r, cell.t, value)
+    for row in book.worksheets[0].iter_rows():
+        for cell in row:
+            if cell.value is not None:
+                print(cell.coordinate, cell.value)
+    with zipfile.ZipFile(path) as package:
+        if "xl/calcChain.xml" in package.namelist():
+            for c in ET.fromstring(package.read("xl/calcChain.xml")):
+                print("chain", c.get("r"), c.get("i"))
+
+
+def office_links(path):
+    import re
+    space = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+             "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+             "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0", "xlink": "http://www.w3.org/1999/xlink"}
+    tables = ET.parse(path).getroot().iter("{%s}table" % space["table"])
+    formulas = []
+    for table in tables:
+        source = table.find("table:table-source", space)
+        cells = table.iter("{%s}table-cell" % space["table"])
+        if source is None:
+            formulas += [re.sub(r"file:///[^']*/", "", c.get("{%s}formula" % space["table"]))
+                         for c in cells if c.get("{%s}formula" % space["table"])]
+            continue
+        print("link", source.get("{%s}href" % space["xlink"]).rsplit("/", 1)[-1], source.get("{%s}table-name" % space["table"]))
+        for cell in cells:
+            kind = cell.get("{%s}value-type" % space["office"])
+            if kind is not None:
+                print(" ", kind, cell.get("{%s}value" % space["office"]) or
+                      "".join(p.text or "" for p in cell.findall("text:p", space)))
+    for formula in formulas:
+        print("formula", formula)
+
+
+def protection(path, password):
+    import openpyxl
+    from openpyxl.utils.protection import hash_password
+    for sheet in openpyxl.load_workbook(path).worksheets:
+        guard = sheet.protection
+        print(sheet.title, guard.sheet, guard.password is not None and guard.password == hash_password(password))
+
+
+def selections(path):
+    import openpyxl
+    for sheet in openpyxl.load_workbook(path).worksheets:
+        view = sheet.views.sheetView[0]
+        print(sheet.title, "rtl" if view.rightToLeft else "ltr", view.pane.activePane if view.pane else "-")
+        for selection in view.selection:
+            print(" ", selection.pane, selection.activeCell, selection.activeCellId, selection.sqref)
+
+
+DRAWN_SHAPE = ('<xdr:sp macro="" textlink=""><xdr:nvSpPr><xdr:cNvPr id="%d" name="%s"/><xdr:cNvSpPr/></xdr:nvSpPr>'
+               '<xdr:spPr><a:xfrm%s><a:off x="%d" y="%d"/><a:ext cx="%d" cy="%d"/></a:xfrm>'
+               '<a:prstGeom prst="%s"><a:avLst/></a:prstGeom>%s</xdr:spPr></xdr:sp>')
+
+
+def cell_anchor(x, row1, width, row2, body):
+    """From and to in column A, the offsets the places: no column's width moves a shape."""
+    edge = "<xdr:col>0</xdr:col><xdr:colOff>%d</xdr:colOff><xdr:row>%d</xdr:row><xdr:rowOff>0</xdr:rowOff>"
+    return ('<xdr:twoCellAnchor><xdr:from>%s</xdr:from><xdr:to>%s</xdr:to>%s<xdr:clientData/></xdr:twoCellAnchor>'
+            % (edge % (x, row1), edge % (x + width, row2), body))
+
+
+def drawn(path, picture_format="png"):
+    """Rows of an inch, every shape placed in EMU that are whole twips, so that every place is exact."""
+    import io
+    import openpyxl
+    from PIL import Image
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "Shapes"
+    sheet["A1"] = 1
+    book.save(path)
+    inch = 914400
+    solid = '<a:solidFill><a:srgbClr val="%s"/></a:solidFill>'
+    line = '<a:ln w="25400">' + solid + '<a:prstDash val="%s"/>%s</a:ln>'
+    box = DRAWN_SHAPE % (2, "Box", "", inch, inch, 2 * inch, inch, "rect",
+                         solid % "00FF00" + line % ("0000FF", "solid", ""))
+    arrow = DRAWN_SHAPE % (3, "Arrow", ' rot="1800000" flipH="1"', 4 * inch, inch, 2 * inch, inch, "rightArrow",
+                           solid % "FF0000" + line % ("000000", "dash", ""))
+    oval = DRAWN_SHAPE % (5, "Oval", "", inch, 4 * inch, inch, inch, "ellipse", solid % "FFFF00" + '<a:ln><a:noFill/></a:ln>')
+    star = DRAWN_SHAPE % (6, "Star", ' flipV="1"', 2 * inch, 4 * inch, inch, inch, "star5", solid % "00FFFF" +
+                          line % ("FF00FF", "dot", ""))
+    group = ('<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id="4" name="Pair"/><xdr:cNvGrpSpPr/></xdr:nvGrpSpPr><xdr:grpSpPr>'
+             '<a:xfrm><a:off x="%d" y="%d"/><a:ext cx="%d" cy="%d"/><a:chOff x="%d" y="%d"/><a:chExt cx="%d" cy="%d"/></a:xfrm>'
+             '</xdr:grpSpPr>%s%s</xdr:grpSp>') % (inch, 4 * inch, 2 * inch, inch, inch, 4 * inch, 2 * inch, inch, oval, star)
+    connector = ('<xdr:cxnSp macro=""><xdr:nvCxnSpPr><xdr:cNvPr id="7" name="Link"/><xdr:cNvCxnSpPr/></xdr:nvCxnSpPr>'
+                 '<xdr:spPr><a:xfrm><a:off x="%d" y="%d"/><a:ext cx="%d" cy="%d"/></a:xfrm><a:prstGeom prst="straightConnector1">'
+                 '<a:avLst/></a:prstGeom>%s</xdr:spPr></xdr:cxnSp>') % (
+                     inch, 6 * inch, 3 * inch, inch, line % ("FF0000", "solid", '<a:tailEnd type="triangle" w="med" len="med"/>'))
+    picture = ('<xdr:pic><xdr:nvPicPr><xdr:cNvPr id="8" name="Photo"/><xdr:cNvPicPr><a:picLocks noChangeAspect="1"/>'
+               '</xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill><a:blip r:embed="rId1"/><a:stretch><a:fillRect/></a:stretch>'
+               '</xdr:blipFill><xdr:spPr><a:xfrm><a:off x="%d" y="%d"/><a:ext cx="%d" cy="%d"/></a:xfrm>'
+               '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>') % (inch // 2, 8 * inch, inch, inch)
+    drawing = ('<?xml version="1.0" encoding="UTF-8"?><xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/'
+               'spreadsheetDrawing" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
+               'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">%s</xdr:wsDr>') % "".join([
+                   cell_anchor(inch, 1, 2 * inch, 2, box), cell_anchor(4 * inch, 1, 2 * inch, 2, arrow),
+                   cell_anchor(inch, 4, 2 * inch, 5, group), cell_anchor(inch, 6, 3 * inch, 7, connector),
+                   cell_anchor(inch // 2, 8, inch, 9, picture)])
+    types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    rels = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
+            'relationships"><Relationship Id="rId1" Type="%s%s" Target="%s"/></Relationships>')
+    with zipfile.ZipFile(path) as package:
+        parts = {name: package.read(name).decode() for name in package.namelist()}
+    sheet_xml = parts["xl/worksheets/sheet1.xml"]
+    sheet_xml = sheet_xml.replace("<sheetFormatPr ", '<sheetFormatPr customHeight="1" defaultColWidth="12" ')
+    sheet_xml = sheet_xml.replace('defaultRowHeight="15"', 'defaultRowHeight="72"')
+    parts["xl/worksheets/sheet1.xml"] = sheet_xml.replace("</worksheet>", '<drawing r:id="rId1"/></worksheet>').replace(
+        "<worksheet ", '<worksheet xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" ', 1)
+    parts["xl/worksheets/_rels/sheet1.xml.rels"] = rels % (types, "drawing", "../drawings/drawing1.xml")
+    parts["xl/drawings/drawing1.xml"] = drawing
+    parts["xl/drawings/_rels/drawing1.xml.rels"] = rels % (types, "image", "../media/image1." + picture_format)
+    parts["[Content_Types].xml"] = parts["[Content_Types].xml"].replace("</Types>",
+        '<Default Extension="%s" ContentType="image/%s"/><Override PartName="/xl/drawings/drawing1.xml" '
+        'ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/></Types>' % (picture_format, picture_format))
+    png = io.BytesIO()
+    Image.new("RGB", (40, 40), (200, 30, 30)).save(png, picture_format.upper())
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for name, text in parts.items():
+            package.writestr(name, text)
+        package.writestr("xl/media/image1." + picture_format, png.getvalue())
+
+
+def part(path, name):
+    with zipfile.ZipFile(path) as package:
+        print(package.read(name).decode())
+
+
+def anchors(path):
+    import openpyxl
+    XDR = "{http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing}"
+    for sheet in openpyxl.load_workbook(path).worksheets:
+        for image in sheet._images:
+            anchor = image.anchor
+            print(sheet.title, "image", type(anchor).__name__, anchor._from.col, anchor._from.colOff, anchor._from.row,
+                  anchor._from.rowOff, anchor.to.col if hasattr(anchor, "to") else "-", image.width, image.height)
+    with zipfile.ZipFile(path) as package:
+        for name in sorted(n for n in package.namelist() if n.startswith("xl/drawings/drawing")):
+            for anchor in ET.fromstring(package.read(name)):
+                cells = [anchor.find("%s%s/%s%s" % (XDR, edge, XDR, part)).text
+                         for edge in ("from", "to") for part in ("col", "colOff", "row", "rowOff")]
+                shape = [child.tag.replace(XDR, "") for child in anchor if child.tag.replace(XDR, "") not in ("from", "to")]
+                print(name, anchor.tag.replace(XDR, ""), " ".join(cells), " ".join(shape))
+
+
+def office_shapes(path):
+    """Lengths are rounded to a hundredth of a centimetre: the two books' conversions round alike."""
+    import re
+    space = {"draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
+             "svg": "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0",
+             "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
+             "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+             "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
+             "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0"}
+    root = ET.parse(path).getroot()
+    styles = {}
+    for style in root.iter("{%s}style" % space["style"]):
+        graphic = style.find("style:graphic-properties", space)
+        if graphic is not None:
+            styles[style.get("{%s}name" % space["style"])] = graphic
+
+    def at(element, prefix, name):
+        return element.get("{%s}%s" % (space[prefix], name))
+
+    def length(value):
+        if value is None:
+            return "-"
+        number = float(re.match(r"-?[0-9.]+", value).group())
+        unit = value[len(re.match(r"-?[0-9.]+", value).group()):]
+        return "%.2f" % (round(number * {"cm": 1, "mm": 0.1, "in": 2.54, "pt": 2.54 / 72}[unit], 2) + 0.0)
+
+    def look(element):
+        graphic = styles.get(at(element, "draw", "style-name"))
+        if graphic is None:
+            return ""
+        keys = [("draw", "fill"), ("draw", "fill-color"), ("draw", "stroke"), ("svg", "stroke-color"),
+                ("svg", "stroke-width"), ("draw", "stroke-dash"), ("draw", "marker-start"), ("draw", "marker-end")]
+        values = []
+        for prefix, name in keys:
+            value = at(graphic, prefix, name)
+            if value is not None:
+                values.append("%s=%s" % (name, length(value) if name.endswith("width") else value))
+        return " ".join(values)
+
+    def show(element, depth, corner):
+        kind = element.tag.split("}")[1]
+        text = "" if kind == "g" else "/".join("".join(p.itertext()) for p in element.iter("{%s}p" % space["text"]))
+        def placed(name, base):
+            value = at(element, "svg", name)
+            return "-" if value is None else "%.2f" % (round(float(length(value)) + base, 2) + 0.0)
+        place = " ".join([placed("x", corner[0]), placed("y", corner[1]), length(at(element, "svg", "width")),
+                          length(at(element, "svg", "height"))])
+        detail = ""
+        if kind == "custom-shape":
+            geometry = element.find("draw:enhanced-geometry", space)
+            detail = "%s mirror=%s/%s" % (at(geometry, "draw", "type"), at(geometry, "draw", "mirror-horizontal") or "false",
+                                          at(geometry, "draw", "mirror-vertical") or "false")
+            if at(geometry, "draw", "type").endswith("non-primitive"):
+                detail += " path=%s box=%s" % (at(geometry, "draw", "enhanced-path"), at(geometry, "svg", "viewBox"))
+        elif kind == "frame":
+            detail = "image" if element.find("draw:image", space) is not None else "frame"
+        elif kind in ("line", "connector"):
+            place = " ".join(length(at(element, "svg", name)) for name in ("x1", "y1", "x2", "y2"))
+        transform = at(element, "draw", "transform")
+        if transform is not None:
+            turn = re.search(r"rotate \(([-0-9.e]+)\)", transform)
+            detail += " rotate=%.2f" % float(turn.group(1)) if turn else ""
+            place = "transformed"
+        print("  " * depth + " ".join(p for p in (kind, detail, place, look(element), text) if p))
+        if kind == "g":
+            for child in element:
+                show(child, depth + 1, corner)
+
+    # A shape anchored to cells stands in its first cell, placed from that cell's corner: the
+    # cell's corner is added, from the sizes of the columns and rows before it.
+    sizes = {}
+    for style in root.iter("{%s}style" % space["style"]):
+        for kind, name in (("table-column-properties", "column-width"), ("table-row-properties", "row-height")):
+            found = style.find("style:" + kind, space)
+            if found is not None:
+                sizes[style.get("{%s}name" % space["style"])] = float(length(at(found, "style", name)))
+
+    def corner_shapes(table):
+        widths = []
+        for column in table.iter("{%s}table-column" % space["table"]):
+            widths += [sizes.get(at(column, "table", "style-name"), 0)] * int(at(column, "table", "number-columns-repeated") or 1)
+        top = 0.0
+        for row in table.iter("{%s}table-row" % space["table"]):
+            height = sizes.get(at(row, "table", "style-name"), 0)
+            left, col = 0.0, 0
+            for cell in row:
+                repeated = int(at(cell, "table", "number-columns-repeated") or 1)
+                for element in cell:
+                    if element.tag.startswith("{%s}" % space["draw"]):
+                        yield element, left, top
+                left += sum(widths[col:col + repeated]) if col < 1000 else 0
+                col += repeated
+            top += height * int(at(row, "table", "number-rows-repeated") or 1) if height else 0
+
+    for table in root.iter("{%s}table" % space["table"]):
+        for element, left, top in corner_shapes(table):
+            show(element, 0, (left, top))
+        for shapes in table.iter("{%s}shapes" % space["table"]):
+            for element in shapes:
+                show(element, 0, (0.0, 0.0))
+
+
 if __name__ == "__main__":
-    {"parts": parts, "cells": cells, "view": view, "pictures": pictures, "raw": raw}[sys.argv[1]](*sys.argv[2:])
+    {"parts": parts, "cells": cells, "view": view, "pictures": pictures, "raw": raw, "media": media, "linked": linked, "links": links,
+     "office-links": office_links,
+     "protection": protection, "selections": selections, "drawn": drawn, "anchors": anchors, "part": part,
+     "office-shapes": office_shapes}[sys.argv[1]](*sys.argv[2:])

@@ -3,9 +3,13 @@
 // calls fail at each step, which must keep the target and leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ebase/bstring.h"
 #include "ebase/tq_paths.h"
@@ -15,13 +19,27 @@
 #include "porting/host_seams.h"
 #include "tools_common/run_command.h"
 #include "scratch_folder.h"
+#include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_group.h"
+#include "sheetmodel/xls_palette.h"
+#include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetshapes/xls_preset_shapes.h"
+#include "sheetshapes/xls_segment_kinds.h"
+#include "sheetshapes/xls_shape.h"
+#include "sheetshapes/xls_shape_chart.h"
+#include "sheetshapes/xls_shape_picture_frame.h"
 #include "testing/case_sample.h"
 #include "writer_fixture.h"
+#include "xlsx/xlsx_book.h"
+#include "xlsx/xlsx_reader.h"
 #include "xlsx/xlsx_writer.h"
 
 namespace {
@@ -42,6 +60,16 @@ int Save(xlsBook* book, const std::string& path)
     return writer.convertKdwtoXlsx(BString::fromLatin1(path.c_str()), nullptr);
 }
 
+// LibreOffice's flat documents of the books, each "NAME.fods" in the folder.
+void ConvertToFods(const base_testing::ScratchFolder& folder, std::initializer_list<std::string> books)
+{
+    const std::string office = "soffice -env:UserInstallation=file://" + folder.path() + "/profile --headless ";
+    for (const std::string& book : books) {
+        base_testing::CheckedShell(office + "--convert-to fods --outdir " + folder.path() + " " + book +
+                                   " >/dev/null 2>&1");
+    }
+}
+
 // A PNG of one red pixel as a picture of the book; its index.
 int AddPngPicture(xlsBook& book)
 {
@@ -58,10 +86,75 @@ int AddPngPicture(xlsBook& book)
     return book.AddImage(picture);
 }
 
+// A picture of the book of the drawing store's kind; its index.
+int AddPicture(xlsBook& book, const std::vector<uint8_t>& bytes, int kind)
+{
+    auto* picture = new xlsImageStruct;
+    for (uint8_t c : bytes) {
+        picture->m_bytes.Add(static_cast<char>(c));
+    }
+    picture->m_kind = kind;
+    return book.AddImage(picture);
+}
+
+// The first bytes of a metafile, and a metafile deflated as the drawing store keeps them.
+std::vector<uint8_t> Wmf() { return {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}; }
+
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> deflated(compressBound(bytes.size()));
+    uLongf size = deflated.size();
+    EXPECT_EQ(compress(deflated.data(), &size, bytes.data(), bytes.size()), Z_OK);
+    deflated.resize(size);
+    return deflated;
+}
+
+// A bitmap as the drawing store keeps it, without a file header: two by two at 24 bits, rows
+// bottom first and padded to four bytes, blue and green at the bottom, red and white on top.
+std::vector<uint8_t> TwoByTwoDib()
+{
+    std::vector<uint8_t> dib = {40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16};
+    dib.resize(40);
+    for (const uint8_t byte : {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}) {
+        dib.push_back(byte);
+    }
+    return dib;
+}
+
+// A package read by the XLSX reader, every sheet of it.
+struct OpenedPackage {
+    std::unique_ptr<xlsJBook> view;
+    xlsxBook* book = nullptr;
+
+    explicit OpenedPackage(const std::string& path)
+    {
+        RegisterXlsxReader();
+        auto group = std::make_unique<xlsGroup>();
+        view = std::make_unique<xlsJBook>(nullptr, group, false, true);
+        book = dynamic_cast<xlsxBook*>(view->book());
+        EXPECT_NE(book, nullptr);
+        EXPECT_EQ(book->package().InitPackage(BString(path.c_str())), 1);
+        EXPECT_EQ(book->ReadXlsxMain(), 1);
+        for (int s = 0; s < book->getSheetCount(); ++s) {
+            int error = 1;
+            EXPECT_EQ(book->ReadXlsxPage(s, &error), 1);
+        }
+    }
+};
+
 class XlsxSave : public base_testing::EngineBase {
 protected:
     base_testing::ScratchFolder folder;
+    base_testing::ScratchFolder fixtures;
     std::string Path(const std::string& name) const { return folder.path() + "/" + name; }
+    // The book whose formulas name two other workbooks, as the judge writes it (apart from
+    // the saved books).
+    std::string LinkedBook()
+    {
+        const std::string path = fixtures.path() + "/linked.xlsx";
+        Judge("linked " + path);
+        return path;
+    }
 };
 
 TEST_F(XlsxSave, AOneSheetBookYieldsExactlyItsPartsAndRelationships)
@@ -152,24 +245,121 @@ TEST_F(XlsxSave, TwoSheetsSharingAPictureWriteOneMediaFile)
               "png image/png\nsheet1 rId1 ../media/image1.png\nsheet3 rId1 ../media/image1.png\n");
 }
 
-// Sheet states and frozen panes as openpyxl reads them.
-TEST_F(XlsxSave, SheetStatesAndFrozenPanesAreKept)
+// The links of a package's book are saved as they were read: openpyxl reads the same files,
+// sheets, cached values and formulas (the model quotes the sheet it names), LibreOffice the
+// same linked sheets, caches and formulas as from the book read, and the links take the
+// workbook's relationship numbers after the theme.
+TEST_F(XlsxSave, LinksToOtherWorkbooksAreSavedAsTheyWereRead)
+{
+    const std::string theirs = LinkedBook();
+    OpenedPackage opened(theirs);
+    const std::string ours = Path("ours.xlsx");
+    ASSERT_EQ(Save(opened.book, ours), 1);
+    EXPECT_EQ(Judge("links " + ours),
+              "link prices.xlsx External Prices\ncached 0 B2 None 42.5\ncached 0 C2 b 1\n"
+              "link names.xlsx External Names\ncached 0 A2 str text\ncached 0 B2 None 1.5e-07\n"
+              "A1 ='[1]Prices'!B2\nB1 7\nA2 ='[1]Prices'!C2\nA3 ='[2]Names'!A2\nA4 ='[2]Names'!B2*2\n");
+    const std::string parts = Judge("parts " + ours);
+    EXPECT_NE(parts.find("rId3 externalLink externalLinks/externalLink1.xml\n"
+                         "rId4 externalLink externalLinks/externalLink2.xml\n"
+                         "rId6 styles styles.xml\nrId7 sharedStrings sharedStrings.xml\n"),
+              std::string::npos)
+        << "no cell to list: no calculation chain, its number kept\n"
+        << parts;
+    EXPECT_EQ(parts.find("calcChain"), std::string::npos) << parts;
+    base_testing::ScratchFolder converted;
+    ConvertToFods(converted, {ours, theirs});
+    const std::string office_links = Judge("office-links " + converted.path() + "/ours.fods");
+    EXPECT_EQ(office_links, Judge("office-links " + converted.path() + "/linked.fods"));
+    EXPECT_EQ(office_links,
+              "link prices.xlsx Prices\n  float 42.5\n  float 1\nlink names.xlsx Names\n  string text\n"
+              "  float 1.5E-007\nformula of:=['prices.xlsx'#$Prices.B2]\nformula of:=['prices.xlsx'#$Prices.C2]\n"
+              "formula of:=['names.xlsx'#$Names.A2]\nformula of:=['names.xlsx'#$Names.B2]*2\n");
+
+    // A formula kept only as its text is listed by the chain, first of its sheet with the
+    // sheet's number, and written as the formula it was.
+    opened.book->getSheet(0)->getCell(0, 1)->setFormulaErr(BString("=[3]Gone!A1"));
+    ASSERT_EQ(Save(opened.book, ours), 1);
+    const std::string chained = Judge("links " + ours);
+    EXPECT_NE(chained.find("B1 =[3]Gone!A1\n"), std::string::npos) << chained;
+    EXPECT_NE(chained.find("chain B1 1\n"), std::string::npos) << chained;
+    EXPECT_NE(Judge("parts " + ours).find("rId5 calcChain calcChain.xml\nrId6 styles"), std::string::npos);
+}
+
+// Metafiles are saved inflated (or as they are, when they do not inflate) and a bitmap of the
+// drawing store as a PNG of its pixels, the right way up; each with its content type. A
+// bitmap that does not decode is no picture of the sheet: the book is saved without it.
+TEST_F(XlsxSave, MetafilesAreInflatedAndBitmapsSavedAsPng)
 {
     FormulaBook b;
     b.book->setNumSheets(3);
-    const struct {
-        int visibility, frozenRows, frozenCols;
-    } sheets[] = {{0, 2, 0}, {1, 0, 1}, {2, 1, 3}};
-    for (int i = 0; i < 3; ++i) {
-        xlsSheet* sheet = b.book->getSheet(i);
-        sheet->setNumber(0, 0, i);
-        sheet->setVisibility(sheets[i].visibility);
-        sheet->getViewInfo()->setFixedRows(sheets[i].frozenRows);
-        sheet->getViewInfo()->setFixedCols(sheets[i].frozenCols);
-    }
-    const std::string path = Path("views.xlsx");
+    const std::vector<uint8_t> wmf = Wmf();
+    std::vector<uint8_t> emf(44, 1);
+    emf[40] = ' ', emf[41] = 'E', emf[42] = 'M', emf[43] = 'F';
+    const std::vector<uint8_t> deflated = Deflated(wmf), dib = TwoByTwoDib();
+    b.book->getSheet(0)->setBGImageIndex(AddPicture(*b.book, deflated, 0x216));
+    b.book->getSheet(1)->setBGImageIndex(AddPicture(*b.book, emf, 0x3D4));
+    b.book->getSheet(2)->setBGImageIndex(AddPicture(*b.book, dib, 0x7A8));
+    const std::string path = Path("metafiles.xlsx");
     ASSERT_EQ(Save(b.book.get(), path), 1);
-    EXPECT_EQ(Judge("view " + path), "Sheet1 visible A3\nSheet2 hidden B1\nSheet3 veryHidden D2\nactive Sheet1\n");
+    EXPECT_EQ(Judge("pictures " + path),
+              "wmf image/x-wmf\nemf image/x-emf\npng image/png\nsheet1 rId1 ../media/image1.wmf\n"
+              "sheet2 rId1 ../media/image2.emf\nsheet3 rId1 ../media/image3.png\n");
+    const auto hex = [](const std::vector<uint8_t>& bytes) {
+        std::string text;
+        for (uint8_t byte : bytes) {
+            text += "0123456789abcdef"[byte >> 4];
+            text += "0123456789abcdef"[byte & 15];
+        }
+        return text;
+    };
+    EXPECT_EQ(Judge("media " + path), "xl/media/image1.wmf " + hex(wmf) + "\nxl/media/image2.emf " + hex(emf) +
+                                          "\nxl/media/image3.png 2x2 (255, 0, 0) (255, 255, 255) (0, 0, 255) "
+                                          "(0, 255, 0)\n");
+
+    std::vector<uint8_t> broken = dib;
+    broken[14] = 7;  // seven bits a pixel
+    b.book->getSheet(2)->setBGImageIndex(AddPicture(*b.book, broken, 0x7A8));
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    EXPECT_EQ(Judge("pictures " + path),
+              "wmf image/x-wmf\nemf image/x-emf\nsheet1 rId1 ../media/image1.wmf\nsheet2 rId1 ../media/image2.emf\n");
+}
+
+// Selections as openpyxl reads them: a view's ranges, active cell and the range holding it;
+// each frozen pane's own selection (the active one the view's, the others their first cell,
+// the top-left one its cell when that is not A1); the direction of a sheet, panes or none;
+// and a protected sheet's stored password hash, openpyxl's hash of the password.
+TEST_F(XlsxSave, SelectionsDirectionAndProtectionAreKept)
+{
+    FormulaBook b;
+    b.book->setNumSheets(4);
+    xlsSheetViewInfo* views[4];
+    for (int i = 0; i < 4; ++i) {
+        views[i] = b.book->getSheet(i)->getViewInfo();
+    }
+    views[0]->getSelection()->setSelection(0, 0, 1, 1, 0, 0);
+    views[0]->getSelection()->add(3, 3, 3, 3, 3, 3);
+    views[0]->getSelection()->setActiveCell(0, 1, 0);
+    views[1]->setFixedRows(2);
+    views[1]->getSelection()->setSelection(4, 0);
+    views[2]->setFixedRow1(2);
+    views[2]->setFixedRows(1);
+    views[2]->setFixedCols(1);
+    views[2]->m_rightToLeft = true;
+    views[2]->getSelection()->setSelection(4, 2);
+    views[3]->m_rightToLeft = true;
+    b.book->getSheet(3)->setEnableProtection(true, false);
+    b.book->getSheet(3)->setProtectionVerifier(0xDAA7);  // "secret"
+    const std::string path = Path("selections.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    EXPECT_EQ(Judge("selections " + path),
+              "Sheet1 ltr -\n  None B1 0 A1:B2 D4\n"
+              "Sheet2 ltr bottomLeft\n  bottomLeft A5 None A5\n"
+              "Sheet3 rtl bottomRight\n  None A3 None A3\n  topRight B3 None B3\n  bottomLeft A4 None A4\n"
+              "  bottomRight C5 None C5\n"
+              "Sheet4 rtl -\n  None A1 None A1\n");
+    EXPECT_EQ(Judge("protection " + path + " secret"),
+              "Sheet1 False False\nSheet2 False False\nSheet3 False False\nSheet4 True True\n");
 }
 
 // Binary workbooks of LibreOffice, Gnumeric and xlwt, opened by the engine and saved as
@@ -219,15 +409,191 @@ TEST_F(XlsxSave, BinaryWorkbooksSaveAsLibreOfficeConvertsThem)
 // A save whose file calls fail at each step in turn (open, write, sync, rename) reports the
 // failure, keeps the target's bytes and leaves nothing beside it or in the engine's
 // temporary folder; a save that outlives a failure put a whole package in place.
-TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
+// An object of the sheet at the cells (col1, row1) to (col2, row2), named; the list owns it.
+template <typename Object>
+Object* Place(xlsSheet* sheet, Object* object, const char* name, int col1, int row1, int col2, int row2)
+{
+    object->getAnchor().set(row1, col1, row2, col2);
+    object->setName(BString(name));
+    sheet->getObjList()->add(object);
+    return object;
+}
+
+xlsShapePictureFrame* PlacePicture(xlsSheet* sheet, int image, const char* name, int col, int row)
+{
+    auto* picture = Place(sheet, new xlsShapePictureFrame(sheet), name, col, row, col + 1, row + 1);
+    picture->getBrush()->setPattern(xlsBrush::kPictureFill);
+    picture->getBrush()->setImageIndex(image);
+    return picture;
+}
+
+xlsGRObject* PlaceShape(xlsSheet* sheet, int shapeType, const char* name, int col, int row)
+{
+    xlsGRObject* shape = xlsPresetShape::createPresetShape(shapeType, sheet);
+    EXPECT_NE(shape, nullptr) << shapeType;
+    return Place(sheet, shape, name, col, row, col + 2, row + 2);
+}
+
+// What the model holds of a sheet's drawing objects, back to front: kind, name, group, anchor,
+// flips and turn, fill and line as RGB.
+std::string ObjectsOf(xlsBook& book, int sheetIndex)
+{
+    std::ostringstream out;
+    xlsPalette* palette = book.getPalette();
+    const auto rgb = [&](int32_t index) { return palette->getRGB(index) & 0xFFFFFF; };
+    xlsGRIterator objects(book.getSheet(sheetIndex)->getObjList());
+    for (xlsGRObject* object = objects.getObj(); object != nullptr; object = objects.next()) {
+        const xlsPosRange& anchor = object->getAnchor();
+        out << std::hex << object->getType() << " " << std::dec << object->getShapeType() << " "
+            << object->getName().latin1() << " in "
+            << (object->getParent() != nullptr ? object->getParent()->getName().latin1() : "-") << " at "
+            << anchor.getCol1() << "," << anchor.getRow1() << "+" << anchor.m_left << "," << anchor.m_top << " to "
+            << anchor.getCol2() << "," << anchor.getRow2() << "+" << anchor.m_right << "," << anchor.m_bottom
+            << " flip " << object->getFlipCode() << " turn " << object->getRotation() << " fill "
+            << object->getBrush()->getPattern() << " " << std::hex << rgb(object->getBrush()->getFillColor())
+            << " line " << std::dec << object->getPen()->getStyle() << " " << object->getPen()->getWeight() << " "
+            << std::hex << rgb(object->getPen()->getColor()) << std::dec << " image "
+            << (object->getBrush()->getImageIndex() >= 0 ? "yes" : "no") << "\n";
+    }
+    return out.str();
+}
+
+// A book's drawing, read and saved: LibreOffice shows the same shapes, groups, connector and
+// picture, at the same places and sizes, with the same fills, lines, arrow heads, flips and
+// turns as in the book read; openpyxl finds the picture at its cell; our reader reads back
+// the objects it read from the book.
+TEST_F(XlsxSave, ADrawingIsSavedAsItWasRead)
+{
+    const std::string theirs = fixtures.path() + "/drawn.xlsx";
+    Judge("drawn " + theirs);
+    OpenedPackage opened(theirs);
+    const std::string ours = Path("ours.xlsx");
+    ASSERT_EQ(Save(opened.book, ours), 1);
+    const std::string anchors = Judge("anchors " + ours);
+    EXPECT_EQ(anchors, Judge("anchors " + theirs));
+    EXPECT_NE(anchors.find("Shapes image TwoCellAnchor 0 457200 8 0 0 40 40\n"), std::string::npos) << anchors;
+    EXPECT_NE(anchors.find("twoCellAnchor 0 914400 4 0 0 2743200 5 0 grpSp clientData\n"), std::string::npos)
+        << anchors;
+    base_testing::ScratchFolder converted;
+    ConvertToFods(converted, {ours, theirs});
+    const std::string shapes = Judge("office-shapes " + converted.path() + "/ours.fods");
+    EXPECT_EQ(shapes, Judge("office-shapes " + converted.path() + "/drawn.fods"));
+    EXPECT_NE(shapes.find("g - - - -\n  custom-shape ooxml-ellipse"), std::string::npos) << shapes;
+    OpenedPackage again(ours);
+    EXPECT_EQ(ObjectsOf(*again.book, 0), ObjectsOf(*opened.book, 0));
+}
+
+// GIF and TIFF pictures read from a package are saved as they were, in their own media types.
+TEST_F(XlsxSave, GifAndTiffPicturesAreSavedInTheirOwnTypes)
+{
+    for (const std::string format : {"gif", "tiff"}) {
+        SCOPED_TRACE(format);
+        const std::string theirs = fixtures.path() + "/drawn-" + format + ".xlsx";
+        Judge("drawn " + theirs + " " + format);
+        OpenedPackage opened(theirs);
+        const std::string ours = Path("ours-" + format + ".xlsx");
+        ASSERT_EQ(Save(opened.book, ours), 1);
+        EXPECT_NE(Judge("parts " + ours).find("xl/media/image1." + format + "\n"), std::string::npos);
+        const std::string types = Judge("part " + ours + " [Content_Types].xml");
+        EXPECT_NE(types.find("Extension=\"" + format + "\" ContentType=\"image/" + format + "\""), std::string::npos)
+            << types;
+        EXPECT_NE(Judge("anchors " + ours).find("Shapes image TwoCellAnchor 0 457200 8 0 0 40 40\n"),
+                  std::string::npos);
+    }
+}
+
+// Objects of the model as the drawing writes them: a chart is left out with no relationship,
+// two pictures of one image share one relationship, a preset's name is the first of its
+// number (53 two ribbons), a gradient's angle is its style's turned by its variant, text is
+// cut into paragraphs at its breaks, an object without a name gets its kind's, a freeform its
+// own path, which LibreOffice draws, and WordArt its fill on its letters.
+TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
 {
     FormulaBook b;
-    ASSERT_TRUE(b.Set("A1", "kept"));
-    ASSERT_TRUE(b.Set("A2", "=1+1"));
-    b.book->setNumSheets(2);
-    b.book->getSheet(1)->setNumber(0, 0, 3);
-    // Its media file is one more part to fail.
-    b.book->getSheet(1)->setBGImageIndex(AddPngPicture(*b.book));
+    const int image = AddPngPicture(*b.book);
+    Place(b.sheet, new xlsShapeChart(b.sheet), "Chart", 0, 0, 4, 8);
+    PlacePicture(b.sheet, image, "First", 5, 0);
+    PlacePicture(b.sheet, image, "Second", 7, 0);
+    PlaceShape(b.sheet, 53, "Ribbon", 0, 10);
+    xlsGRObject* gradient = PlaceShape(b.sheet, 1, "Shade", 3, 10);
+    gradient->getBrush()->setPattern(70);
+    gradient->getBrush()->setGradientAngAndScale(-1, false);
+    gradient->getBrush()->setGradientVariant(3, 2);
+    xlsGRObject* text = PlaceShape(b.sheet, 1, "", 6, 10);
+    text->setText(BString("one\r\ntwo"));
+    text->setHasText(true);
+    text->setTextAlign(0x04 | 0x20);  // the file's codes: centred across and down
+    auto* freeform = Place(b.sheet, new xlsShape(b.sheet), "Triangle", 9, 10, 11, 12);
+    freeform->setShapeType(206);
+    BArray<_tagShapeVertices> vertices;
+    for (const auto& [x, y] : {std::pair{0, 1000}, {500, 0}, {1000, 1000}}) {
+        vertices.Add(_tagShapeVertices{0, x, 0, y});
+    }
+    BArray<_tagShapeSegment> segments;
+    for (const auto& [kind, count] : {std::pair{xls_segments::kMoveTo, 1},
+                                      {xls_segments::kLineTo, 2},
+                                      {xls_segments::kClose, 1},
+                                      {xls_segments::kEnd, 1}}) {
+        segments.Add(_tagShapeSegment{kind, static_cast<uint16_t>(count), 0});
+    }
+    freeform->setOwnGeometry(BRect(0, 0, 1000, 1000), vertices, segments);
+    auto* art = Place(b.sheet, new xlsShape(b.sheet), "Art", 12, 10, 14, 12);
+    art->setShapeType(136);
+    art->setText(BString("Art"));
+    art->getBrush()->setPattern(1);
+    art->getBrush()->setFillColor(0x010000FF);  // red, as an RGB value
+    const std::string path = Path("objects.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    const std::string drawing = Judge("part " + path + " xl/drawings/drawing1.xml");
+    EXPECT_EQ(drawing.find("Chart"), std::string::npos) << drawing;
+    EXPECT_EQ(drawing.find("graphicFrame"), std::string::npos) << drawing;
+    EXPECT_NE(drawing.find("name=\"First\""), std::string::npos) << drawing;
+    EXPECT_EQ(Judge("part " + path + " xl/drawings/_rels/drawing1.xml.rels").find("rId2"), std::string::npos);
+    for (const char* element :
+         {"<a:blip r:embed=\"rId1\" cstate=\"print\"></a:blip>", "<a:prstGeom prst=\"leftRightRibbon\">",
+          "<a:lin ang=\"13500000\" scaled=\"0\">",
+          "<a:bodyPr vertOverflow=\"clip\" wrap=\"square\" rtlCol=\"0\" anchor=\"ctr\">",
+          "<a:pPr algn=\"ctr\"></a:pPr><a:r><a:rPr lang=\"ko-KR\" altLang=\"en-US\" sz=\"1000\"></a:rPr>"
+          "<a:t>one</a:t></a:r></a:p><a:p>",
+          "<a:t>two</a:t>", "name=\"Rectangle 6\"",
+          "<a:path w=\"1000\" h=\"1000\"><a:moveTo><a:pt x=\"0\" y=\"1000\"></a:pt></a:moveTo><a:lnTo><a:pt x=\"500\" "
+          "y=\"0\"></a:pt></a:lnTo><a:lnTo><a:pt x=\"1000\" y=\"1000\"></a:pt></a:lnTo><a:close></a:close></a:path>",
+          "<a:prstGeom "
+          "prst=\"rect\"><a:avLst></a:avLst></a:prstGeom><a:noFill></a:noFill><a:ln><a:noFill></a:noFill></a:ln>"
+          "</xdr:spPr><xdr:txBody><a:bodyPr vertOverflow=\"clip\" wrap=\"square\" rtlCol=\"0\" "
+          "anchor=\"t\"><a:prstTxWarp "
+          "prst=\"textPlain\">",
+          "<a:solidFill><a:srgbClr val=\"FF0000\"></a:srgbClr></a:solidFill></a:rPr><a:t>Art</a:t>"}) {
+        EXPECT_NE(drawing.find(element), std::string::npos) << element << "\n" << drawing;
+    }
+    const std::string parts = Judge("parts " + path);
+    EXPECT_NE(parts.find("xl/drawings/drawing1.xml\n"), std::string::npos) << parts;
+    EXPECT_EQ(parts.find("chart"), std::string::npos) << parts;
+    base_testing::ScratchFolder converted;
+    ConvertToFods(converted, {path});
+    const std::string shapes = Judge("office-shapes " + converted.path() + "/objects.fods");
+    EXPECT_NE(shapes.find("path=M 0 1000 L 500 0 1000 1000 Z N"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("ooxml-leftRightRibbon"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("frame image"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("fill=gradient"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find(" one/two\n"), std::string::npos) << shapes;
+}
+
+TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
+{
+    // A book of every part: its links and calculation chain, a metafile inflated, a bitmap
+    // encoded as PNG and a drawing are more parts to fail.
+    OpenedPackage opened(LinkedBook());
+    xlsxBook* book = opened.book;
+    book->getSheet(0)->getCell(0, 1)->setFormulaErr(BString("=[3]Gone!A1"));
+    book->getSheet(0)->setText(5, 0, BString("kept"));
+    book->setNumSheets(2);
+    book->getSheet(1)->setNumber(0, 0, 3);
+    book->getSheet(0)->setBGImageIndex(AddPicture(*book, Deflated(Wmf()), 0x216));
+    book->getSheet(1)->setBGImageIndex(AddPicture(*book, TwoByTwoDib(), 0x7A8));
+    // A drawing of a shape and a picture: the drawing and its relationships are more parts.
+    PlaceShape(book->getSheet(1), 3, "Oval", 1, 1);
+    PlacePicture(book->getSheet(1), book->getSheet(1)->getBGImageIndex(), "Dib", 4, 1);
     base_testing::ScratchFolder temporary;
     static const std::string engineTemporary = TqGetTempPath();
     const std::string sweptTemporary = temporary.path() + "/";
@@ -248,7 +614,7 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
                          << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
             folder.Write("target.xlsx", "the old file");
             porting::FailFileCall(call, n, sticky);
-            const int result = Save(b.book.get(), path);
+            const int result = Save(book, path);
             const bool failed = !porting::FileCallFailurePending(call);
             porting::FailFileCall(call, 0);
             EXPECT_EQ(base_testing::EntriesOf(folder.path()), std::set<std::string>{"target.xlsx"});
@@ -256,8 +622,12 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             if (!failed || result == 1) {
                 EXPECT_EQ(result, 1);
                 const std::string parts = Judge("parts " + path);
-                EXPECT_NE(parts.find("xl/worksheets/sheet2.xml"), std::string::npos);
-                EXPECT_NE(parts.find("xl/media/image1.png"), std::string::npos);
+                for (const char* part :
+                     {"xl/calcChain.xml", "xl/drawings/drawing1.xml", "xl/drawings/_rels/drawing1.xml.rels",
+                      "xl/externalLinks/_rels/externalLink2.xml.rels", "xl/externalLinks/externalLink2.xml",
+                      "xl/media/image1.wmf", "xl/media/image2.png", "xl/worksheets/sheet2.xml"}) {
+                    EXPECT_NE(parts.find(std::string(part) + "\n"), std::string::npos) << part;
+                }
             } else {
                 ++failures;
                 EXPECT_EQ(folder.Read("target.xlsx"), "the old file");

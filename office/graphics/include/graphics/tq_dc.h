@@ -177,7 +177,7 @@ public:
     void addRasterizerTransFillPath(VertexSource& source, agg::trans_affine& matrix);
     void addRasterizerTransFillLinePath(agg_path_base& path, agg::trans_affine& matrix, int32_t width);
     // No cells, gamma 0, aliasing, continuation and start-position type off, non-zero rule,
-    // the clip box of the clip rectangle or the target.
+    // the target as the clip box (the clip rectangle is the renderer's).
     void resetRasterizer();
 
     // ---- shape workers (each 1 when it reached the drawing) ----

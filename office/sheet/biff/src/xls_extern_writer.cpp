@@ -11,7 +11,10 @@
 #include "sheetformula/xls_token.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
+#include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_series_data.h"
+#include "sheetshapes/xls_shape_chart.h"
 #include "xls_written_classes.h"
 
 namespace {
@@ -95,7 +98,27 @@ private:
     bool m_cut = false;
 };
 
-// Every formula the save writes: the cells of the sheet (or of every sheet) and the names.
+// The series ranges of the sheet's charts, which their substreams write.
+template <typename Visit>
+void ForEachChartFormula(xlsSheet* sheet, Visit& visit)
+{
+    if (sheet->getObjList() == nullptr) {
+        return;
+    }
+    xlsGRIterator walk(sheet->getObjList());
+    for (xlsGRObject* object = walk.getObj(); object != nullptr; object = walk.next()) {
+        auto* chart = dynamic_cast<xlsShapeChart*>(object);
+        for (int i = 0; chart != nullptr && i < chart->getSeriesCount(); ++i) {
+            const xlsSeriesData* data = chart->getSeriesData(i);
+            for (int part = 0; data != nullptr && part < data->getFormulaCount(); ++part) {
+                visit(data->getFormula(part));
+            }
+        }
+    }
+}
+
+// Every formula the save writes: the cells of the sheet (or of every sheet), its charts' and
+// the names.
 template <typename Visit>
 void ForEachFormula(xlsBook* book, xlsSheet* only, bool wholeBook, Visit visit)
 {
@@ -104,6 +127,7 @@ void ForEachFormula(xlsBook* book, xlsSheet* only, bool wholeBook, Visit visit)
         if (sheet == nullptr || (!wholeBook && sheet != only)) {
             continue;
         }
+        ForEachChartFormula(sheet, visit);
         for (int r = sheet->getNextHeld(0); r >= 0; r = sheet->getNextHeld(r + 1)) {
             xlsRow* row = sheet->getRow(r);
             for (int c = 0; c < row->getSize(); ++c) {

@@ -15,6 +15,7 @@
 
 #include "rt/engine_context.h"
 #include "sheetbiff/xls_bif_object_reader.h"
+#include "sheetbiff/xls_bif_chart_writer.h"
 #include "sheetbiff/xls_bif_writer.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
@@ -23,6 +24,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_shape.h"
+#include "sheetshapes/xls_shape_chart.h"
 #include "sheetshapes/xls_shape_group.h"
 #include "sheetbiff/xls_bif_object_reader.h"
 #include "sheetview/xls_window_dc.h"
@@ -98,6 +100,12 @@ constexpr int kAnchorColUnit = 1024;
 
 bool IsPatternFill(int pattern) { return pattern >= 2 && pattern <= 60; }
 
+// A chart: its substream follows its OBJ record.
+bool IsChart(const xlsGRObject* object)
+{
+    return object->getType() == xlsGRObject::kChart && dynamic_cast<const xlsShapeChart*>(object) != nullptr;
+}
+
 // A group the drawing's records hold, or an object they hold of its own kind; a group's
 // members go in its container.
 bool Holds(const xlsGRObject* object)
@@ -105,7 +113,7 @@ bool Holds(const xlsGRObject* object)
     if (object->isGroup()) {
         return dynamic_cast<const xlsShapeGroup*>(object) != nullptr;
     }
-    return object->isExcelCompatible();
+    return object->isExcelCompatible() || IsChart(object);
 }
 
 // 0x00BBGGRR, as OfficeArt keeps colours, from the palette's 0x00RRGGBB.
@@ -139,7 +147,8 @@ int ObjType(const xlsGRObject* object)
         case xlsGRObject::kOval:
         case xlsGRObject::kArc:
         case xlsGRObject::kTextBox:
-        case xlsGRObject::kPicture: return object->getType();
+        case xlsGRObject::kPicture:
+        case xlsGRObject::kChart: return object->getType();
         default: return kOfficeArtObject;
     }
 }
@@ -753,7 +762,9 @@ int xlsBifWriter::writeObj(xlsGRObject* object, const std::vector<uint8_t>& shap
     writeftObject(object);
     writeftEnd();
     write();
-    if (HasText(object)) {
+    if (IsChart(object)) {
+        xlsBifChartWriter(static_cast<xlsShapeChart*>(object), this).writeChart();
+    } else if (HasText(object)) {
         writeTextObject(object);
     }
     writeObjectName(object);

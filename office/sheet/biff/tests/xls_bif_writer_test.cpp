@@ -642,6 +642,37 @@ TEST_F(Writer, ObjectsTheFileCannotHoldAreLeftOutAndSaySo)
     }
 }
 
+// Each call of each kind fails in turn: the save fails with -18, or (a call that failed
+// harmlessly) gives the whole file.
+void SweepFailedFileCalls(xlsBook* book, int type, const std::string& path)
+{
+    const std::vector<uint8_t> whole = Save(book, type, path).bytes;
+    for (porting::FileCall call :
+         {porting::FileCall::Open, porting::FileCall::Write, porting::FileCall::Seek, porting::FileCall::Sync}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            porting::FailFileCall(call, n);
+            int result = xlsWriteBook(book, path.c_str(), type, nullptr);
+            bool failed = !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            // A call that failed harmlessly (a seek of the empty file's length) still gives
+            // the whole file; any other is -18, never a success over a broken file.
+            if (result == 1) {
+                EXPECT_EQ(biff_testing::FileBytes(path), whole);
+            } else {
+                EXPECT_EQ(result, -18);
+                EXPECT_TRUE(failed);
+            }
+            if (!failed) {
+                EXPECT_EQ(result, 1);
+                EXPECT_GT(n, 1) << "the call failed at least once";
+                break;
+            }
+        }
+    }
+    g_FennikThreadAtom.saveResult = 0;
+}
+
 // In both versions, over a book with a polygon (whose vertices Excel 5 writes in a record of
 // their own after its object).
 TEST_F(Writer, AFailedFileCallAtEachStepFailsTheSaveOrLeavesItWhole)
@@ -661,32 +692,16 @@ TEST_F(Writer, AFailedFileCallAtEachStepFailsTheSaveOrLeavesItWhole)
         std::string path = Path("failing.xls");
         const auto saved = Save(book.get(), type, path);
         ASSERT_FALSE(saved.unsupported) << "the polygon is held";
-        const std::vector<uint8_t> whole = saved.bytes;
-        for (porting::FileCall call :
-             {porting::FileCall::Open, porting::FileCall::Write, porting::FileCall::Seek, porting::FileCall::Sync}) {
-            for (long n = 1;; ++n) {
-                SCOPED_TRACE(n);
-                porting::FailFileCall(call, n);
-                int result = xlsWriteBook(book.get(), path.c_str(), type, nullptr);
-                bool failed = !porting::FileCallFailurePending(call);
-                porting::FailFileCall(call, 0);
-                // A call that failed harmlessly (a seek of the empty file's length) still gives
-                // the whole file; any other is -18, never a success over a broken file.
-                if (result == 1) {
-                    EXPECT_EQ(biff_testing::FileBytes(path), whole);
-                } else {
-                    EXPECT_EQ(result, -18);
-                    EXPECT_TRUE(failed);
-                }
-                if (!failed) {
-                    EXPECT_EQ(result, 1);
-                    EXPECT_GT(n, 1) << "the call failed at least once";
-                    break;
-                }
-            }
-        }
+        SweepFailedFileCalls(book.get(), type, path);
     }
-    g_FennikThreadAtom.saveResult = 0;
+}
+
+// A chart's substream among the records the sweep fails under.
+TEST_F(Writer, AFailedFileCallWhileAChartIsWrittenFailsTheSave)
+{
+    Opened source(biff_testing::ChartCorpus() + "/column_clustered.xls");
+    ASSERT_GT(source.type, 0);
+    SweepFailedFileCalls(source.book.get(), 11, Path("failing-chart.xls"));
 }
 
 }  // namespace

@@ -21,10 +21,13 @@ bool xlsAreaSeriesInfo::isPaintable() const
     return series != nullptr && !series->allPointsHidden && polygon.points.size() >= 3;
 }
 
-void xlsAreaSeriesInfo::layout(xlsWindowDC* /*dc*/)
+void xlsAreaSeriesInfo::layout(xlsWindowDC* dc)
 {
     if (series == nullptr || plotInfo == nullptr) {
         return;
+    }
+    if (plotInfo->getPlot() != nullptr && plotInfo->getPlot()->is3D) {
+        layout3D(dc);
     }
     const xlsAxisInfo* x = plotInfo->getXInfo4Series(series);
     const xlsAxisInfo* y = plotInfo->getYInfo4Series(series);
@@ -48,6 +51,9 @@ void xlsAreaSeriesInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/)
     }
     painter->selectPen(dc, series);
     painter->selectBrush(dc, series);
+    if (draw3D(dc)) {
+        return;
+    }
     dc->polygon(polygon.points.data(), static_cast<int32_t>(polygon.points.size()), true);
 }
 

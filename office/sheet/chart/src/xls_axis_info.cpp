@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_chart_3d.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_source.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr int32_t kTwipsPerInch = 1440;
+constexpr int32_t kThreeDPixelsPerInch = 96;
 // The stacked-vertical rotation code.
 constexpr int32_t kStacked = 255;
 
@@ -64,10 +67,16 @@ bool readsAsNumber(const BString& text)
 
 void xlsTick::layout(xlsWndDC* dc, const xlsAxisInfo* info, xlsLineInfo* line, int32_t x, int32_t y) const
 {
-    const int32_t reach = info->vertical ? dc->Twips2DeviceX(length) : dc->Twips2DeviceY(length);
+    bool side = false;
+    const bool across = info->getTickDirection(side);
+    // A 3-D box's ticks keep one length at every zoom: 96 pixels an inch at 100 %.
+    const int32_t reach = info->axesInfo != nullptr && info->axesInfo->chart3D != nullptr
+                              ? length * kThreeDPixelsPerInch / kTwipsPerInch
+                          : across ? dc->Twips2DeviceX(length)
+                                   : dc->Twips2DeviceY(length);
     // Outside is left of a vertical axis and below a horizontal one, unless on the far side.
-    int32_t out = info->vertical ? -1 : 1;
-    if (info->otherSide)
+    int32_t out = across ? -1 : 1;
+    if (side)
         out = -out;
     int32_t from = 0;
     int32_t to = 0;
@@ -80,7 +89,7 @@ void xlsTick::layout(xlsWndDC* dc, const xlsAxisInfo* info, xlsLineInfo* line, i
             break;
         default: break;
     }
-    if (info->vertical)
+    if (across)
         line->set(x + out * from, y, x + out * to, y);
     else
         line->set(x, y + out * from, x, y + out * to);
@@ -412,12 +421,6 @@ int32_t xlsAxisInfo::displayUnitRoom(xlsTextLayout* layout) const
         return 0;
     // A stacked column beside a vertical axis's labels, a line under a horizontal one's.
     return layout->getLineHeight() * 6 / 5;
-}
-
-bool xlsAxisInfo::getTickDirection(bool& side) const
-{
-    side = otherSide;
-    return vertical;
 }
 
 // ---- rotation and breaking ------------------------------------------------------------
@@ -894,8 +897,6 @@ void xlsAxesInfo::useY2(bool on)
         y2Info = std::make_unique<xlsAxisInfo>(this, room);
 }
 
-bool xlsAxesInfo::get3DAxis(xlsWndDC* /*dc*/) { return false; }
-
 void xlsAxesInfo::getAxisOffset(xlsWndDC* dc, const xlsRectangle& plotRect, int32_t offsets[4])
 {
     int32_t& left = offsets[0];
@@ -1078,11 +1079,12 @@ void xlsAxesInfo::layoutAxes(xlsWndDC* dc)
         layoutRadarAxes(dc);
         return;
     }
-    get3DAxis(dc);
-    bottomLeft[0] = topLeft[0] = m_x;
-    bottomRight[0] = topRight[0] = right();
-    topLeft[1] = topRight[1] = m_y;
-    bottomLeft[1] = bottomRight[1] = bottom();
+    if (!get3DAxis(dc)) {
+        bottomLeft[0] = topLeft[0] = m_x;
+        bottomRight[0] = topRight[0] = right();
+        topLeft[1] = topRight[1] = m_y;
+        bottomLeft[1] = bottomRight[1] = bottom();
+    }
     placeAxisLines();
     for (xlsAxisInfo* info : {xInfo.get(), yInfo.get(), y2Info.get()}) {
         if (info != nullptr)
@@ -1096,6 +1098,8 @@ void xlsAxesInfo::layoutAxes(xlsWndDC* dc)
         if (position == 0 || position == 3)
             info->labelLine = info->axisLine;
     }
+    if (chart3D != nullptr && yInfo->getValScale() != nullptr)
+        chart3D->setValueRange(yInfo->getValScale()->scaleMin, yInfo->getValScale()->scaleMax);
 }
 
 void xlsAxesInfo::layout(xlsWndDC* dc)
@@ -1104,6 +1108,7 @@ void xlsAxesInfo::layout(xlsWndDC* dc)
         if (info != nullptr)
             info->layout(dc);
     }
+    alignTo3DBox();
     layoutStockOptions(dc);
 }
 
@@ -1182,6 +1187,11 @@ void xlsAxesInfo::DrawRadarFirst(xlsWndDC* dc)
 
 void xlsAxesInfo::drawFirst(xlsWndDC* dc)
 {
+    if (chart3D != nullptr) {
+        // The axis lines go over the solids (drawSecond).
+        drawFirst3D(dc);
+        return;
+    }
     if (isRadar()) {
         DrawRadarFirst(dc);
     } else {
@@ -1204,10 +1214,12 @@ void xlsAxesInfo::drawSecond(xlsWndDC* dc)
         if (info == nullptr)
             continue;
         // Areas would cover their axes: drawn over the series.
-        if (isArea())
+        if (isArea() && chart3D == nullptr)
             info->drawAxisLine(dc);
         info->draw(dc);
     }
+    if (chart3D != nullptr)
+        drawSecond3D(dc);
 }
 
 bool xlsAxesInfo::isArea() const

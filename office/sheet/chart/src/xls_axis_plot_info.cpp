@@ -204,7 +204,8 @@ void xlsAxisPlotInfo::layoutDisplayUnit(xlsWindowDC* dc, xlsAxisInfo* info)
 
 void xlsAxisPlotInfo::drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info)
 {
-    if (info == nullptr || !info->visible || info->axis == nullptr || info->axis->labelPosition == 0)
+    if (info == nullptr || !info->visible || info->axis == nullptr || info->axis->labelPosition == 0 ||
+        (info->axesInfo != nullptr && !info->axesInfo->showsAxisIn3D(info)))
         return;
     // The unit the labels are divided by, first.
     if (info->displayUnitInfo != nullptr)
@@ -268,7 +269,7 @@ int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
         if (axes->isRadar()) {
             const int32_t r = axes->radarRadius;
             xlsLocationInfo::draw(dc, selection, plot->plotArea, axes->radarX - r, axes->radarY - r, 2 * r, 2 * r);
-        } else {
+        } else if (axes->chart3D == nullptr) {  // a 3-D plot has walls instead
             xlsLocationInfo::draw(dc, selection, plot->plotArea, axes->m_x, axes->m_y, axes->m_width, axes->m_height);
         }
         axes->drawFirst(dc);

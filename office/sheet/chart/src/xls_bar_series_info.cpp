@@ -110,13 +110,6 @@ void xlsBarSeriesInfo::layout(xlsWindowDC* dc)
     }
 }
 
-void xlsBarSeriesInfo::layout3D(xlsWindowDC* /*dc*/)
-{
-    vertices3D.assign(static_cast<size_t>(2 * getSize()), _Vertex3d());
-    halfWidth3D = 0;
-    halfDepth3D = 0;
-}
-
 void xlsBarSeriesInfo::layoutBar(int i, const xlsAxisInfo& x, const xlsAxisInfo& y, bool vertical, int count, int order)
 {
     xlsRectangle& rect = rects[static_cast<size_t>(i)];
@@ -181,6 +174,9 @@ void xlsBarSeriesInfo::draw(xlsWindowDC* dc, int point, xlsChartSelection* selec
         if (selection != nullptr && selection->contains(rect->m_x, rect->m_y, rect->m_width, rect->m_height)) {
             checkSelection(selection, getPointInfo(point));
         }
+        return;
+    }
+    if (draw3D(dc, point)) {
         return;
     }
     xlsDataPoint* model = getDataPoint(point);

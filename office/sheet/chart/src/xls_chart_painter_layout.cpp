@@ -84,6 +84,14 @@ void xlsChartPainter::layout(xlsWindowDC* dc)
     }
     plotInfo->checkLayout(dc);
     dirty = false;
+    // A surface's legend lists the bands of the value axis, which is scaled after the legend
+    // took its room: once they change, the chart is laid out once more around the new legend.
+    if (legendInfo != nullptr && legendInfo->listsStaleBands() && !relayingBands) {
+        relayingBands = true;
+        invalidate();
+        layout(dc);
+        relayingBands = false;
+    }
 }
 
 void xlsChartPainter::StoreChartSize()

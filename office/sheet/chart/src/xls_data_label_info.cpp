@@ -347,7 +347,9 @@ int xlsDataLabelInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
         return hit;
     }
     const xlsPlot* plot = painter->getPlot();
-    if (lineInfo != nullptr && plot != nullptr && plot->labelLine->getPen() != nullptr) {
+    // A label placed without a leader keeps a collapsed one: nothing to draw.
+    const bool line = lineInfo != nullptr && (lineInfo->x1 != lineInfo->x2 || lineInfo->y1 != lineInfo->y2);
+    if (line && plot != nullptr && plot->labelLine->getPen() != nullptr) {
         dc->getLineStyle() = *plot->labelLine->getPen();
         dc->drawLine(lineInfo->x1, lineInfo->y1, lineInfo->x2, lineInfo->y2);
     }

@@ -26,12 +26,21 @@ void xlsLegendItemInfo::init(xlsSeries* entry)
 {
     series = entry;
     point = nullptr;
+    band = nullptr;
 }
 
 void xlsLegendItemInfo::init(xlsDataPoint* entry)
 {
     point = entry;
     series = nullptr;
+    band = nullptr;
+}
+
+void xlsLegendItemInfo::init(const xlsBand* entry)
+{
+    band = entry;
+    series = nullptr;
+    point = nullptr;
 }
 
 void xlsLegendItemInfo::set(int32_t cx, int32_t cy, int32_t symbolWidth, int32_t symbolHeight, int32_t textX,

@@ -135,8 +135,6 @@ void xlsLineSeriesInfo::layout(xlsWindowDC* dc)
     }
 }
 
-void xlsLineSeriesInfo::layout3D(xlsWindowDC* /*dc*/) {}
-
 std::vector<tagBPoint> xlsLineSeriesInfo::centres(int first, int end) const
 {
     std::vector<tagBPoint> points;
@@ -254,6 +252,9 @@ void xlsLineSeriesInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/)
     }
     painter->selectPen(dc, series);
     painter->selectBrush(dc, series);
+    if (draw3D(dc)) {
+        return;
+    }
     if (series->smoothing == 2) {
         drawSmoothLines(dc, -1);
     } else if (JoinsPoints(plotInfo->getPlot())) {

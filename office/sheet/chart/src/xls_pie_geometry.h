@@ -40,12 +40,14 @@ inline double Sweep(const _pieSlice& slice)
     return sweep >= 0 ? sweep : sweep + 360;
 }
 
-// The slice's middle angle in whole degrees, as radians: where its label goes.
-inline double MiddleAngle(const _pieSlice& slice)
+// The slice's middle angle in whole degrees: where its label goes.
+inline int MiddleDegrees(const _pieSlice& slice)
 {
     const double start = slice.endAngle > slice.startAngle ? slice.startAngle + 360 : slice.startAngle;
-    return Radians(static_cast<int>((slice.endAngle + start) / 2) % 360);
+    return static_cast<int>((slice.endAngle + start) / 2) % 360;
 }
+
+inline double MiddleAngle(const _pieSlice& slice) { return Radians(MiddleDegrees(slice)); }
 
 inline void Include(_TqRect& extent, int left, int top, int right, int bottom)
 {
@@ -77,6 +79,23 @@ inline tagBPoint Centre(const _pieSlice& slice, bool bottom = false)
     return bottom ? tagBPoint{(slice.left2 + slice.right2) / 2, (slice.top2 + slice.bottom2) / 2}
                   : tagBPoint{(slice.left + slice.right) / 2, (slice.top + slice.bottom) / 2};
 }
+
+// The slice's ellipse (its bottom face's when asked): centre and half sizes.
+struct SliceEllipse {
+    double cx = 0;
+    double cy = 0;
+    double rx = 0;
+    double ry = 0;
+
+    static SliceEllipse of(const _pieSlice& slice, bool bottom)
+    {
+        const double l = bottom ? slice.left2 : slice.left;
+        const double t = bottom ? slice.top2 : slice.top;
+        const double r = bottom ? slice.right2 : slice.right;
+        const double b = bottom ? slice.bottom2 : slice.bottom;
+        return {(l + r) / 2, (t + b) / 2, (r - l) / 2, (b - t) / 2};
+    }
+};
 
 // The point of the slice's ellipse (its bottom face's when asked) at the angle.
 inline tagBPoint OnArc(const _pieSlice& slice, double angle, bool bottom)

@@ -16,6 +16,7 @@
 #include "sheetchart/xls_pie_plot_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
+#include "sheetchart/xls_title_legend_info.h"
 #include "sheetmodel/xls_palette.h"
 #include "sheetview/xls_window_dc.h"
 #include "xls_pie_geometry.h"
@@ -289,32 +290,50 @@ int xlsPieSeriesInfo::labelCode(const xlsDataLabelInfo& info) const
     return seriesCode == kOutsideEndCode && !lines ? kOutsideEndCode : kBestFitCode;
 }
 
+bool xlsPieSeriesInfo::isFrontSlice(const _pieSlice& slice) const
+{
+    // The front half of a 3-D pie shows its side: labels there measure from the bottom face.
+    const xlsPlot* plot = plotInfo != nullptr ? plotInfo->getPlot() : nullptr;
+    return plot != nullptr && plot->is3D && std::sin(MiddleAngle(slice)) < 0;
+}
+
+bool xlsPieSeriesInfo::isExploded(const _pieSlice& slice) const
+{
+    const xlsDataPoint* point = pointOf(slice);
+    return point != nullptr && point->explosion != 0;
+}
+
 tagBPoint xlsPieSeriesInfo::labelPoint(int k, const xlsDataLabelInfo& info, int code) const
 {
     const _pieSlice& slice = slices[static_cast<size_t>(k)];
-    const double cx = (slice.left + slice.right) / 2.0;
-    const double cy = (slice.top + slice.bottom) / 2.0;
-    double rx = (slice.right - slice.left) / 2.0;
-    double ry = (slice.bottom - slice.top) / 2.0;
+    const bool front = isFrontSlice(slice);
+    SliceEllipse e = SliceEllipse::of(slice, false);
     const double m = MiddleAngle(slice);
     const double c = std::cos(m);
     const double s = std::sin(m);
     const int hw = info.hw();
     const int hh = info.hh();
+    // How far a label's box reaches along the middle angle: what keeps it clear of the rim.
+    const double reachOut = hh * s + hw * c;
     const auto at = [&](double fx, double fy) {
-        return tagBPoint{static_cast<int32_t>(cx + fx * rx * c), static_cast<int32_t>(cy - fy * ry * s)};
+        return tagBPoint{static_cast<int32_t>(e.cx + fx * e.rx * c), static_cast<int32_t>(e.cy - fy * e.ry * s)};
     };
     switch (code) {
         case kBestFitCode: {
             if (!info.isAutoLocation()) {
+                if (front && isExploded(slice)) {
+                    e = SliceEllipse::of(slice, true);
+                    return {static_cast<int32_t>(e.cx + reachOut + e.rx * c),
+                            static_cast<int32_t>(e.cy - (reachOut + e.ry * s))};
+                }
                 return at(1, 1);
             }
-            const int x = static_cast<int>(rx * c);
-            const int y = static_cast<int>(ry * s);
+            const int x = static_cast<int>(e.rx * c);
+            const int y = static_cast<int>(e.ry * s);
             const double reach = std::sqrt(static_cast<double>(x) * x + static_cast<double>(y) * y);
             const double q = reach > 0 ? 1 - (std::fabs(hw * c) + std::fabs(hh * s)) / reach * 1.5 : 0;
-            const tagBPoint inside{static_cast<int32_t>(cx + static_cast<int>(x * q)),
-                                   static_cast<int32_t>(cy - static_cast<int>(y * q))};
+            const tagBPoint inside{static_cast<int32_t>(e.cx + static_cast<int>(x * q)),
+                                   static_cast<int32_t>(e.cy - static_cast<int>(y * q))};
             bool fits = true;
             for (const auto& [dx, dy] : {std::pair{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}}) {
                 fits = fits &&
@@ -323,18 +342,120 @@ tagBPoint xlsPieSeriesInfo::labelPoint(int k, const xlsDataLabelInfo& info, int 
             if (fits) {
                 return inside;
             }
-            const double out = hh * s + hw * c;
-            return {static_cast<int32_t>(cx + static_cast<int>(x + out)),
-                    static_cast<int32_t>(cy - static_cast<int>(y + out))};
+            if (front) {
+                e = SliceEllipse::of(slice, true);
+            }
+            const int ox = static_cast<int>(e.rx * c);
+            const int oy = static_cast<int>(e.ry * s);
+            return {static_cast<int32_t>(e.cx + static_cast<int>(ox + reachOut)),
+                    static_cast<int32_t>(e.cy - static_cast<int>(oy + reachOut))};
         }
         case kCentreCode: return at(0.5, 0.5);
         case kInsideEndCode: return at(0.8, 0.8);
         case kOutsideEndCode:
-            rx += info.isAutoLocation() && rx < info.m_width ? info.m_width / 4.0 : info.m_width;
-            ry += info.m_height;
+            if (front) {
+                e = SliceEllipse::of(slice, true);
+            }
+            e.rx += info.isAutoLocation() && e.rx < info.m_width ? info.m_width / 4.0 : info.m_width;
+            e.ry += info.m_height;
             return at(1, 1);
         default: return at(1, 1);
     }
+}
+
+namespace {
+
+// A moved best-fit label's corner, by how far it was moved across the plot: the share of its
+// half width (horizontally) or height (vertically) the corner moves by.
+double MovedCornerX(double fraction)
+{
+    if (fraction >= 0.05) {
+        return 1;
+    }
+    if (fraction > 0.03) {
+        return -0.5;
+    }
+    if (fraction > -0.06 && fraction < -0.05) {
+        return -0.2;
+    }
+    return fraction < -0.06 ? -1 : 0;
+}
+
+double MovedCornerY(double fraction)
+{
+    if (fraction >= 0.05) {
+        return 1;
+    }
+    if (fraction > 0.04) {
+        return 0.5;
+    }
+    if (fraction > -0.02 && fraction < 0.02) {
+        return -0.5;
+    }
+    return fraction <= -0.05 ? -1 : 0;
+}
+
+// Without a leader line a moved label steps off the point it was moved from.
+double LeaderlessShiftX(double fraction, int width, int halfWidth)
+{
+    if (fraction > -0.05 && fraction < -0.01) {
+        return -1.1 * width;
+    }
+    return fraction < 0.05 ? 0.4 * halfWidth : 0;
+}
+
+}  // namespace
+
+void xlsPieSeriesInfo::placeMovedLabel(int k, xlsDataLabelInfo& info, int code, tagBPoint from)
+{
+    const _pieSlice& slice = slices[static_cast<size_t>(k)];
+    const xlsLocation* location = info.getLocation();
+    if (location == nullptr) {
+        return;
+    }
+    bool leader = false;
+    tagBPoint lineFrom{from.x + 1, from.y + 1};
+    if (code != kBestFitCode) {
+        leader = !isExploded(slice);
+        lineFrom = OnArc(slice, MiddleDegrees(slice), false);
+    } else if (location->x != 0 || location->y != 0) {
+        const double fx = location->x;
+        const double fy = location->y;
+        double x = from.x + fx * plotInfo->m_width + MovedCornerX(fx) * info.hw();
+        double y = from.y + fy * plotInfo->m_height + MovedCornerY(fy) * info.m_height;
+        leader = !isPointInSlice(static_cast<float>(x), static_cast<float>(y), k, false) && (fy < 0 || fy > 0.02);
+        if (!leader) {
+            x += LeaderlessShiftX(fx, info.m_width, info.hw());
+            if (fy > -0.2 && fy < 0.2) {
+                y -= info.m_height / 2.0;
+            }
+        }
+        info.setLocation(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    } else {
+        leader = true;
+        keepClearOfTitle(info);
+    }
+    if (info.lineInfo == nullptr) {
+        return;
+    }
+    if (!leader) {
+        info.lineInfo->set(0, 0, 0, 0);
+        return;
+    }
+    // To the middle of the label's side nearer the slice.
+    const int32_t side = lineFrom.x < info.midX() ? info.m_x : info.right();
+    info.lineInfo->set(lineFrom.x, lineFrom.y, side, info.midY());
+}
+
+void xlsPieSeriesInfo::keepClearOfTitle(xlsDataLabelInfo& info) const
+{
+    const xlsChartPainter* painter = getPainter();
+    const xlsTitleInfo* title = painter != nullptr ? painter->getTitleInfo() : nullptr;
+    if (title == nullptr || !info.intersects(*title)) {
+        return;
+    }
+    constexpr int32_t kClearance = 5;
+    info.m_x = info.midX() < title->midX() ? title->m_x - kClearance - info.m_width : title->right() + kClearance;
 }
 
 void xlsPieSeriesInfo::layoutLabel(xlsWindowDC* dc)
@@ -361,6 +482,9 @@ void xlsPieSeriesInfo::layoutLabel(xlsWindowDC* dc)
         lastCode = labelCode(*info);
         const tagBPoint at = labelPoint(static_cast<int>(k), *info, lastCode);
         info->layout4Point(dc, at.x, at.y, 0);
+        if (!info->isAutoLocation()) {
+            placeMovedLabel(static_cast<int>(k), *info, lastCode, at);
+        }
     }
     if (lastCode == kOutsideEndCode) {
         separateLabels();

@@ -8,6 +8,7 @@
 #include "sheetchart/xls_pie_plot_info.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
+#include "sheetchart/xls_surface_plot_info.h"
 
 namespace {
 

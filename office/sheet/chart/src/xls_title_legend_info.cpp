@@ -25,6 +25,7 @@
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
+#include "sheetchart/xls_surface_plot_info.h"
 #include "sheetmodel/xls_text_layout.h"
 #include "sheetmodel/xls_value.h"
 #include "sheetmodel/xls_value_format.h"
@@ -371,14 +372,16 @@ void xlsLegendInfo::measureEntries(xlsWindowDC* dc)
     ascent = layout != nullptr ? layout->getAscent() : 0;
     std::vector<BString> texts;
     for (const Entry& entry : entries) {
-        texts.push_back(EntryText(entry.series, entry.point));
+        texts.push_back(EntryText(entry.series, entry.point, entry.band));
     }
     grid.setEntries(layout, std::move(texts));
     std::vector<xlsLegendItemInfo>& items = grid.getItems();
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
         const _LegendException* exception = nullptr;
-        if (entry.point != nullptr) {
+        if (entry.band != nullptr) {
+            items[i].init(entry.band);
+        } else if (entry.point != nullptr) {
             items[i].init(entry.point);
             exception = PointException(entry.point->getSeries(), entry.point->getIndex());
         } else {
@@ -427,8 +430,9 @@ int32_t xlsLegendInfo::getHeaderLength(xlsWindowDC* /*dc*/, int symbol) const
     const std::vector<Entry> entries = OrderedEntries();
     const xlsPlot* plot = painter->getPlot();
     const bool lineKeys =
-        !ShowsHighLowLines(plot) &&
-        std::any_of(entries.begin(), entries.end(), [plot](const Entry& e) { return ShowsLineKey(e.series, plot); });
+        !ShowsHighLowLines(plot) && std::any_of(entries.begin(), entries.end(), [plot](const Entry& e) {
+            return e.series != nullptr && ShowsLineKey(e.series, plot);
+        });
     return xlsLegendLayout::headerLength(symbol, lineKeys);
 }
 
@@ -474,12 +478,36 @@ bool xlsLegendInfo::isEntryAvailable(int entry) const
 
 int xlsLegendInfo::getEntryCount() const { return static_cast<int>(OrderedEntries().size()); }
 
+std::vector<xlsLegendInfo::Entry> xlsLegendInfo::BandEntries() const
+{
+    std::vector<Entry> entries;
+    const auto* surface = dynamic_cast<const xlsSurfacePlotInfo*>(plotInfo);
+    for (int i = 0, n = surface != nullptr ? surface->getBandSize() : 0; i < n; ++i) {
+        if (const xlsBand* band = surface->getBand(i)) {
+            entries.push_back({nullptr, nullptr, band});
+        }
+    }
+    return entries;
+}
+
+void xlsLegendInfo::drawBandKey(xlsWindowDC* dc, const xlsLegendItemInfo& item)
+{
+    const xlsBand& band = *item.band;
+    dc->getFillStyle().set(band.brush.getPattern(), band.brush.getFillColor(), band.brush.getPatternColor(),
+                           band.brush.isAuto());
+    dc->getLineStyle() = band.pen;
+    drawBoxKey(dc, item.symbolRect);
+}
+
 std::vector<xlsLegendInfo::Entry> xlsLegendInfo::OrderedEntries() const
 {
     std::vector<Entry> entries;
     xlsPlot* plot = painter->getPlot();
     if (plot == nullptr) {
         return entries;
+    }
+    if (plotInfo != nullptr) {
+        return BandEntries();
     }
     xlsSeries* listed = listedPointsOf();
     for (int i = 0, n = listedCount(); i < n; ++i) {
@@ -519,17 +547,19 @@ int xlsLegendInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     const int hit = xlsLocationInfo::draw(dc, selection, legend);
     for (const xlsLegendItemInfo& item : grid.getItems()) {
         // An entry the legend had no room for, or one outside it, is not drawn.
-        if ((item.series == nullptr && item.point == nullptr) || !item.placed || item.textRect.m_x > right() ||
-            item.textRect.m_y > bottom()) {
+        if ((item.series == nullptr && item.point == nullptr && item.band == nullptr) || !item.placed ||
+            item.textRect.m_x > right() || item.textRect.m_y > bottom()) {
             continue;
         }
-        if (item.point != nullptr) {
+        if (item.band != nullptr) {
+            drawBandKey(dc, item);
+        } else if (item.point != nullptr) {
             drawPointKey(dc, item);
         } else {
             drawKey(dc, item);
         }
         xlsFormatBuffer* text = painter->getGlobalBuffer();
-        text->init(EntryText(item.series, item.point));
+        text->init(EntryText(item.series, item.point, item.band));
         const int32_t lines = std::max(item.lines, 1);
         xlsRectangle line(item.textRect.m_x, item.textRect.m_y, std::max(right() - item.textRect.m_x, 0),
                           lines * lineHeight);
@@ -617,8 +647,11 @@ void xlsLegendInfo::drawBoxKey(xlsWindowDC* dc, const xlsRectangle& key)
     dc->rectangle(key.m_x, key.m_y, key.m_width + 1, key.m_height + 1);
 }
 
-BString xlsLegendInfo::EntryText(xlsSeries* series, xlsDataPoint* point)
+BString xlsLegendInfo::EntryText(xlsSeries* series, xlsDataPoint* point, const xlsBand* band)
 {
+    if (band != nullptr) {
+        return band->label;
+    }
     if (point == nullptr) {
         return series->getFullName();
     }

@@ -5,13 +5,16 @@
 #include <cmath>
 
 #include "sheetchart/xls_axis_info.h"
+#include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_data_point.h"
+#include "sheetchart/xls_data_source.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "sheetchart/xls_series_info.h"
+#include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_value_format.h"
 #include "sheetview/xls_window_dc.h"
 #include "xls_chart_number.h"
@@ -244,8 +247,20 @@ void xlsSeriesInfo::drawTrendLabel(xlsWindowDC* dc)
     const xlsPlotInfo* plot = painter->getPlotInfo();
     rect.m_x = std::min(std::max(rect.m_x, plot->m_x), plot->right() - rect.m_width);
     rect.m_y = std::max(plot->m_y, std::min(rect.m_y, plot->bottom() - rect.m_height));
+    syncTrendLabelColour(label);
     xlsLocationInfo::drawFrame(dc, label, rect.m_x, rect.m_y, rect.m_width, rect.m_height);
     painter->drawText(dc, &text, label, &rect, 0, 0);
+}
+
+void xlsSeriesInfo::syncTrendLabelColour(xlsDataLabel* label) const
+{
+    // The workbook's font of the label may have been recoloured since the chart was read.
+    const xlsChartChart* chart = painter->getChart();
+    xlsDataSource* source = chart != nullptr ? chart->getDataSource() : nullptr;
+    const xlsFont* font = source != nullptr ? source->getFont(label->getFontIndex()) : nullptr;
+    if (font != nullptr && label->getFontColorIndex() != font->m_colour) {
+        label->setFontColorIndex(font->m_colour);
+    }
 }
 
 void xlsSeriesInfo::trendLabel2Buffer(xlsFormatBuffer* buffer) const

@@ -10,6 +10,7 @@
 
 #include "chart_draw_fixture.h"
 #include "sheetchart/xls_bar_area_plot_info.h"
+#include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_data_label_info.h"
@@ -21,6 +22,7 @@
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_pen.h"
 #include "sheetview/xls_window_dc.h"
 
 namespace {
@@ -235,6 +237,97 @@ TEST_F(ChartDataLabels, AMovedLabelKeepsItsOffsetInThousandthsOfThePlot)
         EXPECT_EQ(label->m_x - label->autoX, std::lround(plot->m_width * 0.1)) << width;
         EXPECT_EQ(label->m_y - label->autoY, std::lround(plot->m_height * 0.05)) << width;
         EXPECT_EQ(label->getLocation()->xTL, 100);
+    }
+}
+
+// A 3-D pie shows its side in front: an outside-end label there measures from the bottom face.
+TEST_F(ChartDataLabels, AThreeDPiesFrontLabelsStandOffItsBottomFace)
+{
+    auto* plot = dynamic_cast<xlsPiePlotInfo*>(
+        Lay({FakeRow("Sales", {1, 1, 1, 1})}, xlsChartType::kPie, 1, 400, [](xlsPlot* p) { p->is3D = true; }));
+    ASSERT_NE(plot, nullptr);
+    const auto* pie = dynamic_cast<const xlsPieSeriesInfo*>(plot->getSeriesInfo(0));
+    for (const _pieSlice& slice : pie->slices) {
+        const xlsDataLabelInfo* label = LabelOf(plot, 0, slice.point);
+        ASSERT_NE(label, nullptr);
+        // Points 1 and 2 lie below three and nine o'clock: in front.
+        const bool front = slice.point == 1 || slice.point == 2;
+        const double l = front ? slice.left2 : slice.left;
+        const double t = front ? slice.top2 : slice.top;
+        const double r = front ? slice.right2 : slice.right;
+        const double b = front ? slice.bottom2 : slice.bottom;
+        const double m = (45 - 90 * slice.point + 360) % 360 * M_PI / 180;
+        const double rx = (r - l) / 2 + label->m_width;
+        const double ry = (b - t) / 2 + label->m_height;
+        EXPECT_NEAR(label->midX(), (l + r) / 2 + rx * std::cos(m), 2) << slice.point;
+        EXPECT_NEAR(label->midY(), (t + b) / 2 - ry * std::sin(m), 2) << slice.point;
+    }
+}
+
+// A pie label the user moved by shares of the plot: its corner set by how far it went, the
+// leader line from the slice's rim while the label stands clear of the slice, none otherwise.
+double gMovedX = 0;
+double gMovedY = 0;
+
+TEST_F(ChartDataLabels, AMovedPieLabelGoesByTheSharesOfThePlot)
+{
+    struct Case {
+        double x;
+        double y;
+        bool leader;
+    };
+    const Case cases[] = {
+        {0.1, 0.1, true},     // well clear below right: corner a half width and a height on
+        {0.01, 0.01, false},  // barely moved: a step right and up off the rim
+        {0.0, 0.0, true},     // moved only by stored offsets: a leader to its nearer side
+    };
+    for (const Case& c : cases) {
+        gMovedX = c.x;
+        gMovedY = c.y;
+        const auto move = [](xlsPlot* p) {
+            p->labelLine->pen->setStyle(xlsPen::kSolid);
+            xlsLocation* at = p->findSeries(0)->getDataPoint(0)->getLabel()->getLocation();
+            at->setAutoLocation(false);
+            at->x = gMovedX;
+            at->y = gMovedY;
+        };
+        auto* plot = dynamic_cast<xlsPiePlotInfo*>(
+            Lay({FakeRow("Sales", {1000, 1000, 1000, 1000})}, xlsChartType::kPie, 0, 400, move));
+        ASSERT_NE(plot, nullptr);
+        const auto* pie = dynamic_cast<const xlsPieSeriesInfo*>(plot->getSeriesInfo(0));
+        const xlsDataLabelInfo* label = LabelOf(plot, 0, 0);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(label->getLineInfo(), nullptr);
+        // Point 0's middle is at 45 degrees: the point on its rim there.
+        const _pieSlice& slice = pie->slices[0].point == 0 ? pie->slices[0] : pie->slices[1];
+        const double r = (slice.right - slice.left) / 2.0;
+        const auto px = static_cast<int32_t>((slice.left + slice.right) / 2.0 + r * std::cos(M_PI / 4));
+        const auto py = static_cast<int32_t>((slice.top + slice.bottom) / 2.0 - r * std::sin(M_PI / 4));
+        const xlsLineInfo* line = label->getLineInfo();
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        if (c.x == 0.1) {
+            // By a tenth of the plot it was placed in: the pie's own box at least (the plot
+            // shrinks to it after), the chart at most.
+            const int32_t right = label->m_x - px - label->hw();
+            const int32_t down = label->m_y - py - label->m_height;
+            EXPECT_GE(right, plot->m_width / 10 - 1);
+            EXPECT_LE(right, painter->m_width / 10 + 1);
+            EXPECT_GE(down, plot->m_height / 10 - 1);
+            EXPECT_LE(down, painter->m_height / 10 + 1);
+        } else if (c.x == 0.01) {
+            EXPECT_NEAR(label->m_x, px + 0.01 * plot->m_width + 0.4 * label->hw(), 1);
+            EXPECT_NEAR(label->m_y, py + 0.01 * plot->m_height - label->m_height, 1);
+        }
+        if (c.leader) {
+            EXPECT_EQ(line->x1, px + 1);
+            EXPECT_EQ(line->y1, py + 1);
+            // To the middle of the label's side nearer the slice.
+            EXPECT_EQ(line->x2, line->x1 < label->midX() ? label->m_x : label->right());
+            EXPECT_EQ(line->y2, label->midY());
+        } else {
+            EXPECT_EQ(line->x1, line->x2);
+            EXPECT_EQ(line->y1, line->y2);
+        }
     }
 }
 

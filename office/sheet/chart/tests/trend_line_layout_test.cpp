@@ -19,6 +19,7 @@
 #include "sheetchart/xls_axis_info.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetchart/xls_scale.h"
@@ -322,6 +323,22 @@ TEST_F(ChartTrendLine, TheEquationShowsItsCoefficientsCutToThreeDecimals)
     xlsFormatBuffer label;
     trend->trendLabel2Buffer(&label);
     EXPECT_EQ(Text(label.toString()), std::string("y=2*x-3\nR\xB2=0.9876"));
+}
+
+// The workbook's font was recoloured after the chart was read: the equation takes its colour.
+TEST_F(ChartTrendLine, TheEquationTakesItsFontsColourFromTheWorkbook)
+{
+    const auto show = [](xlsSeries* s) {
+        s->trendShowEquation = true;
+        s->getDataLabel()->setFontIndex(0);
+        s->getDataLabel()->setFontColorIndex(10);
+    };
+    const auto lay = [&] { return Lay(xlsChartType::kLine, FakeRow("Line", {1, 2, 3}), xlsSeries::kLinear, 0, show); };
+    ASSERT_NE(lay(), nullptr);
+    EXPECT_EQ(chart->getPlot()->findSeries(1)->getDataLabel()->getFontColorIndex(), 0);
+    source->fonts[0]->m_colour = 12;
+    painter->draw(dc.get());
+    EXPECT_EQ(chart->getPlot()->findSeries(1)->getDataLabel()->getFontColorIndex(), 12);
 }
 
 TEST_F(ChartTrendLine, WithoutAParentNothingIsLaidOut)

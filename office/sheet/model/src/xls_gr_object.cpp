@@ -141,6 +141,8 @@ void xlsGRObject::copy(const xlsGRObject* other)
     m_runs = other->m_runs;
     m_textRotation = other->m_textRotation;
     m_textAlign = other->m_textAlign;
+    m_textInsets = other->m_textInsets;
+    m_paragraphAligns = other->m_paragraphAligns;
     m_absoluteOffsets = other->m_absoluteOffsets;
     m_pen = other->m_pen;
     m_brush.copy(&other->m_brush, nullptr);

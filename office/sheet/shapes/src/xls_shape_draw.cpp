@@ -12,7 +12,7 @@
 #include "sheetview/xls_window_dc.h"
 #include "xls_loaded_pen_brush.h"
 #include "xls_shape_device.h"
-#include "xls_segment_kinds.h"
+#include "sheetshapes/xls_segment_kinds.h"
 #include "xls_shape_numbers.h"
 #include "xls_stored_picture.h"
 

@@ -215,6 +215,18 @@ void xlsShape::setOwnGeometry(const BRect& rect, const BArray<_tagShapeVertices>
     KeepGeometry(std::move(atts));
 }
 
+void xlsShape::setFileGeometry(const KDWGeometryAtts& atts)
+{
+    auto kept = std::make_unique<KDWGeometryAtts>();
+    kept->owns = 0;
+    kept->rect = atts.rect;
+    kept->guides = atts.guides;
+    kept->vertices = atts.vertices;
+    kept->segments = atts.segments;
+    m_geometry = _tagFreeFormShapeAtts();
+    KeepGeometry(std::move(kept));
+}
+
 void xlsShape::KeepGeometry(std::unique_ptr<KDWGeometryAtts> atts)
 {
     setGeometryAtts(atts.get());

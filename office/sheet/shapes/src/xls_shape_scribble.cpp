@@ -5,7 +5,7 @@
 
 #include "sheetmodel/xls_gr_object_host.h"
 #include "sheetmodel/xls_sheet.h"
-#include "xls_segment_kinds.h"
+#include "sheetshapes/xls_segment_kinds.h"
 
 namespace {
 

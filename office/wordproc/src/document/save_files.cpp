@@ -1,9 +1,8 @@
 #include "wordproc/save_files.h"
 
 #include <cstdint>
-#include <memory>
-#include <new>
 
+#include "ebase/tq_alloc.h"
 #include "ebase/tq_file.h"
 #include "ebase/tq_file_sync.h"
 #include "ebase/tq_paths.h"
@@ -24,30 +23,67 @@ constexpr int32_t kSaveNotReplaced = -17;
 
 }  // namespace
 
-int copyOrgFile(const std::string& source, const std::string& temporary, const std::string& target)
+namespace {
+
+// The source's size, its read position back at its start; -1 when it cannot be told.
+int SourceSize(TqFILE* in)
+{
+    int size = -1;
+    if (TqFileSeek(in, 0, 2) != 0 || (size = TqFileTell(in)) < 0 || TqFileSeek(in, 0, 0) != 0) {
+        return -1;
+    }
+    return size;
+}
+
+// The source's bytes into `out`: whole only at the size the source had when opened, so a
+// read that fails part way is a failure and never the file's end.
+CopyResult CopyBytes(TqFILE* in, TqFILE* out)
+{
+    TqPoolBlock buffer(TqMalloc(kCopyChunk));
+    if (buffer.get() == nullptr) {
+        return CopyResult::kNoMemory;
+    }
+    int left = SourceSize(in);
+    if (left < 0) {
+        return CopyResult::kFailed;
+    }
+    while (left > 0) {
+        const int want = left < kCopyChunk ? left : kCopyChunk;
+        const int got = TqFileRead(in, buffer.get(), want);
+        if (got <= 0 || TqFileWrite(out, buffer.get(), got) != got) {
+            return CopyResult::kFailed;
+        }
+        left -= got;
+    }
+    return TqFileSync(out) == 0 ? CopyResult::kCopied : CopyResult::kFailed;
+}
+
+}  // namespace
+
+CopyResult copyOrgFile(const std::string& source, const std::string& temporary, const std::string& target)
 {
     TqFILE* in = TqFileOpen(source.c_str(), "rb", 0);
     if (in == nullptr) {
-        return 0;
+        return CopyResult::kNoSource;
     }
-    TqFILE* out = TqFileOpen(temporary.c_str(), "wb+", 0);
+    TqFILE* out = TqFileOpen(temporary.c_str(), "wb", 0);
     if (out == nullptr) {
         TqFileClose(in);
-        return 0;
+        return CopyResult::kNoTemporary;
     }
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kCopyChunk]);
-    bool copied = buffer != nullptr;
-    for (int n = 0; copied && (n = TqFileRead(in, buffer.get(), kCopyChunk)) > 0;) {
-        copied = TqFileWrite(out, buffer.get(), n) == n;
-    }
+    CopyResult result = CopyBytes(in, out);
     TqFileClose(in);
-    copied = TqFileSync(out) == 0 && copied;
-    copied = TqFileClose(out) == 0 && copied;
-    if (!copied || TqReplaceFile(temporary.c_str(), target.c_str()) != 0) {
-        TqFileRemove(temporary.c_str());
-        return 0;
+    if (TqFileClose(out) != 0 && result == CopyResult::kCopied) {
+        result = CopyResult::kFailed;
     }
-    return 1;
+    // The target is replaced only by the rename: until it succeeds it keeps its bytes.
+    if (result == CopyResult::kCopied && TqReplaceFile(temporary.c_str(), target.c_str()) != 0) {
+        result = CopyResult::kFailed;
+    }
+    if (result != CopyResult::kCopied) {
+        TqFileRemove(temporary.c_str());
+    }
+    return result;
 }
 
 std::string WorkFolder()
@@ -60,15 +96,15 @@ std::string WorkFolder()
     return folder;
 }
 
-bool SaveUnchanged(FennikDoc& doc, const std::string& target, int32_t ownType, int32_t failCode,
-                   TemporaryFileGuard& guard, int& result)
+bool SaveUnchanged(FennikDoc& doc, const std::string& target, int32_t ownType, int32_t failCode, TqSaveTemporary& guard,
+                   int& result)
 {
     if ((doc.drawFlags & FennikDoc::kModified) != 0) {
         return false;
     }
     // The same file reached another way (a link, a relative path) is as unchanged.
     if (!doc.path.isEmpty() && TqSameFile(doc.path.latin1(), target.c_str()) != 0) {
-        guard.release();
+        guard.Placed();
         result = 1;
         return true;
     }
@@ -76,16 +112,29 @@ bool SaveUnchanged(FennikDoc& doc, const std::string& target, int32_t ownType, i
     if (doc.docType != ownType || source == nullptr || source[0] == '\0') {
         return false;
     }
-    result = copyOrgFile(source, guard.path(), target);
+    result = copyOrgFile(source, guard.name(), target) == CopyResult::kCopied ? 1 : 0;
     doc.resultCode = result != 0 ? 1 : failCode;
     if (result != 0) {
-        guard.release();
+        guard.Placed();
     }
     return true;
 }
 
+namespace {
+
+// After a save that put the document in `target`: the document is that file's, of type
+// `type`. A later unchanged save copies the file it was saved to (not the one it was opened
+// from, which lacks what this save wrote), and one onto it writes nothing.
+void FollowSavedFile(FennikDoc& doc, const BString& target, int32_t type)
+{
+    doc.docType = type;
+    doc.SetPathName(target);
+}
+
+}  // namespace
+
 int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
-            const std::function<int(TemporaryFileGuard& guard)>& write)
+            const std::function<int(TqSaveTemporary& guard)>& write)
 {
     FennikThreadYield(Tqcontext);
     const char* targetName = target.latin1();
@@ -98,7 +147,7 @@ int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
         doc.resultCode = kSaveNotReplaced;
         return 0;
     }
-    TemporaryFileGuard guard(freeTemporary);
+    TqSaveTemporary guard(freeTemporary);
     doc.resultCode = kSaveRunning;
     int result = 0;
     FennikPMTTry(
@@ -118,6 +167,7 @@ int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
                 doc.resultCode = kSaveNotReplaced;
             } else if (result != 0) {
                 doc.resultCode = 1;
+                FollowSavedFile(doc, target, ownType);
             }
         },
         [&](FennikPMTTryHelper& frame) {
@@ -128,13 +178,6 @@ int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
             ReThrowTqThreadError(Tqcontext, frame.errorType);
         });
     return result;
-}
-
-TemporaryFileGuard::~TemporaryFileGuard()
-{
-    if (!kept_) {
-        TqFileRemove(path_.c_str());
-    }
 }
 
 }  // namespace save_files

@@ -3,6 +3,7 @@
 #include "wordproc/drawing/draw_line.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "graphics/tq_dc.h"
@@ -139,4 +140,19 @@ void CDrawLine::draw(TqDC* dc, CDrawUnit& unit)
     unit.doc2Logical(m_ptStart, 1);
     unit.doc2Logical(m_ptEnd, 1);
     strokeWith(dc, unit, m_ptStart, m_ptEnd);
+}
+
+std::unique_ptr<CFrame> NewCornerLineFrame(const BRect& rect, bool leftward, bool upward)
+{
+    std::unique_ptr<CFrame> frame(new CFrame());
+    auto* line = frame != nullptr ? new CDrawLine() : nullptr;
+    if (line == nullptr) {
+        return nullptr;
+    }
+    frame->m_nType = CFrame::kLine;
+    frame->m_rcFrame = rect;
+    frame->setDrawObj(line);
+    const int32_t w = rect.GetWidth(), h = rect.GetHeight();
+    line->setCoordinate(BPoint(leftward ? w : 0, upward ? h : 0), BPoint(leftward ? 0 : w, upward ? 0 : h));
+    return frame;
 }

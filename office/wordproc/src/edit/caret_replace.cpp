@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint16_t kTab = 9;
 // The last code of the narrow (one byte) characters.
 constexpr uint16_t kLastNarrow = 254;
 // The caret modes setCurCaretMode sets for tables.
@@ -92,15 +91,18 @@ int CCaret::replace(uint16_t code, int overwrite, int recordUndo)
 
 int CCaret::overwriteAt(uint16_t code, int recordUndo)
 {
-    if (status == kSelection || code == kTab || code == text_codes::kParagraphMark) {
+    if (status == kSelection || code == text_codes::kTab || code == text_codes::kParagraphMark) {
         return 1;
     }
     FennikDoc* doc = document();
     CLine* const startLine = line;
     const int startColumn = column;
+    const int startRealColumn = realColumn;
+    // Where nothing is overwritten the caret stays where the caller inserts.
     auto restore = [&](int result) {
         line = startLine;
         column = startColumn;
+        realColumn = startRealColumn;
         return result;
     };
     takeRealColumn();
@@ -113,12 +115,16 @@ int CCaret::overwriteAt(uint16_t code, int recordUndo)
     }
     const CCharSet* at = line->getCharSet(column);
     if (!Overwritable(at)) {
-        return 1;
+        return restore(1);
     }
-    // A wide character takes the room of two narrow ones.
+    // A wide character takes the room of two narrow ones; a character of two units goes
+    // whole, no half of it left alone.
     const CCharSet* after = line->getCharSet(column + 1);
-    const int count =
-        code > kLastNarrow && at->code <= kLastNarrow && Overwritable(after) && after->code <= kLastNarrow ? 2 : 1;
+    const bool pair =
+        text_codes::IsHighSurrogate(at->code) && after != nullptr && text_codes::IsLowSurrogate(after->code);
+    const bool twoNarrow =
+        code > kLastNarrow && at->code <= kLastNarrow && Overwritable(after) && after->code <= kLastNarrow;
+    const int count = pair || twoNarrow ? 2 : 1;
     CCharPos place;
     if (place.setCharPos(doc, line->getFrame(), line, column) == 0) {
         return restore(0);
@@ -142,8 +148,9 @@ int CCaret::overwriteAt(uint16_t code, int recordUndo)
 int CCaret::replaceComposed(uint16_t code)
 {
     // Composition turns one wide character into another in its place; a mark, a tab or a
-    // narrow code written there would stand in the line without the paragraph knowing it.
-    if (status != kCaret || code <= kLastNarrow || availableInput() == 0) {
+    // narrow code written there would stand in the line without the paragraph knowing it,
+    // and half of a character of two units would stand alone.
+    if (status != kCaret || code <= kLastNarrow || text_codes::IsSurrogate(code) || availableInput() == 0) {
         return 0;
     }
     FennikDoc* doc = document();
@@ -163,7 +170,8 @@ int CCaret::replaceComposed(uint16_t code)
         column = startColumn;
         return 0;
     };
-    if (composed == nullptr || !composed->isReadable() || composed->code <= kLastNarrow) {
+    if (composed == nullptr || !composed->isReadable() || composed->code <= kLastNarrow ||
+        text_codes::IsSurrogate(composed->code)) {
         return refuse();
     }
     UndoGroup group(doc);
@@ -243,10 +251,19 @@ int CCaret::selectInTable(int kind)
     if (cell == nullptr || cell->getTable() == nullptr) {
         return 0;
     }
+    // While cells are marked the caret is off the table: the next selection, the plain
+    // caret and a composition step take the marking's start as the place, as after the pen
+    // marks a row or a column.
+    const auto takeCaretOff = [tables](int marked) {
+        if (marked != 0) {
+            tables->setCaretOnTable();
+        }
+        return marked != 0 ? 1 : 0;
+    };
     switch (kind) {
         case kWholeTable: return SelectWholeTable(*engine, *tables, *cell);
-        case kCellRow: return tables->markHorizontalCells(cell) != 0 ? 1 : 0;
-        case kCellColumn: return tables->markVerticalCells(ColumnHead(*tables, cell)) != 0 ? 1 : 0;
+        case kCellRow: return takeCaretOff(tables->markHorizontalCells(cell));
+        case kCellColumn: return takeCaretOff(tables->markVerticalCells(ColumnHead(*tables, cell)));
         case kOneCell: return tables->markOneCell(cell) != 0 ? 1 : 0;
         default: return 0;
     }

@@ -18,11 +18,12 @@
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/undo_engine.h"
+#include "../document/text_codes.h"
 
 namespace {
 
-bool IsHighSurrogate(uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+using text_codes::IsHighSurrogate;
+using text_codes::IsLowSurrogate;
 
 // Copies at most `capacity` - 1 units and a terminator; the number copied. A surrogate pair
 // the cut would split is left out whole, so that no lone half ends the text.

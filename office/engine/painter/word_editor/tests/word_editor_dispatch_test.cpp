@@ -571,5 +571,101 @@ TEST_F(WordEditorComposition, ARefusedRequestAtAnyStepLeavesTheTextAndItsHistory
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
+// A step refused at any heap request, on a history of accepted steps (or with the newest
+// undone): the text, the caret and the history as they were, so that undo and redo give the
+// state before and after each accepted step exactly; the step taken again afterwards is one
+// undo step of its own.
+TEST_F(WordEditorComposition, AStepRefusedAtAnyRequestKeepsTheHistoryOfTheAcceptedOnes)
+{
+    for (const bool syllableUndone : {false, true}) {
+        SCOPED_TRACE(syllableUndone ? "with the accepted step undone" : "on an accepted step");
+        std::u16string before;
+        const auto with = [&](char16_t composed) { return With(before, 20, composed); };
+        const auto compose = [&] {
+            Open(Pangrams());
+            before = BodyText();
+            CaretAt(20);
+            Character(kEditInsertChar, kLetter);
+            Character(kEditReplaceChar, kSyllable);
+            if (syllableUndone) {
+                Plain(kEditUndo);
+                CaretAt(21);
+            }
+        };
+        const auto step = [this] { DezizEvavido_InputCharMode_ZAD(&painter, kEditReplaceChar, kComposed, 1, 0, 0); };
+        // Undone from `current` to the first state, then redone to the last.
+        const auto expectHistory = [&](const std::vector<std::u16string>& states, size_t current) {
+            for (size_t i = current; i-- > 0;) {
+                EXPECT_EQ(Plain(kEditUndo), 1);
+                EXPECT_EQ(BodyText(), states[i]) << "undone to state " << i;
+            }
+            EXPECT_EQ(undo().isUndoAvailable(), 0) << "nothing recorded before the letter";
+            for (size_t i = 1; i < states.size(); ++i) {
+                EXPECT_EQ(Plain(kEditRedo), 1);
+                EXPECT_EQ(BodyText(), states[i]) << "redone to state " << i;
+            }
+            EXPECT_EQ(undo().isRedoAvailable(), 0) << "nothing recorded after state " << states.size() - 1;
+        };
+        const auto expectStepTaken = [&] {
+            ASSERT_EQ(BodyText(), with(kComposed));
+            std::vector<std::u16string> states = {before, with(kLetter), with(kSyllable), with(kComposed)};
+            if (syllableUndone) {
+                states.erase(states.begin() + 2);
+            }
+            expectHistory(states, states.size() - 1);
+        };
+        // Once whole, so that the sweep's first run starts from the blocks every run leaves.
+        compose();
+        step();
+        expectStepTaken();
+        base_testing::FailureSweep sweep;
+        sweep.prepare = compose;
+        sweep.operation = step;
+        const std::function<std::u16string()> standing = [&] { return with(syllableUndone ? kLetter : kSyllable); };
+        sweep.check = [&] {
+            ASSERT_EQ(BodyText(), standing());
+            EXPECT_EQ(caret().column, 21) << "the caret after the composed character";
+            expectHistory({before, with(kLetter), with(kSyllable)}, syllableUndone ? 1 : 2);
+            if (syllableUndone) {
+                Plain(kEditUndo);
+            }
+        };
+        // The step refused is taken again, or the one taken judged.
+        sweep.release = [&] {
+            if (BodyText() == standing()) {
+                CaretAt(21);
+                step();
+            }
+            expectStepTaken();
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
+}
+
+// Each step keeps the attributes of the character it composes: bold typed, composed, then
+// undone and redone, the page stream is at every state the one that state had.
+TEST_F(WordEditorComposition, UndoAndRedoGiveBackThePageStreamOfEachStep)
+{
+    Open(Pangrams());
+    CaretAt(20);
+    ASSERT_EQ(Font(0, 0x20, 0x400), 1) << "bold at the caret";
+    std::vector<std::string> states = {Decoded()};
+    for (const auto& [code, c] : {std::pair{kEditInsertChar, kLetter}, std::pair{kEditReplaceChar, kSyllable},
+                                  std::pair{kEditReplaceChar, kComposed}}) {
+        Character(code, c);
+        states.push_back(Decoded());
+        EXPECT_NE(states.back(), states[states.size() - 2]);
+    }
+    EXPECT_NE(states.back().find("bold"), std::string::npos) << states.back();
+    for (size_t i = states.size() - 1; i-- > 0;) {
+        ASSERT_EQ(Plain(kEditUndo), 1);
+        EXPECT_EQ(Decoded(), states[i]) << "undone to state " << i;
+    }
+    for (size_t i = 1; i < states.size(); ++i) {
+        ASSERT_EQ(Plain(kEditRedo), 1);
+        EXPECT_EQ(Decoded(), states[i]) << "redone to state " << i;
+    }
+}
+
 }  // namespace
 }  // namespace word_editor_testing

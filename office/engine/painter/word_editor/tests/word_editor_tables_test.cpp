@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/editor_api.h"
 #include "engine/gui_events.h"
@@ -21,9 +23,18 @@
 #include "editor_events.h"
 #include "word_editor_fixture.h"
 #include "whole_redraw.h"
+#include "table_cells.h"
 
 namespace word_editor_testing {
 namespace {
+
+// A selection code with its kind (the position of 516) and the cells it leaves marked.
+struct SelectionCase {
+    const char* name;
+    int32_t code;
+    int32_t kind;
+    std::string marked;
+};
 
 class WordEditorTables : public RegisteredWordEditorTest {
 protected:
@@ -237,12 +248,7 @@ TEST_F(WordEditorTables, EachSelectionCodeMarksWhatItNamesOnTheCaretsCell)
 // the table); the plain modes give the marking up for a caret in the marked cell.
 TEST_F(WordEditorTables, TheSelectionCodesSelectFromTheMarkedCell)
 {
-    const struct {
-        const char* name;
-        int32_t code;
-        int32_t position;
-        std::string marked;
-    } cases[] = {
+    const SelectionCase cases[] = {
         {"one cell", 515, -1, "2.0 "},    {"the row", 516, 1, "2.0 2.1 "},      {"the column", 516, 2, "0.0 1.0 2.0 "},
         {"the one cell", 516, 3, "2.0 "}, {"text selection mode", 517, -1, ""}, {"plain caret", 518, -1, ""},
     };
@@ -253,7 +259,7 @@ TEST_F(WordEditorTables, TheSelectionCodesSelectFromTheMarkedCell)
         CaretInCell(table, 2, 0);
         ASSERT_EQ(Tables().markOneCell(Tables().getCellOfCaret()), 1);
         ASSERT_EQ(caret().status, CCaret::kNone);
-        EXPECT_EQ(B_SelectInfo(c.code, c.position), 1);
+        EXPECT_EQ(B_SelectInfo(c.code, c.kind), 1);
         EXPECT_EQ(Marked(), c.marked);
         if (c.marked.empty()) {
             EXPECT_EQ(caret().status, CCaret::kCaret) << "the caret back";
@@ -347,6 +353,149 @@ TEST_F(WordEditorTables, SelectionsOfATableCutOverPagesReachEveryPiece)
         EXPECT_EQ(caret().caretMode, c.code == 515 ? 2 : 3);
         EXPECT_EQ(doc->cmdEngine.editMode, CCmdEngine::kTextEditMode) << "no object selected";
         EXPECT_EQ(DifferingFromAWholeRedraw(), 0);
+        Leave();
+    }
+}
+
+// On merged cells a marking is the rectangle its cells cover: a row or a column through a
+// merged cell takes every row or column the merged cell spans, and a column under a cell
+// merged across columns runs from the head cell over those columns. Cells are named by
+// their place in their row's list, "row.place".
+TEST_F(WordEditorTables, SelectionsOverMergedCellsCoverWhatTheMergedCellSpans)
+{
+    using table_testing::Cell;
+    const struct {
+        const char* name;
+        std::vector<Cell> merged;
+        int row;
+        int place;
+        int32_t kind;
+        std::string marked;
+    } cases[] = {
+        {"across columns: the column beside the merged cell", {{0, 0}, {0, 1}}, 1, 2, 2, "0.1 1.2 2.2 "},
+        {"across columns: a column under it", {{0, 0}, {0, 1}}, 1, 1, 2, "0.0 1.0 1.1 2.0 2.1 "},
+        {"across columns: the merged cell's column", {{0, 0}, {0, 1}}, 0, 0, 2, "0.0 1.0 1.1 2.0 2.1 "},
+        {"across columns: the merged cell's row", {{0, 0}, {0, 1}}, 0, 0, 1, "0.0 0.1 "},
+        {"across columns: a row under it", {{0, 0}, {0, 1}}, 1, 1, 1, "1.0 1.1 1.2 "},
+        {"across columns: the merged cell alone", {{0, 0}, {0, 1}}, 0, 0, 3, "0.0 "},
+        {"across rows: the column under the merged cell", {{0, 0}, {1, 0}}, 2, 0, 2, "0.0 2.0 "},
+        {"across rows: a column beside it", {{0, 0}, {1, 0}}, 1, 0, 2, "0.1 1.0 2.1 "},
+        {"across rows: a row beside it", {{0, 0}, {1, 0}}, 1, 0, 1, "1.0 1.1 "},
+        {"across rows: the merged cell's row", {{0, 0}, {1, 0}}, 0, 0, 1, "0.0 0.1 0.2 1.0 1.1 "},
+        {"across rows: the row under it", {{0, 0}, {1, 0}}, 2, 0, 1, "2.0 2.1 2.2 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBTable* table = OpenTable(3, 3);
+        ASSERT_NE(table, nullptr);
+        table_testing::MarkCells(Tables(), table, c.merged);
+        ASSERT_EQ(Cells(kCellMerge, 0), 1);
+        CaretInCell(table, c.row, c.place);
+        EXPECT_EQ(B_SelectInfo(516, c.kind), 1);
+        EXPECT_EQ(Marked(), c.marked);
+        EXPECT_EQ(caret().caretMode, 3);
+        Leave();
+    }
+}
+
+// In a table inside a cell the selections are the inner table's: its row, its column, its
+// cell, and the whole inner table as the selected object, the outer one left alone.
+TEST_F(WordEditorTables, SelectionsInANestedTableAreTheInnerTables)
+{
+    const SelectionCase cases[] = {
+        {"one cell", 515, -1, "1.1 "},    {"the row", 516, 1, "1.0 1.1 "}, {"the column", 516, 2, "0.1 1.1 "},
+        {"the one cell", 516, 3, "1.1 "}, {"the whole table", 516, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBTable* outer = OpenTable(3, 3);
+        ASSERT_NE(outer, nullptr);
+        CaretInCell(outer, 1, 1);
+        ASSERT_EQ(InsertTable(2, 2), 1);
+        CBTable* inner = TableAtCaret();
+        ASSERT_NE(inner, nullptr);
+        ASSERT_NE(inner->m_nTableID, outer->m_nTableID) << "the table went into the cell";
+        CaretInCell(inner, 1, 1);
+        EXPECT_EQ(B_SelectInfo(c.code, c.kind), 1);
+        EXPECT_EQ(Marked(), c.marked);
+        if (c.kind == 0) {
+            ASSERT_NE(doc->cmdEngine.selFrames, nullptr);
+            EXPECT_EQ(doc->cmdEngine.selFrames->getFirstFrame(), inner->m_pFrame);
+            EXPECT_EQ(doc->cmdEngine.selFrames->count(), 1);
+        } else {
+            EXPECT_EQ(Tables().curTable, inner);
+        }
+        Leave();
+    }
+}
+
+// A table set in at each place from well before a page's end to after it: kept whole on a
+// page it is the selected object, cut at the page's end it has every cell marked; its last
+// row and a column are the same either way.
+TEST_F(WordEditorTables, SelectionsOfATableAtAPagesEnd)
+{
+    std::vector<std::u16string> lines;
+    for (int k = 0; k < 60; ++k) {
+        lines.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + k % 26)));
+    }
+    std::set<bool> seen;
+    for (int before = 32; before < 42; ++before) {
+        for (const int32_t kind : {0, 1, 2}) {
+            SCOPED_TRACE(::testing::Message() << before << " lines before, kind " << kind);
+            Open(lines);
+            CaretAt(before * static_cast<int>(lines[0].size() + 1));
+            ASSERT_EQ(InsertTable(4, 2), 1);
+            CBTable* table = TableAtCaret();
+            ASSERT_NE(table, nullptr);
+            const bool cut = Tables().getFirstTable(table) != Tables().getLastTable(table);
+            seen.insert(cut);
+            CaretInCell(table, 3, 1);
+            EXPECT_EQ(B_SelectInfo(516, kind), 1);
+            const std::string marked[] = {cut ? "0.0 0.1 1.0 1.1 2.0 2.1 3.0 3.1 " : "", "3.0 3.1 ",
+                                          "0.1 1.1 2.1 3.1 "};
+            EXPECT_EQ(Marked(), marked[kind]);
+            if (kind == 0 && !cut) {
+                ASSERT_NE(doc->cmdEngine.selFrames, nullptr);
+                EXPECT_EQ(doc->cmdEngine.selFrames->getFirstFrame(), table->m_pFrame);
+            }
+            Leave();
+        }
+    }
+    EXPECT_EQ(seen.size(), 2u) << "tables kept whole and cut";
+}
+
+// A row or a column marked from the caret's cell (row 1, column 1) takes the caret off the
+// table, as every marking does: both one-cell codes then mark the marking's start cell, and
+// the plain caret comes back in it.
+TEST_F(WordEditorTables, ARowOrAColumnFromTheCaretTakesTheCaretOffTheTable)
+{
+    const struct {
+        const char* name;
+        int32_t first;
+        int32_t code;
+        int32_t kind;
+        std::string marked;
+        int caretRow;
+    } cases[] = {
+        {"one cell after the row", 1, 515, -1, "1.0 ", -1},    {"the one cell after the row", 1, 516, 3, "1.0 ", -1},
+        {"one cell after the column", 2, 515, -1, "0.1 ", -1}, {"the one cell after the column", 2, 516, 3, "0.1 ", -1},
+        {"the plain caret after the row", 1, 518, -1, "", 1},  {"the plain caret after the column", 2, 518, -1, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBTable* table = OpenTable(3, 3);
+        ASSERT_NE(table, nullptr);
+        CaretInCell(table, 1, 1);
+        ASSERT_EQ(B_SelectInfo(516, c.first), 1);
+        ASSERT_NE(Marked(), "");
+        EXPECT_EQ(caret().status, CCaret::kNone) << "no caret while cells are marked";
+        EXPECT_EQ(B_SelectInfo(c.code, c.kind), 1);
+        EXPECT_EQ(Marked(), c.marked);
+        if (c.caretRow >= 0) {
+            EXPECT_EQ(caret().status, CCaret::kCaret) << "the caret back";
+            ASSERT_NE(Tables().getCellOfCaret(), nullptr);
+            EXPECT_EQ(Tables().getRowOrderOfCellList(Tables().getCellOfCaret()->m_pRow), c.caretRow);
+        }
         Leave();
     }
 }

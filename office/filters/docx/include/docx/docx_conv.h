@@ -65,6 +65,7 @@ struct _tagCSCalculation;
 }  // namespace shape_geometry
 class CDocxHeaderFooter;
 class CFrame;
+class CImageObject;
 class CDocxLevel;
 class CDocxLoader;
 class CDocxNumPr;
@@ -438,6 +439,8 @@ public:
     void* readPackagePicture(const char* partName, const char* relId, int32_t& size);
     std::unique_ptr<CFrame> createImage(const BRect& rect, const char* relId, const char* partName,
                                         const DocxCrop& crop);
+    // The package picture into the document's picture table, named by the image.
+    void takePackagePicture(CImageObject& image, const char* partName, const char* relId);
     // A rectangle filled 0xF0F0F0 without a line, where a drawing cannot be converted.
     std::unique_ptr<CFrame> MakeInvalidShape(const BRect& rect, char inGroup);
     // The frame anchored in the last line and put into the document's frames (or, in a

@@ -116,7 +116,9 @@ struct CDocxDrawStroke {
     std::string color;
     char dashStyle[20] = "solid";
     char lineStyle[20] = "single";
-    int32_t weight = 5;
+    // A line's width where the shape gives none: 0.75 pt, in twips.
+    static constexpr int32_t kDefaultWeight = 15;
+    int32_t weight = kDefaultWeight;
     std::unique_ptr<CDocxDrawArrow> arrows;
     void read(const TQ_XML_Parser_Callback_Info* info);
 };

@@ -37,6 +37,8 @@ public:
     const BArray<_FOPTE>* entries(MSPropertySet set) const { return m_pSets[set]; }
     // The last entry of the property; null when the table has none.
     const _FOPTE* find(uint16_t propertyId) const;
+    // The entry of the lowest set that has any, its first; null for an empty table.
+    const _FOPTE* first() const;
     int32_t entryCount() const { return m_nCount; }
     const BArray<uint8_t>& complexData() const { return m_complex; }
     // The complex data of the entry; null (length 0) when it has none or the table's complex
@@ -54,7 +56,8 @@ public:
     // The shape type of the frame's shape record.
     static int16_t getShapeType(CFrame* frame);
     // The flips of the frame's drawing (vertical, horizontal) as the shape record's flags
-    // (kShapeFlipV, kShapeFlipH), which is where the records keep them; 0 without a drawing.
+    // (kShapeFlipV, kShapeFlipH), which is where the records keep them; a line of two points
+    // its direction's; 0 without a drawing.
     static uint32_t getShapeFlipFlags(CFrame* frame);
     // Every entry as 16-bit id and 32-bit value, the sets in order, then the complex data: a
     // new TqMalloc block the caller frees (null when empty or memory is short), its length.
@@ -65,6 +68,12 @@ public:
     // The default text insets the export leaves out follow the document kind (11 and 20:
     // 144 and 72 twips; others 142 and 74).
     int32_t m_nDocKind = 0;
+    // The text the shape shows, by the identifier its record's client text box gives it
+    // (the text id, 128): 0 when the caller names none.
+    uint32_t m_nTextId = 0;
+    // The store entry (from 1) of the fill's picture when the caller stored one for a
+    // pattern brush; 0: the frame's own picture.
+    int32_t m_nFillPictureId = 0;
     // Set when the export wrote a picture (the caller then writes its store entry).
     uint8_t m_bPictureWritten = 0;
 

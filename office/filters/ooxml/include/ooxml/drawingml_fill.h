@@ -156,3 +156,6 @@ public:
 BCOfficeXFillStyle* FennikOfficeXMakeFillStyle(FennikPackage* package, TQ_XML_Parser_Callback_Info* info);
 // The pattern index of a preset name, -1 when unknown.
 int32_t FennikGetPatternIndex(const char* name);
+// The preset name of a pattern index (the first, the long name, where two share one); null
+// for an index no preset has.
+const char* FennikGetPatternName(int32_t index);

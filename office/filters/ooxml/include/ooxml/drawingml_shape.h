@@ -61,6 +61,9 @@ public:
 
 // The shape number of a preset name: exact, by bisection; 1 (rectangle) for a name not known.
 int16_t FennikOfficeXPresetShapeNumber(const char* name);
+// The preset name of a shape number: the first name of that number in name order ("rect"
+// for 1); null for a number no preset has.
+const char* FennikOfficeXPresetShapeName(int16_t number);
 
 class BCOfficeXShapeProperty : public TqCallbackBase {
 public:

@@ -6,13 +6,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ebase/bstring.h"
 #include "word97/dviz_doc.h"
+#include "word97/word97_drawing.h"
 #include "wordproc/font_line_height.h"
 
+class BRect;
 class CBCell;
 class CBTable;
 class CCellLine;
@@ -239,12 +242,48 @@ private:
     bool createAnchorDrawing(const CHP& chp);
 
     // The drawing anchored where Word's drawing character (8) stands: its frame from the
-    // shape its anchor names. False when no drawing shows there (no anchor, no shape of its
-    // id: an anchor naming no shape shows none); the shapes' frames come with the Office
-    // drawing records' reader.
+    // shape its anchor names, placed and anchored in the line. False when no drawing shows
+    // there (no anchor, no shape of its id: an anchor naming no shape shows none; a drawing in
+    // a text box's text).
     bool createDrawing(uint32_t at);
-    // A floating frame of the shape at the anchor's rectangle, with the shape's properties.
-    bool placeDrawing(const CFSPA& anchor, CMSShape& shape);
+    // The page background of the document's background shapes: one whose first property is
+    // its fill colour gives the document's background colour. Full-page frames of the other
+    // background shapes and the sections' page borders are not made.
+    void createPageBackground();
+    // Groups nest no deeper than this in frames.
+    static constexpr int kDeepestGroup = 32;
+    // The frame of a shape at its anchor's rectangle, with its properties: a group's with its
+    // members (`depth` groups around it), a line, a picture frame, or the engine's preset
+    // shape with its text box's text. Null when the shape shows nothing (a type past the
+    // records' own, a group without members or with one that cannot be built) or memory ran
+    // out (memoryShort set).
+    std::unique_ptr<CFrame> createGeoDrawing(const CFSPA& fspa, CMSShape& shape, bool inGroup, int depth);
+    std::unique_ptr<CFrame> createDrawGroup(const CFSPA& fspa, CMSShape& shape, const BRect& rect, int depth);
+    std::unique_ptr<CFrame> createDrawLine(const CMSShape& shape, const BRect& rect);
+    std::unique_ptr<CFrame> createImageFrame(const BRect& rect, bool inGroup);
+    std::unique_ptr<CFrame> createDrawObj(const CMSShape& shape, const BRect& rect);
+
+public:
+    // A group's members' anchors fitted into the group's: their box scaled in each direction
+    // to the group's size and moved to its corner, in the members' order. Empty for a group
+    // without members.
+    static std::vector<CFSPA> calcDrawGroupSize(const CFSPA& group, const CMSShape& shape);
+
+private:
+    // The anchor's rectangle on the page: from the margins unless it is the page's.
+    BRect setDrawingRect(const CFSPA& fspa) const;
+    // The shape's placing properties applied to its anchor: without a frame what it is
+    // relative to; with the frame's box its alignment.
+    void setDrawPosition(const BRect* frame, CFSPA& fspa, const CMSShape& shape) const;
+    // The frame's references, offsets, wrap and layer of the anchor.
+    void setDrawingFrame(CFrame& frame, const CFSPA& anchor);
+    // The shape's properties onto the frame (its picture into the document's picture table);
+    // false when the frame has no object to take them or memory ran out.
+    bool setDrawAttribute(CFrame& frame, CMSShape& shape);
+    // The shape's text box's text into the frame's lines (a shape without one keeps its empty
+    // line, in the middle); false when memory ran out or the text could not be read.
+    bool createTextInDrawObj(CFrame& frame, const CMSShape& shape);
+    bool createTextboxTextFromComplex(CFrame& frame, uint32_t start, uint32_t end);
     // A shape's picture read into the document's picture table, the frame naming it.
     bool registerPicture(CImageObject& image);
     // The picture record at `record` of the stream into the document's picture table: its id
@@ -303,6 +342,9 @@ private:
     // The end of the story being converted, and whether it is a header's or footer's.
     uint32_t storyEnd = 0;
     bool inHeader = false;
+    // A text box's text is being converted; the stories shown so far, by their first CP.
+    bool inTextBox = false;
+    std::set<uint32_t> textBoxesShown;
     // Each section's set of headers and footers in the page furniture (-1 none).
     std::vector<int32_t> sectionFurniture;
     // The bookmarks' marks in the order they stand: place, the document's bookmark id, start

@@ -149,6 +149,10 @@ public:
     bool drawingAt(uint32_t cp, bool header, CFSPA& anchor, CMSShape*& shape) const;
     // The drawing data's shapes and pictures; null without drawing data.
     CMSDrawManager* drawingManager() const { return drawings.get(); }
+    // The text of shape `spid`'s text box (the main text's or the headers'), from `start` to
+    // before `end` in the document's CPs; false when no text box names the shape, or its
+    // story is empty or lies past the text boxes' story.
+    bool textBoxStory(bool header, int32_t spid, uint32_t& start, uint32_t& end) const;
 
     // The main text's bookmarks, each with a name, in the file's order.
     const std::vector<CDocBookMark>& bookmarks() const { return bookmarkList; }

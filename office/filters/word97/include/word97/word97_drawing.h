@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "word97/word97_bytes.h"
+
+class CDOArray;
 
 struct CFSPA {
     static constexpr size_t kSize = 26;
@@ -19,6 +22,14 @@ struct CFSPA {
     void setData(const W97Bytes& bytes, size_t offset);
     // Coordinates no page holds (each past 0x0FFFFFFF taken unsigned): an anchor to ignore.
     bool impossible() const;
+
+    // The save's anchors (word97_writer_drawing.cpp): one per drawn object, at its offsets
+    // from its references with its size and wrap; and the anchor table (PLCSPA) of them, the
+    // objects' CPs, the CP past them, then the anchors.
+    static std::vector<CFSPA> setFC(const CDOArray& objects);
+    static std::string Write(const CDOArray& objects);
+    // The 26 bytes.
+    void Write(std::string& out) const;
 };
 
 // A text box story's descriptor in the text box tables (22 bytes read): the story's box

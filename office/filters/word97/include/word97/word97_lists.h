@@ -1,6 +1,6 @@
-// The Word 97 list records the reader takes from the table stream: LSTF (a list and its
-// levels), LVLF (one level: its start, number style, number text and the paragraph and
-// character properties it gives) and LFO (the override a paragraph's ilfo names).
+// The Word 97 list records of the table stream: LSTF (a list and its levels), LVLF (one
+// level: its start, number style, number text and the paragraph and character properties it
+// gives; the writer writes it too) and LFO (the override a paragraph's ilfo names).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,17 @@ public:
     // character count (a count past `end` read up to it); -1 when the header, a grpprl or
     // the count passes `end`.
     int setData(const W97Bytes& bytes, size_t& position, size_t end);
+    // The LVL appended to `out`: the header (its grpprl lengths those of the grpprls, its
+    // reserved word as kept), the PAPX and CHPX bytes, the number text. The bytes appended.
+    size_t writeData(std::string& out) const;
+
+    // The flag byte's fields.
+    uint8_t jc() const { return flags & 0x03; }
+    bool fLegal() const { return (flags & 0x04) != 0; }
+    bool fNoRestart() const { return (flags & 0x08) != 0; }
+    bool fPrev() const { return (flags & 0x10) != 0; }
+    bool fPrevSpace() const { return (flags & 0x20) != 0; }
+    bool fWord6() const { return (flags & 0x40) != 0; }
 
     int32_t iStartAt = 1;
     uint8_t nfc = 0, flags = 0;

@@ -14,6 +14,11 @@
 class CSTSHI {
 public:
     void setData(const W97Bytes& bytes, size_t offset);
+    // The header a saved file's style sheet starts with: `slots` STDs, each of the short
+    // base the writer writes, the fixed slots, the default fonts (font 0).
+    void saveInit(uint16_t slots);
+    // The 18 bytes, after their 16-bit length.
+    std::string Serialize() const;
 
     uint16_t cstd = 0, cbSTDBaseInFile = 10, flags = 0, stiMaxWhenSaved = 0, istdMaxFixedWhenSaved = 0,
              nVerBuiltInNamesWhenSaved = 0;

@@ -4,23 +4,36 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "word97/word97_writer_drawing.h"
 #include "word97/word97_writer_pictures.h"
 #include "word97/word97_writer_records.h"
 
 class CBCell;
+class CBullet;
+class CDgg;
 class LoadOleFile;
 class CBTable;
 class CFrame;
 class CImageObject;
 class CLine;
 class CCharSet;
+class CParaAtt;
+class CStyleAtt;
+class CTextAtt;
 class FennikDoc;
+
+namespace w97 {
+// A text's 16-bit units.
+std::u16string Text(const BString& text);
+}  // namespace w97
 
 // Registers the save in the word processor's Word 97 slot.
 void RegisterWord97Writer();
@@ -102,6 +115,15 @@ struct CSFC {
     CPicArray pictures;
     // The inline pictures with a store entry so far.
     uint32_t blips = 0;
+    // The floating shapes, pictures, groups and text boxes of the main text and of the
+    // headers and footers; the pictures of the drawing group's store, in the order of their
+    // ids (from 1), and their records as "WordDocument" holds them past the section properties.
+    CDrawnStory mainDrawings{CDOArray::kFirstShapeId};
+    CDrawnStory headerDrawings{CDOArray::kFirstHeaderShapeId};
+    std::vector<std::unique_ptr<CImageAttr>> storePictures;
+    std::string blipRecords;
+    // The store entry of each pattern-filled frame's pattern picture.
+    std::map<const CFrame*, int32_t> fillPictures;
 };
 
 // The writer's half of the Word 97 document: the editable document into Word structures,
@@ -151,6 +173,30 @@ private:
     int ConvertDrawnObject(CFrame* frame, int32_t textAtt);
     // An inline picture: its "Data" entry and the run of its anchor character.
     int ConvertObjectAnchorInfo(CImageObject& frame, int32_t textAtt);
+    // The drawings (word97_writer_drawing.cpp). A floating object: its anchor character and
+    // its place among the drawn objects, its pictures in the store.
+    int convertFloatingObject(CFrame* frame, int32_t textAtt);
+    int convertObjectInfo(CFrame* frame);
+    // A text box story: the text of each drawn object (and group member) that has text.
+    int convertTextBox(CDrawnStory& drawings);
+    int convertGrfText(CDrawnStory& drawings, CFrame* frame, int32_t spid);
+    int convertGrfTextOfGroup(CDrawnStory& drawings, CFrame* group, int32_t& spid);
+    // The drawing data of the table stream: the drawing group, then the main text's drawing
+    // and the headers' (when they have drawings).
+    std::string WriteDggInfo();
+    int WriteOneObjectInfo(CDgg& dgg, const CDOArray& objects, bool header);
+    // A group's records, its members' after its own; `spid` the next shape id.
+    int ConvertGroup(CDgg& dgg, CFrame* group, int32_t& spid, bool nested);
+    // The frame's property table; `hasText` whether it carries text.
+    int convertDrawAttribute(CDgg& dgg, CFrame* frame, char& hasText);
+    // The picture store of the drawing group and the pictures' records.
+    int convertImageArray(CDgg& dgg);
+    static std::string WriteTextBoxStory(const CDrawnStory& drawings);
+    static std::string WriteTextBoxBkd(const CDrawnStory& drawings);
+    // The pictures' records into "WordDocument", where the store entries say they lie.
+    void WriteImage(std::string& stream) const;
+    // Where the pictures' records start in "WordDocument": past the section properties.
+    uint32_t BlipsStart() const;
     // `jc` the rows' alignment (0 left, 1 centre, 2 right).
     int ConvertTable(CBTable* first, int depth, int jc);
     // The cell's four border pens as its descriptor's borders: none for a pen of no line.
@@ -177,11 +223,26 @@ private:
     // The properties.
     std::string chpxOf(const CNode& run);
     std::string papxOf(const CLine* line, const CLine* listed, int depth);
+    // The sprms of a text or paragraph attribute alone, which runs and styles share.
+    std::string textSprms(const CTextAtt* att);
+    std::string paraSprms(const CParaAtt* att);
+    // The style sheet's slot of the document's style `styleNo`, given out on first use;
+    // Normal's (0) for a style the document does not hold.
+    uint16_t istdOf(int styleNo);
+    // The document's style in a slot; null for an empty one.
+    const CStyleAtt* styleOfSlot(size_t istd) const;
+    // The STSHI and the STD of every slot given out, and of the fixed ones.
+    std::string WriteStyleSheet();
     std::string sepxOf(const CLine* line) const;
     int listIndexOf(const CLine& line);
     // The table stream's structures, each as its bytes.
     // PlcfLst (returned), PlfLfo and SttbListNames.
-    std::string WriteBulletStruct(std::string& lfo, std::string& names) const;
+    std::string WriteBulletStruct(std::string& lfo, std::string& names);
+    // A list level's character properties: the bullet record's face, which a symbol
+    // bullet's code needs.
+    std::string ConvertBullet(const CBullet* bullet);
+    // The font table's index of the document's font, the font taking the next on first use.
+    uint32_t fontIndex(int fontId);
     // A note table's references (auto-numbered) and its texts' starts in their story.
     std::string WriteFndRef(const std::vector<uint32_t>& refs) const;
     std::string WriteFndTxt(const std::vector<uint32_t>& texts, uint32_t storyStart, uint32_t storyLength) const;
@@ -205,9 +266,13 @@ private:
     CMsFIBWriter fib;
     // The fonts written, in the order of first use, by the document's font index.
     std::vector<int> fonts;
+    // The document's style of each style-sheet slot, 0 for an empty one, and the slot of
+    // each style given one.
+    std::vector<int> styleSlots;
+    std::unordered_map<int, uint16_t> styleIstds;
     std::vector<uint32_t> pendingFootnotes, pendingEndnotes;
     std::vector<CFrame*> writtenTables;
-    enum Story { kMain, kFootnotes, kHeaders, kEndnotes } story = kMain;
+    enum Story { kMain, kFootnotes, kHeaders, kEndnotes, kTextBoxes, kHeaderTextBoxes } story = kMain;
     uint32_t storyStart = 0;
     // The first line of the paragraph being converted.
     const CLine* paragraphStart = nullptr;

@@ -1,6 +1,6 @@
 // The Word 97 records the writer makes, each into bytes: the file information block's layout
 // of the table stream, the piece table, formatted disk pages and their bin tables, field
-// tables, font records, the style sheet, the document properties and a table row's sprms.
+// tables, font records, the document properties and a table row's sprms.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +64,12 @@ public:
         kPlcffldEdn = 48,
         kSttbSavedBy = 71,
         kSttbListNames = 91,
+        kPlcffldTxbx = 57,
+        kPlcftxbxBkd = 75,
+        kPlcftxbxHdrBkd = 76,
+        kPlcffldHdrTxbx = 59,
+        kPgdMother = 63,
+        kBkdMother = 64,
     };
 
     CMsFIB fib;
@@ -189,8 +195,6 @@ uint8_t getLineDashType(uint8_t dash, uint8_t kind);
 // the cells' edges and descriptors (merges and borders), and their shading when any cell
 // has some.
 std::string RowSprms(const CTapInfo& row);
-// The style sheet: its header, the style "Normal" and 14 empty slots.
-std::string StyleSheet();
 // The document properties, 500 bytes, with the document's default tab.
 std::string DocumentProperties(int16_t dxaTab, bool pictures, bool facingPages);
 

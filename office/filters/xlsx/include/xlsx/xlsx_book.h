@@ -98,9 +98,21 @@ public:
     // The theme's colour scheme, null when no theme was read.
     BCOfficeXColorSchemeAtom* GetSchemeColor() const;
     const FennikDrawingCompImporter::BCOfficeXThemeX* theme() const;
+    // The theme fill a shape style's fill reference names: 1 to 999 the fill styles, 1001
+    // on the background fill styles, each counted from 1; null without one.
+    BCOfficeXFillStyle* GetBgFillStyle(int index) const;
+    // The theme line a line reference names (counted from 1); null without one.
+    BCOfficeXLineStyle* GetThemeLineStyle(int index) const;
     const std::vector<std::unique_ptr<xls2007ExternalLink>>& externalLinks() const { return m_links; }
 
     static BString ConvertUTF8ToUnicode(const char* text);
+    // The text in the code page as a new NUL-terminated buffer of 3 bytes a character and 32
+    // more, zero-filled (TqFree'd by the caller); null for an empty text or a failed
+    // conversion.
+    static char* ConvertWideCharToMultiByte(int codePage, const BString& text);
+    // Each `entity` ("&quot;", "&amp;", "&lt;" or "&gt;") of the text replaced by its
+    // character, scanning forward; with a null entity all four, in that order.
+    static void ReplaceXmlCodeToText(BString& text, const char* entity);
 
 private:
     friend class xlsxStyleImporter;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,15 +15,19 @@
 class CTqXmlElement;
 class CTqXmlPackage;
 class CTqXmlWriter;
+class CXlsxShapeWriter;
+class xls2007ExternalLink;
+class xlsGRObject;
 class xlsBook;
 class xlsSheet;
+class xlsSheetViewInfo;
 
 // One picture used by one sheet, and the media file that holds its bytes.
 struct _XlsxRelItem {
     int sheetId = 0;
     int imageIndex = 0;
-    // The model's kind of the picture, then the media type chosen for it (1 JPEG, 3 PNG,
-    // 9 TIFF, 0 none).
+    // The model's kind of the picture, then the media type chosen for it (1 JPEG, 2 GIF,
+    // 3 PNG, 9 TIFF, 10 WMF, 11 EMF, 0 none).
     int imageType = 0;
     std::string fileName;  // "image%d" and the extension
     std::string relationId;
@@ -84,17 +89,28 @@ public:
     // The worksheets' relationship parts, for the sheets whose links leave the workbook.
     int createSheetRels();
     int createSheetRel(int index);
+    // The links to other workbooks (only a book read from a package keeps them), then the
+    // calculation chain.
+    int createExternalLinkRels();
+    int createExternalLinkRel(int number);
+    int createExternalLink(int number);
     int createContentTypes();
+    // The drawing of sheet `index` and its relationships, when it has objects to save.
+    int createDrawings(int index);
+    int createDrawingObjectRel(int index, int number);
+    int createDrawingObject(int index, int number);
 
     // The relationship of a sheet to a picture, numbered `relation`; null when the sheet
     // already has one to it, or the picture cannot be saved.
     _XlsxRelItem* makeImageRelItem(int sheetId, int imageIndex, int relation);
     void makeImageName(_XlsxRelItem& item);
-    // Whether the picture has bytes of a kind a media part holds.
-    bool savesPicture(int imageIndex) const;
+    // Whether the picture has bytes of a kind a media part holds (a bitmap: that decode).
+    bool savesPicture(int imageIndex);
     int createMedia();
     // The picture's bytes as a file of the package's working folder; empty when none.
     BString createNewImageFile(const _XlsxRelItem& item);
+    // The content type of a media type of makeImageName; null for none.
+    static const char* getMediaContentType(int mediaType);
 
     // Names of the format's enumerations.
     static const char* GetBorderStyle(int style);
@@ -109,7 +125,40 @@ private:
     int closePart();
     CTqXmlElement* createRoot(const char* name, int nameSpaceKind);
 
+    // The book's links to other workbooks in the order it read them; null for a book that
+    // keeps none.
+    const std::vector<std::unique_ptr<xls2007ExternalLink>>* externalLinks() const;
+    int getExternalLinkCount() const;
+    // Whether the package holds a calculation chain: with links, and a cell to list.
+    bool hasCalcChain() const;
+    int createExternalReferences(CTqXmlElement* workbook);
+    int createSheetNames(const xls2007ExternalLink& link, CTqXmlElement* externalBook);
+    int createSheetDataSet(const xls2007ExternalLink& link, CTqXmlElement* externalBook);
+    int createCalcChain();
+
+    // Whether a drawing holds the object: not deleted, not a chart or a control, and a
+    // picture only with a picture the package can hold.
+    bool savesObject(xlsGRObject& object);
+    bool hasDrawing(xlsSheet& sheet);
+    // The sheet's drawing number, counted over the sheets with one; 0 for none.
+    int drawingNumber(int index);
+    int drawingCount();
+    int createAnchorElement(CXlsxShapeWriter& shapes, xlsGRObject& object, CTqXmlElement* drawing);
+    // The relationship id a drawing or sheet gave the picture; empty for none.
+    std::string getImageRelID(int sheetId, int imageIndex) const;
+
+    // A pane of a frozen view: its name, whether the view has it, and its first cell.
+    struct PaneSelection {
+        const char* pane = nullptr;
+        bool shown = false;
+        int row = 0;
+        int col = 0;
+    };
     int createSheetView(const xlsSheet& sheet, int index, CTqXmlElement* worksheet);
+    // The selection of one pane (`pane` null: a view without panes, whose selection is its own).
+    int createSheetSelections(const xlsSheetViewInfo* info, CTqXmlElement* view, const PaneSelection& pane,
+                              bool active = true);
+    int createSheetProtection(const xlsSheet& sheet, CTqXmlElement* worksheet);
     int createSheetFormat(xlsSheet& sheet, CTqXmlElement* worksheet);
     int createSheetCols(const xlsSheet& sheet, CTqXmlElement* worksheet);
     int createSheetData(xlsSheet& sheet, CTqXmlElement* worksheet);
@@ -132,6 +181,9 @@ private:
     // the order createSharedString numbered them.
     int32_t nextSharedString = 0;
     std::unique_ptr<CXlsxRelationShipManager> images;
+    // The bitmaps' PNGs by image index, made when a sheet first asks whether the picture is
+    // saved (empty: it does not decode, and no sheet names it).
+    std::map<int, std::vector<uint8_t>> bitmapsAsPng;
 };
 
 // Fills the spreadsheet's XLSX writer slot: a save to a ".xlsx" target is written here.

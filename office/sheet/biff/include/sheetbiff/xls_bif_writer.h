@@ -215,6 +215,7 @@ public:
     static int unfixBorderClr(int style, int colour);
 
 private:
+    friend class xlsBifChartWriter;  // a chart substream opens with the sheets' BOF
     struct Limits {
         int lastRow;
         int lastCol;

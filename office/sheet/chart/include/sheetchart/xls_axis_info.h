@@ -18,6 +18,7 @@ class xlsAxesInfo;
 class xlsAxis;
 class xlsAxisPlotInfo;
 class xlsCategoryScale;
+class xlsChart3D;
 class xlsChartSelection;
 class xlsDisplayUnitInfo;
 class xlsFormatBuffer;
@@ -30,6 +31,7 @@ class xlsTextLayout;
 class xlsTick;
 class xlsValueScale;
 class xlsWndDC;
+class xlsWindowDC;
 
 // One straight segment in device pixels.
 struct xlsLineInfo {
@@ -198,9 +200,20 @@ public:
     void layout(xlsWndDC* dc);
     void lineUpYs(int32_t start, int32_t end, int interval);
     void layoutRadarAxes(xlsWndDC* dc);
-    // The 3-D box from the projection; not in this build: false, the plot is laid out flat.
+    // A 3-D plot's box fitted into the rectangle, which becomes the box's projected front;
+    // false for flat plots (xls_axes_3d.cpp).
     bool get3DAxis(xlsWndDC* dc);
     void drawFirst(xlsWndDC* dc);
+    // A 3-D plot's walls, floor and grid lines by the projection.
+    void drawFirst3D(xlsWndDC* dc);
+    // The axis lines over a 3-D plot's solids (those its view shows) and, seen from below a
+    // lying box, its value grid again.
+    void drawSecond3D(xlsWndDC* dc);
+    void drawValueGrid3D(xlsWindowDC* dc);
+    // Whether a 3-D plot's view shows the axis's line and labels (all of them in 2-D).
+    bool showsAxisIn3D(const xlsAxisInfo* info) const;
+    // A 3-D plot's axis lines and category labels moved onto the projected box's edges.
+    void alignTo3DBox();
     // The radar's rings, one per major division with a corner per category, and its spokes.
     void DrawRadarFirst(xlsWndDC* dc);
     void drawSecond(xlsWndDC* dc);
@@ -232,6 +245,8 @@ public:
     std::unique_ptr<xlsLineArrayInfo> dropLines;
     std::unique_ptr<xlsOpenCloseBarInfo> upBars;
     std::unique_ptr<xlsOpenCloseBarInfo> downBars;
+    // A 3-D plot's projection, made anew by every layout; null for flat plots.
+    std::unique_ptr<xlsChart3D> chart3D;
 
 private:
     void placeAxisLines();

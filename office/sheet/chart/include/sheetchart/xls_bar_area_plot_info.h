@@ -5,18 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "sheetchart/xls_chart_3d.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_marker.h"
 #include "sheetchart/xls_pie_plot_info.h"
 #include "sheetchart/xls_plot_info.h"
 #include "sheetmodel/xls_region.h"
-
-// A corner of a solid in the 3-D box's model units.
-struct _Vertex3d {
-    float x = 0;
-    float y = 0;
-    float z = 0;
-};
 
 class xlsBarSeriesInfo : public xlsAxisSeriesInfo {
 public:
@@ -29,6 +23,8 @@ public:
     void draw(xlsWindowDC* dc, xlsChartSelection* selection) override;
     // One bar.
     virtual void draw(xlsWindowDC* dc, int point, xlsChartSelection* selection);
+    // One bar's solid through the plot's projection; false for flat plots (xls_series_3d.cpp).
+    bool draw3D(xlsWindowDC* dc, int point);
     bool isPaintable() const override;
     const xlsRectangle* getRect(int point) const;
     // The series of the plot that share this one's value axis and are columns or bars.
@@ -50,9 +46,10 @@ private:
     // The plot's series line from the bar before to this one, when shown.
     void drawSeriesLine(xlsWindowDC* dc, int point, const xlsRectangle& bar);
     void layoutBar(int i, const xlsAxisInfo& x, const xlsAxisInfo& y, bool vertical, int count, int order);
-    // The solids' vertices in the 3-D box. The box comes from the 3-D projection, which is not
-    // in this build: the vertices stay at the origin and the bars are drawn flat.
+    // The solids' vertices in the plot's 3-D box (xls_series_3d.cpp).
     void layout3D(xlsWindowDC* dc) override;
+    // The lowest base and highest top of the category's stack, as the solids' caps need them.
+    void stackExtent(int category, float& lowest, float& highest) const;
 };
 
 XLS_AXIS_PLOT_INFO(xlsColumnPlotInfo, xlsChartType::kColumn);
@@ -75,10 +72,16 @@ public:
     bool isPaintable() const override;
     // A point's top and base; a step's layout has four.
     virtual int getVerticesPerDataPoint() const { return 2; }
+    // The area's solid through the plot's projection; false for flat plots.
+    bool draw3D(xlsWindowDC* dc);
 
     xlsPolygon polygon;
     std::vector<_Vertex3d> vertices3D;
     double halfDepth3D = 0;
+
+protected:
+    // The solid's outline in the plot's 3-D box (xls_series_3d.cpp).
+    void layout3D(xlsWindowDC* dc) override;
 };
 
 XLS_AXIS_PLOT_INFO(xlsAreaPlotInfo, xlsChartType::kArea);

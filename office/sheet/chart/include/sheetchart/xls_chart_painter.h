@@ -183,6 +183,8 @@ private:
     std::unique_ptr<xlsRgn> selRegion;
     std::vector<double> plotValues;
     bool dirty = true;
+    // Set while a surface's chart is laid out again for the bands its first layout made.
+    bool relayingBands = false;
     int zoom = 100;
     int textDpi = 96;
     int32_t marginX = 0;

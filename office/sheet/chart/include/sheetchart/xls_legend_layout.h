@@ -9,6 +9,7 @@
 #include "ebase/bstring.h"
 #include "sheetmodel/xls_region.h"
 
+class xlsBand;
 class xlsDataPoint;
 class xlsSeries;
 class xlsTextLayout;
@@ -18,6 +19,7 @@ class xlsLegendItemInfo {
 public:
     void init(xlsSeries* entry);
     void init(xlsDataPoint* entry);
+    void init(const xlsBand* entry);
     // The key centred on (cx, cy); the text from textX with its baseline at textBottom.
     void set(int32_t cx, int32_t cy, int32_t symbolWidth, int32_t symbolHeight, int32_t textX, int32_t textBottom,
              int32_t ascent);
@@ -25,6 +27,8 @@ public:
 
     xlsSeries* series = nullptr;
     xlsDataPoint* point = nullptr;
+    // A surface's colour band.
+    const xlsBand* band = nullptr;
     xlsRectangle textRect{0, 0, 0, 0};
     xlsRectangle symbolRect{0, 0, 0, 0};
     int fontIndex = -1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_chart_3d.h"
 #include "sheetchart/xls_plot_info.h"
 
 class xlsDataPoint;
@@ -43,6 +44,9 @@ public:
     std::vector<xlsRectangle> rects;
     // Whether the last layout placed the point; lines and markers leave the others out.
     std::vector<bool> placed;
+    // A 3-D line's points in the plot's box, one a point, and its ribbon's half depth.
+    std::vector<_Vertex3d> vertices3D;
+    double halfDepth3D = 0;
 
 protected:
     void clearPlaced() { placed.assign(rects.size(), false); }
@@ -56,9 +60,9 @@ protected:
     std::vector<tagBPoint> centres(int first, int end) const;
 
 private:
-    // The solids of a 3-D line need the 3-D box, which this build does not project: the
-    // series is drawn flat.
+    // The ribbon's points in the plot's 3-D box, and its drawing (xls_series_3d.cpp).
     void layout3D(xlsWindowDC* dc) override;
+    bool draw3D(xlsWindowDC* dc);
 };
 
 class xlsScatterSeriesInfo : public xlsLineSeriesInfo {

@@ -120,6 +120,14 @@ protected:
     int labelCode(const xlsDataLabelInfo& info) const;
     // Where the label of slice k is centred for the code.
     tagBPoint labelPoint(int k, const xlsDataLabelInfo& info, int code) const;
+    // A 3-D pie's slice whose middle lies in the front half.
+    bool isFrontSlice(const _pieSlice& slice) const;
+    bool isExploded(const _pieSlice& slice) const;
+    // A label the user moved, placed from the point its code gives by the fractions of the
+    // plot it was moved, with its leader line from that point or the slice's rim.
+    void placeMovedLabel(int k, xlsDataLabelInfo& info, int code, tagBPoint from);
+    // A label over the chart's title moved aside to just beyond the title's edge.
+    void keepClearOfTitle(xlsDataLabelInfo& info) const;
     // Outside-end labels that overlap the next point's move right of it.
     void separateLabels();
     // The slice's wedge filled and (for more than one point) framed.

@@ -12,6 +12,7 @@
 #include "sheetchart/xls_location_info.h"
 #include "sheetchart/xls_series_info.h"
 
+class xlsChart3D;
 class xlsChartPainter;
 class xlsPlot;
 class xlsSeries;
@@ -90,6 +91,8 @@ public:
     xlsAxisInfo* getYInfo4Series(const xlsSeries* series) const;
     bool isPaintable() const;
     bool isVertical() const;
+    // The projection of a 3-D plot (its first axes'); null for flat plots.
+    xlsChart3D* getChart3D() const;
     // Shrinks the plot rectangle for the labels and places the axes inside it.
     virtual void layoutAxes(xlsWindowDC* dc);
     void add2PlotPaintRect(xlsRectangle* rect);
@@ -124,8 +127,6 @@ private:
         const char* className() const override { return #Name; } \
         int getType() const override { return code; }            \
     }
-
-XLS_PLOT_INFO(xlsSurfacePlotInfo, xlsAxisPlotInfo, 11);
 
 // A plot layout with axes whose type makes its own series layouts and draws them in its own
 // order (the two defined in the type's source). The headers of those types declare them by

@@ -13,6 +13,7 @@
 class xlsAxisInfo;
 class xlsChartPainter;
 class xlsChartSelection;
+class xlsDataLabel;
 class xlsDataPoint;
 class xlsFormatBuffer;
 class xlsRectangle;
@@ -131,6 +132,8 @@ public:
 protected:
     // The label beside the last point, kept inside the plot area.
     void drawTrendLabel(xlsWindowDC* dc);
+    // The label takes its font's colour as the data source now gives it.
+    void syncTrendLabelColour(xlsDataLabel* label) const;
 
     xlsSeries* series = nullptr;
     xlsChartPainter* painter;

@@ -114,6 +114,8 @@ public:
     // The plot's series, or the points of its first series when the legend lists points (one
     // series whose points vary their colours), less those whose legend entry was deleted.
     int getEntryCount() const;
+    // A surface's legend measured before its plot made the bands it lists now.
+    bool listsStaleBands() const { return plotInfo != nullptr && entryCount != getEntryCount(); }
     bool isEntryAvailable(int entry) const;
     _LegendException* getException(int entry) const;
     // The width before each entry's text: two keys, four when a series' key is a line.
@@ -128,6 +130,7 @@ protected:
     struct Entry {
         xlsSeries* series = nullptr;
         xlsDataPoint* point = nullptr;
+        const xlsBand* band = nullptr;
     };
     // The first series, whose points the legend lists; null when it lists series.
     xlsSeries* listedPointsOf() const;
@@ -137,8 +140,12 @@ protected:
     // The available entries in legend order: bars unstacked and stacked columns beside the
     // plot list theirs from the last, as they are drawn.
     std::vector<Entry> OrderedEntries() const;
-    // A series' name, a point's category.
-    static BString EntryText(xlsSeries* series, xlsDataPoint* point);
+    // A series' name, a point's category, a band's range.
+    static BString EntryText(xlsSeries* series, xlsDataPoint* point, const xlsBand* band = nullptr);
+    // A surface's bands while its plot has them, in band order; empty for other charts.
+    std::vector<Entry> BandEntries() const;
+    // A band's box in the band's fill and line.
+    void drawBandKey(xlsWindowDC* dc, const xlsLegendItemInfo& item);
     // The entry's key: a line series' line and marker, a bubble, or a box in the fill; a
     // point's line (a line series') or box in the point's own colours.
     void drawKey(xlsWindowDC* dc, const xlsLegendItemInfo& item);

@@ -42,8 +42,10 @@ public:
     const char* className() const override { return "xlsImageStruct"; }
     BString m_name;
     BArray<char> m_bytes;
-    // The picture record's instance in the drawing store (0x46A JPEG, 0x6E0 PNG, 0x7A8
-    // bitmap, 0x216 WMF, 0x3D4 EMF; 0 for none) and how many shapes use it.
+    // The picture record's instance in the drawing store (0x46A JPEG, 0x6E0 PNG, 0x6E4 TIFF,
+    // 0x7A8 bitmap, 0x216 WMF, 0x3D4 EMF, or kGifKind, which the store has no instance for
+    // and packages do; 0 for none) and how many shapes use it.
+    static constexpr int kGifKind = 0x7E0;
     int m_kind = 0;
     int32_t m_refCount = 0;
 };

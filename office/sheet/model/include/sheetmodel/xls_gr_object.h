@@ -155,6 +155,15 @@ public:
     static int getQuadrantFlags(int flipCode);
     // The text flags of the file: horizontal code in the low 4 bits, vertical in the next 4.
     void setTextAlign(int flags);
+    // The alignment word as the painter reads it: horizontal code (1 left, 2 centre, 3
+    // right, 5 justified) in the low 4 bits, vertical (0 top, 0x10 middle, 0x20 bottom) in
+    // the next 4; a DrawingML reader's codes are these already.
+    void setTextAlignWord(int word) { m_textAlign = word; }
+    // The margins between the frame and its text, twips.
+    const BRect& getTextInsets() const { return m_textInsets; }
+    void setTextInsets(const BRect& insets) { m_textInsets = insets; }
+    // The alignment word of each paragraph of the text, in order.
+    std::vector<uint8_t>& getParagraphAligns() { return m_paragraphAligns; }
     void setName(const BString& name) { m_name = name; }
     void setText(const BString& text) { m_text = text; }
     void setID(int id) { m_id = id; }
@@ -376,6 +385,8 @@ private:
     std::vector<KDWxlsFormatInfo> m_runs;
     int m_textRotation = 0;
     int m_textAlign = 0;
+    BRect m_textInsets{0, 0, 0, 0};
+    std::vector<uint8_t> m_paragraphAligns;
     int m_rotation = 0;
     int m_opacity = 255;
     bool m_absoluteOffsets = false;

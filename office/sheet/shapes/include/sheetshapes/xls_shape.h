@@ -95,6 +95,9 @@ public:
     // A geometry of the shape's own (a drawn scribble's): the shape keeps copies.
     void setOwnGeometry(const BRect& rect, const BArray<_tagShapeVertices>& vertices,
                         const BArray<_tagShapeSegment>& segments);
+    // A reader's geometry of the file's own (guides, vertices, segments and their box): the
+    // shape keeps copies, the arrays stay the caller's.
+    void setFileGeometry(const KDWGeometryAtts& atts);
     // The formula geometry the shape was given (a file's own outline), null for none.
     const _tagFreeFormShapeAtts* getTemplateGeometry() const { return m_template != nullptr ? &m_geometry : nullptr; }
     // An OfficeArt array of the file's own geometry that drawing has no use for (adjust

@@ -1,7 +1,11 @@
 // A straight line between two points relative to its frame's top-left corner.
 #pragma once
 
+#include <memory>
+
 #include "wordproc/draw_obj.h"
+
+class CFrame;
 
 class CDrawLine : public CDrawObj {
 public:
@@ -39,3 +43,8 @@ public:
     BPoint m_ptEnd{0, 0};
     int32_t m_nSavedLineStyle = 0;  // the pen's dash kind and style while set solid
 };
+
+// A line frame over `rect` whose line runs corner to corner of it: top-left to bottom-right,
+// its ends' x swapped when it runs `leftward`, their y when `upward` (the importers' flips).
+// Null when memory is short.
+std::unique_ptr<CFrame> NewCornerLineFrame(const BRect& rect, bool leftward, bool upward);

@@ -1,0 +1,159 @@
+// Charts saved in binary workbooks: every chart of the chart corpus, read and saved by us,
+// reads back as it was read, opens in LibreOffice as the source did and draws alike; the records of a saved chart in
+// their order and groups.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "biff_fixture.h"
+#include "chart_dump.h"
+#include "sheetbiff/xls_book_file.h"
+#include "sheetchart/xls_chart_types.h"
+#include "sheetmodel/xls_book.h"
+#include "writer_fixture.h"
+
+namespace {
+
+using ChartWriter = base_testing::EngineBase;
+using chart_testing::Dump;
+using chart_testing::FirstChart;
+
+// A workbook read whole, and its first chart.
+struct ReadBook {
+    xlsBook book;
+    xlsBookFile file{&book};
+    xlsShapeChart* chart = nullptr;
+
+    explicit ReadBook(const std::vector<uint8_t>& bytes)
+    {
+        int error = 0;
+        EXPECT_GT(file.read(bytes, &error), 0);
+        // The last sheet first: a chart sheet's reading reads the data's sheet before it.
+        for (int s = book.getSheetCount() - 1; s >= 0; --s) {
+            int result = 1;
+            EXPECT_EQ(file.readPage(s, &result), 1);
+            if (chart == nullptr) {
+                chart = FirstChart(book.getSheet(s));
+            }
+        }
+    }
+};
+
+// Each book of the corpus read, saved and read again; the pairs of source and save for the
+// LibreOffice judge.
+std::string SaveEachChart(const std::string& corpus)
+{
+    std::string pairs;
+    for (const std::string& name : chart_testing::CorpusBooks(corpus)) {
+        SCOPED_TRACE(name);
+        ReadBook source(biff_testing::FileBytes(corpus + "/" + name));
+        if (source.chart == nullptr) {
+            ADD_FAILURE() << "no chart read";
+            continue;
+        }
+        const std::string before = Dump(source.chart);
+        const std::string path = biff_testing::ScratchFolder() + "/saved-" + name;
+        const auto saved = writer_testing::Save(&source.book, 11, path);
+        EXPECT_EQ(saved.result, 1);
+        ReadBook back(saved.bytes);
+        if (back.chart == nullptr) {
+            ADD_FAILURE() << "no chart saved";
+            continue;
+        }
+        EXPECT_EQ(Dump(back.chart), before);
+        pairs += " " + corpus + "/" + name + " " + path;
+    }
+    return pairs;
+}
+
+// The chart reader's corpus and pies, doughnuts, a secondary axis and a trend line beside it.
+TEST_F(ChartWriter, SavedChartsReadBackAsTheyWereRead)
+{
+    ASSERT_GE(chart_testing::CorpusBooks(biff_testing::ChartCorpus()).size(), 10u);
+    static const std::string further = biff_testing::MadeCorpus("make_saved_chart_corpus.py");
+    ASSERT_EQ(chart_testing::CorpusBooks(further).size(), 5u);
+    const std::string pairs = SaveEachChart(biff_testing::ChartCorpus()) + SaveEachChart(further);
+    // LibreOffice opens our save as it opened the source, and the viewer draws it alike.
+    EXPECT_EQ(biff_testing::RunJudge("saved_chart_judge.py " VANTOR_RENDER " " + biff_testing::ScratchFolder() + pairs),
+              "");
+}
+
+// The record types of a saved book's first chart substream, in order.
+std::vector<writer_testing::BiffRecord> SavedChartRecords(const std::vector<uint8_t>& file)
+{
+    // The globals, the sheet, then the chart inside the sheet.
+    return writer_testing::Substream(writer_testing::WorkbookStream(file, 11), 2);
+}
+
+TEST_F(ChartWriter, ALineOnTheSecondaryAxisIsAChartGroupOfItsOwn)
+{
+    ReadBook source(biff_testing::FileBytes(biff_testing::ChartCorpus() + "/column_clustered.xls"));
+    ASSERT_NE(source.chart, nullptr);
+    xlsPlot* plot = source.chart->getChart()->getPlot();
+    ASSERT_EQ(plot->getSeriesCount(), 3);
+    source.chart->getChart()->setChartType(xlsChartType::kCombination);
+    plot = source.chart->getChart()->getPlot();
+    plot->setYAxisCount(2);
+    xlsSeries* margin = plot->findSeries(2);
+    ASSERT_NE(margin, nullptr);
+    margin->setSeriesType(xlsChartType::kLine);
+    margin->setYAxisIndex(1);
+    const auto saved = writer_testing::Save(&source.book, 11, biff_testing::ScratchFolder() + "/combination.xls");
+    ASSERT_EQ(saved.result, 1);
+
+    const auto records = SavedChartRecords(saved.bytes);
+    std::vector<int> groupOrder;  // axis group of each AxisParent, then the ChartFormat indexes after it
+    std::vector<int> toGroups;
+    int16_t groupRecordAfterFormat1 = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const auto& r = records[i];
+        if (r.type == 0x1041) {
+            groupOrder.push_back(100 + r.word(0));
+        } else if (r.type == 0x1014) {
+            groupOrder.push_back(r.word(18));
+            if (r.word(18) == 1 && i + 2 < records.size()) {
+                groupRecordAfterFormat1 = static_cast<int16_t>(records[i + 2].type);  // after its Begin
+            }
+        } else if (r.type == 0x1045) {
+            toGroups.push_back(r.word(0));
+        }
+    }
+    EXPECT_EQ(groupOrder, (std::vector<int>{100, 0, 101, 1}));
+    EXPECT_EQ(toGroups, (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(groupRecordAfterFormat1, 0x1018);  // Line
+
+    ReadBook back(saved.bytes);
+    ASSERT_NE(back.chart, nullptr);
+    xlsPlot* read = back.chart->getChart()->getPlot();
+    ASSERT_EQ(read->getSeriesCount(), 3);
+    EXPECT_EQ(back.chart->getChart()->getChartType(), xlsChartType::kCombination);
+    EXPECT_EQ(read->getYAxisCount(), 2);
+    EXPECT_EQ(read->findSeries(2)->seriesType, xlsChartType::kLine);
+    EXPECT_EQ(read->findSeries(2)->getYAxisIndex(), 1);
+    EXPECT_EQ(read->findSeries(0)->seriesType, xlsChartType::kColumn);
+}
+
+// A text's length field is a byte: a longer title goes cut to what it holds, never past it.
+TEST_F(ChartWriter, ALongTitleIsCutToWhatItsRecordHolds)
+{
+    ReadBook source(biff_testing::FileBytes(biff_testing::ChartCorpus() + "/column_clustered.xls"));
+    ASSERT_NE(source.chart, nullptr);
+    std::string title(300, 'T');
+    title.replace(250, 1, "x");
+    source.chart->getChart()->getTitle()->setText(BString(title.c_str()));
+    const auto saved = writer_testing::Save(&source.book, 11, biff_testing::ScratchFolder() + "/long-title.xls");
+    ASSERT_EQ(saved.result, 1);
+    const auto texts = writer_testing::OfType(SavedChartRecords(saved.bytes), 0x100D);
+    ASSERT_FALSE(texts.empty());
+    const auto& last = texts.back();  // the title's, after the series names
+    EXPECT_EQ(last.data[2], 255);
+    EXPECT_EQ(last.data.size(), 4u + 255u * 2u);
+    ReadBook back(saved.bytes);
+    ASSERT_NE(back.chart, nullptr);
+    EXPECT_EQ(Utf8(back.chart->getChart()->getTitle()->getText()), title.substr(0, 255));
+}
+
+}  // namespace
