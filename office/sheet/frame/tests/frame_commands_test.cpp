@@ -893,3 +893,44 @@ TEST_F(FrameCommands, SelectedObjectsAreDeletedAndComeBackOnUndo)
 }
 
 }  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+// Sizes in millimetres end as pixels at 96 per inch through whole twips: 20 mm is 1,134
+// twips, 76 pixels; 10 mm is 567 twips, 38 pixels.
+TEST_F(FrameCommands, TheSelectedObjectTakesASizeInMillimetresAndComesBackOnUndo)
+{
+    frame->setUndoLimit(10);
+    xlsGRObject* shape = SelectedShape(Sheet());
+    Repaint();
+    EXPECT_EQ(frame->OnSetObjAtt(&painter, 20, 10), 0) << "no object selected";
+    Selection().setSelection(shape);
+    const xlsPosRange before = shape->getAnchor();
+    const xlsPixelRect was = cells->anchorPosition(shape);
+    for (const auto& [width, height] : {std::pair{0, 10}, {20, 0}, {-3, 10}}) {
+        EXPECT_EQ(frame->OnSetObjAtt(&painter, width, height), -1) << width << " x " << height;
+    }
+    EXPECT_EQ(Edits(), 0) << "a refused size records nothing";
+
+    ASSERT_EQ(frame->OnSetObjAtt(&painter, 20, 10), 1);
+    Repaint();
+    const xlsPixelRect now = cells->anchorPosition(shape);
+    EXPECT_EQ(now.left, was.left);
+    EXPECT_EQ(now.top, was.top);
+    EXPECT_EQ(now.right - now.left + 1, 76);
+    EXPECT_EQ(now.bottom - now.top + 1, 38);
+    EXPECT_EQ(shape->getAnchor().getRow1(), before.getRow1()) << "the top stays in its row";
+    EXPECT_EQ(shape->getAnchor().getCol1(), before.getCol1());
+    EXPECT_EQ(Edits(), 1);
+    EXPECT_EQ(frame->OnSetObjAtt(&painter, 20, 10), 1) << "already that size";
+    EXPECT_EQ(Edits(), 1) << "an unchanged size records nothing";
+
+    ASSERT_EQ(frame->undo(0), 1);
+    const xlsGRObject* back = Sheet()->getFirstGRObject();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getAnchor().getRow1(), before.getRow1());
+    EXPECT_EQ(back->getAnchor().getRow2(), before.getRow2());
+    EXPECT_EQ(back->getAnchor().getCol2(), before.getCol2());
+}
+
+}  // namespace frame_cell_edit

@@ -135,6 +135,9 @@ public:
     int OnMoveSheet(Painter* painter, unsigned short from, unsigned short count, unsigned short to);
 
     // ---- drawing objects (xls_frame_objects.cpp) ----
+    // The first selected object resized to millimetres at the view's zoom, its left-top kept:
+    // 1 (also when it already has the size), -1 for a size of 0 or less, 0 without one.
+    int OnSetObjAtt(Painter* painter, int widthMm, int heightMm);
     // Every selected object deleted, the selection back on its cells.
     int OnDeleteObj(Painter* painter);
     // The settings of the one selected chart for the chart wizard: 1, 0 unless exactly one
