@@ -138,6 +138,10 @@ public:
     // The first selected object resized to millimetres at the view's zoom, its left-top kept:
     // 1 (also when it already has the size), -1 for a size of 0 or less, 0 without one.
     int OnSetObjAtt(Painter* painter, int widthMm, int heightMm);
+    // A picture from the file at the active cell, at its own pixel size (xls_frame_images.cpp):
+    // 1, -5 protected sheet, -3 no path or a file that does not read, -1 no room for its
+    // bytes, 0 without a sheet or view. A file inserted before is shared, one more use.
+    int OnInsertImage(int kind, char* path);
     // Every selected object deleted, the selection back on its cells.
     int OnDeleteObj(Painter* painter);
     // The settings of the one selected chart for the chart wizard: 1, 0 unless exactly one
@@ -470,6 +474,9 @@ private:
     int ClearSelection(int undoType, int clearKind, bool objectsToo);
     // Whether any selected object was deleted.
     static bool DeleteSelectedObjects(xlsSelection* selection, xlsSheet* sheet);
+    // A new object drawn out from the active cell's top-left corner, width by height pixels
+    // at 100 %.
+    void PlaceAtActiveCell(xlsGRObject* object, xlsSheetPainter* cells, xlsSelection* selection, int width, int height);
     int SetSize(Painter* painter, bool rows, unsigned short points);
     int SetSizeAuto(Painter* painter, bool rows);
     int CellsInsertDelete(bool insert, short shift);
