@@ -27,11 +27,13 @@ using File = std::unique_ptr<FILE, int (*)(FILE*)>;
 int PictureKind(int imageType)
 {
     switch (imageType) {
-        case 1: return 0x46A;                  // JPEG
-        case 2: case 3: case 13: return 0x6E0;  // PNG, and what the store keeps as PNG
-        case 4: return 0x7A8;                  // bitmap
-        case 10: return 0x216;                 // WMF
-        case 11: return 0x3D4;                 // EMF
+        case 1: return 0x46A;  // JPEG
+        case 2:
+        case 3:
+        case 13: return 0x6E0;  // PNG, and what the store keeps as PNG
+        case 4: return 0x7A8;   // bitmap
+        case 10: return 0x216;  // WMF
+        case 11: return 0x3D4;  // EMF
         default: return 0;
     }
 }
