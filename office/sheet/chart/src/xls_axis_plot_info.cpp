@@ -261,9 +261,8 @@ int xlsAxisPlotInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     if (plot == nullptr)
         return 0;
     checkLayout(dc);
-    // A hit test asks the plot area's own rectangle.
     if (dc == nullptr)
-        return xlsLocationInfo::draw(dc, selection, plot->plotArea);
+        return hitTest(selection);
     if (!isPaintable())
         return 0;
     for (const auto& axes : axesInfos) {

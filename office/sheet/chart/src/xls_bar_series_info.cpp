@@ -8,6 +8,7 @@
 #include "sheetchart/xls_bar_area_plot_info.h"
 #include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_chart_selection.h"
 #include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
@@ -163,10 +164,19 @@ void xlsBarSeriesInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
     }
 }
 
-void xlsBarSeriesInfo::draw(xlsWindowDC* dc, int point, xlsChartSelection* /*selection*/)
+void xlsBarSeriesInfo::draw(xlsWindowDC* dc, int point, xlsChartSelection* selection)
 {
     const xlsRectangle* rect = getRect(point);
-    if (dc == nullptr || rect == nullptr || rect->isEmpty() || painter == nullptr || draw3D(dc, point)) {
+    if (rect == nullptr || rect->isEmpty() || painter == nullptr) {
+        return;
+    }
+    if (dc == nullptr) {
+        if (selection != nullptr && selection->contains(rect->m_x, rect->m_y, rect->m_width, rect->m_height)) {
+            checkSelection(selection, getPointInfo(point));
+        }
+        return;
+    }
+    if (draw3D(dc, point)) {
         return;
     }
     xlsDataPoint* model = getDataPoint(point);

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_chart_selection.h"
 #include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_chart_view.h"
 #include "sheetchart/xls_data_source.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_plot.h"
@@ -105,8 +107,11 @@ void xlsChartPainter::invalidateLegendInfo()
 
 void xlsChartPainter::draw(xlsWindowDC* dc, xlsChartSelection* selection)
 {
-    if (dc == nullptr || chart == nullptr) {
-        // Hit testing goes with the chart's selection, which the chart view brings.
+    if (chart == nullptr) {
+        return;
+    }
+    if (dc == nullptr) {
+        hitTest(selection);
         return;
     }
     const int keptZoom = dc->getZoom();
@@ -136,8 +141,34 @@ void xlsChartPainter::draw(xlsWindowDC* dc, xlsChartSelection* selection)
             legendInfo->draw(dc, selection);
         }
     }
+    if (selection != nullptr) {
+        selection->draw(dc, *clipRect);
+    }
     dc->setZoom(keptZoom);
 }
+
+void xlsChartPainter::hitTest(xlsChartSelection* selection)
+{
+    // The layouts of the last drawing answer: each one the point hits offers itself, the
+    // one drawn last (on top) last.
+    if (selection == nullptr || dirty) {
+        return;
+    }
+    clipRect->setBounds(selection->getX(), selection->getY(), 1, 1);
+    xlsLocationInfo::draw(nullptr, selection, chart->getChartArea());
+    if (plot == nullptr || plot->getSeriesCount() <= 0) {
+        return;
+    }
+    plotInfo->draw(nullptr, selection);
+    if (titleInfo != nullptr) {
+        titleInfo->draw(nullptr, selection);
+    }
+    if (legendInfo != nullptr) {
+        legendInfo->draw(nullptr, selection);
+    }
+}
+
+xlsChartSelection* xlsChartPainter::getSelection() const { return view != nullptr ? view->getSelection() : nullptr; }
 
 void xlsChartPainter::checkEvent(xlsChartEvent* event)
 {

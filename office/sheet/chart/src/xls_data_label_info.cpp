@@ -342,7 +342,11 @@ int xlsDataLabelInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
         return 0;
     }
     if (dc == nullptr) {
-        return xlsLocationInfo::draw(dc, selection, label);
+        const int hit = xlsLocationInfo::draw(dc, selection, label);
+        if (hit != 0 && getSeriesInfo() != nullptr) {
+            getSeriesInfo()->checkDataLabelSelection(selection);
+        }
+        return hit;
     }
     const xlsPlot* plot = painter->getPlot();
     // A label placed without a leader keeps a collapsed one: nothing to draw.

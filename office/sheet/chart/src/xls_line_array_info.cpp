@@ -1,7 +1,10 @@
 #include "sheetchart/xls_line_array_info.h"
 
+#include <algorithm>
+
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_chart_selection.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetview/xls_window_dc.h"
 
@@ -36,10 +39,31 @@ void xlsLineArrayInfo::getSelectionRgn(xlsRgn& region)
     }
 }
 
-void xlsLineArrayInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/)
+bool xlsLineArrayInfo::hits(const xlsLineInfo& s, int32_t x, int32_t y)
 {
-    if (dc == nullptr || line == nullptr || !line->isVisible())
+    constexpr double kTolerance = 3.0;
+    const double dx = s.x2 - s.x1;
+    const double dy = s.y2 - s.y1;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((x - s.x1) * dx + (y - s.y1) * dy) / length2, 0.0, 1.0) : 0.0;
+    const double ex = s.x1 + t * dx - x;
+    const double ey = s.y1 + t * dy - y;
+    return ex * ex + ey * ey <= kTolerance * kTolerance;
+}
+
+void xlsLineArrayInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
+{
+    if (line == nullptr || !line->isVisible())
         return;
+    if (dc == nullptr) {
+        for (const xlsLineInfo& s : segments) {
+            if (selection != nullptr && hits(s, selection->getX(), selection->getY())) {
+                selection->setNewSelectable(owner != nullptr ? owner : this);
+                return;
+            }
+        }
+        return;
+    }
     xlsPen& pen = dc->getLineStyle();
     pen = *line->getPen();
     // An automatic line is the palette's black, whatever palette the context has.

@@ -3,6 +3,7 @@
 #include "ebase/tq_units.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_chart_selection.h"
 #include "sheetview/xls_window_dc.h"
 
 namespace {
@@ -37,10 +38,16 @@ int xlsLocationInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection, xlsBack
     return draw(dc, selection, backDrop, m_x, m_y, m_width, m_height);
 }
 
-int xlsLocationInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/, xlsBackDrop* backDrop, int32_t x,
-                          int32_t y, int32_t width, int32_t height)
+int xlsLocationInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection, xlsBackDrop* backDrop, int32_t x, int32_t y,
+                          int32_t width, int32_t height)
 {
-    // Hit testing goes with the chart's selection, which the chart view brings.
+    if (dc == nullptr) {
+        if (selection == nullptr || !selection->contains(x, y, width, height)) {
+            return 0;
+        }
+        selection->setNewSelectable(this);
+        return 1;
+    }
     drawFrame(dc, backDrop, x, y, width, height);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_painter.h"
+#include "sheetchart/xls_chart_selection.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetview/xls_window_dc.h"
 
@@ -38,10 +39,18 @@ void xlsOpenCloseBarInfo::getSelectionRgn(xlsRgn& region)
     }
 }
 
-// Hit testing goes with the chart's selection, which the chart view brings.
-void xlsOpenCloseBarInfo::draw(xlsWindowDC* dc, xlsChartSelection* /*selection*/)
+void xlsOpenCloseBarInfo::draw(xlsWindowDC* dc, xlsChartSelection* selection)
 {
-    if (dc == nullptr || bar == nullptr || painter == nullptr) {
+    if (bar == nullptr || painter == nullptr) {
+        return;
+    }
+    if (dc == nullptr) {
+        for (const xlsRectangle& r : rects) {
+            if (selection != nullptr && selection->contains(r.m_x, r.m_y, r.m_width, r.m_height)) {
+                selection->setNewSelectable(this);
+                return;
+            }
+        }
         return;
     }
     xlsPen& line = dc->getLineStyle();

@@ -1,6 +1,7 @@
 // The formula field's text area: every change of the text or caret shown in the field.
 #include "sheetframe/wnd_text_area.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,18 +9,35 @@
 #include "ebase/tq_text.h"
 #include "sheetframe/sheet_ui_callbacks.h"
 
+std::vector<uint16_t> xlsWndTextArea::fieldUnits(const BString& text)
+{
+    std::vector<uint16_t> units;
+    units.reserve(std::min<size_t>(text.length(), kFormulaFieldUnits));
+    for (uint32_t i = 0; i < text.length() && units.size() < kFormulaFieldUnits; ++i) {
+        const uint16_t unit = text.at(i).unicode;
+        if (unit != 0) {
+            units.push_back(unit);
+        }
+    }
+    // A pair's first half at the cut would reach the field as a replacement character.
+    if (units.size() == kFormulaFieldUnits && units.back() >= 0xD800 && units.back() <= 0xDBFF) {
+        units.pop_back();
+    }
+    return units;
+}
+
 void xlsWndTextArea::textChanged()
 {
     if (m_fromUI) {
         return;  // the field shows it already
     }
-    const BString& text = getText();
+    const std::vector<uint16_t> units = fieldUnits(getText());
     std::vector<char> bytes(kFormulaFieldBytes, '\0');
-    FennikWideCharToUTF8(reinterpret_cast<const uint16_t*>(text.unicode()), static_cast<int>(text.length()),
-                         bytes.data(), kFormulaFieldBytes - 1);
+    FennikWideCharToUTF8(units.data(), static_cast<int>(units.size()), bytes.data(), kFormulaFieldBytes - 1);
     m_sent = bytes.data();
     BOnSetFormulaFieldText(bytes.data());
-    BOnSetFormulaFieldSelection(getSelectionStart(), getSelectionEnd());
+    const int shown = static_cast<int>(units.size());
+    BOnSetFormulaFieldSelection(std::min(getSelectionStart(), shown), std::min(getSelectionEnd(), shown));
 }
 
 void xlsWndTextArea::getTextFromUI()

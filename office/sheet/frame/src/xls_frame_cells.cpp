@@ -159,6 +159,18 @@ int xlsFrame::OnDeleteFormat() { return ClearSelection(kUndoClear, kClearFormats
 
 int xlsFrame::OnDeleteContent() { return ClearSelection(kUndoClear, kClearContents, false); }
 
+bool xlsFrame::DeleteSelectedObjects(xlsSelection* selection, xlsSheet* sheet)
+{
+    bool deleted = false;
+    while (selection->getObjectCount() > 0) {
+        xlsGRObject* object = selection->getObject(0);
+        selection->clearObj(object);
+        sheet->deleteGRObject(object);
+        deleted = true;
+    }
+    return deleted;
+}
+
 int xlsFrame::ClearSelection(int undoType, int clearKind, bool objectsToo)
 {
     if (SheetProtected()) {
@@ -178,13 +190,7 @@ int xlsFrame::ClearSelection(int undoType, int clearKind, bool objectsToo)
     if (beginRecord(objectsToo && ranges.empty() ? kUndoClearObjects : undoType) == Record::kRefused) {
         return kNoMemory;
     }
-    bool objectsDeleted = false;
-    while (objectsToo && selection->getObjectCount() > 0) {
-        xlsGRObject* object = selection->getObject(0);
-        selection->clearObj(object);
-        current->deleteGRObject(object);
-        objectsDeleted = true;
-    }
+    const bool objectsDeleted = objectsToo && DeleteSelectedObjects(selection, current);
     for (const xlsTRange& range : ranges) {
         action->clearRange(range, false, kClearLockFlags, clearKind, true);
     }

@@ -1,10 +1,14 @@
 // The frame's row, column, cell, clipboard and sheet commands on a painted window: rows
 // inserted by count and refused for two ranges, sizes in points and their refusals, clears
 // undone, a failed cut leaving no record, lines cut to the grid's edge and undone, each
-// command under a short heap, page breaks toggled, protection, frozen panes, auto-sum, and
-// functions entered from their prototypes.
+// command under a short heap, page breaks toggled, protection, frozen panes, auto-sum,
+// functions entered from their prototypes, and selected objects deleted and undone.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -857,6 +861,147 @@ TEST_F(FrameCommands, AutoSumByFunctionNumber)
     EXPECT_EQ(frame->OnSetFunction(1), 1);
     Sheet()->setEnableProtection(true, false);
     EXPECT_EQ(frame->OnSetFunction(0), xlsFrame::kProtected);
+}
+
+// A picture frame two columns wide over rows 2 to 4, drawn once and selected.
+xlsGRObject* SelectedShape(xlsSheet* sheet)
+{
+    auto* shape = new xlsShape(sheet, xlsGRObject::kPicture);
+    xlsPosRange& anchor = shape->getAnchor();
+    anchor.set(2, 1, 4, 3);
+    anchor.m_top = anchor.m_left = anchor.m_bottom = anchor.m_right = 0;
+    shape->setBook(sheet->getBook());
+    sheet->getObjList()->add(shape);
+    return shape;
+}
+
+TEST_F(FrameCommands, SelectedObjectsAreDeletedAndComeBackOnUndo)
+{
+    frame->setUndoLimit(10);
+    xlsGRObject* shape = SelectedShape(Sheet());
+    Repaint();
+    EXPECT_EQ(frame->OnDeleteObj(&painter), 0) << "no object selected";
+    Selection().setSelection(shape);
+    const std::string before = Cells();
+    ASSERT_EQ(frame->OnDeleteObj(&painter), 1);
+    EXPECT_EQ(Sheet()->getFirstGRObject(), nullptr);
+    EXPECT_EQ(Selection().getObjectCount(), 0);
+    EXPECT_EQ(Selection().getRangeCount(), 1) << "the selection back on its cells";
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Cells(), before);
+    ASSERT_NE(Sheet()->getFirstGRObject(), nullptr);
+    Selection().setSelection(Sheet()->getFirstGRObject());
+    Sheet()->setEnableProtection(true, false);
+    EXPECT_EQ(frame->OnDeleteObj(&painter), xlsFrame::kProtected);
+    EXPECT_NE(Sheet()->getFirstGRObject(), nullptr);
+}
+
+}  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+// Sizes in millimetres end as pixels at 96 per inch through whole twips: 20 mm is 1,134
+// twips, 76 pixels; 10 mm is 567 twips, 38 pixels.
+TEST_F(FrameCommands, TheSelectedObjectTakesASizeInMillimetresAndComesBackOnUndo)
+{
+    frame->setUndoLimit(10);
+    xlsGRObject* shape = SelectedShape(Sheet());
+    Repaint();
+    EXPECT_EQ(frame->OnSetObjAtt(&painter, 20, 10), 0) << "no object selected";
+    Selection().setSelection(shape);
+    const xlsPosRange before = shape->getAnchor();
+    const xlsPixelRect was = cells->anchorPosition(shape);
+    for (const auto& [width, height] : {std::pair{0, 10}, {20, 0}, {-3, 10}}) {
+        EXPECT_EQ(frame->OnSetObjAtt(&painter, width, height), -1) << width << " x " << height;
+    }
+    EXPECT_EQ(Edits(), 0) << "a refused size records nothing";
+
+    ASSERT_EQ(frame->OnSetObjAtt(&painter, 20, 10), 1);
+    Repaint();
+    const xlsPixelRect now = cells->anchorPosition(shape);
+    EXPECT_EQ(now.left, was.left);
+    EXPECT_EQ(now.top, was.top);
+    EXPECT_EQ(now.right - now.left + 1, 76);
+    EXPECT_EQ(now.bottom - now.top + 1, 38);
+    EXPECT_EQ(shape->getAnchor().getRow1(), before.getRow1()) << "the top stays in its row";
+    EXPECT_EQ(shape->getAnchor().getCol1(), before.getCol1());
+    EXPECT_EQ(Edits(), 1);
+    EXPECT_EQ(frame->OnSetObjAtt(&painter, 20, 10), 1) << "already that size";
+    EXPECT_EQ(Edits(), 1) << "an unchanged size records nothing";
+
+    ASSERT_EQ(frame->undo(0), 1);
+    const xlsGRObject* back = Sheet()->getFirstGRObject();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getAnchor().getRow1(), before.getRow1());
+    EXPECT_EQ(back->getAnchor().getRow2(), before.getRow2());
+    EXPECT_EQ(back->getAnchor().getCol2(), before.getCol2());
+}
+
+}  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+// A PNG of 5 by 4 red pixels.
+constexpr unsigned char kPng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x05, 0x00, 0x00, 0x00, 0x04, 0x08, 0x02, 0x00, 0x00, 0x00, 0xC9, 0x51, 0x62, 0x17, 0x00, 0x00, 0x00, 0x11, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x80, 0x8C, 0x18, 0x48, 0xE4, 0x03, 0x00, 0x91, 0xCA, 0x13,
+    0xED, 0xBC, 0x8E, 0xD4, 0x85, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+int CountObjects(xlsSheet* sheet)
+{
+    int count = 0;
+    for (xlsGRObject* o = sheet->getFirstGRObject(); o != nullptr; o = o->getNextObject()) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(FrameCommands, APictureFileGoesAtTheActiveCellAndItsBytesAreKeptOnce)
+{
+    const std::string dir = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
+    std::string path = dir + "/frame-picture-" + std::to_string(::getpid()) + ".png";
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(kPng, 1, sizeof(kPng), file), sizeof(kPng));
+        std::fclose(file);
+    }
+    Repaint();
+    Select(3, 2);  // C4
+    ASSERT_EQ(frame->OnInsertImage(2, path.data()), 1);
+    Select(3, 2);
+    ASSERT_EQ(frame->OnInsertImage(2, path.data()), 1);
+    std::remove(path.c_str());
+    ASSERT_EQ(frame->book()->getImageCount(), 1) << "the same file stored once";
+    const xlsImageStruct* image = frame->book()->getImage(0);
+    EXPECT_EQ(image->m_refCount, 2);
+    EXPECT_EQ(image->m_kind, 0x6E0);
+    EXPECT_EQ(image->m_bytes.count(), sizeof(kPng));
+    ASSERT_EQ(CountObjects(Sheet()), 2);
+    Repaint();
+    xlsPixelRect cell{};
+    ASSERT_TRUE(cells->getRect(3, 2, 3, 2, cell, true, true));
+    for (xlsGRObject* o = Sheet()->getFirstGRObject(); o != nullptr; o = o->getNextObject()) {
+        EXPECT_EQ(o->getType(), xlsGRObject::kPicture);
+        EXPECT_EQ(o->getBrush()->getImageIndex(), 0);
+        EXPECT_EQ(o->getAnchor().getRow1(), 3);
+        EXPECT_EQ(o->getAnchor().getCol1(), 2);
+        const xlsPixelRect at = cells->anchorPosition(o);
+        EXPECT_EQ(at.left, cell.left);
+        EXPECT_EQ(at.top, cell.top);
+        EXPECT_EQ(at.right - at.left + 1, 5) << "its own pixels, the last included";
+        EXPECT_EQ(at.bottom - at.top + 1, 4);
+    }
+
+    // A file that is not there, or no path: no object is left behind.
+    std::string missing = path + ".gone";
+    EXPECT_EQ(frame->OnInsertImage(2, missing.data()), -3);
+    EXPECT_EQ(frame->OnInsertImage(2, nullptr), -3);
+    EXPECT_EQ(CountObjects(Sheet()), 2);
+    EXPECT_EQ(frame->book()->getImageCount(), 1);
+    Sheet()->setEnableProtection(true, false);
+    EXPECT_EQ(frame->OnInsertImage(2, path.data()), xlsFrame::kProtected);
 }
 
 }  // namespace frame_cell_edit

@@ -1,11 +1,14 @@
-// The name box and formula field calls: what a registered interface gets and gives, and
-// what they do before one is registered.
+// The name box and formula field calls: what a registered interface gets and gives, what
+// they do before one is registered, and what of a cell edit's text the field is given.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "base_fixture.h"
 #include "sheetframe/sheet_ui_callbacks.h"
+#include "sheetframe/wnd_text_area.h"
 
 namespace ui_callbacks {
 
@@ -111,6 +114,64 @@ TEST_F(UICallbacks, BeforeAnInterfaceRegistersNothingShowsAndAllReadsEmpty)
     EXPECT_EQ(s, 0);
     EXPECT_EQ(e, 0);
     BOnGetFormulaFieldSelection(nullptr, nullptr);
+}
+
+}  // namespace ui_callbacks
+
+namespace ui_callbacks {
+
+class FormulaFieldText : public base_testing::EngineBase {
+protected:
+    void SetUp() override
+    {
+        EngineBase::SetUp();
+        calls = SinkCalls();
+        SetSheetUICallbacks(&calls);
+    }
+    void TearDown() override
+    {
+        SetSheetUICallbacks(nullptr);
+        EngineBase::TearDown();
+    }
+    SheetUICallbacks calls;
+};
+
+// The field shows at most 1,024 units of the text: a surrogate pair the limit would split is
+// left out whole, not sent as half a pair (which reaches the field as U+FFFD).
+TEST_F(FormulaFieldText, TheFieldsLimitCutsBeforeASurrogatePair)
+{
+    const std::string face = "\xF0\x9F\x98\x80";  // U+1F600, two units
+    const struct {
+        int before;  // units of "a" before the pair
+        int after;   // units of "b" after it
+        std::string shown;
+    } cases[] = {
+        {1022, 5, std::string(1022, 'a') + face},  // the pair ends at the limit
+        {1023, 5, std::string(1023, 'a')},         // the limit falls between its halves
+        {1024, 0, std::string(1024, 'a')},
+        {10, 0, std::string(10, 'a') + face},
+    };
+    for (const auto& c : cases) {
+        std::vector<BChar> units(static_cast<size_t>(c.before), BChar('a'));
+        units.push_back(BChar(0xD83D));
+        units.push_back(BChar(0xDE00));
+        units.insert(units.end(), static_cast<size_t>(c.after), BChar('b'));
+        xlsWndTextArea area;
+        area.setCheckedText(BString(units.data(), static_cast<uint32_t>(units.size())));
+        EXPECT_EQ(Sink::field, c.shown) << c.before;
+        EXPECT_EQ(area.getLength(), static_cast<int>(units.size())) << "the engine keeps the whole text";
+        const int shown = static_cast<int>(xlsWndTextArea::fieldUnits(area.getText()).size());
+        EXPECT_EQ(Sink::start, shown) << "the caret at the end clamped to what the field shows";
+        EXPECT_EQ(Sink::end, shown);
+    }
+}
+
+TEST_F(FormulaFieldText, ZeroUnitsAreLeftOutOfTheField)
+{
+    const BChar units[] = {BChar('='), BChar(0), BChar('1')};
+    xlsWndTextArea area;
+    area.setCheckedText(BString(units, 3));
+    EXPECT_EQ(Sink::field, "=1");
 }
 
 }  // namespace ui_callbacks

@@ -311,6 +311,14 @@ xlsRow* xlsBook::getRow(int sheet, int row) const
     return s != nullptr ? s->getRow(row) : nullptr;
 }
 
+void xlsBook::clearSheetInfo()
+{
+    for (xlsSheetInfo* info : m_sheetInfo) {
+        delete info;
+    }
+    m_sheetInfo.clear();
+}
+
 bool xlsBook::remakeSheetInfo(char markAll)
 {
     int shown = 0;
@@ -325,10 +333,7 @@ bool xlsBook::remakeSheetInfo(char markAll)
     if (getSheetInfoCount() == shown) {
         return false;
     }
-    for (xlsSheetInfo* info : m_sheetInfo) {
-        delete info;
-    }
-    m_sheetInfo.clear();
+    clearSheetInfo();
     for (int i = 0; i < getSheetCount(); ++i) {
         const xlsSheet* sheet = getSheet(i);
         if (sheet != nullptr && !sheet->isHidden()) {

@@ -227,6 +227,26 @@ void xlsSheet::posToRange(xlsRCInfoList* list, int32_t position, int* index, uin
     *offset = 0;
 }
 
+void xlsSheet::snapToGridLine(xlsRCInfoList* list, int64_t pixel, int* index, uint16_t* offset) const
+{
+    // A pixel stands for a third of its twips and more: an edge on the pixel that shows a
+    // grid line lies on that line, not a fraction of a pixel inside the cell before it,
+    // which would move the anchor to the row or column above at every trip through pixels.
+    int64_t start = 0;
+    if (*index < list->getLastIndex()) {
+        getRCSize(list, *index + 1, &start);
+        if (TwipsToPixels(start) == pixel) {
+            ++*index;
+            *offset = 0;
+            return;
+        }
+    }
+    getRCSize(list, *index, &start);
+    if (TwipsToPixels(start) == pixel) {
+        *offset = 0;
+    }
+}
+
 void xlsSheet::posToRange(xlsPosRange& anchor, const int32_t rect[4], bool twipOffsets)
 {
     // The rectangle is measured as rangeToPos measures it: from the sheet's corner, with the
@@ -235,8 +255,10 @@ void xlsSheet::posToRange(xlsPosRange& anchor, const int32_t rect[4], bool twipO
     auto edge = [&](xlsRCInfoList* list, int32_t pixels, bool leading, int* index, uint16_t* offset, int unit) {
         // In 64 bits: an edge far past the last row or column (a group's member scaled out
         // there) ends on it, as any position past the sheet does.
-        const int64_t position = (int64_t{pixels} + (leading ? 1 : 0)) * kTwipsPerPixel - list->getHeaderSize();
+        const int64_t pixel = int64_t{pixels} + (leading ? 1 : 0);
+        const int64_t position = pixel * kTwipsPerPixel - list->getHeaderSize();
         posToRange(list, static_cast<int32_t>(std::clamp<int64_t>(position, 0, INT32_MAX)), index, offset, unit, twips);
+        snapToGridLine(list, pixel, index, offset);
     };
     int row1, col1, row2, col2;
     edge(m_colInfo.get(), rect[0], true, &col1, &anchor.m_left, kColUnit);

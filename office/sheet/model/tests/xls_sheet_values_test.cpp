@@ -602,6 +602,35 @@ TEST_F(SheetObjects, PositionsBelowTheSizedRowsFollowTheDefaultHeight)
     }
 }
 
+// A header band of 500 twips puts every grid line a third of a pixel off the pixel grid: an
+// anchor on whole cells goes through pixels and comes back on the same cells, offsets 0, not
+// on the row above with an offset of 252/256 of it.
+TEST_F(SheetObjects, AnchorsOnGridLinesComeBackThroughPixelsOnTheirCells)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    for (const int header : {495, 500, 505, 0}) {
+        SCOPED_TRACE(header);
+        sheet->setHdrHeight(header, false);
+        sheet->setHdrWidth(header, false);
+        xlsPosRange anchor;
+        anchor.set(2, 1, 4, 3);  // B3 to D5, whole cells
+        anchor.m_top = anchor.m_left = anchor.m_bottom = anchor.m_right = 0;
+        int32_t rect[4];
+        sheet->rangeToPos(anchor, rect, false);
+        xlsPosRange back;
+        sheet->posToRange(back, rect, false);
+        EXPECT_EQ(back.getRow1(), 2);
+        EXPECT_EQ(back.getCol1(), 1);
+        EXPECT_EQ(back.getRow2(), 4);
+        EXPECT_EQ(back.getCol2(), 3);
+        EXPECT_EQ(back.m_top, 0);
+        EXPECT_EQ(back.m_left, 0);
+        EXPECT_EQ(back.m_bottom, 0);
+        EXPECT_EQ(back.m_right, 0);
+    }
+}
+
 TEST_F(SheetObjects, AnchorOffsetsPlaceEdgesInsideTheirCells)
 {
     auto book = NewBook();

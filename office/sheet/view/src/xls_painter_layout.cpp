@@ -94,8 +94,8 @@ void xlsSheetPainter::setRes()
     }
     m_dpiX = m_dc->getLogPixelsX();
     m_dpiY = m_dc->getLogPixelsY();
-    m_zoomedDpiX = (m_zoom * m_dpiX + 50) / 100;
-    m_zoomedDpiY = (m_zoom * m_dpiY + 50) / 100;
+    m_zoomedDpiX = ZoomedRes(m_dpiX);
+    m_zoomedDpiY = ZoomedRes(m_dpiY);
     // Widths kept in characters count the "0" of the book's first font at 100 % and 96
     // dots an inch, as the model's sizes do; the sizers then scale them.
     int32_t zeroWidth = 7;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "sheetchart/xls_selectable.h"
 #include "sheetmodel/xls_obj.h"
 #include "sheetmodel/xls_region.h"
 
@@ -18,6 +19,7 @@ class xlsAxis;
 class xlsAxisPlotInfo;
 class xlsCategoryScale;
 class xlsChart3D;
+class xlsChartSelection;
 class xlsDisplayUnitInfo;
 class xlsFormatBuffer;
 class xlsLineArrayInfo;
@@ -60,7 +62,7 @@ struct xlsAxisRoom {
     xlsTextLayout* textLayout = nullptr;
 };
 
-class xlsAxisInfo : public xlsBaseArray {
+class xlsAxisInfo : public xlsBaseArray, public xlsSelectable {
 public:
     xlsAxisInfo(xlsAxesInfo* owner, const xlsAxisRoom* room);
     xlsAxisInfo(const xlsAxisInfo&) = delete;
@@ -68,10 +70,14 @@ public:
     ~xlsAxisInfo() override;
     const char* className() const override { return "xlsAxisInfo"; }
 
-    // Selection: an axis is item type 5.
-    int getSelectionType() const { return 5; }
-    xlsAxis* getSelectedItem() const { return axis; }
-    bool isSelectable() const { return visible; }
+    // Selection: an axis is item type 5, its handles the axis line's ends
+    // (xls_chart_hit_test.cpp).
+    int getSelectionType() const override { return 5; }
+    xlsObj* getSelectedItem() const override;
+    bool isSelectable() const override { return visible; }
+    void getSelectionRgn(xlsRgn& region) override;
+    // Without a context: the axis line or one of its labels under the point selects the axis.
+    void hitTest(xlsChartSelection* selection);
 
     void preInit(xlsAxis* owner);
     void init();

@@ -71,6 +71,8 @@ public:
     void draw(xlsWindowDC* dc) { draw(dc, nullptr); }
     using xlsLocationInfo::draw;
     void checkEvent(xlsChartEvent* event);
+    // Without a context: the element under the selection's point becomes its new selectable.
+    void hitTest(xlsChartSelection* selection);
 
     // ---- text ----
     // The text layout set to the workbook font at the painter's zoom; null without one.
@@ -107,7 +109,10 @@ public:
     xlsPlotInfo* getPlotInfo() const { return plotInfo.get(); }
     xlsTitleInfo* getTitleInfo() const { return titleInfo.get(); }
     xlsLegendInfo* getLegendInfo() const { return legendInfo.get(); }
-    xlsChartSelection* getSelection() const { return nullptr; }
+    // The view's selection; null without a view.
+    xlsChartSelection* getSelection() const;
+    // The chart view that paints through the painter (not owned).
+    void setView(xlsChartView* owner) { view = owner; }
     xlsDataSource* getDataSource() const;
     // Cleared.
     xlsFormatBuffer* getGlobalBuffer();

@@ -13,8 +13,9 @@ class xlsWindowDC;
 
 class xlsLineArrayInfo : public xlsSelectable {
 public:
-    static constexpr int kDropLinesSelection = 13;
-    static constexpr int kHighLowLinesSelection = 14;
+    static constexpr int kLabelLinesSelection = 12;
+    static constexpr int kHighLowLinesSelection = 13;
+    static constexpr int kDropLinesSelection = 14;
 
     explicit xlsLineArrayInfo(int selectionType) : selectionType(selectionType) {}
     xlsLineArrayInfo(int selectionType, bool firstEnd, bool secondEnd)
@@ -23,6 +24,8 @@ public:
     // Selecting the segments selects the owner instead, of whose kind they are.
     explicit xlsLineArrayInfo(xlsSelectable* owner) : selectionType(owner->getSelectionType()), owner(owner) {}
 
+    // Within three pixels of the segment.
+    static bool hits(const xlsLineInfo& segment, int32_t x, int32_t y);
     // Binds the line and makes `count` segments, all at the origin.
     void init(xlsLine* model, int count);
     void set(int index, int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sheetchart/xls_axis_info.h"
+#include "sheetchart/xls_line_array_info.h"
 #include "sheetchart/xls_location_info.h"
 #include "sheetchart/xls_series_info.h"
 
@@ -50,6 +51,11 @@ public:
     // Every point's leader line gathered while the plot shows them.
     void checkLabelLineInfo();
     std::vector<const xlsLineInfo*> labelLineInfo;
+    // Without a context: a leader line under the point selects the plot's leader lines
+    // (xls_chart_hit_test.cpp).
+    void hitLabelLines(xlsChartSelection* selection);
+    // The leader lines as one selectable, made on their first hit.
+    std::unique_ptr<xlsLineArrayInfo> labelLines;
     // The series layout of the type for the slot; none here.
     virtual std::unique_ptr<xlsSeriesInfo> createSeriesInfo(int /*index*/) { return nullptr; }
 
@@ -98,6 +104,8 @@ public:
 private:
     void initAxesInfos();
     void fillRoom(xlsWindowDC* dc);
+    // Without a context: the plot area, lines, bars, series and labels under the point.
+    int hitTest(xlsChartSelection* selection);
     void drawAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info);
     void drawTurnedAxisLabels(xlsWindowDC* dc, xlsAxisInfo* info);
     // The value axis's display-unit label, made when its scale has a unit title.

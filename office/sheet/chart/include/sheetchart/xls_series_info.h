@@ -52,6 +52,24 @@ private:
     xlsSeriesInfo* seriesInfo;
 };
 
+// The data labels of one series selected together (xls_series_selection.cpp).
+class xlsSeriesDataLabelInfo : public xlsSelectable {
+public:
+    static constexpr int kSelectionType = 9;
+
+    explicit xlsSeriesDataLabelInfo(xlsSeriesInfo* owner) : seriesInfo(owner) {}
+    // The handles of every visible label of the series.
+    void getSelectionRgn(xlsRgn& region) override;
+    int getSelectionType() const override { return kSelectionType; }
+    // The series' own data label.
+    xlsObj* getSelectedItem() const override;
+    // While one of the series' labels shows.
+    bool isSelectable() const override;
+
+private:
+    xlsSeriesInfo* seriesInfo;
+};
+
 class xlsSeriesInfo : public xlsSelectable {
 public:
     static constexpr int kSelectionType = 8;
@@ -81,6 +99,14 @@ public:
     int getSelectionType() const override { return kSelectionType; }
     xlsObj* getSelectedItem() const override;
     bool isSelectable() const override { return true; }
+
+    // ---- selection (xls_series_selection.cpp) ----
+    // A hit on the point: the series is the new selectable, or the point once the series or
+    // one of its points is selected.
+    void checkSelection(xlsChartSelection* selection, xlsDataPointInfo* pointInfo);
+    // A hit on one of the series' labels: all its labels first, the one hit once they are.
+    void checkDataLabelSelection(xlsChartSelection* selection);
+    xlsSeriesDataLabelInfo* initSeriesDataLabelInfo();
 
     // ---- trend lines (xls_trend_line_info.cpp): a trend-line series' layout over its
     // parent's points ----
@@ -113,6 +139,7 @@ protected:
     xlsChartPainter* painter;
     int index;
     std::vector<std::unique_ptr<xlsDataPointInfo>> pointInfos;
+    std::unique_ptr<xlsSeriesDataLabelInfo> seriesLabels;
 };
 
 // The layout of a trend-line series: its parent's points, laid out and drawn by the plot

@@ -37,3 +37,20 @@ struct _tagFENNIKSHEETCELLINFO {
 
 // _tagFENNIKSHEETFORMATINFO: zero-filled by the frame, filled by the model's format export
 // (xlsCellFormat::getAllFormats); the frame writes only the content kind.
+
+// A chart's settings as the chart wizard shows them (`xlsFrame::GetChartInfo`).
+struct _tagGUISHEETINSERTCHARTINFO {
+    int16_t reserved1;          // not written by the frame
+    int16_t chartType;          // the wizard's type, -1 for a chart type it has none for
+    _tagFENNIKRANGE linkRange;  // -1 throughout without a link
+    uint8_t reserved2[16];      // not written by the frame
+    int16_t seriesInColumns;    // 1 columns, 0 rows, -1 without a link
+    char title[94];             // UTF-8, the last byte always 0
+    char xTitle[94];
+    char yTitle[94];
+    int16_t legend;  // the wizard's position, 0 without a visible legend
+    int16_t is3D;
+    uint8_t stacked;
+    uint8_t percent;
+    uint8_t clustered;
+};

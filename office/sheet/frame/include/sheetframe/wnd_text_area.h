@@ -2,12 +2,21 @@
 // engine and shown in the field the interface registered (SetSheetUICallbacks).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sheetview/xls_text_area.h"
 
 class xlsWndTextArea : public xlsTextArea {
 public:
+    // The most UTF-16 units of the text the field shows.
+    static constexpr size_t kFormulaFieldUnits = 1024;
+
+    // What the field is given of the text: its units without zero units, at most
+    // kFormulaFieldUnits, cut before a surrogate pair the limit would split.
+    static std::vector<uint16_t> fieldUnits(const BString& text);
     // Without a registered field the engine's text stands.
     void getTextFromUI() override;
     void getSelectionFromUI() override;

@@ -118,6 +118,35 @@ public:
     int GetLoadedVisibleSheetCount() const;
     int GetNextLoadSheetIndex() const;
     int remakeSheetInfo(char flag);
+
+    // ---- sheets inserted, deleted, renamed and moved (xls_frame_sheets.cpp) ----
+    static constexpr int kNameTaken = -1;
+    static constexpr int kLastVisibleSheet = -1;
+    static constexpr int kPositionOutOfRange = -2;
+    static constexpr int kSheetLoading = -3;
+    // A new sheet before the sheet at the visible position (after it with Control held; at the
+    // end past the last), named, or a copy of the current sheet under its own default name.
+    int OnInsertSheet(Painter* painter, unsigned short visiblePosition, const BString& name, char copyCurrent);
+    int OnDeleteSheet(Painter* painter, unsigned short visiblePosition);
+    int OnRenameSheet(Painter* painter, unsigned short visiblePosition, const BString& name);
+    int setSheetName(const BString& name, int visiblePosition);
+    int setSheetName(const BString& name);
+    BString getSheetName() const;
+    int OnMoveSheet(Painter* painter, unsigned short from, unsigned short count, unsigned short to);
+
+    // ---- drawing objects (xls_frame_objects.cpp) ----
+    // The first selected object resized to millimetres at the view's zoom, its left-top kept:
+    // 1 (also when it already has the size), -1 for a size of 0 or less, 0 without one.
+    int OnSetObjAtt(Painter* painter, int widthMm, int heightMm);
+    // A picture from the file at the active cell, at its own pixel size (xls_frame_images.cpp):
+    // 1, -5 protected sheet, -3 no path or a file that does not read, -1 no room for its
+    // bytes, 0 without a sheet or view. A file inserted before is shared, one more use.
+    int OnInsertImage(int kind, char* path);
+    // Every selected object deleted, the selection back on its cells.
+    int OnDeleteObj(Painter* painter);
+    // The settings of the one selected chart for the chart wizard: 1, 0 unless exactly one
+    // chart object is selected (xls_frame_charts.cpp).
+    int GetChartInfo(Painter* painter, _tagGUISHEETINSERTCHARTINFO* info);
     int OnSelectSheetCommand(unsigned sheetIndex);
     int OnPrevPage();
     int OnNextPage();
@@ -440,7 +469,14 @@ private:
     void TakeBackNewestRecord();
     // After a change: the selection shown anew, the view and the window repainted.
     void AfterCommand(bool recalculate);
+    // A sheet command changes the book: one more change counted.
+    void CountSheetChange();
     int ClearSelection(int undoType, int clearKind, bool objectsToo);
+    // Whether any selected object was deleted.
+    static bool DeleteSelectedObjects(xlsSelection* selection, xlsSheet* sheet);
+    // A new object drawn out from the active cell's top-left corner, width by height pixels
+    // at 100 %.
+    void PlaceAtActiveCell(xlsGRObject* object, xlsSheetPainter* cells, xlsSelection* selection, int width, int height);
     int SetSize(Painter* painter, bool rows, unsigned short points);
     int SetSizeAuto(Painter* painter, bool rows);
     int CellsInsertDelete(bool insert, short shift);

@@ -273,6 +273,8 @@ public:
     xlsCell* getCell(int sheet, int row, int col) const;
     xlsRow* getRow(int sheet, int row) const;
     bool remakeSheetInfo(char markAll);
+    // The visible sheets' list emptied, so that the next remakeSheetInfo builds it anew.
+    void clearSheetInfo();
     xlsSheetInfo* getSheetInfo(int index) const;
     int getSheetInfoCount() const { return static_cast<int>(m_sheetInfo.size()); }
     void invalidateSheets(int flags);

@@ -242,6 +242,9 @@ public:
     // One edge at a position in twips past the header band: its index and offset in 1/unit
     // of the index's size (twips with twipOffsets).
     void posToRange(xlsRCInfoList* list, int32_t position, int* index, uint16_t* offset, int unit, bool twipOffsets);
+    // An edge found from a pixel (`pixel` counted as getRCSize counts) moved onto the grid line
+    // that pixel shows, when it shows one.
+    void snapToGridLine(xlsRCInfoList* list, int64_t pixel, int* index, uint16_t* offset) const;
     // The header band plus the visible sizes of the first `count` indices; the indices walked.
     int getRCSize(xlsRCInfoList* list, int count, int64_t* total) const;
     static int32_t addOffset(int32_t size, int32_t offset, int32_t start, int32_t unit);

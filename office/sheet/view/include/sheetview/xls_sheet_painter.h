@@ -95,9 +95,11 @@ public:
     bool isPanning() const { return m_panning; }
     void setPanning(bool on) { m_panning = on; }
     int getZoom() const { return m_zoom; }
-    // Device pixels per inch at the zoom, across (X) and down (Y); 0 before the first layout.
-    int getHorzRes() const { return m_zoomedDpiX; }
-    int getVertRes() const { return m_zoomedDpiY; }
+    // Device pixels per inch at the zoom, across (X) and down (Y); 0 before the first context.
+    // A layout between contexts (a book change re-laying the view) measures them again only
+    // at the next one: till then the context last seen gives them at the zoom now.
+    int getHorzRes() const { return m_zoomedDpiX > 0 ? m_zoomedDpiX : ZoomedRes(m_dpiX); }
+    int getVertRes() const { return m_zoomedDpiY > 0 ? m_zoomedDpiY : ZoomedRes(m_dpiY); }
     xlsRCList& getRowList() { return m_rows; }
     xlsRCList& getColList() { return m_cols; }
     xlsWindowDC* getDC() const { return m_dc; }
@@ -342,6 +344,8 @@ private:
         ObjViewList& operator=(const ObjViewList&) = delete;
         ~ObjViewList();
     };
+
+    int ZoomedRes(int dpi) const { return (m_zoom * dpi + 50) / 100; }
 
     xlsBook* m_book = nullptr;
     xlsSheet* m_sheet = nullptr;

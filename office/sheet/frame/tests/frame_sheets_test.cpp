@@ -1,0 +1,204 @@
+// The sheet tabs' commands through the frame: sheets inserted by visible position (a name
+// taken in any case refused, an empty one keeping the default, a copy of the current sheet),
+// deleted with the tab moving on (the last visible sheet, a position past the tabs, a sheet
+// still loading and a protected one refused), renamed and moved, each counted as a change;
+// and a selected chart's settings reported in the chart wizard's terms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cell_edit_frame_fixture.h"
+#include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_label.h"
+#include "sheetchart/xls_plot.h"
+#include "sheetframe/sheet_ui_records.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetshapes/xls_shape_chart.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_undo.h"
+
+namespace frame_cell_edit {
+
+class FrameSheets : public FrameCellEdit {
+protected:
+    // The sheets' names in the book's order.
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < frame->book()->getSheetCount(); ++i) {
+            names.emplace_back(Text(frame->book()->getSheet(i)->getName()));
+        }
+        return names;
+    }
+    static std::string Text(const BString& text) { return text.latin1() != nullptr ? text.latin1() : ""; }
+    std::string Current() { return Text(frame->getSheetName()); }
+    int Changes() { return frame->getUndoManager()->getChangeCount(); }
+    // Three visible sheets named A, B and C.
+    void ThreeSheets()
+    {
+        xlsBook* book = frame->book();
+        while (book->getSheetCount() < 3) {
+            ASSERT_EQ(book->insertSheets(book->getSheetCount(), 1), 1);
+        }
+        const char* names[] = {"A", "B", "C"};
+        for (int i = 0; i < 3; ++i) {
+            book->getSheet(i)->setName(BString(names[i]));
+            book->getSheet(i)->setLoadMark(true);
+        }
+        frame->remakeSheetInfo(0);
+        ASSERT_EQ(frame->GetVisibleSheetCount(), 3);
+    }
+};
+
+TEST_F(FrameSheets, InsertingANameTakenInAnyCaseIsRefused)
+{
+    ThreeSheets();
+    frame->book()->getSheet(0)->setName(BString("Data"));
+    const int changes = Changes();
+    EXPECT_EQ(frame->OnInsertSheet(&painter, 0, BString("data"), 0), xlsFrame::kNameTaken);
+    EXPECT_EQ(frame->OnInsertSheet(&painter, 0, BString("DATA"), 0), xlsFrame::kNameTaken);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Data", "B", "C"}));
+    EXPECT_EQ(Changes(), changes);
+}
+
+TEST_F(FrameSheets, ASheetGoesBeforeTheTabOrAfterTheLastAndIsShown)
+{
+    ThreeSheets();
+    const int changes = Changes();
+    EXPECT_EQ(frame->OnInsertSheet(&painter, 1, BString("Summary"), 0), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "Summary", "B", "C"}));
+    EXPECT_EQ(Current(), "Summary");
+    EXPECT_EQ(frame->GetVisibleSheetCount(), 4);
+    EXPECT_TRUE(frame->book()->getSheet(1)->isLoadMarked());
+    EXPECT_EQ(Changes(), changes + 1);
+    EXPECT_EQ(frame->OnInsertSheet(&painter, 40, BString("End"), 0), 1) << "a position past the tabs appends";
+    EXPECT_EQ(Names().back(), "End");
+    // No name: the book's own default one, which no other sheet has.
+    ASSERT_EQ(frame->OnInsertSheet(&painter, 0, BString(), 0), 1);
+    const std::string made = Names().front();
+    EXPECT_FALSE(made.empty());
+    for (size_t i = 1; i < Names().size(); ++i) {
+        EXPECT_NE(Names()[i], made);
+    }
+}
+
+TEST_F(FrameSheets, ACopyOfTheCurrentSheetKeepsItsCellsAndTakesItsOwnName)
+{
+    ThreeSheets();
+    OnSheet(2);
+    Sheet(2)->setNumber(3, 1, 42);
+    ASSERT_EQ(frame->OnInsertSheet(&painter, 0, BString(), 1), 1);
+    EXPECT_EQ(Sheet(0)->getNumber(3, 1, false), 42);
+    EXPECT_NE(Text(Sheet(0)->getName()), "C");
+    EXPECT_EQ(Text(Sheet(3)->getName()), "C");
+    ASSERT_EQ(frame->OnInsertSheet(&painter, 0, BString("Copy"), 1), 1);
+    EXPECT_EQ(Text(Sheet(0)->getName()), "Copy");
+}
+
+TEST_F(FrameSheets, DeletingRefusesTheLastVisibleSheetAndWhatCannotGo)
+{
+    ThreeSheets();
+    EXPECT_EQ(frame->OnDeleteSheet(&painter, 3), xlsFrame::kPositionOutOfRange);
+    Sheet(1)->setLoadMark(false);
+    EXPECT_EQ(frame->OnDeleteSheet(&painter, 1), xlsFrame::kSheetLoading);
+    Sheet(1)->setLoadMark(true);
+    Sheet(2)->setEnableProtection(true, false);
+    EXPECT_EQ(frame->OnDeleteSheet(&painter, 2), xlsFrame::kProtected);
+    Sheet(2)->setEnableProtection(false, false);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(frame->OnDeleteSheet(&painter, 0), 1);
+    EXPECT_EQ(frame->OnDeleteSheet(&painter, 0), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"C"}));
+    EXPECT_EQ(frame->OnDeleteSheet(&painter, 0), xlsFrame::kLastVisibleSheet);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"C"}));
+}
+
+TEST_F(FrameSheets, TheTabMovesOffADeletedSheet)
+{
+    ThreeSheets();
+    OnSheet(1);
+    ASSERT_EQ(frame->OnDeleteSheet(&painter, 0), 1) << "another sheet: the current one stays";
+    EXPECT_EQ(Current(), "B");
+    ASSERT_EQ(frame->OnInsertSheet(&painter, 0, BString("A"), 0), 1);
+    OnSheet(1);
+    ASSERT_EQ(frame->OnDeleteSheet(&painter, 1), 1) << "the current one: the next takes over";
+    EXPECT_EQ(Current(), "C");
+    ASSERT_EQ(frame->OnDeleteSheet(&painter, 1), 1) << "the current and last: the one before";
+    EXPECT_EQ(Current(), "A");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(FrameSheets, RenamingAndItsRefusals)
+{
+    ThreeSheets();
+    const int changes = Changes();
+    EXPECT_EQ(frame->OnRenameSheet(&painter, 1, BString("Costs")), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "Costs", "C"}));
+    EXPECT_EQ(Changes(), changes + 1);
+    EXPECT_EQ(frame->OnRenameSheet(&painter, 2, BString("costs")), -1) << "the name is taken";
+    EXPECT_EQ(frame->OnRenameSheet(&painter, 2, BString()), 0);
+    EXPECT_EQ(frame->OnRenameSheet(&painter, 3, BString("D")), 0);
+    Sheet(2)->setEnableProtection(true, false);
+    EXPECT_EQ(frame->OnRenameSheet(&painter, 2, BString("D")), xlsFrame::kProtected);
+    OnSheet(0);
+    EXPECT_EQ(frame->setSheetName(BString("A"), 0), 1) << "the current sheet's own name";
+    EXPECT_EQ(frame->setSheetName(BString("First")), 1);
+    EXPECT_EQ(Current(), "First");
+}
+
+TEST_F(FrameSheets, MovingASheetReordersTheTabs)
+{
+    ThreeSheets();
+    EXPECT_EQ(frame->OnMoveSheet(&painter, 1, 1, 1), 1);
+    EXPECT_EQ(frame->OnMoveSheet(&painter, 0, 1, 2), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(frame->GetSheetIndex(2), 2);
+    EXPECT_EQ(Text(Sheet(frame->GetSheetIndex(0))->getName()), "B");
+    ASSERT_EQ(frame->OnDeleteSheet(&painter, 0), 1);
+    ASSERT_EQ(frame->OnDeleteSheet(&painter, 0), 1);
+    EXPECT_EQ(frame->OnMoveSheet(&painter, 0, 1, 0), xlsFrame::kLastVisibleSheet) << "one tab cannot move";
+}
+
+TEST_F(FrameSheets, ASelectedChartsSettingsInTheWizardsTerms)
+{
+    Sheet()->setText(0, 1, BString("North"));
+    Sheet()->setText(1, 0, BString("Jan"));
+    Sheet()->setNumber(1, 1, 4);
+    Sheet()->setText(2, 0, BString("Feb"));
+    Sheet()->setNumber(2, 1, 6);
+    auto* shape = new xlsShapeChart(Sheet());
+    Sheet()->getObjList()->add(shape);
+    _tagGUISHEETINSERTCHARTINFO info{};
+    EXPECT_EQ(frame->GetChartInfo(&painter, &info), 0) << "no chart selected";
+    ASSERT_EQ(shape->setLinkRange(BString("Sheet1!$A$1:$B$3"), false), 1);
+    shape->validateData();
+    xlsChartChart* chart = shape->getChart();
+    chart->setChartType(xlsChartType::kBar);
+    chart->getPlot()->stacked = true;
+    chart->getTitle()->setText(BString("Sales"));
+    chart->getLegend()->setVisible(true);
+    chart->getLegend()->setPlacement(xlsLegendPosition::kRight);
+    Selection().setSelection(shape);
+    ASSERT_EQ(frame->GetChartInfo(&painter, &info), 1);
+    EXPECT_EQ(info.chartType, 1) << "a bar chart";
+    EXPECT_EQ(info.stacked, 1);
+    EXPECT_EQ(info.percent, 0);
+    EXPECT_EQ(info.linkRange.row1, 0);
+    EXPECT_EQ(info.linkRange.col1, 0);
+    EXPECT_EQ(info.linkRange.row2, 2);
+    EXPECT_EQ(info.linkRange.col2, 1);
+    EXPECT_EQ(info.seriesInColumns, 1);
+    EXPECT_EQ(info.legend, 3) << "a right-hand legend";
+    EXPECT_STREQ(info.title, "Sales");
+    EXPECT_EQ(info.title[sizeof info.title - 1], '\0');
+    chart->getLegend()->setVisible(false);
+    chart->setChartType(xlsChartType::kStep);
+    ASSERT_EQ(frame->GetChartInfo(&painter, &info), 1);
+    EXPECT_EQ(info.legend, 0) << "no legend shown";
+    EXPECT_EQ(info.chartType, 11) << "a step chart is only reported";
+}
+
+}  // namespace frame_cell_edit
