@@ -805,64 +805,96 @@ bool HasText(const CFrame* frame) { return frame != nullptr && frame->getFirstLi
 
 }  // namespace
 
-// The frames of the six header stories in their order: even header, odd header, even footer,
-// odd footer, first header, first footer. The first page's choice of the document's opened
-// file (first, even and odd pages apart) serves the document; a page without one shows its
-// own header and footer on every page.
-std::array<CFrame*, 6> DOvizWriter::headerStoryFrames()
+// The frames of a section's six header stories in their order: even header, odd header,
+// even footer, odd footer, first header, first footer, from the document's header and
+// footer set `furniture` (a page of the file's first page's when the section names none).
+// A page without a set shows its own header and footer on every page.
+std::array<CFrame*, 6> DOvizWriter::headerStoryFrames(int32_t furniture, bool& titlePage)
 {
     std::array<CFrame*, 6> frames{};
+    titlePage = false;
     CPage* page = doc.bodyPages.getPage(1);
-    const CPageFurniture::Set* set = page != nullptr ? doc.pageFurniture.set(page->m_nFurniture) : nullptr;
+    if (furniture < 0 && page != nullptr) {
+        furniture = page->m_nFurniture;
+    }
+    const CPageFurniture::Set* set = doc.pageFurniture.set(furniture);
     if (set == nullptr) {
         frames[1] = page != nullptr ? page->getFirstHeaderFrame() : nullptr;
         frames[3] = page != nullptr ? page->getFirstFooterFrame() : nullptr;
         return frames;
     }
-    const int32_t furniture = page->m_nFurniture;
     const auto at = [&](bool header, CPageFurniture::Place place) {
         return const_cast<CFrame*>(doc.pageFurniture.frameAt(furniture, header, place));
     };
+    frames[0] = at(true, CPageFurniture::kEvenPage);
     frames[1] = at(true, CPageFurniture::kOddPage);
+    frames[2] = at(false, CPageFurniture::kEvenPage);
     frames[3] = at(false, CPageFurniture::kOddPage);
-    // Even pages apart only when they differ from the odd ones.
-    if (at(true, CPageFurniture::kEvenPage) != frames[1] || at(false, CPageFurniture::kEvenPage) != frames[3]) {
-        frames[0] = at(true, CPageFurniture::kEvenPage);
-        frames[2] = at(false, CPageFurniture::kEvenPage);
-        sfc->facingPages = true;
-    }
     if (set->titlePage) {
         frames[4] = at(true, CPageFurniture::kFirstPage);
         frames[5] = at(false, CPageFurniture::kFirstPage);
-        sfc->titlePage = true;
+        titlePage = true;
     }
     return frames;
 }
 
 int DOvizWriter::convertHeaderFooter()
 {
-    // Six separator stories left empty, then the six header stories.
-    const std::array<CFrame*, 6> frames = headerStoryFrames();
-    if (std::none_of(frames.begin(), frames.end(), HasText) && !sfc->titlePage) {
+    // Each section's stories, and whether any has even pages apart from its odd ones.
+    std::vector<std::array<CFrame*, 6>> sections;
+    bool anyTitlePage = false;
+    int32_t furniture = -1;
+    for (MsSection& section : sfc->sections) {
+        furniture = section.furniture >= 0 ? section.furniture : furniture;
+        bool titlePage = false;
+        sections.push_back(headerStoryFrames(furniture, titlePage));
+        for (CFrame*& frame : sections.back()) {
+            frame = HasText(frame) ? frame : nullptr;
+        }
+        if (titlePage) {
+            w97::AddSprm(section.sprms, w97::sprmSFTitlePage, 1);
+            anyTitlePage = true;
+        }
+        const std::array<CFrame*, 6>& f = sections.back();
+        sfc->facingPages = sfc->facingPages || f[0] != f[1] || f[2] != f[3];
+    }
+    if (!anyTitlePage && std::all_of(sections.begin(), sections.end(), [](const std::array<CFrame*, 6>& f) {
+            return std::none_of(f.begin(), f.end(), [](const CFrame* frame) { return frame != nullptr; });
+        })) {
         return 1;
     }
     paragraphStart = nullptr;
     const uint32_t start = static_cast<uint32_t>(sfc->text.size());
+    // Six separator stories left empty, then six stories a section. A reader takes an empty
+    // story for the previous section's, so one is written only where the section's differs;
+    // none after one is a story of a lone paragraph mark.
     for (int i = 0; i < 6; ++i) {
         sfc->headerStories.push_back(start);
     }
-    for (int slot = 0; slot < 6; ++slot) {
-        sfc->headerStories.push_back(static_cast<uint32_t>(sfc->text.size()));
-        CFrame* frame = frames[static_cast<size_t>(slot)];
-        if (!HasText(frame)) {
-            continue;
-        }
-        const size_t before = sfc->text.size();
-        if (ConvertLineList(frame->getFirstLine(), true, 0) == 0) {
-            return 0;
-        }
-        if (sfc->text.size() == before || sfc->text.back() != kParagraphMarkChar) {
-            endParagraph(nullptr, kParagraphMarkChar, 0, 0, std::string());
+    std::array<CFrame*, 6> shown{};
+    for (const std::array<CFrame*, 6>& frames : sections) {
+        for (size_t slot = 0; slot < 6; ++slot) {
+            sfc->headerStories.push_back(static_cast<uint32_t>(sfc->text.size()));
+            // Without facing pages the odd stories serve the even pages too.
+            CFrame* frame = !sfc->facingPages && (slot == 0 || slot == 2) ? nullptr : frames[slot];
+            if (frame == shown[slot]) {
+                continue;
+            }
+            const CFrame* before = shown[slot];
+            shown[slot] = frame;
+            if (frame == nullptr) {
+                if (before != nullptr) {
+                    endParagraph(nullptr, kParagraphMarkChar, 0, 0, std::string());
+                }
+                continue;
+            }
+            const size_t length = sfc->text.size();
+            if (ConvertLineList(frame->getFirstLine(), true, 0) == 0) {
+                return 0;
+            }
+            if (sfc->text.size() == length || sfc->text.back() != kParagraphMarkChar) {
+                endParagraph(nullptr, kParagraphMarkChar, 0, 0, std::string());
+            }
         }
     }
     sfc->headerStories.push_back(static_cast<uint32_t>(sfc->text.size()));
@@ -914,7 +946,10 @@ int DOvizWriter::convertFennikToDoc()
             }
         }
         for (size_t i = 0; i < sfc->sections.size(); ++i) {
-            sfc->sections[i].sprms = sepxOf(starts[std::min(i, starts.size() - 1)]);
+            const CLine* line = starts[std::min(i, starts.size() - 1)];
+            sfc->sections[i].sprms = sepxOf(line);
+            sfc->sections[i].furniture =
+                line != nullptr && line->m_pSection != nullptr ? line->m_pSection->furniture : -1;
         }
     }
     sfc->ccpText = static_cast<uint32_t>(sfc->text.size());
@@ -928,10 +963,6 @@ int DOvizWriter::convertFennikToDoc()
     storyStart = sfc->ccpText + sfc->ccpFtn;
     if (convertHeaderFooter() == 0) {
         return 0;
-    }
-    // The first page's header and footer of their own are the first section's.
-    if (sfc->titlePage && !sfc->sections.empty()) {
-        w97::AddSprm(sfc->sections.front().sprms, w97::sprmSFTitlePage, 1);
     }
     sfc->ccpHdd = static_cast<uint32_t>(sfc->text.size()) - sfc->ccpText - sfc->ccpFtn;
     story = kEndnotes;

@@ -145,6 +145,12 @@ int32_t CDOArray::getObjectCount() const
     return count;
 }
 
+int32_t CDOArray::headerFirstId(int32_t mainIds)
+{
+    const int32_t clusters = (mainIds + kClusterIds - 1) / kClusterIds;
+    return kFirstShapeId + kClusterIds * std::max(clusters, 1);
+}
+
 int32_t CDOArray::UpdateFramelspid()
 {
     lastId = firstId - 1;
@@ -289,12 +295,12 @@ void CDgg::AddSpContainer()
     open[kSpOpen] = static_cast<int64_t>(append(15, 0, kMsofbtSpContainer, {}, {kDgOpen}, true));
 }
 
-void CDgg::AddDgg(uint32_t spidMax, uint32_t cspSaved, const std::vector<CIdCluster>& clusters)
+void CDgg::AddDgg(uint32_t spidMax, uint32_t cspSaved, uint32_t drawings, const std::vector<CIdCluster>& clusters)
 {
     std::string body;
-    // One drawing a cluster; the count of clusters is one more than there are.
-    const auto cdgSaved = static_cast<uint32_t>(clusters.size());
-    const uint32_t cidcl = cdgSaved + 1;
+    // The count of clusters is one more than there are.
+    const uint32_t cdgSaved = drawings;
+    const auto cidcl = static_cast<uint32_t>(clusters.size()) + 1;
     for (uint32_t v : {spidMax, cidcl, cspSaved, cdgSaved}) {
         w97::Add32(body, v);
     }
@@ -490,6 +496,9 @@ int DOvizWriter::convertGrfTextOfGroup(CDrawnStory& drawings, CFrame* group, int
 
 int DOvizWriter::convertTextBox(CDrawnStory& drawings)
 {
+    if (&drawings == &sfc->headerDrawings) {
+        drawings.objects.startAt(CDOArray::headerFirstId(sfc->mainDrawings.objects.getObjectCount() + 2));
+    }
     drawings.objects.UpdateFramelspid();
     for (const CDObject& object : drawings.objects.objects()) {
         int32_t spid = object.spid;
@@ -716,14 +725,23 @@ std::string DOvizWriter::WriteDggInfo()
     const CDOArray& headers = sfc->headerDrawings.objects;
     const auto n = static_cast<uint32_t>(main.getObjectCount());
     const auto m = static_cast<uint32_t>(headers.getObjectCount());
-    // Each drawing's id cluster: its shapes and its patriarch (the main one's background too).
-    std::vector<CIdCluster> clusters{{kMainDrawingId, n + 1}};
+    // Each drawing's id clusters, a cluster for each kClusterIds of the count its shapes and
+    // its patriarch make.
+    std::vector<CIdCluster> clusters;
+    const auto addClusters = [&](uint32_t dgid, uint32_t count) {
+        for (uint32_t left = count; left > 0;) {
+            const uint32_t here = std::min<uint32_t>(left, CDOArray::kClusterIds);
+            clusters.push_back({dgid, here});
+            left -= here;
+        }
+    };
+    addClusters(kMainDrawingId, n + 1);
     if (!headers.empty()) {
-        clusters.push_back({kHeaderDrawingId, m + 1});
+        addClusters(kHeaderDrawingId, m + 1);
     }
     const uint32_t lastId = headers.empty() ? main.firstShapeId() - 1 + n : headers.firstShapeId() - 1 + m;
     dgg.AddDggContainer();
-    dgg.AddDgg(lastId + 11, headers.empty() ? n + 2 : n + m + 3, clusters);
+    dgg.AddDgg(lastId + 11, headers.empty() ? n + 2 : n + m + 3, headers.empty() ? 1 : 2, clusters);
     if (convertImageArray(dgg) == 0) {
         return {};
     }

@@ -48,10 +48,9 @@ std::string Between(FennikDoc* doc, uint8_t linkType, int id)
     return "<no end>";
 }
 
-TEST_F(Word97Open, LinksAndBookmarksStandBetweenTheirMarks)
+// The link and the bookmark of the "fields" document between their marks.
+void ExpectTheFieldsDocumentsLinks(FennikDoc* doc)
 {
-    ASSERT_EQ(Open(DocumentPath("fields")), 1) << doc->resultCode;
-    ConvertAll();
     const CFieldHyper* link = nullptr;
     int linkId = -1;
     for (uint32_t i = 0; i < doc->fieldArray.count(); ++i) {
@@ -68,6 +67,26 @@ TEST_F(Word97Open, LinksAndBookmarksStandBetweenTheirMarks)
     const CBookMark* marked = doc->bookmarkArray.itemAt(0);
     EXPECT_EQ(Utf8(marked->name), "marked");
     EXPECT_EQ(Between(doc, CCharSet::kBookmark, marked->id), "marked words");
+}
+
+TEST_F(Word97Open, LinksAndBookmarksStandBetweenTheirMarks)
+{
+    ASSERT_EQ(Open(DocumentPath("fields")), 1) << doc->resultCode;
+    ConvertAll();
+    ExpectTheFieldsDocumentsLinks(doc);
+}
+
+// Saved and read back, the link keeps its target and words and the bookmark its name and
+// words.
+TEST_F(Word97Save, LinksAndBookmarksKeepTheirMarks)
+{
+    ASSERT_EQ(Open(DocumentPath("fields")), 1) << doc->resultCode;
+    ConvertAll();
+    const std::string saved = folder.path() + "/fields.doc";
+    ASSERT_EQ(Save(saved), 1) << doc->resultCode;
+    ASSERT_EQ(Open(saved), 1) << doc->resultCode;
+    ConvertAll();
+    ExpectTheFieldsDocumentsLinks(doc);
 }
 
 TEST_F(Word97Open, BookmarksOfMoreStartsThanNamesKeepTheirEnds)

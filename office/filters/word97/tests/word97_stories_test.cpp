@@ -38,10 +38,9 @@ std::string FrameText(const CFrame* frame)
     return wordproc_testing::Utf8(text);
 }
 
-TEST_F(Word97Open, HeadersAndFootersOfFirstOddAndEvenPagesBySection)
+// The headers and footers of the "headers" document, section by section.
+void ExpectTheHeadersDocumentsFurniture(const FennikDoc* doc)
 {
-    ASSERT_EQ(Open(DocumentPath("headers")), 1) << doc->resultCode;
-    ConvertAll();
     const CPageFurniture& furniture = doc->pageFurniture;
     using P = CPageFurniture;
     struct Row {
@@ -69,6 +68,25 @@ TEST_F(Word97Open, HeadersAndFootersOfFirstOddAndEvenPagesBySection)
     }
     EXPECT_TRUE(furniture.set(0)->titlePage);
     EXPECT_FALSE(furniture.set(1)->titlePage);
+}
+
+TEST_F(Word97Open, HeadersAndFootersOfFirstOddAndEvenPagesBySection)
+{
+    ASSERT_EQ(Open(DocumentPath("headers")), 1) << doc->resultCode;
+    ConvertAll();
+    ExpectTheHeadersDocumentsFurniture(doc);
+}
+
+// Saved and read back, each section keeps its first, odd and even headers and footers.
+TEST_F(Word97Save, HeadersAndFootersKeepTheirPagesBySection)
+{
+    ASSERT_EQ(Open(DocumentPath("headers")), 1) << doc->resultCode;
+    ConvertAll();
+    const std::string saved = folder.path() + "/headers.doc";
+    ASSERT_EQ(Save(saved), 1) << doc->resultCode;
+    ASSERT_EQ(Open(saved), 1) << doc->resultCode;
+    ConvertAll();
+    ExpectTheHeadersDocumentsFurniture(doc);
 }
 
 }  // namespace

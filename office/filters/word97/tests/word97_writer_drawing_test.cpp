@@ -187,6 +187,21 @@ TEST_F(Word97WriterDrawing, AGroupTakesAnIdForItselfAndEachMember)
     EXPECT_EQ(objects.getObjectCount(), 11);
 }
 
+// The headers' drawing takes its ids in the first cluster past the main drawing's last id:
+// a main drawing of more shapes than one cluster holds never shares an id with it.
+TEST_F(Word97WriterDrawing, TheHeadersIdsFollowTheMainDrawingsClusters)
+{
+    const struct {
+        int32_t mainIds, headerFirst;
+    } cases[] = {{0, 2050}, {2, 2050}, {1024, 2050}, {1025, 3074}, {1102, 3074}, {2049, 4098}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mainIds);
+        EXPECT_EQ(CDOArray::headerFirstId(c.mainIds), c.headerFirst);
+        // The main drawing's ids: its patriarch at 1024, its background and shapes after.
+        EXPECT_GT(CDOArray::headerFirstId(c.mainIds) - 2, CDOArray::kFirstShapeId - 2 + c.mainIds - 1);
+    }
+}
+
 // A line's shape record runs from its box's top left to its bottom right: a line of its own
 // two points takes a flip on each axis its end lies before its start; without points, the
 // drawing's own flips.

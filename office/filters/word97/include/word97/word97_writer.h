@@ -74,6 +74,8 @@ struct MsPara {
 struct MsSection {
     uint32_t endCp = 0;
     std::string sprms;
+    // The document's header and footer set the section's pages take (-1: none named).
+    int32_t furniture = -1;
 };
 
 struct MsBookmark {
@@ -105,8 +107,7 @@ struct CSFC {
     std::vector<uint32_t> footnoteRefs, footnoteTexts, endnoteRefs, endnoteTexts;
     // The start of each header and footer story, in their fixed order, and their end.
     std::vector<uint32_t> headerStories;
-    // A first page of its own header and footer; even pages of theirs (facing pages).
-    bool titlePage = false;
+    // Even pages of their own header and footer (facing pages).
     bool facingPages = false;
     uint32_t ccpText = 0, ccpFtn = 0, ccpHdd = 0, ccpEdn = 0;
     // The "Data" stream: paragraph properties too long for a page (each a 16-bit length and
@@ -207,7 +208,7 @@ private:
     // an empty one.
     int convertCell(CBCell* cell, int depth);
     int convertNotes(const std::vector<uint32_t>& numbers, int kind, std::vector<uint32_t>& starts);
-    std::array<CFrame*, 6> headerStoryFrames();
+    std::array<CFrame*, 6> headerStoryFrames(int32_t furniture, bool& titlePage);
     int convertHeaderFooter();
     void appendChar(char16_t code, int32_t textAtt, uint8_t kind, uint32_t location = 0);
     void endParagraph(const CLine* line, char16_t mark, int32_t textAtt, int depth, const std::string& extra);

@@ -34,9 +34,15 @@ struct CDObject {
 // The drawn objects of a story, in CP order.
 class CDOArray {
 public:
-    // The first shape ids of the main text's drawing and of the headers'.
+    // The first shape id of the main text's drawing; a drawing's ids start two past the
+    // start of a cluster of kClusterIds, its patriarch's the first of them.
     static constexpr int32_t kFirstShapeId = 1026;
-    static constexpr int32_t kFirstHeaderShapeId = 2050;
+    static constexpr int32_t kClusterIds = 1024;
+    static constexpr int32_t kFirstHeaderShapeId = kFirstShapeId + kClusterIds;
+    // The first id of the headers' drawing: in the first cluster past the main drawing's
+    // `mainIds` ids (its patriarch and background among them), so no id is taken twice.
+    static int32_t headerFirstId(int32_t mainIds);
+    void startAt(int32_t id) { firstId = id, lastId = id - 1; }
 
     explicit CDOArray(int32_t firstId = kFirstShapeId) : firstId(firstId), lastId(firstId - 1) {}
     void Append(CFrame* frame, uint32_t cp, uint8_t kind);
@@ -60,7 +66,6 @@ private:
 // box's length in characters and its shape id), its fields and its length.
 struct CDrawnStory {
     explicit CDrawnStory(int32_t firstId) : objects(firstId) {}
-    bool header() const { return objects.firstShapeId() == CDOArray::kFirstHeaderShapeId; }
     CDOArray objects;
     std::vector<std::pair<uint32_t, int32_t>> textBoxes;
     CFldArray fields;
@@ -87,8 +92,9 @@ public:
     void AddDgContainer();
     void AddSpgrContainer();
     void AddSpContainer();
-    // The FDGG and the id cluster of each drawing (the ids it takes and one more).
-    void AddDgg(uint32_t spidMax, uint32_t cspSaved, const std::vector<CIdCluster>& clusters);
+    // The FDGG of `drawings` drawings and their id clusters (each cluster's drawing and the
+    // ids it takes there and one more), a drawing of more ids than a cluster holds in several.
+    void AddDgg(uint32_t spidMax, uint32_t cspSaved, uint32_t drawings, const std::vector<CIdCluster>& clusters);
     // The picture store entry of a picture whose record lies at `foDelay` of "WordDocument";
     // false when the picture has no bytes or memory is short.
     bool AddBSE(const CImageAttr& picture, uint32_t foDelay);
