@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <numeric>
 #include <utility>
 
 #include "cfb/load_ole_file.h"
@@ -368,21 +369,42 @@ bool DOvizDoc::readTextBoxInfo()
             box.setData(plc, 4 * (n + 1) + FTXBXS::kSize * i);
             textBoxes[kind].push_back(box);
         }
+        sortTextBoxesById(kind);
     }
     return true;
+}
+
+void DOvizDoc::sortTextBoxesById(int kind)
+{
+    const std::vector<FTXBXS>& boxes = textBoxes[kind];
+    std::vector<uint32_t>& byId = textBoxesById[kind];
+    byId.resize(boxes.size());
+    std::iota(byId.begin(), byId.end(), 0u);
+    // Stable: of boxes naming one shape, the first in the file is the shape's.
+    std::stable_sort(byId.begin(), byId.end(),
+                     [&boxes](uint32_t a, uint32_t b) { return boxes[a].lid < boxes[b].lid; });
 }
 
 bool DOvizDoc::textBoxStory(bool header, int32_t spid, uint32_t& start, uint32_t& end) const
 {
     const std::vector<FTXBXS>& boxes = textBoxes[header ? 1 : 0];
+    const std::vector<uint32_t>& byId = textBoxesById[header ? 1 : 0];
     const std::vector<uint32_t>& cps = textBoxCps[header ? 1 : 0];
-    const auto box = std::find_if(boxes.begin(), boxes.end(), [spid](const FTXBXS& b) { return b.lid == spid; });
-    if (spid == 0 || box == boxes.end()) {
+    if (spid == 0) {
+        return false;
+    }
+    // Anchors may name shapes many times over: a walk of the boxes for each would cost
+    // anchors times boxes.
+    const auto box = std::lower_bound(byId.begin(), byId.end(), spid, [&boxes](uint32_t index, int32_t id) {
+        ++w97::Work().textBoxSteps;
+        return boxes[index].lid < id;
+    });
+    if (box == byId.end() || boxes[*box].lid != spid) {
         return false;
     }
     const uint64_t base = textBoxBase(header);
     const uint32_t length = header ? fib.ccpHdrTxbx : fib.ccpTxbx;
-    const auto index = static_cast<size_t>(box - boxes.begin());
+    const size_t index = *box;
     const uint32_t from = std::min(cps[index], length);
     const uint32_t to = std::min(cps[index + 1], length);
     if (to <= from || base + to > UINT32_MAX) {

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "cfb/load_ole_file.h"
 #include "scratch_folder.h"
 #include "word97_fixture.h"
 #include "ole/ms_draw_manager.h"
 #include "word97/bfennik_doc.h"
+#include "word97/dviz_doc.h"
 #include "wordproc/char_set.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/drawing/image_object.h"
@@ -364,6 +366,58 @@ TEST_F(Word97Open, AShapeNamedByTwoAnchorsShowsItsTextOnce)
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[0], kBoxTexts[0]);
     EXPECT_EQ(texts[1], std::vector<std::string>{""});
+}
+
+TEST_F(Word97Open, ShapesFindTheirTextBoxesByBisection)
+{
+    // 65,536 text boxes naming shapes in pairs, from the highest id down, and a lookup for
+    // each id and the missing ones around them, as a file of as many anchors would make: a
+    // walk of the boxes for each would look at two billion. Each of a pair's shapes shows
+    // the first box's story.
+    constexpr uint32_t kBoxes = 65536, kBisection = 17;
+    constexpr int32_t kIds = kBoxes / 2;
+    const auto idOf = [](uint32_t box) { return static_cast<int32_t>(kIds - box / 2); };
+    BoxesCopy copy = CopyOfBoxes();
+    std::string boxes(4 * (kBoxes + 1) + 22 * kBoxes, '\0');
+    for (uint32_t box = 0; box <= kBoxes; ++box) {
+        Put32(boxes, 4 * box, box);
+    }
+    for (uint32_t box = 0; box < kBoxes; ++box) {
+        Put32(boxes, 4 * (kBoxes + 1) + 22 * box + 14, static_cast<uint32_t>(idOf(box)));
+    }
+    std::string& word = copy.streams["WordDocument"];
+    Put32(word, 154 + 8 * 56, static_cast<uint32_t>(copy.table->size()));
+    Put32(word, 154 + 8 * 56 + 4, static_cast<uint32_t>(boxes.size()));
+    *copy.table += boxes;
+    const std::string path = folder.path() + "/many.doc";
+    WriteStreams(copy.streams, path);
+
+    DropDocument();
+    doc = new FennikDoc();
+    LoadOleFile storage;
+    storage.Open(BString(path.c_str()));
+    Word97Context context;
+    DOvizDoc reader(context, storage, *doc);
+    ASSERT_NE(reader.readData(), 0);
+    const uint32_t length = reader.fib.ccpTxbx;
+    ASSERT_GT(length, 8u) << "the stories of the first boxes lie inside the text boxes' story";
+    const long before = w97::Work().textBoxSteps;
+    long lookups = 0;
+    for (int32_t spid = -1; spid <= kIds + 1; ++spid, ++lookups) {
+        SCOPED_TRACE(spid);
+        uint32_t start = 0, end = 0;
+        const bool found = reader.textBoxStory(false, spid, start, end);
+        // The first box of the id, as a walk of them in the file's order finds it.
+        const uint32_t first = spid >= 1 && spid <= kIds ? 2 * static_cast<uint32_t>(kIds - spid) : kBoxes;
+        EXPECT_EQ(found, spid != 0 && first + 1 <= length);
+        if (found) {
+            EXPECT_EQ(start, reader.textBoxBase(false) + first);
+            EXPECT_EQ(end, start + 1);
+        }
+    }
+    const long steps = w97::Work().textBoxSteps - before;
+    EXPECT_GT(steps, 0) << "the lookup counts the boxes it looks at";
+    EXPECT_LE(steps, lookups * kBisection);
 }
 
 TEST_F(Word97Open, DrawingDataCutOrOutsideTheTableStreamLeavesTheText)

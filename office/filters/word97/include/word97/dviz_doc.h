@@ -192,6 +192,8 @@ private:
 
     bool readBookMark();
     bool readTextBoxInfo();
+    // textBoxesById[kind] from the descriptors just read.
+    void sortTextBoxesById(int kind);
     // The drawing data's shapes and picture store. A record passing its container ends the
     // walk with the error word -4, the shapes read before it kept; false only when memory is
     // short.
@@ -239,9 +241,11 @@ private:
     FieldStory fieldStories[kFieldStories];
     std::vector<CDocBookMark> bookmarkList;
     // The text boxes' stories of the main text and of the headers: their CPs in the text box
-    // stories and their descriptors.
+    // stories and their descriptors, and the descriptors' indices by shape id (ties in the
+    // file's order) for finding a shape's story by bisection.
     std::vector<uint32_t> textBoxCps[2];
     std::vector<FTXBXS> textBoxes[2];
+    std::vector<uint32_t> textBoxesById[2];
     // The drawing data's shapes and picture store; null when the file has no drawing data.
     std::unique_ptr<CMSDrawManager> drawings;
     // The footnotes' and the endnotes' reference CPs and their texts' CPs in their story.

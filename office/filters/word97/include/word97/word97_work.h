@@ -13,6 +13,7 @@ struct WorkCounts {
     long sectionSteps = 0;  // section starts looked at finding the section at a character
     long sectionReads = 0;  // sections' properties read from their SEPX
     long listLookups = 0;   // list definitions looked at finding an override's list
+    long textBoxSteps = 0;  // text box descriptors looked at finding a shape's story
 };
 
 WorkCounts& Work();
