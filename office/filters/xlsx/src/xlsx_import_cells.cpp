@@ -159,7 +159,7 @@ int xlsxCellImporter::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
     if (info->word1 == kValue && Named(info, "v")) {
         SetValue(text);
     } else if (info->word1 == kInline && Named(info, "t")) {
-        m_inlineText += xlsx::Utf8Text(text);
+        m_inlineText += xlsx::CellText(text);
     } else if (info->word1 == kInline && Named(info, "is")) {
         if (xlsCell* cell = Cell()) {
             cell->setText(m_inlineText);
@@ -207,7 +207,7 @@ void xlsxCellImporter::SetValue(const char* text)
             break;
         }
         case kTextCode:
-        case kInlineCode: cell->setText(xlsx::Utf8Text(text)); break;
+        case kInlineCode: cell->setText(xlsx::CellText(text)); break;
         default: break;
     }
 }
