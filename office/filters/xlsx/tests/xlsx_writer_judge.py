@@ -12,8 +12,9 @@ pictures FILE       the media Defaults of the content types, then per sheet the 
 raw FILE SHEET REF  the cell element of the worksheet part: t, v and f as stored
 array FILE          the cells of columns D and E of the first sheet: formula kind, range and
                     text as stored (dashes without one), and the value
-arrays FILE         writes a book (openpyxl) of numbers in A1:A3 and C1:C3, a one-cell array
-                    formula in E1 and one over F1:F3
+arrays FILE [beyond] writes a book (openpyxl) of numbers in A1:A3 and C1:C3, a one-cell array
+                    formula in E1 and one over F1:F3; with "beyond" also G1 over G1:XFD1048576
+                    and H2 over A1:B2, a range that does not start at its cell
 escaped FOLDER      writes texts holding control characters and a literal "_x0041_": shared
                     strings and a rich text (xlsxwriter, shared.xlsx), inline strings
                     (openpyxl, inline.xlsx), both escaped as the format does
@@ -166,7 +167,7 @@ def array(path):
                       v.text if v is not None else None)
 
 
-def arrays(path):
+def arrays(path, beyond=None):
     import openpyxl
     book = openpyxl.Workbook()
     sheet = book.active
@@ -177,6 +178,10 @@ def arrays(path):
     sheet.formula_attributes["E1"] = {"t": "array", "ref": "E1"}
     sheet["F1"] = "=A1:A3*C1:C3"
     sheet.formula_attributes["F1"] = {"t": "array", "ref": "F1:F3"}
+    if beyond:
+        sheet["G1"] = sheet["H2"] = "=A1:A3*2"
+        sheet.formula_attributes["G1"] = {"t": "array", "ref": "G1:XFD1048576"}
+        sheet.formula_attributes["H2"] = {"t": "array", "ref": "A1:B2"}
     book.save(path)
 
 

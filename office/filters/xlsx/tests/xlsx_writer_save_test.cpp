@@ -19,6 +19,8 @@
 #include "formula_fixture.h"
 #include "opc/utf8_text.h"
 #include "porting/host_seams.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 #include "tools_common/run_command.h"
 #include "scratch_folder.h"
 #include "sheetformula/xls_cal_calc_engine.h"
@@ -43,6 +45,7 @@
 #include "writer_fixture.h"
 #include "xlsx/xlsx_book.h"
 #include "xlsx/xlsx_reader.h"
+#include "xlsx/xlsx_sheet.h"
 #include "xlsx/xlsx_writer.h"
 
 namespace {
@@ -226,6 +229,32 @@ TEST_F(XlsxSave, ArrayFormulasReadAreComputedAndSavedAsLibreOfficeDoes)
     EXPECT_EQ(expected, "1,,10,,140,10\n2,,20,,,40\n3,,30,,,90\n");
     EXPECT_EQ(values, expected);
     EXPECT_EQ(converted.Read("ours/arrays.csv"), expected);
+}
+
+// An array formula over more cells than a sheet makes room for (its few bytes could ask for
+// the whole grid), or over a range that does not start at its cell, stays on its own cell;
+// the first is reported as a sheet read short, and the other formulas are read whole.
+TEST_F(XlsxSave, AnArrayFormulaPastItsRoomOrNotStartingAtItsCellStaysOnIt)
+{
+    const std::string theirs = fixtures.path() + "/beyond.xlsx";
+    Judge("arrays " + theirs + " beyond");
+    g_FennikThreadAtom.errorCode = 0;
+    OpenedPackage opened(theirs);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, xlsxSheet::kBeyondLimits);
+    const xlsSheet* sheet = opened.book->getSheet(0);
+    const struct {
+        int row, col;
+        std::vector<int> range;
+    } kArrays[] = {{0, 6, {0, 6, 0, 6}}, {1, 7, {1, 7, 1, 7}}, {2, 5, {0, 5, 2, 5}}};
+    for (const auto& a : kArrays) {
+        const xlsCell* cell = sheet->getCell(a.row, a.col);
+        ASSERT_NE(cell, nullptr) << a.row << " " << a.col;
+        std::vector<int> range(4);
+        ASSERT_TRUE(cell->getArrayRange(&range[0], &range[1], &range[2], &range[3]));
+        EXPECT_EQ(range, a.range) << a.row << " " << a.col;
+    }
+    EXPECT_EQ(sheet->getCell(1, 6), nullptr);
+    EXPECT_EQ(sheet->getCell(0, 7), nullptr);
 }
 
 // Texts holding characters XML cannot hold, and a literal "_x0041_", read from shared
