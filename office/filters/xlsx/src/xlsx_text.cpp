@@ -1,5 +1,6 @@
 #include "xlsx/xlsx_text.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -20,33 +21,23 @@ namespace {
 
 constexpr uint32_t kEscapeLength = sizeof("_xHHHH_") - 1;
 
-int HexDigit(uint16_t unit)
-{
-    if (unit >= '0' && unit <= '9') {
-        return unit - '0';
-    }
-    if (unit >= 'a' && unit <= 'f') {
-        return unit - 'a' + 10;
-    }
-    return unit >= 'A' && unit <= 'F' ? unit - 'A' + 10 : -1;
-}
-
 // The code an escape at `at` names, or -1 when none starts there.
 int32_t EscapeAt(const BString& text, uint32_t at)
 {
+    constexpr uint32_t kDigits = 4;
     if (at + kEscapeLength > text.length() || text.at(at) != BChar('_') || text.at(at + 1) != BChar('x') ||
         text.at(at + kEscapeLength - 1) != BChar('_')) {
         return -1;
     }
-    int32_t code = 0;
-    for (uint32_t i = at + 2; i < at + kEscapeLength - 1; ++i) {
-        const int digit = HexDigit(text.at(i).unicode);
-        if (digit < 0) {
+    char digits[kDigits + 1] = {};
+    for (uint32_t i = 0; i < kDigits; ++i) {
+        const uint16_t unit = text.at(at + 2 + i).unicode;
+        if (unit > 0x7F || std::isxdigit(unit) == 0) {
             return -1;
         }
-        code = code * 16 + digit;
+        digits[i] = static_cast<char>(unit);
     }
-    return code;
+    return static_cast<int32_t>(std::strtol(digits, nullptr, 16));
 }
 
 // The characters XML 1.0 has no place for: controls other than tab, line feed and return,
