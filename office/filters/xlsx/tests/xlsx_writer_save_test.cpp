@@ -229,6 +229,16 @@ TEST_F(XlsxSave, ArrayFormulasReadAreComputedAndSavedAsLibreOfficeDoes)
     EXPECT_EQ(expected, "1,,10,,140,10\n2,,20,,,40\n3,,30,,,90\n");
     EXPECT_EQ(values, expected);
     EXPECT_EQ(converted.Read("ours/arrays.csv"), expected);
+    // Read again, where the range's other cells come with their values: they keep the formula.
+    OpenedPackage again(ours);
+    for (int r = 0; r < 3; ++r) {
+        const xlsCell* cell = again.book->getSheet(0)->getCell(r, 5);
+        ASSERT_NE(cell, nullptr) << r;
+        std::vector<int> range(4);
+        ASSERT_TRUE(cell->getArrayRange(&range[0], &range[1], &range[2], &range[3])) << r;
+        EXPECT_EQ(range, std::vector<int>({0, 5, 2, 5}));
+        EXPECT_EQ(cell->getNumber(), (r + 1) * (r + 1) * 10.0);
+    }
 }
 
 // An array formula over more cells than a sheet makes room for (its few bytes could ask for
