@@ -1,10 +1,12 @@
 // Rows and cells: each `c` made in its row with its type and format, its value set from `v`
-// (or an inline string's text) by the type, its formula compiled, and a shared formula's
-// other cells given the master's formula with relative references moved.
+// (or an inline string's text) by the type, its formula compiled, a shared formula's
+// other cells given the master's formula with relative references moved, and an array
+// formula placed over its range (whose other cells then keep it as their values are read).
 #include <cstring>
 #include <memory>
 
 #include "opc/utf8_text.h"
+#include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_trange.h"
 #include "xlsx/xlsx_book.h"
@@ -97,7 +99,10 @@ int xlsxRowImporter::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         const int first = m_reading->book->formatBase();
         xf = first < m_reading->book->getFormatCount() ? first : xlsCell::kDefaultFormat;
     }
-    xlsCell* cell = m_reading->sheet->initCell(m_row, m_lastCol);
+    xlsCell* cell = ArrayCellAt(m_row, m_lastCol);
+    if (cell == nullptr) {
+        cell = m_reading->sheet->initCell(m_row, m_lastCol);
+    }
     if (cell == nullptr) {
         info->flags |= kTqXmlSkip;
         return 1;
@@ -108,6 +113,16 @@ int xlsxRowImporter::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     return 1;
 }
 
+xlsCell* xlsxRowImporter::ArrayCellAt(int32_t row, int32_t col) const
+{
+    xlsCell* cell = m_reading->sheet->getCell(row, col);
+    int32_t row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+    return cell != nullptr && cell->getArrayRange(&row1, &col1, &row2, &col2) && row >= row1 && row <= row2 &&
+                   col >= col1 && col <= col2
+               ? cell
+               : nullptr;
+}
+
 void xlsxCellImporter::ReadXlsxCell(TQ_XML_Parser_Callback_Info* info, int32_t row, int32_t col, int type, int xf)
 {
     m_row = row;
@@ -116,6 +131,7 @@ void xlsxCellImporter::ReadXlsxCell(TQ_XML_Parser_Callback_Info* info, int32_t r
     m_xf = xf;
     m_shared = false;
     m_sharedIndex = -1;
+    m_array = false;
     m_inlineText = BString();
     info->handler = this;
     info->word1 = info->word2 = 0;
@@ -144,6 +160,10 @@ int xlsxCellImporter::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         const char* kind = Attribute(info, "t");
         m_shared = kind != nullptr && std::strcmp(kind, "shared") == 0;
         m_sharedIndex = IntAttribute(info, "si", -1);
+        m_array = kind != nullptr && std::strcmp(kind, "array") == 0;
+        if (m_array) {
+            m_arrayRange = ReadArrayRange(Attribute(info, "ref"));
+        }
         info->flags |= kTqXmlWantEnd;
         info->word1 = kFormula;
     } else {
@@ -158,7 +178,7 @@ int xlsxCellImporter::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
     if (info->word1 == kValue && Named(info, "v")) {
         SetValue(text);
     } else if (info->word1 == kInline && Named(info, "t")) {
-        m_inlineText += xlsx::Utf8Text(text);
+        m_inlineText += xlsx::CellText(text);
     } else if (info->word1 == kInline && Named(info, "is")) {
         if (xlsCell* cell = Cell()) {
             cell->setText(m_inlineText);
@@ -206,13 +226,48 @@ void xlsxCellImporter::SetValue(const char* text)
             break;
         }
         case kTextCode:
-        case kInlineCode: cell->setText(xlsx::Utf8Text(text)); break;
+        case kInlineCode: cell->setText(xlsx::CellText(text)); break;
         default: break;
+    }
+}
+
+xlsx::ArrayRange xlsxCellImporter::ReadArrayRange(const char* ref) const
+{
+    ArrayRange range{m_row, m_col, m_row, m_col};
+    ArrayRange given;
+    if (!RangeOf(ref, &given.row1, &given.col1, &given.row2, &given.col2) || given.row1 != m_row ||
+        given.col1 != m_col) {
+        return range;
+    }
+    const int64_t cells = (int64_t{given.row2} - given.row1 + 1) * (int64_t{given.col2} - given.col1 + 1);
+    if (cells > m_reading->arrayCellsLeft) {
+        SheetReading::Beyond();
+        return range;
+    }
+    m_reading->arrayCellsLeft -= cells;
+    return given;
+}
+
+void xlsxCellImporter::SetArrayFormula(const char* text)
+{
+    xlsCalcEngine* engine = m_reading->book->getCalcEngine();
+    const ArrayRange& range = m_arrayRange;
+    if (*text == 0 || engine == nullptr ||
+        !engine->enterArrayFormula(m_reading->sheet, range.row1, range.col1, range.row2, range.col2,
+                                   xlsx::Utf8Text(text))) {
+        return;  // the cell keeps its value
+    }
+    if (xlsCell* cell = Cell()) {
+        cell->setFormat(m_xf);
     }
 }
 
 void xlsxCellImporter::SetFormula(const char* text)
 {
+    if (m_array) {
+        SetArrayFormula(text);
+        return;
+    }
     xlsxSheet* sheet = m_reading->sheet;
     if (*text != 0) {
         if (sheet->setFormula(m_row, m_col, xlsx::Utf8Text(text), false, false) == 0) {

@@ -50,7 +50,7 @@ int xls2007sst::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 int xls2007sst::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
     if (info->word1 == kItemText && xlsx::Named(info, "t")) {
-        m_text += xlsx::Utf8Text(info->element->text);
+        m_text += xlsx::CellText(info->element->text);
     } else if (info->word1 == kRunProperties && xlsx::Named(info, "rPr") && m_inRun) {
         EndRunProperties();
     }

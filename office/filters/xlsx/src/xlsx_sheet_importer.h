@@ -25,6 +25,14 @@ struct SharedFormula {
     int32_t col = 0;
 };
 
+// The range an array formula covers, from its first cell (where the formula is read).
+struct ArrayRange {
+    int32_t row1 = 0;
+    int32_t col1 = 0;
+    int32_t row2 = 0;
+    int32_t col2 = 0;
+};
+
 class SheetReading;
 
 // The content of one `c`: its value (`v`, or the text of an inline string) and its formula.
@@ -39,6 +47,10 @@ public:
 private:
     void SetValue(const char* text);
     void SetFormula(const char* text);
+    void SetArrayFormula(const char* text);
+    // The range of the array formula read at this cell: the `ref` given, or the cell alone
+    // when that is malformed, does not start here or is more than the sheet has room left for.
+    ArrayRange ReadArrayRange(const char* ref) const;
     xlsCell* Cell() const;
 
     SheetReading* m_reading;
@@ -48,6 +60,8 @@ private:
     int m_xf = 0;
     bool m_shared = false;
     int32_t m_sharedIndex = -1;
+    bool m_array = false;
+    ArrayRange m_arrayRange;
     BString m_inlineText;
 };
 
@@ -59,6 +73,10 @@ public:
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
 
 private:
+    // The cell of an array formula already read that covers (row, col), or null: its value
+    // is read into it, the formula kept.
+    xlsCell* ArrayCellAt(int32_t row, int32_t col) const;
+
     SheetReading* m_reading;
     xlsxCellImporter m_cell;
     int32_t m_row = 0;
@@ -74,6 +92,10 @@ public:
     xlsxBook* book;
     std::string partName;
     std::map<int32_t, SharedFormula> sharedFormulas;  // by the group's index
+    // The cells array formulas may still cover: a few bytes of `ref` could otherwise ask
+    // for the whole grid.
+    int64_t arrayCellsLeft = kMostArrayCells;
+    static constexpr int64_t kMostArrayCells = int64_t{1} << 18;
     // Reports a row or cell past the sheet's limits (or naming none): the sheet is read on
     // without it.
     static void Beyond();

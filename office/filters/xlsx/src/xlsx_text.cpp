@@ -1,5 +1,6 @@
 #include "xlsx/xlsx_text.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -15,6 +16,93 @@ namespace xlsx {
 BString Utf8Text(const char* text) { return text != nullptr ? FromUtf8(text) : BString(); }
 
 BString Utf8Text(const std::string& text) { return FromUtf8(text); }
+
+namespace {
+
+constexpr uint32_t kEscapeLength = sizeof("_xHHHH_") - 1;
+
+// The code an escape at `at` names, or -1 when none starts there.
+int32_t EscapeAt(const BString& text, uint32_t at)
+{
+    constexpr uint32_t kDigits = 4;
+    if (at + kEscapeLength > text.length() || text.at(at) != BChar('_') || text.at(at + 1) != BChar('x') ||
+        text.at(at + kEscapeLength - 1) != BChar('_')) {
+        return -1;
+    }
+    char digits[kDigits + 1] = {};
+    for (uint32_t i = 0; i < kDigits; ++i) {
+        const uint16_t unit = text.at(at + 2 + i).unicode;
+        if (unit > 0x7F || std::isxdigit(unit) == 0) {
+            return -1;
+        }
+        digits[i] = static_cast<char>(unit);
+    }
+    return static_cast<int32_t>(std::strtol(digits, nullptr, 16));
+}
+
+// The characters XML 1.0 has no place for: controls other than tab, line feed and return,
+// and the two non-characters at the end of the basic plane.
+bool IsUnwritable(uint16_t unit)
+{
+    return (unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r') || unit == 0xFFFE || unit == 0xFFFF;
+}
+
+void AppendEscape(BString* text, uint16_t unit)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    *text += BString("_x");
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        *text += BChar(static_cast<uint16_t>(kHex[(unit >> shift) & 0xF]));
+    }
+    *text += BChar('_');
+}
+
+}  // namespace
+
+BString UnescapedText(const BString& text)
+{
+    uint32_t first = 0;
+    while (first < text.length() && EscapeAt(text, first) < 0) {
+        ++first;
+    }
+    if (first == text.length()) {
+        return text;  // most texts: shared, not copied
+    }
+    BString plain = text.mid(0, first);
+    for (uint32_t i = first; i < text.length();) {
+        const int32_t code = EscapeAt(text, i);
+        if (code >= 0) {
+            plain += BChar(static_cast<uint16_t>(code));
+            i += kEscapeLength;
+        } else {
+            plain += text.at(i++);
+        }
+    }
+    return plain;
+}
+
+BString EscapedText(const BString& text)
+{
+    const auto needsEscape = [&text](uint32_t i) { return IsUnwritable(text.at(i).unicode) || EscapeAt(text, i) >= 0; };
+    uint32_t first = 0;
+    while (first < text.length() && !needsEscape(first)) {
+        ++first;
+    }
+    if (first == text.length()) {
+        return text;
+    }
+    BString escaped = text.mid(0, first);
+    for (uint32_t i = first; i < text.length(); ++i) {
+        if (needsEscape(i)) {
+            AppendEscape(&escaped, text.at(i).unicode);
+        } else {
+            escaped += text.at(i);
+        }
+    }
+    return escaped;
+}
+
+BString CellText(const char* text) { return UnescapedText(Utf8Text(text)); }
 
 bool Named(const TQ_XML_Parser_Callback_Info* info, const char* name)
 {

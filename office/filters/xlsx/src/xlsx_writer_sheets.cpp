@@ -19,6 +19,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "xlsx/xlsx_text.h"
 #include "xlsx/xlsx_writer.h"
 #include "xlsx_writer_elements.h"
 
@@ -164,7 +165,7 @@ int CXlsxWriter::createSharedString()
     // Equal texts are not merged: every string cell has its entry, in the order the
     // worksheets meet them.
     if (count > 0 && !eachString(true, [this, root](const BString& text) {
-            return TextChild(*writer, Child(*writer, root, "si"), "t", text) != nullptr;
+            return TextChild(*writer, Child(*writer, root, "si"), "t", xlsx::EscapedText(text)) != nullptr;
         })) {
         return 0;
     }
@@ -510,7 +511,7 @@ int CXlsxWriter::createCell(xlsSheet& sheet, int r, int c, CTqXmlElement* rowEle
     if (!kept && cell->isNumber()) {
         return value(PlainNumber(cell->getNumber()));
     }
-    return value(sheet.getFormattedText(r, c));
+    return value(xlsx::EscapedText(sheet.getFormattedText(r, c)));
 }
 
 int CXlsxWriter::createMergeCells(const xlsSheet& sheet, CTqXmlElement* worksheet)

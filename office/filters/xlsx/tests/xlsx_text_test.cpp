@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "ebase/tq_text.h"
+#include "opc/utf8_text.h"
 #include "rt/mem_pool.h"
 #include "xlsx/xlsx_book.h"
 #include "xlsx/xlsx_palette.h"
@@ -63,6 +65,42 @@ TEST(XlsxReferences, RangesAreWholeOrRefused)
         EXPECT_FALSE(xlsx::RangeOf(bad, &r1, &c1, &r2, &c2)) << bad;
     }
     EXPECT_FALSE(xlsx::RangeOf(nullptr, &r1, &c1, &r2, &c2));
+}
+
+// A UTF-16 text as the engine's string.
+BString Units(const std::u16string& text) { return BString(reinterpret_cast<const BChar*>(text.data()), text.size()); }
+
+// Cell texts as stored and as read: characters XML cannot hold and the "_" of a literal
+// escape are escaped; anything short of an escape is kept as it is.
+TEST(XlsxEscapes, TextsAreEscapedAndReadBack)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::u16string plain;
+        std::u16string stored;
+    } kCases[] = {
+        {u"", u""},
+        {u"plain", u"plain"},
+        {u"ctl\u0001x\u001Fe", u"ctl_x0001_x_x001F_e"},
+        {u"a\u0000b"s, u"a_x0000_b"},
+        {u"tab\tline\nreturn\r\u007F", u"tab\tline\nreturn\r\u007F"},
+        {u"\uFFFE\uFFFF", u"_xFFFE__xFFFF_"},
+        {u"lit_x0041_end", u"lit_x005F_x0041_end"},
+        {u"_x005F_", u"_x005F_x005F_"},
+        {u"_x12_ _xGGGG_ _x1234", u"_x12_ _xGGGG_ _x1234"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(Utf8Of(Units(c.stored)));
+        const BString plain = Units(c.plain);
+        EXPECT_TRUE(xlsx::EscapedText(plain) == Units(c.stored)) << Utf8Of(xlsx::EscapedText(plain));
+        EXPECT_TRUE(xlsx::UnescapedText(Units(c.stored)) == plain);
+    }
+    // Written by others: lowercase digits, and a character outside the basic plane as the
+    // two halves of its surrogate pair.
+    EXPECT_TRUE(xlsx::UnescapedText(Units(u"_x001f_")) == Units(u"\u001F"));
+    EXPECT_TRUE(xlsx::UnescapedText(Units(u"_xD83D__xDE00_")) == Units(u"\U0001F600"));
+    EXPECT_TRUE(xlsx::CellText("a_x0009_b") == Units(u"a\tb"));
+    EXPECT_TRUE(xlsx::CellText(nullptr).isEmpty());
 }
 
 TEST(XlsxNumbers, IntegersSaturateAndNonFiniteNumbersAreZero)

@@ -12,6 +12,13 @@ pictures FILE       the media Defaults of the content types, then per sheet the 
 raw FILE SHEET REF  the cell element of the worksheet part: t, v and f as stored
 array FILE          the cells of columns D and E of the first sheet: formula kind, range and
                     text as stored (dashes without one), and the value
+arrays FILE [beyond] writes a book (openpyxl) of numbers in A1:A3 and C1:C3, a one-cell array
+                    formula in E1 and one over F1:F3; with "beyond" also G1 over G1:XFD1048576
+                    and H2 over A1:B2, a range that does not start at its cell
+escaped FOLDER      writes texts holding control characters and a literal "_x0041_": shared
+                    strings and a rich text (xlsxwriter, shared.xlsx), inline strings
+                    (openpyxl, inline.xlsx), both escaped as the format does
+texts FILE          each text cell of the first sheet as openpyxl reads it (repr)
 media FILE          per media file its bytes in hexadecimal, or a PNG's size and pixels (PIL)
 linked FILE         writes a book whose formulas name two other workbooks, with their cached cells
 links FILE          openpyxl's reading of the external links (target, sheets, cached cells), the
@@ -158,6 +165,58 @@ def array(path):
             if c.get("r")[0] in "DE":
                 print(c.get("r"), *((f.get("t"), f.get("ref"), f.text) if f is not None else "---"),
                       v.text if v is not None else None)
+
+
+def arrays(path, beyond=None):
+    import openpyxl
+    book = openpyxl.Workbook()
+    sheet = book.active
+    for row in range(1, 4):
+        sheet.cell(row, 1, row)
+        sheet.cell(row, 3, row * 10)
+    sheet["E1"] = "=SUM(A1:A3*C1:C3)"
+    sheet.formula_attributes["E1"] = {"t": "array", "ref": "E1"}
+    sheet["F1"] = "=A1:A3*C1:C3"
+    sheet.formula_attributes["F1"] = {"t": "array", "ref": "F1:F3"}
+    if beyond:
+        sheet["G1"] = sheet["H2"] = "=A1:A3*2"
+        sheet.formula_attributes["G1"] = {"t": "array", "ref": "G1:XFD1048576"}
+        sheet.formula_attributes["H2"] = {"t": "array", "ref": "A1:B2"}
+    book.save(path)
+
+
+ESCAPED_TEXTS = ["ctl\x01x\x1Fe", "lit_x0041_end", "tab\tand\x7F"]
+
+
+def escape(text):
+    """The format's escapes (openpyxl's own leaves out 0x1A to 0x1F and literal escapes)."""
+    import re
+    text = re.sub("(_x[0-9a-fA-F]{4}_)", r"_x005F\1", text)
+    return re.sub("[\x00-\x08\x0b\x0c\x0e-\x1f]", lambda m: "_x%04X_" % ord(m.group(0)), text)
+
+
+def escaped(folder):
+    import openpyxl
+    import xlsxwriter
+    book = xlsxwriter.Workbook(folder + "/shared.xlsx")
+    sheet = book.add_worksheet()
+    for row, text in enumerate(ESCAPED_TEXTS):
+        sheet.write_string(row, 0, text)
+    sheet.write_rich_string(len(ESCAPED_TEXTS), 0, "r\x02", book.add_format({"bold": True}), "b\x1F_x0042_")
+    book.close()
+    book = openpyxl.Workbook()
+    for row, text in enumerate(ESCAPED_TEXTS, 1):
+        # openpyxl refuses control characters: they are given to it escaped.
+        book.active.cell(row, 1, escape(text))
+    book.save(folder + "/inline.xlsx")
+
+
+def texts(path):
+    import openpyxl
+    for row in openpyxl.load_workbook(path).worksheets[0].iter_rows():
+        for cell in row:
+            if isinstance(cell.value, str):
+                print(cell.coordinate, repr(cell.value))
 
 
 def media(path):
@@ -487,7 +546,7 @@ def office_shapes(path):
 
 
 if __name__ == "__main__":
-    {"parts": parts, "cells": cells, "view": view, "hidden": hidden, "pictures": pictures, "raw": raw, "array": array, "media": media, "linked": linked, "links": links,
+    {"parts": parts, "cells": cells, "view": view, "hidden": hidden, "pictures": pictures, "raw": raw, "array": array, "arrays": arrays, "escaped": escaped, "texts": texts, "media": media, "linked": linked, "links": links,
      "office-links": office_links,
      "protection": protection, "selections": selections, "drawn": drawn, "anchors": anchors, "part": part,
      "office-shapes": office_shapes}[sys.argv[1]](*sys.argv[2:])

@@ -17,7 +17,10 @@
 #include "base_fixture.h"
 #include "biff_fixture.h"
 #include "formula_fixture.h"
+#include "opc/utf8_text.h"
 #include "porting/host_seams.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 #include "tools_common/run_command.h"
 #include "scratch_folder.h"
 #include "sheetformula/xls_cal_calc_engine.h"
@@ -42,6 +45,7 @@
 #include "writer_fixture.h"
 #include "xlsx/xlsx_book.h"
 #include "xlsx/xlsx_reader.h"
+#include "xlsx/xlsx_sheet.h"
 #include "xlsx/xlsx_writer.h"
 
 namespace {
@@ -70,6 +74,14 @@ void ConvertToFods(const base_testing::ScratchFolder& folder, std::initializer_l
         base_testing::CheckedShell(office + "--convert-to fods --outdir " + folder.path() + " " + book +
                                    " >/dev/null 2>&1");
     }
+}
+
+// LibreOffice's values of the book's first sheet, "SUBFOLDER/NAME.csv" in the folder.
+void ConvertToCsv(const base_testing::ScratchFolder& folder, const std::string& subfolder, const std::string& book)
+{
+    base_testing::CheckedShell("soffice -env:UserInstallation=file://" + folder.path() +
+                               "/profile --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
+                               folder.path() + "/" + subfolder + " " + book + " >/dev/null 2>&1");
 }
 
 // A PNG of one red pixel as a picture of the book; its index.
@@ -189,6 +201,107 @@ TEST_F(XlsxSave, ArrayFormulasAreWrittenOverTheirRanges)
     ASSERT_EQ(Save(b.book.get(), path), 1);
     EXPECT_EQ(Judge("array " + path),
               "D1 array D1:D3 A1:A3*2 2\nD2 - - - 4\nD3 - - - 6\nE1 array E1:E1 SUM(A1:A3*A1:A3) 14\n");
+}
+
+// A book's array formulas, over one cell and over three, are read over their ranges: the
+// values we compute are LibreOffice's, and LibreOffice computes from the book we save what
+// it computes from the book read (a plain formula would give 10 for the sum).
+TEST_F(XlsxSave, ArrayFormulasReadAreComputedAndSavedAsLibreOfficeDoes)
+{
+    const std::string theirs = fixtures.path() + "/arrays.xlsx";
+    Judge("arrays " + theirs);
+    OpenedPackage opened(theirs);
+    opened.book->recalc();
+    xlsSheet* sheet = opened.book->getSheet(0);
+    std::string values;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 6; ++c) {
+            values += (c > 0 ? "," : "") + Utf8Of(sheet->getFormattedText(r, c));
+        }
+        values += "\n";
+    }
+    const std::string ours = Path("arrays.xlsx");
+    ASSERT_EQ(Save(opened.book, ours), 1);
+    base_testing::ScratchFolder converted;
+    ConvertToCsv(converted, "theirs", theirs);
+    ConvertToCsv(converted, "ours", ours);
+    const std::string expected = converted.Read("theirs/arrays.csv");
+    EXPECT_EQ(expected, "1,,10,,140,10\n2,,20,,,40\n3,,30,,,90\n");
+    EXPECT_EQ(values, expected);
+    EXPECT_EQ(converted.Read("ours/arrays.csv"), expected);
+    // Read again, where the range's other cells come with their values: they keep the formula.
+    OpenedPackage again(ours);
+    for (int r = 0; r < 3; ++r) {
+        const xlsCell* cell = again.book->getSheet(0)->getCell(r, 5);
+        ASSERT_NE(cell, nullptr) << r;
+        std::vector<int> range(4);
+        ASSERT_TRUE(cell->getArrayRange(&range[0], &range[1], &range[2], &range[3])) << r;
+        EXPECT_EQ(range, std::vector<int>({0, 5, 2, 5}));
+        EXPECT_EQ(cell->getNumber(), (r + 1) * (r + 1) * 10.0);
+    }
+}
+
+// An array formula over more cells than a sheet makes room for (its few bytes could ask for
+// the whole grid), or over a range that does not start at its cell, stays on its own cell;
+// the first is reported as a sheet read short, and the other formulas are read whole.
+TEST_F(XlsxSave, AnArrayFormulaPastItsRoomOrNotStartingAtItsCellStaysOnIt)
+{
+    const std::string theirs = fixtures.path() + "/beyond.xlsx";
+    Judge("arrays " + theirs + " beyond");
+    g_FennikThreadAtom.errorCode = 0;
+    OpenedPackage opened(theirs);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, xlsxSheet::kBeyondLimits);
+    const xlsSheet* sheet = opened.book->getSheet(0);
+    const struct {
+        int row, col;
+        std::vector<int> range;
+    } kArrays[] = {{0, 6, {0, 6, 0, 6}}, {1, 7, {1, 7, 1, 7}}, {2, 5, {0, 5, 2, 5}}};
+    for (const auto& a : kArrays) {
+        const xlsCell* cell = sheet->getCell(a.row, a.col);
+        ASSERT_NE(cell, nullptr) << a.row << " " << a.col;
+        std::vector<int> range(4);
+        ASSERT_TRUE(cell->getArrayRange(&range[0], &range[1], &range[2], &range[3]));
+        EXPECT_EQ(range, a.range) << a.row << " " << a.col;
+    }
+    EXPECT_EQ(sheet->getCell(1, 6), nullptr);
+    EXPECT_EQ(sheet->getCell(0, 7), nullptr);
+}
+
+// Texts holding characters XML cannot hold, and a literal "_x0041_", read from shared
+// strings, a rich text's runs and inline strings as the characters the format's escapes
+// stand for; saved, escaped again: openpyxl reads the escapes (it decodes only that of a
+// literal one) and LibreOffice the same texts as from the book read.
+TEST_F(XlsxSave, EscapedTextsAreReadAsTheirCharactersAndSavedEscaped)
+{
+    Judge("escaped " + fixtures.path());
+    const std::vector<std::string> texts = {
+        "ctl\x01x\x1F"
+        "e",
+        "lit_x0041_end", "tab\tand\x7F"};
+    for (const std::string name : {"shared", "inline"}) {
+        SCOPED_TRACE(name);
+        const std::string theirs = fixtures.path() + "/" + name + ".xlsx";
+        OpenedPackage opened(theirs);
+        xlsSheet* sheet = opened.book->getSheet(0);
+        for (size_t r = 0; r < texts.size(); ++r) {
+            EXPECT_EQ(Utf8Of(sheet->getFormattedText(static_cast<int>(r), 0)), texts[r]) << r;
+        }
+        std::string stored = "A1 'ctl_x0001_x_x001F_e'\nA2 'lit_x0041_end'\nA3 'tab\\tand\\x7f'\n";
+        if (name == "shared") {
+            EXPECT_EQ(Utf8Of(sheet->getFormattedText(3, 0)),
+                      "r\x02"
+                      "b\x1F_x0042_");
+            stored += "A4 'r_x0002_b_x001F__x0042_'\n";
+        }
+        const std::string ours = Path(name + ".xlsx");
+        ASSERT_EQ(Save(opened.book, ours), 1);
+        EXPECT_EQ(Judge("texts " + ours), stored);
+        base_testing::ScratchFolder converted;
+        ConvertToCsv(converted, "theirs", theirs);
+        ConvertToCsv(converted, "ours", ours);
+        EXPECT_EQ(converted.Read("ours/" + name + ".csv"), converted.Read("theirs/" + name + ".csv"));
+        EXPECT_NE(converted.Read("ours/" + name + ".csv").find("ctl\x01x\x1F"), std::string::npos);
+    }
 }
 
 // Infinities and NaN, which a binary workbook can hold, are saved as the error #NUM!, in
@@ -443,9 +556,8 @@ TEST_F(XlsxSave, BinaryWorkbooksSaveAsLibreOfficeConvertsThem)
             expected.replace(expected.find(typedTrue), typedTrue.size(), "B11 str 'TRUE'");
         }
         EXPECT_EQ(withoutSizes(Judge("cells " + ours + " values")), expected);
-        const std::string csv = "--convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir ";
-        base_testing::CheckedShell(office + csv + converted.path() + "/ours " + ours + " >/dev/null 2>&1");
-        base_testing::CheckedShell(office + csv + converted.path() + "/theirs " + theirs + " >/dev/null 2>&1");
+        ConvertToCsv(converted, "ours", ours);
+        ConvertToCsv(converted, "theirs", theirs);
         EXPECT_EQ(converted.Read(std::string("ours/") + name + ".csv"),
                   converted.Read(std::string("theirs/") + name + ".csv"));
     }

@@ -20,6 +20,12 @@ constexpr int32_t kNoIndex = -1;
 // UTF-8 text of a part (null: empty) as the engine's string.
 BString Utf8Text(const char* text);
 BString Utf8Text(const std::string& text);
+// Cell text as the format stores it and back: a character XML cannot hold is written
+// "_xHHHH_" (its code in hexadecimal), and the "_" of a literal "_xHHHH_" as "_x005F_".
+BString UnescapedText(const BString& text);
+BString EscapedText(const BString& text);
+// The UTF-8 text of a cell's string (null: empty), escapes decoded.
+BString CellText(const char* text);
 // Whether the element's name, namespace prefix cut off, is `name`.
 bool Named(const TQ_XML_Parser_Callback_Info* info, const char* name);
 // The value of the attribute `name` (prefix cut off), or null.
