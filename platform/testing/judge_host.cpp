@@ -1,4 +1,4 @@
-#include "yx/testing/judge_host.h"
+#include "testing/judge_host.h"
 
 #include <pthread.h>
 #include <sys/socket.h>
@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace yx::test {
+namespace judge_host {
 namespace {
 
 // The interpreter of this process, started on the first question.
@@ -66,7 +66,7 @@ bool start()
     if (child == 0) {
         dup2(ends[1], 0);
         dup2(ends[1], 1);
-        execl(YX_JUDGE_PYTHON, YX_JUDGE_PYTHON, YX_JUDGE_HOST_SCRIPT, static_cast<char*>(nullptr));
+        execl(VORN_JUDGE_PYTHON, VORN_JUDGE_PYTHON, VORN_JUDGE_HOST_SCRIPT, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ends[1]);
@@ -115,7 +115,8 @@ bool readBytes(size_t count, std::string* bytes)
 
 }  // namespace
 
-JudgeRun runJudge(const std::string& script, const std::vector<std::string>& arguments, const std::string& input)
+JudgeRun runJudge(const std::string& script, const std::vector<std::string>& arguments, const std::string& input,
+                  Errors errors)
 {
     const Asking oneAtATime;
     if (host.pid > 0 && host.owner != getpid())
@@ -123,7 +124,7 @@ JudgeRun runJudge(const std::string& script, const std::vector<std::string>& arg
     if (host.pid <= 0 && !start())
         return {-1, {}};
     std::vector<std::string> fields{std::filesystem::current_path().string(), script, input,
-                                    std::to_string(arguments.size())};
+                                    errors == Errors::kWithOutput ? "12" : "1", std::to_string(arguments.size())};
     fields.insert(fields.end(), arguments.begin(), arguments.end());
     for (char** entry = environ; *entry; ++entry)
         fields.emplace_back(*entry);
@@ -167,4 +168,4 @@ bool splitPlainWords(const std::string& line, std::vector<std::string>* words)
     return !quoted;
 }
 
-}  // namespace yx::test
+}  // namespace judge_host
