@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tools_common/run_command.h"
+
 extern char** environ;
 
 namespace judge_host {
@@ -138,6 +140,19 @@ JudgeRun runJudge(const std::string& script, const std::vector<std::string>& arg
         return {-1, {}};
     }
     return {std::stoi(status), std::move(out)};
+}
+
+JudgeRun runJudgeLine(const std::string& line, Errors errors)
+{
+    std::vector<std::string> words;
+    if (splitPlainWords(line, &words) && !words.empty()) {
+        const std::string script = words.front();
+        words.erase(words.begin());
+        return runJudge(script, words, {}, errors);
+    }
+    vorn::tools::CommandOutcome outcome = vorn::tools::run_command(
+        std::string(VORN_JUDGE_PYTHON) + " " + line + (errors == Errors::kWithOutput ? " 2>&1" : ""));
+    return {outcome.exit_code, std::move(outcome.out)};
 }
 
 bool splitPlainWords(const std::string& line, std::vector<std::string>* words)

@@ -20,7 +20,6 @@
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
-#include "tools_common/run_command.h"
 #include "libre_office.h"
 #include "scratch_folder.h"
 #include "sheetformula/xls_cal_calc_engine.h"
@@ -42,6 +41,7 @@
 #include "sheetshapes/xls_shape_chart.h"
 #include "sheetshapes/xls_shape_picture_frame.h"
 #include "testing/case_sample.h"
+#include "testing/judge_host.h"
 #include "writer_fixture.h"
 #include "xlsx/xlsx_book.h"
 #include "xlsx/xlsx_reader.h"
@@ -54,10 +54,9 @@ using formula_testing::FormulaBook;
 
 std::string Judge(const std::string& arguments)
 {
-    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
-                                            " " XLSX_TESTS_DIR "/xlsx_writer_judge.py " + arguments);
-    EXPECT_EQ(outcome.exit_code, 0) << arguments << "\n" << outcome.out;
-    return outcome.out;
+    judge_host::JudgeRun run = judge_host::runJudgeLine(XLSX_TESTS_DIR "/xlsx_writer_judge.py " + arguments);
+    EXPECT_EQ(run.exitStatus, 0) << arguments << "\n" << run.out;
+    return std::move(run.out);
 }
 
 int Save(xlsBook* book, const std::string& path)

@@ -21,6 +21,10 @@ enum class Errors { kOwn, kWithOutput };
 JudgeRun runJudge(const std::string& script, const std::vector<std::string>& arguments, const std::string& input,
                   Errors errors = Errors::kOwn);
 
+// `python3 LINE` (a judge script and its arguments, quoted for the shell) as the shell would
+// run it: in the judge interpreter when the line is plain words, through the shell otherwise.
+JudgeRun runJudgeLine(const std::string& line, Errors errors = Errors::kOwn);
+
 // The words of a command line as the shell would split them, or nothing when the line holds
 // more than words in single quotes and plain characters (a redirection, a variable, a double
 // quote, a backslash): those lines are for the shell itself.
