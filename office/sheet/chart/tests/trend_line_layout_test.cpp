@@ -257,6 +257,24 @@ TEST_F(ChartTrendLine, OnePointDrawsNoTrendLine)
     }
 }
 
+// A series' most points draw their quadratic fit: one fitted point a parent point.
+TEST_F(ChartTrendLine, ASeriesOfThirtyTwoThousandPointsHasItsLine)
+{
+    constexpr int kPoints = 32000;
+    std::vector<double> xs, ys;
+    for (int i = 0; i < kPoints; ++i) {
+        xs.push_back(i);
+        ys.push_back(0.001 * i * i - 3.0 * i + (i % 7));
+    }
+    FakeSeries row{"Long", Optional(ys), Optional(xs), {}, {}};
+    xlsSeriesInfo* trend = Lay(xlsChartType::kScatter, row, xlsSeries::kPolynomial, 2);
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(trend->points.size(), static_cast<size_t>(kPoints));
+    ASSERT_EQ(trend->trendCoefficients.size(), 2u);
+    EXPECT_NEAR(trend->trendCoefficients[0], 0.001, 1e-9);
+    EXPECT_NEAR(trend->trendCoefficients[1], -3.0, 1e-6);
+}
+
 // Far out on the X axis an exponential fit's multiplier underflows to 0 while its growth
 // overflows: every ordinate is 0 times infinity. They are skipped; the scale stays finite.
 TEST_F(ChartTrendLine, OrdinatesThatAreNotFiniteAreSkippedAndWidenNothing)
