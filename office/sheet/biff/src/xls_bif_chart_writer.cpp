@@ -87,8 +87,15 @@ void xlsChartGroup::writeChartFormat(int index)
             break;
         default: m_writer.writeChartGroup(records::kSurf, static_cast<int16_t>(m_type)); break;
     }
+    if (plot->is3D) {
+        m_writer.writeREC3D();
+    }
     if (!m_writer.legendWritten()) {
         m_writer.writeLegend();
+    }
+    if (plot->upDownBarsVisible) {
+        m_writer.writeDropBar(plot->upBars);
+        m_writer.writeDropBar(plot->downBars);
     }
     m_writer.writeEmpty(records::kEnd);
     m_writer.setLegendWritten();
@@ -171,6 +178,10 @@ void xlsBifChartWriter::writeChart()
         }
         writeEmpty(records::kEnd);
     }
+    if (m_out->isBiff8()) {
+        // The sheet properties' bits 3 and 4 (0x08 and 0x10) agree when the plot places itself.
+        writeCrtLayout12A(plot->alwaysAutoPlotArea, plot->location->innerTarget);
+    }
     if (chart->getTitle()->isVisible()) {
         writeText(chart->getTitle(), true, chart->getTitle()->getText(), kTitleLink, 0, 0);
     } else if (chart->autoTitleDeleted) {
@@ -184,6 +195,12 @@ void xlsBifChartWriter::writeChart()
     writeDataLabels();
     writeEmpty(records::kEnd);
     writeDimensions();
+    if (m_out->isBiff8()) {
+        // The kinds of literal data in the order readers expect them: the values are the cells'.
+        for (int kind : {2, 1, 3}) {
+            writeSeriesIndex(kind);
+        }
+    }
     writeChartStyle(chart->style);
     writeEmpty(records::kEof);
 }
@@ -276,7 +293,8 @@ void xlsBifChartWriter::writeAreaFormat(const xlsBrush* brush)
     m_out->start(records::kAreaFormat);
     writeRGB(automatic ? -1 : brush->getFillColor());
     writeRGB(automatic ? -1 : brush->getPatternColor());
-    m_out->write(static_cast<int16_t>(automatic ? 1 : records::unfixPatternInAreaFormat(brush->getPattern())));
+    m_out->write(static_cast<int16_t>(
+        automatic ? 1 : records::unfixPatternInAreaFormat(records::unfixPattern(brush->getPattern()))));
     m_out->write(static_cast<int16_t>(automatic ? 1 : 0));
     if (m_out->isBiff8()) {
         m_out->write(static_cast<int16_t>(
@@ -318,7 +336,11 @@ void xlsBifChartWriter::writeSeries()
         }
         writeDataFormat(0xFFFF, i, series->getSeriesNumber());
         writeFormatBlock(series->getBackDrop(), series->explosion, series, series->getMarker(), series->getDataLabel());
-        for (int p = 0; p < series->getDataPointCount(); ++p) {
+        // A surface's bands are the first series' point formats.
+        if (type == xlsChartType::kSurface && i == 0) {
+            writeBandsFormat(i);
+        }
+        for (int p = 0; type != xlsChartType::kSurface && p < series->getDataPointCount(); ++p) {
             const xlsDataPoint* point = series->findDataPoint(p);
             // A slice drawn out of its pie keeps its own format though it is the series' format.
             if (point != nullptr && (!point->equalsSeriesDataFormat() || point->explosion != series->explosion)) {
@@ -342,19 +364,15 @@ void xlsBifChartWriter::writeFormatBlock(const xlsBackDrop* format, int explosio
                                          const xlsMarker* marker, const xlsDataLabel* label)
 {
     writeEmpty(records::kBegin);
+    if (series != nullptr && m_out->isBiff8()) {
+        int riser = 0, taper = 0;
+        records::unfixBarShape(m_chart.plot()->barShape, &riser, &taper);
+        write3DShapeFormat(static_cast<int16_t>(riser), static_cast<int16_t>(taper));
+    }
     writeLineFormat(format != nullptr ? format->getPen() : nullptr, false);
     writeAreaFormat(format != nullptr ? format->getBrush() : nullptr);
     writePieFormat(static_cast<int16_t>(explosion));
-    // A straight line is what a series without the record draws; one with the record and no
-    // style bit draws none.
-    if (series != nullptr && series->smoothing != 1) {
-        // The series' line style: 2 smoothed, 3 3-D bubbles, 4 shadow.
-        const int styles[] = {0, 0, 1, 2, 4};
-        m_out->start(records::kSerFmt);
-        m_out->write(
-            static_cast<int16_t>(series->smoothing >= 0 && series->smoothing <= 4 ? styles[series->smoothing] : 0));
-        write();
-    }
+    writeSeriesFormat(series);
     if (marker != nullptr) {
         writeMarkerFormat(marker);
     }
@@ -448,7 +466,8 @@ void xlsBifChartWriter::writeChartGroup(int16_t recordId, int16_t type)
             m_out->write(static_cast<int16_t>((type == xlsChartType::kBar ? 1 : 0) | stacking << 1));
             break;
         case records::kLine: m_out->write(static_cast<int16_t>(stacking)); break;
-        case records::kArea: m_out->write(static_cast<int16_t>(stacking)), m_out->write(type); break;
+        // The record holds its flags alone: the group's type is the chart group's own.
+        case records::kArea: m_out->write(static_cast<int16_t>(stacking)); break;
         case records::kPie:
             m_out->write(plot->startAngle);
             m_out->write(static_cast<int16_t>(type == xlsChartType::kPie ? 0 : plot->doughnutPercent));
@@ -483,7 +502,7 @@ void xlsBifChartWriter::writeChartGroup(int16_t recordId, int16_t type)
             break;
         default:
             if (biff8) {
-                m_out->write(int16_t{1});
+                m_out->write(static_cast<int16_t>((plot->surfaceWireframe ? 0 : 1) | (plot->surfaceShading ? 2 : 0)));
             }
             break;
     }
@@ -557,6 +576,9 @@ void xlsBifChartWriter::writeLabel(xlsDataLabel* label, int series, int point)
     if ((label->showFlags & kExtendedContents) != 0 && m_out->isBiff8()) {
         writeDataLabExtContents(label);
     }
+    if (m_out->isBiff8()) {
+        writeCrtLayout12(label->getLocation(), false);
+    }
     writeEmpty(records::kEnd);
 }
 
@@ -577,7 +599,8 @@ void xlsBifChartWriter::writeDataLabExtContents(const xlsDataLabel* label)
 void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const BString& text, int linkObject, int var1,
                                   int var2)
 {
-    writeTextRecord(0x81, positioned ? 0 : 10);
+    // Aligned and turned as the label is: a value axis's title stands upright.
+    writeTextRecord(0x81, positioned ? 0 : 10, label);
     writeEmpty(records::kBegin);
     writePos(2, 2, 0, 0, 0, 0);
     if (label != nullptr) {
@@ -589,6 +612,9 @@ void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const 
         writeSeriesText(text);
     }
     writeObjectLink(linkObject, var1, var2);
+    if (label != nullptr && m_out->isBiff8()) {
+        writeCrtLayout12(&label->location, false);
+    }
     writeEmpty(records::kEnd);
 }
 
@@ -632,6 +658,9 @@ void xlsBifChartWriter::writeLegend()
     if (!legend->getPen()->isAuto() || !legend->getBrush()->isAuto()) {
         writeFrame(legend);
     }
+    if (m_out->isBiff8()) {
+        writeCrtLayout12(location, true);
+    }
     writeEmpty(records::kEnd);
 }
 
@@ -664,6 +693,10 @@ void xlsBifChartWriter::writeAxis(xlsAxis* axis)
         m_out->write(static_cast<int16_t>((categories->crossBetween ? 1 : 0) | (categories->crossMax ? 2 : 0) |
                                           (categories->reverseOrder ? 4 : 0)));
         write();
+        writeCategoryExtension(categories);
+        if (m_out->isBiff8()) {
+            writeCatLab(axis);
+        }
     }
     if (!axis->formatLinked) {
         m_out->start(records::kIFmt);
@@ -678,6 +711,16 @@ void xlsBifChartWriter::writeAxis(xlsAxis* axis)
     }
     if (axis->minorGrid != nullptr && axis->minorGrid->isVisible()) {
         writeAxisLine(2, axis->minorGrid->getPen());
+    }
+    // A 3-D plot's walls stand behind its value axis, its floor under the categories.
+    const xlsPlot* plot = m_chart.plot();
+    const xlsBackDrop* side = !plot->is3D            ? nullptr
+                              : axis->getType() == 1 ? plot->valueSideArea
+                              : axis->getType() == 0 ? plot->categorySideArea
+                                                     : nullptr;
+    if (side != nullptr) {
+        writeAxisLine(3, side->getPen());
+        writeAreaFormat(side->getBrush());
     }
     writeEmpty(records::kEnd);
     if (axis->title != nullptr && !axis->title->getText().isEmpty()) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formula_fixture.h"
@@ -15,6 +16,7 @@
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
@@ -91,6 +93,26 @@ inline std::string Dump(xlsShapeChart* object)
     }
     if (auto* scale = values != nullptr ? dynamic_cast<xlsValueScale*>(values->getScale()) : nullptr) {
         out += std::string("log ") + (scale->logarithmic ? "1" : "0") + "\n";
+    }
+    if (plot->is3D) {
+        const xlsPlot3DView& view = plot->view3D;
+        out += "3d rotation " + std::to_string(view.rotation) + " elevation " + std::to_string(view.elevation) +
+               " perspective " + std::to_string(view.perspective) + " depth " + std::to_string(view.depthPercent) +
+               " gap " + std::to_string(view.gapDepth) + " flags " + std::to_string(view.flags) + "\n";
+    }
+    if (plot->upDownBarsVisible) {
+        out += "up-down-bars gap " + std::to_string(plot->categoryGapRatio) + "\n";
+    }
+    if (chart->getChartType() == xlsChartType::kSurface && values != nullptr) {
+        out += "bands " + std::to_string(values->getScale()->getMajorDivisions()) + "\n";
+    }
+    // A plot placed by hand: its layout's modes and fractions.
+    for (const auto& [what, at] :
+         {std::pair{"plot-layout", plot->location}, std::pair{"legend-layout", chart->getLegend()->getLocation()}}) {
+        if (at->wXMode != 0) {
+            out += std::string(what) + " " + std::to_string(at->wXMode) + " " + std::to_string(at->x) + " " +
+                   std::to_string(at->y) + " " + std::to_string(at->dx) + " " + std::to_string(at->dy) + "\n";
+        }
     }
     object->validateData();
     chart->validateData();  // the model's series take their names from the data

@@ -12,6 +12,9 @@
 #include "chart_dump.h"
 #include "sheetbiff/xls_book_file.h"
 #include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_location.h"
+#include "sheetchart/xls_plot.h"
+#include "sheetchart/xls_scale.h"
 #include "sheetmodel/xls_book.h"
 #include "writer_fixture.h"
 
@@ -69,12 +72,14 @@ std::string SaveEachChart(const std::string& corpus)
     return pairs;
 }
 
-// The chart reader's corpus and pies, doughnuts, a secondary axis and a trend line beside it.
+// The chart reader's corpus and, made in the same LibreOffice start, pies, doughnuts, a
+// secondary axis, a trend line, data labels, 3-D columns (turned 20 degrees, raised 15) and a
+// 3-D pie.
 TEST_F(ChartWriter, SavedChartsReadBackAsTheyWereRead)
 {
     ASSERT_GE(chart_testing::CorpusBooks(biff_testing::ChartCorpus()).size(), 10u);
-    static const std::string further = biff_testing::MadeCorpus("make_saved_chart_corpus.py");
-    ASSERT_EQ(chart_testing::CorpusBooks(further).size(), 6u);
+    const std::string further = biff_testing::ChartCorpus() + "/saved";
+    ASSERT_EQ(chart_testing::CorpusBooks(further).size(), 8u);
     const std::string pairs = SaveEachChart(biff_testing::ChartCorpus()) + SaveEachChart(further);
     // LibreOffice opens our save as it opened the source, and the viewer draws it alike.
     EXPECT_EQ(biff_testing::RunJudge("saved_chart_judge.py " VANTOR_RENDER " " + biff_testing::ScratchFolder() + pairs),
@@ -134,6 +139,70 @@ TEST_F(ChartWriter, ALineOnTheSecondaryAxisIsAChartGroupOfItsOwn)
     EXPECT_EQ(read->findSeries(2)->seriesType, xlsChartType::kLine);
     EXPECT_EQ(read->findSeries(2)->getYAxisIndex(), 1);
     EXPECT_EQ(read->findSeries(0)->seriesType, xlsChartType::kColumn);
+}
+
+// What LibreOffice's files do not carry, made in the model: a surface with its colour bands, up
+// and down bars on a line, a plot and legend placed by hand. Each reads back from our save as
+// it was saved, in the records that carry it.
+TEST_F(ChartWriter, ChartsMadeInTheModelReadBackAsTheyWereSaved)
+{
+    struct Case {
+        const char* source;
+        void (*make)(xlsChartChart*);
+        int record;  // a record the save must hold, and how many of it
+        size_t count;
+    };
+    const Case cases[] = {
+        {"column_clustered.xls", [](xlsChartChart* c) { c->setChartType(xlsChartType::kSurface); }, 0x103F, 1},
+        {"line_markers.xls",
+         [](xlsChartChart* c) {
+             c->getPlot()->upDownBarsVisible = true;
+             c->getPlot()->fenniksetXGapRatio(120);
+         },
+         0x103D, 2},
+        {"column_clustered.xls",
+         [](xlsChartChart* c) {
+             for (xlsLocation* at : {c->getPlot()->location, c->getLegend()->getLocation()}) {
+                 at->wXMode = at->wYMode = 1;
+                 at->x = 0.125, at->y = 0.25, at->dx = 0.5, at->dy = 0.375;
+             }
+         },
+         0x089D, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        ReadBook source(biff_testing::FileBytes(biff_testing::ChartCorpus() + "/" + c.source));
+        ASSERT_NE(source.chart, nullptr);
+        c.make(source.chart->getChart());
+        const std::string before = Dump(source.chart);
+        const auto saved = writer_testing::Save(&source.book, 11, biff_testing::ScratchFolder() + "/made.xls");
+        ASSERT_EQ(saved.result, 1);
+        EXPECT_EQ(writer_testing::OfType(SavedChartRecords(saved.bytes), c.record).size(), c.count);
+        ReadBook back(saved.bytes);
+        ASSERT_NE(back.chart, nullptr);
+        EXPECT_EQ(Dump(back.chart), before);
+    }
+}
+
+// A surface's bands are the first series' point formats, one a major division of its value
+// axis; the other series write none.
+TEST_F(ChartWriter, ASurfaceWritesItsBandsForTheFirstSeriesOnly)
+{
+    ReadBook source(biff_testing::FileBytes(biff_testing::ChartCorpus() + "/column_clustered.xls"));
+    ASSERT_NE(source.chart, nullptr);
+    xlsChartChart* chart = source.chart->getChart();
+    chart->setChartType(xlsChartType::kSurface);
+    const int bands = chart->getPlot()->getYAxis(0)->getScale()->getMajorDivisions();
+    ASSERT_GT(bands, 1);
+    const auto saved = writer_testing::Save(&source.book, 11, biff_testing::ScratchFolder() + "/surface.xls");
+    ASSERT_EQ(saved.result, 1);
+    std::vector<int> pointsOf(3, 0);  // the point formats of each series, by its position
+    for (const auto& r : writer_testing::OfType(SavedChartRecords(saved.bytes), 0x1006)) {
+        if (r.word(0) != 0xFFFF && r.word(2) >= 0 && r.word(2) < 3) {
+            ++pointsOf[static_cast<size_t>(r.word(2))];
+        }
+    }
+    EXPECT_EQ(pointsOf, (std::vector<int>{bands, 0, 0}));
 }
 
 // A text's length field is a byte: a longer title goes cut to what it holds, never past it.
