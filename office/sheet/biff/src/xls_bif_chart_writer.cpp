@@ -167,7 +167,11 @@ void xlsBifChartWriter::writeChart()
         if (i < plot->getYAxisCount()) {
             writeAxis(plot->getYAxis(i));
         }
-        if (i == 0 && plot->plotArea != nullptr && !plot->plotArea->isNullFormat()) {
+        // A plot of automatic line and fill is what a plot without a frame reads as: it needs
+        // none written, and a reader would take a written one for a format of its own.
+        const xlsBackDrop* area = plot->plotArea;
+        if (i == 0 && area != nullptr && !area->isNullFormat() &&
+            !(area->getPen()->isAuto() && area->getBrush()->isAuto())) {
             writeEmpty(records::kPlotArea);
             writeFrame(plot->plotArea);
         }

@@ -122,11 +122,13 @@ void xlsBifChartWriter::writeCrtLayout12(const xlsLocation* at, bool legend)
             checksum = static_cast<uint32_t>(x ^ y ^ 1);
         }
     }
+    // A legend's flags word names its docked side, which readers take from it.
+    const int side = legend ? records::layoutOfLegendPlacement(m_chart.chart()->getLegend()->getPlacement()) : -1;
     m_out->start(records::kCrtLayout12);
     m_out->write(static_cast<int16_t>(records::kCrtLayout12)), m_out->write(int16_t{0});
     m_out->write(int32_t{0}), m_out->write(int32_t{0});
     m_out->write(static_cast<int32_t>(checksum));
-    m_out->write(static_cast<int16_t>(at->flags));
+    m_out->write(static_cast<int16_t>(side >= 0 ? side : at->flags));
     for (uint16_t mode : {at->wXMode, at->wYMode, at->wWidthMode, at->wHeightMode}) {
         m_out->write(static_cast<int16_t>(mode));
     }

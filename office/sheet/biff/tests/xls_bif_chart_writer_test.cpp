@@ -11,7 +11,9 @@
 #include "biff_fixture.h"
 #include "chart_dump.h"
 #include "sheetbiff/xls_book_file.h"
+#include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_chart_types.h"
+#include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
@@ -141,6 +143,21 @@ TEST_F(ChartWriter, ALineOnTheSecondaryAxisIsAChartGroupOfItsOwn)
     EXPECT_EQ(read->findSeries(0)->seriesType, xlsChartType::kColumn);
 }
 
+// A surface of five bands: its value axis fixed at 0 to 50 by 10.
+void MakeSurface(xlsChartChart* chart)
+{
+    chart->setChartType(xlsChartType::kSurface);
+    auto* scale = dynamic_cast<xlsValueScale*>(chart->getPlot()->getYAxis(0)->getScale());
+    ASSERT_NE(scale, nullptr);
+    scale->autoScale = false;
+    scale->flags = 0;
+    scale->setMinimum(0);
+    scale->setMaximum(50);
+    scale->majorUnit = 10;
+    scale->setMajorDivisions(5);
+    scale->setMinorDivisions(1);
+}
+
 // What LibreOffice's files do not carry, made in the model: a surface with its colour bands, up
 // and down bars on a line, a plot and legend placed by hand. Each reads back from our save as
 // it was saved, in the records that carry it.
@@ -153,7 +170,7 @@ TEST_F(ChartWriter, ChartsMadeInTheModelReadBackAsTheyWereSaved)
         size_t count;
     };
     const Case cases[] = {
-        {"column_clustered.xls", [](xlsChartChart* c) { c->setChartType(xlsChartType::kSurface); }, 0x103F, 1},
+        {"column_clustered.xls", MakeSurface, 0x103F, 1},
         {"line_markers.xls",
          [](xlsChartChart* c) {
              c->getPlot()->upDownBarsVisible = true;
@@ -191,9 +208,9 @@ TEST_F(ChartWriter, ASurfaceWritesItsBandsForTheFirstSeriesOnly)
     ReadBook source(biff_testing::FileBytes(biff_testing::ChartCorpus() + "/column_clustered.xls"));
     ASSERT_NE(source.chart, nullptr);
     xlsChartChart* chart = source.chart->getChart();
-    chart->setChartType(xlsChartType::kSurface);
+    MakeSurface(chart);
     const int bands = chart->getPlot()->getYAxis(0)->getScale()->getMajorDivisions();
-    ASSERT_GT(bands, 1);
+    ASSERT_EQ(bands, 5);
     const auto saved = writer_testing::Save(&source.book, 11, biff_testing::ScratchFolder() + "/surface.xls");
     ASSERT_EQ(saved.result, 1);
     std::vector<int> pointsOf(3, 0);  // the point formats of each series, by its position
@@ -203,6 +220,52 @@ TEST_F(ChartWriter, ASurfaceWritesItsBandsForTheFirstSeriesOnly)
         }
     }
     EXPECT_EQ(pointsOf, (std::vector<int>{bands, 0, 0}));
+}
+
+// The records as the format lays them out: the Area record its flags alone, no plot frame for a
+// plot in the format one without it takes (LibreOffice writes none), the category axis's
+// extension and label records, a value axis's title turned as it stands.
+TEST_F(ChartWriter, RecordsKeepTheFormatsLayout)
+{
+    struct Case {
+        const char* source;
+        int record;
+        size_t count;
+        int bodySize;  // -1: any
+    };
+    const Case cases[] = {
+        {"area.xls", 0x101A, 1, 2},
+        {"column_clustered.xls", 0x1035, 0, -1},
+        {"column_clustered.xls", 0x1062, 1, 18},
+        {"column_clustered.xls", 0x0856, 1, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + std::to_string(c.record));
+        ReadBook source(biff_testing::FileBytes(biff_testing::ChartCorpus() + "/" + c.source));
+        ASSERT_NE(source.chart, nullptr);
+        const auto saved = writer_testing::Save(&source.book, 11, biff_testing::ScratchFolder() + "/layout.xls");
+        ASSERT_EQ(saved.result, 1);
+        const auto found = writer_testing::OfType(SavedChartRecords(saved.bytes), c.record);
+        ASSERT_EQ(found.size(), c.count);
+        for (const auto& r : found) {
+            if (c.bodySize >= 0) {
+                EXPECT_EQ(r.data.size(), static_cast<size_t>(c.bodySize));
+            }
+        }
+    }
+    // The value axis's title of the bar chart, upright: its Text record carries the angle.
+    ReadBook source(biff_testing::FileBytes(biff_testing::ChartCorpus() + "/bar.xls"));
+    ASSERT_NE(source.chart, nullptr);
+    xlsYAxis* values = source.chart->getChart()->getPlot()->getYAxis(0);
+    ASSERT_NE(values->title, nullptr);
+    values->title->SetAngle(90, false);
+    const auto saved = writer_testing::Save(&source.book, 11, biff_testing::ScratchFolder() + "/turned.xls");
+    ASSERT_EQ(saved.result, 1);
+    ReadBook back(saved.bytes);
+    ASSERT_NE(back.chart, nullptr);
+    const xlsYAxis* read = back.chart->getChart()->getPlot()->getYAxis(0);
+    ASSERT_NE(read->title, nullptr);
+    EXPECT_EQ(read->title->GetAngle(), 90);
 }
 
 // A text's length field is a byte: a longer title goes cut to what it holds, never past it.
