@@ -377,6 +377,10 @@ void xlsBifChartWriter::writeFormatBlock(const xlsBackDrop* format, int explosio
     writeAreaFormat(format != nullptr ? format->getBrush() : nullptr);
     writePieFormat(static_cast<int16_t>(explosion));
     writeSeriesFormat(series);
+    const xlsBrush* brush = format != nullptr ? format->getBrush() : nullptr;
+    if (m_out->isBiff8() && m_chart.plot()->hasFillEffects && checkGelFrame(brush)) {
+        writeGelFrame(brush);
+    }
     if (marker != nullptr) {
         writeMarkerFormat(marker);
     }

@@ -19,6 +19,7 @@
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_pen.h"
+#include "xls_art_bytes.h"
 
 namespace records = xls_chart_records;
 
@@ -181,6 +182,22 @@ void xlsBifChartWriter::writeSeriesIndex(int kind)
 {
     m_out->start(records::kSIIndex);
     m_out->write(static_cast<int16_t>(kind));
+    write();
+}
+
+void xlsBifChartWriter::writeGelFrame(const xlsBrush* brush)
+{
+    // The fill's drawing properties as one property table, as a shape's fill is written.
+    constexpr int kPropertyTable = 0xF00B, kTableVersion = 3, kOpaque = 255;
+    xlsArtBytes properties;
+    m_out->writeShadeFill(properties, *brush, kOpaque);
+    xlsArtBytes table;
+    table.header(kPropertyTable, kTableVersion, properties.properties(), properties.size());
+    table.bytes(properties.data());
+    m_out->start(records::kGelFrame);
+    for (uint8_t byte : table.data()) {
+        m_out->write(byte);
+    }
     write();
 }
 

@@ -12,6 +12,7 @@
 #include "formula_fixture.h"
 #include "sheet_text.h"
 #include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_data_point.h"
@@ -22,6 +23,7 @@
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value_format.h"
 #include "sheetshapes/xls_series_data.h"
@@ -135,6 +137,13 @@ inline std::string Dump(xlsShapeChart* object)
         if (xlsSeries* series = plot->getSeries(s)) {
             out += "shown " + std::to_string(s) + " " + Utf8(series->getFullName()) + "\n";
             out += "line-style " + std::to_string(s) + " " + std::to_string(series->smoothing) + "\n";
+            // A shaded fill, as a gradient frame gives it.
+            const xlsBrush* fill = series->getBackDrop() != nullptr ? series->getBackDrop()->getBrush() : nullptr;
+            if (fill != nullptr && fill->getPattern() >= 62) {
+                out += "shade " + std::to_string(s) + " " + std::to_string(fill->getPattern()) + " " +
+                       std::to_string(fill->getGradientVariant()) + " " +
+                       std::to_string(fill->getGradientSubVariant()) + "\n";
+            }
             if (series->getDataLabel() != nullptr && series->getDataLabel()->isVisible()) {
                 out += "label " + std::to_string(s) + " " + LabelText(series->getDataLabel()) + "\n";
             }

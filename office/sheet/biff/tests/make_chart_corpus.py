@@ -5,7 +5,7 @@ colours, bar, area, line with markers and smoothed, scatter, bubble, radar; titl
 the five legend positions, number formats, a logarithmic axis; a chart sheet). One LibreOffice start converts
 them all to ".xls", a second the ".xls" files to PDF, the pictures the painter is measured
 against. The further charts the writer is judged on (pies, a doughnut, columns with a line on
-the secondary axis, a trend line, data labels, 3-D columns and a 3-D pie) go into the subfolder
+the secondary axis, a trend line, data labels, 3-D columns and a 3-D pie, columns of a gradient fill) go into the subfolder
 "saved", converted to ".xls" in the same start. (LibreOffice's ".xls" carries no surface, no up
 and down bars and no layout placed by hand: the writer's tests make those in the model.) charts.json lists what each chart was written with: its chart type code, its series'
 name, value and category ranges and the name each shows, the title, the axis titles, the legend
@@ -25,6 +25,7 @@ from openpyxl.chart import (AreaChart, BarChart, BarChart3D, BubbleChart, Doughn
 from openpyxl.chart.label import DataLabel, DataLabelList
 from openpyxl.chart.series import DataPoint
 from openpyxl.chart.trendline import Trendline
+from openpyxl.drawing.fill import GradientFillProperties, GradientStop, LinearShadeProperties
 
 SHEET = "Data"
 CATEGORIES = ["north", "east", "south", "west", "centre"]
@@ -207,6 +208,16 @@ def columns_3d(sheet):
     return chart, series
 
 
+def gradient_columns(sheet):
+    chart = BarChart()
+    series = add_table_series(chart, sheet, 2)
+    shade = GradientFillProperties()
+    shade.gsLst = [GradientStop(pos=0, srgbClr="FF0000"), GradientStop(pos=100000, srgbClr="0000FF")]
+    shade.lin = LinearShadeProperties(ang=5400000, scaled=False)
+    chart.series[0].graphicalProperties.gradFill = shade
+    return chart, series
+
+
 SAVED_FIXTURES = [
     ("pie", 6, round_chart("pie"), "Pie", None, "r", None),
     ("pie_exploded", 6, round_chart("pie", explode=1), None, None, "b", None),
@@ -216,6 +227,7 @@ SAVED_FIXTURES = [
     ("columns_labelled", 5, labelled_columns, "Labelled", None, "r", None),
     ("columns_3d", 0, columns_3d, "Columns 3-D", None, "r", None),
     ("pie_3d", 6, round_chart("pie3d"), "Pie 3-D", None, "r", None),
+    ("columns_gradient", 0, gradient_columns, "Gradient", None, "r", None),
 ]
 SAVED_FOLDER = "saved"
 

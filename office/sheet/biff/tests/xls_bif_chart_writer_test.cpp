@@ -76,12 +76,12 @@ std::string SaveEachChart(const std::string& corpus)
 
 // The chart reader's corpus and, made in the same LibreOffice start, pies, doughnuts, a
 // secondary axis, a trend line, data labels, 3-D columns (turned 20 degrees, raised 15) and a
-// 3-D pie.
+// 3-D pie, and columns of a gradient fill.
 TEST_F(ChartWriter, SavedChartsReadBackAsTheyWereRead)
 {
     ASSERT_GE(chart_testing::CorpusBooks(biff_testing::ChartCorpus()).size(), 10u);
     const std::string further = biff_testing::ChartCorpus() + "/saved";
-    ASSERT_EQ(chart_testing::CorpusBooks(further).size(), 8u);
+    ASSERT_EQ(chart_testing::CorpusBooks(further).size(), 9u);
     const std::string pairs = SaveEachChart(biff_testing::ChartCorpus()) + SaveEachChart(further);
     // LibreOffice opens our save as it opened the source, and the viewer draws it alike.
     EXPECT_EQ(biff_testing::RunJudge("saved_chart_judge.py " VANTOR_RENDER " " + biff_testing::ScratchFolder() + pairs),

@@ -112,6 +112,8 @@ public:
     void writeSeriesFormat(const xlsSeries* series);
     // Which data the records after it are literals of: 1 values, 2 categories, 3 bubble sizes.
     void writeSeriesIndex(int kind);
+    // A shaded fill's drawing properties (GelFrame).
+    void writeGelFrame(const xlsBrush* brush);
     // Whether the brush's two colours are both tagged RGB values (top byte not 0): a fill only
     // a gradient frame carries.
     static bool checkGelFrame(const xlsBrush* brush);
