@@ -8,6 +8,7 @@
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_data_point.h"
@@ -96,6 +97,17 @@ void xlsChartGroup::writeChartFormat(int index)
     if (plot->upDownBarsVisible) {
         m_writer.writeDropBar(plot->upBars);
         m_writer.writeDropBar(plot->downBars);
+    }
+    // Drop, high-low and series lines; the leader lines of the first group's labels.
+    const bool first = !m_writer.legendWritten();
+    int lineId = 0;
+    for (const xlsLine* line :
+         {static_cast<const xlsLine*>(plot->dropLine), static_cast<const xlsLine*>(plot->highLowLine),
+          static_cast<const xlsLine*>(plot->seriesLine), static_cast<const xlsLine*>(plot->labelLine)}) {
+        if (line != nullptr && line->isVisible() && (lineId != 3 || first)) {
+            m_writer.writeLine(records::kCrtLine, lineId, line->getPen(), false);
+        }
+        ++lineId;
     }
     m_writer.writeEmpty(records::kEnd);
     m_writer.setLegendWritten();
@@ -713,12 +725,12 @@ void xlsBifChartWriter::writeAxis(xlsAxis* axis)
     }
     writeTick(axis);
     writeFontX(axis->getFontIndex());
-    writeAxisLine(0, axis->getPen());
+    writeLine(records::kAxisLine, 0, axis->getPen(), true);
     if (axis->majorGrid != nullptr && axis->majorGrid->isVisible()) {
-        writeAxisLine(1, axis->majorGrid->getPen());
+        writeLine(records::kAxisLine, 1, axis->majorGrid->getPen(), false);
     }
     if (axis->minorGrid != nullptr && axis->minorGrid->isVisible()) {
-        writeAxisLine(2, axis->minorGrid->getPen());
+        writeLine(records::kAxisLine, 2, axis->minorGrid->getPen(), false);
     }
     // A 3-D plot's walls stand behind its value axis, its floor under the categories.
     const xlsPlot* plot = m_chart.plot();
@@ -727,7 +739,7 @@ void xlsBifChartWriter::writeAxis(xlsAxis* axis)
                               : axis->getType() == 0 ? plot->categorySideArea
                                                      : nullptr;
     if (side != nullptr) {
-        writeAxisLine(3, side->getPen());
+        writeLine(records::kAxisLine, 3, side->getPen(), false);
         writeAreaFormat(side->getBrush());
     }
     writeEmpty(records::kEnd);
@@ -744,12 +756,12 @@ void xlsBifChartWriter::writeFontX(int font)
     write();
 }
 
-void xlsBifChartWriter::writeAxisLine(int id, const xlsPen* pen)
+void xlsBifChartWriter::writeLine(int16_t recordId, int lineId, const xlsPen* pen, bool axis)
 {
-    m_out->start(records::kAxisLine);
-    m_out->write(static_cast<int16_t>(id));
+    m_out->start(recordId);
+    m_out->write(static_cast<int16_t>(lineId));
     write();
-    writeLineFormat(pen, id == 0);
+    writeLineFormat(pen, axis);
 }
 
 void xlsBifChartWriter::writeFrame(const xlsBackDrop* drop)

@@ -14,6 +14,7 @@
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_label.h"
@@ -101,6 +102,16 @@ inline std::string Dump(xlsShapeChart* object)
         out += "3d rotation " + std::to_string(view.rotation) + " elevation " + std::to_string(view.elevation) +
                " perspective " + std::to_string(view.perspective) + " depth " + std::to_string(view.depthPercent) +
                " gap " + std::to_string(view.gapDepth) + " flags " + std::to_string(view.flags) + "\n";
+    }
+    // The drop, high-low, series and leader lines shown.
+    std::string lines;
+    for (const xlsLine* line :
+         {static_cast<const xlsLine*>(plot->dropLine), static_cast<const xlsLine*>(plot->highLowLine),
+          static_cast<const xlsLine*>(plot->seriesLine), static_cast<const xlsLine*>(plot->labelLine)}) {
+        lines += line != nullptr && line->isVisible() ? "1" : "0";
+    }
+    if (lines != "0000") {
+        out += "lines " + lines + "\n";
     }
     if (plot->upDownBarsVisible) {
         out += "up-down-bars gap " + std::to_string(plot->categoryGapRatio) + "\n";

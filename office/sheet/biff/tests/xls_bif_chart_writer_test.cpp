@@ -12,12 +12,14 @@
 #include "chart_dump.h"
 #include "sheetbiff/xls_book_file.h"
 #include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_pen.h"
 #include "writer_fixture.h"
 
 namespace {
@@ -159,7 +161,7 @@ void MakeSurface(xlsChartChart* chart)
 }
 
 // What LibreOffice's files do not carry, made in the model: a surface with its colour bands, up
-// and down bars on a line, a plot and legend placed by hand. Each reads back from our save as
+// and down bars on a line, drop lines, a plot and legend placed by hand. Each reads back from our save as
 // it was saved, in the records that carry it.
 TEST_F(ChartWriter, ChartsMadeInTheModelReadBackAsTheyWereSaved)
 {
@@ -177,6 +179,8 @@ TEST_F(ChartWriter, ChartsMadeInTheModelReadBackAsTheyWereSaved)
              c->getPlot()->fenniksetXGapRatio(120);
          },
          0x103D, 2},
+        {"line_markers.xls",
+         [](xlsChartChart* c) { c->getPlot()->dropLine->getPen()->set(xlsPen::kSolid, 8, 20, false); }, 0x101C, 1},
         {"column_clustered.xls",
          [](xlsChartChart* c) {
              for (xlsLocation* at : {c->getPlot()->location, c->getLegend()->getLocation()}) {

@@ -85,7 +85,8 @@ public:
     void writeAttachedLabel(int16_t showFlags);
     void writeMarkerFormat(const xlsMarker* marker);
     void writeRGB(int index);
-    void writeAxisLine(int id, const xlsPen* pen);
+    // A CrtLine or AxisLine record of the line's id, then its LineFormat.
+    void writeLine(int16_t recordId, int lineId, const xlsPen* pen, bool axis);
     void writeFrame(const xlsBackDrop* drop);
     void writeLegendText(const xlsLegend* legend);
     void writeSeries();
