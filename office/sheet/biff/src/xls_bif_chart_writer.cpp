@@ -212,9 +212,20 @@ void xlsBifChartWriter::writeChart()
     writeEmpty(records::kEnd);
     writeDimensions();
     if (m_out->isBiff8()) {
-        // The kinds of literal data in the order readers expect them: the values are the cells'.
-        for (int kind : {2, 1, 3}) {
-            writeSeriesIndex(kind);
+        // The literal data, each kind after its index: the categories and values a chart of
+        // literal values holds, and a bubble chart's sizes.
+        xlsShapeChart* object = m_chart.object();
+        writeSeriesIndex(xlsSeriesPart::kCategories);
+        if (object->isUseCachedValues() && object->hasCachedCategories()) {
+            writeLiterals(xlsSeriesPart::kCategories, object->isCachedCategoriesNumeric());
+        }
+        writeSeriesIndex(xlsSeriesPart::kValues);
+        if (object->isUseCachedValues()) {
+            writeLiterals(xlsSeriesPart::kValues, true);
+        }
+        writeSeriesIndex(xlsSeriesPart::kBubbleSizes);
+        if (chart->getChartType() == xlsChartType::kBubble) {
+            writeLiterals(xlsSeriesPart::kBubbleSizes, true);
         }
     }
     writeChartStyle(chart->style);

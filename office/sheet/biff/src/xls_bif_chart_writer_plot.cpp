@@ -19,6 +19,9 @@
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_pen.h"
+#include "sheetmodel/xls_value.h"
+#include "sheetshapes/xls_series_data.h"
+#include "sheetshapes/xls_shape_chart.h"
 #include "xls_art_bytes.h"
 
 namespace records = xls_chart_records;
@@ -176,6 +179,42 @@ void xlsBifChartWriter::writeSeriesFormat(const xlsSeries* series)
     m_out->write(
         static_cast<int16_t>(series->smoothing >= 0 && series->smoothing <= 4 ? styles[series->smoothing] : 0));
     write();
+}
+
+void xlsBifChartWriter::writeLiterals(int part, bool numbersOnly)
+{
+    xlsShapeChart* object = m_chart.object();
+    const int rows = m_chart.chart()->getMaxDataPointCount();
+    // getData's slots: the value, the category, the bubble size.
+    const int slot = part == xlsSeriesPart::kCategories ? 1 : part == xlsSeriesPart::kBubbleSizes ? 2 : 0;
+    constexpr int kNoXf = 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < object->getSeriesCount(); ++column) {
+            if (object->getSeriesData(column) == nullptr || row >= object->getDataPointCount(column)) {
+                continue;
+            }
+            xlsBaseArray values;
+            values.setSize(slot + 1, true);
+            object->getData(column, row, &values);
+            const auto* value = static_cast<const xlsValue*>(values.getObject(slot));
+            if (value != nullptr && value->isNumber()) {
+                m_out->start(records::kNumber);
+                m_out->write(static_cast<int16_t>(row)), m_out->write(static_cast<int16_t>(column));
+                m_out->write(int16_t{kNoXf});
+                m_out->write(value->getNumber());
+                write();
+            } else if (value != nullptr && value->isText() && !numbersOnly) {
+                const BString text = xlsBifWriter::cutText(value->getTextBuffer()->toString(), 255);
+                m_out->start(records::kLabel);
+                m_out->write(static_cast<int16_t>(row)), m_out->write(static_cast<int16_t>(column));
+                m_out->write(int16_t{kNoXf});
+                m_out->write(static_cast<int16_t>(text.length()));
+                m_out->write(uint8_t{1});
+                m_out->writeStringWord(text);
+                write();
+            }
+        }
+    }
 }
 
 void xlsBifChartWriter::writeSeriesIndex(int kind)

@@ -272,6 +272,35 @@ TEST_F(ChartWriter, RecordsKeepTheFormatsLayout)
     EXPECT_EQ(read->title->GetAngle(), 90);
 }
 
+// A chart of literal values writes them after the SIIndex of their kind, the categories' texts
+// as LABEL records, one a point of each series; they read back as literals.
+TEST_F(ChartWriter, LiteralValuesFollowTheirIndex)
+{
+    ReadBook source(biff_testing::FileBytes(biff_testing::ChartCorpus() + "/column_clustered.xls"));
+    ASSERT_NE(source.chart, nullptr);
+    source.chart->setUseCachedValues(true);
+    source.chart->setCachedCategories(true, false);
+    const std::string before = Dump(source.chart);
+    const auto saved = writer_testing::Save(&source.book, 11, biff_testing::ScratchFolder() + "/literal.xls");
+    ASSERT_EQ(saved.result, 1);
+    std::vector<int> order;  // SIIndex kinds, and 100 + the record type of the literals after each
+    for (const auto& r : SavedChartRecords(saved.bytes)) {
+        if (r.type == 0x1065) {
+            order.push_back(r.word(0));
+        } else if ((r.type == 0x0203 || r.type == 0x0204) && (order.empty() || order.back() < 100)) {
+            order.push_back(100 + (r.type & 0xFF));
+        }
+    }
+    EXPECT_EQ(order, (std::vector<int>{2, 104, 1, 103, 3}));
+    EXPECT_EQ(writer_testing::OfType(SavedChartRecords(saved.bytes), 0x0203).size(), 15u);
+    EXPECT_EQ(writer_testing::OfType(SavedChartRecords(saved.bytes), 0x0204).size(), 15u);
+    ReadBook back(saved.bytes);
+    ASSERT_NE(back.chart, nullptr);
+    EXPECT_TRUE(back.chart->isUseCachedValues());
+    EXPECT_TRUE(back.chart->hasCachedCategories());
+    EXPECT_EQ(Dump(back.chart), before);
+}
+
 // A text's length field is a byte: a longer title goes cut to what it holds, never past it.
 TEST_F(ChartWriter, ALongTitleIsCutToWhatItsRecordHolds)
 {

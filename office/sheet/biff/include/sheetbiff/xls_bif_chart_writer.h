@@ -113,6 +113,9 @@ public:
     void writeSeriesFormat(const xlsSeries* series);
     // Which data the records after it are literals of: 1 values, 2 categories, 3 bubble sizes.
     void writeSeriesIndex(int kind);
+    // Every series' points of one part as NUMBER records (row the point, column the series),
+    // texts as LABEL records unless numbers alone are asked.
+    void writeLiterals(int part, bool numbersOnly);
     // A shaded fill's drawing properties (GelFrame).
     void writeGelFrame(const xlsBrush* brush);
     // Whether the brush's two colours are both tagged RGB values (top byte not 0): a fill only
