@@ -110,6 +110,7 @@ int xlsFrame::OnInsertImage(int kind, char* path)
         }
         index = workbook->AddImage(image.release());
     }
+    object->getBrush()->setPattern(xlsBrush::kPictureFill);
     object->getBrush()->setImageIndex(index);
     PlaceAtActiveCell(object, cells, selection, info.width, info.height);
     AfterCommand(false);

@@ -993,6 +993,19 @@ TEST_F(FrameCommands, APictureFileGoesAtTheActiveCellAndItsBytesAreKeptOnce)
         EXPECT_EQ(at.right - at.left + 1, 5) << "its own pixels, the last included";
         EXPECT_EQ(at.bottom - at.top + 1, 4);
     }
+    // The picture's own pixels where it stands, the cells' around it.
+    xlsGRObject* first = Sheet()->getFirstGRObject();
+    const xlsPixelRect at = cells->anchorPosition(first);
+    for (int32_t y = at.top - 1; y <= at.bottom + 1; ++y) {
+        for (int32_t x = at.left - 1; x <= at.right + 1; ++x) {
+            const bool inside = x >= at.left && x <= at.right && y >= at.top && y <= at.bottom;
+            if (inside) {
+                EXPECT_EQ(target->Pixel(x, y), view_testing::kRed) << x << "," << y;
+            } else {
+                EXPECT_NE(target->Pixel(x, y), view_testing::kRed) << x << "," << y;
+            }
+        }
+    }
 
     // A file that is not there, or no path: no object is left behind.
     std::string missing = path + ".gone";
