@@ -23,10 +23,10 @@ constexpr int16_t kBubble = 9;
 constexpr int16_t kCombination = 10;
 
 // The model's type of each wizard type the wizard creates.
-constexpr int16_t kModelTypes[] = {
-    xlsChartType::kColumn, xlsChartType::kBar,   xlsChartType::kPie,     xlsChartType::kLine,
-    xlsChartType::kScatter, xlsChartType::kArea, xlsChartType::kDoughnut, xlsChartType::kRadar,
-    xlsChartType::kSurface, xlsChartType::kBubble, xlsChartType::kCombination};
+constexpr int16_t kModelTypes[] = {xlsChartType::kColumn,   xlsChartType::kBar,        xlsChartType::kPie,
+                                   xlsChartType::kLine,     xlsChartType::kScatter,    xlsChartType::kArea,
+                                   xlsChartType::kDoughnut, xlsChartType::kRadar,      xlsChartType::kSurface,
+                                   xlsChartType::kBubble,   xlsChartType::kCombination};
 // The wizard's type of each model type, 0 column to 11 surface.
 constexpr int16_t kWizardTypes[] = {0, 3, 5, 11, 1, 10, 2, 6, 4, 9, 7, 8};
 // The model's legend placement of the wizard's positions 1 to 5, and back for placements 0

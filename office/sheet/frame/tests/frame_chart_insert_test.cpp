@@ -45,9 +45,9 @@ std::string ChartDump(xlsShapeChart* shape)
         << shape->isSeriesInRows() << " series " << plot->getSeriesCount() << " title '"
         << Latin(chart->getTitle()->getText()) << "' x '" << Latin(plot->getXAxis()->getTitle()) << "' y '"
         << (plot->getYAxisCount() > 0 ? Latin(plot->getYAxis(0)->getTitle()) : "") << "' legend "
-        << chart->getLegend()->isVisible() << "/" << chart->getLegend()->getPlacement() << " stacked "
-        << plot->stacked << " percent " << plot->percent << " clustered " << plot->view3D.clustered << " 3d "
-        << plot->is3D << " z " << (plot->zAxis != nullptr) << " style " << chart->style << " explosions";
+        << chart->getLegend()->isVisible() << "/" << chart->getLegend()->getPlacement() << " stacked " << plot->stacked
+        << " percent " << plot->percent << " clustered " << plot->view3D.clustered << " 3d " << plot->is3D << " z "
+        << (plot->zAxis != nullptr) << " style " << chart->style << " explosions";
     for (int i = 0; i < plot->getSeriesCount(); ++i) {
         xlsSeries* series = plot->findSeries(i);
         out << " " << (series != nullptr ? series->explosion : -1);
