@@ -135,8 +135,8 @@ void xlsFrame::ChangeChartType(short oldModelType, xlsChartChart* chart)
     xlsPlot* plot = chart->getPlot();
     const int16_t to = m_chartType;
     // What the types that keep their series' look take on once the old look is gone.
-    const auto clusterOrStack = [&](bool lineKeeps3D) {
-        if (Among(to, {kColumn, kBar}) || (to == kLine && !lineKeeps3D)) {
+    const auto clusterOrStack = [&](bool threeD) {
+        if (Among(to, {kColumn, kBar}) || (to == kLine && !threeD)) {
             m_chartClustered = 1;
         } else if (to == kLine) {
             ClearChartStackingRequests();

@@ -113,15 +113,6 @@ protected:
         }
         return all;
     }
-    void Repaint()
-    {
-        xlsPaintTarget device;
-        device.dc = target->dc();
-        xlsWndAdapter* window = frame->getPanel()->getAdapter();
-        cells->invalidateObjects();
-        window->setRepaint(true);
-        window->paint(device);
-    }
     static constexpr _tagFENNIKRANGE kTable{0, 0, 3, 2};
 };
 

@@ -233,15 +233,6 @@ protected:
         }
         frame->getPanel()->getView()->setAutoFillMode(false);
     }
-    void Repaint()
-    {
-        xlsPaintTarget device;
-        device.dc = target->dc();
-        xlsWndAdapter* window = frame->getPanel()->getAdapter();
-        cells->invalidateObjects();
-        window->setRepaint(true);
-        window->paint(device);
-    }
     // The middle of a cell's pixels, and a header's.
     int32_t X(int col) const { return cells->getColList().getHeaderEnd() + 1 + 64 * col + 32; }
     int32_t Y(int row) const { return cells->getRowList().getHeaderEnd() + 1 + 20 * row + 10; }
