@@ -165,16 +165,20 @@ int xlsFrame::CreateChart(char modifySelected)
         if (beginRecord(kUndoObjectInserted) == Record::kRefused) {
             return kNoMemory;
         }
-        shape = dynamic_cast<xlsShapeChart*>(current->createObj(kChartObject));
+        xlsGRObject* made = current->createObj(kChartObject);
+        shape = dynamic_cast<xlsShapeChart*>(made);
         if (shape == nullptr) {
+            // No id left, or no chart class registered.
+            current->getObjList()->remove(made);
             DropNewestEdit();
             return 0;
         }
     }
-    // A new chart that cannot be made whole goes again, with the record that held its place.
+    // A new chart that cannot be made whole goes again, never shown (not only marked deleted),
+    // with the record that held its place.
     const auto refuse = [&] {
         if (modifySelected == 0) {
-            current->deleteGRObject(shape);
+            current->getObjList()->remove(shape);
         }
         DropNewestEdit();
         return 0;

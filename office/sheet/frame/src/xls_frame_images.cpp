@@ -99,7 +99,7 @@ int xlsFrame::OnInsertImage(int kind, char* path)
         auto image = std::make_unique<xlsImageStruct>();
         const int read = ReadWhole(path, image->m_bytes);
         if (read != 1) {
-            current->deleteGRObject(object);
+            current->getObjList()->remove(object);  // never shown: gone, not only marked
             return read;
         }
         image->m_kind = PictureKind(kind);
