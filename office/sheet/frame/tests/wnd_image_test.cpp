@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <zlib.h>
+
 #include "base_fixture.h"
 #include "device_target.h"
 #include "graphics/dib.h"
@@ -73,6 +75,55 @@ bool Near(uint32_t a, uint32_t b)
         }
     }
     return true;
+}
+
+void PutBig32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift : {24, 16, 8, 0}) {
+        out.push_back(static_cast<uint8_t>(v >> shift));
+    }
+}
+
+void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data)
+{
+    PutBig32(png, static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    PutBig32(png, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+// An RGBA PNG of width x height: its left half opaque red, its right half blue and wholly
+// transparent.
+BArray<char> RedAndClearPng(int width, int height)
+{
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(0);  // no filter
+        for (int x = 0; x < width; ++x) {
+            const bool red = x < width / 2;
+            rows.insert(rows.end(), {static_cast<uint8_t>(red ? 255 : 0), 0, static_cast<uint8_t>(red ? 0 : 255),
+                                     static_cast<uint8_t>(red ? 255 : 0)});
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<uint8_t> packed(packedSize);
+    EXPECT_EQ(compress(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size())), Z_OK);
+    packed.resize(packedSize);
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    PutBig32(header, static_cast<uint32_t>(width));
+    PutBig32(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA
+    Chunk(png, "IHDR", header);
+    Chunk(png, "IDAT", packed);
+    Chunk(png, "IEND", {});
+    BArray<char> bytes;
+    bytes.resize(static_cast<uint32_t>(png.size()));
+    for (size_t i = 0; i < png.size(); ++i) {
+        *bytes.at(static_cast<uint32_t>(i)) = static_cast<char>(png[i]);
+    }
+    return bytes;
 }
 
 class WndImage : public base_testing::EngineBase {
@@ -174,6 +225,24 @@ TEST_F(WndImage, TiledThePictureRepeatsAtItsOwnSize)
     EXPECT_TRUE(Near(target->Pixel(210, 110), kRed)) << "the third tile across and down, cut by the box";
     EXPECT_EQ(target->Pixel(260, 10), kWhite);
     EXPECT_EQ(DibWidth(image->getImage()), 100) << "tiling keeps the picture";
+}
+
+// A picture with an alpha plane is drawn through it, scaled into the box: where it is clear
+// the target shows through.
+TEST_F(WndImage, APictureWithAlphaShowsTheTargetWhereItIsClear)
+{
+    BArray<char> bytes = RedAndClearPng(100, 50);
+    ASSERT_TRUE(image->setImage(&bytes, 0, 0, 0));
+    ASSERT_NE(image->getAlphaMask(), nullptr);
+    image->drawImage(target->dc(), 10, 10, 200, 100, false);
+    for (int y = 12; y < 108; y += 8) {
+        EXPECT_TRUE(Near(target->Pixel(15, y), kRed)) << y;
+        EXPECT_TRUE(Near(target->Pixel(105, y), kRed)) << y;
+        EXPECT_EQ(target->Pixel(115, y), kWhite) << y;
+        EXPECT_EQ(target->Pixel(205, y), kWhite) << y;
+    }
+    EXPECT_EQ(target->Pixel(15, 112), kWhite) << "nothing past the box";
+    EXPECT_EQ(DibWidth(image->getImage()), 100) << "drawn through its alpha, the picture is kept";
 }
 
 }  // namespace
