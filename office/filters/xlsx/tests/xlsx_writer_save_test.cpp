@@ -39,6 +39,7 @@
 #include "sheetshapes/xls_segment_kinds.h"
 #include "sheetshapes/xls_shape.h"
 #include "sheetshapes/xls_shape_chart.h"
+#include "sheetshapes/xls_object_maker.h"
 #include "sheetshapes/xls_shape_picture_frame.h"
 #include "testing/case_sample.h"
 #include "testing/judge_host.h"
@@ -591,9 +592,17 @@ Object* Place(xlsSheet* sheet, Object* object, const char* name, int col1, int r
     return object;
 }
 
+// Made as the frame's picture command makes it, through the sheet's object maker.
 xlsShapePictureFrame* PlacePicture(xlsSheet* sheet, int image, const char* name, int col, int row)
 {
-    auto* picture = Place(sheet, new xlsShapePictureFrame(sheet), name, col, row, col + 1, row + 1);
+    RegisterSheetShapeObjects();
+    auto* picture = dynamic_cast<xlsShapePictureFrame*>(sheet->createObj(xlsShape::kPictureFrame));
+    EXPECT_NE(picture, nullptr);
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    picture->getAnchor().set(row, col, row + 1, col + 1);
+    picture->setName(BString(name));
     picture->getBrush()->setPattern(xlsBrush::kPictureFill);
     picture->getBrush()->setImageIndex(image);
     return picture;

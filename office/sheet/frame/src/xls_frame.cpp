@@ -25,6 +25,7 @@
 #include "sheetmodel/xls_locale.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value.h"
+#include "sheetshapes/xls_object_maker.h"
 #include "sheetview/xls_edit_bar.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
@@ -128,6 +129,8 @@ void xlsFrame::setXlsxWriter(xlsBookWriter writer) { g_xlsxWriter = writer; }
 
 void xlsFrame::FrameInit()
 {
+    // The frame's commands make charts and pictures that draw themselves.
+    RegisterSheetShapeObjects();
     m_mainListener = std::make_unique<xlsMainListenerAdapter>(this);
     m_charBuffer = std::make_unique<xlsCharBuffer>();
 }
