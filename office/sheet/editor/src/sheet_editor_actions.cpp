@@ -136,11 +136,11 @@ int protection_Editor(Painter*)
 
 int insertCell_Editor(Painter*, uint16_t shift, uint8_t insert)
 {
-    // The frame's shifts: 2 right, 3 down, 4 whole rows, 1 whole columns.
+    // The frame's shifts: 1 right, 2 down, 3 whole rows, 4 whole columns; the editor's code
+    // 1 is down, 2 whole rows, 3 whole columns, any other right.
     const short frameShift = shift >= 1 && shift <= 3 ? static_cast<short>(shift + 1) : 1;
-    return WithFrame([&](xlsFrame& frame) {
-        return insert != 0 ? frame.OnInsertCell(frameShift) : frame.OnDeleteCell(frameShift);
-    });
+    return WithFrame(
+        [&](xlsFrame& frame) { return insert != 0 ? frame.OnInsertCell(frameShift) : frame.OnDeleteCell(frameShift); });
 }
 
 int insertRow_Editor(Painter*, uint16_t count, uint8_t insert)
@@ -192,9 +192,9 @@ int deleteAll_Editor(Painter*)
     return WithFrame([](xlsFrame& frame) { return frame.OnDeleteAll(); });
 }
 
-int sort_Editor(Painter*, uint8_t descending, int32_t key1, int32_t key2, int32_t key3)
+int sort_Editor(Painter*, uint8_t flag, int32_t key1, int32_t key2, int32_t key3)
 {
-    return WithFrame([&](xlsFrame& frame) { return frame.OnSort(descending != 0, key1, key2, key3); });
+    return WithFrame([&](xlsFrame& frame) { return frame.OnSort(flag != 0, key1, key2, key3); });
 }
 
 int copy_Editor(Painter*, void* clipboard)

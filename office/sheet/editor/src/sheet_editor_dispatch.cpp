@@ -189,14 +189,14 @@ int Halves2(const _tagBASEEVENTTYPE* event, int (*operation)(Painter*, uint16_t,
 
 int Value(const _tagBASEEVENTTYPE* event, int (*operation)(Painter*, uint16_t), Painter* painter)
 {
-    return With<FennikValueEvent>(event, [&](const FennikValueEvent& value) { return operation(painter, value.value); });
+    return With<FennikValueEvent>(event,
+                                  [&](const FennikValueEvent& value) { return operation(painter, value.value); });
 }
 
 int Size(const _tagBASEEVENTTYPE* event, int (*operation)(Painter*, uint16_t, uint8_t), Painter* painter)
 {
-    return With<FennikRowColSizeEvent>(event, [&](const FennikRowColSizeEvent& size) {
-        return operation(painter, size.size, size.value5);
-    });
+    return With<FennikRowColSizeEvent>(
+        event, [&](const FennikRowColSizeEvent& size) { return operation(painter, size.size, size.value5); });
 }
 
 int Font(Painter* painter, const _tagBASEEVENTTYPE* event)
@@ -241,8 +241,8 @@ int Format(Painter* painter, const _tagBASEEVENTTYPE* event)
 {
     return With<FennikHalvesEvent<8>>(event, [&](const FennikHalvesEvent<8>& format) {
         const uint16_t* v = format.values;
-        return setFormat_Editor(painter, static_cast<int16_t>(v[0]), v[1], static_cast<uint8_t>(v[2]), v[3], v[4],
-                                v[5], v[6], v[7]);
+        return setFormat_Editor(painter, static_cast<int16_t>(v[0]), v[1], static_cast<uint8_t>(v[2]), v[3], v[4], v[5],
+                                v[6], v[7]);
     });
 }
 

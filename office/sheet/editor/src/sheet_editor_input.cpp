@@ -35,9 +35,8 @@ unsigned PointerKeyState(uint16_t modifier)
     }
 }
 
-constexpr int kPointerMessages[] = {xlsFrame::kPointerDown,        xlsFrame::kPointerMove,
-                                    xlsFrame::kPointerUp,          xlsFrame::kPointerDoubleClick,
-                                    xlsFrame::kPressAndHold,       xlsFrame::kGestureReset};
+constexpr int kPointerMessages[] = {xlsFrame::kPointerDown,        xlsFrame::kPointerMove,  xlsFrame::kPointerUp,
+                                    xlsFrame::kPointerDoubleClick, xlsFrame::kPressAndHold, xlsFrame::kGestureReset};
 
 // The elapsed time of the flick since its clock last started, in hundredths of a second.
 int FlickHundredths() { return TqGetElapsedTime(gActionHelper.startTick) / 10; }

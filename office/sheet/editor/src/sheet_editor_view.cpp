@@ -127,8 +127,8 @@ bool Reflowed(uint16_t flags) { return (flags & kViewTextOnly) != 0 || flags == 
 
 void LeaveReflow(Painter* painter)
 {
-    painter->savedViewFlags = static_cast<uint16_t>((painter->savedViewFlags & ~kViewPageMap) |
-                                                    (painter->viewFlags & kViewPageMap));
+    painter->savedViewFlags =
+        static_cast<uint16_t>((painter->savedViewFlags & ~kViewPageMap) | (painter->viewFlags & kViewPageMap));
     painter->viewFlags = painter->savedViewFlags;
     painter->ptView = painter->savedPtView;
     painter->zoom = 100;
@@ -158,8 +158,8 @@ void DropViewerPage(Painter* painter)
 
 }  // namespace
 
-int editSheet_Editor(Painter* painter, uint16_t operation, const char* name, uint16_t index, uint16_t from,
-                     uint16_t to, uint8_t flag)
+int editSheet_Editor(Painter* painter, uint16_t operation, const char* name, uint16_t index, uint16_t from, uint16_t to,
+                     uint8_t flag)
 {
     xlsFrame* frame = g_pXLSFrame;
     if (frame == nullptr || painter == nullptr) {

@@ -62,8 +62,8 @@ protected:
     Outcome Run(Record& record)
     {
         Outcome outcome{};
-        outcome.returned = setSheetEditor_Painter(&painter, reinterpret_cast<_tagBASEEVENTTYPE*>(&record),
-                                                  &outcome.result);
+        outcome.returned =
+            setSheetEditor_Painter(&painter, reinterpret_cast<_tagBASEEVENTTYPE*>(&record), &outcome.result);
         return outcome;
     }
     Outcome Bare(uint16_t code)

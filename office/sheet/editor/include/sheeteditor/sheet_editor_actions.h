@@ -39,7 +39,8 @@ int redo_Editor(Painter* painter);
 int fixFrame_Editor(Painter* painter);
 int pageBreak_Editor(Painter* painter);
 int protection_Editor(Painter* painter);
-// Shift code 1 right, 2 down, 3 a whole row, anything else a whole column; inserted or deleted.
+// Shift code 1 down (up when deleting), 2 whole rows, 3 whole columns, anything else right
+// (left); inserted or deleted.
 int insertCell_Editor(Painter* painter, uint16_t shift, uint8_t insert);
 int insertRow_Editor(Painter* painter, uint16_t count, uint8_t insert);
 int insertCol_Editor(Painter* painter, uint16_t count, uint8_t insert);
@@ -51,8 +52,9 @@ int columnWidth_Editor(Painter* painter, uint16_t points, uint8_t automatic);
 int deleteContent_Editor(Painter* painter);
 int deleteFormat_Editor(Painter* painter);
 int deleteAll_Editor(Painter* painter);
-// The sort range by up to three keys (columns, or rows; -1 none).
-int sort_Editor(Painter* painter, uint8_t descending, int32_t key1, int32_t key2, int32_t key3);
+// The sort range by up to three keys (1-based offsets into the range, negative descending; 0
+// ends them): rows reordered by column keys with `flag`, else columns by row keys.
+int sort_Editor(Painter* painter, uint8_t flag, int32_t key1, int32_t key2, int32_t key3);
 int copy_Editor(Painter* painter, void* clipboard);
 int cut_Editor(Painter* painter, void* clipboard);
 int paste_Editor(Painter* painter, void* clipboard);
@@ -81,8 +83,8 @@ int killFlick_Editor(Painter* painter);
 // Sheet operations: 0 insert at `index` named `name` (a copy of the current with `flag`),
 // 2 delete, 3 rename, 4 move `from` sheets at `index` to `to`. The Painter's page count and
 // current page follow.
-int editSheet_Editor(Painter* painter, uint16_t operation, const char* name, uint16_t index, uint16_t from,
-                     uint16_t to, uint8_t flag);
+int editSheet_Editor(Painter* painter, uint16_t operation, const char* name, uint16_t index, uint16_t from, uint16_t to,
+                     uint8_t flag);
 // The visible sheet `page` (1-based; 2147483647 the first) shown.
 int setPage_Editor(Painter* painter, uint32_t page);
 // Status 0 enters the editor from the viewer, 1 switches it to its view state; the screen
