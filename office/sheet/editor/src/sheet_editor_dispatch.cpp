@@ -7,6 +7,7 @@
 #include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
 #include "rt/mem_pool.h"
+#include "engine/ev_comp_obj.h"
 #include "engine/gui_events.h"
 #include "engine/lifecycle.h"
 #include "engine/print_and_save.h"
@@ -22,6 +23,7 @@
 #include "rt/try_frame.h"
 #include "sheeteditor/sheet_editor_actions.h"
 #include "sheetframe/sheet_format_events.h"
+#include "sheetframe/sheet_ui_records.h"
 #include "sheetview/xls_clipboard_data.h"
 
 namespace {
@@ -383,10 +385,33 @@ int setSheetEditor_Painter(Painter* painter, const _tagBASEEVENTTYPE* event, voi
     return record.code > 0 || record.code == kEntryOpen ? 1 : 0;
 }
 
+// The interface's records are the frame's, byte for byte (the sort range's twice as long).
+static_assert(sizeof(_tagFENNIKSHEETCELLINFO) == sizeof(_tagEV_SHEET_CELL_INFO));
+static_assert(sizeof(_tagFENNIKSHEETFORMATINFO) <= sizeof(_tagEV_SHEET_FORMAT_INFO));
+static_assert(sizeof(_tagFENNIKSHEETINFO) == sizeof(_tagEV_SHEET_INFO));
+static_assert(sizeof(_tagGUISHEETINSERTCHARTINFO) <= sizeof(_tagEV_GUI_SHEET_CHART_EVENT));
+static_assert(sizeof(_tagFENNIKRANGE) <= sizeof(_tagEV_RANGE));
+
 bool RegisterSheetEditor()
 {
     WordEditorCommands entries;
     entries.setSheetEditor_Painter = setSheetEditor_Painter;
+    entries.getCellInfo = [](void* record) { return getCellInfo(static_cast<_tagFENNIKSHEETCELLINFO*>(record)); };
+    entries.getFormatInfo = [](void* record) { return getFormatInfo(static_cast<_tagFENNIKSHEETFORMATINFO*>(record)); };
+    entries.getSheetInfo = [](void* record, int index) {
+        return getSheetInfo(static_cast<_tagFENNIKSHEETINFO*>(record), index);
+    };
+    entries.getChartInfo = [](void* record) { return getChartInfo(static_cast<_tagGUISHEETINSERTCHARTINFO*>(record)); };
+    entries.getSortRange = [](void* range, int grow) {
+        return getSortRange(static_cast<_tagFENNIKRANGE*>(range), grow);
+    };
+    entries.setSortRange = [](void* range) { return setSortRange(static_cast<_tagFENNIKRANGE*>(range)); };
+    entries.canExtendSortRange = canExtendSortRange;
+    entries.getSheetEditStauts = getSheetEditStauts;
+    entries.isSheetEditorModified = isSheetEditorModified;
+    entries.getVisibleSheetCount = getVisibleSheetCount;
+    entries.getCurrentVisibleSheetIndex = getCurrentVisibleSheetIndex;
+    entries.getSheetNameList = getSheetNameList;
     RegisterWordEditorCommands(&entries);
     return true;
 }

@@ -36,7 +36,8 @@ protected:
     // What openpyxl reads of the saved book: the judge's lines by key.
     std::map<std::string, std::string> Judge(const std::string& path, const std::vector<std::string>& asked)
     {
-        std::string command = std::string(VORN_SYSTEM_PYTHON) + " " SHEET_EDITOR_TESTS_DIR "/editor_road_judge.py " + path;
+        std::string command =
+            std::string(VORN_SYSTEM_PYTHON) + " " SHEET_EDITOR_TESTS_DIR "/editor_road_judge.py " + path;
         for (const std::string& name : asked) {
             command += " '" + name + "'";
         }
@@ -122,10 +123,10 @@ TEST_F(SheetEditorRoad, EditsThroughTheEventsReachTheSavedWorkbook)
     ASSERT_EQ(saved.result.code, 1);
     EXPECT_STREQ(Tqcontext.config.documentFileName, path.c_str());
 
-    const std::vector<std::string> asked = {"A!A1", "A!B1", "A!C1", "A!A2", "A!B2", "A!C2", "A!A3", "A!B3",
-                                            "A!C3", "A!A4", "A!B4", "A!C4", "A!A5", "A!B5", "A!C5", "A!A6",
-                                            "A!B6", "A!C6", "A!H1", "A!H2", "A!H3", "A!J1", "A!J2", "A!row8",
-                                            "A!row7", "A!colK", "A!formatL1"};
+    const std::vector<std::string> asked = {"A!A1", "A!B1", "A!C1",   "A!A2",   "A!B2",   "A!C2",      "A!A3",
+                                            "A!B3", "A!C3", "A!A4",   "A!B4",   "A!C4",   "A!A5",      "A!B5",
+                                            "A!C5", "A!A6", "A!B6",   "A!C6",   "A!H1",   "A!H2",      "A!H3",
+                                            "A!J1", "A!J2", "A!row8", "A!row7", "A!colK", "A!formatL1"};
     std::map<std::string, std::string> read = Judge(path, asked);
     EXPECT_EQ(read["sheets"], "C,A,Budget");
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
