@@ -1,0 +1,119 @@
+#include "ui/dvSheetSubToolbar.h"
+
+#include "ui/dvIME.h"
+#include "ui/dvSheetEditor.h"
+#include "ui/dvSheetStatusChecker.h"
+#include "ui/dvWidget.h"
+#include "ui/mfMMIFramework.h"
+
+namespace {
+
+int Always(const dvSheetStatusChecker&) { return 1; }
+int Undo(const dvSheetStatusChecker& c) { return c.CanUndo(); }
+int Redo(const dvSheetStatusChecker& c) { return c.CanRedo(); }
+int Cut(const dvSheetStatusChecker& c) { return c.CanCut(); }
+int Copy(const dvSheetStatusChecker&) { return dvSheetStatusChecker::CanCopy(); }
+int Paste(const dvSheetStatusChecker& c) { return c.CanPaste(); }
+int Clipboard(const dvSheetStatusChecker&) { return dvSheetStatusChecker::CanClipboard(); }
+int Number(const dvSheetStatusChecker& c) { return c.CanNumber(); }
+int Insert(const dvSheetStatusChecker& c) { return c.CanInsert(); }
+int Chart(const dvSheetStatusChecker& c) { return c.IsCellSelected() && !c.IsEmptyCell() ? 1 : 0; }
+int Function(const dvSheetStatusChecker& c) { return c.IsSingleCellSelected() ? 1 : 0; }
+int CellAttribute(const dvSheetStatusChecker& c) { return c.CanCellAttribute(); }
+int MergeOrSplit(const dvSheetStatusChecker& c) { return c.CanMerge() != 0 || c.CanSplit() != 0 ? 1 : 0; }
+
+constexpr dvSheetSubToolbar::Item kItems[] = {
+    {"save", Always, true, dvDocBase::kCommandSave},
+    {"save_as", Always, false, dvDocBase::kCommandSaveAs},
+    {"undo", Undo, false, dvEditor::kCommandUndo},
+    {"redo", Redo, false, dvEditor::kCommandRedo},
+    {"cut", Cut, false, dvEditor::kCommandCut},
+    {"copy", Copy, false, dvEditor::kCommandCopy},
+    {"paste", Paste, false, dvEditor::kCommandPaste},
+    {"clipboard", Clipboard, true, dvEditor::kCommandClipboard},
+    {"general", Number, false, dvSheetEditor::kCommandGeneral},
+    {"number", Number, false, dvSheetEditor::kCommandNumber},
+    {"currency", Number, false, dvSheetEditor::kCommandCurrency},
+    {"date", Number, false, dvSheetEditor::kCommandDate},
+    {"time", Number, false, dvSheetEditor::kCommandTime},
+    {"percent", Number, false, dvSheetEditor::kCommandPercent},
+    {"fraction", Number, false, dvSheetEditor::kCommandFraction},
+    {"scientific", Number, false, dvSheetEditor::kCommandScientific},
+    {"text", Number, false, dvSheetEditor::kCommandText},
+    {"cells", Insert, false, dvSheetEditor::kCommandInsertCells},
+    {"chart", Chart, false, dvSheetEditor::kCommandInsertChart},
+    {"sheet", Always, false, dvSheetEditor::kCommandInsertSheet},
+    {"function", Function, false, dvSheetEditor::kCommandInsertFunction},
+    {"clear", CellAttribute, false, dvSheetEditor::kCommandClear},
+    {"delete", CellAttribute, false, dvSheetEditor::kCommandDeleteCells},
+    {"merge", MergeOrSplit, false, dvSheetEditor::kCommandMergeSplit},
+};
+
+}  // namespace
+
+const dvSheetSubToolbar::Item* dvSheetSubToolbar::FindItem(const dvWidget& widget)
+{
+    for (const Item& item : kItems) {
+        if (widget.IsID(item.id)) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+void dvSheetSubToolbar::ListenTo(dvViewGroup* group)
+{
+    if (group == nullptr) {
+        return;
+    }
+    for (dvWidget* w = group->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
+        if (w->IsFocusable()) {
+            UpdateItem(*w);
+            w->SetOnClickListener(this);
+        }
+    }
+}
+
+int dvSheetSubToolbar::Create(dvViewGroup* parent, int x, const char* layoutId)
+{
+    if (dvPopupWindow::Create(parent, layoutId, 1, 0) == 0) {
+        return 0;
+    }
+    if (dvViewGroup* view = GetView()) {
+        ListenTo(view);
+        ListenTo(view->FindViewGroupById("content"));
+    }
+    SetOutsideTouchable(1);
+    SetArrow(kArrowBottom, x, 0, kArrowDrawable);
+    return 1;
+}
+
+void dvSheetSubToolbar::UpdateItem(dvWidget& item)
+{
+    const Item* found = FindItem(item);
+    const int enabled = found != nullptr && editor_ != nullptr ? found->enabled(editor_->SheetChecker()) : 0;
+    item.SetEnable(enabled != 0 ? 1 : 0);
+}
+
+int dvSheetSubToolbar::OnWidgetClicked(const dvWidget& widget)
+{
+    if (dvPopupWindow::OnWidgetClicked(widget) != 0) {
+        return 1;
+    }
+    const Item* item = FindItem(widget);
+    if (!widget.IsEnabled() || item == nullptr) {
+        return 1;
+    }
+    dvSheetEditor* editor = editor_;
+    Close();
+    if (mfWindow* frame = mfMMIFramework::ActiveMainFrame()) {
+        frame->PostMessage(dvIME::kEndComposition, 0, 0);
+        if (item->hidesKeypad) {
+            frame->PostMessage(dvIME::kHideKeypad, 0, 0);
+        }
+    }
+    if (editor != nullptr) {
+        editor->PostMessage(dvViewGroup::kCommandMessage, item->command, 0);
+    }
+    return 1;
+}
