@@ -24,9 +24,9 @@ const char* SubToolbarOf(const dvWidget& button)
         const char* button;
         const char* layout;
     } kSubToolbars[] = {
-        {"save", "dvSheetEditor_SubToolbar_Save"},      {"undo", "dvSheetEditor_SubToolbar_Undo"},
-        {"edit", "dvSheetEditor_SubToolbar_Edit"},      {"numbers", "dvSheetEditor_SubToolbar_Number"},
-        {"insert", "dvSheetEditor_SubToolbar_Insert"},  {"cells", "dvSheetEditor_SubToolbar_Cell"},
+        {"save", "dvSheetEditor_SubToolbar_Save"},     {"undo", "dvSheetEditor_SubToolbar_Undo"},
+        {"edit", "dvSheetEditor_SubToolbar_Edit"},     {"numbers", "dvSheetEditor_SubToolbar_Number"},
+        {"insert", "dvSheetEditor_SubToolbar_Insert"}, {"cells", "dvSheetEditor_SubToolbar_Cell"},
     };
     for (const auto& entry : kSubToolbars) {
         if (button.IsID(entry.button)) {
@@ -91,7 +91,10 @@ constexpr int kEditModeQuery = 6;
 constexpr int kInvalidFormula = -20;
 constexpr int kPressAndHold = 4;
 
-bool RelaysTheCellField(intptr_t code) { return (code >= 12 && code <= 20) || (code >= 30 && code <= 32) || code == 44; }
+bool RelaysTheCellField(intptr_t code)
+{
+    return (code >= 12 && code <= 20) || (code >= 30 && code <= 32) || code == 44;
+}
 
 }  // namespace
 
@@ -102,7 +105,8 @@ int dvSheetEditor::Create(dvViewGroup* parent)
     if (dvEditor::Create(parent, kLayout) == 0) {
         return 0;
     }
-    functionBar_ = FindViewGroupById("functionbar");
+    dvViewGroup* view = GetView();
+    functionBar_ = view != nullptr ? view->FindViewGroupById("functionbar") : nullptr;
     dvEditTextWidget* function = nullptr;
     if (functionBar_ != nullptr) {
         for (const char* button : {"function", "done"}) {
@@ -112,7 +116,9 @@ int dvSheetEditor::Create(dvViewGroup* parent)
         }
         function = dynamic_cast<dvEditTextWidget*>(functionBar_->FindWidgetById("function_edit"));
     }
-    auto* cell = dynamic_cast<dvEditTextWidget*>(FindWidgetById("inlinecell_edit"));
+    dvViewGroup* content = view != nullptr ? view->FindViewGroupById("content") : nullptr;
+    auto* cell =
+        content != nullptr ? dynamic_cast<dvEditTextWidget*>(content->FindWidgetById("inlinecell_edit")) : nullptr;
     input_.Create(function, cell);
     if (cell != nullptr) {
         cell->SetVisible(0);

@@ -43,8 +43,7 @@ void dvSheetInputMgr::SetEditMode(int32_t mode, int clear) { mode_ = clear == 0 
 
 void dvSheetInputMgr::FocusEngineUnlessEditing()
 {
-    const bool editing =
-        (function_ != nullptr && function_->IsFocused()) || (cell_ != nullptr && cell_->IsFocused());
+    const bool editing = (function_ != nullptr && function_->IsFocused()) || (cell_ != nullptr && cell_->IsFocused());
     if (!editing && engine_ != nullptr) {
         engine_->SheetFocus();
     }
@@ -131,9 +130,8 @@ void dvSheetInputMgr::ShowlineCellEdit(unsigned char visible)
 
 int dvSheetInputMgr::CellTextSize(int32_t points, int zoom)
 {
-    const float size = (static_cast<float>(points) * 20.0F * 200.0F * static_cast<float>(zoom) * 10.0F / 144000.0F +
-                        5.0F) /
-                       10.0F;
+    const float size =
+        (static_cast<float>(points) * 20.0F * 200.0F * static_cast<float>(zoom) * 10.0F / 144000.0F + 5.0F) / 10.0F;
     return std::max(static_cast<int>(size), kMinimumTextSize);
 }
 

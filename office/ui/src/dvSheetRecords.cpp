@@ -6,8 +6,7 @@ namespace {
 
 // Byte positions in the engine's records.
 constexpr size_t kRowHeight = 64, kColWidth = 66, kActiveRange = 68, kActiveRect = 84, kSelectedRange = 100;
-constexpr size_t kFormat = 0, kFontSize = 52, kTextColour = 56, kBold = 60, kItalic = 61, kFill = 96,
-                 kCellState = 100;
+constexpr size_t kFormat = 0, kFontSize = 52, kTextColour = 56, kBold = 60, kItalic = 61, kFill = 96, kCellState = 100;
 constexpr size_t kProtected = 94, kFrozen = 95;
 // Where each of the eight format values stands and how wide it is: the thousands separator
 // is a byte.

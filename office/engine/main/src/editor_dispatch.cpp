@@ -632,7 +632,9 @@ int RunEditor(Painter* painter, _tagBASEEVENTTYPE* event)
     if (object >= 0) {
         return object;
     }
-    if (code == 256 || code == 261) {
+    // A workbook enters its editor from the viewer by either code: 256 at the viewed cell,
+    // 257 (the interface's switch to editing) in the editor's view state.
+    if (code == 256 || code == 261 || (code == kEnterEditorEvent && IsSpreadsheet(painter))) {
         return IsSpreadsheet(painter) ? RunSheetEditor(event) : RunZADEditor(event);
     }
     // Entering the editor comes from the viewer: dropped there, a viewed document switched

@@ -158,8 +158,7 @@ private:
 class dvSheetEditorToolbar final : public dvEditorToolbar {
 public:
     dvSheetEditorToolbar(dvViewGroup* toolbar, dvSheetEditor* editor) : dvEditorToolbar(toolbar, editor), sheet_(editor)
-    {
-    }
+    {}
     void OnUpdateToolbarItem(dvWidget& item) override;
     // Whether `item` is enabled under `can`.
     static int ItemEnabled(const dvWidget& item, const dvSheetStatusChecker& can);

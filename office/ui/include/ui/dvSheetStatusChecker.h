@@ -22,8 +22,7 @@ public:
     dvSheetStatusChecker(int32_t status, const dvSheetCellFields& cell, const dvSheetFormatFields& format,
                          int objectType, evCompInterface* engine)
         : status_(status), cell_(cell), format_(format), objectType_(objectType), engine_(engine)
-    {
-    }
+    {}
 
     bool IsCellSelected() const;
     bool IsSingleCellSelected() const;
