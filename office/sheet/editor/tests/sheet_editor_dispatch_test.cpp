@@ -5,7 +5,9 @@
 
 #include "sheet_editor_fixture.h"
 #include "sheeteditor/sheet_editor_actions.h"
+#include "ebase/tq_units.h"
 #include "sheetframe/sheet_ui_records.h"
+#include "sheetframe/workbook_filters.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
@@ -155,6 +157,32 @@ TEST_F(SheetEditor, TheEditStatusTellsUndoRedoAndModified)
     EXPECT_EQ(getActiveRowCol(&row, &col), 1);
     EXPECT_EQ(row, frame->activeRow());
     EXPECT_EQ(col, frame->activeCol());
+}
+
+// Entering without a viewer page enters with status 1 (the editor's view state); the result
+// tells the mode and the screen. A rotated view is turned back on entering.
+TEST_F(SheetEditor, EnteringTheEditorTellsItsModeAndUndoesARotation)
+{
+    painter.editorMode = kViewerMode;
+    auto enter = Event<FennikViewModeEvent>(256);
+    enter.screenWidth = 480;
+    enter.screenHeight = 800;
+    const Outcome outcome = Run(enter);
+    EXPECT_EQ(outcome.returned, 1);
+    EXPECT_EQ(outcome.result.second, 1) << "no page: status 1";
+    EXPECT_EQ(outcome.result.third, getDeviceScreenWidth(1));
+    EXPECT_EQ(outcome.result.screenHeight, getDeviceScreenHeight(1));
+    EXPECT_EQ(painter.editorMode, kSheetEditorMode);
+    EXPECT_EQ(getSheetEditViewMode(), xlsFrame::kPanningOverlayShown);
+
+    painter.editorMode = kViewerMode;
+    painter.rotation = 90;
+    painter.zoom = 30;
+    EXPECT_EQ(setMode_Editor(&painter, 0, 480, 800), 1);
+    EXPECT_EQ(painter.rotation, 0);
+    EXPECT_GE(painter.zoom, 50);
+    EXPECT_EQ(painter.editorMode, kSheetEditorMode);
+    EXPECT_EQ(setMode_Editor(&painter, 2, 480, 800), 0) << "no status 2";
 }
 
 }  // namespace
