@@ -303,33 +303,9 @@ int dvSheetEditor::OnMenuClicked(const dvWidget& item)
     return 1;
 }
 
-int dvSheetEditor::SubToolbarArrowX(const dvWidget& button)
-{
-    dvEditorToolbar* toolbar = GetToolbar();
-    dvViewGroup* content = toolbar != nullptr ? toolbar->GetContent() : nullptr;
-    dvRect box;
-    button.GetRect(box);
-    int x = box.left + box.Width() / 2;
-    if (content != nullptr) {
-        tq_tagRECT window{};
-        content->GetWindowRect(&window, kMfRectWindow);
-        int viewX = 0, viewY = 0;
-        content->GetViewPort(&viewX, &viewY);
-        x += window.left - viewX;
-    }
-    return x;
-}
-
 dvSheetSubToolbar* dvSheetEditor::OpenSubToolbar(const dvWidget& button, const char* layoutId)
 {
-    auto* popup = new (std::nothrow) dvSheetSubToolbar(this);
-    if (popup == nullptr || popup->Create(this, SubToolbarArrowX(button), layoutId) != 1) {
-        delete popup;
-        return nullptr;
-    }
-    popup->SetOnDismissListener(this);
-    popup->ShowWindow(1, 1);
-    return popup;
+    return OpenSubToolbarFor<dvSheetSubToolbar>(this, button, layoutId);
 }
 
 int dvSheetEditor::OnWidgetClicked(const dvWidget& widget)
@@ -341,12 +317,7 @@ int dvSheetEditor::OnWidgetClicked(const dvWidget& widget)
         EndEdit();
     }
     if (const char* layout = SubToolbarOf(widget)) {
-        dvEditorToolbar* toolbar = GetToolbar();
-        dvViewGroup* content = toolbar != nullptr ? toolbar->GetContent() : nullptr;
-        dvWidget* pressed = content != nullptr ? content->FindWidgetById(widget.GetID()) : nullptr;
-        if (OpenSubToolbar(widget, layout) != nullptr && pressed != nullptr) {
-            pressed->SetSelect(1);
-        }
+        OpenSubToolbar(widget, layout);
     } else if (widget.IsID("font")) {
         OpenDialog(dvSheetDialog::kFont);
     } else if (widget.IsID("alignment")) {

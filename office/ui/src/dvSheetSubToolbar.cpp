@@ -1,10 +1,9 @@
 #include "ui/dvSheetSubToolbar.h"
 
-#include "ui/dvIME.h"
+#include "ui/dvSubToolbar.h"
 #include "ui/dvSheetEditor.h"
 #include "ui/dvSheetStatusChecker.h"
 #include "ui/dvWidget.h"
-#include "ui/mfMMIFramework.h"
 
 namespace {
 
@@ -61,27 +60,14 @@ const dvSheetSubToolbar::Item* dvSheetSubToolbar::FindItem(const dvWidget& widge
     return nullptr;
 }
 
-void dvSheetSubToolbar::ListenTo(dvViewGroup* group)
-{
-    if (group == nullptr) {
-        return;
-    }
-    for (dvWidget* w = group->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
-        if (w->IsFocusable()) {
-            UpdateItem(*w);
-            w->SetOnClickListener(this);
-        }
-    }
-}
-
 int dvSheetSubToolbar::Create(dvViewGroup* parent, int x, const char* layoutId)
 {
     if (dvPopupWindow::Create(parent, layoutId, 1, 0) == 0) {
         return 0;
     }
     if (dvViewGroup* view = GetView()) {
-        ListenTo(view);
-        ListenTo(view->FindViewGroupById("content"));
+        dvSubToolbar::ListenTo(view, this);
+        dvSubToolbar::ListenTo(view->FindViewGroupById("content"), this);
     }
     SetOutsideTouchable(1);
     SetArrow(kArrowBottom, x, 0, kArrowDrawable);
@@ -104,16 +90,6 @@ int dvSheetSubToolbar::OnWidgetClicked(const dvWidget& widget)
     if (!widget.IsEnabled() || item == nullptr) {
         return 1;
     }
-    dvSheetEditor* editor = editor_;
-    Close();
-    if (mfWindow* frame = mfMMIFramework::ActiveMainFrame()) {
-        frame->PostMessage(dvIME::kEndComposition, 0, 0);
-        if (item->hidesKeypad) {
-            frame->PostMessage(dvIME::kHideKeypad, 0, 0);
-        }
-    }
-    if (editor != nullptr) {
-        editor->PostMessage(dvViewGroup::kCommandMessage, item->command, 0);
-    }
+    dvSubToolbar::CloseAndPost(*this, editor_, item->command, item->hidesKeypad);
     return 1;
 }

@@ -1,10 +1,9 @@
 #include "ui/dvWordSubToolbar.h"
 
-#include "ui/dvIME.h"
+#include "ui/dvSubToolbar.h"
 #include "ui/dvStatusChecker.h"
 #include "ui/dvWidget.h"
 #include "ui/dvWordEditor.h"
-#include "ui/mfMMIFramework.h"
 
 namespace {
 
@@ -57,14 +56,7 @@ int dvWordSubToolbar::Create(dvViewGroup* parent, int x, const char* layoutId)
     if (dvPopupWindow::Create(parent, layoutId, 1, 0) == 0) {
         return 0;
     }
-    if (dvViewGroup* view = GetView()) {
-        for (dvWidget* w = view->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
-            if (w->IsFocusable()) {
-                UpdateItem(*w);
-                w->SetOnClickListener(this);
-            }
-        }
-    }
+    dvSubToolbar::ListenTo(GetView(), this);
     SetOutsideTouchable(1);
     SetArrow(kArrowBottom, x, 0, kArrowDrawable);
     return 1;
@@ -88,16 +80,6 @@ int dvWordSubToolbar::OnWidgetClicked(const dvWidget& widget)
     if (!widget.IsEnabled() || item == nullptr) {
         return 1;
     }
-    dvWordEditor* editor = editor_;
-    Close();
-    if (mfWindow* frame = mfMMIFramework::ActiveMainFrame()) {
-        frame->PostMessage(dvIME::kEndComposition, 0, 0);
-        if (item->hidesKeypad) {
-            frame->PostMessage(dvIME::kHideKeypad, 0, 0);
-        }
-    }
-    if (editor != nullptr) {
-        editor->PostMessage(dvViewGroup::kCommandMessage, item->command, 0);
-    }
+    dvSubToolbar::CloseAndPost(*this, editor_, item->command, item->hidesKeypad);
     return 1;
 }

@@ -141,7 +141,6 @@ private:
     void AnswerPending(long first, long second);
     // The format kind with one parameter, sent.
     void ApplyFormatKind(int16_t kind, int parameter, int index);
-    int SubToolbarArrowX(const dvWidget& button);
 
     dvSheetInputMgr input_;
     dvViewGroup* functionBar_ = nullptr;

@@ -36,7 +36,5 @@ public:
     int IsSupportIMEPopup() override { return 1; }
 
 private:
-    void ListenTo(dvViewGroup* group);
-
     dvSheetEditor* editor_;
 };
