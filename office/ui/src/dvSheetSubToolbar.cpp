@@ -1,6 +1,7 @@
 #include "ui/dvSheetSubToolbar.h"
 
-#include "ui/dvSubToolbar.h"
+#include <iterator>
+
 #include "ui/dvSheetEditor.h"
 #include "ui/dvSheetStatusChecker.h"
 #include "ui/dvWidget.h"
@@ -50,46 +51,10 @@ constexpr dvSheetSubToolbar::Item kItems[] = {
 
 }  // namespace
 
-const dvSheetSubToolbar::Item* dvSheetSubToolbar::FindItem(const dvWidget& widget)
+const dvSheetSubToolbar::Item* dvSheetSubToolbar::Items(size_t& count)
 {
-    for (const Item& item : kItems) {
-        if (widget.IsID(item.id)) {
-            return &item;
-        }
-    }
-    return nullptr;
+    count = std::size(kItems);
+    return kItems;
 }
 
-int dvSheetSubToolbar::Create(dvViewGroup* parent, int x, const char* layoutId)
-{
-    if (dvPopupWindow::Create(parent, layoutId, 1, 0) == 0) {
-        return 0;
-    }
-    if (dvViewGroup* view = GetView()) {
-        dvSubToolbar::ListenTo(view, this);
-        dvSubToolbar::ListenTo(view->FindViewGroupById("content"), this);
-    }
-    SetOutsideTouchable(1);
-    SetArrow(kArrowBottom, x, 0, kArrowDrawable);
-    return 1;
-}
-
-void dvSheetSubToolbar::UpdateItem(dvWidget& item)
-{
-    const Item* found = FindItem(item);
-    const int enabled = found != nullptr && editor_ != nullptr ? found->enabled(editor_->SheetChecker()) : 0;
-    item.SetEnable(enabled != 0 ? 1 : 0);
-}
-
-int dvSheetSubToolbar::OnWidgetClicked(const dvWidget& widget)
-{
-    if (dvPopupWindow::OnWidgetClicked(widget) != 0) {
-        return 1;
-    }
-    const Item* item = FindItem(widget);
-    if (!widget.IsEnabled() || item == nullptr) {
-        return 1;
-    }
-    dvSubToolbar::CloseAndPost(*this, editor_, item->command, item->hidesKeypad);
-    return 1;
-}
+dvSheetStatusChecker dvSheetSubToolbar::Checker(const dvSheetEditor& editor) { return editor.SheetChecker(); }
