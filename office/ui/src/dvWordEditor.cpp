@@ -145,33 +145,9 @@ bool dvWordEditor::FillBorderDialog(dvWordDialog& which) const
     return false;
 }
 
-int dvWordEditor::SubToolbarArrowX(const dvWidget& button)
-{
-    dvEditorToolbar* toolbar = GetToolbar();
-    dvViewGroup* content = toolbar != nullptr ? toolbar->GetContent() : nullptr;
-    dvRect box;
-    button.GetRect(box);
-    int x = box.left + box.Width() / 2;
-    if (content != nullptr) {
-        tq_tagRECT window{};
-        content->GetWindowRect(&window, kMfRectWindow);
-        int viewX = 0, viewY = 0;
-        content->GetViewPort(&viewX, &viewY);
-        x += window.left - viewX;
-    }
-    return x;
-}
-
 dvWordSubToolbar* dvWordEditor::OpenSubToolbar(const dvWidget& button, const char* layoutId)
 {
-    auto* popup = new (std::nothrow) dvWordSubToolbar(this);
-    if (popup == nullptr || popup->Create(this, SubToolbarArrowX(button), layoutId) != 1) {
-        delete popup;
-        return nullptr;
-    }
-    popup->SetOnDismissListener(this);
-    popup->ShowWindow(1, 1);
-    return popup;
+    return OpenSubToolbarFor<dvWordSubToolbar>(this, button, layoutId);
 }
 
 int dvWordEditor::OnWidgetClicked(const dvWidget& widget)
@@ -180,13 +156,7 @@ int dvWordEditor::OnWidgetClicked(const dvWidget& widget)
         return 1;
     }
     if (const char* layout = SubToolbarOf(widget)) {
-        dvEditorToolbar* toolbar = GetToolbar();
-        dvViewGroup* content = toolbar != nullptr ? toolbar->GetContent() : nullptr;
-        dvWidget* pressed = content != nullptr ? content->FindWidgetById(widget.GetID()) : nullptr;
-        if (OpenSubToolbar(widget, layout) != nullptr && pressed != nullptr) {
-            // The button looks pressed while its sub-toolbar is open.
-            pressed->SetSelect(1);
-        }
+        OpenSubToolbar(widget, layout);
         return 0;
     }
     dvWordDialog which{};

@@ -1566,3 +1566,32 @@ TEST_F(ApplicationRoad, TheViewersFindMarksTheWordOnFourThenNineThenTellsTheEnd)
     // The device speaks German.
     ExpectLabels(shot + "3.png", {{kResultBoxText, Ink::kAsIs, "Ende des Dokuments"}});
 }
+
+// The sheet editor's function bar (its text field), a point on the inline cell field over
+// the active cell A1, and the band of the cell field, below the function bar and the column
+// heads.
+constexpr const char* kFunctionBarPoint = "240 112";
+constexpr const char* kFunctionBarText = "48, 96, 408, 128";
+constexpr const char* kInlineCellPoint = "100 182";
+constexpr const char* kInlineCellBand = "30, 160, 300, 210";
+
+// An XLSX written by openpyxl opens in the viewer from the file manager; its menu's "edit"
+// shows the sheet editor, and what is typed in its function bar shows in the inline cell
+// field over the active cell, which takes what is typed in it back into the function bar.
+TEST_F(ApplicationRoad, TheSheetEditorsFunctionBarAndCellFieldMirrorEachOther)
+{
+    const fs::path local = Local();
+    RunPython("import sys, openpyxl\nb = openpyxl.Workbook()\nb.active['B2'] = 7\nb.save(sys.argv[1])\n",
+              {(local / "book.xlsx").string()});
+    const std::string shot = device.Path() + "/sheet";
+    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 2500\ntap " + kViewerMenuPoint +
+                               "\nwait 300\ntap " + kViewerMenuEditPoint + "\nwait 2500\ntap " + kFunctionBarPoint +
+                               "\nwait 500\ntext hello\nwait 800\nshot " + shot + "0.png\ntap " + kInlineCellPoint +
+                               "\nwait 500\ntext world\nwait 800\nshot " + shot + "1.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    // The function bar's caret stands against its text: the cell field shows what it holds.
+    ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "book.xlsx"}, {kInlineCellBand, Ink::kAsIs, "hello"}});
+    ExpectLabels(shot + "1.png",
+                 {{kFunctionBarText, Ink::kAsIs, "helloworld"}, {kInlineCellBand, Ink::kAsIs, "helloworld"}});
+}

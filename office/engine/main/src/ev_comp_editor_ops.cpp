@@ -13,6 +13,8 @@
 #include "engine/ev_comp_obj.h"
 #include "engine/platform_clipboard.h"
 #include "engine/viewer_api.h"
+#include "painter/painter.h"
+#include "rt/engine_context.h"
 
 using evcomp::CopyCutText;
 using evcomp::kFailed;
@@ -26,6 +28,31 @@ tqResult EditorQuery(std::initializer_list<const void*> required)
 {
     const bool missing = std::any_of(required.begin(), required.end(), [](const void* p) { return p == nullptr; });
     return missing ? kNullArgument : kFailed;
+}
+
+// The sheet editor's query in `slot` while the sheet editor is open: done when it answers 1.
+template <class Slot, class... Arguments>
+tqResult SheetFilled(Slot WordEditorCommands::*slot, Arguments... arguments)
+{
+    const auto entry = WordEditorEntry(slot);
+    const bool open = gpPaint != nullptr && gpPaint->editorMode == kSheetEditorMode;
+    return open && entry != nullptr && entry(arguments...) == 1 ? evcomp::kOk : kFailed;
+}
+
+// A sheet editor's count or index into `out`; refused without the sheet editor (or below 0).
+template <class Slot>
+tqResult SheetAnswer(int& out, Slot WordEditorCommands::*slot)
+{
+    const auto entry = WordEditorEntry(slot);
+    if (gpPaint == nullptr || gpPaint->editorMode != kSheetEditorMode || entry == nullptr) {
+        return kFailed;
+    }
+    const int answer = entry();
+    if (answer < 0) {
+        return kFailed;
+    }
+    out = answer;
+    return evcomp::kOk;
 }
 
 constexpr int32_t Low16(int32_t value) { return value & 0xFFFF; }
@@ -821,16 +848,59 @@ tqResult evCompObj::ISheetBorder(const _tagEV_SHEET_FORMAT_INFO* format)
     return SendRecordWords(299, format != nullptr ? format->words + 17 : nullptr, 7, 1);
 }
 
-tqResult evCompObj::IGetSheetCount(int*) { return kFailed; }
-tqResult evCompObj::IGetCurrentSheetIndex(int*) { return kFailed; }
-tqResult evCompObj::IGetSheetNameList(char**) { return kFailed; }
-tqResult evCompObj::ICanExtendSortRange() { return kFailed; }
-tqResult evCompObj::IGetSortRange(_tagEV_RANGE* out, uint8_t) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::ISetSortRange(const _tagEV_RANGE* range) { return Ready() ? EditorQuery({range}) : kFailed; }
-tqResult evCompObj::IGetCellInfo(_tagEV_SHEET_CELL_INFO* out) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetFormatInfo(_tagEV_SHEET_FORMAT_INFO* out) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetSheetInfo(_tagEV_SHEET_INFO* out, int) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetChartInfo(_tagEV_GUI_SHEET_CHART_EVENT* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetSheetCount(int* out)
+{
+    return Ready() && out != nullptr ? SheetAnswer(*out, &WordEditorCommands::getVisibleSheetCount) : kFailed;
+}
+tqResult evCompObj::IGetCurrentSheetIndex(int* out)
+{
+    return Ready() && out != nullptr ? SheetAnswer(*out, &WordEditorCommands::getCurrentVisibleSheetIndex) : kFailed;
+}
+tqResult evCompObj::IGetSheetNameList(char** out)
+{
+    return Ready() && out != nullptr ? SheetFilled(&WordEditorCommands::getSheetNameList, out) : kFailed;
+}
+tqResult evCompObj::ICanExtendSortRange()
+{
+    return Ready() ? SheetFilled(&WordEditorCommands::canExtendSortRange) : kFailed;
+}
+tqResult evCompObj::IGetSortRange(_tagEV_RANGE* out, uint8_t grow)
+{
+    return Ready() && out != nullptr ? SheetFilled(&WordEditorCommands::getSortRange, out, int{grow})
+           : Ready()                 ? EditorQuery({out})
+                                     : kFailed;
+}
+tqResult evCompObj::ISetSortRange(const _tagEV_RANGE* range)
+{
+    return Ready() && range != nullptr
+               ? SheetFilled(&WordEditorCommands::setSortRange, const_cast<_tagEV_RANGE*>(range))
+           : Ready() ? EditorQuery({range})
+                     : kFailed;
+}
+tqResult evCompObj::IGetCellInfo(_tagEV_SHEET_CELL_INFO* out)
+{
+    return Ready() && out != nullptr ? SheetFilled(&WordEditorCommands::getCellInfo, out)
+           : Ready()                 ? EditorQuery({out})
+                                     : kFailed;
+}
+tqResult evCompObj::IGetFormatInfo(_tagEV_SHEET_FORMAT_INFO* out)
+{
+    return Ready() && out != nullptr ? SheetFilled(&WordEditorCommands::getFormatInfo, out)
+           : Ready()                 ? EditorQuery({out})
+                                     : kFailed;
+}
+tqResult evCompObj::IGetSheetInfo(_tagEV_SHEET_INFO* out, int index)
+{
+    return Ready() && out != nullptr ? SheetFilled(&WordEditorCommands::getSheetInfo, out, index)
+           : Ready()                 ? EditorQuery({out})
+                                     : kFailed;
+}
+tqResult evCompObj::IGetChartInfo(_tagEV_GUI_SHEET_CHART_EVENT* out)
+{
+    return Ready() && out != nullptr ? SheetFilled(&WordEditorCommands::getChartInfo, out)
+           : Ready()                 ? EditorQuery({out})
+                                     : kFailed;
+}
 tqResult evCompObj::IGetUseFontCount(short* out)
 {
     if (!Ready() || out == nullptr) {

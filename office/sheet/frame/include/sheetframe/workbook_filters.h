@@ -51,7 +51,8 @@ void DezizEvavido_SetFinishedLoading_Xls_Hidden(char flag);
 _TqBitmap* DezizEvavido_LoadChart(const ChartLoadRequest* request);
 
 // The sheet editor's view mode (xlsFrame::kEditMode, kPanningMode), 2 without a frame; set
-// with whether object taps are reported. No cell edit runs yet that setting it would end.
+// with whether object taps are reported, a running cell edit ended with its entry first
+// unless the mode is edit mode.
 int getSheetEditViewMode();
 void setSheetEditViewMode(Painter* painter, int width, int height, int mode, char sendObjInfo);
 
