@@ -1,0 +1,394 @@
+// Sheet pages painted by the painter's own branch: grid lines, fills and borders at the
+// cells' device edges, the text of cells spreading into empty neighbours (and not when it
+// wraps), merged ranges, and the find frame, clipped to the bitmap when the hit's range
+// starts before the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fonts/font_api.h"
+#include "fonts/font_seams.h"
+#include "graphics/dib.h"
+#include "graphics/tq_dc.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
+#include "model/kdw_text.h"
+#include "page_frame_fixture.h"
+#include "painter/document_globals.h"
+#include "painter/page_composition.h"
+#include "painter/screen_buffers.h"
+#include "painter/sheet_borders.h"
+#include "painter/sheet_painting.h"
+#include "painter/sheet_text.h"
+#include "rt/mem_pool.h"
+
+namespace {
+
+using painter_testing::PageFrameTest;
+
+constexpr int32_t kColumnTwips = 1200;  // 80 pixels at 96 dpi
+constexpr int32_t kRowTwips = 300;      // 20 pixels
+constexpr int32_t kColumnPx = 80;
+constexpr int32_t kRowPx = 20;
+constexpr int32_t kScreenW = 400;
+constexpr int32_t kScreenH = 320;
+
+uint16_t Rgb565(uint32_t bgr)
+{
+    const uint32_t r = bgr & 0xFF;
+    const uint32_t g = (bgr >> 8) & 0xFF;
+    const uint32_t b = (bgr >> 16) & 0xFF;
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+}
+
+constexpr uint16_t kSheetWhite565 = 0xFFFF;
+
+class SheetPainting : public PageFrameTest {
+protected:
+    void SetUp() override
+    {
+        PageFrameTest::SetUp();
+        fonts_testing::SetPlatformFontFiles({"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"});
+        manager = createFontManager();
+        ASSERT_NE(manager, nullptr);
+        setDocType(3);
+        painter.dpiX = painter.dpiY = 96;
+        sheet = KDWNew<KDWSheet>();
+        sheet->defaultColWidth = kColumnTwips;
+        sheet->defaultRowHeight = kRowTwips;
+        sheet->showGridLines = 1;
+        AddObject(sheet);
+        painter.page->SetSheetIndex();
+        painter.sheetRowCount = 40;
+        painter.sheetColCount = 20;
+        painter.sheetLastRow = 40;
+        painter.sheetLastCol = 20;
+        font = AddFont(220);
+        plain = AddFormat(KDWSheetFormat{});
+    }
+    void TearDown() override
+    {
+        if (manager != nullptr) {
+            EndFontManager(manager);
+        }
+        fonts_testing::SetPlatformFontFiles({});
+        PageFrameTest::TearDown();
+    }
+
+    int16_t AddFont(int16_t twips)
+    {
+        KDWDoc* doc = painter.doc;
+        const auto n = static_cast<int16_t>(doc->GetFontSize());
+        doc->FontReSize(static_cast<int16_t>(n + 1));
+        KDWFont& record = doc->fonts[static_cast<uint32_t>(n)];
+        record = KDWFont{};
+        const std::u16string face = u"Liberation Sans";
+        for (size_t i = 0; i < face.size(); ++i) {
+            record.faceName[i] = face[i];
+        }
+        record.size = twips;
+        return n;
+    }
+    int16_t AddFormat(KDWSheetFormat format)
+    {
+        format.fontId = font;
+        auto* record = KDWNew<KDWSheetFormat>();
+        record->TqCopy(&format);
+        const auto n = static_cast<int16_t>(painter.doc->sheetFormats.count());
+        painter.doc->sheetFormats.Add(record);
+        return n;
+    }
+    KDWCell* Put(int32_t row, int32_t col, const std::u16string& text, int16_t format = 0)
+    {
+        while (sheet->rows.count() <= static_cast<uint32_t>(row)) {
+            sheet->rows.Add(nullptr);
+        }
+        KDWRow*& cells = sheet->rows[static_cast<uint32_t>(row)];
+        if (cells == nullptr) {
+            cells = KDWNew<KDWRow>();
+        }
+        while (cells->cells.count() <= static_cast<uint32_t>(col)) {
+            cells->cells.Add(nullptr);
+        }
+        auto* cell = KDWNew<KDWCell>();
+        cell->formatWord = format;
+        cell->text.setUnicodeCodes(reinterpret_cast<const uint16_t*>(text.data()), static_cast<uint32_t>(text.size()));
+        cell->charCount = static_cast<int16_t>(text.size());
+        KDWDelete(cells->cells[static_cast<uint32_t>(col)]);
+        cells->cells[static_cast<uint32_t>(col)] = cell;
+        sheet->rowCount = sheet->rows.count();
+        return cell;
+    }
+    void Merge(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol)
+    {
+        auto* range = KDWNew<KDWMergedCell>();
+        range->firstRow = firstRow;
+        range->firstCol = firstCol;
+        range->lastRow = lastRow;
+        range->lastCol = lastCol;
+        sheet->AddMergeCell(range);
+        sheet->SortMergedCells();
+    }
+    const _tBITMAPINFOHEADER* Paint()
+    {
+        if (sheet->rows.count() == 0) {
+            Put(0, 0, u"");
+        }
+        return DrawAt(100, BPoint(0, 0), kScreenW, kScreenH);
+    }
+    // Pixels of `colour` in [x0, x1) x [y0, y1).
+    static int Count(const _tBITMAPINFOHEADER* dib, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t colour)
+    {
+        int n = 0;
+        for (int32_t y = y0; y < y1; ++y) {
+            for (int32_t x = x0; x < x1; ++x) {
+                n += At(dib, x, y) == colour ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    // Pixels that are neither white nor the grid's colour: text and borders.
+    static int Ink(const _tBITMAPINFOHEADER* dib, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        int n = 0;
+        for (int32_t y = y0; y < y1; ++y) {
+            for (int32_t x = x0; x < x1; ++x) {
+                const uint16_t p = At(dib, x, y);
+                n += p != kSheetWhite565 && p != Rgb565(0xC6C6C6) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    // The columns of a cell's box, less the grid lines on its edges.
+    static int32_t ColumnLeft(int col) { return col * kColumnPx + 2; }
+    static int32_t ColumnRight(int col) { return (col + 1) * kColumnPx - 1; }
+    static int32_t RowTop(int row) { return row * kRowPx + 2; }
+    static int32_t RowBottom(int row) { return (row + 1) * kRowPx - 1; }
+
+    _TqFontManager* manager = nullptr;
+    KDWSheet* sheet = nullptr;
+    int16_t font = 0;
+    int16_t plain = 0;
+};
+
+TEST_F(SheetPainting, GridLinesStandOnTheCellEdgesAndOnlyWhenShownAndNotPrinting)
+{
+    const uint16_t grid = Rgb565(0xC6C6C6);
+    const _tBITMAPINFOHEADER* shown = Paint();
+    // The line of an edge at device x covers the pixel column before it.
+    for (int col = 1; col * kColumnPx < kScreenW; ++col) {
+        EXPECT_EQ(At(shown, col * kColumnPx - 1, 50), grid) << "column edge " << col;
+        EXPECT_EQ(At(shown, col * kColumnPx + 5, 50), kSheetWhite565);
+    }
+    for (int row = 1; row * kRowPx < kScreenH; ++row) {
+        EXPECT_EQ(At(shown, 30, row * kRowPx - 1), grid) << "row edge " << row;
+    }
+    EXPECT_EQ(painter.sheetEndCol, kScreenW / kColumnPx);
+    EXPECT_EQ(painter.sheetEndRow, kScreenH / kRowPx);
+    sheet->showGridLines = 0;
+    EXPECT_EQ(Count(Paint(), 0, 0, kScreenW, kScreenH, grid), 0);
+    sheet->showGridLines = 1;
+    painter.printing = 1;
+    EXPECT_EQ(Count(Paint(), 0, 0, kScreenW, kScreenH, grid), 0);
+}
+
+TEST_F(SheetPainting, FillsCoverTheirCellAndPatternsMixTheirTwoColours)
+{
+    KDWSheetFormat solid;
+    solid.fillPattern = 1;
+    solid.fillColor = 0x0000FF;  // red
+    KDWSheetFormat grey50;
+    grey50.fillPattern = 2;
+    grey50.fillColor = 0xFF0000;  // blue on yellow
+    grey50.fillBackColor = 0x00FFFF;
+    Put(1, 1, u"", AddFormat(solid));
+    Put(3, 2, u"", AddFormat(grey50));
+    const _tBITMAPINFOHEADER* dib = Paint();
+    const int area = (kColumnPx - 1) * (kRowPx - 1);
+    EXPECT_EQ(Count(dib, kColumnPx + 1, kRowPx + 1, 2 * kColumnPx, 2 * kRowPx, Rgb565(0x0000FF)), area);
+    EXPECT_EQ(Count(dib, 2 * kColumnPx + 2, 2 * kRowPx, 3 * kColumnPx, 3 * kRowPx, Rgb565(0x0000FF)), 0);
+    const int blue = Count(dib, 2 * kColumnPx + 1, 3 * kRowPx + 1, 3 * kColumnPx, 4 * kRowPx, Rgb565(0xFF0000));
+    const int yellow = Count(dib, 2 * kColumnPx + 1, 3 * kRowPx + 1, 3 * kColumnPx, 4 * kRowPx, Rgb565(0x00FFFF));
+    EXPECT_NEAR(blue, area / 2, area / 10);
+    EXPECT_NEAR(yellow, area / 2, area / 10);
+}
+
+TEST_F(SheetPainting, BordersTakeTheirStylesWidthsAndTheDoubleStylesMiddleLine)
+{
+    KDWSheetFormat thin;
+    thin.bottomStyle = 1;
+    thin.bottomColor = 0x000000;
+    KDWSheetFormat thick;
+    thick.topStyle = 5;
+    thick.topColor = 0xFF0000;
+    KDWSheetFormat twice;
+    twice.fillPattern = 1;
+    twice.fillColor = 0x00FF00;
+    twice.bottomStyle = 6;
+    twice.bottomColor = 0x0000FF;
+    Put(1, 0, u"", AddFormat(thin));
+    Put(4, 0, u"", AddFormat(thick));
+    Put(6, 1, u"", AddFormat(twice));
+    const _tBITMAPINFOHEADER* dib = Paint();
+    // A thin line on the row edge (the pixel row before it).
+    EXPECT_EQ(Count(dib, 5, 2 * kRowPx - 3, 6, 2 * kRowPx + 3, Rgb565(0x000000)), 1);
+    EXPECT_EQ(At(dib, 40, 2 * kRowPx - 1), Rgb565(0x000000));
+    // A thick one three pixels across its edge.
+    EXPECT_EQ(Count(dib, 40, 4 * kRowPx - 3, 41, 4 * kRowPx + 4, Rgb565(0xFF0000)), 3);
+    // Double: border colour, fill colour between, border colour.
+    const int32_t edge = 7 * kRowPx;
+    EXPECT_EQ(At(dib, kColumnPx + 40, edge - 2), Rgb565(0x0000FF));
+    EXPECT_EQ(At(dib, kColumnPx + 40, edge - 1), Rgb565(0x00FF00));
+    EXPECT_EQ(At(dib, kColumnPx + 40, edge), Rgb565(0x0000FF));
+}
+
+TEST_F(SheetPainting, TextSpreadsIntoEmptyNeighboursAndStopsAtOnesWithText)
+{
+    const std::u16string wide = u"a text much wider than its cell";
+    KDWSheetFormat centred;
+    centred.hAlign = kAlignCentre;
+    const int16_t centre = AddFormat(centred);
+    KDWSheetFormat right;
+    right.hAlign = kAlignRight;
+    const int16_t toRight = AddFormat(right);
+    KDWSheetFormat wrapped;
+    wrapped.wrap = 1;
+    wrapped.vAlign = kVAlignTop;
+    const int16_t wraps = AddFormat(wrapped);
+    Put(0, 0, wide);                 // left: over B1 and C1
+    Put(2, 0, wide);                 // left, B3 holds text: stays in A3
+    Put(2, 1, u" ");
+    Put(4, 2, wide, centre);         // centred: over B5 and D5
+    Put(6, 2, wide, centre);         // centred, B7 holds text: only rightwards
+    Put(6, 1, u" ");
+    Put(8, 3, wide, toRight);        // right: leftwards
+    Put(10, 1, wide, wraps);         // wrapped: never beyond its box
+    sheet->rcInfos.Add(KDWNew<KDWRCInfo>());
+    KDWRCInfo* tall = sheet->rcInfos[0];
+    tall->isRow = 1;
+    tall->first = tall->last = 10;
+    tall->size = 4 * kRowTwips;
+    const _tBITMAPINFOHEADER* dib = Paint();
+    EXPECT_GT(Ink(dib, ColumnLeft(1), RowTop(0), ColumnRight(1), RowBottom(0)), 0);
+    EXPECT_EQ(Ink(dib, ColumnLeft(1), RowTop(2), ColumnRight(2), RowBottom(2)), 0);
+    EXPECT_GT(Ink(dib, ColumnLeft(0), RowTop(2), ColumnRight(0), RowBottom(2)), 0);
+    EXPECT_GT(Ink(dib, ColumnLeft(1), RowTop(4), ColumnRight(1), RowBottom(4)), 0);
+    EXPECT_GT(Ink(dib, ColumnLeft(3), RowTop(4), ColumnRight(3), RowBottom(4)), 0);
+    const int leftPart = Ink(dib, ColumnLeft(1), RowTop(4), ColumnRight(1), RowBottom(4));
+    const int rightPart = Ink(dib, ColumnLeft(3), RowTop(4), ColumnRight(3), RowBottom(4));
+    EXPECT_NEAR(leftPart, rightPart, (leftPart + rightPart) / 3) << "a centred text spreads both ways alike";
+    EXPECT_EQ(Ink(dib, ColumnLeft(1), RowTop(6), ColumnRight(1), RowBottom(6)), 0);
+    EXPECT_GT(Ink(dib, ColumnLeft(3), RowTop(6), ColumnRight(3), RowBottom(6)), 0);
+    EXPECT_GT(Ink(dib, ColumnLeft(2), RowTop(8), ColumnRight(2), RowBottom(8)), 0);
+    EXPECT_EQ(Ink(dib, ColumnLeft(4), RowTop(8), ColumnRight(4), RowBottom(8)), 0);
+    // The wrapped text: lines one under another inside column B, nothing in A or C.
+    const int32_t top = 10 * kRowPx;
+    EXPECT_EQ(Ink(dib, 0, top + 1, kColumnPx - 1, top + 4 * kRowPx), 0);
+    EXPECT_EQ(Ink(dib, 2 * kColumnPx + 1, top + 1, 3 * kColumnPx - 1, top + 4 * kRowPx), 0);
+    EXPECT_GT(Ink(dib, ColumnLeft(1), top + 2, ColumnRight(1), top + kRowPx), 0);
+    EXPECT_GT(Ink(dib, ColumnLeft(1), top + kRowPx + 2, ColumnRight(1), top + 2 * kRowPx), 0);
+}
+
+TEST_F(SheetPainting, TextFromColumnsOffScreenSpillsIntoView)
+{
+    KDWSheetFormat right;
+    right.hAlign = kAlignRight;
+    const std::u16string wide = u"a text much wider than its cell";
+    Put(0, 5, wide, AddFormat(right));  // just right of the 5 columns shown
+    Put(2, 0, wide);                     // left of the screen once it starts at column 1
+    painter.sheetLeftCol = painter.sheetPrevLeftCol = 1;
+    const _tBITMAPINFOHEADER* dib = Paint();
+    EXPECT_GT(Ink(dib, 3 * kColumnPx + 2, RowTop(0), kScreenW, RowBottom(0)), 0);
+    EXPECT_GT(Ink(dib, 0, RowTop(2), kColumnPx - 1, RowBottom(2)), 0);
+}
+
+TEST_F(SheetPainting, MergedRangesShowOneCellWithoutInnerGridLines)
+{
+    KDWSheetFormat centred;
+    centred.hAlign = kAlignCentre;
+    centred.vAlign = kVAlignCentre;
+    Put(1, 1, u"merged", AddFormat(centred));
+    Merge(1, 1, 3, 3);
+    const _tBITMAPINFOHEADER* dib = Paint();
+    const uint16_t grid = Rgb565(0xC6C6C6);
+    // Where the inner lines would run, clear of the text.
+    EXPECT_EQ(Count(dib, 2 * kColumnPx - 1, kRowPx, 2 * kColumnPx, 2 * kRowPx - 4, grid), 0);
+    EXPECT_EQ(Count(dib, kColumnPx, 2 * kRowPx - 1, kColumnPx + 40, 2 * kRowPx, grid), 0);
+    EXPECT_EQ(Count(dib, kColumnPx, 3 * kRowPx - 1, kColumnPx + 40, 3 * kRowPx, grid), 0);
+    EXPECT_EQ(At(dib, kColumnPx - 1, 2 * kRowPx + 5), grid) << "the outer edge keeps its line";
+    // The text is centred in the whole range: ink on both sides of its middle column's centre.
+    const int32_t middle = 2 * kColumnPx + kColumnPx / 2;
+    const int left = Ink(dib, kColumnPx + 1, kRowPx + 1, middle, 4 * kRowPx);
+    const int right = Ink(dib, middle, kRowPx + 1, 4 * kColumnPx, 4 * kRowPx);
+    EXPECT_GT(left, 0);
+    EXPECT_NEAR(left, right, (left + right) / 4);
+    EXPECT_EQ(Ink(dib, kColumnPx + 1, kRowPx + 1, 4 * kColumnPx, 2 * kRowPx - 1), 0) << "vertically centred";
+}
+
+TEST_F(SheetPainting, FindFrameIsTwoTealPixelsRoundTheHitCellWhichLosesItsBorders)
+{
+    KDWSheetFormat boxed;  // thick: three pixels, one beyond the frame's two
+    boxed.topStyle = boxed.bottomStyle = boxed.leftStyle = boxed.rightStyle = 5;
+    Put(2, 1, u"hit", AddFormat(boxed));
+    painter.doc->hitLine = 2;
+    painter.doc->hitRun = 1;
+    const _tBITMAPINFOHEADER* dib = Paint();
+    const uint16_t teal = Rgb565(kSheetFindFrameColour);
+    EXPECT_EQ(painter.sheetFindRect[0], kColumnPx);
+    EXPECT_EQ(painter.sheetFindRect[1], 2 * kRowPx);
+    EXPECT_EQ(painter.sheetFindRect[2], 2 * kColumnPx);
+    EXPECT_EQ(painter.sheetFindRect[3], 3 * kRowPx);
+    // Two pixels across each edge, teal all along it.
+    EXPECT_EQ(Count(dib, kColumnPx + 40, 2 * kRowPx - 3, kColumnPx + 41, 2 * kRowPx + 3, teal), 2);
+    EXPECT_EQ(Count(dib, kColumnPx - 3, 2 * kRowPx + 10, kColumnPx + 3, 2 * kRowPx + 11, teal), 2);
+    EXPECT_EQ(Count(dib, kColumnPx, 2 * kRowPx, 2 * kColumnPx, 2 * kRowPx + 1, teal), kColumnPx);
+    EXPECT_EQ(Count(dib, kColumnPx, 2 * kRowPx - 2, 2 * kColumnPx, 2 * kRowPx - 1, Rgb565(0x000000)), 0)
+        << "the hit cell's borders are not drawn";
+}
+
+TEST_F(SheetPainting, FindFrameOfARangeStartingBeforeTheScreenIsClippedToTheBitmap)
+{
+    Put(1, 0, u"hit");
+    Merge(1, 0, 2, 2);
+    painter.doc->hitLine = 1;
+    painter.doc->hitRun = 0;
+    painter.sheetLeftCol = painter.sheetPrevLeftCol = 1;  // the range's first column is off screen
+    const _tBITMAPINFOHEADER* dib = Paint();
+    const uint16_t teal = Rgb565(kSheetFindFrameColour);
+    EXPECT_EQ(painter.sheetFindRect[0], kFindEdgeBefore);
+    EXPECT_EQ(painter.sheetFindRect[2], 2 * kColumnPx);
+    // No left edge on the bitmap: the top and bottom edges run from the bitmap's edge.
+    EXPECT_EQ(Count(dib, 0, kRowPx + 2, 3, 3 * kRowPx - 2, teal), 0);
+    EXPECT_EQ(At(dib, 0, kRowPx), teal);
+    EXPECT_EQ(At(dib, 0, 3 * kRowPx), teal);
+    EXPECT_EQ(Count(dib, 2 * kColumnPx - 1, kRowPx + 2, 2 * kColumnPx + 1, 3 * kRowPx - 2, teal),
+              2 * (2 * kRowPx - 4));
+}
+
+// The frame's edges handed over are all on the bitmap, whatever the rectangle: a recording
+// context sees every fill it is given.
+TEST_F(SheetPainting, FindFrameNeverDrawsOutsideTheBitmapAtAnyPosition)
+{
+    _tBITMAPINFOHEADER* dib = DrawAt(100, BPoint(0, 0), 60, 40);
+    const std::vector<std::vector<int32_t>> rects = {
+        {-2, -2, 30, 20}, {-2, 10, 62, 42}, {10, -2, 62, 20}, {-500, -500, 500, 500}, {59, 39, 200, 200}};
+    for (const auto& r : rects) {
+        FillColorDDB(dib, 0xFFFFFF, 255);
+        drawFindFrame_Painter(&painter, r.data());
+        const uint16_t teal = Rgb565(kSheetFindFrameColour);
+        const auto within = [](int32_t v, int32_t edge) { return v >= edge - 1 && v <= edge; };
+        for (int32_t y = 0; y < 40; ++y) {
+            for (int32_t x = 0; x < 60; ++x) {
+                const bool across = x >= r[0] - 1 && x <= r[2];
+                const bool down = y >= r[1] - 1 && y <= r[3];
+                const bool onEdge = ((within(y, r[1]) || within(y, r[3])) && across) ||
+                                    ((within(x, r[0]) || within(x, r[2])) && down);
+                EXPECT_EQ(At(dib, x, y) == teal, onEdge) << x << "," << y << " of " << r[0] << "," << r[1];
+            }
+        }
+    }
+}
+
+}  // namespace
