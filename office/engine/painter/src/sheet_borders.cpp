@@ -31,7 +31,20 @@ struct PenOfStyle {
 
 // Pen style (solid 1, dot 2, dash 4, dash-dot 5, long dash-dot-dot 9) and width by style.
 constexpr std::array<PenOfStyle, 14> kPens = {{
-    {1, 1}, {1, 1}, {1, 2}, {4, 1}, {2, 1}, {1, 3}, {1, 1}, {2, 1}, {4, 2}, {5, 1}, {5, 2}, {9, 1}, {9, 2}, {5, 2},
+    {1, 1},
+    {1, 1},
+    {1, 2},
+    {4, 1},
+    {2, 1},
+    {1, 3},
+    {1, 1},
+    {2, 1},
+    {4, 2},
+    {5, 1},
+    {5, 2},
+    {9, 1},
+    {9, 2},
+    {5, 2},
 }};
 
 // The fill patterns 2 to 18, top row first.
@@ -241,8 +254,8 @@ void drawHorizontal_Painter(Painter* painter, int topEdge, int32_t y, int32_t x1
              [dc](int32_t a, int32_t b, int32_t cross) { dc->drawLine(a, cross, b, cross); });
 }
 
-void drawVertical_Painter(Painter* painter, int leftEdge, int32_t x, int32_t y1, int32_t y2, int style,
-                          uint32_t colour, const KDWSheetFormat* format, const _tagPRECELLINFO* info)
+void drawVertical_Painter(Painter* painter, int leftEdge, int32_t x, int32_t y1, int32_t y2, int style, uint32_t colour,
+                          const KDWSheetFormat* format, const _tagPRECELLINFO* info)
 {
     const int32_t at = x - painter->sheetOffsetX;
     const int32_t from = y1 - 1 - painter->sheetOffsetY;

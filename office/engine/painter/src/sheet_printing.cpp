@@ -55,9 +55,9 @@ bool CellShowsOnPaper(Painter* painter, int32_t row, int32_t col)
         return false;
     }
     const KDWRow* cells = sheet->rows[static_cast<uint32_t>(row)];
-    const KDWCell* cell =
-        cells != nullptr && static_cast<uint32_t>(col) < cells->cells.count() ? cells->cells[static_cast<uint32_t>(col)]
-                                                                              : nullptr;
+    const KDWCell* cell = cells != nullptr && static_cast<uint32_t>(col) < cells->cells.count()
+                              ? cells->cells[static_cast<uint32_t>(col)]
+                              : nullptr;
     if (cell != nullptr && cell->text.length() > 0) {
         return true;
     }
@@ -69,11 +69,17 @@ bool CellShowsOnPaper(Painter* painter, int32_t row, int32_t col)
 // The view fields extendPrint_Sheet moves while it cuts, restored after.
 struct SavedView {
     explicit SavedView(Painter* p)
-        : painter(p), ptView(p->ptView), topRow(p->sheetTopRow), leftCol(p->sheetLeftCol), prevTop(p->sheetPrevTopRow),
-          prevLeft(p->sheetPrevLeftCol), endRow(p->sheetEndRow), endCol(p->sheetEndCol), offsetX(p->sheetOffsetX),
+        : painter(p),
+          ptView(p->ptView),
+          topRow(p->sheetTopRow),
+          leftCol(p->sheetLeftCol),
+          prevTop(p->sheetPrevTopRow),
+          prevLeft(p->sheetPrevLeftCol),
+          endRow(p->sheetEndRow),
+          endCol(p->sheetEndCol),
+          offsetX(p->sheetOffsetX),
           offsetY(p->sheetOffsetY)
-    {
-    }
+    {}
     ~SavedView()
     {
         painter->ptView = ptView;
@@ -94,7 +100,10 @@ struct SavedView {
     int32_t topRow, leftCol, prevTop, prevLeft, endRow, endCol, offsetX, offsetY;
 };
 
-int32_t RowLimit(const Painter* painter) { return painter->sheetRowCount > 0 ? painter->sheetRowCount : kPrintRowLimit; }
+int32_t RowLimit(const Painter* painter)
+{
+    return painter->sheetRowCount > 0 ? painter->sheetRowCount : kPrintRowLimit;
+}
 int32_t ColumnLimit(const Painter* painter)
 {
     return painter->sheetColCount > 0 ? painter->sheetColCount : kPrintColumnLimit;
@@ -106,8 +115,7 @@ bool SheetPrintHasPageLimit(const sheetPrintHelper* helper) { return helper->pag
 
 sheetPrintHelper::sheetPrintHelper(Painter* painter, int8_t downFirst, int8_t pageLimit)
     : painter_(painter), downFirst_(downFirst), pageLimit_(pageLimit)
-{
-}
+{}
 
 bool sheetPrintHelper::checkSheetContents() const
 {
@@ -229,8 +237,8 @@ void sheetPrintHelper::CutPages()
     } while (outer < outerLimit && outer > 0);
 }
 
-int sheetPrintHelper::extendPrint_Sheet(FennikResultCallback callback, char* buffer, const char* name,
-                                        int32_t* printed, int32_t page, int32_t* counter)
+int sheetPrintHelper::extendPrint_Sheet(FennikResultCallback callback, char* buffer, const char* name, int32_t* printed,
+                                        int32_t page, int32_t* counter)
 {
     if (counter != nullptr) {
         ++*counter;

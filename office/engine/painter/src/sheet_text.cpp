@@ -145,8 +145,9 @@ int32_t CharWidth(BFont* font, const BString& text, int32_t i, int32_t end, uint
 {
     const uint16_t previous = i > 0 ? text.at(static_cast<uint32_t>(i - 1)).unicode : 0;
     const uint16_t next = i + 1 < end ? text.at(static_cast<uint32_t>(i + 1)).unicode : 0;
-    const uint16_t afterNext =
-        c >= kFirstContextual && c <= kLastContextual && i + 2 < end ? text.at(static_cast<uint32_t>(i + 2)).unicode : 0;
+    const uint16_t afterNext = c >= kFirstContextual && c <= kLastContextual && i + 2 < end
+                                   ? text.at(static_cast<uint32_t>(i + 2)).unicode
+                                   : 0;
     int32_t width = 0;
     if (TqGetCharWidth(font, width, c, previous, 0, next, afterNext) == 0) {
         return -1;
@@ -221,19 +222,14 @@ uint32_t CellTextFlags(const KDWCell* cell, const KDWSheetFormat* format)
         return flags | kCellTextRight;
     }
     switch (format != nullptr ? format->hAlign : kAlignGeneral) {
-    case kAlignGeneral:
-        return flags | (number ? kCellTextRight : kCellTextLeft);
-    case kAlignLeft:
-    case kAlignJustify:
-    case kAlignFill:
-        return flags | kCellTextLeft;
-    case kAlignCentre:
-    case kAlignCentreAcross:
-        return flags | kCellTextCentre;
-    case kAlignRight:
-        return flags | kCellTextRight;
-    default:
-        return flags;
+        case kAlignGeneral: return flags | (number ? kCellTextRight : kCellTextLeft);
+        case kAlignLeft:
+        case kAlignJustify:
+        case kAlignFill: return flags | kCellTextLeft;
+        case kAlignCentre:
+        case kAlignCentreAcross: return flags | kCellTextCentre;
+        case kAlignRight: return flags | kCellTextRight;
+        default: return flags;
     }
 }
 
@@ -281,9 +277,8 @@ void SetUpCellFont(const Painter* painter, const KDWFont& record, BFont* font)
 {
     const int32_t size = std::max(twips2DeviceY(record.size, painter->zoom, 0, painter->dpiY), 1);
     const auto colour = static_cast<uint32_t>(record.color);
-    font->setFontAttribute(size, record.bold != 0 ? 1 : 0, record.italic != 0 ? 1 : 0,
-                           static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                           static_cast<uint8_t>(colour >> 16), 1000);
+    font->setFontAttribute(size, record.bold != 0 ? 1 : 0, record.italic != 0 ? 1 : 0, static_cast<uint8_t>(colour),
+                           static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour >> 16), 1000);
     font->setFontUnderline(record.underline != 0 ? 1 : 0);
     font->setFontStrikeout(record.strikeOut != 0 ? 1 : 0);
     font->setFontRotate(0);
@@ -323,7 +318,8 @@ std::vector<SheetTextLine> GetTextLineInfo(Painter* painter, KDWCell* cell, int3
 
 int32_t GetCellStringWidth(Painter* painter, KDWDoc* doc, KDWCell* cell)
 {
-    if (painter == nullptr || doc == nullptr || cell == nullptr || doc->GetSheetFormat(cell->formatWord & 0xFFF) == nullptr) {
+    if (painter == nullptr || doc == nullptr || cell == nullptr ||
+        doc->GetSheetFormat(cell->formatWord & 0xFFF) == nullptr) {
         return 0;
     }
     int32_t widest = 0;

@@ -257,14 +257,14 @@ TEST_F(SheetPainting, TextSpreadsIntoEmptyNeighboursAndStopsAtOnesWithText)
     wrapped.wrap = 1;
     wrapped.vAlign = kVAlignTop;
     const int16_t wraps = AddFormat(wrapped);
-    Put(0, 0, wide);                 // left: over B1 and C1
-    Put(2, 0, wide);                 // left, B3 holds text: stays in A3
+    Put(0, 0, wide);  // left: over B1 and C1
+    Put(2, 0, wide);  // left, B3 holds text: stays in A3
     Put(2, 1, u" ");
-    Put(4, 2, wide, centre);         // centred: over B5 and D5
-    Put(6, 2, wide, centre);         // centred, B7 holds text: only rightwards
+    Put(4, 2, wide, centre);  // centred: over B5 and D5
+    Put(6, 2, wide, centre);  // centred, B7 holds text: only rightwards
     Put(6, 1, u" ");
-    Put(8, 3, wide, toRight);        // right: leftwards
-    Put(10, 1, wide, wraps);         // wrapped: never beyond its box
+    Put(8, 3, wide, toRight);  // right: leftwards
+    Put(10, 1, wide, wraps);   // wrapped: never beyond its box
     sheet->rcInfos.Add(KDWNew<KDWRCInfo>());
     KDWRCInfo* tall = sheet->rcInfos[0];
     tall->isRow = 1;
@@ -297,7 +297,7 @@ TEST_F(SheetPainting, TextFromColumnsOffScreenSpillsIntoView)
     right.hAlign = kAlignRight;
     const std::u16string wide = u"a text much wider than its cell";
     Put(0, 5, wide, AddFormat(right));  // just right of the 5 columns shown
-    Put(2, 0, wide);                     // left of the screen once it starts at column 1
+    Put(2, 0, wide);                    // left of the screen once it starts at column 1
     painter.sheetLeftCol = painter.sheetPrevLeftCol = 1;
     const _tBITMAPINFOHEADER* dib = Paint();
     EXPECT_GT(Ink(dib, 3 * kColumnPx + 2, RowTop(0), kScreenW, RowBottom(0)), 0);
@@ -363,8 +363,7 @@ TEST_F(SheetPainting, FindFrameOfARangeStartingBeforeTheScreenIsClippedToTheBitm
     EXPECT_EQ(Count(dib, 0, kRowPx + 2, 3, 3 * kRowPx - 2, teal), 0);
     EXPECT_EQ(At(dib, 0, kRowPx), teal);
     EXPECT_EQ(At(dib, 0, 3 * kRowPx), teal);
-    EXPECT_EQ(Count(dib, 2 * kColumnPx - 1, kRowPx + 2, 2 * kColumnPx + 1, 3 * kRowPx - 2, teal),
-              2 * (2 * kRowPx - 4));
+    EXPECT_EQ(Count(dib, 2 * kColumnPx - 1, kRowPx + 2, 2 * kColumnPx + 1, 3 * kRowPx - 2, teal), 2 * (2 * kRowPx - 4));
 }
 
 // The frame's edges handed over are all on the bitmap, whatever the rectangle: a recording
@@ -383,8 +382,8 @@ TEST_F(SheetPainting, FindFrameNeverDrawsOutsideTheBitmapAtAnyPosition)
             for (int32_t x = 0; x < 60; ++x) {
                 const bool across = x >= r[0] - 1 && x <= r[2];
                 const bool down = y >= r[1] - 1 && y <= r[3];
-                const bool onEdge = ((within(y, r[1]) || within(y, r[3])) && across) ||
-                                    ((within(x, r[0]) || within(x, r[2])) && down);
+                const bool onEdge =
+                    ((within(y, r[1]) || within(y, r[3])) && across) || ((within(x, r[0]) || within(x, r[2])) && down);
                 EXPECT_EQ(At(dib, x, y) == teal, onEdge) << x << "," << y << " of " << r[0] << "," << r[1];
             }
         }

@@ -210,6 +210,8 @@ struct Painter {
     int32_t findHitCount = 0;
     int32_t findPassCount = 0xFFFF;
     char findText[256] = {};
+    // What the sheet editor's last replace-all replaced.
+    int32_t replaceCount = 0;
     int32_t findHitPos[7] = {-1, -1, 0, 0, 0, 0, 0};
     // The box of the hit shown last (page twips); empty while none is shown.
     BRect findHitBox;

@@ -53,8 +53,8 @@ void drawBorder_Painter(Painter* painter, BRect& box, const KDWSheetFormat* form
                         int grid);
 void drawHorizontal_Painter(Painter* painter, int topEdge, int32_t y, int32_t x1, int32_t x2, int style,
                             uint32_t colour, const KDWSheetFormat* format, const _tagPRECELLINFO* info);
-void drawVertical_Painter(Painter* painter, int leftEdge, int32_t x, int32_t y1, int32_t y2, int style,
-                          uint32_t colour, const KDWSheetFormat* format, const _tagPRECELLINFO* info);
+void drawVertical_Painter(Painter* painter, int leftEdge, int32_t x, int32_t y1, int32_t y2, int style, uint32_t colour,
+                          const KDWSheetFormat* format, const _tagPRECELLINFO* info);
 void drawBoth_Painter(Painter* painter, const BRect& box, const KDWSheetFormat* format);
 // One cell's fill and (unless it holds the current find hit) borders; `box` in device
 // pixels before the scroll offsets.

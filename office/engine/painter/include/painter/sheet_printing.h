@@ -56,8 +56,8 @@ public:
     TqSheetPrintInfo* getSheetPrintInfo(int32_t index);
     void clearPrintInfo();
     // Cuts the sheet into pages and outputs each page with contents; the last output result.
-    int extendPrint_Sheet(FennikResultCallback callback, char* buffer, const char* name, int32_t* printed,
-                          int32_t page, int32_t* counter);
+    int extendPrint_Sheet(FennikResultCallback callback, char* buffer, const char* name, int32_t* printed, int32_t page,
+                          int32_t* counter);
     // The pages cut (extendPrint_Sheet's first half), the view restored afterwards.
     void CutPages();
 

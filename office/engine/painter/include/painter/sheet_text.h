@@ -56,7 +56,7 @@ bool CellTextWraps(const KDWSheetFormat* format);
 // One word of a run: a run of spaces or of other characters.
 struct CWordBreakInfo {
     std::vector<uint16_t> chars;
-    std::vector<int32_t> widths;  // device pixels, one a character
+    std::vector<int32_t> widths;   // device pixels, one a character
     std::vector<int32_t> sources;  // the cell text's index of each character
     bool space = false;
     bool lineEnd = false;  // the word ended at a line break (consumed)
