@@ -1,6 +1,7 @@
 #include "painter/sheet_printing.h"
 
 #include <algorithm>
+#include <new>
 
 #include "ebase/tq_units.h"
 #include "model/kdw_page.h"
@@ -240,9 +241,6 @@ void sheetPrintHelper::CutPages()
 int sheetPrintHelper::extendPrint_Sheet(FennikResultCallback callback, char* buffer, const char* name, int32_t* printed,
                                         int32_t page, int32_t* counter)
 {
-    if (counter != nullptr) {
-        ++*counter;
-    }
     CutPages();
     int result = 1;
     for (int32_t i = 0; i < pageCount_; ++i) {
@@ -263,6 +261,35 @@ int sheetPrintHelper::extendPrint_Sheet(FennikResultCallback callback, char* buf
         if (result == 0 || result == -1) {
             return result;
         }
+        // The sheet's first image prints the page; the ones after it extend it.
+        if (counter != nullptr && *counter == 0) {
+            *counter = 1;
+        }
     }
     return result;
+}
+
+int PrintSheet_Painter(Painter* painter, FennikResultCallback callback, char* path, const char* folder,
+                       int32_t* printed, int32_t page, int32_t* extensions)
+{
+    if (painter->sheetPrint == nullptr) {
+        painter->sheetPrint = new (std::nothrow) sheetPrintHelper(painter, 1, 1);
+        if (painter->sheetPrint == nullptr) {
+            return 0;
+        }
+    }
+    sheetPrintHelper& helper = *painter->sheetPrint;
+    helper.clearPrintInfo();
+    const KDWSheet* sheet = painter->page != nullptr ? painter->page->GetSheet() : nullptr;
+    if (sheet != nullptr && IsWorkbookOfSheetFrame(painter) == 0) {
+        // A viewer page's grid ends with its last row and its longest row of cells.
+        int32_t columns = 0;
+        for (uint32_t r = 0; r < sheet->rows.count(); ++r) {
+            columns = std::max(columns, sheet->rows[r] != nullptr ? sheet->rows[r]->GetCellSize() : 0);
+        }
+        painter->sheetRowCount = static_cast<int32_t>(sheet->rows.count());
+        painter->sheetColCount = columns;
+    }
+    helper.preparePrint();
+    return helper.extendPrint_Sheet(callback, path, folder, printed, page, extensions);
 }

@@ -148,8 +148,8 @@ void offsetToFindTextAtXls_Painter(Painter* painter, int32_t row, int32_t col)
         width = SheetSizeTwips(painter, col, false);
         height = SheetSizeTwips(painter, row, true);
     }
-    offsetCellText_Painter(painter, BRect(0, 0, DevicePixels(painter, width, false), DevicePixels(painter, height, true)),
-                           flags, cell);
+    offsetCellText_Painter(
+        painter, BRect(0, 0, DevicePixels(painter, width, false), DevicePixels(painter, height, true)), flags, cell);
 }
 
 void offsetCellText_Painter(Painter* painter, const BRect& box, uint32_t flags, KDWCell* cell)
@@ -160,8 +160,8 @@ void offsetCellText_Painter(Painter* painter, const BRect& box, uint32_t flags, 
         return;
     }
     int32_t hitLine = 0;
-    const std::vector<SheetTextLine> lines =
-        GetTextLineInfo(painter, cell, w, std::min(w, ScreenW(painter)), std::min(h, ScreenH(painter)), flags, &hitLine);
+    const std::vector<SheetTextLine> lines = GetTextLineInfo(painter, cell, w, std::min(w, ScreenW(painter)),
+                                                             std::min(h, ScreenH(painter)), flags, &hitLine);
     int32_t total = 0;
     for (const SheetTextLine& line : lines) {
         total += line.height;

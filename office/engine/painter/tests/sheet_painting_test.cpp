@@ -4,6 +4,7 @@
 // starts before the screen.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,11 @@
 #include "painter/page_composition.h"
 #include "painter/screen_buffers.h"
 #include "painter/sheet_borders.h"
+#include "painter/printing.h"
 #include "painter/sheet_painting.h"
+#include "painter/sheet_printing.h"
 #include "painter/sheet_text.h"
+#include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 
 namespace {
@@ -388,6 +392,116 @@ TEST_F(SheetPainting, FindFrameNeverDrawsOutsideTheBitmapAtAnyPosition)
             }
         }
     }
+}
+
+// The print images a sheet gives, as the UI receives them: the pixels of each.
+struct PrintResult {
+    uint32_t request;
+    uint32_t type;
+    uint32_t detail;
+    const void* payload;
+};
+std::vector<std::vector<uint16_t>>* gPrinted = nullptr;
+
+void TakePrintImage(void* record)
+{
+    const auto* result = static_cast<const PrintResult*>(record);
+    const auto* report = static_cast<const FennikPrintPixelReport*>(result->payload);
+    if (report->pixels != nullptr && report->width > 0) {
+        const auto* words = static_cast<const uint16_t*>(report->pixels);
+        gPrinted->emplace_back(words, words + static_cast<size_t>(report->width) * report->height);
+    }
+}
+
+class SheetPrinting : public SheetPainting {
+protected:
+    void SetUp() override
+    {
+        SheetPainting::SetUp();
+        gPrinted = &images;
+        painter.printing = 1;
+        painter.paintRect = BRect(0, 0, kScreenW, kScreenH);
+        g_FennikThreadAtom.printOption = 1;  // pixels to the UI
+        ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
+    }
+    void TearDown() override
+    {
+        gPrinted = nullptr;
+        delete painter.sheetPrint;
+        painter.sheetPrint = nullptr;
+        SheetPainting::TearDown();
+    }
+    int Print()
+    {
+        int32_t printed = 0;
+        int32_t extensions = 0;
+        char path[kPrintPathBufferSize] = {};
+        const int result = PrintSheet_Painter(&painter, TakePrintImage, path, "", &printed, 1, &extensions);
+        EXPECT_EQ(printed, images.empty() ? 0 : 1);
+        return result;
+    }
+
+    std::vector<std::vector<uint16_t>> images;
+};
+
+// A page is 320 pixels high (16 rows) and 400 wide (5 columns).
+TEST_F(SheetPrinting, OnlyPagesUpToTheLastWithContentsArePrinted)
+{
+    Put(3, 1, u"first page");
+    Put(30, 1, u"");
+    EXPECT_EQ(Print(), 1);
+    EXPECT_EQ(images.size(), 1U) << "the empty pages after the first are not printed";
+    images.clear();
+    Put(3, 1, u"");
+    Put(20, 1, u"second page");
+    EXPECT_EQ(Print(), 1);
+    EXPECT_EQ(images.size(), 2U) << "an empty first page before one with contents is printed";
+    EXPECT_EQ(painter.sheetPrint->count(), 2);
+}
+
+TEST_F(SheetPrinting, ATallRowGetsAPageOfItsOwnAndAFilledCellMakesItsPagePrintable)
+{
+    auto* tall = KDWNew<KDWRCInfo>();
+    tall->isRow = 1;
+    tall->first = tall->last = 2;
+    tall->size = 30 * kRowTwips;  // taller than a page
+    sheet->rcInfos.Add(tall);
+    KDWSheetFormat filled;
+    filled.fillPattern = 1;
+    filled.fillColor = 0x0000FF;
+    Put(2, 0, u"", AddFormat(filled));
+    Put(3, 0, u"after");
+    EXPECT_EQ(Print(), 1);
+    ASSERT_NE(painter.sheetPrint, nullptr);
+    TqSheetPrintInfo first;
+    TqSheetPrintInfo second;
+    TqSheetPrintInfo third;
+    ASSERT_EQ(painter.sheetPrint->getPrintInfo(0, &first), 1);
+    ASSERT_EQ(painter.sheetPrint->getPrintInfo(1, &second), 1);
+    ASSERT_EQ(painter.sheetPrint->getPrintInfo(2, &third), 1);
+    EXPECT_EQ(first.endRow, 2);
+    EXPECT_EQ(second.topRow, 2);
+    EXPECT_EQ(second.endRow, 3);
+    EXPECT_EQ(third.topRow, 3);
+    EXPECT_EQ(images.size(), 3U);
+}
+
+TEST_F(SheetPrinting, PrintedPagesShowNoGridLines)
+{
+    Put(0, 0, u"x");
+    ASSERT_EQ(Print(), 1);
+    ASSERT_EQ(images.size(), 1U);
+    const uint16_t grid = Rgb565(0xC6C6C6);
+    const std::vector<uint16_t>& image = images[0];  // rows bottom first
+    const auto at = [&](int32_t x, int32_t y) { return image[static_cast<size_t>(kScreenH - 1 - y) * kScreenW + x]; };
+    int lines = 0;
+    for (int32_t y = 0; y < kScreenH; ++y) {
+        lines += at(kColumnPx - 1, y) == grid ? 1 : 0;  // where a column edge's line runs
+    }
+    for (int32_t x = 0; x < kScreenW; ++x) {
+        lines += at(x, 2 * kRowPx - 1) == grid ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 0);
 }
 
 }  // namespace

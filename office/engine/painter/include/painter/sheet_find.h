@@ -11,7 +11,7 @@ struct Painter;
 
 // The UI's find or replace request of the sheet editor.
 struct SheetFindReplaceEvent {
-    int32_t head[3] = {};  // handed back in the search-result callback
+    int32_t head[3] = {};               // handed back in the search-result callback
     const char* findText = nullptr;     // UTF-8, NUL-terminated
     const char* replaceText = nullptr;  // UTF-8, NUL-terminated
     void* findFormat = nullptr;         // the frame's format records
@@ -41,8 +41,8 @@ enum : int {
 struct SheetFindHooks {
     // The frame's find on its current sheet: at least 1 on a hit (replace all: the count in
     // the low 28 bits), 0 or less otherwise.
-    int (*onFind)(Painter* painter, BString& find, BString& replace, void* findFormat, void* replaceFormat,
-                  int flags, int restart, int wrapped, SheetFindReplaceEvent* event) = nullptr;
+    int (*onFind)(Painter* painter, BString& find, BString& replace, void* findFormat, void* replaceFormat, int flags,
+                  int restart, int wrapped, SheetFindReplaceEvent* event) = nullptr;
     void (*onFindEnd)(Painter* painter) = nullptr;
     // Makes the 1-based visible sheet `page` the frame's current one, read and laid out:
     // 0 when it cannot be had (not loaded yet).

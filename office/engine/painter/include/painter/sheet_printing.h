@@ -73,3 +73,7 @@ private:
 };
 
 bool SheetPrintHasPageLimit(const sheetPrintHelper* helper);
+// The current sheet page printed through the Painter's helper (made on first need, its
+// pages cleared): the last output result, 0 when the helper cannot be had.
+int PrintSheet_Painter(Painter* painter, FennikResultCallback callback, char* path, const char* folder,
+                       int32_t* printed, int32_t page, int32_t* extensions);
