@@ -322,7 +322,8 @@ void drawBorder_Painter(Painter* painter, BRect& box, const KDWSheetFormat* form
     }
     const bool neighbourFilled = info != nullptr && (info->topPattern != 0 || info->leftPattern != 0);
     int32_t raise = 0;
-    if (box.top > 0) {
+    // An edge at the screen's own edge (or before it) would fall outside the bitmap.
+    if (box.top - painter->sheetOffsetY > 0) {
         if (copy.topStyle != kNone) {
             drawHorizontal_Painter(painter, 1, box.top, box.left, box.right, copy.topStyle,
                                    static_cast<uint32_t>(copy.topColor), &copy, info);
@@ -338,7 +339,7 @@ void drawBorder_Painter(Painter* painter, BRect& box, const KDWSheetFormat* form
         drawHorizontal_Painter(painter, 0, box.bottom, box.left + 1, box.right, kNone, kSheetGridColour, nullptr,
                                nullptr);
     }
-    if (box.left > 0 && copy.leftStyle != kNone) {
+    if (box.left - painter->sheetOffsetX > 0 && copy.leftStyle != kNone) {
         drawVertical_Painter(painter, 1, box.left, box.top - raise, box.bottom - 1, copy.leftStyle,
                              static_cast<uint32_t>(copy.leftColor), &copy, info);
     }

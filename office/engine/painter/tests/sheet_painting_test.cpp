@@ -504,4 +504,141 @@ TEST_F(SheetPrinting, PrintedPagesShowNoGridLines)
     EXPECT_EQ(lines, 0);
 }
 
+// The workbooks of tests/sheet_judge.py (openpyxl) built as sheet pages from its account of
+// them, painted, and judged against LibreOffice's PDF of the book drawn by pdftoppm.
+class SheetAgainstLibreOffice : public SheetPainting {
+protected:
+    static int32_t Hex(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+    static std::u16string Utf8Hex(const std::string& hex)
+    {
+        std::string bytes;
+        for (size_t i = 0; hex != "-" && i + 1 < hex.size(); i += 2) {
+            bytes += static_cast<char>(Hex(hex[i]) * 16 + Hex(hex[i + 1]));
+        }
+        std::u16string text;
+        for (char c : bytes) {  // the books' texts are ASCII
+            text += static_cast<char16_t>(static_cast<uint8_t>(c));
+        }
+        return text;
+    }
+    static uint32_t Colour(const std::string& rgb)
+    {
+        const uint32_t v = static_cast<uint32_t>(std::stoul(rgb, nullptr, 16));
+        return (v >> 16 & 0xFF) | (v & 0xFF00) | (v & 0xFF) << 16;
+    }
+    // A fresh sheet page for the next sheet.
+    void NewSheet(bool grid)
+    {
+        sheet->rows.resize(0);
+        sheet->rcInfos.resize(0);
+        sheet->MergedCellReSize(0);
+        sheet->showGridLines = grid ? 1 : 0;
+    }
+    void Size(bool row, int32_t index, int32_t twips)
+    {
+        auto* info = KDWNew<KDWRCInfo>();
+        info->isRow = row ? 1 : 0;
+        info->first = info->last = static_cast<uint32_t>(index);
+        info->size = twips;
+        sheet->rcInfos.Add(info);
+    }
+    void WritePgm(const _tBITMAPINFOHEADER* dib, const std::string& path)
+    {
+        std::string data = "P5 " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " 255\n";
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const uint16_t p = At(dib, x, y);
+                const int r = (p >> 11) * 255 / 31;
+                const int g = (p >> 5 & 0x3F) * 255 / 63;
+                const int b = (p & 0x1F) * 255 / 31;
+                data += static_cast<char>((r * 299 + g * 587 + b * 114) / 1000);
+            }
+        }
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(data.data(), 1, data.size(), f);
+        std::fclose(f);
+    }
+    static std::string Run(const std::string& command)
+    {
+        std::string out;
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[512];
+        while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            out += buffer;
+        }
+        if (pipe != nullptr) {
+            pclose(pipe);
+        }
+        return out;
+    }
+    void PaintSheet(int index, const std::string& folder)
+    {
+        painter.sheetOffsetX = painter.sheetOffsetY = -kOrigin;  // the first cell's edges show
+        painter.sheetRowCount = 40;
+        painter.sheetColCount = 20;
+        WritePgm(DrawAt(100, BPoint(0, 0), kWidth, kHeight), folder + "/ours-" + std::to_string(index) + ".pgm");
+    }
+
+    static constexpr int32_t kWidth = 640;
+    static constexpr int32_t kHeight = 280;
+    static constexpr int32_t kOrigin = 10;
+};
+
+TEST_F(SheetAgainstLibreOffice, CellBoxesAndSpreadTextMatchLibreOfficesPdf)
+{
+    const std::string folder = testing::TempDir() + "sheet_judge";
+    const std::string judge = std::string(VORN_SYSTEM_PYTHON) + " " + PAINTER_TESTS_DIR + "/sheet_judge.py ";
+    ASSERT_EQ(std::system(("rm -rf " + folder + " && mkdir -p " + folder).c_str()), 0);
+    ASSERT_EQ(std::system((judge + "book " + folder).c_str()), 0);
+    FILE* account = std::fopen((folder + "/sheets.txt").c_str(), "r");
+    ASSERT_NE(account, nullptr);
+    int sheets = -1;
+    char line[4096];
+    while (std::fgets(line, sizeof line, account) != nullptr) {
+        char kind[16] = {};
+        int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+        char fill[16] = {};
+        char text[2048] = {};
+        if (std::sscanf(line, "%15s", kind) != 1) {
+            continue;
+        }
+        const std::string k = kind;
+        if (k == "sheet" && std::sscanf(line, "sheet %d %d", &a, &b) == 2) {
+            if (sheets >= 0) {
+                PaintSheet(sheets, folder);
+            }
+            sheets = a;
+            NewSheet(b != 0);
+        } else if (k == "col" && std::sscanf(line, "col %d %d", &a, &b) == 2) {
+            Size(false, a, b);
+        } else if (k == "row" && std::sscanf(line, "row %d %d", &a, &b) == 2) {
+            Size(true, a, b);
+        } else if (k == "cell" &&
+                   std::sscanf(line, "cell %d %d %d %d %d %15s %d %2047s", &a, &b, &c, &d, &e, fill, &f, text) == 8) {
+            KDWSheetFormat format;
+            format.hAlign = static_cast<int8_t>(c);
+            format.vAlign = static_cast<int8_t>(d);
+            format.wrap = static_cast<int8_t>(e);
+            if (std::string(fill) != "-") {
+                format.fillPattern = 1;
+                format.fillColor = static_cast<int32_t>(Colour(fill));
+            }
+            format.leftStyle = format.topStyle = format.rightStyle = format.bottomStyle = static_cast<int8_t>(f);
+            Put(a, b, Utf8Hex(text), AddFormat(format));
+        } else if (k == "merge" && std::sscanf(line, "merge %d %d %d %d", &a, &b, &c, &d) == 4) {
+            Merge(a, b, c, d);
+        }
+    }
+    std::fclose(account);
+    ASSERT_GE(sheets, 0);
+    PaintSheet(sheets, folder);
+    const std::string verdicts = Run(judge + "judge " + folder);
+    int ok = 0;
+    for (size_t at = 0; (at = verdicts.find("ok ", at)) != std::string::npos; ++at) {
+        ++ok;
+    }
+    EXPECT_EQ(ok, sheets + 1) << verdicts;
+}
+
 }  // namespace
