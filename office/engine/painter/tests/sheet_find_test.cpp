@@ -13,6 +13,7 @@
 #include "painter_fixture.h"
 #include "painter/sheet_find.h"
 #include "painter/sheet_scrolling.h"
+#include "painter/sheet_zoom.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 
@@ -191,6 +192,61 @@ TEST_F(SheetScroll, DocumentPointsGiveTheirRowAndColumnAndCellsWiderThanTheScree
     // A residual beyond half the screen on an axis that did not move steps on.
     calcRowCol_Painter(&painter, BPoint(5 * 80 + 10, 0), 250, -1);
     EXPECT_EQ(painter.sheetLeftCol, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The zoom of the spreadsheet editor through a fake frame that records its calls.
+struct FakeZoomFrame {
+    bool drawing = false;
+    std::vector<std::vector<int32_t>> scales;
+    int panning = 0;
+};
+FakeZoomFrame* gZoom = nullptr;
+
+class SheetZoom : public painter_testing::PainterTest {
+protected:
+    void SetUp() override
+    {
+        PainterTest::SetUp();
+        gZoom = &frame;
+        gSheetZoomHooks.headerSize = [](Painter*, int columnHeader) { return columnHeader != 0 ? 20 : 40; };
+        gSheetZoomHooks.isDrawingActionZoom = [](Painter*) { return gZoom->drawing; };
+        gSheetZoomHooks.setActionZoom = [](Painter*, bool on) { gZoom->drawing = on; };
+        gSheetZoomHooks.setViewScale = [](Painter*, int32_t z, int32_t old, int32_t x, int32_t y, int, int goesOn) {
+            gZoom->scales.push_back({z, old, x, y, goesOn});
+        };
+        gSheetZoomHooks.initPanningInfo = [](Painter*) { ++gZoom->panning; };
+        Tqcontext.documentMinZoom = 50;
+        Tqcontext.documentMaxZoom = 400;
+    }
+    void TearDown() override
+    {
+        gSheetZoomHooks = SheetZoomHooks{};
+        gZoom = nullptr;
+        PainterTest::TearDown();
+    }
+    FakeZoomFrame frame;
+};
+
+TEST_F(SheetZoom, AGestureStretchesAboutItsCentreAndTheReleaseLaysTheViewOut)
+{
+    painter.zoom = 100;
+    painter.zoomCenterX = 140;
+    painter.zoomCenterY = 10;  // inside the column headers: the cell area's top
+    EXPECT_EQ(setZoom_Painter_SheetEditor(&painter, 150, kZoomGoesOn), 1);
+    EXPECT_TRUE(frame.drawing);
+    EXPECT_EQ(frame.scales.back(), (std::vector<int32_t>{150, 100, 100, 0, 1}));
+    EXPECT_EQ(setZoom_Painter_SheetEditor(&painter, 900, kZoomReleased), 1);
+    EXPECT_EQ(painter.zoom, 400) << "bounded by the document's range";
+    EXPECT_FALSE(frame.drawing);
+    EXPECT_EQ(frame.scales.back(), (std::vector<int32_t>{400, 150, 100, 0, 0}));
+    EXPECT_EQ(frame.panning, 1);
+    EXPECT_FALSE(painter.haveZoomCenter());
+    gSheetZoomHooks = SheetZoomHooks{};
+    EXPECT_EQ(setZoom_Painter_SheetEditor(&painter, 100, kZoomReleased), 0) << "without a frame";
 }
 
 }  // namespace
