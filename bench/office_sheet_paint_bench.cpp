@@ -168,8 +168,8 @@ struct SheetView {
 
 int main()
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("sheet_paint_bench." +
-                                                                                   std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("sheet_paint_bench." + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string book = (folder / "book.xlsx").string();
     const std::string writer = std::string(VORN_SYSTEM_PYTHON) + " " + BENCH_DIR + "/office_sheet_paint_book.py ";
