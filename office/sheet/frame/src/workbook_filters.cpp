@@ -457,6 +457,7 @@ bool RegisterWorkbookFilters()
     RegisterWorkbookSave(SaveOpenWorkbook);
     xlsFrame::setBookWriter(xlsSaveBook);
     RegisterSheetPainting();
+    RegisterSheetFind();
     return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) &&
            RegisterPageFilter(kOoxmlWorkbookFilterMode, ReadOoxmlWorkbookPage) &&
            RegisterFilterClose(DezizEvavido_Close_Xls) &&
