@@ -75,20 +75,20 @@ def write_book(folder):
     book = openpyxl.Workbook()
     book.remove(book.active)
     lines = []
-    for index, spec in enumerate(sheets()):
-        sheet = book.create_sheet(spec["name"])
-        sheet.sheet_view.showGridLines = spec["grid"]
-        lines.append("sheet %d %d" % (index, 1 if spec["grid"] else 0))
-        for c, width in enumerate(spec["widths"]):
+    for index, layout in enumerate(sheets()):
+        sheet = book.create_sheet(layout["name"])
+        sheet.sheet_view.showGridLines = layout["grid"]
+        lines.append("sheet %d %d" % (index, 1 if layout["grid"] else 0))
+        for c, width in enumerate(layout["widths"]):
             sheet.column_dimensions[openpyxl.utils.get_column_letter(c + 1)].width = width
             lines.append("col %d %d" % (c, round(width * TWIPS_PER_WIDTH_UNIT)))
-        for r, points in enumerate(spec["rows"]):
+        for r, points in enumerate(layout["rows"]):
             sheet.row_dimensions[r + 1].height = points
             lines.append("row %d %d" % (r, points * 20))
-        options = {(r, c): (t, o) for r, c, t, o in spec["cells"]}
+        options = {(r, c): (t, o) for r, c, t, o in layout["cells"]}
         # Every cell of the table is boxed by thin borders, so that the boxes can be found.
-        for r in range(len(spec["rows"])):
-            for c in range(len(spec["widths"])):
+        for r in range(len(layout["rows"])):
+            for c in range(len(layout["widths"])):
                 text, opt = options.get((r, c), ("", {}))
                 cell = sheet.cell(r + 1, c + 1)
                 if text:
@@ -104,7 +104,7 @@ def write_book(folder):
                 lines.append("cell %d %d %d %d %d %s %d %s" % (
                     r, c, HALIGN[h], VALIGN[v], 1 if opt.get("wrap") else 0, fill or "-", BORDER_STYLE[style],
                     text.encode("utf-8").hex() or "-"))
-        for r1, c1, r2, c2 in spec["merges"]:
+        for r1, c1, r2, c2 in layout["merges"]:
             sheet.merge_cells(start_row=r1 + 1, start_column=c1 + 1, end_row=r2 + 1, end_column=c2 + 1)
             lines.append("merge %d %d %d %d" % (r1, c1, r2, c2))
     book.save(os.path.join(folder, "sheets.xlsx"))
@@ -134,10 +134,10 @@ def lines_of(dark, axis, reach):
     return [run[0] for run in merged]
 
 
-def judge_sheet(index, spec, ours, theirs):
-    ncols, nrows = len(spec["widths"]), len(spec["rows"])
-    width_px = sum(round(w * 7.4) for w in spec["widths"])
-    height_px = sum(round(p * 4 / 3) for p in spec["rows"])
+def judge_sheet(index, layout, ours, theirs):
+    ncols, nrows = len(layout["widths"]), len(layout["rows"])
+    width_px = sum(round(w * 7.4) for w in layout["widths"])
+    height_px = sum(round(p * 4 / 3) for p in layout["rows"])
     results = []
     edges = {}
     for who, image in (("ours", ours), ("LibreOffice", theirs)):
@@ -154,7 +154,7 @@ def judge_sheet(index, spec, ours, theirs):
         for k in range(len(a)):
             if abs((a[k] - a[0]) - (b[k] - b[0])) > 1:
                 results.append("%s edge %d at %d, LibreOffice's at %d" % (axis, k, a[k] - a[0], b[k] - b[0]))
-    for r, c, expected in spec["probes"]:
+    for r, c, expected in layout["probes"]:
         for who, image in (("ours", ours), ("LibreOffice", theirs)):
             xs, ys = edges[who]
             box = image[ys[r] + 3: ys[r + 1] - 2, xs[c] + 3: xs[c + 1] - 2]
@@ -171,14 +171,14 @@ def judge(folder):
     subprocess.run(["pdftoppm", "-r", "96", "-gray", os.path.join(folder, "sheets.pdf"),
                     os.path.join(folder, "lo")], check=True)
     pages = sorted(p for p in os.listdir(folder) if p.startswith("lo-") and p.endswith(".pgm"))
-    specs = sheets()
-    if len(pages) != len(specs):
-        print("fail - LibreOffice printed %d pages for %d sheets" % (len(pages), len(specs)))
+    layouts = sheets()
+    if len(pages) != len(layouts):
+        print("fail - LibreOffice printed %d pages for %d sheets" % (len(pages), len(layouts)))
         return
-    for index, spec in enumerate(specs):
+    for index, layout in enumerate(layouts):
         ours = read_pgm(os.path.join(folder, "ours-%d.pgm" % index))
         theirs = read_pgm(os.path.join(folder, pages[index]))
-        print(judge_sheet(index, spec, ours, theirs))
+        print(judge_sheet(index, layout, ours, theirs))
 
 
 def main():

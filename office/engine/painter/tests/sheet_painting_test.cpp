@@ -69,7 +69,7 @@ protected:
         painter.sheetColCount = 20;
         painter.sheetLastRow = 40;
         painter.sheetLastCol = 20;
-        font = AddFont(220);
+        font = AddLiberationFont(220);
         plain = AddFormat(KDWSheetFormat{});
     }
     void TearDown() override
@@ -81,20 +81,6 @@ protected:
         PageFrameTest::TearDown();
     }
 
-    int16_t AddFont(int16_t twips)
-    {
-        KDWDoc* doc = painter.doc;
-        const auto n = static_cast<int16_t>(doc->GetFontSize());
-        doc->FontReSize(static_cast<int16_t>(n + 1));
-        KDWFont& record = doc->fonts[static_cast<uint32_t>(n)];
-        record = KDWFont{};
-        const std::u16string face = u"Liberation Sans";
-        for (size_t i = 0; i < face.size(); ++i) {
-            record.faceName[i] = face[i];
-        }
-        record.size = twips;
-        return n;
-    }
     int16_t AddFormat(KDWSheetFormat format)
     {
         format.fontId = font;

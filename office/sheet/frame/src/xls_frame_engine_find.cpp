@@ -10,8 +10,8 @@
 
 namespace {
 
-int FindHook(Painter*, BString& find, BString& replace, void* findFormat, void* replaceFormat, int flags,
-             int restart, int wrapped, SheetFindReplaceEvent*)
+int FindHook(Painter*, BString& find, BString& replace, void* findFormat, void* replaceFormat, int flags, int restart,
+             int wrapped, SheetFindReplaceEvent*)
 {
     if (g_pXLSFrame == nullptr) {
         return 0;

@@ -67,7 +67,7 @@ struct CWordBreakInfo {
 std::unique_ptr<CWordBreakInfo> GetWordBreakString(const BString& text, int32_t& pos, int32_t end, int32_t width,
                                                    uint32_t flags, BFont* font);
 
-// A piece of a line in one font.
+// A run of a line in one font.
 struct SheetTextRun {
     int16_t fontId = 0;
     std::vector<uint16_t> chars;
