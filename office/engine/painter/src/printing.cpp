@@ -229,7 +229,8 @@ void PrintPages(Painter* painter, BArray<int>* list, char* path, const char* fol
             painter->bitmapExtMap->ReleaseBitmap();
         }
         int32_t extensions = 0;
-        if (IsPaintedSheetPage(painter) || IsWorkbookOfSheetFrame(painter)) {
+        // A workbook of the frame is cut into pages once the frame answers for its sheet.
+        if (IsPaintedSheetPage(painter) || (IsWorkbookOfSheetFrame(painter) && SheetPrintHooksSet())) {
             if (PrintSheet_Painter(painter, callback, path, folder, &printed, page, &extensions) == -1) {
                 break;
             }

@@ -112,6 +112,11 @@ int32_t ColumnLimit(const Painter* painter)
 
 }  // namespace
 
+bool SheetPrintHooksSet()
+{
+    return gSheetPrintHooks.sizeTwips != nullptr && gSheetPrintHooks.cellHasContents != nullptr;
+}
+
 bool SheetPrintHasPageLimit(const sheetPrintHelper* helper) { return helper->pageLimit() != 0; }
 
 sheetPrintHelper::sheetPrintHelper(Painter* painter, int8_t downFirst, int8_t pageLimit)

@@ -29,16 +29,17 @@ struct TqSheetPrintInfo {
 struct SheetPrintHooks {
     // The frame's lists laid out from row 0 and column 0, headings and grid lines off.
     void (*preparePrint)(Painter* painter) = nullptr;
-    // A row's height (a column's width) in twips: -1 without a size record, 0 hidden.
+    // A row's height (a column's width) in twips: the sheet's default without a size
+    // record, 0 hidden.
     int32_t (*sizeTwips)(Painter* painter, int32_t index, bool row) = nullptr;
-    // The last index of the record run that covers `index` (for a hidden run).
-    int32_t (*runEnd)(Painter* painter, int32_t index, bool row) = nullptr;
     // Whether the cell shows something on paper (text, a fill of its own, a border).
     bool (*cellHasContents)(Painter* painter, int32_t row, int32_t col) = nullptr;
     // Whether a drawing object of the sheet is printed.
     bool (*printsObjects)(Painter* painter) = nullptr;
 };
 extern SheetPrintHooks gSheetPrintHooks;
+// Whether the frame filled the hooks a workbook's print pages need.
+bool SheetPrintHooksSet();
 
 class sheetPrintHelper {
 public:
