@@ -90,6 +90,7 @@ public:
         SheetTextRun& run = line.runs.back();
         run.chars.push_back(c);
         run.advances.push_back(advance);
+        run.sources.push_back(source);
         run.width += advance;
         line.width += advance;
         line.height = std::max(line.height, runHeight_);
@@ -300,6 +301,20 @@ KDWFont FontRecord(const Painter* painter, int16_t fontId)
     return plain;
 }
 
+// The drawn characters' rectangles, as twips of the document.
+void RecordRects(const Painter* painter, KDWCell* cell, const SheetTextRun& run, int32_t x, int32_t top, int32_t bottom)
+{
+    const auto twipsX = [&](int32_t v) { return Device2twips(v + painter->ptView.x, painter->zoom, painter->dpiX); };
+    const auto twipsY = [&](int32_t v) { return Device2twips(v + painter->ptView.y, painter->zoom, painter->dpiY); };
+    for (size_t k = 0; k < run.chars.size(); ++k) {
+        const auto at = static_cast<uint32_t>(run.sources[k]);
+        if (at < cell->charRects.count()) {
+            cell->charRects[at] = _TqRect{twipsX(x), twipsY(top), twipsX(x + run.advances[k]), twipsY(bottom)};
+        }
+        x += run.advances[k];
+    }
+}
+
 }  // namespace
 
 std::vector<SheetTextLine> GetTextLineInfo(Painter* painter, KDWCell* cell, int32_t width, int32_t maxWidth,
@@ -334,7 +349,10 @@ void drawCellText(Painter* painter, const BRect& clip, const BRect& box, uint32_
     TqDC* dc = painter->dc;
     const int32_t w = box.right - box.left;
     const int32_t h = box.bottom - box.top;
-    (void)record;  // hit rectangles of sheet cells are not kept (find frames the cell instead)
+    const bool recording = record != 0 && cell->charRects.resize(cell->text.length()) != 0;
+    for (uint32_t i = 0; recording && i < cell->charRects.count(); ++i) {
+        cell->charRects[i] = _TqRect{0, 0, 0, 0};  // a character clipped away has no rectangle
+    }
     _TqRect before{};
     dc->getClipRect(&before);
     const _TqRect area{clip.left, clip.top, clip.right, clip.bottom};
@@ -371,6 +389,9 @@ void drawCellText(Painter* painter, const BRect& clip, const BRect& box, uint32_
             const int32_t top = y - line.descent - font.getCharAscent();
             dc->drawChars(text, x, top, run.advances.data());
             dc->setFont(previous);
+            if (recording) {
+                RecordRects(painter, cell, run, x, top, y);
+            }
             x += run.width;
         }
         if (i + 1 < lines.size()) {

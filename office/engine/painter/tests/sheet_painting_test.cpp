@@ -281,6 +281,20 @@ TEST_F(SheetPainting, TextSpreadsIntoEmptyNeighboursAndStopsAtOnesWithText)
     EXPECT_GT(Ink(dib, ColumnLeft(1), top + kRowPx + 2, ColumnRight(1), top + 2 * kRowPx), 0);
 }
 
+TEST_F(SheetPainting, APaintRecordsEachCharactersRectangleInDocumentTwips)
+{
+    KDWCell* cell = Put(1, 1, u"abc");
+    Paint();
+    ASSERT_EQ(cell->charRects.count(), 3U);
+    // Two pixels inside the cell's left edge (80 pixels, 96 dpi: 15 twips a pixel).
+    EXPECT_EQ(cell->charRects[0].left, (kColumnPx + 2) * 15);
+    for (uint32_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(cell->charRects[i].left, cell->charRects[i - 1].right);
+    }
+    EXPECT_LE(cell->charRects[2].bottom, 2 * kRowPx * 15);
+    EXPECT_GT(cell->charRects[2].bottom, cell->charRects[2].top);
+}
+
 TEST_F(SheetPainting, TextFromColumnsOffScreenSpillsIntoView)
 {
     KDWSheetFormat right;

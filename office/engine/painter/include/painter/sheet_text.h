@@ -72,7 +72,8 @@ struct SheetTextRun {
     int16_t fontId = 0;
     std::vector<uint16_t> chars;
     std::vector<int32_t> advances;
-    std::vector<int8_t> marks;  // 2 the current search hit, 1 another hit, 0 none
+    std::vector<int8_t> marks;     // 2 the current search hit, 1 another hit, 0 none
+    std::vector<int32_t> sources;  // the cell text's index of each character
     int32_t width = 0;
 };
 
@@ -90,7 +91,8 @@ struct SheetTextLine {
 std::vector<SheetTextLine> GetTextLineInfo(Painter* painter, KDWCell* cell, int32_t width, int32_t maxWidth,
                                            int32_t maxHeight, uint32_t flags, int32_t* hitLine);
 // Draws the cell's text into `box` (device pixels, already moved by the scroll offsets)
-// clipped to `clip`.
+// clipped to `clip`; with `record` each character's rectangle (twips of the document, the
+// view position added) goes into the cell's character rectangles.
 void drawCellText(Painter* painter, const BRect& clip, const BRect& box, uint32_t flags, KDWCell* cell, int record);
 // The widest line of the cell's text in device pixels (0 for a missing cell, format or font).
 int32_t GetCellStringWidth(Painter* painter, KDWDoc* doc, KDWCell* cell);
