@@ -458,6 +458,7 @@ bool RegisterWorkbookFilters()
     xlsFrame::setBookWriter(xlsSaveBook);
     RegisterSheetPainting();
     RegisterSheetFind();
+    RegisterSheetZoom();
     return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) &&
            RegisterPageFilter(kOoxmlWorkbookFilterMode, ReadOoxmlWorkbookPage) &&
            RegisterFilterClose(DezizEvavido_Close_Xls) &&

@@ -1,12 +1,13 @@
 // The painter's find and replace over a workbook's sheets through the frame's hooks: a
 // backward find wraps from the first sheet to the last once, and replace all answers 49
-// with the number of cells the book then holds replaced.
+// with the number of cells the book then holds replaced; and the editor's zoom.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "cell_edit_frame_fixture.h"
 #include "painter/sheet_find.h"
+#include "painter/sheet_zoom.h"
 #include "sheetframe/workbook_filters.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
@@ -90,6 +91,20 @@ TEST_F(FrameEngineFind, ReplaceAllAnswers49WithTheCountOfCellsReplaced)
     EXPECT_EQ(Count("needle"), 0);
     EXPECT_EQ(Find(kSheetFindReplace), kSheetFindNone) << "nothing left to replace";
     EXPECT_EQ(painter.replaceCount, 0);
+}
+
+TEST_F(FrameEngineFind, TheEditorsZoomSetsTheViewsScaleAndEndsTheGesture)
+{
+    RegisterSheetZoom();
+    painter.zoom = 100;
+    EXPECT_EQ(setZoom_Painter_SheetEditor(&painter, 150, kZoomGoesOn), 1);
+    EXPECT_EQ(frame->isDrawing_ActionZoom(), 1);
+    EXPECT_EQ(frame->getOrgScale_ActionZoom(), 100);
+    EXPECT_EQ(frame->getViewScale(), 150);
+    EXPECT_EQ(setZoom_Painter_SheetEditor(&painter, 200, kZoomReleased), 1);
+    EXPECT_EQ(frame->isDrawing_ActionZoom(), 0);
+    EXPECT_EQ(frame->getViewScale(), 200);
+    gSheetZoomHooks = SheetZoomHooks{};
 }
 
 }  // namespace frame_cell_edit
