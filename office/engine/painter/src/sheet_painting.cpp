@@ -92,6 +92,14 @@ public:
         const int64_t t = twips_[static_cast<size_t>(index - base_)];
         return rows_ ? DeviceY(painter_, t) : DeviceX(painter_, t);
     }
+    // Twips of cell `index`, from the edges already walked (a lookup of the page's records
+    // runs through all of them).
+    int64_t SizeOf(int32_t index)
+    {
+        Edge(index + 1);
+        Edge(index);
+        return twips_[static_cast<size_t>(index + 1 - base_)] - twips_[static_cast<size_t>(index - base_)];
+    }
 
 private:
     const Painter* painter_;
@@ -149,8 +157,6 @@ public:
 private:
     int count_ = 0;
 };
-
-bool ColumnShown(const Painter* painter, int32_t col) { return SheetSizeTwips(painter, col, false) > 0; }
 
 // A format with only the borders on the given sides of a merged range's cell.
 KDWSheetFormat EdgesOnly(const KDWSheetFormat* format, bool top, bool bottom, bool left, bool right)
@@ -405,7 +411,7 @@ int32_t RowEnd(SheetPaint& paint, int32_t row, int32_t endCol)
     }
     for (int32_t col = std::max(endCol - 1, 0); col < cells->GetCellSize() && col <= kLastSpreadColumn; ++col) {
         KDWCell* cell = cells->cells[static_cast<uint32_t>(col)];
-        if (!ColumnShown(paint.painter, col) || !HasText(cell)) {
+        if (paint.columns.SizeOf(col) == 0 || !HasText(cell)) {
             continue;
         }
         const uint32_t flags = CellTextFlags(cell, getCellFormat_Painter(paint.painter, row, col));
@@ -426,7 +432,7 @@ void drawRow_Painter(SheetPaint& paint, int32_t row, int32_t endCol, int clearMa
         if (IsPrintingSheetPage(painter) && col >= painter->sheetEndCol && col != painter->sheetLeftCol) {
             break;
         }
-        const bool shown = col >= painter->sheetLeftCol && ColumnShown(painter, col);
+        const bool shown = col >= painter->sheetLeftCol && paint.columns.SizeOf(col) > 0;
         const BRect box = paint.CellBox(row, col);
         KDWMergedCell* range = getMergeCell_Painter(painter, row, col);
         if (range != nullptr) {
@@ -444,7 +450,7 @@ void drawRow_Painter(SheetPaint& paint, int32_t row, int32_t endCol, int clearMa
             drawCell_painter(painter, getCellFormat_Painter(painter, row, col), box, row, col);
         }
         KDWCell* cell = CellAt(paint.sheet, row, col);
-        if (HasText(cell) && ColumnShown(painter, col)) {
+        if (HasText(cell) && paint.columns.SizeOf(col) > 0) {
             covered = std::max(covered, drawCellContent(paint, row, col, cell, clearMarks));
         }
     }
