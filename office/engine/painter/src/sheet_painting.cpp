@@ -750,6 +750,7 @@ int drawSheet_Painter(Painter* painter, int clearMarks)
         SheetPaint* outer;
         ~Restore() { gPaint = outer; }
     } restore{outer};
+    SheetFontScope fonts(painter);
     initMergedCellLocation_Painter(painter);
     validScrollRC_Painter(painter);
     // The first row and column may have moved off hidden ones: the edges start there.

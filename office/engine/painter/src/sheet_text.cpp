@@ -1,6 +1,7 @@
 #include "painter/sheet_text.h"
 
 #include <algorithm>
+#include <new>
 
 #include "ebase/tq_units.h"
 #include "fonts/bfont.h"
@@ -317,16 +318,68 @@ void RecordRects(const Painter* painter, KDWCell* cell, const SheetTextRun& run,
 
 }  // namespace
 
+namespace {
+
+SheetFontScope* gFontScope = nullptr;
+
+// The font of a run: the paint's kept one, else `local` set up for it.
+BFont* FontOf(const Painter* painter, int16_t fontId, BFont& local)
+{
+    if (BFont* kept = gFontScope != nullptr ? gFontScope->Font(fontId) : nullptr) {
+        return kept;
+    }
+    SetUpCellFont(painter, FontRecord(painter, fontId), &local);
+    return &local;
+}
+
+}  // namespace
+
+struct SheetFontScope::Kept {
+    int16_t fontId;
+    BFont font;
+};
+
+SheetFontScope::SheetFontScope(const Painter* painter) : painter_(painter), outer_(gFontScope) { gFontScope = this; }
+
+SheetFontScope::~SheetFontScope()
+{
+    gFontScope = outer_;
+    for (Kept* kept : kept_) {
+        delete kept;
+    }
+}
+
+BFont* SheetFontScope::Font(int16_t fontId)
+{
+    for (Kept* kept : kept_) {
+        if (kept->fontId == fontId) {
+            return &kept->font;
+        }
+    }
+    auto* kept = new (std::nothrow) Kept{fontId, BFont()};
+    if (kept == nullptr) {
+        return nullptr;  // set up for the run alone
+    }
+    try {
+        kept_.push_back(kept);
+    } catch (const std::bad_alloc&) {
+        delete kept;
+        return nullptr;
+    }
+    SetUpCellFont(painter_, FontRecord(painter_, fontId), &kept->font);
+    return &kept->font;
+}
+
 std::vector<SheetTextLine> GetTextLineInfo(Painter* painter, KDWCell* cell, int32_t width, int32_t maxWidth,
                                            int32_t maxHeight, uint32_t flags, int32_t* hitLine)
 {
     LineBuilder lines(painter, cell, maxWidth, maxHeight, hitLine);
     for (const FontSpan& span : FontSpans(painter, cell)) {
-        BFont font;
-        SetUpCellFont(painter, FontRecord(painter, span.fontId), &font);
-        const int32_t height = font.getCharHeight() * 11 / 10;
-        lines.StartRun(span.fontId, height, font.getCharDescent());
-        PlaceWords(lines, cell->text, span, width, flags, &font);
+        BFont local;
+        BFont* font = FontOf(painter, span.fontId, local);
+        const int32_t height = font->getCharHeight() * 11 / 10;
+        lines.StartRun(span.fontId, height, font->getCharDescent());
+        PlaceWords(lines, cell->text, span, width, flags, font);
     }
     return lines.Take();
 }
@@ -381,12 +434,12 @@ void drawCellText(Painter* painter, const BRect& clip, const BRect& box, uint32_
             x = box.left + w - line.width - kTextInset;
         }
         for (const SheetTextRun& run : line.runs) {
-            BFont font;
-            SetUpCellFont(painter, FontRecord(painter, run.fontId), &font);
-            BFont* previous = dc->setFont(&font);
+            BFont local;
+            BFont* font = FontOf(painter, run.fontId, local);
+            BFont* previous = dc->setFont(font);
             BString text;
             text.setUnicodeCodes(run.chars.data(), static_cast<uint32_t>(run.chars.size()));
-            const int32_t top = y - line.descent - font.getCharAscent();
+            const int32_t top = y - line.descent - font->getCharAscent();
             dc->drawChars(text, x, top, run.advances.data());
             dc->setFont(previous);
             if (recording) {

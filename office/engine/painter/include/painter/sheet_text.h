@@ -98,3 +98,22 @@ void drawCellText(Painter* painter, const BRect& clip, const BRect& box, uint32_
 int32_t GetCellStringWidth(Painter* painter, KDWDoc* doc, KDWCell* cell);
 // The font of a cell font record at the Painter's zoom, in device pixels.
 void SetUpCellFont(const Painter* painter, const KDWFont& record, BFont* font);
+
+// For the length of a paint, each font index's font is set up once and kept: the font
+// manager then finds its face once, not at every cell.
+class SheetFontScope {
+public:
+    explicit SheetFontScope(const Painter* painter);
+    ~SheetFontScope();
+    SheetFontScope(const SheetFontScope&) = delete;
+    SheetFontScope& operator=(const SheetFontScope&) = delete;
+
+    // The font of `fontId` at the scope's zoom; null when it cannot be kept.
+    BFont* Font(int16_t fontId);
+
+private:
+    struct Kept;
+    const Painter* painter_;
+    std::vector<Kept*> kept_;
+    SheetFontScope* outer_;
+};
