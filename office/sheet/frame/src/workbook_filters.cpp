@@ -461,6 +461,8 @@ bool RegisterWorkbookFilters()
     RegisterWorkbookSave(SaveOpenWorkbook);
     xlsFrame::setBookWriter(xlsSaveBook);
     RegisterSheetPainting();
+    RegisterSheetFind();
+    RegisterSheetZoom();
     return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) &&
            RegisterPageFilter(kOoxmlWorkbookFilterMode, ReadOoxmlWorkbookPage) &&
            RegisterFilterClose(DezizEvavido_Close_Xls) &&

@@ -61,6 +61,11 @@ void setSheetEditViewMode(Painter* painter, int width, int height, int mode, cha
 bool RegisterWorkbookFilters();
 // The painter's hooks of workbook pages: the frame paints them (src/xls_frame_paint.cpp).
 void RegisterSheetPainting();
+// The painter's find and replace over the workbook's sheets goes to the frame's find
+// (src/xls_frame_engine_find.cpp).
+void RegisterSheetFind();
+// The painter's zoom of the sheet editor goes to the frame's view (src/xls_frame_engine_zoom.cpp).
+void RegisterSheetZoom();
 // One background step: the next sheet not read yet (visible ones nearest the current
 // first, then hidden ones); with the last, the file is closed and the painter's loading
 // ends. 0 when a sheet cannot be read.
