@@ -4,11 +4,14 @@
 
 #include "common/pl_shell.h"
 #include "ui/dvEditorToolbar.h"
+#include "ui/dvFillBorders.h"
+#include "ui/dvFont.h"
 #include "ui/dvObjectInfo.h"
 #include "ui/dvIME.h"
 #include "ui/dvMenu.h"
 #include "ui/dvOpenCreated.h"
 #include "ui/dvSettings.h"
+#include "ui/dvShape.h"
 #include "ui/dvTouchEventInfo.h"
 #include "ui/dvWidget.h"
 #include "ui/dvWordSubToolbar.h"
@@ -75,7 +78,13 @@ dvViewGroup* dvWordEditor::OpenDialog(dvWordDialog which)
     switch (which) {
         case dvWordDialog::kZoom: dialog = dvOpenCreated(new (std::nothrow) dvZoom, this, "dvZoom"); break;
         case dvWordDialog::kSettings: dialog = dvOpenCreated(new (std::nothrow) dvSettings, this); break;
-        // The word-processing dialogs come with their own screens; until then nothing opens.
+        case dvWordDialog::kFont: dialog = dvOpenCreated(new (std::nothrow) dvFont, this, dvFont::kWordLayout); break;
+        case dvWordDialog::kFillBorders: dialog = dvOpenCreated(new (std::nothrow) dvFillBorders, this); break;
+        case dvWordDialog::kShape:
+        case dvWordDialog::kShapeLine:
+            dialog = dvOpenCreated(new (std::nothrow) dvShape, this, which == dvWordDialog::kShapeLine ? 1 : 0);
+            break;
+        // The other word-processing dialogs come with their own screens; until then nothing opens.
         default: break;
     }
     if (dialog != nullptr) {
