@@ -41,7 +41,10 @@ int dvColorPickerDialog::CreatePalletes()
     return 1;
 }
 
-void dvColorPickerDialog::OnHueChanged(unsigned long colour) { main_.SetMainPalleteColor(static_cast<uint32_t>(colour)); }
+void dvColorPickerDialog::OnHueChanged(unsigned long colour)
+{
+    main_.SetMainPalleteColor(static_cast<uint32_t>(colour));
+}
 
 void dvColorPickerDialog::IndicatorText(uint32_t colour, uint16_t (&text)[8])
 {

@@ -26,8 +26,7 @@ bool InTable(long colour)
 
 dvColorSelectorDialog::dvColorSelectorDialog(unsigned char mode, long colour)
     : mode_(mode), marked_(InTable(colour) ? static_cast<uint32_t>(colour) : COLOR_TABLE[0][0])
-{
-}
+{}
 
 dvColorSelectorDialog* dvColorSelectorDialog::open(dvViewGroup* parent, unsigned char mode, long colour,
                                                    const char* titleId)
@@ -36,7 +35,8 @@ dvColorSelectorDialog* dvColorSelectorDialog::open(dvViewGroup* parent, unsigned
     if (title == nullptr) {
         return nullptr;
     }
-    dvColorSelectorDialog* selector = dvOpenCreated(new (std::nothrow) dvColorSelectorDialog(mode, colour), parent, title);
+    dvColorSelectorDialog* selector =
+        dvOpenCreated(new (std::nothrow) dvColorSelectorDialog(mode, colour), parent, title);
     if (selector != nullptr) {
         selector->SetPopupEventListener(parent);
     }
@@ -123,12 +123,16 @@ void dvColorSelectorDialog::SetColors()
 
 void dvColorSelectorDialog::OpenPicker()
 {
+    if (picker_ != nullptr) {
+        return;
+    }
     auto* picker = new (std::nothrow) dvColorPickerDialog;
     if (picker == nullptr || picker->Create(parent_, title_) != 1) {
         delete picker;
         return;
     }
     picker_ = picker;
+    pickerAnswered_ = false;
     picker_->SetPopupEventListener(this);
     picker_->SetOnDismissListener(this);
     picker_->ShowWindow(1, 1);
@@ -147,25 +151,29 @@ int dvColorSelectorDialog::OnWidgetClicked(const dvWidget& widget)
     return 1;
 }
 
+// The picker is still there until it goes (its close is deferred): it is let go then.
 int dvColorSelectorDialog::OnPopupPositive(const dvWidget& button)
 {
-    picker_ = nullptr;
+    pickerAnswered_ = true;
     ClosePositive(button);
     return 1;
 }
 
 int dvColorSelectorDialog::OnPopupNegative(const dvWidget& button)
 {
-    picker_ = nullptr;
+    pickerAnswered_ = true;
     CloseNegative(button);
     return 1;
 }
 
 void dvColorSelectorDialog::OnViewGroupDismiss(const dvViewGroup& group)
 {
+    if (&group != picker_) {
+        return;
+    }
+    picker_ = nullptr;
     // A picker gone without an answer (a touch beside it) leaves nothing to choose in.
-    if (&group == picker_) {
-        picker_ = nullptr;
+    if (!pickerAnswered_) {
         Close();
     }
 }

@@ -157,9 +157,9 @@ bool dvFillBorders::ToggleBorder(const dvWidget& widget)
 void dvFillBorders::OpenColourSelector(Choice which)
 {
     const bool fill = which == Choice::kFill;
-    if (dvColorSelectorDialog::open(this, fill ? dvColorSelectorDialog::kModeWithNone : dvColorSelectorDialog::kModePlain,
-                                    fill ? values_.fill : static_cast<long>(currentColour_),
-                                    fill ? "FILL_COLOR" : "BORDER_COLOR") != nullptr) {
+    if (dvColorSelectorDialog::open(
+            this, fill ? dvColorSelectorDialog::kModeWithNone : dvColorSelectorDialog::kModePlain,
+            fill ? values_.fill : static_cast<long>(currentColour_), fill ? "FILL_COLOR" : "BORDER_COLOR") != nullptr) {
         choice_ = which;
     }
 }

@@ -29,7 +29,8 @@ constexpr int kShownUnits = 256;
 int32_t WordAt(const uint8_t* bytes, size_t at)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-                                static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24);
+                                static_cast<uint32_t>(bytes[at + 2]) << 16 |
+                                static_cast<uint32_t>(bytes[at + 3]) << 24);
 }
 
 // `text` in UTF-8 cut before the first character that does not fit `capacity` bytes with
@@ -79,8 +80,8 @@ dvFont::~dvFont() { dvFont::Destroy(); }
 void dvFont::Destroy()
 {
     // The choosers go with the form; what they chose then has nowhere to go.
-    for (dvViewGroup* chooser : {static_cast<dvViewGroup*>(face_), static_cast<dvViewGroup*>(size_),
-                                 static_cast<dvViewGroup*>(position_)}) {
+    for (dvViewGroup* chooser :
+         {static_cast<dvViewGroup*>(face_), static_cast<dvViewGroup*>(size_), static_cast<dvViewGroup*>(position_)}) {
         if (chooser != nullptr) {
             chooser->SetOnDismissListener(nullptr);
         }
@@ -184,8 +185,9 @@ Chooser* dvFont::OpenChooser()
 void dvFont::OpenColourSelector(ColourChoice which)
 {
     const bool text = which == ColourChoice::kText;
-    if (dvColorSelectorDialog::open(this, text ? dvColorSelectorDialog::kModePlain : dvColorSelectorDialog::kModeWithNone,
-                                    text ? info_.colour : info_.background, text ? "FONTCOLOR" : "BACKGROUND") != nullptr) {
+    if (dvColorSelectorDialog::open(
+            this, text ? dvColorSelectorDialog::kModePlain : dvColorSelectorDialog::kModeWithNone,
+            text ? info_.colour : info_.background, text ? "FONTCOLOR" : "BACKGROUND") != nullptr) {
         colourChoice_ = which;
     }
 }
@@ -260,7 +262,8 @@ void dvFont::OnViewGroupDismiss(const dvViewGroup& popup)
     } else if (&popup == position_) {
         if (position_->HasResult()) {
             dvFormat::ShowText(positionText_, position_->GetResult());
-            info_.style = (info_.style & ~kPositionFlags) | (static_cast<uint32_t>(position_->GetNumber()) & kPositionFlags);
+            info_.style =
+                (info_.style & ~kPositionFlags) | (static_cast<uint32_t>(position_->GetNumber()) & kPositionFlags);
             info_.mask |= kMaskPosition;
         }
         position_ = nullptr;

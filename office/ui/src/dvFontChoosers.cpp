@@ -180,9 +180,9 @@ int dvFontSize::OnListItemSelected(const dvListItem& item)
     return 1;
 }
 
+// The custom size's popup is let go when it goes (its close is deferred).
 int dvFontSize::OnPopupPositive(const dvWidget& button)
 {
-    others_ = nullptr;
     SetSizeResult(static_cast<int>(dvFormat::AnswerOf(button)));
     Close();
     return 1;
@@ -190,7 +190,6 @@ int dvFontSize::OnPopupPositive(const dvWidget& button)
 
 int dvFontSize::OnPopupNegative(const dvWidget&)
 {
-    others_ = nullptr;
     Close();
     return 1;
 }
@@ -231,7 +230,7 @@ int dvOthers::OnAfterTextChange(dvEditTextWidget* edit)
 
 int dvOthers::OnRangeOut(dvEditTextWidget*, E_DV_EDIT_RANGEOUT_TYPE)
 {
-    dvFormat::ToastRange(kMinimum, kMaximum);
+    dvFormat::ToastRange(kMinimum, kMaximum, 0);
     return 1;
 }
 

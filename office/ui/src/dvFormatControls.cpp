@@ -127,13 +127,13 @@ void WriteNumber(dvEditTextWidget* edit, int value)
     edit->SetEditText(text);
 }
 
-void ToastRange(int minimum, int maximum)
+void ToastRange(int minimum, int maximum, unsigned char wrap)
 {
     const uint16_t* format = ui_strings::Get("RANGE_OUT_ERROR");
     if (format != nullptr) {
         uint16_t text[128] = {};
         proxy_pal_IStd_WSPrintF(text, 0, format, minimum, maximum);
-        dvToast::open(text, 1, kRangeToastMs);
+        dvToast::open(text, wrap, kRangeToastMs);
     }
 }
 

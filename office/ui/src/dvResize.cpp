@@ -129,7 +129,7 @@ int dvResize::OnCommand(E_DV_COMMAND command, unsigned int value)
 
 int dvResize::OnRangeOut(dvEditTextWidget*, E_DV_EDIT_RANGEOUT_TYPE)
 {
-    dvFormat::ToastRange(kMinimum, kLimit);
+    dvFormat::ToastRange(kMinimum, kLimit, 1);
     return 1;
 }
 

@@ -96,9 +96,9 @@ void dvShape::LoadDefaultValue()
 void dvShape::OpenColourSelector(Choice which)
 {
     const bool fill = which == Choice::kFill;
-    if (dvColorSelectorDialog::open(this, fill ? dvColorSelectorDialog::kModeWithNone : dvColorSelectorDialog::kModePlain,
-                                    fill ? attributes_.fillColour : attributes_.lineColour,
-                                    fill ? "FILL_COLOR" : "BORDER_COLOR") != nullptr) {
+    if (dvColorSelectorDialog::open(
+            this, fill ? dvColorSelectorDialog::kModeWithNone : dvColorSelectorDialog::kModePlain,
+            fill ? attributes_.fillColour : attributes_.lineColour, fill ? "FILL_COLOR" : "BORDER_COLOR") != nullptr) {
         choice_ = which;
     }
 }
@@ -186,7 +186,10 @@ void dvShape::SetFillColor()
     mask_ = attributes_.fillColour == dvFormat::kNoColour ? mask_ | kMaskNoFill : mask_ & ~kMaskNoFill;
 }
 
-void dvShape::SetLineStyle() { dvFormat::ShowString(Part("btn_line_style", "selected_text"), LineStyleString(attributes_.lineStyle)); }
+void dvShape::SetLineStyle()
+{
+    dvFormat::ShowString(Part("btn_line_style", "selected_text"), LineStyleString(attributes_.lineStyle));
+}
 
 void dvShape::SetLineColor()
 {
@@ -230,8 +233,8 @@ void dvShape::SetDashes()
 void dvShape::SetArrows(unsigned char start)
 {
     const unsigned code = start != 0 ? attributes_.arrows & 0x0Fu : attributes_.arrows & 0xF0u;
-    dvFormat::SetDrawable(Part(start != 0 ? "btn_arrow_left" : "btn_arrow_right", "selected_image"), ArrowDrawable(code),
-                          dvFormat::kNormalFocusedDisabled);
+    dvFormat::SetDrawable(Part(start != 0 ? "btn_arrow_left" : "btn_arrow_right", "selected_image"),
+                          ArrowDrawable(code), dvFormat::kNormalFocusedDisabled);
 }
 
 void dvShape::ApplySetValue()

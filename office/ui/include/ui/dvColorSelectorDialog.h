@@ -60,4 +60,5 @@ private:
     dvWidget* markedCell_ = nullptr;
     dvViewGroup* parent_ = nullptr;
     dvColorPickerDialog* picker_ = nullptr;
+    bool pickerAnswered_ = false;
 };

@@ -52,9 +52,8 @@ public:
         uint32_t mask;
     };
     static constexpr StyleToggle kStyles[] = {
-        {"btn_font_style_01", 0x400, 0x20},  {"btn_font_style_02", 0x200, 0x40},
-        {"btn_font_style_03", 0x100, 0x80},  {"btn_font_style_04", 0x80, 0x100},
-        {"btn_font_style_05", 0x20, 0x200},  {"btn_font_style_06", 0x8, 0x10000},
+        {"btn_font_style_01", 0x400, 0x20},  {"btn_font_style_02", 0x200, 0x40}, {"btn_font_style_03", 0x100, 0x80},
+        {"btn_font_style_04", 0x80, 0x100},  {"btn_font_style_05", 0x20, 0x200}, {"btn_font_style_06", 0x8, 0x10000},
         {"btn_font_style_07", 0x4, 0x20000},
     };
 

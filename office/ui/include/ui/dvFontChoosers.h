@@ -38,6 +38,8 @@ public:
     // The engine's buffer of one face name.
     static constexpr int kNameBytes = 255;
 
+    // Gone while still a face chooser: the form reads its result as it goes.
+    ~dvFontFace() override { Destroy(); }
     using dvChooserPopup::Create;
     int Create(dvViewGroup* parent);
     // One item per face the document uses, as the engine names them.
@@ -52,6 +54,7 @@ public:
     static constexpr int kSizes[] = {8, 10, 12, 14, 16, 20};
     static constexpr unsigned long kOthersItem = 6;
 
+    ~dvFontSize() override { dvFontSize::Destroy(); }
     using dvChooserPopup::Create;
     int Create(dvViewGroup* parent);
     void LoadFontSizeList();
@@ -76,6 +79,7 @@ public:
     static constexpr int kNumericEdit = 8;
     static constexpr unsigned long kToastMs = 1000;
 
+    ~dvOthers() override { Destroy(); }
     using dvPopupWindow::Create;
     // Over `parent`: the field "edit_font_size" for numbers 6 to 72, "positive" disabled; 0
     // without the popup or the field.
@@ -96,6 +100,7 @@ class dvFontPosition final : public dvFontChooser {
 public:
     static constexpr const char* kLayout = "dvFontPosition";
 
+    ~dvFontPosition() override { Destroy(); }
     using dvChooserPopup::Create;
     int Create(dvViewGroup* parent);
     // The items' marks and their texts in parentheses.

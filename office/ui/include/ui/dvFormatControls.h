@@ -45,7 +45,8 @@ bool KeepAnswer(dvWidget& widget, long value);
 int NumberIn(const dvEditTextWidget* edit);
 // `value` written into the field in decimal.
 void WriteNumber(dvEditTextWidget* edit, int value);
-// The toast of a value typed outside `minimum` to `maximum` ("RANGE_OUT_ERROR").
-void ToastRange(int minimum, int maximum);
+// The toast of a value typed outside `minimum` to `maximum` ("RANGE_OUT_ERROR"), its text
+// wrapped or not.
+void ToastRange(int minimum, int maximum, unsigned char wrap);
 
 }  // namespace dvFormat

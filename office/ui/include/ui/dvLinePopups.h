@@ -22,8 +22,7 @@ protected:
     // when `otherKeeps` is false, else the value its user data already carries.
     dvLineChooser(const dvLineChoice* choices, int count, bool otherKeeps, long otherValue)
         : choices_(choices), count_(count), otherKeeps_(otherKeeps), otherValue_(otherValue)
-    {
-    }
+    {}
 
 private:
     const dvLineChoice* choices_;
@@ -75,10 +74,12 @@ public:
 
     explicit dvArrowShapePopup(uint8_t side)
         : dvLineChooser(side == kStart ? kStartChoices : kEndChoices, 5, false, 0), side_(side)
-    {
-    }
+    {}
     using dvChooserPopup::Create;
-    int Create(dvViewGroup* parent) { return dvChooserPopup::Create(parent, side_ == kStart ? kStartLayout : kEndLayout); }
+    int Create(dvViewGroup* parent)
+    {
+        return dvChooserPopup::Create(parent, side_ == kStart ? kStartLayout : kEndLayout);
+    }
     uint8_t GetSide() const { return side_; }
 
 private:
