@@ -46,8 +46,12 @@ int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallbac
     gCodes.push_back(request->requestCode);
     if (request->requestCode == 289 && size == sizeof(FennikFontRequest)) {
         const auto* font = reinterpret_cast<const FennikFontRequest*>(request);
-        gFont = {font->fontName != nullptr ? font->fontName : "", font->value34, font->value40, font->value36,
-                 font->value44, font->value48};
+        gFont = {font->fontName != nullptr ? font->fontName : "",
+                 font->value34,
+                 font->value40,
+                 font->value36,
+                 font->value44,
+                 font->value48};
     }
     if (size == sizeof(FennikWordsRequest)) {
         std::memcpy(gWords, reinterpret_cast<const FennikWordsRequest*>(request)->words, sizeof gWords);
@@ -369,12 +373,14 @@ TEST_F(FormatDialogs, TheFontFormSendsWhatItsControlsChangedWithTheirMask)
              Click(f, "content", "btn_font_style_07");
          },
          0x30000, 0xC, 0},
-        {"14 pt", [](F&, dvFont* f) {
+        {"14 pt",
+         [](F&, dvFont* f) {
              Click(f, "content", "btn_font_size");
              Choose(f->GetSizeChooser(), nullptr, 3);
          },
          0xC, 0, 14},
-        {"superscript", [](F&, dvFont* f) {
+        {"superscript",
+         [](F&, dvFont* f) {
              Click(f, "content", "btn_position");
              Choose(f->GetPositionChooser(), "super");
          },
@@ -425,8 +431,10 @@ TEST_F(FormatDialogs, TheFontFormShowsWhatItsChoosersChose)
     host.Advance(50);
     host.Call([&] {
         dvViewGroup* content = form->GetView()->FindViewGroupById("content");
-        EXPECT_EQ(TextOf(content->FindWidgetById("btn_font_face")->FindWidgetById("selected_text")), u"Liberation Serif");
-        EXPECT_EQ(content->FindWidgetById("btn_font_color")->FindWidgetById("selected_image")->GetBGColor(0), 0xFF0000u);
+        EXPECT_EQ(TextOf(content->FindWidgetById("btn_font_face")->FindWidgetById("selected_text")),
+                  u"Liberation Serif");
+        EXPECT_EQ(content->FindWidgetById("btn_font_color")->FindWidgetById("selected_image")->GetBGColor(0),
+                  0xFF0000u);
         Click(form, "ok_cancel_view", "ok");
         EXPECT_EQ(gFont.face, "Liberation Serif");
         EXPECT_EQ(gFont.mask, 0x3 | 0x3000 | 0x4000);
@@ -481,7 +489,8 @@ TEST_F(FormatDialogs, ACustomSizeOutsideSixToSeventyTwoCannotBeConfirmed)
         ASSERT_TRUE(positive->IsEnabled());
         others->OnWidgetClicked(*positive);
         EXPECT_EQ(TextOf(InGroup(form->GetView(), "content", "btn_font_size")->FindWidgetById("selected_text")),
-                  u"0 pt") << "read when the chooser goes";
+                  u"0 pt")
+            << "read when the chooser goes";
     });
     host.Advance(50);
     host.Call([&] {
@@ -518,8 +527,11 @@ TEST_F(FormatDialogs, TheFontRecordIsReadAsTheEngineLaysItOut)
         const char* face;
         int language;
         const char16_t* shown;
-    } faces[] = {{"굴림", 1, u"Gulim"}, {"돋움", 0, u"Dotum"}, {"바탕", 1, u"Batang"},
-                 {"굴림", 34, u"굴림"},   {"Arial", 1, u"Arial"}};
+    } faces[] = {{"굴림", 1, u"Gulim"},
+                 {"돋움", 0, u"Dotum"},
+                 {"바탕", 1, u"Batang"},
+                 {"굴림", 34, u"굴림"},
+                 {"Arial", 1, u"Arial"}};
     for (const auto& row : faces) {
         uint16_t shown[64] = {};
         dvFont::ShownFace(row.face, row.language, shown, 64);
@@ -633,11 +645,11 @@ TEST_F(FormatDialogs, TheLinePopupsAnswerTheirItemsCodes)
         const char* item;
         long start, end, dash, style;
     } rows[] = {
-        {"listitem_arrow_01", 0, 0, -1, -1},       {"listitem_arrow_02", 1, 16, -1, -1},
-        {"listitem_arrow_04", 4, 64, -1, -1},      {"listitem_arrow_05", 8, 128, -1, -1},
-        {"listitem_dashes_01", -1, -1, 15, -1},    {"listitem_dashes_02", -1, -1, 4, -1},
-        {"listitem_dashes_03", -1, -1, 3, -1},     {"listitem_dashes_05", -1, -1, 9, -1},
-        {"listitem_none", -1, -1, -1, 0},          {"listitem_normal", -1, -1, -1, 1},
+        {"listitem_arrow_01", 0, 0, -1, -1},    {"listitem_arrow_02", 1, 16, -1, -1},
+        {"listitem_arrow_04", 4, 64, -1, -1},   {"listitem_arrow_05", 8, 128, -1, -1},
+        {"listitem_dashes_01", -1, -1, 15, -1}, {"listitem_dashes_02", -1, -1, 4, -1},
+        {"listitem_dashes_03", -1, -1, 3, -1},  {"listitem_dashes_05", -1, -1, 9, -1},
+        {"listitem_none", -1, -1, -1, 0},       {"listitem_normal", -1, -1, -1, 1},
     };
     host.Call([&] {
         for (const auto& row : rows) {
@@ -649,13 +661,15 @@ TEST_F(FormatDialogs, TheLinePopupsAnswerTheirItemsCodes)
                 return answer.value;
             };
             if (row.start >= 0) {
-                EXPECT_EQ(answerOf(new dvArrowShapePopup(dvArrowShapePopup::kStart),
-                                   [&](dvLineChooser* p) { return static_cast<dvArrowShapePopup*>(p)->Create(editor); }),
-                          row.start)
+                EXPECT_EQ(
+                    answerOf(new dvArrowShapePopup(dvArrowShapePopup::kStart),
+                             [&](dvLineChooser* p) { return static_cast<dvArrowShapePopup*>(p)->Create(editor); }),
+                    row.start)
                     << row.item;
-                EXPECT_EQ(answerOf(new dvArrowShapePopup(dvArrowShapePopup::kEnd),
-                                   [&](dvLineChooser* p) { return static_cast<dvArrowShapePopup*>(p)->Create(editor); }),
-                          row.end)
+                EXPECT_EQ(
+                    answerOf(new dvArrowShapePopup(dvArrowShapePopup::kEnd),
+                             [&](dvLineChooser* p) { return static_cast<dvArrowShapePopup*>(p)->Create(editor); }),
+                    row.end)
                     << row.item;
             }
             if (row.dash >= 0) {
