@@ -6,6 +6,7 @@
 
 #include "pal/palCImage.h"
 #include "shell_graphics/eveIImageRenderer.h"
+#include "ui/dvFormatControls.h"
 #include "ui/dvImgManager.h"
 #include "ui/dvLayout.h"
 #include "ui/dvPaintUtil.h"
@@ -42,16 +43,6 @@ int RoundHalfDown(float value)
 {
     const auto whole = static_cast<int>(value);
     return value - static_cast<float>(whole) > 0.5f ? whole + 1 : whole;
-}
-
-// `widget`'s box laid out again in its parent layout.
-void LayOutAgain(dvWidget* widget)
-{
-    if (dvLayout* layout = widget->GetParentLayout()) {
-        dvRect box;
-        layout->GetRect(box);
-        widget->UpdateLayout(box);
-    }
 }
 
 const char* MarkerDrawable(eMARKER_TYPE type)
@@ -169,7 +160,7 @@ void dvHuePallete::SetMarkerPos(int x)
         layout->GetRect(parent);
     }
     marker_->SetMargin(left - parent.left, margins.top, margins.right, margins.bottom);
-    LayOutAgain(marker_);
+    dvFormat::LayOutAgain(marker_);
     bar_->NotifyEvent(dvWidget::kChanged, 0, 0);
     marker_->NotifyEvent(dvWidget::kChanged, 0, 0);
     lastX_ = x;

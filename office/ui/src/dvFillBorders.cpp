@@ -3,11 +3,9 @@
 #include <new>
 
 #include "engine_proxy.h"
-#include "result_words.h"
 #include "ui/dvColorSelectorDialog.h"
 #include "ui/dvFormatControls.h"
 #include "ui/dvImageWidget.h"
-#include "ui/dvLayout.h"
 #include "ui/dvLinePopups.h"
 #include "ui/dvOpenCreated.h"
 
@@ -262,11 +260,7 @@ void dvFillBorders::SetBorederPreviewColor(dvImageWidget* preview, unsigned char
     } else {
         preview->SetWidth(static_cast<unsigned>(thickness));
     }
-    if (dvLayout* layout = preview->GetParentLayout()) {
-        dvRect parent;
-        layout->GetRect(parent);
-        preview->UpdateLayout(parent);
-    }
+    dvFormat::LayOutAgain(preview);
 }
 
 void dvFillBorders::ApplySetValue()

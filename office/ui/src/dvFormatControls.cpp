@@ -8,6 +8,7 @@
 #include "ui/dvDrawable.h"
 #include "ui/dvEditTextWidget.h"
 #include "ui/dvImgManager.h"
+#include "ui/dvLayout.h"
 #include "ui/dvResManager.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
@@ -53,6 +54,16 @@ void SetFillSwatch(dvWidget* swatch, long colour)
 {
     SetDrawable(swatch, colour == kNoColour ? kTransparency : nullptr, kNormalAndFocused);
     SetColour(swatch, static_cast<uint32_t>(colour), kNormalAndFocused);
+}
+
+void LayOutAgain(dvWidget* widget)
+{
+    dvLayout* layout = widget != nullptr ? widget->GetParentLayout() : nullptr;
+    if (layout != nullptr) {
+        dvRect box;
+        layout->GetRect(box);
+        widget->UpdateLayout(box);
+    }
 }
 
 void ShowString(dvWidget* text, const char* stringId) { ShowText(text, ui_strings::Get(stringId)); }

@@ -862,7 +862,7 @@ std::string RedBars(const std::vector<std::string>& shots)
 }
 
 // The page counter overlay: centred above the foot of the page area.
-constexpr const char* kPageCounter = "170, 744, 310, 776";
+constexpr const char* kPageCounterBox = "170, 744, 310, 776";
 
 // The engine's zoom a bar's width tells: 1.5 pixels a point at 100 %.
 double ZoomOfBar(int width) { return width * 72.0 / (1.5 * 60); }
@@ -899,7 +899,7 @@ TEST_F(ApplicationRoad, FlicksTurnPagesTapsAndFingersZoomAndADragScrolls)
     EXPECT_NE(judged.find("\ncentred\npdftoppm ok "), std::string::npos) << judged;
     ExpectLabels(
         {{shotAt(1), {{kWholePageArea, Ink::kDark, "Page 2"}}}, {shotAt(2), {{kWholePageArea, Ink::kDark, "Page 3"}}}});
-    std::string counter = ReadScreen(shotAt(2), kPageCounter, Ink::kLight);
+    std::string counter = ReadScreen(shotAt(2), kPageCounterBox, Ink::kLight);
     counter.erase(std::remove_if(counter.begin(), counter.end(), [](char c) { return std::isspace(c) != 0; }),
                   counter.end());
     EXPECT_EQ(counter, "3/20");

@@ -29,6 +29,8 @@ void SetDrawable(dvWidget* widget, const char* drawableId, std::initializer_list
 // A colour swatch of the fill or background kind: the transparency drawable for no colour,
 // else none, and the colour word as background of states 0 and 2.
 void SetFillSwatch(dvWidget* swatch, long colour);
+// `widget` laid out again in its parent layout (after its size or margins changed).
+void LayOutAgain(dvWidget* widget);
 // The text widget shows the pack's string `stringId`; nothing without either.
 void ShowString(dvWidget* text, const char* stringId);
 // The text widget shows `text`; nothing without either.
