@@ -24,9 +24,7 @@ dvViewGroup* dvEditor::OpenFormatDialog(FormatDialog which)
 {
     dvViewGroup* dialog = nullptr;
     switch (which) {
-        case FormatDialog::kFont:
-            dialog = dvOpenCreated(new (std::nothrow) dvFont, this, FontLayoutOf(mode_));
-            break;
+        case FormatDialog::kFont: dialog = dvOpenCreated(new (std::nothrow) dvFont, this, FontLayoutOf(mode_)); break;
         case FormatDialog::kFillBorders: dialog = dvOpenCreated(new (std::nothrow) dvFillBorders, this); break;
         case FormatDialog::kShape:
         case FormatDialog::kShapeLine:

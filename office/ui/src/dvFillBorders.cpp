@@ -7,7 +7,6 @@
 #include "ui/dvFormatControls.h"
 #include "ui/dvImageWidget.h"
 #include "ui/dvLinePopups.h"
-#include "ui/dvOpenCreated.h"
 
 namespace {
 
@@ -65,27 +64,17 @@ void dvFillBorders::Destroy()
     dvForm::Destroy();
 }
 
-dvWidget* dvFillBorders::Content(const char* id) const
-{
-    dvViewGroup* content = GetView() != nullptr ? GetView()->FindViewGroupById("content") : nullptr;
-    return content != nullptr ? content->FindWidgetById(id) : nullptr;
-}
-
 int dvFillBorders::Create(dvViewGroup* parent)
 {
     if (dvForm::Create(parent, kLayout) != 1) {
         return 0;
     }
     LoadDefaultValue();
-    dvViewGroup* content = GetView() != nullptr ? GetView()->FindViewGroupById("content") : nullptr;
+    dvViewGroup* content = ContentGroup();
     styleText_ = dvFormat::PartOf(content, "btn_border_style", "selected_text");
     fillSwatch_ = dvFormat::PartOf(content, "btn_fill_color", "selected_image");
     colourSwatch_ = dvFormat::PartOf(content, "btn_border_color", "selected_image");
-    for (const char* id : {"btn_border_style", "btn_fill_color", "btn_border_color"}) {
-        if (dvWidget* button = Content(id)) {
-            button->SetOnClickListener(this);
-        }
-    }
+    ListenTo({"btn_border_style", "btn_fill_color", "btn_border_color"});
     for (int k = 0; k < kBorders; ++k) {
         buttons_[k] = Content(kBorderTable[k].button);
         previews_[k] = dynamic_cast<dvImageWidget*>(Content(kBorderTable[k].preview));
@@ -99,13 +88,6 @@ int dvFillBorders::Create(dvViewGroup* parent)
             previews_[k]->SetVisible(0);
         }
         styles_[k] = static_cast<long>(values_.style >> kBorderTable[k].shift & 0xF);
-    }
-    if (dvViewGroup* buttons = GetView() != nullptr ? GetView()->FindViewGroupById("ok_cancel_view") : nullptr) {
-        for (const char* id : {"ok", "cancel"}) {
-            if (dvWidget* button = buttons->FindWidgetById(id)) {
-                button->SetOnClickListener(this);
-            }
-        }
     }
     if (dvWidget* top = Content("img_border_preview_top")) {
         dvRect box;
@@ -152,33 +134,27 @@ bool dvFillBorders::ToggleBorder(const dvWidget& widget)
     return false;
 }
 
-void dvFillBorders::OpenColourSelector(Choice which)
+void dvFillBorders::OpenColour(Choice which)
 {
     const bool fill = which == Choice::kFill;
-    if (dvColorSelectorDialog::open(
-            this, fill ? dvColorSelectorDialog::kModeWithNone : dvColorSelectorDialog::kModePlain,
-            fill ? values_.fill : static_cast<long>(currentColour_), fill ? "FILL_COLOR" : "BORDER_COLOR") != nullptr) {
+    if (OpenColourSelector(fill ? dvColorSelectorDialog::kModeWithNone : dvColorSelectorDialog::kModePlain,
+                           fill ? values_.fill : static_cast<long>(currentColour_),
+                           fill ? "FILL_COLOR" : "BORDER_COLOR")) {
         choice_ = which;
     }
 }
 
 int dvFillBorders::OnWidgetClicked(const dvWidget& widget)
 {
-    if (dvForm::OnWidgetClicked(widget) != 0) {
+    if (dvFormatForm::OnWidgetClicked(widget) != 0) {
         return 1;
     }
-    if (widget.IsID("ok")) {
-        ApplySetValue();
-        Close();
-    } else if (widget.IsID("cancel")) {
-        Close();
-    } else if (widget.IsID("btn_fill_color")) {
-        OpenColourSelector(Choice::kFill);
+    if (widget.IsID("btn_fill_color")) {
+        OpenColour(Choice::kFill);
     } else if (widget.IsID("btn_border_color")) {
-        OpenColourSelector(Choice::kColour);
+        OpenColour(Choice::kColour);
     } else if (widget.IsID("btn_border_style")) {
-        if (dvBorderStyle* popup = dvOpenCreated(new (std::nothrow) dvBorderStyle, this)) {
-            popup->SetPopupEventListener(this);
+        if (OpenChooser(new (std::nothrow) dvBorderStyle)) {
             choice_ = Choice::kStyle;
         }
     } else if (!ToggleBorder(widget)) {

@@ -98,21 +98,9 @@ int dvFont::Create(dvViewGroup* parent, const char* layout)
     if (dvForm::Create(parent, layout) != 1) {
         return 0;
     }
-    if (dvViewGroup* buttons = GetView() != nullptr ? GetView()->FindViewGroupById("ok_cancel_view") : nullptr) {
-        for (const char* id : {"ok", "cancel"}) {
-            if (dvWidget* button = buttons->FindWidgetById(id)) {
-                button->SetOnClickListener(this);
-            }
-        }
-    }
+    ListenTo({});
     LoadAllObject();
     return 1;
-}
-
-dvWidget* dvFont::Content(const char* id) const
-{
-    dvViewGroup* content = GetView() != nullptr ? GetView()->FindViewGroupById("content") : nullptr;
-    return content != nullptr ? content->FindWidgetById(id) : nullptr;
 }
 
 void dvFont::ShownFace(const char* face, int language, uint16_t* out, int capacity)
@@ -137,7 +125,7 @@ int dvFont::LoadAllObject()
         info_ = _tagEV_GUI_FONT_ATT_INFO::FromBytes(record);
     }
     info_.mask = 0;
-    dvViewGroup* content = GetView() != nullptr ? GetView()->FindViewGroupById("content") : nullptr;
+    dvViewGroup* content = ContentGroup();
     faceText_ = dvFormat::PartOf(content, "btn_font_face", "selected_text");
     sizeText_ = dvFormat::PartOf(content, "btn_font_size", "selected_text");
     positionText_ = dvFormat::PartOf(content, "btn_position", "selected_text");
@@ -159,11 +147,7 @@ int dvFont::LoadAllObject()
             button->SetOnClickListener(this);
         }
     }
-    for (const char* id : {"btn_font_face", "btn_font_size", "btn_position", "btn_font_color", "btn_background"}) {
-        if (dvWidget* button = Content(id)) {
-            button->SetOnClickListener(this);
-        }
-    }
+    ListenTo({"btn_font_face", "btn_font_size", "btn_position", "btn_font_color", "btn_background"});
     return 1;
 }
 
@@ -182,12 +166,11 @@ Chooser* dvFont::OpenChooser()
     return chooser;
 }
 
-void dvFont::OpenColourSelector(ColourChoice which)
+void dvFont::OpenColour(ColourChoice which)
 {
     const bool text = which == ColourChoice::kText;
-    if (dvColorSelectorDialog::open(
-            this, text ? dvColorSelectorDialog::kModePlain : dvColorSelectorDialog::kModeWithNone,
-            text ? info_.colour : info_.background, text ? "FONTCOLOR" : "BACKGROUND") != nullptr) {
+    if (OpenColourSelector(text ? dvColorSelectorDialog::kModePlain : dvColorSelectorDialog::kModeWithNone,
+                           text ? info_.colour : info_.background, text ? "FONTCOLOR" : "BACKGROUND")) {
         colourChoice_ = which;
     }
 }
@@ -217,7 +200,7 @@ bool dvFont::ToggleStyle(const dvWidget& widget)
 
 int dvFont::OnWidgetClicked(const dvWidget& widget)
 {
-    if (dvForm::OnWidgetClicked(widget) != 0) {
+    if (dvFormatForm::OnWidgetClicked(widget) != 0) {
         return 1;
     }
     if (widget.IsID("btn_font_face")) {
@@ -227,14 +210,9 @@ int dvFont::OnWidgetClicked(const dvWidget& widget)
     } else if (widget.IsID("btn_position")) {
         position_ = position_ != nullptr ? position_ : OpenChooser<dvFontPosition>();
     } else if (widget.IsID("btn_font_color")) {
-        OpenColourSelector(ColourChoice::kText);
+        OpenColour(ColourChoice::kText);
     } else if (widget.IsID("btn_background")) {
-        OpenColourSelector(ColourChoice::kBackground);
-    } else if (widget.IsID("ok")) {
-        ApplyFont();
-        Close();
-    } else if (widget.IsID("cancel")) {
-        Close();
+        OpenColour(ColourChoice::kBackground);
     } else {
         return ToggleStyle(widget) ? 1 : 0;
     }

@@ -6,7 +6,6 @@
 #include "ui/dvColorSelectorDialog.h"
 #include "ui/dvFormatControls.h"
 #include "ui/dvLinePopups.h"
-#include "ui/dvOpenCreated.h"
 
 namespace {
 
@@ -44,12 +43,6 @@ dvShape::~dvShape() { dvShape::Destroy(); }
 
 void dvShape::Destroy() { dvForm::Destroy(); }
 
-dvWidget* dvShape::Content(const char* id) const
-{
-    dvViewGroup* content = GetView() != nullptr ? GetView()->FindViewGroupById("content") : nullptr;
-    return content != nullptr ? content->FindWidgetById(id) : nullptr;
-}
-
 dvWidget* dvShape::Part(const char* button, const char* part) const
 {
     dvWidget* widget = Content(button);
@@ -62,19 +55,8 @@ int dvShape::Create(dvViewGroup* parent, unsigned char line)
         return 0;
     }
     LoadDefaultValue();
-    if (dvViewGroup* buttons = GetView() != nullptr ? GetView()->FindViewGroupById("ok_cancel_view") : nullptr) {
-        for (const char* id : {"ok", "cancel"}) {
-            if (dvWidget* button = buttons->FindWidgetById(id)) {
-                button->SetOnClickListener(this);
-            }
-        }
-    }
-    for (const char* id : {"btn_shape_fill_color", "btn_line_style", "btn_line_color", "btn_dashes_image",
-                           "btn_arrow_left", "btn_arrow_right"}) {
-        if (dvWidget* button = Content(id)) {
-            button->SetOnClickListener(this);
-        }
-    }
+    ListenTo({"btn_shape_fill_color", "btn_line_style", "btn_line_color", "btn_dashes_image", "btn_arrow_left",
+              "btn_arrow_right"});
     SetFillColor();
     SetLineStyle();
     SetLineColor();
@@ -93,12 +75,12 @@ void dvShape::LoadDefaultValue()
     }
 }
 
-void dvShape::OpenColourSelector(Choice which)
+void dvShape::OpenColour(Choice which)
 {
     const bool fill = which == Choice::kFill;
-    if (dvColorSelectorDialog::open(
-            this, fill ? dvColorSelectorDialog::kModeWithNone : dvColorSelectorDialog::kModePlain,
-            fill ? attributes_.fillColour : attributes_.lineColour, fill ? "FILL_COLOR" : "BORDER_COLOR") != nullptr) {
+    if (OpenColourSelector(fill ? dvColorSelectorDialog::kModeWithNone : dvColorSelectorDialog::kModePlain,
+                           fill ? attributes_.fillColour : attributes_.lineColour,
+                           fill ? "FILL_COLOR" : "BORDER_COLOR")) {
         choice_ = which;
     }
 }
@@ -106,26 +88,20 @@ void dvShape::OpenColourSelector(Choice which)
 template <class Popup, class... Arguments>
 void dvShape::OpenPopup(Choice which, Arguments... arguments)
 {
-    if (Popup* popup = dvOpenCreated(new (std::nothrow) Popup(arguments...), this)) {
-        popup->SetPopupEventListener(this);
+    if (OpenChooser(new (std::nothrow) Popup(arguments...))) {
         choice_ = which;
     }
 }
 
 int dvShape::OnWidgetClicked(const dvWidget& widget)
 {
-    if (dvForm::OnWidgetClicked(widget) != 0) {
+    if (dvFormatForm::OnWidgetClicked(widget) != 0) {
         return 1;
     }
-    if (widget.IsID("ok")) {
-        ApplySetValue();
-        Close();
-    } else if (widget.IsID("cancel")) {
-        Close();
-    } else if (widget.IsID("btn_shape_fill_color")) {
-        OpenColourSelector(Choice::kFill);
+    if (widget.IsID("btn_shape_fill_color")) {
+        OpenColour(Choice::kFill);
     } else if (widget.IsID("btn_line_color")) {
-        OpenColourSelector(Choice::kLineColour);
+        OpenColour(Choice::kLineColour);
     } else if (widget.IsID("btn_line_style")) {
         OpenPopup<dvBorderStyle>(Choice::kLineStyle);
     } else if (widget.IsID("btn_dashes_image")) {

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "engine/ev_comp_obj.h"
-#include "ui/dvForm.h"
+#include "ui/dvFormatForm.h"
 
 class dvImageWidget;
 
-class dvFillBorders final : public dvForm {
+class dvFillBorders final : public dvFormatForm {
 public:
     static constexpr const char* kLayout = "dvFillBorders";
     static constexpr int kBorders = 6;
@@ -67,6 +67,7 @@ public:
     void SetBorederPreviewColor(dvImageWidget* preview, unsigned char visible, unsigned long colour,
                                 unsigned char bold);
     void ApplySetValue();
+    void Apply() override { ApplySetValue(); }
 
     const Values& GetValues() const { return values_; }
     long GetCurrentStyle() const { return currentStyle_; }
@@ -77,9 +78,8 @@ public:
 
 private:
     enum class Choice : uint8_t { kNone = 0, kFill = 1, kStyle = 2, kColour = 3 };
-    dvWidget* Content(const char* id) const;
     bool ToggleBorder(const dvWidget& widget);
-    void OpenColourSelector(Choice which);
+    void OpenColour(Choice which);
 
     Values values_;
     long styles_[kBorders] = {};

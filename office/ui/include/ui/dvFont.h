@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/dvForm.h"
+#include "ui/dvFormatForm.h"
 
 class dvFontFace;
 class dvFontPosition;
@@ -29,7 +29,7 @@ struct _tagEV_GUI_FONT_ATT_INFO {
     static _tagEV_GUI_FONT_ATT_INFO FromBytes(const uint8_t (&bytes)[kBytes]);
 };
 
-class dvFont final : public dvForm, public dvIDismissEventListener {
+class dvFont final : public dvFormatForm, public dvIDismissEventListener {
 public:
     // The layouts of the editors: word, slide (no background), sheet.
     static constexpr const char* kWordLayout = "dvFont";
@@ -76,6 +76,7 @@ public:
     void SetBGColor();
     // The engine's font request with the values and the mask.
     void ApplyFont();
+    void Apply() override { ApplyFont(); }
 
     const _tagEV_GUI_FONT_ATT_INFO& GetInfo() const { return info_; }
     dvFontFace* GetFaceChooser() const { return face_; }
@@ -87,10 +88,9 @@ public:
 
 private:
     enum class ColourChoice : uint8_t { kNone = 0, kText = 1, kBackground = 2 };
-    dvWidget* Content(const char* id) const;
     void ShowPosition();
     bool ToggleStyle(const dvWidget& widget);
-    void OpenColourSelector(ColourChoice which);
+    void OpenColour(ColourChoice which);
     template <class Chooser>
     Chooser* OpenChooser();
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/ev_comp_obj.h"
-#include "ui/dvForm.h"
+#include "ui/dvFormatForm.h"
 
 // The object's graphic attributes as the engine reports them (40 bytes): fill colour (-1
 // none), gradient, line colour, line style, dash code and arrow bits as 32-bit words, the
@@ -23,7 +23,7 @@ struct _tagEV_BWPGRAPATTRINFO {
     static _tagEV_BWPGRAPATTRINFO FromBytes(const uint8_t (&bytes)[kBytes]);
 };
 
-class dvShape final : public dvForm {
+class dvShape final : public dvFormatForm {
 public:
     static constexpr const char* kLayout = "dvShape";
     static constexpr const char* kLineLayout = "dvShape_Line";
@@ -57,6 +57,7 @@ public:
     // The arrow image of the start (nonzero) or the end.
     void SetArrows(unsigned char start);
     void ApplySetValue();
+    void Apply() override { ApplySetValue(); }
 
     const _tagEV_BWPGRAPATTRINFO& GetAttributes() const { return attributes_; }
     uint32_t GetMask() const { return mask_; }
@@ -66,9 +67,8 @@ public:
 
 private:
     enum class Choice : uint8_t { kNone, kFill, kLineStyle, kLineColour, kDashes, kStartArrow, kEndArrow };
-    dvWidget* Content(const char* id) const;
     dvWidget* Part(const char* button, const char* part) const;
-    void OpenColourSelector(Choice which);
+    void OpenColour(Choice which);
     template <class Popup, class... Arguments>
     void OpenPopup(Choice which, Arguments... arguments);
 
