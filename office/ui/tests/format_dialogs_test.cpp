@@ -443,6 +443,34 @@ TEST_F(FormatDialogs, TheFontFormShowsWhatItsChoosersChose)
     });
 }
 
+// A face longer than the record's 31 bytes is cut before the character that would not fit
+// whole: 20 two-byte letters send 15 of them.
+TEST_F(FormatDialogs, ALongFaceIsCutAtAWholeCharacter)
+{
+    dvFont* form = nullptr;
+    host.Call([&] {
+        form = Open<dvFont>(dvWordDialog::kFont);
+        ASSERT_NE(form, nullptr);
+        Click(form, "content", "btn_font_face");
+        auto* row = dynamic_cast<dvTextWidget*>(
+            form->GetFaceChooser()->GetList()->AddItem(new dvListItem, dvFontFace::kItemLayout));
+        ASSERT_NE(row, nullptr);
+        const std::u16string umlauts(20, u'\u00C4');
+        row->SetText(reinterpret_cast<const uint16_t*>(umlauts.c_str()));
+        Choose(form->GetFaceChooser(), nullptr, 0);
+    });
+    host.Advance(50);
+    host.Call([&] {
+        Click(form, "ok_cancel_view", "ok");
+        std::string expected;
+        for (int k = 0; k < 15; ++k) {
+            expected += "\xC3\x84";
+        }
+        EXPECT_EQ(gFont.face, expected);
+        EXPECT_EQ(gFont.mask, 0x3);
+    });
+}
+
 TEST_F(FormatDialogs, TheBackgroundNoneShowsTheTransparencyAndCancelSendsNothing)
 {
     dvFont* form = nullptr;
