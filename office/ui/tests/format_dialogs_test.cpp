@@ -152,6 +152,30 @@ protected:
         }
         ADD_FAILURE() << "no item " << (id != nullptr ? id : std::to_string(index));
     }
+    // The face chooser opened from the form and `face` chosen in it (the engine here has no
+    // document: the face is a row its list would show).
+    static void ChooseFace(dvFont* form, const std::u16string& face)
+    {
+        Click(form, "content", "btn_font_face");
+        dvFontFace* chooser = form->GetFaceChooser();
+        ASSERT_NE(chooser, nullptr);
+        auto* row = dynamic_cast<dvTextWidget*>(chooser->GetList()->AddItem(new dvListItem, dvFontFace::kItemLayout));
+        ASSERT_NE(row, nullptr);
+        row->SetText(reinterpret_cast<const uint16_t*>(face.c_str()));
+        Choose(chooser, nullptr, 0);
+    }
+    // What a line popup made over the editor answers when its item `item` is chosen.
+    template <class Popup, class... Arguments>
+    long AnswerOf(const char* item, Arguments... arguments)
+    {
+        auto* popup = new Popup(arguments...);
+        Answer answer;
+        EXPECT_EQ(popup->Create(editor), 1) << item;
+        popup->SetPopupEventListener(&answer);
+        Choose(popup, item);
+        popup->SetPopupEventListener(nullptr);
+        return answer.value;
+    }
     // A colour cell of the open selector chosen.
     void ChooseColour(const char* cell)
     {
@@ -414,15 +438,7 @@ TEST_F(FormatDialogs, TheFontFormShowsWhatItsChoosersChose)
     host.Call([&] {
         form = Open<dvFont>(dvWordDialog::kFont);
         ASSERT_NE(form, nullptr);
-        Click(form, "content", "btn_font_face");
-        dvFontFace* face = form->GetFaceChooser();
-        ASSERT_NE(face, nullptr);
-        // The engine here has no document: a face its list would show.
-        auto* row = dynamic_cast<dvTextWidget*>(face->GetList()->AddItem(new dvListItem, dvFontFace::kItemLayout));
-        ASSERT_NE(row, nullptr);
-        const std::u16string serif = u"Liberation Serif";
-        row->SetText(reinterpret_cast<const uint16_t*>(serif.c_str()));
-        Choose(face, nullptr, 0);
+        ChooseFace(form, u"Liberation Serif");
         Click(form, "content", "btn_position");
         Choose(form->GetPositionChooser(), "sub");
         Click(form, "content", "btn_font_color");
@@ -451,13 +467,7 @@ TEST_F(FormatDialogs, ALongFaceIsCutAtAWholeCharacter)
     host.Call([&] {
         form = Open<dvFont>(dvWordDialog::kFont);
         ASSERT_NE(form, nullptr);
-        Click(form, "content", "btn_font_face");
-        auto* row = dynamic_cast<dvTextWidget*>(
-            form->GetFaceChooser()->GetList()->AddItem(new dvListItem, dvFontFace::kItemLayout));
-        ASSERT_NE(row, nullptr);
-        const std::u16string umlauts(20, u'\u00C4');
-        row->SetText(reinterpret_cast<const uint16_t*>(umlauts.c_str()));
-        Choose(form->GetFaceChooser(), nullptr, 0);
+        ChooseFace(form, std::u16string(20, u'\u00C4'));
     });
     host.Advance(50);
     host.Call([&] {
@@ -681,36 +691,15 @@ TEST_F(FormatDialogs, TheLinePopupsAnswerTheirItemsCodes)
     };
     host.Call([&] {
         for (const auto& row : rows) {
-            const auto answerOf = [&](dvLineChooser* popup, auto create) -> long {
-                Answer answer;
-                EXPECT_EQ(create(popup), 1) << row.item;
-                popup->SetPopupEventListener(&answer);
-                Choose(popup, row.item);
-                return answer.value;
-            };
             if (row.start >= 0) {
-                EXPECT_EQ(
-                    answerOf(new dvArrowShapePopup(dvArrowShapePopup::kStart),
-                             [&](dvLineChooser* p) { return static_cast<dvArrowShapePopup*>(p)->Create(editor); }),
-                    row.start)
-                    << row.item;
-                EXPECT_EQ(
-                    answerOf(new dvArrowShapePopup(dvArrowShapePopup::kEnd),
-                             [&](dvLineChooser* p) { return static_cast<dvArrowShapePopup*>(p)->Create(editor); }),
-                    row.end)
-                    << row.item;
+                EXPECT_EQ(AnswerOf<dvArrowShapePopup>(row.item, dvArrowShapePopup::kStart), row.start) << row.item;
+                EXPECT_EQ(AnswerOf<dvArrowShapePopup>(row.item, dvArrowShapePopup::kEnd), row.end) << row.item;
             }
             if (row.dash >= 0) {
-                EXPECT_EQ(answerOf(new dvLineShapePopup,
-                                   [&](dvLineChooser* p) { return static_cast<dvLineShapePopup*>(p)->Create(editor); }),
-                          row.dash)
-                    << row.item;
+                EXPECT_EQ(AnswerOf<dvLineShapePopup>(row.item), row.dash) << row.item;
             }
             if (row.style >= 0) {
-                EXPECT_EQ(answerOf(new dvBorderStyle,
-                                   [&](dvLineChooser* p) { return static_cast<dvBorderStyle*>(p)->Create(editor); }),
-                          row.style)
-                    << row.item;
+                EXPECT_EQ(AnswerOf<dvBorderStyle>(row.item), row.style) << row.item;
             }
         }
     });
