@@ -4,7 +4,6 @@
 
 #include "common/pl_shell.h"
 #include "ui/dvEditorToolbar.h"
-#include "ui/dvObjectInfo.h"
 #include "ui/dvIME.h"
 #include "ui/dvMenu.h"
 #include "ui/dvOpenCreated.h"
@@ -75,7 +74,11 @@ dvViewGroup* dvWordEditor::OpenDialog(dvWordDialog which)
     switch (which) {
         case dvWordDialog::kZoom: dialog = dvOpenCreated(new (std::nothrow) dvZoom, this, "dvZoom"); break;
         case dvWordDialog::kSettings: dialog = dvOpenCreated(new (std::nothrow) dvSettings, this); break;
-        // The word-processing dialogs come with their own screens; until then nothing opens.
+        case dvWordDialog::kFont: dialog = OpenFormatDialog(FormatDialog::kFont); break;
+        case dvWordDialog::kFillBorders: dialog = OpenFormatDialog(FormatDialog::kFillBorders); break;
+        case dvWordDialog::kShape: dialog = OpenFormatDialog(FormatDialog::kShape); break;
+        case dvWordDialog::kShapeLine: dialog = OpenFormatDialog(FormatDialog::kShapeLine); break;
+        // The other word-processing dialogs come with their own screens; until then nothing opens.
         default: break;
     }
     if (dialog != nullptr) {
@@ -133,16 +136,14 @@ int dvWordEditor::OnCommand(E_DV_COMMAND command, unsigned int value)
 
 bool dvWordEditor::FillBorderDialog(dvWordDialog& which) const
 {
-    const dvStatusChecker can = Checker();
-    if (can.CanCellAttribute() != 0) {
-        which = dvWordDialog::kFillBorders;
-        return true;
+    FormatDialog format{};
+    if (!FillBorderFormat(format)) {
+        return false;
     }
-    if (can.CanShape() != 0) {
-        which = GetObjectType() == kEditObjectLine ? dvWordDialog::kShapeLine : dvWordDialog::kShape;
-        return true;
-    }
-    return false;
+    which = format == FormatDialog::kFillBorders ? dvWordDialog::kFillBorders
+            : format == FormatDialog::kShapeLine ? dvWordDialog::kShapeLine
+                                                 : dvWordDialog::kShape;
+    return true;
 }
 
 dvWordSubToolbar* dvWordEditor::OpenSubToolbar(const dvWidget& button, const char* layoutId)

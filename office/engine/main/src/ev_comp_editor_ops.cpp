@@ -66,6 +66,22 @@ uint16_t CodeFor(int selector, std::initializer_list<uint16_t> codes)
     return selector >= 0 && static_cast<size_t>(selector) < codes.size() ? codes.begin()[selector] : 0;
 }
 
+// The editor's font and graphic attribute records: what the caller's record takes of the
+// zeroed local record the query fills.
+constexpr size_t kQueryBytes = 64, kFontCallerBytes = 60, kGrapAttrBytes = 40;
+
+template <class Fill>
+tqResult CopiedQuery(bool ready, void* out, Fill fill, size_t callerBytes)
+{
+    if (!ready || out == nullptr) {
+        return ready ? kNullArgument : kFailed;
+    }
+    uint8_t record[kQueryBytes] = {};
+    fill(record);
+    std::memcpy(out, record, std::min(callerBytes, sizeof record));
+    return evcomp::kOk;
+}
+
 // A format block of the sheet's find and replace that carries no format: its kind (the u16
 // at its start) and the words at 56 and 96 are -1.
 void MarkWithoutFormat(uint8_t* block)
@@ -472,7 +488,11 @@ tqResult evCompObj::IGetCaretInfo_Editor(void* out)
     bytes[sizeof words + 1] = caret.changed;
     return evcomp::kOk;
 }
-tqResult evCompObj::IGetFontAttInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetFontAttInfo_Editor(void* out)
+{
+    return CopiedQuery(
+        Ready(), out, [](uint8_t* record) { TqGetFontAttInfo_Editor(record); }, kFontCallerBytes);
+}
 tqResult evCompObj::IGetZADOpInfo_Editor(void* out)
 {
     if (!Ready() || out == nullptr) {
@@ -495,7 +515,11 @@ tqResult evCompObj::IGetZADSplitCellMaxNum_Editor(void* out)
     std::memcpy(out, record, sizeof record);
     return evcomp::kOk;
 }
-tqResult evCompObj::IGetZADGrapAttrInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetZADGrapAttrInfo_Editor(void* out)
+{
+    return CopiedQuery(
+        Ready(), out, [](uint8_t* record) { TqGetZADGrapAttrInfo_Editor(record); }, kGrapAttrBytes);
+}
 tqResult evCompObj::IGetInvalidRect_Editor(void* out)
 {
     if (!Ready() || out == nullptr) {
@@ -918,4 +942,15 @@ tqResult evCompObj::IGetUseFontNames(char** out)
 }
 tqResult evCompObj::IGetSystemFontCount(short*) { return kFailed; }
 tqResult evCompObj::IGetSystemFontNames(char**) { return kFailed; }
-tqResult evCompObj::IGetBorderProperty(_tagEV_GUI_BORDER_INFO*) { return kFailed; }
+tqResult evCompObj::IGetBorderProperty(_tagEV_GUI_BORDER_INFO* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    _tagEV_GUI_BORDER_INFO record{};
+    if (TqGetBorderProerty_Editor(&record) == 0) {
+        return kFailed;
+    }
+    *out = record;
+    return evcomp::kOk;
+}

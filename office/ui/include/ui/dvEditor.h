@@ -130,6 +130,15 @@ public:
     void RepaintCaret();
     unsigned GetEditorMode() const { return mode_; }
 
+    // The format dialogs every editor opens over itself (dvEditorFormat.cpp): the font form in
+    // this editor's layout, fill and borders, and the shape form of a line or another object;
+    // each with this editor as its dismiss listener, null when it could not be made.
+    enum class FormatDialog : int { kFont, kFillBorders, kShape, kShapeLine };
+    dvViewGroup* OpenFormatDialog(FormatDialog which);
+    // The dialog the fill and borders button opens for the editing state: fill and borders
+    // for cells, the shape form for a drawing object; false for neither.
+    bool FillBorderFormat(FormatDialog& which) const;
+
 protected:
     // Whether the caret and the object's handles go over the page now: not while saving, an
     // input-method edit is active or two fingers are down.
