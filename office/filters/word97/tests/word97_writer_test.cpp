@@ -16,13 +16,19 @@
 #include "ebase/tq_paths.h"
 #include "porting/host_seams.h"
 #include "testing/case_sample.h"
+#include "word97/word97_work.h"
 #include "word97/word97_writer.h"
 #include "word97/word97_lists.h"
 #include "word97/word97_styles.h"
 #include "word97/word97_writer_records.h"
 #include "word97/word97_writer_styles.h"
 #include "word97_fixture.h"
+#include "wordproc/bookmark.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/text_proc.h"
 #include "wordproc/text_att.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -633,6 +639,201 @@ TEST_F(Word97Save, WritesNothingTheReaderRefuses)
         const CTextAtt& att = AttOf(chars[i][0]);
         EXPECT_EQ(att.engSize, looks[i].first) << i;
         EXPECT_EQ((att.styleBits & CTextAtt::kBold) != 0, looks[i].second) << i;
+    }
+}
+
+// The bookmark tables of a saved file: each name as SttbfBkmk holds it, each start's CP and
+// the end its BKF names, in the document's CPs.
+struct SavedBookmark {
+    std::u16string name;
+    uint32_t start, end;
+};
+
+std::vector<SavedBookmark> SavedBookmarks(const Streams& streams)
+{
+    const std::string& word = streams.at("WordDocument");
+    const std::string& table = streams.at("1Table");
+    const auto place = [&](int k) { return std::pair{Get32(word, 154 + 8 * k), Get32(word, 158 + 8 * k)}; };
+    const auto [namesAt, namesLength] = place(CMsFIB::kSttbfBkmk);
+    const auto [startsAt, startsLength] = place(CMsFIB::kPlcfBkf);
+    const auto [endsAt, endsLength] = place(CMsFIB::kPlcfBkl);
+    std::vector<SavedBookmark> out;
+    if (namesLength == 0) {
+        return out;
+    }
+    EXPECT_EQ(Get16(table, namesAt), 0xFFFF);
+    const uint32_t n = Get32(table, namesAt + 2);
+    EXPECT_EQ(startsLength, 4 * (n + 1) + 4 * n);
+    EXPECT_EQ(endsLength, 4 * (n + 1));
+    for (uint32_t i = 0, at = namesAt + 6; i < n; ++i) {
+        SavedBookmark mark{};
+        const uint16_t units = Get16(table, at);
+        for (uint16_t u = 0; u < units; ++u) {
+            mark.name.push_back(static_cast<char16_t>(Get16(table, at + 2 + 2 * u)));
+        }
+        at += 2 + 2 * units;
+        mark.start = Get32(table, startsAt + 4 * i);
+        const uint16_t ibkl = Get16(table, startsAt + 4 * (n + 1) + 4 * i);
+        EXPECT_LT(ibkl, n);
+        mark.end = Get32(table, endsAt + 4 * ibkl);
+        out.push_back(mark);
+    }
+    // Both tables' CPs rise, and close past every one of them.
+    for (uint32_t i = 0; i < n; ++i) {
+        EXPECT_LE(Get32(table, startsAt + 4 * i), Get32(table, startsAt + 4 * (i + 1)));
+        EXPECT_LE(Get32(table, endsAt + 4 * i), Get32(table, endsAt + 4 * (i + 1)));
+    }
+    return out;
+}
+
+// A bookmark mark of the document's bookmark `id` put in before the line's character `at`.
+void AddBookmarkMark(CLine* line, uint32_t at, int id, bool start, uint16_t att)
+{
+    CCharSetArray* chars = line->charSets();
+    chars->resize(chars->count() + 1);
+    for (uint32_t i = chars->count() - 1; i > at; --i) {
+        (*chars)[i] = (*chars)[i - 1];
+    }
+    (*chars)[at] = CCharSet(static_cast<uint16_t>(id), att, CCharSet::kBookmark, start ? 1 : 2);
+}
+
+int NewBookmark(FennikDoc* doc, const std::u16string& name)
+{
+    BString units;
+    units.setUnicodeCodes(reinterpret_cast<const uint16_t*>(name.data()), static_cast<uint32_t>(name.size()));
+    CBookMark* mark = doc->bookmarkArray.addItem(units, CLocation(), CLocation());
+    return mark != nullptr ? mark->id : -1;
+}
+
+// Names past the format's 40 units are cut there (a surrogate pair kept whole, a cut that
+// meets an earlier name given a number of its own in its tail), and bookmarks of a footnote
+// and of a header are written too, at their CPs past the main text, where their texts stand.
+TEST_F(Word97Save, BookmarksAreCutToTheirRecordKeptApartAndWrittenInEveryStory)
+{
+    MakeDocument();
+    const uint16_t att = Att(u"Liberation Serif", 240);
+    const std::u16string longName(50, u'a');
+    const std::u16string pairAtTheCut = std::u16string(39, u'b') + u"\U0001F600" + u"tail";
+    CLine* body = AddParagraph(u"Body text here", att);
+    AddParagraph(u"Second paragraph", att);
+    AddReference(body, 1, att);
+    AddFootnote(1, u"note words", att);
+    CFrame* header =
+        SpecialFrame(doc->bodyPages.getPage(1), CFrame::kHeader, BRect(1440, 360, 10800, 720), {u"header words"}, att);
+    struct Placed {
+        CLine* line;
+        uint32_t start, end;  // character indexes before the marks go in
+        std::u16string name;
+    };
+    CLine* note = CTextProc::getFootnoteFrame(BodyFrame())->lineList()->getFirst();
+    const std::vector<Placed> placed = {
+        {body, 0, 4, u"short"},          {body, 5, 9, longName},
+        {body, 10, 14, longName + u"b"}, {body, 0, 14, pairAtTheCut},
+        {note, 1, 5, u"in the note"},    {header->lineList()->getFirst(), 0, 6, u"in the header"}};
+    // Marks go in from each line's end back, so that the indexes before them hold.
+    struct Mark {
+        CLine* line;
+        uint32_t at;
+        int id;
+        bool start;
+    };
+    std::vector<Mark> marksIn;
+    for (const Placed& p : placed) {
+        const int id = NewBookmark(doc, p.name);
+        ASSERT_GE(id, 0);
+        marksIn.push_back({p.line, p.end, id, false});
+        marksIn.push_back({p.line, p.start, id, true});
+    }
+    std::stable_sort(marksIn.begin(), marksIn.end(), [](const Mark& a, const Mark& b) { return a.at > b.at; });
+    for (const Mark& m : marksIn) {
+        AddBookmarkMark(m.line, m.at, m.id, m.start, att);
+    }
+    Arrange();
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/marked.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+    const Streams streams = ReadStreams(path);
+    const std::vector<SavedBookmark> marks = SavedBookmarks(streams);
+    const std::string& word = streams.at("WordDocument");
+    const uint32_t ccpText = Get32(word, 0x4C);
+    const auto textAt = [&](uint32_t from, uint32_t to) {
+        std::u16string text;
+        for (uint32_t cp = from; cp < to; ++cp) {
+            text.push_back(static_cast<char16_t>(Get16(word, 1024 + 2 * cp)));
+        }
+        return text;
+    };
+    std::map<std::u16string, std::u16string> texts;
+    for (const SavedBookmark& m : marks) {
+        EXPECT_LE(m.name.size(), 40u);
+        texts[m.name] = textAt(m.start, m.end);
+    }
+    EXPECT_EQ(marks.size(), placed.size());
+    EXPECT_EQ(texts.size(), marks.size()) << "each name once";
+    EXPECT_EQ(texts[u"short"], u"Body");
+    EXPECT_EQ(texts[std::u16string(40, u'a')], u"text");
+    EXPECT_EQ(texts[std::u16string(38, u'a') + u"_1"], u"here");
+    EXPECT_EQ(texts[std::u16string(39, u'b')].substr(0, 4), u"Body") << "cut before the pair";
+    EXPECT_EQ(texts[u"in the note"], u"note");
+    EXPECT_EQ(texts[u"in the header"], u"header");
+    for (const SavedBookmark& m : marks) {
+        if (m.name.rfind(u"in the", 0) == 0) {
+            EXPECT_GT(m.start, ccpText) << "past the main text";
+        }
+    }
+    // Our reader opens it with the main text's bookmarks (it keeps no others).
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    EXPECT_NE(doc->bookmarkArray.getItem(BString("short")), nullptr);
+}
+
+// 65,536 bookmarks all open at once: the first 65,535 are written (a start names its end in
+// 16 bits), the last one's start and end left out of both tables alike, and each end found
+// its start in a step or so (never a walk over those still open).
+TEST_F(Word97Save, AsManyBookmarksAsAStartNamesAreWrittenInLinearSteps)
+{
+    MakeDocument();
+    const uint16_t att = Att(u"Liberation Serif", 240);
+    constexpr int kMarks = 65536;
+    CLine* opening = AddParagraph(u"x", att);
+    CLine* closing = AddParagraph(u"y", att);
+    std::vector<CCharSet> starts, ends;
+    for (int i = 0; i < kMarks; ++i) {
+        std::u16string name = u"m";
+        for (char c : std::to_string(i)) {
+            name.push_back(static_cast<char16_t>(c));
+        }
+        const int id = NewBookmark(doc, name);
+        ASSERT_EQ(id, i);
+        starts.emplace_back(static_cast<uint16_t>(id), att, CCharSet::kBookmark, 1);
+        ends.emplace_back(static_cast<uint16_t>(id), att, CCharSet::kBookmark, 2);
+    }
+    const auto putBefore = [](CLine* line, const std::vector<CCharSet>& marks) {
+        CCharSetArray* chars = line->charSets();
+        const uint32_t kept = chars->count();
+        chars->resize(kept + static_cast<uint32_t>(marks.size()));
+        for (uint32_t i = 0; i < kept; ++i) {
+            (*chars)[static_cast<uint32_t>(marks.size()) + i] = (*chars)[i];
+        }
+        for (size_t i = 0; i < marks.size(); ++i) {
+            (*chars)[static_cast<uint32_t>(i)] = marks[i];
+        }
+    };
+    putBefore(opening, starts);
+    putBefore(closing, ends);
+    Arrange();
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/many.doc";
+    const long before = w97::Work().bookmarkSteps;
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+    EXPECT_LE(w97::Work().bookmarkSteps - before, 4L * kMarks);
+    const std::vector<SavedBookmark> marks = SavedBookmarks(ReadStreams(path));
+    ASSERT_EQ(marks.size(), 65535u);
+    EXPECT_EQ(marks.front().name, u"m0");
+    EXPECT_EQ(marks.back().name, u"m65534");
+    for (const SavedBookmark& m : marks) {
+        ASSERT_EQ(m.start, 0u);
+        ASSERT_EQ(m.end, 2u) << "the second paragraph's start";
     }
 }
 
