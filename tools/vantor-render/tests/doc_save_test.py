@@ -377,6 +377,19 @@ def records(data, start, end):
     return found
 
 
+def shape_ids(info):
+    """The drawing data's spidMax and the id of each shape of its drawings (each after its
+    label byte, past the drawing group)."""
+    spid_max = struct.unpack_from("<I", info, 16)[0]
+    ids, at = [], 8 + struct.unpack_from("<I", info, 4)[0]
+    while at + 9 <= len(info):
+        end = at + 9 + struct.unpack_from("<I", info, at + 5)[0]
+        ids += [struct.unpack_from("<I", info, body)[0] for kind, _, _, body, _ in records(info, at + 1, end)
+                if kind == 0xF00A]
+        at = end
+    return spid_max, ids
+
+
 def boxes(image, colours):
     """Each colour's bounding box of pixels in the picture (left, top, right, bottom)."""
     pixels = image.convert("RGB").load()
@@ -550,6 +563,11 @@ class DocSaveTest(unittest.TestCase):
         self.assertEqual(lcb, 3 * 4 + 2 * 22)
         self.assertEqual(struct.unpack_from("<III", table, fc), (0, 15, 16))
         self.assertEqual(struct.unpack_from("<iiHIii", table, fc + 12), (1, 0, 0, 0xFFFFFFFF, 1027, 0))
+        # The drawing group's spidMax is one past the largest id its shapes take.
+        fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 50)
+        spid_max, ids = shape_ids(table[fc:fc + lcb])
+        self.assertEqual(len(ids), len(set(ids)), ids)
+        self.assertEqual(spid_max, max(ids) + 1, ids)
         found = docx_anchors(os.path.join(self.path("converted"), "drawings.docx"))
         self.assertEqual(len(found), 4, found)
         picture, box, group, inline = found
@@ -605,8 +623,10 @@ class DocSaveTest(unittest.TestCase):
         self.assertEqual(struct.unpack_from("<i", table, fc + 12 + 14)[0], 2051, "the box's shape")
         fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 50)
         info = table[fc:fc + lcb]
-        # Past the last id (2052), two clusters, six shapes, two drawings.
-        self.assertEqual(struct.unpack_from("<4I", info, 16), (2063, 3, 6, 2))
+        # One past the last id (2052), two clusters, six shapes, two drawings.
+        self.assertEqual(struct.unpack_from("<4I", info, 16), (2053, 3, 6, 2))
+        spid_max, ids = shape_ids(info)
+        self.assertEqual(spid_max, max(ids) + 1, "one past the largest id")
         labels, at = [], 8 + struct.unpack_from("<I", info, 4)[0]
         while at < len(info):
             labels.append(info[at])
