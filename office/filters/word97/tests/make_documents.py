@@ -133,6 +133,17 @@ def tables(d, rng):
     d.add_paragraph(sentence(rng, 8))
 
 
+def page_table(d, rng):
+    """A table of 60 rows that goes on over pages, a row of merged cells on the way."""
+    d.add_paragraph(sentence(rng, 8))
+    t = d.add_table(rows=60, cols=3)
+    t.style = "Table Grid"
+    for i, cell in enumerate(t._cells):
+        cell.text = "%s %d" % (rng.choice(WORDS), i)
+    t.cell(30, 0).merge(t.cell(30, 1)).text = "merged on the way"
+    d.add_paragraph(sentence(rng, 8))
+
+
 def fields(d, rng):
     """A link, a page number field and a bookmark among text."""
     from docx.opc.constants import RELATIONSHIP_TYPE
@@ -309,7 +320,7 @@ DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "se
              "hangul": hangul, "long": long_text, "table": table,
              "borders": borders,
              "private": private, "lists": lists, "typography": typography, "tables": tables,
-             "fields": fields, "headers": headers, "notes": notes}
+             "fields": fields, "headers": headers, "notes": notes, "pagetable": page_table}
 
 
 def inherited(value_of, *chain):
