@@ -20,6 +20,8 @@ olefile finds no "Data"
 (the picture is the drawing group's), LibreOffice's DOCX of our file holds the picture as a
 PNG of its colours and the group of its members where the source has them, within a twip,
 and the text box's text.
+A document of inline JPEG, GIF and BMP pictures: olefile finds the JPEG stored as it is and
+the others as PNG, LibreOffice's DOCX of our file each picture at its size in its colour.
 Usage: doc_save_test.py VANTOR_RENDER"""
 import io
 import os
@@ -172,6 +174,38 @@ def pictures_document(path):
         p.add_run(" after picture %d." % i)
     d.add_paragraph("No picture here.")
     d.save(path)
+
+
+# The picture kinds document's inline pictures: kind, colour, width in twips (each 720 high).
+PICTURE_KINDS = [("JPEG", (200, 40, 40), 1440), ("GIF", (40, 200, 40), 1800), ("BMP", (40, 40, 200), 2160)]
+
+
+def picture_kinds_document(path):
+    d = docx.Document()
+    folder = os.path.dirname(path)
+    for kind, rgb, width in PICTURE_KINDS:
+        name = os.path.join(folder, "kind." + kind.lower())
+        Image.new("RGB", (32, 16), rgb).save(name, kind)
+        p = d.add_paragraph("A %s picture: " % kind)
+        p.add_run().add_picture(name, width=Twips(width), height=Twips(720))
+    d.save(path)
+
+
+def inline_pictures(path):
+    """A DOCX's inline pictures in their order: (width, height in EMU, the picture's bytes)."""
+    with zipfile.ZipFile(path) as z:
+        body = etree.fromstring(z.read("word/document.xml"))
+        rels = etree.fromstring(z.read("word/_rels/document.xml.rels"))
+        targets = {r.get("Id"): r.get("Target") for r in rels}
+        wp = "{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}"
+        a = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+        r = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
+        out = []
+        for inline in body.iter(wp + "inline"):
+            extent = inline.find(wp + "extent")
+            blip = next(inline.iter(a + "blip"))
+            out.append((int(extent.get("cx")), int(extent.get("cy")), z.read("word/" + targets[blip.get(r + "embed")])))
+        return out
 
 
 # The drawings document's objects: a GIF picture (red left, blue right) at an offset from its
@@ -461,17 +495,19 @@ class DocSaveTest(unittest.TestCase):
         furniture_document(os.path.join(folder, "firstonly.docx"), even=False)
         drawings_document(os.path.join(folder, "drawings.docx"))
         header_drawings_document(os.path.join(folder, "headerdrawings.docx"))
+        picture_kinds_document(os.path.join(folder, "picturekinds.docx"))
         cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks", "pictures", "furniture",
                      "firstonly", "rows", "borders"]
         for name in cls.names:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
                 raise AssertionError("save %s: %s" % (name, done.stderr))
-        for name in ("drawings", "headerdrawings"):
+        cls.drawn = ["drawings", "headerdrawings", "picturekinds"]
+        for name in cls.drawn:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
                 raise AssertionError("save %s: %s" % (name, done.stderr))
-        docs = [os.path.join(folder, n + ".doc") for n in cls.names + ["drawings", "headerdrawings"]]
+        docs = [os.path.join(folder, n + ".doc") for n in cls.names + cls.drawn]
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         converted = os.path.join(folder, "converted")
         for target in ("txt:Text (encoded):UTF8", "docx:MS Word 2007 XML"):
@@ -532,6 +568,28 @@ class DocSaveTest(unittest.TestCase):
                 self.assertEqual(data[blip[3] + 17:blip[3] + blip[4]], picture)
                 self.assertEqual(blip[3] + blip[4], start + lcb)
                 start += lcb
+
+    def test_each_picture_kind_is_stored_and_opens_at_its_size(self):
+        # JPEG is stored as it is, GIF and BMP encoded again as PNG; LibreOffice's DOCX of our
+        # file holds each picture at the source's size, in its colour.
+        with olefile.OleFileIO(self.path("picturekinds.doc")) as ole:
+            data = ole.openstream("Data").read()
+        stored, start = [], 0
+        while start + 6 <= len(data) and struct.unpack_from("<H", data, start + 4)[0] == 68:
+            lcb = struct.unpack_from("<I", data, start)[0]
+            stored.append(records(data, start + 68, start + lcb)[5][0])
+            start += lcb
+        self.assertEqual(stored, [0xF01D, 0xF01E, 0xF01E])
+        ours = inline_pictures(os.path.join(self.path("converted"), "picturekinds.docx"))
+        self.assertEqual(len(ours), len(PICTURE_KINDS))
+        for (kind, rgb, width), (cx, cy, picture) in zip(PICTURE_KINDS, ours):
+            with self.subTest(kind=kind):
+                self.assertLessEqual(abs(cx - width * 635), 635)
+                self.assertLessEqual(abs(cy - 720 * 635), 635)
+                image = Image.open(io.BytesIO(picture)).convert("RGB")
+                self.assertEqual(image.size, (32, 16))
+                for got, want in zip(image.getpixel((16, 8)), rgb):
+                    self.assertLessEqual(abs(got - want), 8, (kind, image.getpixel((16, 8))))
 
     def test_libreoffice_draws_the_pictures_at_the_sources_boxes(self):
         colours = [rgb for rgb, _, _, _ in PICTURES]
