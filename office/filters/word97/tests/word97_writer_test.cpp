@@ -846,70 +846,80 @@ TEST_F(Word97Save, AsManyBookmarksAsAStartNamesAreWrittenInLinearSteps)
     }
 }
 
-// A save whose file calls fail at each step in turn (every open, write, sync and rename, one
-// alone and from there on) keeps the target's bytes and leaves no temporary or stream file
-// beside the target or in the engine's working folder; a save that outlives its failure
-// puts a whole file in place, the source's summary in it, that our reader opens.
+// A save whose file calls fail at each step in turn (every open, write, sync, rename and
+// seek, one alone and every one from there on) keeps the target's bytes, reports its
+// failure and leaves no temporary or stream file beside the target or in the engine's
+// working folder; a save that outlives its failure puts a whole file in place, the
+// source's summary in it, that our reader opens. Over LibreOffice's documents of shapes
+// and pictures (every stream, "Data" and the drawings' records among them), of text boxes
+// (their story and tables) and of a header's drawings (the headers' drawing, anchors and
+// text box story).
 TEST_F(Word97Save, AFailedFileCallKeepsTheTargetAndLeavesNothing)
 {
-    // The document of shapes and pictures: its save writes every stream, "Data" and the
-    // drawings' records among them.
-    ASSERT_EQ(Open(LibreOfficeDrawingsDocument().path), 1);
-    ConvertAll();
-    const std::vector<std::string> paragraphs = Paragraphs();
-    base_testing::ScratchFolder target;
-    base_testing::ScratchFolder temporary;
+    const std::string made = LibreOfficeDrawingsDocument().folder->path();
     static const std::string engineTemporary = TqGetTempPath();
-    const std::string sweptTemporary = temporary.path() + "/";
-    porting::SetTempPath(sweptTemporary.c_str());
-    const std::string path = target.path() + "/target.doc";
-    for (const auto& [call, sticky] : {std::pair{porting::FileCall::Open, false},
-                                       {porting::FileCall::Write, false},
-                                       {porting::FileCall::Sync, false},
-                                       {porting::FileCall::Rename, false},
-                                       {porting::FileCall::Seek, false},
-                                       {porting::FileCall::Open, true},
-                                       {porting::FileCall::Write, true},
-                                       {porting::FileCall::Rename, true}}) {
-        int failures = 0;
-        // A sample of the steps in CI; VORN_EVERY_CASE names Word97SaveFileCalls for all.
-        const std::string sweep =
-            "Word97SaveFileCalls/" + std::to_string(static_cast<int>(call)) + (sticky ? "/from" : "");
-        for (case_sample::Walk walk(sweep, 3);;) {
-            const long n = walk.step();
-            SCOPED_TRACE(testing::Message()
-                         << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
-            target.Write("target.doc", "the old file");
-            // Each save from the document as opened: a whole one made it the target's.
-            doc->SetPathName(BString::fromLatin1(DocumentPath("table").c_str()));
-            porting::FailFileCall(call, n, sticky);
-            const int result = Save(path);
-            const bool failed = !porting::FileCallFailurePending(call);
-            porting::FailFileCall(call, 0);
-            EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.doc"});
-            EXPECT_EQ(base_testing::EntriesOf(temporary.path()), std::set<std::string>{});
-            if (!failed || result == 1) {
-                EXPECT_EQ(result, 1);
-                // Whole, the source's summary with it.
-                const Streams streams = ReadStreams(path);
-                EXPECT_EQ(streams.count("WordDocument"), 1u);
-                EXPECT_EQ(streams.count("\005SummaryInformation"), 1u);
-            } else {
-                ++failures;
-                EXPECT_EQ(target.Read("target.doc"), "the old file");
-                EXPECT_NE(doc->resultCode, 1);
-            }
-            if (!walk.next(failed)) {
-                break;
+    for (const char* name : {"drawings", "boxes", "headers"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Open(made + "/" + name + ".doc"), 1);
+        ConvertAll();
+        const std::vector<std::string> paragraphs = Paragraphs();
+        base_testing::ScratchFolder target;
+        base_testing::ScratchFolder temporary;
+        const std::string sweptTemporary = temporary.path() + "/";
+        porting::SetTempPath(sweptTemporary.c_str());
+        const std::string path = target.path() + "/target.doc";
+        for (const porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Write, porting::FileCall::Sync,
+                                             porting::FileCall::Rename, porting::FileCall::Seek}) {
+            for (const bool sticky : {false, true}) {
+                int failures = 0;
+                // A sample of the steps in CI; VORN_EVERY_CASE names Word97SaveFileCalls for all.
+                const std::string sweep = std::string("Word97SaveFileCalls/") + name + "/" +
+                                          std::to_string(static_cast<int>(call)) + (sticky ? "/from" : "");
+                for (case_sample::Walk walk(sweep, 3);;) {
+                    const long n = walk.step();
+                    SCOPED_TRACE(testing::Message()
+                                 << "call " << static_cast<int>(call) << (sticky ? " from" : "") << " number " << n);
+                    target.Write("target.doc", "the old file");
+                    // Each save from the document as opened: a whole one made it the target's.
+                    doc->SetPathName(BString::fromLatin1(DocumentPath("table").c_str()));
+                    porting::FailFileCall(call, n, sticky);
+                    const int result = Save(path);
+                    const bool failed = !porting::FileCallFailurePending(call);
+                    porting::FailFileCall(call, 0);
+                    EXPECT_EQ(base_testing::EntriesOf(target.path()), std::set<std::string>{"target.doc"});
+                    EXPECT_EQ(base_testing::EntriesOf(temporary.path()), std::set<std::string>{});
+                    if (!failed || result == 1) {
+                        EXPECT_EQ(result, 1);
+                        // Whole, the source's summary with it.
+                        const Streams streams = ReadStreams(path);
+                        EXPECT_EQ(streams.count("WordDocument"), 1u);
+                        EXPECT_EQ(streams.count("\005SummaryInformation"), 1u);
+                    } else {
+                        ++failures;
+                        EXPECT_EQ(target.Read("target.doc"), "the old file");
+                        EXPECT_NE(doc->resultCode, 1);
+                    }
+                    if (!walk.next(failed)) {
+                        break;
+                    }
+                }
+                EXPECT_GT(failures, 0);
             }
         }
-        EXPECT_GT(failures, 0);
+        porting::SetTempPath(engineTemporary.c_str());
+        ASSERT_EQ(Save(path), 1);
+        // The save wrote what the sweep was to fail in: the headers' drawing anchors, the
+        // text boxes' story.
+        const std::string word = ReadStreams(path).at("WordDocument");
+        const int table = std::string(name) == "headers" ? CMsFIB::kPlcfspaHdr : CMsFIB::kPlcfspaMom;
+        EXPECT_GT(Get32(word, 158 + 8 * table), 4u);
+        if (std::string(name) != "drawings") {
+            EXPECT_GT(Get32(word, 154 + 8 * 56 + 4) + Get32(word, 154 + 8 * 58 + 4), 0u) << "a text box story's table";
+        }
+        ASSERT_EQ(Open(path), 1) << doc->resultCode;
+        ConvertAll();
+        EXPECT_EQ(Paragraphs(), paragraphs);
     }
-    porting::SetTempPath(engineTemporary.c_str());
-    ASSERT_EQ(Save(path), 1);
-    ASSERT_EQ(Open(path), 1) << doc->resultCode;
-    ConvertAll();
-    EXPECT_EQ(Paragraphs(), paragraphs);
 }
 
 // A document saved unchanged under another name is a byte copy of its file; onto its own
