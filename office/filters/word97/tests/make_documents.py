@@ -107,15 +107,21 @@ def table(d, rng):
     d.add_paragraph(sentence(rng, 10))
 
 
+def worded_table(d, rng, rows, cols):
+    """A gridded table after a sentence, each cell a word and its number."""
+    d.add_paragraph(sentence(rng, 8))
+    t = d.add_table(rows=rows, cols=cols)
+    t.style = "Table Grid"
+    for i, cell in enumerate(t._cells):
+        cell.text = "%s %d" % (rng.choice(WORDS), i)
+    return t
+
+
 def tables(d, rng):
     """Merged cells across and down, a table in a cell (and one in its cell), shading."""
     from docx.oxml import parse_xml
     w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
-    d.add_paragraph(sentence(rng, 8))
-    t = d.add_table(rows=4, cols=4)
-    t.style = "Table Grid"
-    for i, cell in enumerate(t._cells):
-        cell.text = "%s %d" % (rng.choice(WORDS), i)
+    t = worded_table(d, rng, 4, 4)
     t.cell(0, 0).merge(t.cell(0, 1)).text = "across"
     t.cell(1, 3).merge(t.cell(3, 3)).text = "down"
     t.cell(2, 0).merge(t.cell(3, 1)).text = "block"
@@ -135,11 +141,7 @@ def tables(d, rng):
 
 def page_table(d, rng):
     """A table of 60 rows that goes on over pages, a row of merged cells on the way."""
-    d.add_paragraph(sentence(rng, 8))
-    t = d.add_table(rows=60, cols=3)
-    t.style = "Table Grid"
-    for i, cell in enumerate(t._cells):
-        cell.text = "%s %d" % (rng.choice(WORDS), i)
+    t = worded_table(d, rng, 60, 3)
     t.cell(30, 0).merge(t.cell(30, 1)).text = "merged on the way"
     d.add_paragraph(sentence(rng, 8))
 
