@@ -428,15 +428,13 @@ TEST(Word97WriterRecords, AStyleReadsBackAsWritten)
 // as the source had it: the table's cells read as paragraphs (the reader keeps no tables
 // yet); the list items' indents and tabs stand in their paragraphs, not in the list levels;
 // tracked changes are not kept, their text is.
-// The notes' references: our reader gives a character style's run the style's own size,
-// not its paragraph's (10 points where LibreOffice reads 11), which the save keeps; and
 // LibreOffice numbers our file's endnotes in decimal where it numbers its own in lower-case
 // Roman (its text "total.1" for "total.i"), by something neither the document properties'
 // nor the section's note formats give it: the notes' text is judged by their texts.
 bool Unjudged(const std::string& name, const std::string& kind)
 {
     return name == "table" || (name == "lists" && (kind == "para" || kind == "tabs")) ||
-           ((name == "typography" || name == "notes") && kind == "run") || (name == "notes" && kind == "txt");
+           (name == "typography" && kind == "run") || (name == "notes" && kind == "txt");
 }
 
 // Each of LibreOffice's documents (merged and nested tables, a table going on over pages and
