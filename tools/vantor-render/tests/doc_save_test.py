@@ -177,6 +177,9 @@ def pictures_document(path):
 
 
 # The picture kinds document's inline pictures: kind, colour, width in twips (each 720 high).
+# (A WMF is not among them: LibreOffice shows our metafile records as nothing, as it inflates
+# every metafile record and takes its size from the record's size in EMU, where ours are
+# stored plain, placeable header and all, of no size.)
 PICTURE_KINDS = [("JPEG", (200, 40, 40), 1440), ("GIF", (40, 200, 40), 1800), ("BMP", (40, 40, 200), 2160)]
 
 
