@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "chart_wizard_terms.h"
 #include "dialog_text.h"
@@ -14,6 +15,7 @@
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetframe/xls_frame.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_trange.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
@@ -42,24 +44,21 @@ xlsShapeChart* SelectedChart(const xlsSelection* selection)
 
 // The plot's series made to follow the series the data source now holds: a series left
 // without data goes, data without a series gets a new one at the end of the drawing order.
+// A series the plot refuses a slot for is freed.
 void SeriesFollowData(xlsPlot* plot, xlsDataSource* source)
 {
     const int count = source->getSeriesCount();
-    for (int i = 0; i < std::max(count, plot->getSeriesCount()); ++i) {
-        xlsSeries* series = plot->findSeries(i);
-        if (i >= count && series != nullptr) {
-            plot->setObject(i, nullptr);
-            plot->orderedSeries.erase(std::remove(plot->orderedSeries.begin(), plot->orderedSeries.end(), series),
-                                      plot->orderedSeries.end());
-            delete series;
-        } else if (i < count && series == nullptr) {
-            series = plot->createSeries(i);
-            if (plot->setSeries(series, i)) {
-                plot->setOrderedSeries(series, plot->getOrderedSeriesCount());
-            }
+    plot->setSeriesCount(count);
+    for (int i = 0; i < count; ++i) {
+        if (plot->findSeries(i) != nullptr) {
+            continue;
+        }
+        std::unique_ptr<xlsSeries> series(plot->createSeries(i));
+        if (plot->setSeries(series.get(), i)) {
+            plot->setOrderedSeries(series.get(), plot->getOrderedSeriesCount());
+            series.release();
         }
     }
-    plot->setSeriesCount(count);
 }
 
 // The text as UTF-8 into the field, whose last byte stays 0.
@@ -110,12 +109,23 @@ int xlsFrame::OnInsertChart(_tagSHEETCHARTEVENTTYPE* record)
     if (SheetProtected()) {
         return kProtected;
     }
+    {
+        // A title the heap refused would give the chart no title, reported as made: the
+        // request is refused whole, the last one kept.
+        const NullRefusalWatch refusals;
+        BString title = DialogText(record->title);
+        BString xTitle = DialogText(record->xTitle);
+        BString yTitle = DialogText(record->yTitle);
+        if (refusals.refused()) {
+            return kNoMemory;
+        }
+        m_chartTitle = title;
+        m_chartXTitle = xTitle;
+        m_chartYTitle = yTitle;
+    }
     m_chartType = record->chartType;
     m_chartRange = record->range;
     m_chartSeriesBy = record->seriesBy;
-    m_chartTitle = DialogText(record->title);
-    m_chartXTitle = DialogText(record->xTitle);
-    m_chartYTitle = DialogText(record->yTitle);
     m_chartLegend = record->legend;
     m_chartStyle = record->style;
     m_chartStacked = record->stacked;
@@ -175,13 +185,19 @@ int xlsFrame::CreateChart(char modifySelected)
         }
     }
     // A new chart that cannot be made whole goes again, never shown (not only marked deleted),
-    // with the record that held its place.
+    // with the record that held its place; a chart the heap stopped partway through its change
+    // gets its saved copy back.
+    const NullRefusalWatch refusals;
     const auto refuse = [&] {
         if (modifySelected == 0) {
             current->getObjList()->remove(shape);
+            DropNewestEdit();
+        } else if (refusals.refused()) {
+            TakeBackNewestRecord();
+        } else {
+            DropNewestEdit();
         }
-        DropNewestEdit();
-        return 0;
+        return refusals.refused() ? kNoMemory : 0;
     };
     BString link;
     if (modifySelected != 0) {
@@ -204,6 +220,9 @@ int xlsFrame::CreateChart(char modifySelected)
     ApplyChartType(chart, modifySelected != 0, oldType);
     if (modifySelected == 0) {
         PlaceNewChart(shape);
+    }
+    if (refusals.refused()) {
+        return refuse();
     }
     shape->invalidate();
     AfterCommand(false);
