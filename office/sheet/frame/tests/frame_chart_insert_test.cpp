@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "base_fixture.h"
 #include "biff_fixture.h"
+#include "chart_dump.h"
 #include "saving_frame_fixture.h"
 #include "sheetbiff/xls_book_file.h"
 #include "sheetchart/xls_axis.h"
@@ -29,38 +31,6 @@
 #include "sheetview/xls_wnd_adapter.h"
 
 namespace frame_cell_edit {
-
-namespace {
-
-std::string Latin(const BString& text) { return text.latin1() != nullptr ? text.latin1() : ""; }
-
-// What a chart model holds that the wizard sets, one line.
-std::string ChartDump(xlsShapeChart* shape)
-{
-    xlsChartChart* chart = shape->getChart();
-    xlsPlot* plot = chart->getPlot();
-    std::ostringstream out;
-    xlsTRange range;
-    out << "type " << chart->getChartType() << " link " << Latin(shape->getLinkRange(range)) << " rows "
-        << shape->isSeriesInRows() << " series " << plot->getSeriesCount() << " title '"
-        << Latin(chart->getTitle()->getText()) << "' x '" << Latin(plot->getXAxis()->getTitle()) << "' y '"
-        << (plot->getYAxisCount() > 0 ? Latin(plot->getYAxis(0)->getTitle()) : "") << "' legend "
-        << chart->getLegend()->isVisible() << "/" << chart->getLegend()->getPlacement() << " stacked " << plot->stacked
-        << " percent " << plot->percent << " clustered " << plot->view3D.clustered << " 3d " << plot->is3D << " z "
-        << (plot->zAxis != nullptr) << " style " << chart->style << " explosions";
-    for (int i = 0; i < plot->getSeriesCount(); ++i) {
-        xlsSeries* series = plot->findSeries(i);
-        out << " " << (series != nullptr ? series->explosion : -1);
-        for (int p = 0; series != nullptr && p < series->getDataPointCount(); ++p) {
-            if (const xlsDataPoint* point = series->findDataPoint(p)) {
-                out << "/" << point->explosion;
-            }
-        }
-    }
-    return out.str();
-}
-
-}  // namespace
 
 class FrameChartInsert : public SavingFrame {
 protected:
@@ -237,6 +207,37 @@ TEST_F(FrameChartInsert, RefusalsLeaveNothingBehind)
     Sheet()->setEnableProtection(true, false);
     EXPECT_EQ(Insert(Request(0, kTable)), xlsFrame::kProtected);
     EXPECT_TRUE(Charts().empty());
+}
+
+// Every heap request of an insertion refused in turn and answered with null: a request
+// answered 1 made the whole chart the request asked for, any other answer none (a refused
+// title once gave a chart without its title, answered 1).
+TEST_F(FrameChartInsert, AnInsertionAnsweredMadeIsWhole)
+{
+    Select(0, 0);
+    ASSERT_EQ(Insert(Request(0, kTable)), 1);
+    const std::string whole = Dumps();
+    ASSERT_EQ(frame->undo(0), 1);
+    frame->getUndoManager()->discardAllEdits();
+    DropDeletedObjects();
+    int answer = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { Select(0, 0); };
+    sweep.operation = [&] { answer = Insert(Request(0, kTable)); };
+    sweep.check = [&] {
+        EXPECT_EQ(Dumps(), answer == 1 ? whole : "") << "answered " << answer;
+        EXPECT_TRUE(answer == 1 || answer == xlsFrame::kNoMemory) << answer;
+    };
+    sweep.release = [&] {
+        while (frame->undo(0) == 1) {
+        }
+        frame->getUndoManager()->discardAllEdits();
+        DropDeletedObjects();
+    };
+    sweep.stride = 8;
+    sweep.sample = "FrameChartInsertRefusals";
+    sweep.kept = {1, 2, 3};
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
 // Drawn where it stands: the new chart's box, at the screen's middle, is no longer the empty
