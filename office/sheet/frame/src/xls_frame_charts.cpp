@@ -23,6 +23,10 @@
 #include "sheetshapes/xls_shape_chart.h"
 #include "sheetchart/xls_series.h"
 #include "sheetformula/xls_formula.h"
+#include "sheetformula/xls_range_parser.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_group.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_object_host.h"
 #include "sheetview/xls_ss_view.h"
@@ -109,33 +113,127 @@ int xlsFrame::OnInsertChart(_tagSHEETCHARTEVENTTYPE* record)
     if (SheetProtected()) {
         return kProtected;
     }
-    {
-        // A title the heap refused would give the chart no title, reported as made: the
-        // request is refused whole, the last one kept.
-        const NullRefusalWatch refusals;
-        BString title = DialogText(record->title);
-        BString xTitle = DialogText(record->xTitle);
-        BString yTitle = DialogText(record->yTitle);
-        if (refusals.refused()) {
-            return kNoMemory;
-        }
-        m_chartTitle = title;
-        m_chartXTitle = xTitle;
-        m_chartYTitle = yTitle;
+    if (!TakeChartRequest(*record)) {
+        return kNoMemory;
     }
-    m_chartType = record->chartType;
-    m_chartRange = record->range;
-    m_chartSeriesBy = record->seriesBy;
-    m_chartLegend = record->legend;
-    m_chartStyle = record->style;
-    m_chartStacked = record->stacked;
-    m_chartPercent = record->percent;
-    m_chartClustered = record->clustered;
     const bool modify = SelectedChart(CommandSelection()) != nullptr;
     if (!modify) {
         ProposeChartRange();
     }
+    // The wizard answered for itself: a range still being picked is let go.
+    if (m_sheetController != nullptr) {
+        m_sheetController->endChartEdit();
+    }
     return CreateChart(modify ? 1 : 0);
+}
+
+bool xlsFrame::TakeChartRequest(const _tagSHEETCHARTEVENTTYPE& record)
+{
+    // A title the heap refused would give the chart no title, reported as made: the request
+    // is refused whole, the last one kept.
+    const NullRefusalWatch refusals;
+    BString title = DialogText(record.title);
+    BString xTitle = DialogText(record.xTitle);
+    BString yTitle = DialogText(record.yTitle);
+    if (refusals.refused()) {
+        return false;
+    }
+    m_chartTitle = title;
+    m_chartXTitle = xTitle;
+    m_chartYTitle = yTitle;
+    m_chartType = record.chartType;
+    m_chartRange = record.range;
+    m_chartSeriesBy = record.seriesBy;
+    m_chartLegend = record.legend;
+    m_chartStyle = record.style;
+    m_chartStacked = record.stacked;
+    m_chartPercent = record.percent;
+    m_chartClustered = record.clustered;
+    return true;
+}
+
+int xlsFrame::OnPickChartRange(_tagSHEETCHARTEVENTTYPE* record)
+{
+    if (record == nullptr || m_sheetController == nullptr || sheet() == nullptr) {
+        return 0;
+    }
+    if (SheetProtected()) {
+        return kProtected;
+    }
+    if (m_sheetController->isEditing() && !m_sheetController->isEditingChart()) {
+        OnEndEdit(nullptr, false, true);
+    }
+    m_sheetController->endChartEdit();
+    if (!TakeChartRequest(*record)) {
+        return kNoMemory;
+    }
+    // The pick starts from the range asked for, else from the selection's.
+    xlsTRange range(m_chartRange.row1, m_chartRange.col1, m_chartRange.row2, m_chartRange.col2);
+    const xlsSelection* selection = CommandSelection();
+    if (range.getRow1() < 0 && selection != nullptr && selection->getRangeCount() > 0) {
+        range = selection->getRange(selection->getRangeCount() - 1);
+    }
+    if (range.getRow1() < 0) {
+        return 0;
+    }
+    xlsCharBuffer text;
+    xlsBook::formatRange(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), true, true, true, true,
+                         false, text);
+    const NullRefusalWatch refusals;
+    const BString start = text.toString();
+    if (refusals.refused()) {
+        return kNoMemory;
+    }
+    if (!m_sheetController->startChartEdit(start)) {
+        return 0;
+    }
+    MarkViewForRepaint();
+    return 1;
+}
+
+int xlsFrame::EndChartRangePick(bool cancel)
+{
+    const BString picked = m_sheetController->endChartEdit();
+    MarkViewForRepaint();
+    if (cancel) {
+        return 1;
+    }
+    _tagFENNIKRANGE range{};
+    if (!PickedChartRange(picked, &range)) {
+        return 0;
+    }
+    m_chartRange = range;
+    return CreateChart(0);
+}
+
+bool xlsFrame::PickedChartRange(const BString& text, _tagFENNIKRANGE* range) const
+{
+    // A qualifier may only name the sheet the chart goes on: the chart links cells of its own
+    // sheet.
+    const int bang = text.findRev(BChar('!'));
+    if (bang >= 0) {
+        BString qualifier = text.left(static_cast<uint32_t>(bang));
+        if (qualifier.length() >= 2 && qualifier.at(0) == BChar('\'') &&
+            qualifier.at(qualifier.length() - 1) == BChar('\'')) {
+            qualifier = qualifier.mid(1).left(qualifier.length() - 2);
+        }
+        if (!xlsCharBuffer(qualifier).equalsIgnoreCase(sheet()->getName())) {
+            return false;
+        }
+    }
+    xlsStringParser parser;
+    parser.set(text.mid(static_cast<uint32_t>(bang + 1)));
+    parser.clipWhiteSpace();
+    xlsRangeParser corners;
+    if (!corners.cvtRange(&parser, true)) {
+        return false;
+    }
+    parser.clipWhiteSpace();
+    if (!parser.atEnd()) {
+        return false;
+    }
+    *range = {corners.getRow1(), corners.getCol1(), corners.getRow2(), corners.getCol2()};
+    return true;
 }
 
 void xlsFrame::ProposeChartRange()
