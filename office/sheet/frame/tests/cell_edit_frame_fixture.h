@@ -107,6 +107,15 @@ protected:
     // An object whose insertion was undone stays in the sheet's list marked deleted (views
     // and the selection may still point at it) until the book goes: freed here, once the
     // history that could bring it back is gone, so that each run starts from the same heap.
+    int DeletedObjects()
+    {
+        int deleted = 0;
+        for (int id = 1; id < 256; ++id) {
+            const xlsGRObject* object = Sheet()->getObjList()->findShapeID(id);
+            deleted += object != nullptr && object->isDeleted() ? 1 : 0;
+        }
+        return deleted;
+    }
     void DropDeletedObjects()
     {
         xlsGRObjList* objects = Sheet()->getObjList();

@@ -231,6 +231,9 @@ TEST_F(FrameChartInsert, AnInsertionAnsweredMadeIsWhole)
     sweep.check = [&] {
         EXPECT_EQ(Dumps(), answer == 1 ? whole : "") << "answered " << answer;
         EXPECT_TRUE(answer == 1 || answer == xlsFrame::kNoMemory) << answer;
+        if (answer != 1) {
+            EXPECT_EQ(DeletedObjects(), 0) << "a refused chart stays in the sheet's list, marked deleted";
+        }
     };
     sweep.release = [&] {
         while (frame->undo(0) == 1) {
