@@ -1036,6 +1036,7 @@ TEST_F(FrameCommands, APictureFileGoesAtTheActiveCellAndItsBytesAreKeptOnce)
     EXPECT_EQ(frame->OnInsertImage(2, missing.data()), -3);
     EXPECT_EQ(frame->OnInsertImage(2, nullptr), -3);
     EXPECT_EQ(CountObjects(Sheet()), 2);
+    EXPECT_EQ(DeletedObjects(), 0) << "the picture never shown stays in the list, marked deleted";
     EXPECT_EQ(frame->book()->getImageCount(), 1);
     Sheet()->setEnableProtection(true, false);
     EXPECT_EQ(frame->OnInsertImage(2, path.data()), xlsFrame::kProtected);
