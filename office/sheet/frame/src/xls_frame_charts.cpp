@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "chart_wizard_terms.h"
 #include "dialog_text.h"
@@ -14,6 +15,7 @@
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetframe/xls_frame.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_trange.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
@@ -21,6 +23,10 @@
 #include "sheetshapes/xls_shape_chart.h"
 #include "sheetchart/xls_series.h"
 #include "sheetformula/xls_formula.h"
+#include "sheetformula/xls_range_parser.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_group.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_object_host.h"
 #include "sheetview/xls_ss_view.h"
@@ -42,24 +48,21 @@ xlsShapeChart* SelectedChart(const xlsSelection* selection)
 
 // The plot's series made to follow the series the data source now holds: a series left
 // without data goes, data without a series gets a new one at the end of the drawing order.
+// A series the plot refuses a slot for is freed.
 void SeriesFollowData(xlsPlot* plot, xlsDataSource* source)
 {
     const int count = source->getSeriesCount();
-    for (int i = 0; i < std::max(count, plot->getSeriesCount()); ++i) {
-        xlsSeries* series = plot->findSeries(i);
-        if (i >= count && series != nullptr) {
-            plot->setObject(i, nullptr);
-            plot->orderedSeries.erase(std::remove(plot->orderedSeries.begin(), plot->orderedSeries.end(), series),
-                                      plot->orderedSeries.end());
-            delete series;
-        } else if (i < count && series == nullptr) {
-            series = plot->createSeries(i);
-            if (plot->setSeries(series, i)) {
-                plot->setOrderedSeries(series, plot->getOrderedSeriesCount());
-            }
+    plot->setSeriesCount(count);
+    for (int i = 0; i < count; ++i) {
+        if (plot->findSeries(i) != nullptr) {
+            continue;
+        }
+        std::unique_ptr<xlsSeries> series(plot->createSeries(i));
+        if (plot->setSeries(series.get(), i)) {
+            plot->setOrderedSeries(series.get(), plot->getOrderedSeriesCount());
+            series.release();
         }
     }
-    plot->setSeriesCount(count);
 }
 
 // The text as UTF-8 into the field, whose last byte stays 0.
@@ -110,22 +113,127 @@ int xlsFrame::OnInsertChart(_tagSHEETCHARTEVENTTYPE* record)
     if (SheetProtected()) {
         return kProtected;
     }
-    m_chartType = record->chartType;
-    m_chartRange = record->range;
-    m_chartSeriesBy = record->seriesBy;
-    m_chartTitle = DialogText(record->title);
-    m_chartXTitle = DialogText(record->xTitle);
-    m_chartYTitle = DialogText(record->yTitle);
-    m_chartLegend = record->legend;
-    m_chartStyle = record->style;
-    m_chartStacked = record->stacked;
-    m_chartPercent = record->percent;
-    m_chartClustered = record->clustered;
+    if (!TakeChartRequest(*record)) {
+        return kNoMemory;
+    }
     const bool modify = SelectedChart(CommandSelection()) != nullptr;
     if (!modify) {
         ProposeChartRange();
     }
+    // The wizard answered for itself: a range still being picked is let go.
+    if (m_sheetController != nullptr) {
+        m_sheetController->endChartEdit();
+    }
     return CreateChart(modify ? 1 : 0);
+}
+
+bool xlsFrame::TakeChartRequest(const _tagSHEETCHARTEVENTTYPE& record)
+{
+    // A title the heap refused would give the chart no title, reported as made: the request
+    // is refused whole, the last one kept.
+    const NullRefusalWatch refusals;
+    BString title = DialogText(record.title);
+    BString xTitle = DialogText(record.xTitle);
+    BString yTitle = DialogText(record.yTitle);
+    if (refusals.refused()) {
+        return false;
+    }
+    m_chartTitle = title;
+    m_chartXTitle = xTitle;
+    m_chartYTitle = yTitle;
+    m_chartType = record.chartType;
+    m_chartRange = record.range;
+    m_chartSeriesBy = record.seriesBy;
+    m_chartLegend = record.legend;
+    m_chartStyle = record.style;
+    m_chartStacked = record.stacked;
+    m_chartPercent = record.percent;
+    m_chartClustered = record.clustered;
+    return true;
+}
+
+int xlsFrame::OnPickChartRange(_tagSHEETCHARTEVENTTYPE* record)
+{
+    if (record == nullptr || m_sheetController == nullptr || sheet() == nullptr) {
+        return 0;
+    }
+    if (SheetProtected()) {
+        return kProtected;
+    }
+    if (m_sheetController->isEditing() && !m_sheetController->isEditingChart()) {
+        OnEndEdit(nullptr, false, true);
+    }
+    m_sheetController->endChartEdit();
+    if (!TakeChartRequest(*record)) {
+        return kNoMemory;
+    }
+    // The pick starts from the range asked for, else from the selection's.
+    xlsTRange range(m_chartRange.row1, m_chartRange.col1, m_chartRange.row2, m_chartRange.col2);
+    const xlsSelection* selection = CommandSelection();
+    if (range.getRow1() < 0 && selection != nullptr && selection->getRangeCount() > 0) {
+        range = selection->getRange(selection->getRangeCount() - 1);
+    }
+    if (range.getRow1() < 0) {
+        return 0;
+    }
+    xlsCharBuffer text;
+    xlsBook::formatRange(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), true, true, true, true,
+                         false, text);
+    const NullRefusalWatch refusals;
+    const BString start = text.toString();
+    if (refusals.refused()) {
+        return kNoMemory;
+    }
+    if (!m_sheetController->startChartEdit(start)) {
+        return 0;
+    }
+    MarkViewForRepaint();
+    return 1;
+}
+
+int xlsFrame::EndChartRangePick(bool cancel)
+{
+    const BString picked = m_sheetController->endChartEdit();
+    MarkViewForRepaint();
+    if (cancel) {
+        return 1;
+    }
+    _tagFENNIKRANGE range{};
+    if (!PickedChartRange(picked, &range)) {
+        return 0;
+    }
+    m_chartRange = range;
+    return CreateChart(0);
+}
+
+bool xlsFrame::PickedChartRange(const BString& text, _tagFENNIKRANGE* range) const
+{
+    // A qualifier may only name the sheet the chart goes on: the chart links cells of its own
+    // sheet.
+    const int bang = text.findRev(BChar('!'));
+    if (bang >= 0) {
+        BString qualifier = text.left(static_cast<uint32_t>(bang));
+        if (qualifier.length() >= 2 && qualifier.at(0) == BChar('\'') &&
+            qualifier.at(qualifier.length() - 1) == BChar('\'')) {
+            qualifier = qualifier.mid(1).left(qualifier.length() - 2);
+        }
+        if (!xlsCharBuffer(qualifier).equalsIgnoreCase(sheet()->getName())) {
+            return false;
+        }
+    }
+    xlsStringParser parser;
+    parser.set(text.mid(static_cast<uint32_t>(bang + 1)));
+    parser.clipWhiteSpace();
+    xlsRangeParser corners;
+    if (!corners.cvtRange(&parser, true)) {
+        return false;
+    }
+    parser.clipWhiteSpace();
+    if (!parser.atEnd()) {
+        return false;
+    }
+    *range = {corners.getRow1(), corners.getCol1(), corners.getRow2(), corners.getCol2()};
+    return true;
 }
 
 void xlsFrame::ProposeChartRange()
@@ -175,13 +283,19 @@ int xlsFrame::CreateChart(char modifySelected)
         }
     }
     // A new chart that cannot be made whole goes again, never shown (not only marked deleted),
-    // with the record that held its place.
+    // with the record that held its place; a chart the heap stopped partway through its change
+    // gets its saved copy back.
+    const NullRefusalWatch refusals;
     const auto refuse = [&] {
         if (modifySelected == 0) {
             current->getObjList()->remove(shape);
+            DropNewestEdit();
+        } else if (refusals.refused()) {
+            TakeBackNewestRecord();
+        } else {
+            DropNewestEdit();
         }
-        DropNewestEdit();
-        return 0;
+        return refusals.refused() ? kNoMemory : 0;
     };
     BString link;
     if (modifySelected != 0) {
@@ -204,6 +318,9 @@ int xlsFrame::CreateChart(char modifySelected)
     ApplyChartType(chart, modifySelected != 0, oldType);
     if (modifySelected == 0) {
         PlaceNewChart(shape);
+    }
+    if (refusals.refused()) {
+        return refuse();
     }
     shape->invalidate();
     AfterCommand(false);

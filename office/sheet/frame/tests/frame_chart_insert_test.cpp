@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "base_fixture.h"
 #include "biff_fixture.h"
+#include "chart_dump.h"
 #include "saving_frame_fixture.h"
 #include "sheetbiff/xls_book_file.h"
 #include "sheetchart/xls_axis.h"
@@ -25,42 +27,13 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_shape_chart.h"
+#include "sheetview/xls_cell_edit_info.h"
 #include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_text_area.h"
 #include "sheetview/xls_wnd_adapter.h"
 
 namespace frame_cell_edit {
-
-namespace {
-
-std::string Latin(const BString& text) { return text.latin1() != nullptr ? text.latin1() : ""; }
-
-// What a chart model holds that the wizard sets, one line.
-std::string ChartDump(xlsShapeChart* shape)
-{
-    xlsChartChart* chart = shape->getChart();
-    xlsPlot* plot = chart->getPlot();
-    std::ostringstream out;
-    xlsTRange range;
-    out << "type " << chart->getChartType() << " link " << Latin(shape->getLinkRange(range)) << " rows "
-        << shape->isSeriesInRows() << " series " << plot->getSeriesCount() << " title '"
-        << Latin(chart->getTitle()->getText()) << "' x '" << Latin(plot->getXAxis()->getTitle()) << "' y '"
-        << (plot->getYAxisCount() > 0 ? Latin(plot->getYAxis(0)->getTitle()) : "") << "' legend "
-        << chart->getLegend()->isVisible() << "/" << chart->getLegend()->getPlacement() << " stacked " << plot->stacked
-        << " percent " << plot->percent << " clustered " << plot->view3D.clustered << " 3d " << plot->is3D << " z "
-        << (plot->zAxis != nullptr) << " style " << chart->style << " explosions";
-    for (int i = 0; i < plot->getSeriesCount(); ++i) {
-        xlsSeries* series = plot->findSeries(i);
-        out << " " << (series != nullptr ? series->explosion : -1);
-        for (int p = 0; series != nullptr && p < series->getDataPointCount(); ++p) {
-            if (const xlsDataPoint* point = series->findDataPoint(p)) {
-                out << "/" << point->explosion;
-            }
-        }
-    }
-    return out.str();
-}
-
-}  // namespace
 
 class FrameChartInsert : public SavingFrame {
 protected:
@@ -94,6 +67,7 @@ protected:
         return record;
     }
     int Insert(_tagSHEETCHARTEVENTTYPE record) { return frame->OnInsertChart(&record); }
+    int Pick(_tagSHEETCHARTEVENTTYPE record) { return frame->OnPickChartRange(&record); }
     // The sheet's charts, in their list's order.
     std::vector<xlsShapeChart*> Charts()
     {
@@ -237,6 +211,109 @@ TEST_F(FrameChartInsert, RefusalsLeaveNothingBehind)
     Sheet()->setEnableProtection(true, false);
     EXPECT_EQ(Insert(Request(0, kTable)), xlsFrame::kProtected);
     EXPECT_TRUE(Charts().empty());
+}
+
+// Every heap request of an insertion refused in turn and answered with null: a request
+// answered 1 made the whole chart the request asked for, any other answer none (a refused
+// title once gave a chart without its title, answered 1).
+TEST_F(FrameChartInsert, AnInsertionAnsweredMadeIsWhole)
+{
+    Select(0, 0);
+    ASSERT_EQ(Insert(Request(0, kTable)), 1);
+    const std::string whole = Dumps();
+    ASSERT_EQ(frame->undo(0), 1);
+    frame->getUndoManager()->discardAllEdits();
+    DropDeletedObjects();
+    int answer = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { Select(0, 0); };
+    sweep.operation = [&] { answer = Insert(Request(0, kTable)); };
+    sweep.check = [&] {
+        EXPECT_EQ(Dumps(), answer == 1 ? whole : "") << "answered " << answer;
+        EXPECT_TRUE(answer == 1 || answer == xlsFrame::kNoMemory) << answer;
+        if (answer != 1) {
+            EXPECT_EQ(DeletedObjects(), 0) << "a refused chart stays in the sheet's list, marked deleted";
+        }
+    };
+    sweep.release = [&] {
+        while (frame->undo(0) == 1) {
+        }
+        frame->getUndoManager()->discardAllEdits();
+        DropDeletedObjects();
+    };
+    sweep.stride = 8;
+    sweep.sample = "FrameChartInsertRefusals";
+    sweep.kept = {1, 2, 3};
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+// The wizard lets the user pick the data range on the sheet: the pick starts from the active
+// cell, the pointer's selection replaces its text whole, and the next text input inserts the
+// chart of the range picked, one undo step, with nothing entered into the cell the edit ran on.
+TEST_F(FrameChartInsert, ARangePickedOnTheSheetMakesTheChart)
+{
+    Select(5, 4);
+    EXPECT_EQ(frame->OnPickChartRange(nullptr), 0);
+    ASSERT_EQ(Pick(Request(3, {-1, -1, -1, -1})), 1);
+    ASSERT_TRUE(controller->isEditingChart());
+    EXPECT_EQ(Latin(controller->getEditInfo()->m_activeArea->getText()), "$E$6");
+    Selection().setSelection(0, 0, 3, 2, 0, 0);
+    ASSERT_TRUE(controller->eatSelectionChanged());
+    EXPECT_EQ(Latin(controller->getEditInfo()->m_activeArea->getText()), "A1:C4") << "the text replaced whole";
+    unsigned short key = 13;
+    ASSERT_EQ(frame->OnTextInput(&painter, key), 1);
+    EXPECT_FALSE(controller->isEditing());
+    ASSERT_EQ(Charts().size(), 1u);
+    EXPECT_EQ(ChartDump(Charts()[0]).substr(0, 42), "type 1 link Sheet1!$A$1:$C$4 rows 0 series");
+    EXPECT_EQ(Entry(5, 4), "") << "the pick's text went into the cell";
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_TRUE(Charts().empty());
+    // The next edit is a cell's own again.
+    ASSERT_TRUE(controller->startEdit(true, false, true, BChar('7'), BString("7")));
+    EXPECT_FALSE(controller->isEditingChart());
+    controller->cancelEdit();
+}
+
+// A pick cancelled, let go by the wizard's own request, or ended on a text that names no
+// range of the sheet inserts no chart of it and enters nothing into the cell.
+TEST_F(FrameChartInsert, APickCancelledOrLetGoMakesNoChartOfIt)
+{
+    struct Case {
+        const char* name;
+        const char* typed;  // the pick's text typed over, or null
+        unsigned short key;
+        int answer;
+    };
+    const Case cases[] = {
+        {"cancelled", nullptr, xlsFrame::kTextInputCancel, 1},
+        {"another sheet's range", "Sheet2!A1:C4", 13, 0},
+        {"no range", "A1:", 13, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(5, 4);
+        ASSERT_EQ(Pick(Request(0, kTable)), 1);
+        EXPECT_EQ(Latin(controller->getEditInfo()->m_activeArea->getText()), "$A$1:$C$4");
+        if (c.typed != nullptr) {
+            controller->getEditInfo()->m_activeArea->setCheckedText(BString(c.typed));
+        }
+        unsigned short key = c.key;
+        EXPECT_EQ(frame->OnTextInput(&painter, key), c.answer);
+        EXPECT_FALSE(controller->isEditing());
+        EXPECT_TRUE(Charts().empty());
+        EXPECT_EQ(Entry(5, 4), "");
+    }
+    // The wizard's own request while a pick runs: the pick goes, the request's chart is made.
+    Select(5, 4);
+    ASSERT_EQ(Pick(Request(0, kTable)), 1);
+    ASSERT_EQ(Insert(Request(2, kTable)), 1);
+    EXPECT_FALSE(controller->isEditing());
+    ASSERT_EQ(Charts().size(), 1u);
+    EXPECT_EQ(Charts()[0]->getChartType(), 6);
+    EXPECT_EQ(Entry(5, 4), "");
+    Sheet()->setEnableProtection(true, false);
+    EXPECT_EQ(Pick(Request(0, kTable)), xlsFrame::kProtected);
+    EXPECT_FALSE(controller->isEditing());
 }
 
 // Drawn where it stands: the new chart's box, at the screen's middle, is no longer the empty

@@ -17,9 +17,11 @@
 #include "base_fixture.h"
 #include "book_text.h"
 #include "cell_edit_frame_fixture.h"
+#include "chart_dump.h"
 #include "red_png.h"
 #include "porting/host_text_clipboard.h"
 #include "private_clipboard.h"
+#include "sheetframe/sheet_ui_records.h"
 #include "sheetframe/xls_find_replace_info.h"
 #include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_info.h"
@@ -77,6 +79,9 @@ protected:
             const xlsPosRange& at = object->getAnchor();
             lines += "\nobject " + std::to_string(at.getTopAsInt()) + " " + std::to_string(at.getLeftAsInt()) + " " +
                      std::to_string(at.getBottomAsInt()) + " " + std::to_string(at.getRightAsInt());
+            if (auto* chart = dynamic_cast<xlsShapeChart*>(const_cast<xlsGRObject*>(object))) {
+                lines += " " + ChartDump(chart);
+            }
         }
         return text.substr(text.find('\n') + 1) + lines + "\n";
     }
@@ -146,6 +151,7 @@ protected:
                 EndGesture();
                 frame->OnFindEnd();
                 xlsClipboardData::staticDelete();
+                DropDeletedObjects();
                 // The cells made anew, so that each run starts from rows and slots alike: a
                 // refused shift leaves a row's slots where a whole one and its undo shrink them.
                 Sheet()->clearRange(0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3);
@@ -628,6 +634,44 @@ TEST_F(FrameCommands, AnEditTheControllerRecordsUnderAShortHeapIsWholeOrChangesN
     SweepUnderAShortHeap(commands);
 }
 
+// The chart wizard's two commands under the same sweep: a chart of the numbers inserted, and
+// the chart already there turned from columns to a pie. A refused sheet name in the link's
+// formula once read as a sheet of another book, and the chart kept a link to it.
+TEST_F(FrameCommands, AChartInsertedOrChangedUnderAShortHeapIsWholeOrChangesNothing)
+{
+    auto Request = [](int16_t type) {
+        _tagSHEETCHARTEVENTTYPE record{};
+        record.chartType = type;
+        record.range = {0, 0, 3, 0};
+        record.seriesBy = 1;
+        std::strcpy(record.title, "Counts");
+        record.legend = 3;
+        return record;
+    };
+    FillCommandCells();
+    Select(0, 0);
+    _tagSHEETCHARTEVENTTYPE columns = Request(0);
+    ASSERT_EQ(frame->OnInsertChart(&columns), 1);
+    xlsGRObject* chart = Sheet()->getFirstGRObject();
+    ASSERT_NE(dynamic_cast<xlsShapeChart*>(chart), nullptr);
+    const std::vector<Command> commands = {
+        {"insert chart",
+         [&] {
+             Select(6, 3);
+             _tagSHEETCHARTEVENTTYPE record = Request(3);
+             record.range = {1, 0, 1, 0};  // the block around it proposed
+             frame->OnInsertChart(&record);
+         }},
+        {"change chart type",
+         [&] {
+             Selection().setSelection(Sheet()->getFirstGRObject());
+             _tagSHEETCHARTEVENTTYPE record = Request(2);
+             frame->OnInsertChart(&record);
+         }},
+    };
+    SweepUnderAShortHeap(commands);
+}
+
 TEST_F(FrameCommands, ARefusedCommandLeavesTheHistoryItFound)
 {
     const std::vector<Command> commands = {
@@ -992,6 +1036,7 @@ TEST_F(FrameCommands, APictureFileGoesAtTheActiveCellAndItsBytesAreKeptOnce)
     EXPECT_EQ(frame->OnInsertImage(2, missing.data()), -3);
     EXPECT_EQ(frame->OnInsertImage(2, nullptr), -3);
     EXPECT_EQ(CountObjects(Sheet()), 2);
+    EXPECT_EQ(DeletedObjects(), 0) << "the picture never shown stays in the list, marked deleted";
     EXPECT_EQ(frame->book()->getImageCount(), 1);
     Sheet()->setEnableProtection(true, false);
     EXPECT_EQ(frame->OnInsertImage(2, path.data()), xlsFrame::kProtected);

@@ -154,6 +154,12 @@ public:
     // record, a sheet, a range that links or room for the object, -5 on a protected sheet,
     // kNoMemory when the undo record could not be kept.
     int OnInsertChart(_tagSHEETCHARTEVENTTYPE* record);
+    // The wizard's request kept and the user let pick its data range on the sheet: an edit of
+    // the range's text (the record's range, else the selection's) that the pointer's
+    // selection replaces, ended by the next text input (OnTextInput), which inserts the chart
+    // of the range picked, or cancels. 1 picking, 0 without a record, sheet or range, or
+    // when no edit could start, -5 on a protected sheet, kNoMemory.
+    int OnPickChartRange(_tagSHEETCHARTEVENTTYPE* record);
     // The request kept by OnInsertChart applied: to the selected chart (modifySelected) or to
     // a new one at the screen's middle. 1 created or changed, 0 otherwise.
     int CreateChart(char modifySelected);
@@ -482,18 +488,25 @@ private:
     // The range the last GetSortRange found, which the sort dialog may change.
     std::unique_ptr<xlsTRange> m_sortRange;
     // The chart wizard's request, as OnInsertChart took it from its record.
-    int16_t m_chartType = 0;
-    _tagFENNIKRANGE m_chartRange{};
+    int16_t m_chartType = -1;
+    _tagFENNIKRANGE m_chartRange{-1, -1, -1, -1};
     int16_t m_chartSeriesBy = 0;
     BString m_chartTitle;
     BString m_chartXTitle;
     BString m_chartYTitle;
-    int16_t m_chartLegend = 0;
+    int16_t m_chartLegend = 3;
     int16_t m_chartStyle = 0;
     uint8_t m_chartStacked = 0;
     uint8_t m_chartPercent = 0;
     uint8_t m_chartClustered = 0;
     // CreateChart's steps (xls_frame_charts.cpp, xls_frame_chart_type.cpp).
+    // The record's request into the m_chart* fields; false (the last request kept) when the
+    // heap refused its texts.
+    bool TakeChartRequest(const _tagSHEETCHARTEVENTTYPE& record);
+    // The range pick ended: cancelled (1), or the chart of the range picked made (CreateChart's
+    // answer; 0 for a text that names no range of the current sheet).
+    int EndChartRangePick(bool cancel);
+    bool PickedChartRange(const BString& text, _tagFENNIKRANGE* range) const;
     void ProposeChartRange();
     void ApplyChartType(xlsChartChart* chart, bool changing, short oldModelType);
     void ClearChartStackingRequests();
