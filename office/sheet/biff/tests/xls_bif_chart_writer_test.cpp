@@ -321,4 +321,27 @@ TEST_F(ChartWriter, ALongTitleIsCutToWhatItsRecordHolds)
     EXPECT_EQ(Utf8(back.chart->getChart()->getTitle()->getText()), title.substr(0, 255));
 }
 
+// A legend's layout checksum is made of its stored size, read from the file as it stood: a size
+// past any chart's still saves, and the layout reads back.
+TEST_F(ChartWriter, ALegendOfAStoredSizePastAnyChartsSavesItsLayout)
+{
+    ReadBook source(biff_testing::FileBytes(biff_testing::ChartCorpus() + "/column_clustered.xls"));
+    ASSERT_NE(source.chart, nullptr);
+    xlsChartChart* chart = source.chart->getChart();
+    xlsLocation* at = chart->getLegend()->getLocation();
+    at->wXMode = at->wYMode = 1;
+    at->x = 0.5, at->y = 0.25, at->dx = 0.25, at->dy = 0.5;
+    at->checksum = 0;
+    at->m_width = INT32_MAX;
+    at->m_height = INT32_MIN;
+    chart->width = chart->height = INT32_MAX;
+    const std::string before = Dump(source.chart);
+    const auto saved = writer_testing::Save(&source.book, 11, biff_testing::ScratchFolder() + "/wide-legend.xls");
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_EQ(writer_testing::OfType(SavedChartRecords(saved.bytes), 0x089D).size(), 1u);
+    ReadBook back(saved.bytes);
+    ASSERT_NE(back.chart, nullptr);
+    EXPECT_EQ(Dump(back.chart), before);
+}
+
 }  // namespace
