@@ -104,16 +104,22 @@ void AppendCoefficient(xlsFormatBuffer* buffer, double value)
 
 void AppendText(xlsFormatBuffer* buffer, const char* text) { buffer->append(BString(text)); }
 
-// "+" before a positive term that follows another, then the number.
-void AppendConstant(xlsFormatBuffer* buffer, double value)
+// A term after another: "+" unless the number as shown carries its own minus, then the
+// number. A small negative one is shown as 0, and so takes the "+" too.
+void AppendTerm(xlsFormatBuffer* buffer, double value)
 {
-    if (std::fabs(value) <= kZero) {
-        return;
-    }
-    if (value > 0) {
+    if (!(CutToDecimals(value, 1000) < 0)) {
         AppendText(buffer, "+");
     }
     AppendCoefficient(buffer, value);
+}
+
+// A constant term after another, left out when it is zero.
+void AppendConstant(xlsFormatBuffer* buffer, double value)
+{
+    if (std::fabs(value) > kZero) {
+        AppendTerm(buffer, value);
+    }
 }
 
 }  // namespace
@@ -319,10 +325,11 @@ void xlsSeriesInfo::function2Buffer(xlsFormatBuffer* buffer) const
                 if (std::fabs(coefficient) <= kZero) {
                     continue;
                 }
-                if (written && coefficient > 0) {
-                    AppendText(buffer, "+");
+                if (written) {
+                    AppendTerm(buffer, coefficient);
+                } else {
+                    AppendCoefficient(buffer, coefficient);
                 }
-                AppendCoefficient(buffer, coefficient);
                 AppendText(buffer, "*x");
                 if (order - k != 1) {
                     AppendText(buffer, "^");
@@ -352,10 +359,7 @@ void xlsSeriesInfo::function2Buffer(xlsFormatBuffer* buffer) const
         case xlsSeries::kLinear:
             AppendCoefficient(buffer, c);
             AppendText(buffer, "*x");
-            if (b > 0) {
-                AppendText(buffer, "+");
-            }
-            AppendCoefficient(buffer, b);
+            AppendTerm(buffer, b);
             break;
         default: break;
     }

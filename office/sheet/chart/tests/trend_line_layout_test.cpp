@@ -332,6 +332,10 @@ TEST_F(ChartTrendLine, TheEquationShowsItsCoefficientsCutToThreeDecimals)
         {xlsSeries::kLogarithmic, {3}, -1, "y=3*ln(x)-1"},
         {xlsSeries::kPower, {1.7}, 1.4, "y=1.7*x^1.4"},
         {xlsSeries::kMovingAverage, {}, 0, "y="},
+        // Terms that are shown as 0, though they are negative, still stand apart from the last.
+        {xlsSeries::kLinear, {2}, -0.0004, "y=2*x+0"},
+        {xlsSeries::kPolynomial, {1, -0.0004, 2}, -0.0002, "y=1*x^3+0*x^2+2*x+0"},
+        {xlsSeries::kLogarithmic, {3}, -0.0002, "y=3*ln(x)+0"},
     };
     xlsSeriesInfo* trend = Lay(xlsChartType::kLine, FakeRow("Line", {1, 2, 3}), xlsSeries::kLinear, 0);
     ASSERT_NE(trend, nullptr);
