@@ -527,8 +527,10 @@ void xlsBifChartWriter::writeChartGroup(int16_t recordId, int16_t type)
         }
         case records::kRadar:
         case records::kRadarArea:
+            // Both records carry the axis labels' and the shadow's flags, which the reader takes.
             if (biff8) {
-                m_out->write(int16_t{1}), m_out->write(int16_t{0});
+                m_out->write(static_cast<int16_t>((plot->radarAxisLabels ? 1 : 0) | (plot->radarShadow ? 2 : 0)));
+                m_out->write(int16_t{0});
             }
             break;
         default:
@@ -837,8 +839,10 @@ void xlsBifChartWriter::writeChartStyle(int style)
     m_out->start(records::kCrtMlFrt);
     m_out->write(static_cast<int16_t>(records::kCrtMlFrt)), m_out->write(int16_t{0});
     m_out->write(int32_t{0}), m_out->write(int32_t{0});
-    m_out->write(int32_t{12}), m_out->write(int16_t{0});
-    for (int16_t v : {2, 4, 0, 3}) {
+    // The token chain of 12 bytes its size gives: two words, the style token's id, its value.
+    constexpr int32_t kChainBytes = 12;
+    m_out->write(kChainBytes);
+    for (int16_t v : {2, 4, 0, records::CrtMlFrt::kStyleToken}) {
         m_out->write(v);
     }
     m_out->write(static_cast<int32_t>(style)), m_out->write(int32_t{0});

@@ -3,6 +3,7 @@
 // hand, the series' line style and the literal data's kinds.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "sheetbiff/xls_bif_chart_records.h"
 #include "sheetbiff/xls_bif_chart_writer.h"
@@ -100,10 +101,19 @@ void xlsBifChartWriter::writeCrtLayout12A(bool checksumOne, bool innerTarget)
 
 namespace {
 
-int Rounded(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+// The checksum keeps the low 32 bits of a rounded value; a stored size far past any chart's
+// rounds past an int, so the rounding is wide and the bits are taken from it.
+uint32_t Rounded(double v)
+{
+    const double whole = std::floor(v + 0.5);
+    constexpr double kRange = 9007199254740992.0;  // 2^53: every whole double below is exact
+    return std::isfinite(whole) && std::fabs(whole) < kRange
+               ? static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(whole)))
+               : 0;
+}
 
 // The chart's size in pixels at 96 dpi less its border, from points in 16.16.
-int ChartPixels(int32_t fixedPoints) { return static_cast<int>((fixedPoints / 65536.0 - 8) * 96 / 72 + 1); }
+double ChartPixels(int32_t fixedPoints) { return std::trunc((fixedPoints / 65536.0 - 8) * 96 / 72 + 1); }
 
 }  // namespace
 
@@ -120,8 +130,8 @@ void xlsBifChartWriter::writeCrtLayout12(const xlsLocation* at, bool legend)
         if (legend) {
             const xlsLegend* owner = chart->getLegend();
             const int bits = ((owner->fileFlags >> 3) ^ (owner->fileFlags >> 2) ^ owner->frameFlags) & 1;
-            checksum = static_cast<uint32_t>(x ^ y ^ bits ^ Rounded(at->m_width * ChartPixels(chart->width) / 4000.0) ^
-                                             Rounded(at->m_height * ChartPixels(chart->height) / 4000.0));
+            checksum = static_cast<uint32_t>(x ^ y ^ bits) ^ Rounded(at->m_width * ChartPixels(chart->width) / 4000.0) ^
+                       Rounded(at->m_height * ChartPixels(chart->height) / 4000.0);
         } else {
             checksum = static_cast<uint32_t>(x ^ y ^ 1);
         }

@@ -16,6 +16,7 @@
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_location.h"
+#include "sheetchart/xls_marker.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetmodel/xls_book.h"
@@ -319,6 +320,166 @@ TEST_F(ChartWriter, ALongTitleIsCutToWhatItsRecordHolds)
     ReadBook back(saved.bytes);
     ASSERT_NE(back.chart, nullptr);
     EXPECT_EQ(Utf8(back.chart->getChart()->getTitle()->getText()), title.substr(0, 255));
+}
+
+// A legend's layout checksum is made of its stored size, read from the file as it stood: a size
+// past any chart's still saves, and the layout reads back.
+TEST_F(ChartWriter, ALegendOfAStoredSizePastAnyChartsSavesItsLayout)
+{
+    ReadBook source(biff_testing::FileBytes(biff_testing::ChartCorpus() + "/column_clustered.xls"));
+    ASSERT_NE(source.chart, nullptr);
+    xlsChartChart* chart = source.chart->getChart();
+    xlsLocation* at = chart->getLegend()->getLocation();
+    at->wXMode = at->wYMode = 1;
+    at->x = 0.5, at->y = 0.25, at->dx = 0.25, at->dy = 0.5;
+    at->checksum = 0;
+    at->m_width = INT32_MAX;
+    at->m_height = INT32_MIN;
+    chart->width = chart->height = INT32_MAX;
+    const std::string before = Dump(source.chart);
+    const auto saved = writer_testing::Save(&source.book, 11, biff_testing::ScratchFolder() + "/wide-legend.xls");
+    ASSERT_EQ(saved.result, 1);
+    EXPECT_EQ(writer_testing::OfType(SavedChartRecords(saved.bytes), 0x089D).size(), 1u);
+    ReadBook back(saved.bytes);
+    ASSERT_NE(back.chart, nullptr);
+    EXPECT_EQ(Dump(back.chart), before);
+}
+
+// The plot's fields the format carries, each set away from what the source holds: each comes
+// back from our save.
+TEST_F(ChartWriter, FieldsSetInTheModelComeBack)
+{
+    using Field = std::string (*)(xlsChartChart*);
+    struct Case {
+        const char* source;
+        void (*set)(xlsChartChart*);
+        Field field;
+    };
+    const Case cases[] = {
+        {"saved/pie.xls", [](xlsChartChart* c) { c->getPlot()->startAngle = 45; },
+         [](xlsChartChart* c) { return std::to_string(c->getPlot()->startAngle); }},
+        {"saved/doughnut.xls", [](xlsChartChart* c) { c->getPlot()->doughnutPercent = 30; },
+         [](xlsChartChart* c) { return std::to_string(c->getPlot()->doughnutPercent); }},
+        {"column_clustered.xls",
+         [](xlsChartChart* c) {
+             c->getPlot()->barGapRatio = -20;
+             c->getPlot()->categoryGapRatio = 250;
+         },
+         [](xlsChartChart* c) {
+             return std::to_string(c->getPlot()->barGapRatio) + " " + std::to_string(c->getPlot()->categoryGapRatio);
+         }},
+        {"saved/pie.xls",
+         [](xlsChartChart* c) {
+             xlsPieOfPie& p = c->getPlot()->pieOfPie;
+             p.kind = 2, p.autoSplit = false, p.splitType = 1, p.splitValue = 3.5;
+             p.secondSize = 60, p.gap = 80, p.splitPosition = 2, p.splitPercent = 12;
+         },
+         [](xlsChartChart* c) {
+             const xlsPieOfPie& p = c->getPlot()->pieOfPie;
+             return std::to_string(p.kind) + " " + std::to_string(p.autoSplit) + " " + std::to_string(p.splitType) +
+                    " " + std::to_string(p.splitValue) + " " + std::to_string(p.secondSize) + " " +
+                    std::to_string(p.gap) + " " + std::to_string(p.splitPosition) + " " +
+                    std::to_string(p.splitPercent);
+         }},
+        {"column_clustered.xls",
+         [](xlsChartChart* c) {
+             MakeSurface(c);
+             c->getPlot()->surfaceWireframe = true;
+             c->getPlot()->surfaceShading = false;
+         },
+         [](xlsChartChart* c) {
+             return std::to_string(c->getPlot()->surfaceWireframe) + std::to_string(c->getPlot()->surfaceShading);
+         }},
+        // A filled radar's axis labels and shadow.
+        {"radar.xls",
+         [](xlsChartChart* c) {
+             c->getPlot()->radarKind = 4;
+             c->getPlot()->radarAxisLabels = false;
+             c->getPlot()->radarShadow = true;
+         },
+         [](xlsChartChart* c) {
+             const xlsPlot* p = c->getPlot();
+             return std::to_string(p->radarKind) + std::to_string(p->radarAxisLabels) + std::to_string(p->radarShadow);
+         }},
+        {"bubble.xls",
+         [](xlsChartChart* c) {
+             c->getPlot()->bubbleSizeRatio = 150;
+             c->getPlot()->showNegativeBubbles = true;
+             c->getPlot()->bubbleSizeKind = 2;
+         },
+         [](xlsChartChart* c) {
+             return std::to_string(c->getPlot()->bubbleSizeRatio) + " " +
+                    std::to_string(c->getPlot()->showNegativeBubbles) + " " +
+                    std::to_string(c->getPlot()->bubbleSizeKind);
+         }},
+        {"saved/columns_3d.xls",
+         [](xlsChartChart* c) {
+             xlsPlot3DView& v = c->getPlot()->view3D;
+             v.distance = 20, v.heightPercent = 150, v.depthPercent = 200, v.gapDepth = 300;
+             c->getPlot()->barShape = 1;
+         },
+         [](xlsChartChart* c) {
+             const xlsPlot3DView& v = c->getPlot()->view3D;
+             return std::to_string(v.distance) + " " + std::to_string(v.heightPercent) + " " +
+                    std::to_string(v.depthPercent) + " " + std::to_string(v.gapDepth) + " " +
+                    std::to_string(c->getPlot()->barShape);
+         }},
+        {"column_clustered.xls",
+         [](xlsChartChart* c) {
+             c->getPlot()->blanksAs = 2;
+             c->getPlot()->plotVisibleOnly = true;
+             c->getPlot()->stacked = c->getPlot()->percent = true;
+         },
+         [](xlsChartChart* c) {
+             const xlsPlot* p = c->getPlot();
+             return std::to_string(p->blanksAs) + std::to_string(p->plotVisibleOnly) + std::to_string(p->stacked) +
+                    std::to_string(p->percent);
+         }},
+        {"column_clustered.xls",
+         [](xlsChartChart* c) {
+             auto* s = dynamic_cast<xlsCategoryScale*>(c->getPlot()->getXAxis()->getScale());
+             s->labelInterval = 3, s->tickInterval = 2, s->reverseOrder = true, s->crossCategory = 2;
+         },
+         [](xlsChartChart* c) {
+             const auto* s = dynamic_cast<xlsCategoryScale*>(c->getPlot()->getXAxis()->getScale());
+             return std::to_string(s->labelInterval) + " " + std::to_string(s->tickInterval) + " " +
+                    std::to_string(s->reverseOrder) + " " + std::to_string(s->crossCategory);
+         }},
+        {"column_clustered.xls", [](xlsChartChart* c) { c->style = 5; },
+         [](xlsChartChart* c) { return std::to_string(c->style); }},
+        {"line_markers.xls",
+         [](xlsChartChart* c) {
+             xlsMarker* m = c->getPlot()->findSeries(0)->getMarker();
+             m->style = 3, m->size = 200, m->autoFormat = false;
+         },
+         [](xlsChartChart* c) {
+             const xlsMarker* m = c->getPlot()->findSeries(0)->getMarker();
+             return std::to_string(m->style) + " " + std::to_string(m->size);
+         }},
+        {"line_markers.xls",
+         [](xlsChartChart* c) {
+             c->getPlot()->highLowLine->getPen()->set(xlsPen::kSolid, 8, 20, false);
+             c->getPlot()->seriesLine->getPen()->set(xlsPen::kSolid, 8, 20, false);
+         },
+         [](xlsChartChart* c) {
+             return std::to_string(c->getPlot()->highLowLine->isVisible()) +
+                    std::to_string(c->getPlot()->seriesLine->isVisible());
+         }},
+    };
+    for (const Case& c : cases) {
+        ReadBook source(biff_testing::FileBytes(biff_testing::ChartCorpus() + "/" + c.source));
+        ASSERT_NE(source.chart, nullptr);
+        const std::string before = c.field(source.chart->getChart());
+        c.set(source.chart->getChart());
+        const std::string set = c.field(source.chart->getChart());
+        SCOPED_TRACE(std::string(c.source) + " " + set);
+        ASSERT_NE(set, before) << "the field moved away from the source's";
+        const auto saved = writer_testing::Save(&source.book, 11, biff_testing::ScratchFolder() + "/field.xls");
+        ASSERT_EQ(saved.result, 1);
+        ReadBook back(saved.bytes);
+        ASSERT_NE(back.chart, nullptr);
+        EXPECT_EQ(c.field(back.chart->getChart()), set);
+    }
 }
 
 }  // namespace

@@ -54,28 +54,37 @@ double Fitted(int kind, double a, const std::vector<double>& c, double intercept
 }
 
 // The coefficient of determination of the fit, of the logarithms where the fit was made on
-// them (exponential and power fits), as the worksheet's LINEST reports it.
+// them (exponential and power fits), as the worksheet's LINEST reports it. The logarithms of
+// those fits are taken term by term, and the squares summed wide: values near a double's
+// largest square past its range, and a power's x^b past it sooner.
 double RSquared(int kind, const std::vector<double>& xs, const std::vector<double>& ys, const std::vector<double>& c,
                 double intercept)
 {
+    using Wide = long double;
     const bool logs = kind == xlsSeries::kExponential || kind == xlsSeries::kPower;
-    const auto observed = [&](size_t i) { return logs ? std::log(ys[i]) : ys[i]; };
-    const auto model = [&](size_t i) {
-        const double y = Fitted(kind, xs[i], c, intercept);
-        return logs ? std::log(y) : y;
+    const auto observed = [&](size_t i) -> Wide { return logs ? std::log(ys[i]) : ys[i]; };
+    const auto model = [&](size_t i) -> Wide {
+        if (kind == xlsSeries::kExponential) {
+            return std::log(static_cast<Wide>(c[0])) + static_cast<Wide>(intercept) * xs[i];
+        }
+        if (kind == xlsSeries::kPower) {
+            return std::log(static_cast<Wide>(c[0])) +
+                   static_cast<Wide>(intercept) * std::log(static_cast<Wide>(xs[i]));
+        }
+        return Fitted(kind, xs[i], c, intercept);
     };
-    double mean = 0;
+    Wide mean = 0;
     for (size_t i = 0; i < ys.size(); ++i) {
         mean += observed(i);
     }
-    mean /= static_cast<double>(ys.size());
-    double residual = 0;
-    double spread = 0;
+    mean /= static_cast<Wide>(ys.size());
+    Wide residual = 0;
+    Wide spread = 0;
     for (size_t i = 0; i < ys.size(); ++i) {
         residual += (observed(i) - model(i)) * (observed(i) - model(i));
         spread += (observed(i) - mean) * (observed(i) - mean);
     }
-    return spread > 0 ? 1 - residual / spread : 1;
+    return spread > 0 ? static_cast<double>(1 - residual / spread) : 1;
 }
 
 // The value cut towards zero to the decimals a power of ten keeps. Past 2^53 of them it has
@@ -95,16 +104,22 @@ void AppendCoefficient(xlsFormatBuffer* buffer, double value)
 
 void AppendText(xlsFormatBuffer* buffer, const char* text) { buffer->append(BString(text)); }
 
-// "+" before a positive term that follows another, then the number.
-void AppendConstant(xlsFormatBuffer* buffer, double value)
+// A term after another: "+" unless the number as shown carries its own minus, then the
+// number. A small negative one is shown as 0, and so takes the "+" too.
+void AppendTerm(xlsFormatBuffer* buffer, double value)
 {
-    if (std::fabs(value) <= kZero) {
-        return;
-    }
-    if (value > 0) {
+    if (!(CutToDecimals(value, 1000) < 0)) {
         AppendText(buffer, "+");
     }
     AppendCoefficient(buffer, value);
+}
+
+// A constant term after another, left out when it is zero.
+void AppendConstant(xlsFormatBuffer* buffer, double value)
+{
+    if (std::fabs(value) > kZero) {
+        AppendTerm(buffer, value);
+    }
 }
 
 }  // namespace
@@ -310,10 +325,11 @@ void xlsSeriesInfo::function2Buffer(xlsFormatBuffer* buffer) const
                 if (std::fabs(coefficient) <= kZero) {
                     continue;
                 }
-                if (written && coefficient > 0) {
-                    AppendText(buffer, "+");
+                if (written) {
+                    AppendTerm(buffer, coefficient);
+                } else {
+                    AppendCoefficient(buffer, coefficient);
                 }
-                AppendCoefficient(buffer, coefficient);
                 AppendText(buffer, "*x");
                 if (order - k != 1) {
                     AppendText(buffer, "^");
@@ -343,10 +359,7 @@ void xlsSeriesInfo::function2Buffer(xlsFormatBuffer* buffer) const
         case xlsSeries::kLinear:
             AppendCoefficient(buffer, c);
             AppendText(buffer, "*x");
-            if (b > 0) {
-                AppendText(buffer, "+");
-            }
-            AppendCoefficient(buffer, b);
+            AppendTerm(buffer, b);
             break;
         default: break;
     }

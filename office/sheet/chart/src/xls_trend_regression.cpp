@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -108,8 +109,9 @@ std::optional<std::vector<Wide>> LeastSquares(const std::vector<double>& xs, con
             binomial = binomial * static_cast<Wide>(j - i) / static_cast<Wide>(i + 1);
         }
     }
+    // Each becomes a double: one past a double's range is no coefficient.
     for (Wide c : inX) {
-        if (!std::isfinite(c)) {
+        if (!(std::fabs(c) <= std::numeric_limits<double>::max())) {
             return std::nullopt;
         }
     }
@@ -142,6 +144,50 @@ std::optional<std::pair<double, double>> Line(const std::vector<double>& xs, con
 
 }  // namespace
 
+namespace {
+
+// A fit's constant term and coefficients, highest power first, as the chart keeps them.
+struct Fit {
+    double intercept = 0;
+    std::vector<double> coefficients;
+};
+
+std::optional<Fit> FitOf(const std::vector<double>& ys, const std::vector<double>& xs, int kind, int order)
+{
+    switch (kind) {
+        case xlsSeries::kPolynomial: {
+            const auto fit = LeastSquares(xs, ys, std::clamp(order, 1, kMostOrder));
+            if (!fit) {
+                return std::nullopt;
+            }
+            Fit out{static_cast<double>(fit->front()), {}};
+            for (auto c = fit->rbegin(); c != fit->rend() - 1; ++c) {
+                out.coefficients.push_back(static_cast<double>(*c));
+            }
+            return out;
+        }
+        case xlsSeries::kExponential: {
+            const auto lnY = Logarithms(ys);
+            const auto line = lnY ? Line(xs, *lnY) : std::nullopt;
+            return line ? std::optional<Fit>(Fit{line->first, {std::exp(line->second)}}) : std::nullopt;
+        }
+        case xlsSeries::kLogarithmic: {
+            const auto lnX = Logarithms(xs);
+            const auto line = lnX ? Line(*lnX, ys) : std::nullopt;
+            return line ? std::optional<Fit>(Fit{line->second, {line->first}}) : std::nullopt;
+        }
+        case xlsSeries::kPower: {
+            const auto lnX = Logarithms(xs);
+            const auto lnY = Logarithms(ys);
+            const auto line = lnX && lnY ? Line(*lnX, *lnY) : std::nullopt;
+            return line ? std::optional<Fit>(Fit{line->first, {std::exp(line->second)}}) : std::nullopt;
+        }
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 bool xlsSeries::getTrendFuncCoefficient(const std::vector<double>& ys, const std::vector<double>& xs, int kind,
                                         int order, double& intercept, std::vector<double>& coefficients) const
 {
@@ -149,45 +195,14 @@ bool xlsSeries::getTrendFuncCoefficient(const std::vector<double>& ys, const std
     if (ys.size() < 2 || ys.size() != xs.size()) {
         return false;
     }
-    std::optional<std::pair<double, double>> line;
-    switch (kind) {
-        case kPolynomial: {
-            const auto fit = LeastSquares(xs, ys, std::clamp(order, 1, kMostOrder));
-            if (!fit) {
-                return false;
-            }
-            intercept = static_cast<double>(fit->front());
-            coefficients.assign(fit->rbegin(), fit->rend() - 1);
-            return true;
-        }
-        case kExponential: {
-            const auto lnY = Logarithms(ys);
-            line = lnY ? Line(xs, *lnY) : std::nullopt;
-            if (line) {
-                coefficients.assign(1, std::exp(line->second));
-                intercept = line->first;
-            }
-            return line.has_value();
-        }
-        case kLogarithmic: {
-            const auto lnX = Logarithms(xs);
-            line = lnX ? Line(*lnX, ys) : std::nullopt;
-            if (line) {
-                coefficients.assign(1, line->first);
-                intercept = line->second;
-            }
-            return line.has_value();
-        }
-        case kPower: {
-            const auto lnX = Logarithms(xs);
-            const auto lnY = Logarithms(ys);
-            line = lnX && lnY ? Line(*lnX, *lnY) : std::nullopt;
-            if (line) {
-                coefficients.assign(1, std::exp(line->second));
-                intercept = line->first;
-            }
-            return line.has_value();
-        }
-        default: return false;
+    const std::optional<Fit> fit = FitOf(ys, xs, kind, order);
+    // A coefficient past a double's range (a high power over abscissae near zero, an
+    // exponential's multiplier) is no curve the chart can draw or show.
+    if (!fit || !std::isfinite(fit->intercept) ||
+        !std::all_of(fit->coefficients.begin(), fit->coefficients.end(), [](double c) { return std::isfinite(c); })) {
+        return false;
     }
+    intercept = fit->intercept;
+    coefficients = fit->coefficients;
+    return true;
 }

@@ -332,6 +332,10 @@ TEST_F(ChartTrendLine, TheEquationShowsItsCoefficientsCutToThreeDecimals)
         {xlsSeries::kLogarithmic, {3}, -1, "y=3*ln(x)-1"},
         {xlsSeries::kPower, {1.7}, 1.4, "y=1.7*x^1.4"},
         {xlsSeries::kMovingAverage, {}, 0, "y="},
+        // Terms that are shown as 0, though they are negative, still stand apart from the last.
+        {xlsSeries::kLinear, {2}, -0.0004, "y=2*x+0"},
+        {xlsSeries::kPolynomial, {1, -0.0004, 2}, -0.0002, "y=1*x^3+0*x^2+2*x+0"},
+        {xlsSeries::kLogarithmic, {3}, -0.0002, "y=3*ln(x)+0"},
     };
     xlsSeriesInfo* trend = Lay(xlsChartType::kLine, FakeRow("Line", {1, 2, 3}), xlsSeries::kLinear, 0);
     ASSERT_NE(trend, nullptr);
@@ -482,6 +486,45 @@ TEST_F(ChartTrendLine, ARunningAveragesPeriodIsWithinThePoints)
     for (size_t i = 0; i < one.size(); ++i) {
         EXPECT_EQ(none[i].x, one[i].x) << i;
         EXPECT_EQ(none[i].y, one[i].y) << i;
+    }
+}
+
+// Each kind's R squared does not change when its values (and, but for the exponential, its
+// abscissae) are scaled near a double's largest: its squares and a power's x^b pass that
+// range, the coefficient of determination does not.
+TEST_F(ChartTrendLine, RSquaredHoldsForValuesNearADoublesLargest)
+{
+    const std::vector<double> xs = {1, 2, 3, 4, 5, 6};
+    const std::vector<double> ys = {1.5, 2.1, 3.9, 4.2, 5.8, 7.9};
+    struct Case {
+        int kind;
+        int order;
+        double xScale;
+        double yScale;
+    };
+    const Case cases[] = {
+        {xlsSeries::kLinear, 0, 1e300, 1e300},      {xlsSeries::kPolynomial, 3, 1e100, 1e300},
+        {xlsSeries::kLogarithmic, 0, 1e300, 1e300}, {xlsSeries::kPower, 0, 1e300, 1e300},
+        {xlsSeries::kExponential, 0, 1, 1e300},
+    };
+    const auto scaled = [](const std::vector<double>& values, double by) {
+        std::vector<std::optional<double>> out;
+        for (double v : values) {
+            out.emplace_back(v * by);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        xlsSeriesInfo* plain =
+            Lay(xlsChartType::kScatter, FakeSeries{"Plain", scaled(ys, 1), scaled(xs, 1), {}, {}}, c.kind, c.order);
+        ASSERT_NE(plain, nullptr);
+        const double expected = plain->trendRSquared;
+        ASSERT_GT(expected, 0.5) << c.kind;
+        xlsSeriesInfo* far =
+            Lay(xlsChartType::kScatter, FakeSeries{"Far", scaled(ys, c.yScale), scaled(xs, c.xScale), {}, {}}, c.kind,
+                c.order);
+        ASSERT_NE(far, nullptr);
+        ExpectRelative(far->trendRSquared, expected, "kind " + std::to_string(c.kind));
     }
 }
 

@@ -101,6 +101,12 @@ TEST_F(SheetChartTrend, NothingIsComputedWhereNothingFits)
     EXPECT_FALSE(series.getTrendFuncCoefficient({1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, xlsSeries::kPolynomial, 6,
                                                 intercept, coefficients));
     EXPECT_FALSE(series.getTrendFuncCoefficient({1, NAN, 3}, xs, xlsSeries::kPolynomial, 1, intercept, coefficients));
+    // Coefficients past a double's range: a cubic through abscissae near zero (its x^3 term is
+    // near 1e599), an exponential falling so steeply that its multiplier at 0 overflows.
+    EXPECT_FALSE(series.getTrendFuncCoefficient({1e-300, 2e-300, 3e-300, 5e-300}, {1e-300, 2e-300, 3e-300, 4e-300},
+                                                xlsSeries::kPolynomial, 3, intercept, coefficients));
+    EXPECT_FALSE(series.getTrendFuncCoefficient({1e300, 1e-300}, {1000, 1001}, xlsSeries::kExponential, 0, intercept,
+                                                coefficients));
     EXPECT_DOUBLE_EQ(intercept, 7);
 }
 
