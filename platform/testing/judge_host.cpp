@@ -150,8 +150,8 @@ JudgeRun runJudgeLine(const std::string& line, Errors errors)
         words.erase(words.begin());
         return runJudge(script, words, {}, errors);
     }
-    vorn::tools::CommandOutcome outcome = vorn::tools::run_command(
-        std::string(VORN_JUDGE_PYTHON) + " " + line + (errors == Errors::kWithOutput ? " 2>&1" : ""));
+    vorn::tools::CommandOutcome outcome = vorn::tools::run_command(std::string(VORN_JUDGE_PYTHON) + " " + line +
+                                                                   (errors == Errors::kWithOutput ? " 2>&1" : ""));
     return {outcome.exit_code, std::move(outcome.out)};
 }
 

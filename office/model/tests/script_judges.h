@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "python_judge.h"
 #include "ebase/bstring.h"
 #include "model/kdw_text.h"
 #include "tools_common/run_command.h"
@@ -29,7 +30,7 @@ inline std::string RunPython(const std::string& program)
     FILE* file = fdopen(fd, "w");
     std::fputs(program.c_str(), file);
     std::fclose(file);
-    vorn::tools::CommandOutcome judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " '" + path + "'");
+    vorn::tools::CommandOutcome judged = base_testing::RunPythonJudge("'" + path + "'");
     std::remove(path.c_str());
     EXPECT_EQ(judged.exit_code, 0) << program;
     return judged.out;

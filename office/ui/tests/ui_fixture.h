@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/judge_host.h"
 #include "common/plx.h"
 #include "pal/pal_classes.h"
 #include "tools_common/run_command.h"
@@ -84,7 +85,8 @@ protected:
     // The system Python running `script` (a file) with `arguments`.
     static vorn::tools::CommandOutcome RunPython(const std::string& script, const std::string& arguments)
     {
-        return vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + vorn::tools::shell_quoted(script) +
-                                        " " + arguments + " 2>&1");
+        judge_host::JudgeRun run = judge_host::runJudgeLine(vorn::tools::shell_quoted(script) + " " + arguments,
+                                                            judge_host::Errors::kWithOutput);
+        return {run.exitStatus, std::move(run.out), {}};
     }
 };

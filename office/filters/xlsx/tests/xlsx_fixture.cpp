@@ -1,3 +1,4 @@
+#include "python_judge.h"
 #include "xlsx_fixture.h"
 
 #include <algorithm>
@@ -26,8 +27,7 @@ namespace xlsx_testing {
 
 std::map<std::string, std::vector<std::string>> ScriptLines(const std::string& script, const std::string& arguments)
 {
-    auto outcome =
-        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " XLSX_TESTS_DIR "/" + script + " " + arguments);
+    auto outcome = base_testing::RunPythonJudge(XLSX_TESTS_DIR "/" + script + " " + arguments);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
     std::map<std::string, std::vector<std::string>> lines;
     std::istringstream text(outcome.out);

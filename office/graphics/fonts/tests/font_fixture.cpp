@@ -1,3 +1,4 @@
+#include "python_judge.h"
 #include "font_fixture.h"
 
 #include <unistd.h>
@@ -75,8 +76,7 @@ std::string RunPython(const std::string& program)
     FILE* f = fdopen(fd, "w");
     std::fputs(program.c_str(), f);
     std::fclose(f);
-    vorn::tools::CommandOutcome outcome =
-        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + path + " 2>&1");
+    vorn::tools::CommandOutcome outcome = base_testing::RunPythonJudge(path, judge_host::Errors::kWithOutput);
     std::remove(path);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
     return outcome.out;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "python_judge.h"
 #include "ebase/bstring.h"
 #include "sheetbiff/xls_book_file.h"
 #include "sheetbiff/xls_ole_stg.h"
@@ -66,7 +67,7 @@ inline std::string ScratchFolder()
 
 inline std::string RunJudge(const std::string& arguments)
 {
-    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_BIFF_TESTS_DIR "/" + arguments);
+    auto outcome = base_testing::RunPythonJudge(SHEET_BIFF_TESTS_DIR "/" + arguments);
     EXPECT_EQ(outcome.exit_code, 0) << arguments;
     return outcome.out;
 }
