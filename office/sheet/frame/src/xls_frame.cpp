@@ -378,6 +378,9 @@ int xlsFrame::OnSelectSheetCommand(unsigned sheetIndex)
         // all: it moves first, so that the book's word on the current sheet is the last.
         if (m_view != nullptr && m_view->getBook() == opened) {
             m_view->setCurrentTab(static_cast<int>(sheetIndex));
+            // The commands act on the selected sheets: a group selected on the sheet left
+            // behind would take the next command in place of the sheet now shown.
+            m_view->getBookViewInfo()->setOneSheetSelected(static_cast<int>(sheetIndex));
         }
         opened->getViewInfo()->setCurrentSheet(static_cast<int>(sheetIndex));
     }

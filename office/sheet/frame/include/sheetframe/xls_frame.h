@@ -387,6 +387,14 @@ public:
     int OnTextInput(Painter* painter, unsigned short& key);
     // The tool bar shown: panning gives way to edit mode; the window takes the size.
     int OnShowToolBar(char show, unsigned width, unsigned height);
+    // The interface's edit field took the focus: the cell edit follows it. 1, or 0 without
+    // a controller.
+    int OnFocusInputField();
+    // The sheet window sized to the screen the interface now gives; 1, or 0 without a size.
+    int OnSize(unsigned width, unsigned height);
+    // The active cell of the selection the commands act on; -1 without one.
+    int activeRow() const;
+    int activeCol() const;
     // The controller the sheet window hands its input to: the sheet's own until one is set
     // here (null: none, input is ignored).
     void setController(xlsController* controller);
