@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "sheetframe/sheet_ui_records.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_shape_chart.h"
@@ -371,6 +374,75 @@ TEST_F(FrameChartInsert, TheChartIsDrawnAndSavedWithItsSeries)
     EXPECT_EQ(back->getChart()->getPlot()->getSeriesCount(), 2);
     EXPECT_EQ(Latin(back->getYValueFormula(0)), "Sheet1!$B$2:$B$4");
     EXPECT_EQ(Latin(back->getYValueFormula(1)), "Sheet1!$C$2:$C$4");
+}
+
+}  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+// Every wizard type changed to every other: undo gives back the chart the file had before
+// (saved byte for byte as it was), redo the changed one. The axes' scales and titles once
+// came back half: a bar chart undone to columns kept its titles' angles, a scatter chart
+// undone kept its value scale for categories.
+TEST_F(FrameChartInsert, EveryTypeChangeIsUndoneAndRedoneWhole)
+{
+    const std::string path = biff_testing::ScratchFolder() + "/type-change.xls";
+    const auto saved = [&] {
+        EXPECT_EQ(SaveAs(path), 1);
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    constexpr int16_t kLastType = 10;
+    for (int16_t from = 0; from <= kLastType; ++from) {
+        for (int16_t to = 0; to <= kLastType; ++to) {
+            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+            Select(0, 0);
+            ASSERT_EQ(Insert(Request(from, kTable)), 1);
+            const std::string before = saved();
+            Selection().setSelection(Charts()[0]);
+            ASSERT_EQ(Insert(Request(to, kTable)), 1);
+            const std::string after = saved();
+            ASSERT_EQ(frame->undo(0), 1);
+            EXPECT_TRUE(saved() == before) << "undone";
+            ASSERT_EQ(frame->redo(), 1);
+            EXPECT_TRUE(saved() == after) << "redone";
+            while (frame->undo(0) == 1) {
+            }
+            frame->getUndoManager()->discardAllEdits();
+            DropDeletedObjects();
+        }
+    }
+}
+
+// The range the wizard asks for, selected on the sheet: whole columns or rows are trimmed to
+// the table they hold, a merged block inside the table or a cell of it finds the table, a
+// lone merged block stands for its top-left cell.
+TEST_F(FrameChartInsert, TheSelectionsRangeIsTrimmedOrGrownToItsData)
+{
+    constexpr int32_t kLastRow = xlsTRange::kLastRow;
+    constexpr int32_t kLastCol = xlsTRange::kLastCol;
+    Sheet()->setNumber(10, 10, 4);
+    Sheet()->addMergeCell(new xlsMergedCells(xlsTRange(10, 10, 11, 12)));
+    Sheet()->addMergeCell(new xlsMergedCells(xlsTRange(1, 1, 2, 1)));
+    struct Case {
+        const char* name;
+        _tagFENNIKRANGE range;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"whole columns", {0, 0, kLastRow, 2}, "Sheet1!$A$1:$C$4"},
+        {"whole rows", {0, 0, 3, kLastCol}, "Sheet1!$A$1:$C$4"},
+        {"a merged block in the table", {1, 1, 2, 1}, "Sheet1!$A$1:$C$4"},
+        {"a lone merged block", {10, 10, 11, 12}, "Sheet1!$K$11"},
+        {"an empty cell", {20, 20, 20, 20}, "Sheet1!$U$21"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Selection().setSelection(c.range.row1, c.range.col1, c.range.row2, c.range.col2, c.range.row1, c.range.col1);
+        ASSERT_EQ(Insert(Request(0, c.range)), 1);
+        xlsTRange linked;
+        EXPECT_EQ(Latin(Charts().back()->getLinkRange(linked)), c.link);
+    }
 }
 
 }  // namespace frame_cell_edit
