@@ -1035,10 +1035,18 @@ TEST_F(FrameCommands, APictureFileGoesAtTheActiveCellAndItsBytesAreKeptOnce)
         }
     }
 
-    // A file that is not there, or no path: no object is left behind.
+    // A file that is not there, no path, or a file that is not the picture it is said to be
+    // (once an empty box of a pixel, answered inserted): no object is left behind.
     std::string missing = path + ".gone";
     EXPECT_EQ(frame->OnInsertImage(2, missing.data()), -3);
     EXPECT_EQ(frame->OnInsertImage(2, nullptr), -3);
+    std::string text = path + ".txt";
+    const unsigned char words[] = "not a picture at all";
+    ASSERT_TRUE(WriteFile(text, words, sizeof words));
+    for (int kind : {1, 2, 3, 4}) {
+        EXPECT_EQ(frame->OnInsertImage(kind, text.data()), -3) << kind;
+    }
+    std::remove(text.c_str());
     EXPECT_EQ(CountObjects(Sheet()), 2);
     EXPECT_EQ(DeletedObjects(), 0) << "the picture never shown stays in the list, marked deleted";
     EXPECT_EQ(frame->book()->getImageCount(), 1);
