@@ -446,3 +446,56 @@ TEST_F(FrameChartInsert, TheSelectionsRangeIsTrimmedOrGrownToItsData)
 }
 
 }  // namespace frame_cell_edit
+namespace frame_cell_edit {
+
+// A chart of every wizard type saved and read back by our reader: the same type (a
+// combination of column series alone is a column chart), titles, legend, stacking, 3-D flag
+// and depth axis; the link range is the wizard's own and is not stored. A surface chart once
+// came back without its depth axis, which the writer left out.
+TEST_F(FrameChartInsert, EveryTypeSavedReadsBackItsChart)
+{
+    for (int16_t type = 0; type <= 10; ++type) {
+        Select(0, 0);
+        ASSERT_EQ(Insert(Request(type, kTable)), 1);
+    }
+    Selection().setSelection(Charts()[0]);
+    ASSERT_EQ(Insert(Request(2, kTable)), 1) << "and one changed";
+    // What the file keeps of each chart.
+    const auto kept = [](xlsShapeChart* shape) {
+        const xlsChartChart* chart = shape->getChart();
+        const xlsPlot* plot = chart->getPlot();
+        const int16_t type = chart->getChartType();
+        std::ostringstream out;
+        out << "type " << (type == 5 ? 0 : type) << " series " << plot->getSeriesCount() << " title '"
+            << Latin(chart->getTitle()->getText()) << "' x '" << Latin(plot->getXAxis()->getTitle()) << "' y '"
+            << (plot->getYAxisCount() > 0 ? Latin(plot->getYAxis(0)->getTitle()) : "") << "' legend "
+            << chart->getLegend()->isVisible() << "/" << chart->getLegend()->getPlacement() << " stacked "
+            << plot->stacked << " percent " << plot->percent << " 3d " << plot->is3D << " z "
+            << (plot->zAxis != nullptr) << "\n";
+        return out.str();
+    };
+    std::string made;
+    for (xlsShapeChart* chart : Charts()) {
+        made += kept(chart);
+    }
+    ASSERT_NE(made.find("type 11 series 2 title 'Sales' x 'Month' y 'Units' legend 1/3 stacked 0 percent 0 3d 1 z 1"),
+              std::string::npos)
+        << made;
+    const std::string saved = biff_testing::ScratchFolder() + "/every-type.xls";
+    ASSERT_EQ(SaveAs(saved), 1);
+    xlsBook read;
+    xlsBookFile file(&read);
+    int error = 1;
+    int result = 1;
+    ASSERT_EQ(file.read(BString(saved.c_str()), &error), 11);
+    ASSERT_EQ(file.readPage(0, &result), 1);
+    std::string back;
+    for (xlsGRObject* o = read.getSheet(0)->getFirstGRObject(); o != nullptr; o = o->getNextObject()) {
+        if (auto* chart = dynamic_cast<xlsShapeChart*>(o)) {
+            back += kept(chart);
+        }
+    }
+    EXPECT_EQ(back, made);
+}
+
+}  // namespace frame_cell_edit
