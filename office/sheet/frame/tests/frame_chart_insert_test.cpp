@@ -71,11 +71,26 @@ protected:
     }
     int Insert(_tagSHEETCHARTEVENTTYPE record) { return frame->OnInsertChart(&record); }
     int Pick(_tagSHEETCHARTEVENTTYPE record) { return frame->OnPickChartRange(&record); }
+    // The charts of the first sheet of the book saved here, read back by our reader into
+    // `read`; none when the file does not read.
+    std::vector<xlsShapeChart*> SavedAndReadBack(const std::string& name, xlsBook& read)
+    {
+        const std::string saved = biff_testing::ScratchFolder() + "/" + name;
+        xlsBookFile file(&read);
+        int error = 1;
+        int result = 1;
+        if (SaveAs(saved) != 1 || file.read(BString(saved.c_str()), &error) != 11 || file.readPage(0, &result) != 1) {
+            ADD_FAILURE() << "saved and read back";
+            return {};
+        }
+        return Charts(read.getSheet(0));
+    }
     // The sheet's charts, in their list's order.
-    std::vector<xlsShapeChart*> Charts()
+    std::vector<xlsShapeChart*> Charts() { return Charts(Sheet()); }
+    static std::vector<xlsShapeChart*> Charts(xlsSheet* sheet)
     {
         std::vector<xlsShapeChart*> charts;
-        for (xlsGRObject* o = Sheet()->getFirstGRObject(); o != nullptr; o = o->getNextObject()) {
+        for (xlsGRObject* o = sheet->getFirstGRObject(); o != nullptr; o = o->getNextObject()) {
             if (auto* chart = dynamic_cast<xlsShapeChart*>(o)) {
                 charts.push_back(chart);
             }
@@ -355,20 +370,10 @@ TEST_F(FrameChartInsert, TheChartIsDrawnAndSavedWithItsSeries)
     EXPECT_GT(changed, (at.right - at.left) * (at.bottom - at.top) / 20) << "the chart's box is painted";
     EXPECT_EQ(outside, 0) << "nothing past it";
 
-    const std::string saved = biff_testing::ScratchFolder() + "/chart-insert.xls";
-    ASSERT_EQ(SaveAs(saved), 1);
     xlsBook read;
-    xlsBookFile file(&read);
-    int error = 1;
-    int result = 1;
-    ASSERT_EQ(file.read(BString(saved.c_str()), &error), 11);
-    ASSERT_EQ(file.readPage(0, &result), 1);
-    xlsShapeChart* back = nullptr;
-    for (xlsGRObject* o = read.getSheet(0)->getFirstGRObject(); o != nullptr && back == nullptr;
-         o = o->getNextObject()) {
-        back = dynamic_cast<xlsShapeChart*>(o);
-    }
-    ASSERT_NE(back, nullptr);
+    const std::vector<xlsShapeChart*> charts = SavedAndReadBack("chart-insert.xls", read);
+    ASSERT_EQ(charts.size(), 1u);
+    xlsShapeChart* back = charts[0];
     EXPECT_EQ(back->getChartType(), 4) << "a bar chart";
     EXPECT_EQ(Latin(back->getTitle()), "Sales");
     EXPECT_EQ(back->getChart()->getPlot()->getSeriesCount(), 2);
@@ -481,19 +486,10 @@ TEST_F(FrameChartInsert, EveryTypeSavedReadsBackItsChart)
     ASSERT_NE(made.find("type 11 series 2 title 'Sales' x 'Month' y 'Units' legend 1/3 stacked 0 percent 0 3d 1 z 1"),
               std::string::npos)
         << made;
-    const std::string saved = biff_testing::ScratchFolder() + "/every-type.xls";
-    ASSERT_EQ(SaveAs(saved), 1);
     xlsBook read;
-    xlsBookFile file(&read);
-    int error = 1;
-    int result = 1;
-    ASSERT_EQ(file.read(BString(saved.c_str()), &error), 11);
-    ASSERT_EQ(file.readPage(0, &result), 1);
     std::string back;
-    for (xlsGRObject* o = read.getSheet(0)->getFirstGRObject(); o != nullptr; o = o->getNextObject()) {
-        if (auto* chart = dynamic_cast<xlsShapeChart*>(o)) {
-            back += kept(chart);
-        }
+    for (xlsShapeChart* chart : SavedAndReadBack("every-type.xls", read)) {
+        back += kept(chart);
     }
     EXPECT_EQ(back, made);
 }
