@@ -179,6 +179,10 @@ void xlsBifChartWriter::writeChart()
         if (i < plot->getYAxisCount()) {
             writeAxis(plot->getYAxis(i));
         }
+        // A 3-D plot's depth axis: without it the file's surface or 3-D chart lost its series.
+        if (i == 0 && plot->zAxis != nullptr) {
+            writeAxis(plot->zAxis);
+        }
         // A plot of automatic line and fill is what a plot without a frame reads as: it needs
         // none written, and a reader would take a written one for a format of its own.
         const xlsBackDrop* area = plot->plotArea;

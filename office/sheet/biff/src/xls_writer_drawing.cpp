@@ -268,6 +268,16 @@ int StoredKind(int blipType)
     }
 }
 
+// A bitmap file's bytes as the bitmap the store's record holds, which has no file header
+// (the other readers take the header's first bytes for the bitmap's); other bytes unchanged.
+void DropBitmapFileHeader(std::vector<uint8_t>& bytes)
+{
+    constexpr size_t kFileHeader = 14;
+    if (bytes.size() > kFileHeader && bytes[0] == 'B' && bytes[1] == 'M') {
+        bytes.erase(bytes.begin(), bytes.begin() + kFileHeader);
+    }
+}
+
 std::vector<uint8_t> Md4(const std::vector<uint8_t>& data)
 {
     std::vector<uint8_t> digest(MD4_DIGEST_LENGTH);
@@ -675,6 +685,9 @@ void xlsBifWriter::writeBlip(xlsArtBytes& out, const xlsImageStruct* image, cons
         bytes.assign(from, from + image->m_bytes.size());
     }
     const int blipType = pattern ? kBlipDib : BlipType(image != nullptr ? image->m_kind : kStoredDib);
+    if (blipType == kBlipDib) {
+        DropBitmapFileHeader(bytes);
+    }
     if (bytes.empty() || blipType == 0 || (pattern && bytes.size() != kPatternImageSize)) {
         writeEmptyEntry(out);
         return;

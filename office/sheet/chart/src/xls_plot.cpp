@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_back_drop.h"
@@ -795,9 +797,26 @@ void xlsPlot::CopyAxis(xlsAxis* to, const xlsAxis* from)
     to->labelPosition = from->labelPosition;
     to->majorGrid->pen->TqCopy(from->majorGrid->pen);
     to->minorGrid->pen->TqCopy(from->minorGrid->pen);
-    to->majorTick->style = from->majorTick->style;
-    to->minorTick->style = from->minorTick->style;
+    for (auto [mine, theirs] : {std::pair{to->majorTick, from->majorTick}, std::pair{to->minorTick, from->minorTick}}) {
+        mine->style = theirs->style;
+        mine->length = theirs->length;
+        mine->labelMode = theirs->labelMode;
+    }
+    to->tickFlags = from->tickFlags;
+    to->labelRotation = from->labelRotation;
+    to->autoRotation = from->autoRotation;
+    to->labelOffset = from->labelOffset;
+    std::copy(std::begin(from->fileFlags), std::end(from->fileFlags), std::begin(to->fileFlags));
+    // A chart changed to another type and back (the undo of a type change) gets its scale's
+    // kind and settings, and its title's angle and look, again.
+    if (from->scale != nullptr) {
+        to->setScaleType(static_cast<int16_t>(from->scale->getType()));
+        to->scale->copySettings(*from->scale);
+    }
     to->setTitle(from->titleText);
+    if (to->title != nullptr && from->title != nullptr) {
+        to->title->TqCopy(from->title);
+    }
 }
 
 void xlsPlot::CopyArea(xlsBackDrop*& to, const xlsBackDrop* from)

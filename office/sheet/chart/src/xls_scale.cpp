@@ -65,6 +65,14 @@ xlsDataSource* xlsScale::getDataSource() const { return getChart() != nullptr ? 
 
 xlsValue* xlsScale::getValue(int index) const { return static_cast<xlsValue*>(getObject(index)); }
 
+void xlsScale::copySettings(const xlsScale& from)
+{
+    crossMax = from.crossMax;
+    reverseOrder = from.reverseOrder;
+    flags = from.flags;
+    invalidate();
+}
+
 void xlsScale::setCrossMax(bool on)
 {
     if (on != crossMax) {
@@ -156,6 +164,29 @@ int xlsCategoryScale::checkScale(xlsAxisInfo* info, xlsTextLayout* layout)
     while (interval <= categories && extent + length < extent * (static_cast<double>(categories) / interval))
         ++interval;
     return std::min(interval, std::max(categories, 1));
+}
+
+void xlsCategoryScale::copySettings(const xlsScale& from)
+{
+    xlsScale::copySettings(from);
+    const auto* other = dynamic_cast<const xlsCategoryScale*>(&from);
+    if (other == nullptr) {
+        return;
+    }
+    labelInterval = other->labelInterval;
+    tickInterval = other->tickInterval;
+    crossCategory = other->crossCategory;
+    crossBetween = other->crossBetween;
+    minDate = other->minDate;
+    maxDate = other->maxDate;
+    majorUnit = other->majorUnit;
+    majorBase = other->majorBase;
+    minorUnit = other->minorUnit;
+    minorBase = other->minorBase;
+    baseUnit = other->baseUnit;
+    crossDate = other->crossDate;
+    dateFlags = other->dateFlags;
+    isDateAxis = other->isDateAxis;
 }
 
 int xlsCategoryScale::getMajorDivisions()
@@ -286,6 +317,37 @@ bool xlsCategoryScale::doCrossBetween() const
 }
 
 // ---- the value scale ----
+
+void xlsValueScale::copySettings(const xlsScale& from)
+{
+    xlsScale::copySettings(from);
+    const auto* other = dynamic_cast<const xlsValueScale*>(&from);
+    if (other == nullptr) {
+        return;
+    }
+    majorCount = other->majorCount;
+    minorCount = other->minorCount;
+    majorUnit = other->majorUnit;
+    minorUnit = other->minorUnit;
+    displayUnitDivisor = other->displayUnitDivisor;
+    displayUnitKind = other->displayUnitKind;
+    delete displayUnitTitle;
+    displayUnitTitle = nullptr;
+    if (other->displayUnitTitle != nullptr) {
+        displayUnitTitle = new xlsTitle(other->displayUnitTitle->getChart());
+        displayUnitTitle->TqCopy(other->displayUnitTitle);
+    }
+    logStep = other->logStep;
+    logBase = other->logBase;
+    logBaseLog10 = other->logBaseLog10;
+    crossValue = other->crossValue;
+    scaleMin = other->scaleMin;
+    scaleMax = other->scaleMax;
+    autoScale = other->autoScale;
+    autoCross = other->autoCross;
+    logarithmic = other->logarithmic;
+    invalidate();
+}
 
 xlsValueScale::xlsValueScale(xlsAxis* owner) : xlsScale(owner), walk(new xlsWalk()) { flags = 15; }
 

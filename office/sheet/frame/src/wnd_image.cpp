@@ -26,6 +26,13 @@ _tBITMAPINFOHEADER* Scaled(const _tBITMAPINFOHEADER* source, int32_t w, int32_t 
     return static_cast<_tBITMAPINFOHEADER*>(made.release());
 }
 
+// start + length, or start - 1 or + 1 for a grown edge, kept within an int: a picture placed
+// at the ends of the coordinate range must not wrap round to the other end.
+int Edge(int start, int64_t length)
+{
+    return static_cast<int>(std::clamp<int64_t>(int64_t{start} + length, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 bool xlsWndImage::setImage(BArray<char>* bytes, int width, int height, int ratio)
@@ -77,19 +84,19 @@ void xlsWndImage::drawImage(TqDC* dc, int x, int y, int w, int h, bool tile)
         return;
     }
     if (tile) {
-        BRect area(x, y, x + w, y + h);
+        BRect area(x, y, Edge(x, w), Edge(y, h));
         dc->tileImage(image, &area, 100);
         return;
     }
     if (auto* alpha = m_alpha.get<_tBITMAPINFOHEADER>()) {
-        _TqRect clip{x, y, x + w, y + h};
+        _TqRect clip{x, y, Edge(x, w), Edge(y, h)};
         if (dc->IsClipRect()) {
             _TqRect dcClip{};
             dc->getClipRect(&dcClip);
             clip = {std::max(clip.left, dcClip.left), std::max(clip.top, dcClip.top),
                     std::min(clip.right, dcClip.right), std::min(clip.bottom, dcClip.bottom)};
         }
-        const _TqRect grown{clip.left - 1, clip.top - 1, clip.right + 1, clip.bottom + 1};
+        const _TqRect grown{Edge(clip.left, -1), Edge(clip.top, -1), Edge(clip.right, 1), Edge(clip.bottom, 1)};
         StretchAlpha_ClipFaster(dc->target, x, y, w, h, &grown, nullptr, image, alpha);
         return;
     }

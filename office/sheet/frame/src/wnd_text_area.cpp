@@ -52,10 +52,21 @@ void xlsWndTextArea::getTextFromUI()
     }
     std::vector<uint16_t> units(static_cast<size_t>(length) + 1, 0);
     const int count = FennikUTF8ToWideChar(bytes.data(), length, units.data(), length + 1);
+    // A line break the field gives as a carriage return and line feed is the cell's line feed;
+    // a tab, which a cell cannot hold, is a space.
+    std::vector<BChar> text;
+    text.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const uint16_t unit = units[static_cast<size_t>(i)];
+        if (unit == '\r' && i + 1 < count && units[static_cast<size_t>(i) + 1] == '\n') {
+            continue;
+        }
+        text.push_back(BChar(unit == '\t' ? uint16_t{' '} : unit));
+    }
     const int start = getSelectionStart();
     const int end = getSelectionEnd();
     m_fromUI = true;
-    setCheckedText(BString(reinterpret_cast<const BChar*>(units.data()), static_cast<uint32_t>(count)));
+    setCheckedText(BString(text.data(), static_cast<uint32_t>(text.size())));
     select(start, end);
     m_fromUI = false;
 }

@@ -38,6 +38,8 @@ int PictureKind(int imageType)
     }
 }
 
+bool IsRaster(int pictureKind) { return pictureKind == 0x46A || pictureKind == 0x6E0 || pictureKind == 0x7A8; }
+
 // The file's bytes, whole: -3 when it does not open or read, -1 when they find no room.
 int ReadWhole(const char* path, BArray<char>& bytes)
 {
@@ -107,6 +109,12 @@ int xlsFrame::OnInsertImage(int kind, char* path)
         image->m_name = name;
         if (kind == kJpegKind ? !InfoOfBytes(*image, info) : GetImageInfoFile(path, &info) == 0) {
             InfoOfBytes(*image, info);
+        }
+        // A file said to hold a raster picture that tells no size of one is not that picture:
+        // it would stand as an empty box of a pixel, answered as inserted.
+        if (IsRaster(image->m_kind) && (info.width <= 0 || info.height <= 0)) {
+            current->getObjList()->remove(object);
+            return -3;
         }
         index = workbook->AddImage(image.release());
     }

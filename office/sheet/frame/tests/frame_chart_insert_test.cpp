@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "sheetframe/sheet_ui_records.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetshapes/xls_shape_chart.h"
@@ -68,11 +71,26 @@ protected:
     }
     int Insert(_tagSHEETCHARTEVENTTYPE record) { return frame->OnInsertChart(&record); }
     int Pick(_tagSHEETCHARTEVENTTYPE record) { return frame->OnPickChartRange(&record); }
+    // The charts of the first sheet of the book saved here, read back by our reader into
+    // `read`; none when the file does not read.
+    std::vector<xlsShapeChart*> SavedAndReadBack(const std::string& name, xlsBook& read)
+    {
+        const std::string saved = biff_testing::ScratchFolder() + "/" + name;
+        xlsBookFile file(&read);
+        int error = 1;
+        int result = 1;
+        if (SaveAs(saved) != 1 || file.read(BString(saved.c_str()), &error) != 11 || file.readPage(0, &result) != 1) {
+            ADD_FAILURE() << "saved and read back";
+            return {};
+        }
+        return Charts(read.getSheet(0));
+    }
     // The sheet's charts, in their list's order.
-    std::vector<xlsShapeChart*> Charts()
+    std::vector<xlsShapeChart*> Charts() { return Charts(Sheet()); }
+    static std::vector<xlsShapeChart*> Charts(xlsSheet* sheet)
     {
         std::vector<xlsShapeChart*> charts;
-        for (xlsGRObject* o = Sheet()->getFirstGRObject(); o != nullptr; o = o->getNextObject()) {
+        for (xlsGRObject* o = sheet->getFirstGRObject(); o != nullptr; o = o->getNextObject()) {
             if (auto* chart = dynamic_cast<xlsShapeChart*>(o)) {
                 charts.push_back(chart);
             }
@@ -352,25 +370,128 @@ TEST_F(FrameChartInsert, TheChartIsDrawnAndSavedWithItsSeries)
     EXPECT_GT(changed, (at.right - at.left) * (at.bottom - at.top) / 20) << "the chart's box is painted";
     EXPECT_EQ(outside, 0) << "nothing past it";
 
-    const std::string saved = biff_testing::ScratchFolder() + "/chart-insert.xls";
-    ASSERT_EQ(SaveAs(saved), 1);
     xlsBook read;
-    xlsBookFile file(&read);
-    int error = 1;
-    int result = 1;
-    ASSERT_EQ(file.read(BString(saved.c_str()), &error), 11);
-    ASSERT_EQ(file.readPage(0, &result), 1);
-    xlsShapeChart* back = nullptr;
-    for (xlsGRObject* o = read.getSheet(0)->getFirstGRObject(); o != nullptr && back == nullptr;
-         o = o->getNextObject()) {
-        back = dynamic_cast<xlsShapeChart*>(o);
-    }
-    ASSERT_NE(back, nullptr);
+    const std::vector<xlsShapeChart*> charts = SavedAndReadBack("chart-insert.xls", read);
+    ASSERT_EQ(charts.size(), 1u);
+    xlsShapeChart* back = charts[0];
     EXPECT_EQ(back->getChartType(), 4) << "a bar chart";
     EXPECT_EQ(Latin(back->getTitle()), "Sales");
     EXPECT_EQ(back->getChart()->getPlot()->getSeriesCount(), 2);
     EXPECT_EQ(Latin(back->getYValueFormula(0)), "Sheet1!$B$2:$B$4");
     EXPECT_EQ(Latin(back->getYValueFormula(1)), "Sheet1!$C$2:$C$4");
+}
+
+}  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+// Every wizard type changed to every other: undo gives back the chart the file had before
+// (saved byte for byte as it was), redo the changed one. The axes' scales and titles once
+// came back half: a bar chart undone to columns kept its titles' angles, a scatter chart
+// undone kept its value scale for categories.
+TEST_F(FrameChartInsert, EveryTypeChangeIsUndoneAndRedoneWhole)
+{
+    const std::string path = biff_testing::ScratchFolder() + "/type-change.xls";
+    const auto saved = [&] {
+        EXPECT_EQ(SaveAs(path), 1);
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    constexpr int16_t kLastType = 10;
+    for (int16_t from = 0; from <= kLastType; ++from) {
+        for (int16_t to = 0; to <= kLastType; ++to) {
+            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+            Select(0, 0);
+            ASSERT_EQ(Insert(Request(from, kTable)), 1);
+            const std::string before = saved();
+            Selection().setSelection(Charts()[0]);
+            ASSERT_EQ(Insert(Request(to, kTable)), 1);
+            const std::string after = saved();
+            ASSERT_EQ(frame->undo(0), 1);
+            EXPECT_TRUE(saved() == before) << "undone";
+            ASSERT_EQ(frame->redo(), 1);
+            EXPECT_TRUE(saved() == after) << "redone";
+            while (frame->undo(0) == 1) {
+            }
+            frame->getUndoManager()->discardAllEdits();
+            DropDeletedObjects();
+        }
+    }
+}
+
+// The range the wizard asks for, selected on the sheet: whole columns or rows are trimmed to
+// the table they hold, a merged block inside the table or a cell of it finds the table, a
+// lone merged block stands for its top-left cell.
+TEST_F(FrameChartInsert, TheSelectionsRangeIsTrimmedOrGrownToItsData)
+{
+    constexpr int32_t kLastRow = xlsTRange::kLastRow;
+    constexpr int32_t kLastCol = xlsTRange::kLastCol;
+    Sheet()->setNumber(10, 10, 4);
+    Sheet()->addMergeCell(new xlsMergedCells(xlsTRange(10, 10, 11, 12)));
+    Sheet()->addMergeCell(new xlsMergedCells(xlsTRange(1, 1, 2, 1)));
+    struct Case {
+        const char* name;
+        _tagFENNIKRANGE range;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"whole columns", {0, 0, kLastRow, 2}, "Sheet1!$A$1:$C$4"},
+        {"whole rows", {0, 0, 3, kLastCol}, "Sheet1!$A$1:$C$4"},
+        {"a merged block in the table", {1, 1, 2, 1}, "Sheet1!$A$1:$C$4"},
+        {"a lone merged block", {10, 10, 11, 12}, "Sheet1!$K$11"},
+        {"an empty cell", {20, 20, 20, 20}, "Sheet1!$U$21"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Selection().setSelection(c.range.row1, c.range.col1, c.range.row2, c.range.col2, c.range.row1, c.range.col1);
+        ASSERT_EQ(Insert(Request(0, c.range)), 1);
+        xlsTRange linked;
+        EXPECT_EQ(Latin(Charts().back()->getLinkRange(linked)), c.link);
+    }
+}
+
+}  // namespace frame_cell_edit
+namespace frame_cell_edit {
+
+// A chart of every wizard type saved and read back by our reader: the same type (a
+// combination of column series alone is a column chart), titles, legend, stacking, 3-D flag
+// and depth axis; the link range is the wizard's own and is not stored. A surface chart once
+// came back without its depth axis, which the writer left out.
+TEST_F(FrameChartInsert, EveryTypeSavedReadsBackItsChart)
+{
+    for (int16_t type = 0; type <= 10; ++type) {
+        Select(0, 0);
+        ASSERT_EQ(Insert(Request(type, kTable)), 1);
+    }
+    Selection().setSelection(Charts()[0]);
+    ASSERT_EQ(Insert(Request(2, kTable)), 1) << "and one changed";
+    // What the file keeps of each chart.
+    const auto kept = [](xlsShapeChart* shape) {
+        const xlsChartChart* chart = shape->getChart();
+        const xlsPlot* plot = chart->getPlot();
+        const int16_t type = chart->getChartType();
+        std::ostringstream out;
+        out << "type " << (type == 5 ? 0 : type) << " series " << plot->getSeriesCount() << " title '"
+            << Latin(chart->getTitle()->getText()) << "' x '" << Latin(plot->getXAxis()->getTitle()) << "' y '"
+            << (plot->getYAxisCount() > 0 ? Latin(plot->getYAxis(0)->getTitle()) : "") << "' legend "
+            << chart->getLegend()->isVisible() << "/" << chart->getLegend()->getPlacement() << " stacked "
+            << plot->stacked << " percent " << plot->percent << " 3d " << plot->is3D << " z "
+            << (plot->zAxis != nullptr) << "\n";
+        return out.str();
+    };
+    std::string made;
+    for (xlsShapeChart* chart : Charts()) {
+        made += kept(chart);
+    }
+    ASSERT_NE(made.find("type 11 series 2 title 'Sales' x 'Month' y 'Units' legend 1/3 stacked 0 percent 0 3d 1 z 1"),
+              std::string::npos)
+        << made;
+    xlsBook read;
+    std::string back;
+    for (xlsShapeChart* chart : SavedAndReadBack("every-type.xls", read)) {
+        back += kept(chart);
+    }
+    EXPECT_EQ(back, made);
 }
 
 }  // namespace frame_cell_edit

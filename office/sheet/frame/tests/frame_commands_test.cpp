@@ -19,6 +19,10 @@
 #include "cell_edit_frame_fixture.h"
 #include "chart_dump.h"
 #include "red_png.h"
+#include "saving_frame_fixture.h"
+#include "biff_fixture.h"
+#include "images/image_types.h"
+#include "sheetbiff/xls_book_file.h"
 #include "porting/host_text_clipboard.h"
 #include "private_clipboard.h"
 #include "sheetframe/sheet_ui_records.h"
@@ -1031,15 +1035,61 @@ TEST_F(FrameCommands, APictureFileGoesAtTheActiveCellAndItsBytesAreKeptOnce)
         }
     }
 
-    // A file that is not there, or no path: no object is left behind.
+    // A file that is not there, no path, or a file that is not the picture it is said to be
+    // (once an empty box of a pixel, answered inserted): no object is left behind.
     std::string missing = path + ".gone";
     EXPECT_EQ(frame->OnInsertImage(2, missing.data()), -3);
     EXPECT_EQ(frame->OnInsertImage(2, nullptr), -3);
+    std::string text = path + ".txt";
+    const unsigned char words[] = "not a picture at all";
+    ASSERT_TRUE(WriteFile(text, words, sizeof words));
+    for (int kind : {1, 2, 3, 4}) {
+        EXPECT_EQ(frame->OnInsertImage(kind, text.data()), -3) << kind;
+    }
+    std::remove(text.c_str());
     EXPECT_EQ(CountObjects(Sheet()), 2);
     EXPECT_EQ(DeletedObjects(), 0) << "the picture never shown stays in the list, marked deleted";
     EXPECT_EQ(frame->book()->getImageCount(), 1);
     Sheet()->setEnableProtection(true, false);
     EXPECT_EQ(frame->OnInsertImage(2, path.data()), xlsFrame::kProtected);
+}
+
+}  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+class FramePictureSave : public SavingFrame {};
+
+// A bitmap file inserted and saved: the store's record holds the bitmap without its file
+// header, as every reader of the record expects (a bitmap saved with its header was lost to
+// them), and our reader reads back a picture of its size.
+TEST_F(FramePictureSave, AnInsertedBitmapIsSavedAsTheStoresBitmap)
+{
+    const std::string dir = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
+    std::string path = dir + "/frame-bitmap-" + std::to_string(::getpid()) + ".bmp";
+    const std::vector<unsigned char> file = RedBitmapFile();
+    ASSERT_TRUE(WriteFile(path, file.data(), file.size()));
+    Select(1, 1);
+    ASSERT_EQ(frame->OnInsertImage(4, path.data()), 1);
+    std::remove(path.c_str());
+    ASSERT_EQ(frame->book()->getImage(0)->m_kind, 0x7A8);
+    const std::string saved = biff_testing::ScratchFolder() + "/bitmap.xls";
+    ASSERT_EQ(SaveAs(saved), 1);
+    xlsBook read;
+    xlsBookFile reader(&read);
+    int error = 1;
+    ASSERT_EQ(reader.read(BString(saved.c_str()), &error), 11);
+    ASSERT_EQ(read.getImageCount(), 1);
+    const xlsImageStruct* back = read.getImage(0);
+    EXPECT_EQ(back->m_kind, 0x7A8);
+    ASSERT_EQ(back->m_bytes.count(), file.size() - 14) << "the file header dropped";
+    EXPECT_EQ(std::memcmp(back->m_bytes.at(0), file.data() + 14, file.size() - 14), 0);
+    tagIMG_INFO info{};
+    ASSERT_NE(GetImageInfoPtr(reinterpret_cast<const uint8_t*>(back->m_bytes.at(0)),
+                              static_cast<int>(back->m_bytes.count()), &info),
+              0);
+    EXPECT_EQ(info.width, 5);
+    EXPECT_EQ(info.height, 4);
 }
 
 }  // namespace frame_cell_edit

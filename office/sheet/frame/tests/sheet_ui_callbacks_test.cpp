@@ -191,4 +191,27 @@ TEST_F(FormulaFieldText, TheFieldWantsPointerInputUntilToldOtherwise)
     EXPECT_FALSE(engineArea.wantsMouseEvents());
 }
 
+// What the user typed into the field, read back: a carriage return before a line feed goes
+// (a lone one, or one at the end, stays), a tab becomes a space.
+TEST_F(FormulaFieldText, LineBreaksAndTabsFromTheFieldAreTheCellsOwn)
+{
+    const struct {
+        const char* typed;
+        const char* read;
+    } cases[] = {
+        {"a\r\nb\r\nc", "a\nb\nc"},
+        {"a\tb", "a b"},
+        {"a\rb\r", "a\rb\r"},
+        {"\r\n\t", "\n "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        xlsWndTextArea area;
+        area.setCheckedText(BString("="));
+        Sink::field = c.typed;
+        area.getTextFromUI();
+        EXPECT_STREQ(area.getText().latin1(), c.read);
+    }
+}
+
 }  // namespace ui_callbacks

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -243,6 +244,40 @@ TEST_F(WndImage, APictureWithAlphaShowsTheTargetWhereItIsClear)
     }
     EXPECT_EQ(target->Pixel(15, 112), kWhite) << "nothing past the box";
     EXPECT_EQ(DibWidth(image->getImage()), 100) << "drawn through its alpha, the picture is kept";
+}
+
+// Boxes of no size, of a negative size, far off the target, at the ends of the coordinate
+// range (whose far edges once wrapped round), or too large for an enlarged copy: each drawn
+// plain, tiled and through an alpha plane without fault, and a copy that finds no room keeps
+// the picture as it was.
+TEST_F(WndImage, HostileBoxesDrawNothingAmiss)
+{
+    BArray<char> plain = RedBlueBitmap(100, 50);
+    BArray<char> clear = RedAndClearPng(100, 50);
+    struct Box {
+        int x, y, w, h;
+    };
+    const Box boxes[] = {{0, 0, 0, 0},
+                         {0, 0, -5, 10},
+                         {0, 0, 10, -5},
+                         {-100000, -100000, 200, 100},
+                         {INT32_MAX - 10, INT32_MAX - 10, 100, 100},
+                         {INT32_MIN, INT32_MIN, 100, 100},
+                         {0, 0, INT32_MAX, INT32_MAX},
+                         {-2000, -2000, 30000, 30}};
+    for (BArray<char>* bytes : {&plain, &clear}) {
+        for (const Box& box : boxes) {
+            for (bool tile : {false, true}) {
+                SCOPED_TRACE(std::to_string(box.x) + "," + std::to_string(box.y) + " " + std::to_string(box.w) + "x" +
+                             std::to_string(box.h) + (tile ? " tiled" : ""));
+                ASSERT_TRUE(image->setImage(bytes, 0, 0, 0));
+                image->drawImage(target->dc(), box.x, box.y, box.w, box.h, tile);
+                if (box.w == INT32_MAX) {
+                    EXPECT_EQ(DibWidth(image->getImage()), 100) << "no room for the copy: the picture stays";
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

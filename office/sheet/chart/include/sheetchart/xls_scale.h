@@ -37,6 +37,9 @@ public:
     virtual xlsValue* getValue(int index) const;
     virtual void init() {}
     virtual void invalidate() {}
+    // The settings the user or the file gave another scale of the same kind; what the data
+    // decide is worked out again.
+    virtual void copySettings(const xlsScale& from);
 
     void setCrossMax(bool on);
     void setReverseOrder(bool on);
@@ -60,6 +63,7 @@ public:
     int getType() const override { return 0; }
     int checkScale(xlsAxisInfo* info, xlsTextLayout* layout) override;
     int getMajorDivisions() override;
+    void copySettings(const xlsScale& from) override;
 
     void setMinimum(int value);
     void setMaximum(int value);
@@ -122,6 +126,7 @@ public:
     void init() override;
     void invalidate() override { valid = false; }
     void value2BufferLinked(xlsValue* value, xlsFormatBuffer* buffer) override;
+    void copySettings(const xlsScale& from) override;
 
     void setMinimum(double value);
     void setMaximum(double value);
