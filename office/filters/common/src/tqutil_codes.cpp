@@ -26,8 +26,8 @@ constexpr ColourIndex kColourIndices[] = {
 };
 
 // By engine pattern + 1.
-constexpr int kDocPatterns[] = {0,  1,  2,  3,  4,  5,  6,  7, 8, 10, 3, 14, 15, 3, 3, 18, 19, 20, 21, 22, 23,
-                                24, 25, 3,  3,  3,  3,  9,  11, 12, 13, 3, 3,  3,  3, 3, 3,  3,  3,  3,  16, 17};
+constexpr int kDocPatterns[] = {0,  1,  2, 3, 4, 5, 6, 7,  8,  10, 3, 14, 15, 3, 3, 18, 19, 20, 21, 22, 23,
+                                24, 25, 3, 3, 3, 3, 9, 11, 12, 13, 3, 3,  3,  3, 3, 3,  3,  3,  3,  16, 17};
 constexpr int kUnknownPattern = 3;
 
 // By dash style, for the kinds without a dash of their own.

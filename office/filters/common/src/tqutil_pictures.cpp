@@ -134,7 +134,8 @@ uint8_t* PngOf(const uint8_t* data, uint32_t size, int type, const BRect* place,
                                         nullptr, 0, nullptr));
         bitmap = held.get<_tBITMAPINFOHEADER>();
         // The decoder only comes near the size, in whole steps.
-        if (bitmap != nullptr && width > 0 && height > 0 && (bitmap->biWidth != width || std::abs(bitmap->biHeight) != height)) {
+        if (bitmap != nullptr && width > 0 && height > 0 &&
+            (bitmap->biWidth != width || std::abs(bitmap->biHeight) != height)) {
             int noKey = -1;
             held = TqPoolBlock(ScaleImagePtr(bitmap, width, height, &noKey));
             bitmap = held.get<_tBITMAPINFOHEADER>();
@@ -228,9 +229,9 @@ TqWriterImage* createNewImage(uint8_t* data, uint32_t size, const BRect* place, 
         }
         uint32_t deflated = 0;
         uint8_t* stored = DeflatedMetafile(metafile, metafileSize, type, deflated);
-        return stored != nullptr ? StoredImage(static_cast<uint8_t>(type), metafileSize, stored, deflated, place, n,
-                                               ooxml)
-                                 : nullptr;
+        return stored != nullptr
+                   ? StoredImage(static_cast<uint8_t>(type), metafileSize, stored, deflated, place, n, ooxml)
+                   : nullptr;
     }
     if (type == kJpeg || type == kPng) {
         uint8_t* stored = CopyOf(data, size);

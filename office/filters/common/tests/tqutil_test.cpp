@@ -149,7 +149,7 @@ TEST(TqUtilCodes, ColoursPatternsAndDashesAreTheOfficeCodes)
     const struct {
         unsigned long colour;
         int index;
-    } colours[] = {{0x00FFFF, 7}, {0xFFFF00, 0}, {0x000000, 0}, {0xC0C000, 3},     {0xC0C0C0, 16},
+    } colours[] = {{0x00FFFF, 7},  {0xFFFF00, 0}, {0x000000, 0}, {0xC0C000, 3},   {0xC0C0C0, 16},
                    {0x000080, 13}, {0xFFFFFF, 8}, {0x123456, 0}, {0xFF00FFFF, 7}, {0x800080, 12}};
     for (const auto& row : colours) {
         EXPECT_EQ(TqUtil::ConvertColor(row.colour), row.index) << std::hex << row.colour;
@@ -172,8 +172,8 @@ TEST(TqUtilCodes, ColoursPatternsAndDashesAreTheOfficeCodes)
         int kind;
         int style;
         int dash;
-    } dashes[] = {{1, 2, 6}, {3, 2, 12}, {2, 9, 3}, {4, 0, 11}, {5, 1, 10},
-                  {0, 9, 9}, {0, 4, 7}, {0, 10, 0}, {0, -1, 0}, {6, 5, 8}};
+    } dashes[] = {{1, 2, 6}, {3, 2, 12}, {2, 9, 3},  {4, 0, 11}, {5, 1, 10},
+                  {0, 9, 9}, {0, 4, 7},  {0, 10, 0}, {0, -1, 0}, {6, 5, 8}};
     for (const auto& row : dashes) {
         EXPECT_EQ(TqUtil::getLineDashType(row.kind, row.style), row.dash) << row.kind << "," << row.style;
     }
@@ -201,9 +201,17 @@ TEST(TqUtilFonts, FaceGroupsAndLineSpacing)
     const struct {
         std::u16string face;
         int flag;
-    } faces[] = {{u"Arial", 49},          {u"Tahoma", 34},        {u"Arial Black", 8}, {u"맑은 고딕", 1},
-                 {u"", 88},               {u"Nowhere Sans", -7},  {u"arial", -7},      {u"Gill Sans Ultra Bold", 23},
-                 {u"Franlin Gothic Demi Cond", 57}, {u"宋体", 18}, {u"H_MULTI1", 73}};
+    } faces[] = {{u"Arial", 49},
+                 {u"Tahoma", 34},
+                 {u"Arial Black", 8},
+                 {u"맑은 고딕", 1},
+                 {u"", 88},
+                 {u"Nowhere Sans", -7},
+                 {u"arial", -7},
+                 {u"Gill Sans Ultra Bold", 23},
+                 {u"Franlin Gothic Demi Cond", 57},
+                 {u"宋体", 18},
+                 {u"H_MULTI1", 73}};
     for (const auto& row : faces) {
         EXPECT_EQ(TqUtil::getFontFlag(reinterpret_cast<const uint16_t*>(row.face.c_str()), -7), row.flag);
     }
@@ -334,9 +342,9 @@ bool InflatesTo(const std::string& path, const Bytes& expected)
 {
     const std::string expectedPath = path + ".expected";
     WriteFile(expectedPath, expected);
-    const std::string verdict = wordproc_testing::RunPython("import zlib\nprint(zlib.decompress(open('" + path +
-                                                            "', 'rb').read()) == open('" + expectedPath +
-                                                            "', 'rb').read())\n");
+    const std::string verdict =
+        wordproc_testing::RunPython("import zlib\nprint(zlib.decompress(open('" + path + "', 'rb').read()) == open('" +
+                                    expectedPath + "', 'rb').read())\n");
     std::remove(expectedPath.c_str());
     return verdict == "True\n";
 }
@@ -392,13 +400,13 @@ TEST_F(TqUtilTest, ZippedMetafilesAreInflatedFirst)
 // A picture Pillow makes, of `format` and `width` × `height`.
 Bytes PillowPicture(const char* format, int width, int height)
 {
-    std::istringstream hex(wordproc_testing::RunPython(
-        "import io\nfrom PIL import Image\nimage = Image.new('RGB', (" + std::to_string(width) + ", " +
-        std::to_string(height) +
-        "))\nfor x in range(image.width):\n    for y in range(image.height):\n"
-        "        image.putpixel((x, y), (x * 5 % 256, y * 7 % 256, 90))\n"
-        "out = io.BytesIO()\nimage.save(out, '" +
-        format + "')\nprint(out.getvalue().hex())\n"));
+    std::istringstream hex(
+        wordproc_testing::RunPython("import io\nfrom PIL import Image\nimage = Image.new('RGB', (" +
+                                    std::to_string(width) + ", " + std::to_string(height) +
+                                    "))\nfor x in range(image.width):\n    for y in range(image.height):\n"
+                                    "        image.putpixel((x, y), (x * 5 % 256, y * 7 % 256, 90))\n"
+                                    "out = io.BytesIO()\nimage.save(out, '" +
+                                    format + "')\nprint(out.getvalue().hex())\n"));
     std::string text;
     hex >> text;
     Bytes bytes;
@@ -415,7 +423,8 @@ TEST_F(TqUtilTest, PicturesBecomeWhatTheWritersStore)
     for (const char* format : {"PNG", "JPEG"}) {
         SCOPED_TRACE(format);
         const Bytes picture = PillowPicture(format, 40, 30);
-        Image image(TqUtil::createNewImage(PoolCopy(picture), static_cast<uint32_t>(picture.size()), &place, 1, 1, 0, 1));
+        Image image(
+            TqUtil::createNewImage(PoolCopy(picture), static_cast<uint32_t>(picture.size()), &place, 1, 1, 0, 1));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->type, std::string(format) == "PNG" ? 3 : 1);
         EXPECT_EQ(image->storedSize, picture.size());

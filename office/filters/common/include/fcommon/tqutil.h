@@ -1,15 +1,18 @@
 // What the document writers share: little-endian field readers and writers, the engine's
 // colours, fill patterns and dash styles as the Office codes, the font groups behind the
-// default line height, line-spacing arithmetic, and pictures made ready for a writer (a
-// temporary file of the bytes the writer stores, with their size and checksum).
+// default line height, line-spacing arithmetic, pictures made ready for a writer (a
+// temporary file of the bytes the writer stores, with their size and checksum), and the
+// square grid of a table's rows and columns.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "wordproc/pool_object.h"
+#include "wordproc/tables/cell_line.h"
 
 class BDataStream;
 
@@ -104,5 +107,34 @@ TqWriterImage* createNewImage(uint8_t* data, uint32_t size, const BRect* place, 
                               char freeData);
 // The picture's bytes as they are, whatever their type.
 TqWriterImage* createNewImageOrginal(uint8_t* data, uint32_t size, const BRect* place, int n, char freeData);
+
+}  // namespace TqUtil
+
+class CBCell;
+class CBTable;
+
+namespace TqUtil {
+
+// One rectangle of a table's square grid: the cell that starts in it, or none where a cell
+// from a band above reaches down into it (its border pens copied here for the writer).
+struct tagCellInfo {
+    CBCell* cell = nullptr;
+    BRect rect{0, 0, 0, 0};
+    CCellPen pen;
+};
+using CellRow = std::vector<tagCellInfo>;
+
+// Keeps the row ordered by x: `info` goes after the last rectangle whose right edge is at
+// most its left edge, else first. 1.
+int insertCell(CellRow& row, const tagCellInfo& info);
+// The table's distinct row boundaries (the first cell's top and every bottom), increasing.
+std::vector<int32_t> getRowPos(const CBTable* table);
+// The same of the column boundaries (the first cell's left and every right edge).
+std::vector<int32_t> getColumPos(const CBTable* table);
+// One row of rectangles per band between consecutive row boundaries appended to `rows`: a
+// cell in the band it starts in (cut at the band's bottom when it reaches further), and a
+// rectangle without a cell in each band below it reaches into. 1; 0 with the engine's error
+// word -1 when memory is short.
+int createSquareTable(const CBTable* table, std::vector<CellRow>& rows, const std::vector<int32_t>& rowPos);
 
 }  // namespace TqUtil
