@@ -75,14 +75,14 @@ int insertCell(CellRow& row, const tagCellInfo& info)
 
 std::vector<int32_t> getRowPos(const CBTable* table)
 {
-    return Boundaries(table, [](const CBCell* cell) { return cell->top(); },
-                      [](const CBCell* cell) { return cell->bottom(); });
+    return Boundaries(
+        table, [](const CBCell* cell) { return cell->top(); }, [](const CBCell* cell) { return cell->bottom(); });
 }
 
 std::vector<int32_t> getColumPos(const CBTable* table)
 {
-    return Boundaries(table, [](const CBCell* cell) { return cell->left(); },
-                      [](const CBCell* cell) { return cell->right(); });
+    return Boundaries(
+        table, [](const CBCell* cell) { return cell->left(); }, [](const CBCell* cell) { return cell->right(); });
 }
 
 int createSquareTable(const CBTable* table, std::vector<CellRow>& rows, const std::vector<int32_t>& rowPos)

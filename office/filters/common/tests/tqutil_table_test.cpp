@@ -58,7 +58,8 @@ protected:
         std::vector<CBCell*> gone;
         for (const Merge& merge : merges) {
             CBCell* first = wordproc_testing::CellAt(frame_, merge.row, merge.column);
-            CBCell* last = wordproc_testing::CellAt(frame_, merge.row + merge.rows - 1, merge.column + merge.columns - 1);
+            CBCell* last =
+                wordproc_testing::CellAt(frame_, merge.row + merge.rows - 1, merge.column + merge.columns - 1);
             const int32_t right = last->right();
             const int32_t bottom = last->bottom();
             for (int r = merge.row; r < merge.row + merge.rows; ++r) {
@@ -132,8 +133,9 @@ TEST_F(SquareTable, BandsAreThoseOfTheModel)
         std::vector<TqUtil::CellRow> rows;
         ASSERT_EQ(TqUtil::createSquareTable(grid, rows, rowPos), 1);
         ASSERT_EQ(rows.size(), static_cast<size_t>(table.rows));
-        EXPECT_EQ(Bands(rowPos, rows), wordproc_testing::RunPython("import sys\nsys.stdin = __import__('io').StringIO('''" +
-                                                                    Cells(grid) + "''')\n" + kBandModel));
+        EXPECT_EQ(Bands(rowPos, rows),
+                  wordproc_testing::RunPython("import sys\nsys.stdin = __import__('io').StringIO('''" + Cells(grid) +
+                                              "''')\n" + kBandModel));
         // The covered rectangles carry the border pens of the merged cell above them.
         int covered = 0;
         for (const TqUtil::CellRow& row : rows) {
