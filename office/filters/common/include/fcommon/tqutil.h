@@ -15,6 +15,7 @@
 #include "wordproc/tables/cell_line.h"
 
 class BDataStream;
+class CParaAtt;
 
 // A picture as a writer stores it: its type (the image header type: 1 JPEG, 3 PNG, 10 WMF,
 // 11 EMF, ...), the size it has unpacked and the size it is stored in, the checksum of the
@@ -89,6 +90,15 @@ double getDefaultLineSp(int flag);
 // The line spacing beyond `height` under a paragraph's rule (0 at least, 1 multiple in
 // percent, 2 exact) and value.
 int getLineSpace(uint8_t rule, double value, int height);
+
+// The same under the rule and value of paragraph attribute `para` of the open document.
+int getLineSpace(int16_t para, int height);
+// A paragraph's multiple line spacing relative to the default line height of the font of
+// text attribute `attr` (its Latin face with `latin`), in percent; 0 for another rule.
+int getPptxLineSpacePer(const CParaAtt* pa, uint16_t attr, char latin);
+// The same in 240ths of a line; another rule gives 240 with `single`, else its value
+// relative to that line height.
+int getDocLineSpace(const CParaAtt* pa, uint16_t attr, char latin, char single);
 
 // How many picture numbers a free name is looked for among before giving up.
 constexpr int kMostNameTries = 10000;
