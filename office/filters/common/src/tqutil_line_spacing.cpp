@@ -67,8 +67,8 @@ int getDocLineSpace(const CParaAtt* pa, uint16_t attr, char latin, char single)
     const FontLine line = LineOf(attr, latin);
     if (pa->lineSpaceKind == kMultiple) {
         return line.size == 0 ? kTwipsPerLine
-                              : static_cast<int>(std::trunc(line.size * pa->lineSpace / (line.size * line.height) *
-                                                            kTwipsPerLine));
+                              : static_cast<int>(
+                                    std::trunc(line.size * pa->lineSpace / (line.size * line.height) * kTwipsPerLine));
     }
     return single != 0 ? kTwipsPerLine : static_cast<int>(std::trunc(pa->lineSpace / line.height * kTwipsPerLine));
 }

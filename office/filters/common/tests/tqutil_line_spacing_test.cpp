@@ -1,9 +1,11 @@
-// Paragraph line spacing of the open document relative to its font group's default line.
+// Paragraph line spacing of the open document relative to its font group's default line,
+// and one character's width and height in its attribute's face.
 #include <gtest/gtest.h>
 
 #include "fcommon/tqutil.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/para_att.h"
+#include "wordproc/text_att.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -21,9 +23,9 @@ protected:
 
 TEST_F(LineSpacing, AParagraphsSpacingIsRelativeToItsFontsLine)
 {
-    const uint16_t arial = Att(u"Arial", 1000);       // group 49: 114.7 %
-    const uint16_t unknown = Att(u"Nowhere", 1000);   // Latin: 49; otherwise group 90, 131 %
-    const uint16_t tahoma = Att(u"Tahoma", 1200);     // group 34: 121 %
+    const uint16_t arial = Att(u"Arial", 1000);      // group 49: 114.7 %
+    const uint16_t unknown = Att(u"Nowhere", 1000);  // Latin: 49; otherwise group 90, 131 %
+    const uint16_t tahoma = Att(u"Tahoma", 1200);    // group 34: 121 %
     const CParaAtt multiple = Spacing(1, 150);
     const CParaAtt exact = Spacing(2, 300);
     const struct {
@@ -45,8 +47,8 @@ TEST_F(LineSpacing, AParagraphsSpacingIsRelativeToItsFontsLine)
         {&exact, unknown, 0, 0, 549, 240},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(::testing::Message() << "attr " << row.attr << " latin " << int(row.latin) << " rule "
-                                          << int(row.para->lineSpaceKind));
+        SCOPED_TRACE(::testing::Message()
+                     << "attr " << row.attr << " latin " << int(row.latin) << " rule " << int(row.para->lineSpaceKind));
         EXPECT_EQ(TqUtil::getPptxLineSpacePer(row.para, row.attr, row.latin), row.pptx);
         EXPECT_EQ(TqUtil::getDocLineSpace(row.para, row.attr, row.latin, 0), row.doc);
         EXPECT_EQ(TqUtil::getDocLineSpace(row.para, row.attr, row.latin, 1), row.docSingle);
@@ -63,6 +65,26 @@ TEST_F(LineSpacing, ADocumentParagraphsRuleGivesItsExtraSpace)
     EXPECT_EQ(TqUtil::getLineSpace(multipleId, 200), 100);
     EXPECT_EQ(TqUtil::getLineSpace(atLeastId, 200), 50);
     EXPECT_EQ(TqUtil::getLineSpace(atLeastId, 300), 0);
+}
+
+TEST_F(LineSpacing, OneCharactersWidthAndHeightAreMeasuredInItsFace)
+{
+    const CTextAtt* arial = doc->textAttArray.getAttr(Att(u"Arial", 200));
+    const int wide = TqUtil::getOneCharWidth('W', arial, 0);
+    const int narrow = TqUtil::getOneCharWidth('i', arial, 0);
+    EXPECT_GT(wide, narrow);
+    EXPECT_GT(narrow, 0);
+    EXPECT_LT(wide, 400) << "an advance of about an em at most";
+    for (uint16_t breaking : {0x0D, 0x0A, 0x0B}) {
+        EXPECT_EQ(TqUtil::getOneCharWidth(breaking, arial, 0), 0) << breaking;
+    }
+    EXPECT_EQ(TqUtil::getOneCharWidth('W', arial, 1), 100) << "half the size";
+    const CTextAtt* sizeless = doc->textAttArray.getAttr(Att(u"Arial", 0));
+    EXPECT_EQ(TqUtil::getOneCharWidth('W', sizeless, 0), 0);
+    EXPECT_EQ(TqUtil::getOneCharHeight(0, arial), 200);
+    EXPECT_GE(TqUtil::getOneCharHeight('W', arial), 200) << "a line is at least the size";
+    EXPECT_LT(TqUtil::getOneCharHeight('W', arial), 400);
+    EXPECT_EQ(TqUtil::getOneCharWidth('W', nullptr, 0), 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 class BDataStream;
 class CParaAtt;
+class CTextAtt;
 
 // A picture as a writer stores it: its type (the image header type: 1 JPEG, 3 PNG, 10 WMF,
 // 11 EMF, ...), the size it has unpacked and the size it is stored in, the checksum of the
@@ -99,6 +100,12 @@ int getPptxLineSpacePer(const CParaAtt* pa, uint16_t attr, char latin);
 // The same in 240ths of a line; another rule gives 240 with `single`, else its value
 // relative to that line height.
 int getDocLineSpace(const CParaAtt* pa, uint16_t attr, char latin, char single);
+
+// The advance of `c` in the attribute's face and size at 96 dpi (its East Asian face for East
+// Asian characters); 0 for CR, LF and VT; half the size with `half` or a zero size.
+int getOneCharWidth(uint16_t c, const CTextAtt* att, char half);
+// The height of the face chosen as for the width; the attribute's size for `c` 0.
+int getOneCharHeight(uint16_t c, const CTextAtt* att);
 
 // How many picture numbers a free name is looked for among before giving up.
 constexpr int kMostNameTries = 10000;
