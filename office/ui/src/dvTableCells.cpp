@@ -1,5 +1,6 @@
 #include "ui/dvTableCells.h"
 
+#include <initializer_list>
 #include <iterator>
 
 #include "engine_proxy.h"

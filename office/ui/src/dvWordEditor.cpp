@@ -4,6 +4,7 @@
 
 #include "common/pl_shell.h"
 #include "ui/dvEditorToolbar.h"
+#include "ui/dvHyperLink.h"
 #include "ui/dvIME.h"
 #include "ui/dvMenu.h"
 #include "ui/dvOpenCreated.h"
@@ -79,6 +80,7 @@ dvViewGroup* dvWordEditor::OpenDialog(dvWordDialog which)
         case dvWordDialog::kFillBorders: dialog = OpenFormatDialog(FormatDialog::kFillBorders); break;
         case dvWordDialog::kShape: dialog = OpenFormatDialog(FormatDialog::kShape); break;
         case dvWordDialog::kShapeLine: dialog = OpenFormatDialog(FormatDialog::kShapeLine); break;
+        case dvWordDialog::kHyperLink: dialog = dvOpenCreated(new (std::nothrow) dvHyperLink, this); break;
         case dvWordDialog::kInsertCells: dialog = dvOpenCreated(new (std::nothrow) dvInsertCells, this); break;
         case dvWordDialog::kDeleteCells: dialog = dvOpenCreated(new (std::nothrow) dvDeleteCells, this); break;
         case dvWordDialog::kSelectCells: dialog = dvOpenCreated(new (std::nothrow) dvSelectCells, this); break;

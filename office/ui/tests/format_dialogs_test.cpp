@@ -18,6 +18,7 @@
 #include "ui/dvFillBorders.h"
 #include "ui/dvFont.h"
 #include "ui/dvFontChoosers.h"
+#include "ui/dvHyperLink.h"
 #include "ui/dvImageWidget.h"
 #include "ui/dvLinePopups.h"
 #include "ui/dvShape.h"
@@ -43,6 +44,7 @@ FontSent gFont;
 int32_t gWords[15] = {};
 uint16_t gValue = 0;
 uint16_t gHalves[15] = {};
+std::string gLinkText, gLinkUrl;
 
 int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallback)
 {
@@ -59,6 +61,11 @@ int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallbac
     if (size == sizeof(FennikWordsRequest)) {
         std::memcpy(gWords, reinterpret_cast<const FennikWordsRequest*>(request)->words, sizeof gWords);
         gValue = reinterpret_cast<const FennikWordsRequest*>(request)->value;
+    }
+    if (request->requestCode == 532 && size == sizeof(FennikHyperlinkEditorRequest)) {
+        const auto* link = reinterpret_cast<const FennikHyperlinkEditorRequest*>(request);
+        gLinkText = link->first;
+        gLinkUrl = link->second;
     }
     if (size == sizeof(FennikHalvesRequest)) {
         std::memcpy(gHalves, reinterpret_cast<const FennikHalvesRequest*>(request)->halves, sizeof gHalves);
@@ -838,6 +845,47 @@ TEST_F(FormatDialogs, SplitCellsSendsTheTypedNumbersAndKeepsTheEnginesLargest)
     host.Call([&] {
         EXPECT_TRUE(gCodes.empty()) << "cancel sends nothing";
         EXPECT_EQ(ActivePopup<dvSplitCells>(), nullptr);
+    });
+}
+
+TEST_F(FormatDialogs, TheHyperlinkPopupSendsItsTextAndAddress)
+{
+    host.Call([&] {
+        auto* link = dynamic_cast<dvHyperLink*>(editor->OpenDialog(dvWordDialog::kHyperLink));
+        ASSERT_NE(link, nullptr);
+        auto* text = dynamic_cast<dvEditTextWidget*>(link->GetView()->FindWidgetById("edittext_text"));
+        auto* url = dynamic_cast<dvEditTextWidget*>(link->GetView()->FindWidgetById("edittext_url"));
+        dvWidget* ok = link->GetView()->FindWidgetById("ok");
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(url, nullptr);
+        EXPECT_EQ(EditTextOf(url), u"http://") << "no link at the caret";
+        EXPECT_FALSE(ok->IsEnabled()) << "no text yet";
+        ok->OnClick();
+        EXPECT_TRUE(gCodes.empty());
+        const std::u16string shown = u"Caf\u00E9 page";
+        text->SetEditText(reinterpret_cast<const uint16_t*>(shown.c_str()));
+        link->OnAfterTextChange(text);
+        const std::u16string address = u"http://example.org/a";
+        url->SetEditText(reinterpret_cast<const uint16_t*>(address.c_str()));
+        link->OnAfterTextChange(url);
+        ASSERT_TRUE(ok->IsEnabled());
+        ok->OnClick();
+        EXPECT_EQ(gCodes, std::vector<int>{532});
+        EXPECT_EQ(gLinkText, "Caf\xC3\xA9 page") << "in UTF-8";
+        EXPECT_EQ(gLinkUrl, "http://example.org/a");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_EQ(ActivePopup<dvHyperLink>(), nullptr);
+        gCodes.clear();
+        auto* link = dynamic_cast<dvHyperLink*>(editor->OpenDialog(dvWordDialog::kHyperLink));
+        ASSERT_NE(link, nullptr);
+        link->GetView()->FindWidgetById("cancel")->OnClick();
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_TRUE(gCodes.empty()) << "cancel sends nothing";
+        EXPECT_EQ(ActivePopup<dvHyperLink>(), nullptr);
     });
 }
 

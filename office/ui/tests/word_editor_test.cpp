@@ -29,6 +29,7 @@
 #include "ui/dvMenu.h"
 #include "ui/dvResize.h"
 #include "ui/dvWordEditor.h"
+#include "ui/dvHyperLink.h"
 #include "ui/dvTableCells.h"
 #include "ui/dvWordSubToolbar.h"
 #include "ui/dvWndManager.h"
@@ -285,11 +286,12 @@ TEST_F(WordEditor, SubToolbarItemsPostTheirCommandsAndHideTheKeypadWhereTheyAsk)
         host.Advance(20);
         host.Call([&] {
             EXPECT_EQ(editor->commands, std::vector<int>{row.command});
-            // The table's items open their popup in the sub-toolbar's place.
-            if (std::string(row.button) == "table") {
+            // The table's items and the hyperlink open their popup in the sub-toolbar's place.
+            if (std::string(row.button) == "table" || std::string(row.item) == "hyperlink") {
                 auto* popup = manager->GetActivePopup();
                 EXPECT_TRUE(dynamic_cast<dvCellMenuPopup*>(popup) != nullptr ||
-                            dynamic_cast<dvSplitCells*>(popup) != nullptr);
+                            dynamic_cast<dvSplitCells*>(popup) != nullptr ||
+                            dynamic_cast<dvHyperLink*>(popup) != nullptr);
                 if (popup != nullptr) {
                     popup->Close();
                 }
