@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/pl_shell.h"
+#include "ui/dvColumns.h"
 #include "ui/dvEditorToolbar.h"
 #include "ui/dvHyperLink.h"
 #include "ui/dvIME.h"
@@ -80,6 +81,7 @@ dvViewGroup* dvWordEditor::OpenDialog(dvWordDialog which)
         case dvWordDialog::kFillBorders: dialog = OpenFormatDialog(FormatDialog::kFillBorders); break;
         case dvWordDialog::kShape: dialog = OpenFormatDialog(FormatDialog::kShape); break;
         case dvWordDialog::kShapeLine: dialog = OpenFormatDialog(FormatDialog::kShapeLine); break;
+        case dvWordDialog::kColumns: dialog = dvOpenCreated(new (std::nothrow) dvColumns, this); break;
         case dvWordDialog::kHyperLink: dialog = dvOpenCreated(new (std::nothrow) dvHyperLink, this); break;
         case dvWordDialog::kInsertCells: dialog = dvOpenCreated(new (std::nothrow) dvInsertCells, this); break;
         case dvWordDialog::kDeleteCells: dialog = dvOpenCreated(new (std::nothrow) dvDeleteCells, this); break;

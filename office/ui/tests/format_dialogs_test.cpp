@@ -15,6 +15,7 @@
 #include "ui/dvColorPickerDialog.h"
 #include "ui/dvResManager.h"
 #include "ui/dvColorSelectorDialog.h"
+#include "ui/dvColumns.h"
 #include "ui/dvFillBorders.h"
 #include "ui/dvFont.h"
 #include "ui/dvFontChoosers.h"
@@ -887,6 +888,23 @@ TEST_F(FormatDialogs, TheHyperlinkPopupSendsItsTextAndAddress)
         EXPECT_TRUE(gCodes.empty()) << "cancel sends nothing";
         EXPECT_EQ(ActivePopup<dvHyperLink>(), nullptr);
     });
+}
+
+TEST_F(FormatDialogs, TheColumnsFormClosesWithEitherButtonAndSendsNothing)
+{
+    for (const char* button : {"ok", "cancel"}) {
+        SCOPED_TRACE(button);
+        host.Call([&] {
+            auto* form = Open<dvColumns>(dvWordDialog::kColumns);
+            ASSERT_NE(form, nullptr);
+            Click(form, "ok_cancel_view", button);
+        });
+        host.Advance(50);
+        host.Call([&] {
+            EXPECT_EQ(dynamic_cast<dvColumns*>(manager->GetActiveForm()), nullptr);
+            EXPECT_TRUE(gCodes.empty());
+        });
+    }
 }
 
 }  // namespace
