@@ -3,11 +3,14 @@
 #include <new>
 
 #include "common/pl_shell.h"
+#include "ui/dvColumns.h"
 #include "ui/dvEditorToolbar.h"
+#include "ui/dvHyperLink.h"
 #include "ui/dvIME.h"
 #include "ui/dvMenu.h"
 #include "ui/dvOpenCreated.h"
 #include "ui/dvSettings.h"
+#include "ui/dvTableCells.h"
 #include "ui/dvTouchEventInfo.h"
 #include "ui/dvWidget.h"
 #include "ui/dvWordSubToolbar.h"
@@ -78,6 +81,12 @@ dvViewGroup* dvWordEditor::OpenDialog(dvWordDialog which)
         case dvWordDialog::kFillBorders: dialog = OpenFormatDialog(FormatDialog::kFillBorders); break;
         case dvWordDialog::kShape: dialog = OpenFormatDialog(FormatDialog::kShape); break;
         case dvWordDialog::kShapeLine: dialog = OpenFormatDialog(FormatDialog::kShapeLine); break;
+        case dvWordDialog::kColumns: dialog = dvOpenCreated(new (std::nothrow) dvColumns, this); break;
+        case dvWordDialog::kHyperLink: dialog = dvOpenCreated(new (std::nothrow) dvHyperLink, this); break;
+        case dvWordDialog::kInsertCells: dialog = dvOpenCreated(new (std::nothrow) dvInsertCells, this); break;
+        case dvWordDialog::kDeleteCells: dialog = dvOpenCreated(new (std::nothrow) dvDeleteCells, this); break;
+        case dvWordDialog::kSelectCells: dialog = dvOpenCreated(new (std::nothrow) dvSelectCells, this); break;
+        case dvWordDialog::kSplitCells: dialog = dvOpenCreated(new (std::nothrow) dvSplitCells, this); break;
         // The other word-processing dialogs come with their own screens; until then nothing opens.
         default: break;
     }

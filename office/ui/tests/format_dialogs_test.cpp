@@ -2,8 +2,8 @@
 // would receive them: the colour selector's 40 colours and its cell for no colour, the
 // picker's hue bar, square and indicator, the font form's controls and the change mask they
 // send, its choosers (the custom size refused outside 6 to 72), the fill and borders form's
-// borders, styles and fill, the shape form's fill, lines, dashes and arrows; cancel sends
-// nothing.
+// borders, styles and fill, the shape form's fill, lines, dashes and arrows; the table-cell
+// popups' operations and the split's numbers; cancel sends nothing.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,12 +15,15 @@
 #include "ui/dvColorPickerDialog.h"
 #include "ui/dvResManager.h"
 #include "ui/dvColorSelectorDialog.h"
+#include "ui/dvColumns.h"
 #include "ui/dvFillBorders.h"
 #include "ui/dvFont.h"
 #include "ui/dvFontChoosers.h"
+#include "ui/dvHyperLink.h"
 #include "ui/dvImageWidget.h"
 #include "ui/dvLinePopups.h"
 #include "ui/dvShape.h"
+#include "ui/dvTableCells.h"
 #include "ui/dvToast.h"
 #include "ui/dvTouchEventInfo.h"
 #include "ui/dvWndManager.h"
@@ -40,6 +43,9 @@ struct FontSent {
 std::vector<int> gCodes;
 FontSent gFont;
 int32_t gWords[15] = {};
+uint16_t gValue = 0;
+uint16_t gHalves[15] = {};
+std::string gLinkText, gLinkUrl;
 
 int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallback)
 {
@@ -55,6 +61,15 @@ int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallbac
     }
     if (size == sizeof(FennikWordsRequest)) {
         std::memcpy(gWords, reinterpret_cast<const FennikWordsRequest*>(request)->words, sizeof gWords);
+        gValue = reinterpret_cast<const FennikWordsRequest*>(request)->value;
+    }
+    if (request->requestCode == 532 && size == sizeof(FennikHyperlinkEditorRequest)) {
+        const auto* link = reinterpret_cast<const FennikHyperlinkEditorRequest*>(request);
+        gLinkText = link->first;
+        gLinkUrl = link->second;
+    }
+    if (size == sizeof(FennikHalvesRequest)) {
+        std::memcpy(gHalves, reinterpret_cast<const FennikHalvesRequest*>(request)->halves, sizeof gHalves);
     }
     return kGuiHandled;
 }
@@ -703,6 +718,193 @@ TEST_F(FormatDialogs, TheLinePopupsAnswerTheirItemsCodes)
             }
         }
     });
+}
+
+TEST_F(FormatDialogs, EachCellMenuItemSendsItsTableOperationAndCloses)
+{
+    // Request 525 inserts, 526 deletes, 516 marks a part of the current table; the value
+    // says which.
+    const struct {
+        dvWordDialog dialog;
+        const char* item;
+        int code;
+        uint16_t value;
+    } rows[] = {
+        {dvWordDialog::kInsertCells, "insert_columns_left", 525, 0},
+        {dvWordDialog::kInsertCells, "insert_columns_right", 525, 1},
+        {dvWordDialog::kInsertCells, "insert_rows_above", 525, 2},
+        {dvWordDialog::kInsertCells, "insert_rows_below", 525, 3},
+        {dvWordDialog::kDeleteCells, "delete_rows", 526, 0},
+        {dvWordDialog::kDeleteCells, "delete_columns", 526, 1},
+        {dvWordDialog::kSelectCells, "table", 516, 0},
+        {dvWordDialog::kSelectCells, "rows", 516, 1},
+        {dvWordDialog::kSelectCells, "columns", 516, 2},
+        {dvWordDialog::kSelectCells, "cells", 516, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        host.Call([&] {
+            gCodes.clear();
+            auto* popup = dynamic_cast<dvCellMenuPopup*>(editor->OpenDialog(row.dialog));
+            ASSERT_NE(popup, nullptr);
+            Choose(popup, row.item);
+            EXPECT_EQ(gCodes, std::vector<int>{row.code});
+            EXPECT_EQ(gValue, row.value);
+        });
+        host.Advance(50);
+        host.Call([&] { EXPECT_EQ(ActivePopup<dvCellMenuPopup>(), nullptr) << "closed"; });
+    }
+}
+
+TEST_F(FormatDialogs, ACellMenuClosedOrHeldSendsNothing)
+{
+    host.Call([&] {
+        auto* popup = dynamic_cast<dvCellMenuPopup*>(editor->OpenDialog(dvWordDialog::kDeleteCells));
+        ASSERT_NE(popup, nullptr);
+        dvListItem held;
+        EXPECT_EQ(popup->OnListItemLongTouchDown(held, dvTouchEventInfo(dvTouchEventInfo::kLongTouch, 0, 0)), 1)
+            << "consumed";
+        // An item of no operation does nothing, and the popup stays.
+        dvWidget* stranger = popup->GetList()->AddItem(new dvListItem, dvFontFace::kItemLayout);
+        ASSERT_NE(stranger, nullptr);
+        popup->GetList()->OnWidgetClicked(*stranger);
+        EXPECT_TRUE(gCodes.empty());
+        EXPECT_EQ(ActivePopup<dvCellMenuPopup>(), popup);
+        InGroup(popup->GetView(), "popup_title_layout", "popup_close_button")->OnClick();
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_TRUE(gCodes.empty());
+        EXPECT_EQ(ActivePopup<dvCellMenuPopup>(), nullptr);
+    });
+}
+
+TEST_F(FormatDialogs, SplitCellsSendsTheTypedNumbersAndKeepsTheEnginesLargest)
+{
+    host.Call([&] {
+        auto* split = dynamic_cast<dvSplitCells*>(editor->OpenDialog(dvWordDialog::kSplitCells));
+        ASSERT_NE(split, nullptr);
+        // Both start at 2, where the engine leaves them for a caret outside a table.
+        EXPECT_EQ(split->MaxRows(), 2);
+        EXPECT_EQ(split->MaxColumns(), 2);
+        EXPECT_TRUE(split->IsValidData(2, false));
+        EXPECT_FALSE(split->IsValidData(3, true));
+        EXPECT_FALSE(split->IsValidData(0, false));
+        auto* rows = dynamic_cast<dvEditTextWidget*>(split->GetView()->FindWidgetById("edittext_rows"));
+        auto* columns = dynamic_cast<dvEditTextWidget*>(split->GetView()->FindWidgetById("edittext_columns"));
+        dvWidget* ok = split->GetView()->FindWidgetById("ok");
+        ASSERT_NE(rows, nullptr);
+        ASSERT_NE(columns, nullptr);
+        EXPECT_EQ(EditTextOf(rows), u"1");
+        EXPECT_EQ(EditTextOf(columns), u"1");
+        EXPECT_TRUE(ok->IsEnabled());
+        // What the keypad does, told to the popup as the field tells its listener.
+        const auto retype = [&](dvEditTextWidget* field, const char16_t* text) {
+            field->SetSelectRange(0, field->GetEditTextLen());
+            field->DeleteText();
+            for (const char16_t* c = text; *c != 0; ++c) {
+                field->InsertChar(*c);
+            }
+            split->OnAfterTextChange(field);
+        };
+        retype(columns, u"");
+        EXPECT_FALSE(ok->IsEnabled()) << "an empty field";
+        ok->OnClick();
+        EXPECT_TRUE(gCodes.empty()) << "no answer while a field is empty";
+        retype(columns, u"8");
+        EXPECT_EQ(EditTextOf(columns), u"7") << "the field keeps the maximum";
+        const std::u16string toast = ShownToast();
+        EXPECT_NE(toast.find(u"1"), std::u16string::npos) << "the range toast";
+        EXPECT_NE(toast.find(u"7"), std::u16string::npos) << "the range toast";
+        retype(columns, u"5");
+        retype(rows, u"3");
+        EXPECT_TRUE(ok->IsEnabled());
+        ok->OnClick();
+        EXPECT_EQ(gCodes, std::vector<int>{528});
+        EXPECT_EQ(gHalves[1], 3) << "rows, sent past the engine's largest";
+        EXPECT_EQ(gHalves[2], 5) << "columns";
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_EQ(ActivePopup<dvSplitCells>(), nullptr);
+        gCodes.clear();
+        auto* split = dynamic_cast<dvSplitCells*>(editor->OpenDialog(dvWordDialog::kSplitCells));
+        ASSERT_NE(split, nullptr);
+        split->GetView()->FindWidgetById("ok")->OnClick();
+        EXPECT_EQ(gCodes, std::vector<int>{528});
+        EXPECT_EQ(gHalves[1], 1) << "unchanged: 1 by 1";
+        EXPECT_EQ(gHalves[2], 1);
+    });
+    host.Advance(50);
+    host.Call([&] {
+        gCodes.clear();
+        auto* split = dynamic_cast<dvSplitCells*>(editor->OpenDialog(dvWordDialog::kSplitCells));
+        ASSERT_NE(split, nullptr);
+        split->GetView()->FindWidgetById("cancel")->OnClick();
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_TRUE(gCodes.empty()) << "cancel sends nothing";
+        EXPECT_EQ(ActivePopup<dvSplitCells>(), nullptr);
+    });
+}
+
+TEST_F(FormatDialogs, TheHyperlinkPopupSendsItsTextAndAddress)
+{
+    host.Call([&] {
+        auto* link = dynamic_cast<dvHyperLink*>(editor->OpenDialog(dvWordDialog::kHyperLink));
+        ASSERT_NE(link, nullptr);
+        auto* text = dynamic_cast<dvEditTextWidget*>(link->GetView()->FindWidgetById("edittext_text"));
+        auto* url = dynamic_cast<dvEditTextWidget*>(link->GetView()->FindWidgetById("edittext_url"));
+        dvWidget* ok = link->GetView()->FindWidgetById("ok");
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(url, nullptr);
+        EXPECT_EQ(EditTextOf(url), u"http://") << "no link at the caret";
+        EXPECT_FALSE(ok->IsEnabled()) << "no text yet";
+        ok->OnClick();
+        EXPECT_TRUE(gCodes.empty());
+        const std::u16string shown = u"Caf\u00E9 page";
+        text->SetEditText(reinterpret_cast<const uint16_t*>(shown.c_str()));
+        link->OnAfterTextChange(text);
+        const std::u16string address = u"http://example.org/a";
+        url->SetEditText(reinterpret_cast<const uint16_t*>(address.c_str()));
+        link->OnAfterTextChange(url);
+        ASSERT_TRUE(ok->IsEnabled());
+        ok->OnClick();
+        EXPECT_EQ(gCodes, std::vector<int>{532});
+        EXPECT_EQ(gLinkText, "Caf\xC3\xA9 page") << "in UTF-8";
+        EXPECT_EQ(gLinkUrl, "http://example.org/a");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_EQ(ActivePopup<dvHyperLink>(), nullptr);
+        gCodes.clear();
+        auto* link = dynamic_cast<dvHyperLink*>(editor->OpenDialog(dvWordDialog::kHyperLink));
+        ASSERT_NE(link, nullptr);
+        link->GetView()->FindWidgetById("cancel")->OnClick();
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_TRUE(gCodes.empty()) << "cancel sends nothing";
+        EXPECT_EQ(ActivePopup<dvHyperLink>(), nullptr);
+    });
+}
+
+TEST_F(FormatDialogs, TheColumnsFormClosesWithEitherButtonAndSendsNothing)
+{
+    for (const char* button : {"ok", "cancel"}) {
+        SCOPED_TRACE(button);
+        host.Call([&] {
+            auto* form = Open<dvColumns>(dvWordDialog::kColumns);
+            ASSERT_NE(form, nullptr);
+            Click(form, "ok_cancel_view", button);
+        });
+        host.Advance(50);
+        host.Call([&] {
+            EXPECT_EQ(dynamic_cast<dvColumns*>(manager->GetActiveForm()), nullptr);
+            EXPECT_TRUE(gCodes.empty());
+        });
+    }
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 #include "ui/dvMenu.h"
 #include "ui/dvResize.h"
 #include "ui/dvWordEditor.h"
+#include "ui/dvHyperLink.h"
+#include "ui/dvTableCells.h"
 #include "ui/dvWordSubToolbar.h"
 #include "ui/dvWndManager.h"
 #include "ui/evCompInterface.h"
@@ -283,9 +285,20 @@ TEST_F(WordEditor, SubToolbarItemsPostTheirCommandsAndHideTheKeypadWhereTheyAsk)
         });
         host.Advance(20);
         host.Call([&] {
-            EXPECT_EQ(manager->GetActivePopup(), nullptr) << "the sub-toolbar closed";
             EXPECT_EQ(editor->commands, std::vector<int>{row.command});
-            EXPECT_EQ(dvIME::instance()->IsShowKeypad(), !row.hidesKeypad);
+            // The table's items and the hyperlink open their popup in the sub-toolbar's place.
+            if (std::string(row.button) == "table" || std::string(row.item) == "hyperlink") {
+                auto* popup = manager->GetActivePopup();
+                EXPECT_TRUE(dynamic_cast<dvCellMenuPopup*>(popup) != nullptr ||
+                            dynamic_cast<dvSplitCells*>(popup) != nullptr ||
+                            dynamic_cast<dvHyperLink*>(popup) != nullptr);
+                if (popup != nullptr) {
+                    popup->Close();
+                }
+            } else {
+                EXPECT_EQ(manager->GetActivePopup(), nullptr) << "the sub-toolbar closed";
+                EXPECT_EQ(dvIME::instance()->IsShowKeypad(), !row.hidesKeypad);
+            }
             editor->ActivateEditMode(0);
         });
         host.Advance(20);

@@ -510,7 +510,8 @@ tqResult evCompObj::IGetZADSplitCellMaxNum_Editor(void* out)
     if (!Ready() || out == nullptr) {
         return Ready() ? kNullArgument : kFailed;
     }
-    int32_t record[2] = {};
+    // Both start at the least split, which the engine leaves or raises.
+    int32_t record[2] = {2, 2};
     TqGetZADSplitCellMaxNum_Editor(record);
     std::memcpy(out, record, sizeof record);
     return evcomp::kOk;

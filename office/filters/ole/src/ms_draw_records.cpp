@@ -1,43 +1,9 @@
-// The record shapes and the little-endian accessors every drawing record goes through.
+// The record shapes every drawing record goes through.
 #include "ole/ms_draw_records.h"
 
 #include <cstring>
 
 #include "ebase/sv_stream.h"
-
-namespace TqUtil {
-
-int32_t getInt(const uint8_t* data, uint32_t pos)
-{
-    const uint8_t* p = data + pos;
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-int16_t getShort(const uint8_t* data, uint32_t pos)
-{
-    const uint8_t* p = data + pos;
-    return static_cast<int16_t>(p[0] | p[1] << 8);
-}
-
-char16_t getBChar(const uint8_t* data, uint32_t pos) { return static_cast<char16_t>(getShort(data, pos)); }
-
-void setInt(uint8_t* data, uint32_t pos, int32_t value)
-{
-    const auto word = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        data[pos + i] = static_cast<uint8_t>(word >> (8 * i));
-    }
-}
-
-void setShort(uint8_t* data, uint32_t pos, int16_t value)
-{
-    const auto word = static_cast<uint16_t>(value);
-    data[pos] = static_cast<uint8_t>(word);
-    data[pos + 1] = static_cast<uint8_t>(word >> 8);
-}
-
-}  // namespace TqUtil
 
 int CMSRecordHeader::readHeader(const uint8_t* data)
 {

@@ -11,7 +11,7 @@
 #include "ebase/tq_file_sync.h"
 #include "fonts/bdatastream.h"
 #include "images/image_types.h"
-#include "ole/md4.h"
+#include "fcommon/md4.h"
 #include "ole/ms_draw_records.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"

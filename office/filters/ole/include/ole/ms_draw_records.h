@@ -1,23 +1,14 @@
 // The Office drawing records that the drawing import and export share: the record header,
-// the property entry and its sets, the picture store entry, the record types and the
-// little-endian accessors every record is read and written through.
+// the property entry and its sets, the picture store entry and the record types, read and
+// written through the writers' little-endian accessors (fcommon/tqutil.h).
 #pragma once
 
 #include <cstdint>
 
+#include "fcommon/tqutil.h"
 #include "wordproc/drawing/picture_record.h"
 
 class SvStream;
-
-// Little-endian values at any byte offset of a buffer.
-namespace TqUtil {
-int32_t getInt(const uint8_t* data, uint32_t pos);
-int16_t getShort(const uint8_t* data, uint32_t pos);
-// The two bytes at `pos` as one UTF-16 unit.
-char16_t getBChar(const uint8_t* data, uint32_t pos);
-void setInt(uint8_t* data, uint32_t pos, int32_t value);
-void setShort(uint8_t* data, uint32_t pos, int16_t value);
-}  // namespace TqUtil
 
 // Record types of the drawing format.
 enum MSDrawRecordType : uint16_t {

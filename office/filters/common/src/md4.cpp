@@ -1,6 +1,6 @@
 // MD4 as RFC 1320 gives it, behind the block-by-block interface of RFC 1186 that the
 // picture identifiers are computed through.
-#include "ole/md4.h"
+#include "fcommon/md4.h"
 
 #include <cstdio>
 #include <cstring>

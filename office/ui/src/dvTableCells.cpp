@@ -1,0 +1,168 @@
+#include "ui/dvTableCells.h"
+
+#include <initializer_list>
+#include <iterator>
+
+#include "engine_proxy.h"
+#include "ui/dvFormatControls.h"
+#include "ui/evCompInterface.h"
+
+namespace {
+
+// CellInsertDelete's kinds, and CaretMark's mode of the current table's parts.
+constexpr int kInsert = 0;
+constexpr int kDelete = 1;
+constexpr int kTablePart = 3;
+constexpr int kSplit = 1;
+constexpr int kNumericEdit = 8;
+// The bit of the proxy's result words that says the engine answered.
+constexpr uint32_t kAnswered = 0x40000000u;
+
+constexpr dvCellMenuPopup::Operation kInsertOperations[] = {
+    {"insert_columns_left", [](evCompInterface& engine) { engine.CellInsertDelete(kInsert, 0); }},
+    {"insert_columns_right", [](evCompInterface& engine) { engine.CellInsertDelete(kInsert, 1); }},
+    {"insert_rows_above", [](evCompInterface& engine) { engine.CellInsertDelete(kInsert, 2); }},
+    {"insert_rows_below", [](evCompInterface& engine) { engine.CellInsertDelete(kInsert, 3); }},
+};
+constexpr dvCellMenuPopup::Operation kDeleteOperations[] = {
+    {"delete_rows", [](evCompInterface& engine) { engine.CellInsertDelete(kDelete, 0); }},
+    {"delete_columns", [](evCompInterface& engine) { engine.CellInsertDelete(kDelete, 1); }},
+};
+constexpr dvCellMenuPopup::Operation kSelectOperations[] = {
+    {"table", [](evCompInterface& engine) { engine.CaretMark(kTablePart, 0); }},
+    {"rows", [](evCompInterface& engine) { engine.CaretMark(kTablePart, 1); }},
+    {"columns", [](evCompInterface& engine) { engine.CaretMark(kTablePart, 2); }},
+    {"cells", [](evCompInterface& engine) { engine.CaretMark(kTablePart, 3); }},
+};
+
+}  // namespace
+
+int dvCellMenuPopup::Create(dvViewGroup* parent, const char* layoutId, const Operation* operations, size_t count)
+{
+    operations_ = operations;
+    count_ = count;
+    return dvChooserPopup::Create(parent, layoutId);
+}
+
+int dvCellMenuPopup::OnListItemSelected(const dvListItem& item)
+{
+    const dvWidget* row = item.GetWidget();
+    for (size_t i = 0; row != nullptr && i < count_; ++i) {
+        if (row->IsID(operations_[i].item)) {
+            if (evCompInterface* engine = ui_engine::Proxy()) {
+                operations_[i].send(*engine);
+            }
+            Close();
+            break;
+        }
+    }
+    return 1;
+}
+
+int dvCellMenuPopup::OnWidgetClicked(const dvWidget& widget)
+{
+    dvChooserPopup::OnWidgetClicked(widget);
+    return 1;
+}
+
+int dvInsertCells::Create(dvViewGroup* parent)
+{
+    return dvCellMenuPopup::Create(parent, kLayout, kInsertOperations, std::size(kInsertOperations));
+}
+
+int dvDeleteCells::Create(dvViewGroup* parent)
+{
+    return dvCellMenuPopup::Create(parent, kLayout, kDeleteOperations, std::size(kDeleteOperations));
+}
+
+int dvSelectCells::Create(dvViewGroup* parent)
+{
+    return dvCellMenuPopup::Create(parent, kLayout, kSelectOperations, std::size(kSelectOperations));
+}
+
+dvSplitCells::~dvSplitCells() { dvSplitCells::Destroy(); }
+
+void dvSplitCells::Destroy()
+{
+    for (dvEditTextWidget* field : {rows_, columns_}) {
+        if (field != nullptr) {
+            field->SetOnEditEventListener(nullptr);
+        }
+    }
+    rows_ = columns_ = nullptr;
+    dvPopupWindow::Destroy();
+}
+
+int dvSplitCells::Create(dvViewGroup* parent)
+{
+    if (dvPopupWindow::Create(parent, kLayout, 1, 1) != 1 || GetView() == nullptr) {
+        return 0;
+    }
+    rows_ = dynamic_cast<dvEditTextWidget*>(GetView()->FindWidgetById("edittext_rows"));
+    columns_ = dynamic_cast<dvEditTextWidget*>(GetView()->FindWidgetById("edittext_columns"));
+    if (rows_ == nullptr || columns_ == nullptr) {
+        return 0;
+    }
+    for (dvEditTextWidget* field : {rows_, columns_}) {
+        field->SetEditMode(kNumericEdit);
+        field->SetMinValue(kMinimum);
+        field->SetMaxValue(kMaximum);
+        dvFormat::WriteNumber(field, kMinimum);
+        field->SetOnEditEventListener(this);
+    }
+    if (evCompInterface* engine = ui_engine::Proxy()) {
+        int32_t largest[2] = {maxRows_, maxColumns_};
+        if ((engine->GetZADSplitCellMaxNum_Editor(largest) & kAnswered) != 0) {
+            maxRows_ = largest[0];
+            maxColumns_ = largest[1];
+        }
+    }
+    UpdateOk();
+    return 1;
+}
+
+void dvSplitCells::UpdateOk()
+{
+    if (dvWidget* ok = GetView() != nullptr ? GetView()->FindWidgetById("ok") : nullptr) {
+        ok->SetEnable(rows_->GetEditTextLen() > 0 && columns_->GetEditTextLen() > 0 ? 1 : 0);
+    }
+}
+
+int dvSplitCells::OnAfterTextChange(dvEditTextWidget*)
+{
+    UpdateOk();
+    return 1;
+}
+
+int dvSplitCells::OnRangeOut(dvEditTextWidget*, E_DV_EDIT_RANGEOUT_TYPE)
+{
+    dvFormat::ToastRange(kMinimum, kMaximum, 0);
+    return 1;
+}
+
+bool dvSplitCells::IsValidData(int value, bool columns) const
+{
+    return value >= kMinimum && value <= (columns ? maxColumns_ : maxRows_);
+}
+
+int dvSplitCells::OnWidgetClicked(const dvWidget& widget)
+{
+    if (widget.IsID("ok")) {
+        const int rows = dvFormat::NumberIn(rows_);
+        const int columns = dvFormat::NumberIn(columns_);
+        // A disabled button's click (an empty field) is not an answer.
+        if (rows < 0 || columns < 0) {
+            return 1;
+        }
+        if (evCompInterface* engine = ui_engine::Proxy()) {
+            engine->CellMergeSeparate(kSplit, rows, columns);
+        }
+        Close();
+        return 1;
+    }
+    if (widget.IsID("cancel")) {
+        Close();
+        return 1;
+    }
+    return dvPopupWindow::OnWidgetClicked(widget);
+}
