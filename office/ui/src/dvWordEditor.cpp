@@ -20,8 +20,8 @@ namespace {
 // The editing state's word 0 while a selection is being typed over.
 constexpr int32_t kTypingState = 2;
 
-// The sub-toolbar a toolbar button opens, null for the buttons that open a dialog.
-const char* SubToolbarOf(const dvWidget& button)
+// The word editor's sub-toolbar of a toolbar button, null for the buttons that open a dialog.
+const char* WordSubToolbarOf(const dvWidget& button)
 {
     static const struct {
         const char* button;
@@ -58,6 +58,10 @@ bool DialogOfCommand(uint8_t command, dvWordDialog& which)
 }  // namespace
 
 dvWordEditor::~dvWordEditor() { dvEditor::Destroy(); }
+
+const char* dvWordEditor::SubToolbarOf(const dvWidget& button) const { return WordSubToolbarOf(button); }
+
+dvWordSubToolbar* dvWordEditor::NewSubToolbar() { return new (std::nothrow) dvWordSubToolbar(this); }
 
 int dvWordEditor::Create(dvViewGroup* parent) { return dvEditor::Create(parent, kLayout); }
 
@@ -164,7 +168,7 @@ int dvWordEditor::SubToolbarArrowX(const dvWidget& button)
 
 dvWordSubToolbar* dvWordEditor::OpenSubToolbar(const dvWidget& button, const char* layoutId)
 {
-    auto* popup = new (std::nothrow) dvWordSubToolbar(this);
+    dvWordSubToolbar* popup = NewSubToolbar();
     if (popup == nullptr || popup->Create(this, SubToolbarArrowX(button), layoutId) != 1) {
         delete popup;
         return nullptr;

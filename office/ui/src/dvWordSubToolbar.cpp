@@ -72,7 +72,7 @@ int dvWordSubToolbar::Create(dvViewGroup* parent, int x, const char* layoutId)
 
 void dvWordSubToolbar::UpdateItem(dvWidget& item)
 {
-    const Item* found = FindItem(item);
+    const Item* found = ItemOf(item);
     const int enabled = found != nullptr && editor_ != nullptr
                             ? found->enabled(dvStatusChecker(editor_->GetZADInfo(), editor_->GetObjectType()))
                             : 0;
@@ -84,7 +84,7 @@ int dvWordSubToolbar::OnWidgetClicked(const dvWidget& widget)
     if (dvPopupWindow::OnWidgetClicked(widget) != 0) {
         return 1;
     }
-    const Item* item = FindItem(widget);
+    const Item* item = ItemOf(widget);
     if (!widget.IsEnabled() || item == nullptr) {
         return 1;
     }

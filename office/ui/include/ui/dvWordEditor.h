@@ -65,10 +65,19 @@ public:
     virtual dvViewGroup* OpenDialog(dvWordDialog which);
     // The sub-toolbar of `layoutId` under `button`; null when it could not be made.
     dvWordSubToolbar* OpenSubToolbar(const dvWidget& button, const char* layoutId);
+    // The sub-toolbar this editor's buttons open (the slide editor's has items of its own).
+    virtual dvWordSubToolbar* NewSubToolbar();
     // The screen x of the middle of `button` of the toolbar's strip, where a sub-toolbar's arrow
     // points.
     int SubToolbarArrowX(const dvWidget& button);
     int IsReflow() const { return reflow_; }
+
+protected:
+    // The slide editor is this editor over presentations.
+    explicit dvWordEditor(unsigned editorMode) : dvEditor(editorMode) {}
+    // The layout of the sub-toolbar a toolbar button opens, null for the buttons that open a
+    // dialog.
+    virtual const char* SubToolbarOf(const dvWidget& button) const;
 
 private:
     // The dialog the "fill_border" button opens for the editing state, false for none.

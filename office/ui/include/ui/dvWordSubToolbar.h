@@ -9,7 +9,7 @@
 class dvWordEditor;
 class dvWidget;
 
-class dvWordSubToolbar final : public dvPopupWindow {
+class dvWordSubToolbar : public dvPopupWindow {
 public:
     static constexpr const char* kArrowDrawable = "toolbar_depth_bg_arrow";
 
@@ -25,6 +25,9 @@ public:
 
     explicit dvWordSubToolbar(dvWordEditor* editor) : editor_(editor) {}
     ~dvWordSubToolbar() override = default;
+    // The item of that id this sub-toolbar has (the word editor's; the slide editor's adds
+    // its own), null for any other.
+    virtual const Item* ItemOf(const dvWidget& widget) const { return FindItem(widget); }
 
     using dvPopupWindow::Create;
     // The popup of `layoutId` over `parent`, closed by a touch outside, its arrow at (x, 0) of

@@ -1,0 +1,63 @@
+#include "ui/dvSlideShow.h"
+
+#include "engine/ev_comp_obj.h"
+#include "ui/dvDocManager.h"
+#include "ui/dvWidget.h"
+#include "ui/evCompInterface.h"
+
+dvSlideShow::~dvSlideShow() { Destroy(); }
+
+int dvSlideShow::Create(dvViewGroup* parent)
+{
+    if (dvDocBase::Create(parent, kLayout) != 1) {
+        return 0;
+    }
+    dvViewGroup* content = GetContent();
+    image_ = content != nullptr ? content->FindWidgetById("img_slide") : nullptr;
+    if (image_ != nullptr) {
+        image_->SetOnClickListener(this);
+        image_->SetOnPaintListener(this);
+        dvRect box;
+        image_->GetRect(box);
+        imageWidth_ = box.Width();
+        imageHeight_ = box.Height();
+    }
+    SetOnFlickListener(this);
+    return 1;
+}
+
+void dvSlideShow::Destroy()
+{
+    // The engine's show ends once, however the form goes.
+    if (!stopped_) {
+        stopped_ = true;
+        if (dvDocManager* documents = dvDocManager::instance()) {
+            documents->StopSlideShow(this);
+        }
+    }
+    dvDocBase::Destroy();
+}
+
+int dvSlideShow::OnInterfaceHandler(int request, int value, int* out)
+{
+    return owner_ != nullptr ? owner_->OnInterfaceHandler(request, value, out) : 0;
+}
+
+int dvSlideShow::OnEVCompMsgProcess(int message, intptr_t a, intptr_t b)
+{
+    dvViewer::OnEVCompMsgProcess(message, a, b);
+    return owner_ != nullptr ? owner_->OnEVCompMsgProcess(message, a, b) : 0;
+}
+
+int dvSlideShow::OnViewGroupFlick(const dvViewGroup& group, int vx, int vy)
+{
+    _tagEV_CONFIG_INFO config{};
+    if (evCompInterface* engine = Engine()) {
+        engine->GetViewConfig(&config);
+    }
+    if (vx < 0 && config.pageCount > 0 && config.currentPage == config.pageCount) {
+        Close();
+        return 1;
+    }
+    return dvViewer::OnViewGroupFlick(group, vx, vy);
+}
