@@ -25,7 +25,7 @@ constexpr struct {
     int type;
     const char* menu;
 } kContextMenus[] = {
-    {5, "dvSlide_Context_Image"},   {13, "dvSlide_Context_Image"}, {6, "dvSlide_Context_Shape"},
+    {5, "dvSlide_Context_Image"},  {13, "dvSlide_Context_Image"},  {6, "dvSlide_Context_Shape"},
     {10, "dvSlide_Context_Shape"}, {7, "dvSlide_Context_TextBox"}, {9, "dvSlide_Context_Line"},
 };
 

@@ -60,7 +60,8 @@ int dvSlideNote::Create(dvViewGroup* parent)
         thumbnail_->SetOnPaintListener(this);
     }
     MeasureThumbnail();
-    note_ = bottom != nullptr ? dynamic_cast<dvEditTextWidget*>(bottom->FindWidgetById("slide_note_edittext")) : nullptr;
+    note_ =
+        bottom != nullptr ? dynamic_cast<dvEditTextWidget*>(bottom->FindWidgetById("slide_note_edittext")) : nullptr;
     if (note_ != nullptr) {
         note_->SetEditWidgetStyle(kNoteStyle);
         note_->SetOnEditEventListener(this);

@@ -49,13 +49,21 @@ int dvSlideShow::OnEVCompMsgProcess(int message, intptr_t a, intptr_t b)
     return owner_ != nullptr ? owner_->OnEVCompMsgProcess(message, a, b) : 0;
 }
 
-int dvSlideShow::OnViewGroupFlick(const dvViewGroup& group, int vx, int vy)
+void dvSlideShow::ViewConfig(int& page, int& count)
 {
     _tagEV_CONFIG_INFO config{};
     if (evCompInterface* engine = Engine()) {
         engine->GetViewConfig(&config);
     }
-    if (vx < 0 && config.pageCount > 0 && config.currentPage == config.pageCount) {
+    page = config.currentPage;
+    count = config.pageCount;
+}
+
+int dvSlideShow::OnViewGroupFlick(const dvViewGroup& group, int vx, int vy)
+{
+    int page = 0, count = 0;
+    ViewConfig(page, count);
+    if (vx < 0 && count > 0 && page == count) {
         Close();
         return 1;
     }

@@ -13,7 +13,7 @@ class dvSlideLayout;
 class dvSlideList;
 class dvSlideNote;
 
-class dvSlideEditor final : public dvWordEditor {
+class dvSlideEditor : public dvWordEditor {
 public:
     static constexpr const char* kLayout = "dvSlideEditor";
     static constexpr const char* kMainMenu = "dvSlideMainMenu";
@@ -47,10 +47,10 @@ public:
 
 protected:
     const char* SubToolbarOf(const dvWidget& button) const override;
+    // The current page and whether the view is continuous, from the engine's configuration.
+    virtual void ViewConfig(int& page, bool& continuous);
 
 private:
-    // The current page and whether the view is continuous, from the engine's configuration.
-    void ViewConfig(int& page, bool& continuous);
     void OpenSlideList();
     void OpenSlideNote();
     // The notes screen takes the current page's note.

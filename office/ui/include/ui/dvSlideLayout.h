@@ -13,7 +13,8 @@ public:
     static constexpr int kTemplates = 6;
 
     dvSlideLayout() = default;
-    ~dvSlideLayout() override = default;
+    // Its dismissal is told while it is still the chooser, so the listener reads the choice.
+    ~dvSlideLayout() override { Destroy(); }
 
     using dvForm::Create;
     // The form, its layout buttons with the form as their listener; 0 when it was not made.

@@ -28,13 +28,13 @@ struct _tagEV_SLIDESINFO_RESULT {
     const uint16_t* note;
 };
 
-class dvSlideList final : public dvForm,
-                          public dvIListEventListener,
-                          public dvIScrollEventListener,
-                          public dvIDragEventListener,
-                          public dvIEditEventListener,
-                          public dvIPaintEventListener,
-                          public dvIDismissEventListener {
+class dvSlideList : public dvForm,
+                    public dvIListEventListener,
+                    public dvIScrollEventListener,
+                    public dvIDragEventListener,
+                    public dvIEditEventListener,
+                    public dvIPaintEventListener,
+                    public dvIDismissEventListener {
 public:
     static constexpr const char* kLayout = "dvSlideList";
     static constexpr const char* kItemLayout = "dvSlideList_ListItem";
@@ -83,6 +83,10 @@ public:
     int SearchNumber() const { return searchNumber_; }
     dvListView* GetList() const { return list_; }
 
+protected:
+    // The presentation's slide count, from the engine's configuration.
+    virtual int PageCount() const;
+
 private:
     // One stored slide: the result as it came, with its note copied and its bitmap.
     struct Record {
@@ -92,7 +96,6 @@ private:
         efIImage* bitmap = nullptr;
     };
     class evCompInterface* Engine() const;
-    int PageCount() const;
     void ShowCount();
     // The row's preview and note shown from its record.
     void ShowRow(unsigned long index);

@@ -9,7 +9,7 @@
 #include "ui/dvForm.h"
 #include "ui/dvSlideThumbnails.h"
 
-class dvSlideNote final : public dvForm, public dvIPaintEventListener, public dvIEditEventListener {
+class dvSlideNote : public dvForm, public dvIPaintEventListener, public dvIEditEventListener {
 public:
     static constexpr const char* kLayout = "dvSlideNote";
     static constexpr int32_t kLineGap = 17;
@@ -40,10 +40,12 @@ public:
     int ThumbnailHeight() const { return thumbnailHeight_; }
     bool IsChanged() const { return changed_; }
 
+protected:
+    // The current page and the page count, from the engine's configuration.
+    virtual void ViewConfig(int& page, int& count) const;
+
 private:
     class evCompInterface* Engine() const;
-    // The current page and the page count, from the engine's configuration.
-    void ViewConfig(int& page, int& count) const;
     // The buttons enabled for the page, the thumbnail asked for.
     void ShowPage();
     void MeasureThumbnail();

@@ -6,7 +6,7 @@
 
 #include "ui/dvViewer.h"
 
-class dvSlideShow final : public dvViewer {
+class dvSlideShow : public dvViewer {
 public:
     static constexpr const char* kLayout = "dvSlideShow";
 
@@ -23,6 +23,10 @@ public:
     dvDocBase* GetOwner() const { return owner_; }
     int ImageWidth() const { return imageWidth_; }
     int ImageHeight() const { return imageHeight_; }
+
+protected:
+    // The current page and the page count, from the engine's configuration.
+    virtual void ViewConfig(int& page, int& count);
 
 private:
     dvDocBase* owner_;
