@@ -45,7 +45,8 @@ int dvSlideList::Create(dvViewGroup* parent)
     if (list_ == nullptr && content != nullptr) {
         list_ = dynamic_cast<dvListView*>(content);
     }
-    dvViewGroup* header = GetView() != nullptr ? GetView()->FindViewGroupById("dvSlideListHeader") : nullptr;
+    dvViewGroup* bar = GetTitleBar();
+    dvViewGroup* header = bar != nullptr ? bar->FindViewGroupById("dvSlideListHeader") : nullptr;
     if (header != nullptr) {
         count_ = header->FindWidgetById("of_000");
         search_ = dynamic_cast<dvEditTextWidget*>(header->FindWidgetById("edittext_search"));

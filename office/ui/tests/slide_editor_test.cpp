@@ -6,6 +6,7 @@
 // an edited note only; the slide show ending on a flick past the last slide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "ui/dvSlideNote.h"
 #include "ui/dvSlideShow.h"
 #include "ui/dvTextWidget.h"
+#include "ui/dvTouchEventInfo.h"
 #include "ui/dvWndManager.h"
 #include "ui/evCompInterface.h"
 #include "widget_text.h"
@@ -225,7 +227,10 @@ TEST_F(SlideScreens, TheEditorsItemsAndCommandsSendTheirSlideRows)
     } rows[] = {
         {"duplicate", dvSlideEditor::kCommandDuplicateSlide, nullptr, {{1030, {3, 1, 0}}}},
         {"text box", dvSlideEditor::kCommandTextBox, nullptr, {{1026, {0, 0, 1500}}}},
-        {"a new slide of the fourth layout", dvSlideEditor::kCommandNewSlide, "btn_slidelayout_03", {{1024, {3, 4, 0}}}},
+        {"a new slide of the fourth layout",
+         dvSlideEditor::kCommandNewSlide,
+         "btn_slidelayout_03",
+         {{1024, {3, 4, 0}}}},
         {"a new slide cancelled", dvSlideEditor::kCommandNewSlide, "back", {}},
         {"not the slide editor's", 40, nullptr, {}},
     };
@@ -269,6 +274,193 @@ TEST_F(SlideScreens, TheEditorsItemsAndCommandsSendTheirSlideRows)
         EXPECT_EQ(gSent[0].words[2], 70);
         EXPECT_EQ(gSent[1].words[0], 3) << "the notes open at the current slide";
     });
+}
+
+TEST_F(SlideScreens, TheListsSearchFieldTakesOnlyASlideOfThePresentation)
+{
+    gCount = 5;
+    host.Call([&] {
+        auto* list = new TestSlideList;
+        ASSERT_EQ(list->Create(frame), 1);
+        list->ShowWindow(1, 1);
+        dvViewGroup* header = list->GetTitleBar()->FindViewGroupById("dvSlideListHeader");
+        ASSERT_NE(header, nullptr);
+        auto* search = dynamic_cast<dvEditTextWidget*>(header->FindWidgetById("edittext_search"));
+        dvWidget* go = header->FindWidgetById("input_search");
+        ASSERT_NE(search, nullptr);
+        ASSERT_NE(go, nullptr);
+        EXPECT_FALSE(go->IsEnabled()) << "disabled before anything is typed";
+        EXPECT_EQ(TextOf(header->FindWidgetById("of_000")), u"/ 5");
+        const struct {
+            const char16_t* typed;
+            int number;
+        } rows[] = {{u"3", 3}, {u"0", 0}, {u"-2", 0}, {u"6", 0}, {u"5", 5}, {u"", 0}, {u"12", 0}};
+        for (const auto& row : rows) {
+            search->SetEditText(reinterpret_cast<const uint16_t*>(row.typed));
+            list->OnAfterTextChange(search);
+            EXPECT_EQ(list->SearchNumber(), row.number) << std::u16string(row.typed).size();
+            EXPECT_EQ(go->IsEnabled(), row.number != 0);
+        }
+        search->SetEditText(reinterpret_cast<const uint16_t*>(u"4"));
+        list->OnAfterTextChange(search);
+        gSent.clear();
+        list->OnWidgetClicked(*go);
+        ASSERT_EQ(gSent.size(), 1u);
+        EXPECT_EQ(gSent[0], (Sent{11, {4, 0, 0}})) << "a page move to slide 4";
+    });
+}
+
+TEST_F(SlideScreens, DeletingSlideThreeOfFiveRenumbersTheRestAndShowsTheNewCount)
+{
+    gCount = 5;
+    TestSlideList* list = nullptr;
+    host.Call([&] {
+        list = new TestSlideList;
+        ASSERT_EQ(list->Create(frame), 1);
+        list->ShowWindow(1, 1);
+        static const uint16_t kNote[] = {'n', 'o', 't', 'e', 0};
+        for (int32_t n = 1; n <= 5; ++n) {
+            const _tagEV_SLIDESINFO_RESULT result = Slide(n, n == 4 ? kNote : nullptr);
+            list->AddItem(&result);
+        }
+        // A result for a slide already listed replaces its record; slide 0 and null are ignored.
+        const _tagEV_SLIDESINFO_RESULT again = Slide(2);
+        list->AddItem(&again);
+        const _tagEV_SLIDESINFO_RESULT none = Slide(0);
+        list->AddItem(&none);
+        list->AddItem(nullptr);
+        EXPECT_EQ(list->RecordedSlides(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+        EXPECT_EQ(list->GetList()->GetItemNum(), 5u);
+        // Every row on screen lacks a thumbnail: they wait to be asked for, one a tick.
+        EXPECT_FALSE(list->WaitingSlides().empty());
+        EXPECT_EQ(list->WaitingSlides().front(), 1);
+        gSent.clear();
+        list->OnThumbnailTick();
+        ASSERT_EQ(SlideCodes({1036}).size(), 1u);
+        EXPECT_EQ(gSent.back().words[0], 1);
+        EXPECT_EQ(gSent.back().words[1], list->ThumbnailWidth());
+
+        // The long touch on the third row, its menu's "delete", the box's positive answer.
+        dvListItem third;
+        third.SetIndex(2);
+        const dvTouchEventInfo touch(dvTouchEventInfo::kTouchDown, 10, 10);
+        ASSERT_EQ(list->OnListItemLongTouchDown(third, touch), 1);
+        dvWidget remove;
+        remove.SetID("delete");
+        ASSERT_EQ(list->OnMenuClicked(remove), 1);
+        gCount = 4;
+        gSent.clear();
+        dvMsgBox* box = dynamic_cast<dvMsgBox*>(manager->GetActivePopup());
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->GetPositiveButton(), nullptr);
+        ASSERT_EQ(list->OnPopupPositive(*box->GetPositiveButton()), 1);
+        ASSERT_FALSE(gSent.empty());
+        EXPECT_EQ(gSent[0], (Sent{1025, {3, 1, 0}}));
+        EXPECT_EQ(list->RecordedSlides(), (std::vector<int32_t>{1, 2, 3, 4}));
+        EXPECT_EQ(list->GetList()->GetItemNum(), 4u);
+        dvViewGroup* header = list->GetTitleBar()->FindViewGroupById("dvSlideListHeader");
+        EXPECT_EQ(TextOf(header->FindWidgetById("of_000")), u"/ 4");
+    });
+}
+
+TEST_F(SlideScreens, ADropOnItselfChangesNothingAndASingleSlideHasNoMenu)
+{
+    gCount = 3;
+    host.Call([&] {
+        auto* list = new TestSlideList;
+        ASSERT_EQ(list->Create(frame), 1);
+        list->ShowWindow(1, 1);
+        for (int32_t n = 1; n <= 3; ++n) {
+            const _tagEV_SLIDESINFO_RESULT result = Slide(n);
+            list->AddItem(&result);
+        }
+        dvWidget* first = list->GetList()->GetItem(0);
+        dvWidget* third = list->GetList()->GetItem(2);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(third, nullptr);
+        const dvTouchEventInfo touch(dvTouchEventInfo::kTouchDown, 10, 10);
+        gSent.clear();
+        list->OnDrop(*first, first, touch);
+        EXPECT_TRUE(gSent.empty()) << "a drop on itself";
+        list->OnDrop(*first, third, touch);
+        EXPECT_EQ(SlideCodes({11, 1029}), (std::vector<int>{11, 1029}));
+        EXPECT_EQ(gSent.front(), (Sent{11, {1, 0, 0}})) << "the dragged slide made current";
+        EXPECT_EQ(gSent.back(), (Sent{1029, {3, 1, 0}})) << "the first slide moved to the third place";
+        gCount = 1;
+        dvListItem item;
+        EXPECT_EQ(list->OnListItemLongTouchDown(item, touch), 0);
+    });
+}
+
+TEST_F(SlideScreens, SteppingNotesSavesAnEditedNoteAndNeverAnUnchangedOne)
+{
+    gPage = 2;
+    gCount = 3;
+    host.Call([&] {
+        auto* notes = new TestSlideNote;
+        ASSERT_EQ(notes->Create(frame), 1);
+        notes->ShowWindow(1, 1);
+        dvViewGroup* top = notes->GetContent()->FindViewGroupById("slidenote_thumnail_layout");
+        dvViewGroup* bottom = notes->GetContent()->FindViewGroupById("slidenote_slidenote_layout");
+        ASSERT_NE(top, nullptr);
+        ASSERT_NE(bottom, nullptr);
+        dvWidget* next = top->FindWidgetById("next_page");
+        auto* field = dynamic_cast<dvEditTextWidget*>(bottom->FindWidgetById("slide_note_edittext"));
+        ASSERT_NE(next, nullptr);
+        ASSERT_NE(field, nullptr);
+        static const uint16_t kShown[] = {'o', 'l', 'd', 0};
+        notes->SetSlideNoteText(kShown);
+        EXPECT_FALSE(notes->IsChanged()) << "a note shown is not an edit";
+        gSent.clear();
+        notes->OnWidgetClicked(*next);
+        EXPECT_TRUE(SlideCodes({1031}).empty()) << "an unchanged note is not sent";
+        EXPECT_EQ(SlideCodes({8, 1033}), (std::vector<int>{8, 1033})) << "the next page, then its thumbnail";
+        // Typed into the focused field.
+        field->SetEditable(1);
+        field->InsertChar('x');
+        EXPECT_TRUE(notes->IsChanged());
+        gSent.clear();
+        notes->OnWidgetClicked(*next);
+        ASSERT_EQ(SlideCodes({1031}).size(), 1u);
+        EXPECT_EQ(gSent[0].code, 1031) << "saved before the page moves";
+        EXPECT_EQ(gSent[0].words[0], 2);
+        EXPECT_EQ(gSent[0].words[1], field->GetEditTextLen());
+        EXPECT_FALSE(notes->IsChanged());
+    });
+}
+
+TEST_F(SlideScreens, AFlickPastTheLastSlideEndsTheShowAndEarlierOnesTurnThePage)
+{
+    host.Call([&] {
+        auto* editor = new TestSlideEditor;
+        ASSERT_EQ(editor->Create(frame), 1);
+        editor->ShowWindow(1, 1);
+    });
+    const struct {
+        int page, count, vx;
+        bool ends;
+    } rows[] = {{2, 3, -200, false}, {3, 3, 200, false}, {3, 3, -200, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        gPage = row.page;
+        gCount = row.count;
+        TestSlideShow* show = nullptr;
+        host.Call([&] {
+            show = new TestSlideShow(nullptr);
+            ASSERT_EQ(show->Create(frame), 1);
+            show->ShowWindow(1, 1);
+            EXPECT_GT(show->ImageWidth(), 0);
+            show->OnViewGroupFlick(*show->GetContent(), row.vx, 0);
+        });
+        host.Advance(20);
+        host.Call([&] {
+            const bool open = manager->GetActiveForm() == show;
+            EXPECT_EQ(open, !row.ends);
+            if (open) {
+                delete show;
+            }
+        });
+    }
 }
 
 }  // namespace
