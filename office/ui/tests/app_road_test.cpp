@@ -1042,6 +1042,36 @@ TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
     ExpectLabels(shot + "1.png", {{kFirstEditorLine, Ink::kAsIs, "QuiXck brown fox"}});
 }
 
+// The new file form's 2007 presentation row, and the layout chooser's fourth layout (title
+// and text) and its way back; the title placeholder of that layout in the middle of the slide
+// editor's page, and its band once the keypad has moved the slide above it.
+constexpr const char* kNewPptx2007Point = "240 360";
+constexpr const char* kTitleAndTextLayoutPoint = "177 198";
+constexpr const char* kChooserBackPoint = "36 24";
+constexpr const char* kSlideTitlePoint = "240 318";
+constexpr const char* kSlideTitleBand = "30, 120, 450, 182";
+
+// "New", then the 2007 presentation: the layout chooser shows first, and its way back makes
+// nothing (no file, the file manager again); chosen again, the fourth layout opens the slide
+// editor on Untitled.pptx with the layout's frames, where a double tap on the title frame
+// brings its caret and the keypad, and the typed title is read by tesseract off the page.
+TEST_F(ApplicationRoad, ANewPresentationStartsFromTheLayoutChooserIntoTheSlideEditor)
+{
+    const fs::path local = Local();
+    const std::string shot = device.Path() + "/slides";
+    const std::string toNew = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
+                              kNewFileEntryPoint + "\nwait 300\ntap " + kNewPptx2007Point + "\nwait 800\n";
+    const std::string script = toNew + "tap " + kChooserBackPoint + "\nwait 800\nshot " + shot + "0.png\n" + toNew +
+                               "tap " + kTitleAndTextLayoutPoint + "\nwait 1500\ndoubletap " + kSlideTitlePoint +
+                               "\nwait 500\ntext Quarterly Plan\nwait 1000\nshot " + shot + "1.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(Listed(local), "[]\n") << "a cancelled chooser makes no file";
+    ExpectLabels(
+        {{shot + "0.png", {{kTitle, Ink::kLight, "My files"}}},
+         {shot + "1.png", {{kTitle, Ink::kLight, "Untitled.pptx"}, {kSlideTitleBand, Ink::kAsIs, "Quarterly Plan"}}}});
+}
+
 // The word editor's "save" toolbar button, the "save" item of the sub-toolbar it opens, and
 // the save-as form's "OK" (a new document is named there first).
 constexpr const char* kSaveButtonPoint = "40 70";
