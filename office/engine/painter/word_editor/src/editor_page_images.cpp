@@ -121,8 +121,8 @@ _tBITMAPINFOHEADER* StretchedInto(const _tBITMAPINFOHEADER* source, int32_t boxW
     if (made.dib == nullptr) {
         return nullptr;
     }
-    if (StretchDIBImage(made.dib, 0, 0, made.dib->biWidth, std::abs(made.dib->biHeight), source, 0, 0, sw, sh,
-                        nullptr, 0) == 0) {
+    if (StretchDIBImage(made.dib, 0, 0, made.dib->biWidth, std::abs(made.dib->biHeight), source, 0, 0, sw, sh, nullptr,
+                        0) == 0) {
         return Made(nullptr);
     }
     return made.release();
@@ -139,8 +139,8 @@ _tBITMAPINFOHEADER* ThumbnailInto(Painter* painter, FennikDoc* doc, int32_t page
     uint32_t size = 0;
     const auto page = static_cast<uint32_t>(pageNumber);
     if (CacheEntryOf(painter, page)->thumbnail != nullptr) {
-        setCacheThumbnailImage(
-            painter, page, Made(static_cast<_tBITMAPINFOHEADER*>(RetrieveThumbnailArray(painter, page, &size))));
+        setCacheThumbnailImage(painter, page,
+                               Made(static_cast<_tBITMAPINFOHEADER*>(RetrieveThumbnailArray(painter, page, &size))));
     }
     _tBITMAPINFOHEADER* scaled = StretchedInto(CacheEntryOf(painter, page)->cachedThumbnail, boxWidth, boxHeight);
     // Both thumbnail caches of the page dropped (its unit and the inflated one).

@@ -245,8 +245,7 @@ _tBITMAPINFOHEADER* DezizEvavido_GetSlideShowImage_PPT_ZAD(Painter* painter, BPo
     return image;
 }
 
-int DezizEvavido_SlideNote_PPT_ZAD(Painter* painter, _tBITMAPINFOHEADER** out, int32_t width, int32_t height,
-                                   int slide)
+int DezizEvavido_SlideNote_PPT_ZAD(Painter* painter, _tBITMAPINFOHEADER** out, int32_t width, int32_t height, int slide)
 {
     EditorEntry entry;
     if (!entry || painter == nullptr || out == nullptr || !PageInRange(entry.doc, slide)) {

@@ -38,6 +38,7 @@
 #include "wordproc/page.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/viewer_request.h"
+#include "wordproc_fixture.h"
 #include "editor_events.h"
 #include "engine_word_editor_fixture.h"
 
@@ -166,8 +167,9 @@ TEST_F(SlideEditorCommands, ANewSlideTakesItsLayoutsTypeAndFramesAndItsNeighbour
         int templateType;
         int32_t layoutType;
         size_t frames;
-    } rows[] = {{kSlideBlank, 16, 0},         {kSlideTitle, 0, 2},          {kSlideTitleOnly, 7, 1},
-                {kSlideTitleAndText, 1, 2},   {kSlideTitleAndTwoTexts, 8, 3}, {kSlideTextOnly, 15, 1},
+    } rows[] = {{kSlideBlank, 16, 0},           {kSlideTitle, 0, 2},
+                {kSlideTitleOnly, 7, 1},        {kSlideTitleAndText, 1, 2},
+                {kSlideTitleAndTwoTexts, 8, 3}, {kSlideTextOnly, 15, 1},
                 {kSlideTitleAndPicture, 16, 2}};
     Slide(1)->m_nMasterIdx = 1;
     Slide(1)->m_flags = (Slide(1)->m_flags & ~0xFu) | 0x3;
@@ -292,8 +294,7 @@ TEST_F(SlideEditorCommands, ASlidesThumbnailIsTheExportedSlideDrawnSmall)
             theDOvizDoc->cmdEngine.caret.update(f->getFirstLine(), 0, CCaret::kCaret, 1, 1);
             const std::string text = first ? titles[slide - 1] : body;
             first = false;
-            ASSERT_EQ(DezizEvavido_InsertString_ZAD(gpPaint, 1, text.c_str(), 0, static_cast<int32_t>(text.size())),
-                      1);
+            ASSERT_EQ(DezizEvavido_InsertString_ZAD(gpPaint, 1, text.c_str(), 0, static_cast<int32_t>(text.size())), 1);
         }
     }
     // Thumbnails kept at the size asked for, as the slide list sets it.
@@ -329,9 +330,9 @@ TEST_F(SlideEditorCommands, ASlidesThumbnailIsTheExportedSlideDrawnSmall)
         const bool painted = wordproc_testing::PaintViewerPage(request.document, request.page, 50, page);
         KDWDelete(request.page);
         ASSERT_TRUE(painted);
-        const vorn::tools::CommandOutcome judged =
-            vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " WORD_EDITOR_TESTS_DIR "/thumbnail_judge.py " +
-                                     thumbnails[static_cast<size_t>(slide - 1)] + " " + page);
+        const vorn::tools::CommandOutcome judged = vorn::tools::run_command(
+            std::string(VORN_SYSTEM_PYTHON) + " " WORD_EDITOR_TESTS_DIR "/thumbnail_judge.py " +
+            thumbnails[static_cast<size_t>(slide - 1)] + " " + page);
         ASSERT_EQ(judged.exit_code, 0) << judged.out;
         std::istringstream out(judged.out);
         double difference = 0, ink = 0;
@@ -370,6 +371,88 @@ TEST_F(SlideEditorCommands, NotesAreStoredInLinesOfAHundredAndReadBackWithoutThe
     EXPECT_EQ(Notes(1), u"");
     EXPECT_EQ(StoreNotes(9, u"lost"), 1);
     EXPECT_EQ(DezizEvavido_SlideNoteInput_PPT_ZAD(gpPaint, 2, nullptr, 3), 0);
+}
+
+// Notes typed on five slides, then slides moved, deleted and duplicated as the slide list asks:
+// the saved document's pages, read by the page model's Python codec, carry the notes in the
+// order the slides now stand.
+TEST_F(SlideEditorCommands, TheSavedPagesFollowTheSlidesOrderWithTheirNotes)
+{
+    NewPresentation();
+    while (Count() < 5) {
+        ASSERT_EQ(AddMove(kSlideAdd, Count()), 1);
+    }
+    for (int n = 1; n <= 5; ++n) {
+        ASSERT_EQ(StoreNotes(n, u"note " + std::u16string(1, static_cast<char16_t>(u'0' + n))), 1);
+    }
+    // The list's drop of the first row on the fourth: the first slide made current, then moved.
+    theDOvizDoc->cmdEngine.curPage = 1;
+    gpPaint->curPage = 1;
+    ASSERT_EQ(AddMove(kSlideMoveTo, 4), 1);
+    ASSERT_EQ(AddMove(kSlideDelete, 2), 1);
+    ASSERT_EQ(AddMove(kSlideDuplicate, 1), 1);
+    const std::string path = folder + "/deck.kdw";
+    ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 11, 0, 0), 1);
+    const std::string judged = wordproc_testing::RunOnDecodedStream(
+        path, "print([b['page']['note'].strip() for b in doc['blocks'] if b['type'] == 2])\n");
+    EXPECT_EQ(judged, "['note 2', 'note 2', 'note 4', 'note 1', 'note 5']\n");
+}
+
+// The engine's slide rows reach the commands as the UI's requests build them: a slide added
+// and duplicated, a note stored, the notes view's image reported as a bitmap record, the
+// strip's images reported slide by slide; outside the slide editor the rows do nothing.
+TEST_F(SlideEditorCommands, TheEnginesSlideRowsReachTheCommands)
+{
+    NewPresentation();
+    auto add = EventOf<FennikSlideInDelEvent>(1024);
+    add.slideIndex = 1;
+    add.templateType = kSlideTitleAndText;
+    add.header.callback = CaptureSlideImage;
+    EXPECT_EQ(RunEditor(gpPaint, &add.header), 1);
+    EXPECT_EQ(Count(), 2);
+    auto duplicate = EventOf<FennikSlideInDelEvent>(1031);
+    duplicate.slideIndex = 2;
+    EXPECT_EQ(RunEditor(gpPaint, &duplicate.header), 1);
+    EXPECT_EQ(Count(), 3);
+    auto note = EventOf<FennikSlideNoteEvent>(1030);
+    note.slide = 3;
+    note.count = 2;
+    note.text[0] = 'o';
+    note.text[1] = 'k';
+    RunEditor(gpPaint, &note.header);
+    EXPECT_EQ(Notes(3), u"ok");
+    struct Words {
+        _tagBASEEVENTTYPE header;
+        int32_t words[3];
+    };
+    auto strip = EventOf<Words>(1032);
+    strip.words[0] = 1;
+    strip.words[1] = 60;
+    strip.words[2] = 45;
+    strip.header.callback = CaptureSlideImage;
+    g_slideReports.clear();
+    EXPECT_EQ(RunEditor(gpPaint, &strip.header), 1);
+    ASSERT_EQ(g_slideReports.size(), 4u);
+    EXPECT_EQ(g_slideReports[2].slide, 3);
+    EXPECT_TRUE(g_slideReports[3].last);
+    auto image = EventOf<Words>(1033);
+    image.words[0] = 2;
+    image.words[1] = 80;
+    image.words[2] = 60;
+    static int32_t s_noteImage[3] = {};
+    image.header.callback = [](void* record) {
+        const auto* result = static_cast<const _tagFENNIKEVENTPROCESS*>(record);
+        const auto* words = static_cast<const int32_t*>(result->payload);
+        s_noteImage[0] = static_cast<int32_t>(result->type);
+        std::memcpy(&s_noteImage[1], reinterpret_cast<const uint8_t*>(words) + sizeof(void*), 2 * sizeof(int32_t));
+    };
+    EXPECT_EQ(RunEditor(gpPaint, &image.header), 1);
+    EXPECT_EQ(s_noteImage[0], 1033);
+    EXPECT_EQ(s_noteImage[1], 80);
+    EXPECT_EQ(s_noteImage[2], 60);
+    // A word document takes none of them.
+    B_CloseDoc();
+    EXPECT_EQ(RunEditor(gpPaint, &add.header), 0);
 }
 
 TEST_F(SlideEditorCommands, TheSlideShowStartsAtACappedSlideAndTheSameCommandEndsIt)
