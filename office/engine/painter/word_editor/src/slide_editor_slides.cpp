@@ -3,6 +3,7 @@
 // import kept in step, the text-box tool and the slide show switch.
 #include <algorithm>
 
+#include "engine/results.h"
 #include "model/kdw_doc.h"
 #include "painter/document_globals.h"
 #include "painter/page_reading.h"
@@ -272,6 +273,20 @@ int DezizEvavido_SlideShow_PPT_ZAD(Painter* painter, int32_t width, int32_t heig
         engine.startSlideShow(entry.editor, first);
     }
     return 1;
+}
+
+int DezizEvavido_ValidateScreen_PPT_ZAD(Painter*, const _tagBASEEVENTTYPE* event)
+{
+    EditorEntry entry;
+    if (!entry || entry.doc->relayoutPending == 0) {
+        return 0;
+    }
+    entry.doc->relayoutPending = 0;
+    if (entry.engine().validateScreen(entry.editor, 1) != 0 && event != nullptr) {
+        COM_Send_Fennik_DrawBitmap(*event);
+    }
+    entry.doc->redrawPending = 0;
+    return 2;
 }
 
 int updateLandscapeMode_PPT_ZAD(Painter* painter, int slide)

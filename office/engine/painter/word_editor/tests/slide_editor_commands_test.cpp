@@ -455,6 +455,18 @@ TEST_F(SlideEditorCommands, TheEnginesSlideRowsReachTheCommands)
     EXPECT_EQ(RunEditor(gpPaint, &add.header), 0);
 }
 
+TEST_F(SlideEditorCommands, AScreenValidationRunsOnlyWhenTheDocumentAsksForIt)
+{
+    NewPresentation();
+    EXPECT_EQ(DezizEvavido_ValidateScreen_PPT_ZAD(gpPaint, nullptr), 0);
+    theDOvizDoc->relayoutPending = 1;
+    theDOvizDoc->redrawPending = 1;
+    EXPECT_EQ(DezizEvavido_ValidateScreen_PPT_ZAD(gpPaint, nullptr), 2);
+    EXPECT_EQ(theDOvizDoc->relayoutPending, 0);
+    EXPECT_EQ(theDOvizDoc->redrawPending, 0);
+    EXPECT_EQ(DezizEvavido_ValidateScreen_PPT_ZAD(gpPaint, nullptr), 0);
+}
+
 TEST_F(SlideEditorCommands, TheSlideShowStartsAtACappedSlideAndTheSameCommandEndsIt)
 {
     NewPresentation();
@@ -521,6 +533,7 @@ TEST_F(SlideEditorCommands, WithoutADocumentEveryCommandRefuses)
     EXPECT_EQ(GetSlideNoteString_PPTEditor(text, 1), 0);
     EXPECT_EQ(DezizEvavido_SlideNoteInput_PPT_ZAD(gpPaint, 1, text, 1), 0);
     EXPECT_EQ(updateLandscapeMode_PPT_ZAD(gpPaint, 0), 0);
+    EXPECT_EQ(DezizEvavido_ValidateScreen_PPT_ZAD(gpPaint, nullptr), 0);
     EXPECT_TRUE(g_slideReports.empty());
 }
 

@@ -90,6 +90,10 @@ int GetSlideNoteStringLen_PPTEditor(int32_t* length, int slide);
 // The slide's notes replaced by `count` units of `text`; 1 stored (also for a slide that cannot
 // be read), 0 failed.
 int DezizEvavido_SlideNoteInput_PPT_ZAD(Painter* painter, int slide, const uint16_t* text, int count);
+// A re-layout the document asks for carried out and the screen sent with the event's words
+// when it changed: 2, or 0 with none pending.
+struct _tagBASEEVENTTYPE;
+int DezizEvavido_ValidateScreen_PPT_ZAD(Painter* painter, const _tagBASEEVENTTYPE* event);
 // On a landscape screen in continuous view, the single-slide view of `slide` (0: the first on
 // screen); 0 on a portrait screen, 1 otherwise.
 int updateLandscapeMode_PPT_ZAD(Painter* painter, int slide);
