@@ -77,6 +77,19 @@ void Report(const PageThumbnailRequest& request, uint32_t type, uint32_t third, 
     }
 }
 
+// The report of a slide's image (none: no pixels, no size).
+SlideImageReport ReportOf(const _tBITMAPINFOHEADER* image, int slide)
+{
+    SlideImageReport report;
+    if (image != nullptr) {
+        report.pixels = DibPixels(image);
+        report.width = image->biWidth;
+        report.height = std::abs(image->biHeight);
+    }
+    report.slide = slide;
+    return report;
+}
+
 // One slide's thumbnail in the box reported with its title; false without the slide.
 bool ReportThumbnail(Painter* painter, FennikDoc* doc, const PageThumbnailRequest& request, int slide, uint32_t type)
 {
@@ -86,13 +99,7 @@ bool ReportThumbnail(Painter* painter, FennikDoc* doc, const PageThumbnailReques
     }
     const OwnedDib image(ThumbnailInto(painter, doc, slide, request.width, request.height));
     const std::vector<uint16_t> title = SlideTitle(doc, page);
-    SlideImageReport report;
-    if (image.dib != nullptr) {
-        report.pixels = DibPixels(image.dib);
-        report.width = image.dib->biWidth;
-        report.height = std::abs(image.dib->biHeight);
-    }
-    report.slide = slide;
+    SlideImageReport report = ReportOf(image.dib, slide);
     report.title = title.data();
     Report(request, type, 0, &report);
     return true;
@@ -202,13 +209,7 @@ int DezizEvavido_GetMasterSlideImage_PPT_ZAD(Painter* painter, const PageThumbna
     const OwnedDib whole(Made(page->pageToDIB(painter, 1)));
     const OwnedDib image(StretchedInto(whole.dib, OrDefault(event.width, kLayoutImageWidth),
                                        OrDefault(event.height, kLayoutImageHeight)));
-    SlideImageReport report;
-    if (image.dib != nullptr) {
-        report.pixels = DibPixels(image.dib);
-        report.width = image.dib->biWidth;
-        report.height = std::abs(image.dib->biHeight);
-    }
-    report.slide = s;
+    const SlideImageReport report = ReportOf(image.dib, s);
     Report(event, kResultSlideImages, 0, &report);
     DeleteThumbnailArray(painter, static_cast<uint32_t>(s), 1);
     return 1;

@@ -39,6 +39,7 @@
 #include "wordproc/text_proc.h"
 #include "wordproc/viewer_request.h"
 #include "wordproc_fixture.h"
+#include "dib_rows.h"
 #include "editor_events.h"
 #include "engine_word_editor_fixture.h"
 
@@ -72,14 +73,7 @@ void CaptureSlideImage(void* record)
         for (const uint16_t* t = report->title; t != nullptr && *t != 0; ++t) {
             r.title.push_back(static_cast<char16_t>(*t));
         }
-        if (report->pixels != nullptr) {
-            const size_t row = (static_cast<size_t>(report->width) * 2 + 3) / 4 * 4;
-            const auto* bytes = static_cast<const uint8_t*>(report->pixels);
-            for (int32_t y = 0; y < report->height; ++y) {
-                const auto* line = reinterpret_cast<const uint16_t*>(bytes + row * static_cast<size_t>(y));
-                r.image.insert(r.image.end(), line, line + report->width);
-            }
-        }
+        r.image = DibRows(report->pixels, report->width, report->height);
     }
     g_slideReports.push_back(r);
 }
