@@ -459,6 +459,9 @@ TEST_F(SlideEditorCommands, AScreenValidationRunsOnlyWhenTheDocumentAsksForIt)
     EXPECT_EQ(theDOvizDoc->relayoutPending, 0);
     EXPECT_EQ(theDOvizDoc->redrawPending, 0);
     EXPECT_EQ(DezizEvavido_ValidateScreen_PPT_ZAD(gpPaint, nullptr), 0);
+    // The phone stands upright here: the landscape single-slide view is not taken.
+    EXPECT_EQ(updateLandscapeMode_PPT_ZAD(gpPaint, 0), 0);
+    EXPECT_NE(theDOvizDoc->cmdEngine.pageMode, 0) << "the continuous view is kept";
 }
 
 TEST_F(SlideEditorCommands, TheSlideShowStartsAtACappedSlideAndTheSameCommandEndsIt)
