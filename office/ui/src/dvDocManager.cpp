@@ -19,6 +19,7 @@
 #include "ui/dvToast.h"
 #include "ui/dvUtil.h"
 #include "ui/dvViewer.h"
+#include "ui/dvSheetEditor.h"
 #include "ui/dvWordEditor.h"
 #include "ui/evCompInterface.h"
 #include "ui/mfMMIFramework.h"
@@ -122,9 +123,11 @@ dvDocBase* Created(Screen* screen)
 
 dvDocBase* dvDocManager::CreateUI(int kind) const
 {
-    // The sheet editor is not part of the application yet: its documents show in the viewer.
     if (kind == kDvaViewWord) {
         return Created(new (std::nothrow) dvWordEditor);
+    }
+    if (kind == kDvaViewSheet) {
+        return Created(new (std::nothrow) dvSheetEditor);
     }
     if (kind >= kDvaViewSlide) {
         return Created(new (std::nothrow) dvSlideEditor);

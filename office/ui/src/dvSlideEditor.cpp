@@ -40,7 +40,10 @@ const char* dvSlideEditor::SubToolbarOf(const dvWidget& button) const
     return button.IsID("insert") ? kInsertSubToolbar : dvWordEditor::SubToolbarOf(button);
 }
 
-dvWordSubToolbar* dvSlideEditor::NewSubToolbar() { return new (std::nothrow) dvSlideSubToolbar(this); }
+dvPopupWindow* dvSlideEditor::OpenSubToolbar(const dvWidget& button, const char* layoutId)
+{
+    return OpenSubToolbarFor<dvSlideSubToolbar>(this, button, layoutId);
+}
 
 void dvSlideEditor::ViewConfig(int& page, bool& continuous)
 {

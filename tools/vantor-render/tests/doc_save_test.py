@@ -20,6 +20,8 @@ olefile finds no "Data"
 (the picture is the drawing group's), LibreOffice's DOCX of our file holds the picture as a
 PNG of its colours and the group of its members where the source has them, within a twip,
 and the text box's text.
+A document of inline JPEG, GIF and BMP pictures: olefile finds the JPEG stored as it is and
+the others as PNG, LibreOffice's DOCX of our file each picture at its size in its colour.
 Usage: doc_save_test.py VANTOR_RENDER"""
 import io
 import os
@@ -172,6 +174,41 @@ def pictures_document(path):
         p.add_run(" after picture %d." % i)
     d.add_paragraph("No picture here.")
     d.save(path)
+
+
+# The picture kinds document's inline pictures: kind, colour, width in twips (each 720 high).
+# (A WMF is not among them: LibreOffice shows our metafile records as nothing, as it inflates
+# every metafile record and takes its size from the record's size in EMU, where ours are
+# stored plain, placeable header and all, of no size.)
+PICTURE_KINDS = [("JPEG", (200, 40, 40), 1440), ("GIF", (40, 200, 40), 1800), ("BMP", (40, 40, 200), 2160)]
+
+
+def picture_kinds_document(path):
+    d = docx.Document()
+    folder = os.path.dirname(path)
+    for kind, rgb, width in PICTURE_KINDS:
+        name = os.path.join(folder, "kind." + kind.lower())
+        Image.new("RGB", (32, 16), rgb).save(name, kind)
+        p = d.add_paragraph("A %s picture: " % kind)
+        p.add_run().add_picture(name, width=Twips(width), height=Twips(720))
+    d.save(path)
+
+
+def inline_pictures(path):
+    """A DOCX's inline pictures in their order: (width, height in EMU, the picture's bytes)."""
+    with zipfile.ZipFile(path) as z:
+        body = etree.fromstring(z.read("word/document.xml"))
+        rels = etree.fromstring(z.read("word/_rels/document.xml.rels"))
+        targets = {r.get("Id"): r.get("Target") for r in rels}
+        wp = "{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}"
+        a = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+        r = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
+        out = []
+        for inline in body.iter(wp + "inline"):
+            extent = inline.find(wp + "extent")
+            blip = next(inline.iter(a + "blip"))
+            out.append((int(extent.get("cx")), int(extent.get("cy")), z.read("word/" + targets[blip.get(r + "embed")])))
+        return out
 
 
 # The drawings document's objects: a GIF picture (red left, blue right) at an offset from its
@@ -377,6 +414,19 @@ def records(data, start, end):
     return found
 
 
+def shape_ids(info):
+    """The drawing data's spidMax and the id of each shape of its drawings (each after its
+    label byte, past the drawing group)."""
+    spid_max = struct.unpack_from("<I", info, 16)[0]
+    ids, at = [], 8 + struct.unpack_from("<I", info, 4)[0]
+    while at + 9 <= len(info):
+        end = at + 9 + struct.unpack_from("<I", info, at + 5)[0]
+        ids += [struct.unpack_from("<I", info, body)[0] for kind, _, _, body, _ in records(info, at + 1, end)
+                if kind == 0xF00A]
+        at = end
+    return spid_max, ids
+
+
 def boxes(image, colours):
     """Each colour's bounding box of pixels in the picture (left, top, right, bottom)."""
     pixels = image.convert("RGB").load()
@@ -448,17 +498,19 @@ class DocSaveTest(unittest.TestCase):
         furniture_document(os.path.join(folder, "firstonly.docx"), even=False)
         drawings_document(os.path.join(folder, "drawings.docx"))
         header_drawings_document(os.path.join(folder, "headerdrawings.docx"))
+        picture_kinds_document(os.path.join(folder, "picturekinds.docx"))
         cls.names = ["formatted", "lists0", "lists1", "lists3", "lists4", "marks", "pictures", "furniture",
                      "firstonly", "rows", "borders"]
         for name in cls.names:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
                 raise AssertionError("save %s: %s" % (name, done.stderr))
-        for name in ("drawings", "headerdrawings"):
+        cls.drawn = ["drawings", "headerdrawings", "picturekinds"]
+        for name in cls.drawn:
             done = run("save", "--output", os.path.join(folder, name + ".doc"), os.path.join(folder, name + ".docx"))
             if done.returncode != 0:
                 raise AssertionError("save %s: %s" % (name, done.stderr))
-        docs = [os.path.join(folder, n + ".doc") for n in cls.names + ["drawings", "headerdrawings"]]
+        docs = [os.path.join(folder, n + ".doc") for n in cls.names + cls.drawn]
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         converted = os.path.join(folder, "converted")
         for target in ("txt:Text (encoded):UTF8", "docx:MS Word 2007 XML"):
@@ -520,6 +572,28 @@ class DocSaveTest(unittest.TestCase):
                 self.assertEqual(blip[3] + blip[4], start + lcb)
                 start += lcb
 
+    def test_each_picture_kind_is_stored_and_opens_at_its_size(self):
+        # JPEG is stored as it is, GIF and BMP encoded again as PNG; LibreOffice's DOCX of our
+        # file holds each picture at the source's size, in its colour.
+        with olefile.OleFileIO(self.path("picturekinds.doc")) as ole:
+            data = ole.openstream("Data").read()
+        stored, start = [], 0
+        while start + 6 <= len(data) and struct.unpack_from("<H", data, start + 4)[0] == 68:
+            lcb = struct.unpack_from("<I", data, start)[0]
+            stored.append(records(data, start + 68, start + lcb)[5][0])
+            start += lcb
+        self.assertEqual(stored, [0xF01D, 0xF01E, 0xF01E])
+        ours = inline_pictures(os.path.join(self.path("converted"), "picturekinds.docx"))
+        self.assertEqual(len(ours), len(PICTURE_KINDS))
+        for (kind, rgb, width), (cx, cy, picture) in zip(PICTURE_KINDS, ours):
+            with self.subTest(kind=kind):
+                self.assertLessEqual(abs(cx - width * 635), 635)
+                self.assertLessEqual(abs(cy - 720 * 635), 635)
+                image = Image.open(io.BytesIO(picture)).convert("RGB")
+                self.assertEqual(image.size, (32, 16))
+                for got, want in zip(image.getpixel((16, 8)), rgb):
+                    self.assertLessEqual(abs(got - want), 8, (kind, image.getpixel((16, 8))))
+
     def test_libreoffice_draws_the_pictures_at_the_sources_boxes(self):
         colours = [rgb for rgb, _, _, _ in PICTURES]
         ours = boxes(Image.open(self.path("ours.png")), colours)
@@ -550,6 +624,11 @@ class DocSaveTest(unittest.TestCase):
         self.assertEqual(lcb, 3 * 4 + 2 * 22)
         self.assertEqual(struct.unpack_from("<III", table, fc), (0, 15, 16))
         self.assertEqual(struct.unpack_from("<iiHIii", table, fc + 12), (1, 0, 0, 0xFFFFFFFF, 1027, 0))
+        # The drawing group's spidMax is one past the largest id its shapes take.
+        fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 50)
+        spid_max, ids = shape_ids(table[fc:fc + lcb])
+        self.assertEqual(len(ids), len(set(ids)), ids)
+        self.assertEqual(spid_max, max(ids) + 1, ids)
         found = docx_anchors(os.path.join(self.path("converted"), "drawings.docx"))
         self.assertEqual(len(found), 4, found)
         picture, box, group, inline = found
@@ -605,8 +684,10 @@ class DocSaveTest(unittest.TestCase):
         self.assertEqual(struct.unpack_from("<i", table, fc + 12 + 14)[0], 2051, "the box's shape")
         fc, lcb = struct.unpack_from("<II", word, 154 + 8 * 50)
         info = table[fc:fc + lcb]
-        # Past the last id (2052), two clusters, six shapes, two drawings.
-        self.assertEqual(struct.unpack_from("<4I", info, 16), (2063, 3, 6, 2))
+        # One past the last id (2052), two clusters, six shapes, two drawings.
+        self.assertEqual(struct.unpack_from("<4I", info, 16), (2053, 3, 6, 2))
+        spid_max, ids = shape_ids(info)
+        self.assertEqual(spid_max, max(ids) + 1, "one past the largest id")
         labels, at = [], 8 + struct.unpack_from("<I", info, 4)[0]
         while at < len(info):
             labels.append(info[at])

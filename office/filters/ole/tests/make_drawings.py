@@ -22,6 +22,9 @@ contrast 30 % and brightness -20 %, below without settings, with
   FOLDER/picture.judge      LibreOffice's drawing of that .doc (its PDF, rendered by
                             pdftoppm at 96 dpi): "adjusted R G B" and "plain R G B", the mean
                             colour inside each picture.
+FOLDER/headers.doc, a header of drawings: a red rectangle and a text box beside it in the
+page's header, the body a paragraph of text.
+One LibreOffice start converts the four documents.
 Exit 0 when all exist.
 """
 import base64
@@ -152,6 +155,36 @@ def boxes_document():
   </draw:g>
  </text:p>
  <text:p>After the boxes.</text:p>
+</office:text></office:body></office:document>
+"""
+
+
+def headers_document():
+    """A header holding a rectangle and a text box, above a paragraph of the body."""
+    return f"""{PROLOGUE}
+<office:automatic-styles>
+ <style:page-layout style:name="headed"><style:page-layout-properties fo:margin-top="1cm"/>
+  <style:header-style><style:header-footer-properties fo:min-height="2cm"/></style:header-style>
+ </style:page-layout>
+ <style:style style:name="red" style:family="graphic">
+  <style:graphic-properties draw:fill="solid" draw:fill-color="#ff0000" svg:stroke-color="#000000"
+   style:wrap="none" style:run-through="foreground"/>
+ </style:style>
+ <style:style style:name="box" style:family="graphic">
+  <style:graphic-properties draw:fill="solid" draw:fill-color="#ffee99" svg:stroke-color="#000000"
+   svg:stroke-width="0.03cm" style:wrap="none" style:run-through="foreground"/>
+ </style:style>
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="headed">
+ <style:header><text:p>A header with drawings.
+  <draw:rect draw:style-name="red" text:anchor-type="paragraph" svg:x="9cm" svg:y="0cm" svg:width="3cm"
+   svg:height="1cm"/>
+  <draw:frame draw:style-name="box" text:anchor-type="paragraph" svg:x="13cm" svg:y="0cm" svg:width="4cm"
+   svg:height="1cm"><draw:text-box><text:p>In the header box</text:p></draw:text-box></draw:frame>
+ </text:p></style:header>
+</style:master-page></office:master-styles>
+<office:body><office:text>
+ <text:p>The body of a document whose header holds drawings.</text:p>
 </office:text></office:body></office:document>
 """
 
@@ -307,20 +340,16 @@ def judge(data):
 def main():
     folder = sys.argv[1]
     with tempfile.TemporaryDirectory() as work:
-        source = os.path.join(work, "drawings.fodt")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(document())
         profile = "file://" + os.path.join(work, "profile")
-        subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "doc",
-                        "--outdir", folder, source], check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=180)
-        for name, text in (("picture", picture_document()), ("boxes", boxes_document())):
-            source = os.path.join(work, name + ".fodt")
-            with open(source, "w", encoding="utf-8") as f:
+        sources = []
+        for name, text in (("drawings", document()), ("picture", picture_document()), ("boxes", boxes_document()),
+                           ("headers", headers_document())):
+            sources.append(os.path.join(work, name + ".fodt"))
+            with open(sources[-1], "w", encoding="utf-8") as f:
                 f.write(text)
-            subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "doc",
-                            "--outdir", folder, source], check=True, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=180)
+        subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "doc",
+                        "--outdir", folder, *sources], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=180)
         adjusted, plain = drawn_means(folder, work, profile)
     data = streams(folder, "drawings", with_data=True)
     with open(os.path.join(folder, "drawings.judge"), "w") as f:

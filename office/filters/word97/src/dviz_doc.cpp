@@ -940,6 +940,39 @@ bool DOvizDoc::getCharBound(uint32_t fc, W97Page& page) { return locate(chpFcs, 
 
 bool DOvizDoc::getParaBound(uint32_t fc, W97Page& page) { return locate(papFcs, papPages, fc, page, 13); }
 
+namespace {
+
+// The style kind of a character style (the STD's stk).
+constexpr uint16_t kCharacterStyle = 2;
+
+}  // namespace
+
+void DOvizDoc::applyCharacterStyle(CHP& chp) const
+{
+    // A character style's properties go over its paragraph's, as Word and LibreOffice give
+    // them: its own sprms and its bases', the furthest base's first (a note's reference of
+    // the style that only raises it keeps its paragraph's size). A chain that comes back
+    // on itself ends.
+    std::vector<const CDocSTD*> chain;
+    for (const CDocSTD* style = CDocSTD::find(styles, chp.istd); style != nullptr && chain.size() < kMostStyleBases;
+         style = style->istdBase == chp.istd ? nullptr : CDocSTD::find(styles, style->istdBase)) {
+        if (style->stk != kCharacterStyle) {
+            break;
+        }
+        chain.push_back(style);
+    }
+    const uint16_t istd = chp.istd;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const std::vector<uint8_t>& chpx = (*it)->chpx;
+        w97::WalkSprms(W97Bytes{chpx.data(), chpx.size()}, [&](uint16_t opcode, const W97Bytes& operand) {
+            if (opcode != w97::sprmCIstd) {
+                chp.uncompressCHPXOpCode(opcode, operand);
+            }
+        });
+    }
+    chp.istd = istd;
+}
+
 CHP DOvizDoc::getCurTextAttID(const W97Page& page, uint32_t piece, uint16_t paraStyle) const
 {
     CHP chp(&stshi);
@@ -957,9 +990,7 @@ CHP DOvizDoc::getCurTextAttID(const W97Page& page, uint32_t piece, uint16_t para
         w97::WalkSprms(grpprl, [&](uint16_t opcode, const W97Bytes& operand) {
             chp.uncompressCHPXOpCode(opcode, operand);
             if (opcode == w97::sprmCIstd) {
-                if (const CDocSTD* style = CDocSTD::find(styles, chp.istd); style != nullptr && style->chp != nullptr) {
-                    chp.setApplyData(*style->chp);
-                }
+                applyCharacterStyle(chp);
             }
         });
     }

@@ -694,17 +694,13 @@ int DOvizWriter::ConvertLine(CLine* line, int depth)
             continue;
         }
         if (c->isBookmarkLink() != 0) {
+            // Every story's: a bookmark's CPs are the document's.
+            const auto at = static_cast<uint32_t>(sfc->text.size());
             const CBookMark* mark = doc.bookmarkArray.getItem(static_cast<int>(c->code));
-            if (c->isBookmarkStartLink() && mark != nullptr && story == kMain) {
-                sfc->bookmarks.push_back({w97::Text(mark->name), static_cast<uint32_t>(sfc->text.size()), 0, false});
-            } else if (c->isBookmarkEndLink() && mark != nullptr && story == kMain) {
-                const std::u16string name = w97::Text(mark->name);
-                for (MsBookmark& b : sfc->bookmarks) {
-                    if (!b.ended && b.name == name) {
-                        b.end = static_cast<uint32_t>(sfc->text.size());
-                        b.ended = true;
-                    }
-                }
+            if (c->isBookmarkStartLink() && mark != nullptr) {
+                sfc->bookmarks.start(mark->id, w97::Text(mark->name), at);
+            } else if (c->isBookmarkEndLink() && mark != nullptr) {
+                sfc->bookmarks.end(mark->id, at);
             }
             continue;
         }
@@ -987,11 +983,7 @@ int DOvizWriter::convertFennikToDoc()
     if (sfc->text.size() > sfc->ccpText) {
         endParagraph(nullptr, kParagraphMarkChar, 0, 0, std::string());
     }
-    for (MsBookmark& b : sfc->bookmarks) {
-        if (!b.ended) {
-            b.end = sfc->ccpText - 1;
-        }
-    }
+    sfc->bookmarks.endOpen(sfc->ccpText - 1);
     return 1;
 }
 

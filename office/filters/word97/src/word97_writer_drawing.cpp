@@ -741,7 +741,7 @@ std::string DOvizWriter::WriteDggInfo()
     }
     const uint32_t lastId = headers.empty() ? main.firstShapeId() - 1 + n : headers.firstShapeId() - 1 + m;
     dgg.AddDggContainer();
-    dgg.AddDgg(lastId + 11, headers.empty() ? n + 2 : n + m + 3, headers.empty() ? 1 : 2, clusters);
+    dgg.AddDgg(lastId + 1, headers.empty() ? n + 2 : n + m + 3, headers.empty() ? 1 : 2, clusters);
     if (convertImageArray(dgg) == 0) {
         return {};
     }

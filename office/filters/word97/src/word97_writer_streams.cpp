@@ -152,8 +152,8 @@ std::string DOvizWriter::WritePlcfbkmk() const
 {
     std::string names;
     w97::Add16(names, 0xFFFF);
-    w97::Add32(names, static_cast<uint32_t>(sfc->bookmarks.size()));
-    for (const MsBookmark& b : sfc->bookmarks) {
+    w97::Add32(names, static_cast<uint32_t>(sfc->bookmarks.all().size()));
+    for (const MsBookmark& b : sfc->bookmarks.all()) {
         w97::Add16(names, static_cast<uint32_t>(b.name.size()));
         for (char16_t c : b.name) {
             w97::Add16(names, c);
@@ -164,11 +164,18 @@ std::string DOvizWriter::WritePlcfbkmk() const
 
 std::vector<size_t> DOvizWriter::bookmarkEndOrder() const
 {
-    std::vector<size_t> order(sfc->bookmarks.size());
+    const std::vector<MsBookmark>& marks = sfc->bookmarks.all();
+    std::vector<size_t> order(marks.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return sfc->bookmarks[a].end < sfc->bookmarks[b].end; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return marks[a].end < marks[b].end; });
     return order;
+}
+
+uint32_t DOvizWriter::bookmarksLastCp() const
+{
+    // Past every story's CPs: the bookmarks of headers, notes and text boxes stand past the
+    // main text.
+    return static_cast<uint32_t>(sfc->text.size());
 }
 
 std::string DOvizWriter::WritePlcfbkf() const
@@ -180,10 +187,10 @@ std::string DOvizWriter::WritePlcfbkf() const
         rank[order[i]] = static_cast<uint32_t>(i);
     }
     std::string starts;
-    for (const MsBookmark& b : sfc->bookmarks) {
+    for (const MsBookmark& b : sfc->bookmarks.all()) {
         w97::Add32(starts, b.start);
     }
-    w97::Add32(starts, sfc->ccpText);
+    w97::Add32(starts, bookmarksLastCp());
     for (uint32_t r : rank) {
         w97::Add16(starts, r);
         w97::Add16(starts, 0);
@@ -195,9 +202,9 @@ std::string DOvizWriter::WritePlcfbkl() const
 {
     std::string ends;
     for (size_t i : bookmarkEndOrder()) {
-        w97::Add32(ends, sfc->bookmarks[i].end);
+        w97::Add32(ends, sfc->bookmarks.all()[i].end);
     }
-    w97::Add32(ends, sfc->ccpText);
+    w97::Add32(ends, bookmarksLastCp());
     return ends;
 }
 

@@ -107,15 +107,21 @@ def table(d, rng):
     d.add_paragraph(sentence(rng, 10))
 
 
+def worded_table(d, rng, rows, cols):
+    """A gridded table after a sentence, each cell a word and its number."""
+    d.add_paragraph(sentence(rng, 8))
+    t = d.add_table(rows=rows, cols=cols)
+    t.style = "Table Grid"
+    for i, cell in enumerate(t._cells):
+        cell.text = "%s %d" % (rng.choice(WORDS), i)
+    return t
+
+
 def tables(d, rng):
     """Merged cells across and down, a table in a cell (and one in its cell), shading."""
     from docx.oxml import parse_xml
     w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
-    d.add_paragraph(sentence(rng, 8))
-    t = d.add_table(rows=4, cols=4)
-    t.style = "Table Grid"
-    for i, cell in enumerate(t._cells):
-        cell.text = "%s %d" % (rng.choice(WORDS), i)
+    t = worded_table(d, rng, 4, 4)
     t.cell(0, 0).merge(t.cell(0, 1)).text = "across"
     t.cell(1, 3).merge(t.cell(3, 3)).text = "down"
     t.cell(2, 0).merge(t.cell(3, 1)).text = "block"
@@ -130,6 +136,13 @@ def tables(d, rng):
         cell.text = "inner %d" % i
     inner.cell(1, 1).add_table(rows=1, cols=2).cell(0, 1).text = "deepest"
     outer.cell(1, 0).add_paragraph(sentence(rng, 4))
+    d.add_paragraph(sentence(rng, 8))
+
+
+def page_table(d, rng):
+    """A table of 60 rows that goes on over pages, a row of merged cells on the way."""
+    t = worded_table(d, rng, 60, 3)
+    t.cell(30, 0).merge(t.cell(30, 1)).text = "merged on the way"
     d.add_paragraph(sentence(rng, 8))
 
 
@@ -309,7 +322,7 @@ DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "se
              "hangul": hangul, "long": long_text, "table": table,
              "borders": borders,
              "private": private, "lists": lists, "typography": typography, "tables": tables,
-             "fields": fields, "headers": headers, "notes": notes}
+             "fields": fields, "headers": headers, "notes": notes, "pagetable": page_table}
 
 
 def inherited(value_of, *chain):

@@ -742,7 +742,10 @@ void xlsPlot::copy(const xlsPlot* source, xlsCopyInfo* info)
         }
         auto series = std::make_unique<xlsSeries>(this, from->seriesNumber);
         series->copy(from, info);
-        setSeries(series.release(), i);
+        // Owned here until the plot holds it: a slot the heap refuses frees it.
+        if (setSeries(series.get(), i)) {
+            series.release();
+        }
     }
     for (const xlsSeries* from : source->orderedSeries) {
         for (int i = 0; i < getSize(); ++i) {

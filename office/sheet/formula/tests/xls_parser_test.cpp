@@ -278,3 +278,49 @@ TEST_F(FormulaParser, ACopiedFormulaJumpsWithinItself)
 }
 
 }  // namespace
+
+namespace {
+
+// A sheet qualifier read as a chart's link reads it, with every heap request refused in turn
+// (the sheet names' comparisons among them), answered with null or unwound: the text reads
+// as the reference it names or not at all, and the engine's table of other books and their
+// sheets is as it was; a refused comparison never makes the qualifier another book's sheet.
+TEST_F(FormulaParser, ARefusedSheetLookupIsAFailureAndMakesNothing)
+{
+    FormulaBook b;
+    b.book->setNumSheets(2);
+    b.book->setName(BString("Own.xls"));
+    const char* texts[] = {"Sheet1!$A$1:$C$4", "'Sheet2'!B2", "Sheet1:Sheet2!A1", "[Own.xls]Sheet2!A1"};
+    xlsExternTables& tables = b.engine->getExternTables();
+    auto Tables = [&] {
+        return std::to_string(tables.getSupBookCount()) + " books " + std::to_string(tables.getExternSheetCount()) +
+               " sheets";
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::unique_ptr<xlsFormula> once(b.engine->parse(b.sheet, BString(text), 9, 9, nullptr, false, true));
+        ASSERT_NE(once, nullptr);
+        const std::string whole = Utf8(b.engine->unparse(once.get(), b.sheet, 9, 9));
+        once.reset();
+        const std::string before = Tables();
+        std::unique_ptr<xlsFormula> read;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [] {};
+        // As a chart's link reads it: a reference kept at the top.
+        sweep.operation = [&] {
+            read.reset(b.engine->parse(b.sheet, BString(text), 9, 9, nullptr, false, true,
+                                       xlsCalCalcEngine::TextOrigin::ByteCode));
+        };
+        // Printed once the heap gives again: the reference named, or none.
+        sweep.check = [&] {
+            if (read != nullptr) {
+                EXPECT_EQ(Utf8(b.engine->unparse(read.get(), b.sheet, 9, 9)), whole);
+            }
+            EXPECT_EQ(Tables(), before) << "a refused lookup left an entry behind";
+        };
+        sweep.release = [&] { read.reset(); };
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
+}
+
+}  // namespace

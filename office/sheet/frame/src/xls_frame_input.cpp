@@ -386,6 +386,9 @@ int xlsFrame::OnTextInput(Painter* painter, unsigned short& key)
         return 0;
     }
     const bool cancel = key == kTextInputCancel;
+    if (m_sheetController != nullptr && m_sheetController->isEditingChart()) {
+        return EndChartRangePick(cancel);
+    }
     if (cancel && m_controller != nullptr && m_controller->isEditingFormula()) {
         MarkViewForRepaint();  // the reference picked for the formula goes
     }

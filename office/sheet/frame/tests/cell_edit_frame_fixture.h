@@ -17,6 +17,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetview/xls_action.h"
@@ -101,6 +102,38 @@ protected:
         view_testing::EndFonts();
         SetSheetUICallbacks(nullptr);
         FrameTest::TearDown();
+    }
+    // The window painted again in full, its objects' views made anew.
+    // An object whose insertion was undone stays in the sheet's list marked deleted (views
+    // and the selection may still point at it) until the book goes: freed here, once the
+    // history that could bring it back is gone, so that each run starts from the same heap.
+    int DeletedObjects()
+    {
+        int deleted = 0;
+        for (int id = 1; id < 256; ++id) {
+            const xlsGRObject* object = Sheet()->getObjList()->findShapeID(id);
+            deleted += object != nullptr && object->isDeleted() ? 1 : 0;
+        }
+        return deleted;
+    }
+    void DropDeletedObjects()
+    {
+        xlsGRObjList* objects = Sheet()->getObjList();
+        for (int id = 1; id < 256; ++id) {
+            xlsGRObject* object = objects->findShapeID(id);
+            if (object != nullptr && object->isDeleted()) {
+                objects->remove(object);
+            }
+        }
+    }
+    void Repaint()
+    {
+        xlsPaintTarget device;
+        device.dc = target->dc();
+        xlsWndAdapter* window = frame->getPanel()->getAdapter();
+        cells->invalidateObjects();
+        window->setRepaint(true);
+        window->paint(device);
     }
     void Type(const std::string& text)
     {

@@ -1,5 +1,8 @@
 // Lists of cell ranges and their reference text.
 #include "sheetmodel/xls_locale.h"
+
+#include <memory>
+
 #include "sheetmodel/xls_region.h"
 
 namespace {
@@ -66,12 +69,12 @@ void xlsBRegion::add(int n, const BArray<xlsTRange*>& ranges)
 
 xlsTRange* xlsBRegion::grow()
 {
-    auto* range = new xlsTRange;
-    if (m_ranges.Add(range) == nullptr) {
-        delete range;
+    // Held here until the list takes it: a refusal answered with null or unwinding frees it.
+    auto range = std::make_unique<xlsTRange>();
+    if (m_ranges.Add(range.get()) == nullptr) {
         return nullptr;
     }
-    return range;
+    return range.release();
 }
 
 void xlsBRegion::set(xlsSheet* sheet, int32_t row1, int32_t col1, int32_t row2, int32_t col2)

@@ -149,7 +149,13 @@ void xlsShapeChart::parseRange(const xlsTRange& range, bool first, xlsSheet* she
     int count = inRows ? r2 - dataRow + 1 : c2 - dataCol + 1;
     xlsSeriesData* firstSeries = getSeriesData(0);
     for (int i = 0; i < count; ++i) {
-        std::unique_ptr<xlsSeriesData> series = createSeriesData(sheet);
+        // The slot first, then the series it owns: a refusal after that, answered with null or
+        // unwinding, leaves no series without an owner.
+        const int slot = seriesData.add(nullptr);
+        if (slot < 0)
+            return;
+        xlsSeriesData* series = createSeriesData(sheet).release();
+        seriesData.setObject(slot, series);
         xlsTRange values = inRows ? xlsTRange(dataRow + i, dataCol, dataRow + i, c2)
                                   : xlsTRange(dataRow, dataCol + i, r2, dataCol + i);
         series->setFormula(xlsSeriesData::kValues, range2Formula(values, true));
@@ -170,7 +176,6 @@ void xlsShapeChart::parseRange(const xlsTRange& range, bool first, xlsSheet* she
                     std::unique_ptr<xlsFormula>(firstSeries->getFormula(xlsSeriesData::kCategories)->cloneFormula()));
             }
         }
-        seriesData.add(series.release());
         if (firstSeries == nullptr)
             firstSeries = getSeriesData(0);
     }

@@ -55,9 +55,7 @@ void xlsShapeChart::init()
 
 xlsGRObject* xlsShapeChart::clone(xlsSheet* sheet, xlsCopyInfo* info) const
 {
-    auto* made = new xlsShapeChart(sheet);
-    made->copy(this, info);
-    return made;
+    return xlsCopied(new xlsShapeChart(sheet), this, info);
 }
 
 void xlsShapeChart::copy(const xlsObj* source, xlsCopyInfo* info)
@@ -72,9 +70,15 @@ void xlsShapeChart::copy(const xlsObj* source, xlsCopyInfo* info)
     seriesData.setSize(from->seriesData.getSize(), true);
     for (int i = 0; i < from->seriesData.getSize(); ++i) {
         if (const xlsSeriesData* series = from->getSeriesData(i)) {
-            std::unique_ptr<xlsSeriesData> made = createSeriesData(nullptr);
+            // Put in its slot before it copies, so that a refusal unwinding the copy leaves it
+            // owned; a slot the heap refused takes none.
+            xlsSeriesData* made = createSeriesData(nullptr).release();
+            seriesData.setObject(i, made);
+            if (getSeriesData(i) != made) {
+                delete made;
+                continue;
+            }
             made->copy(series, info);
-            seriesData.setObject(i, made.release());
         }
     }
     chart->copy(from->chart);

@@ -181,6 +181,25 @@ void xlsSSController::setEdit(xlsTextArea* area)
     }
 }
 
+bool xlsSSController::startChartEdit(const BString& rangeText)
+{
+    if (isEditing() || rangeText.isEmpty() || !startEdit(true, true, false, BChar(), rangeText)) {
+        return false;
+    }
+    getEditInfo()->m_chartEdit = true;
+    return true;
+}
+
+BString xlsSSController::endChartEdit()
+{
+    if (!isEditingChart()) {
+        return BString();
+    }
+    const BString picked = getEditInfo()->m_activeArea->getText();
+    cancelEdit();
+    return picked;
+}
+
 void xlsSSController::cancelEdit()
 {
     ++m_cancelCount;
@@ -222,6 +241,7 @@ bool xlsSSController::endEdit(bool commit, bool arrayFormula)
     }
     m_curEditInfo = nullptr;
     record->m_editing = false;
+    record->m_chartEdit = false;
     record->m_activeArea = nullptr;
     record->m_caretSet = false;
     record->m_needsRepaint = true;

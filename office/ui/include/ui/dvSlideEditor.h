@@ -37,7 +37,7 @@ public:
     int OnCommand(E_DV_COMMAND command, unsigned int value) override;
     void OnViewGroupDismiss(const dvViewGroup& group) override;
     int OnEVCompMsgProcess(int message, intptr_t a, intptr_t b) override;
-    dvWordSubToolbar* NewSubToolbar() override;
+    dvPopupWindow* OpenSubToolbar(const dvWidget& button, const char* layoutId) override;
 
     // The context menu of a selected object's type, null for the types without one of their own.
     static const char* ContextMenuOf(int objectType);

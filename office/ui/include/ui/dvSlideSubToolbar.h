@@ -2,13 +2,14 @@
 // new slide, a duplicated one and a text box, each enabled where inserting is.
 #pragma once
 
-#include "ui/dvWordSubToolbar.h"
+#include "ui/dvStatusChecker.h"
+#include "ui/dvSubToolbar.h"
 
 class dvSlideEditor;
 
-class dvSlideSubToolbar final : public dvWordSubToolbar {
+class dvSlideSubToolbar final : public dvSubToolbarOf<dvSlideSubToolbar, dvSlideEditor, dvStatusChecker> {
 public:
-    explicit dvSlideSubToolbar(dvSlideEditor* editor);
-    ~dvSlideSubToolbar() override = default;
-    const Item* ItemOf(const dvWidget& widget) const override;
+    using dvSubToolbarOf::dvSubToolbarOf;
+    static const Item* Items(size_t& count);
+    static dvStatusChecker Checker(const dvSlideEditor& editor);
 };

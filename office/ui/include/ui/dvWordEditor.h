@@ -63,13 +63,9 @@ public:
     // Every dialog opens here, shown over this editor with it as the dismiss listener; null
     // when it could not be made or is not part of the application yet.
     virtual dvViewGroup* OpenDialog(dvWordDialog which);
-    // The sub-toolbar of `layoutId` under `button`; null when it could not be made.
-    dvWordSubToolbar* OpenSubToolbar(const dvWidget& button, const char* layoutId);
-    // The sub-toolbar this editor's buttons open (the slide editor's has items of its own).
-    virtual dvWordSubToolbar* NewSubToolbar();
-    // The screen x of the middle of `button` of the toolbar's strip, where a sub-toolbar's arrow
-    // points.
-    int SubToolbarArrowX(const dvWidget& button);
+    // The sub-toolbar of `layoutId` under `button` (the slide editor's has items of its own);
+    // null when it could not be made.
+    virtual dvPopupWindow* OpenSubToolbar(const dvWidget& button, const char* layoutId);
     int IsReflow() const { return reflow_; }
 
 protected:

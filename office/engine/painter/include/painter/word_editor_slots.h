@@ -152,8 +152,22 @@ struct WordEditorCommands {
     int (*DezizEvavido_SlideNote_PPT_ZAD)(Painter*, void** image, int32_t width, int32_t height, int slide) = nullptr;
     int (*GetSlideNoteString_PPTEditor)(uint16_t* out, int slide) = nullptr;
     int (*GetSlideNoteStringLen_PPTEditor)(int32_t* length, int slide) = nullptr;
-    // The sheet editor's operation on its event, filling the 16-byte sheet result.
+    // The sheet editor's operation on its event, filling the sheet result record.
     int (*setSheetEditor_Painter)(Painter*, const _tagBASEEVENTTYPE* event, void* result) = nullptr;
+    // The sheet editor's queries: the records in the frame's layouts, which are the
+    // interface's (1 filled, 0 refused); the edit status word; the modified state.
+    int (*getCellInfo)(void* record) = nullptr;
+    int (*getFormatInfo)(void* record) = nullptr;
+    int (*getSheetInfo)(void* record, int index) = nullptr;
+    int (*getChartInfo)(void* record) = nullptr;
+    int (*getSortRange)(void* range, int grow) = nullptr;
+    int (*setSortRange)(void* range) = nullptr;
+    int (*canExtendSortRange)() = nullptr;
+    int (*getSheetEditStauts)(int32_t* status) = nullptr;
+    int (*isSheetEditorModified)() = nullptr;
+    int (*getVisibleSheetCount)() = nullptr;
+    int (*getCurrentVisibleSheetIndex)() = nullptr;
+    int (*getSheetNameList)(char** names) = nullptr;
 };
 
 // Where the viewer comes back to after the word editor: zoom, the page's origin on the

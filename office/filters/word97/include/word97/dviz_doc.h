@@ -87,6 +87,10 @@ public:
     bool getParaBound(uint32_t fc, W97Page& page);
     // The run's character properties (style, CHPX, the piece's modifier).
     CHP getCurTextAttID(const W97Page& page, uint32_t piece, uint16_t paraStyle) const;
+    // The run's character style (its `istd`) applied over the properties it has so far.
+    void applyCharacterStyle(CHP& chp) const;
+    // How many bases of a character style are followed at most.
+    static constexpr size_t kMostStyleBases = 16;
     // The paragraph's properties; a default PAP for a paragraph no page holds.
     // A paragraph whose properties in the "Data" stream cannot be read whole sets the error
     // word and textUnreadable.

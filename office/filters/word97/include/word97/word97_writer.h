@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -85,6 +86,37 @@ struct MsBookmark {
     bool ended = false;
 };
 
+// The bookmarks of a save as the format holds them: names of at most 40 UTF-16 units, each
+// once, and at most 65,535 of them (a start names its end in 16 bits). Their CPs are the
+// document's, across every story.
+class MsBookmarks {
+public:
+    static constexpr size_t kLongestName = 40;
+    static constexpr size_t kMostBookmarks = 0xFFFF;
+
+    // The start of the document's bookmark `id` at `cp`; past the most, none.
+    void start(int id, const std::u16string& name, uint32_t cp);
+    // The end of the one open of that id, if any.
+    void end(int id, uint32_t cp);
+    // Those left open end at `cp`, or at their start when that is later.
+    void endOpen(uint32_t cp);
+    const std::vector<MsBookmark>& all() const { return marks; }
+    bool empty() const { return marks.empty(); }
+
+    // The name cut to the longest the format holds, never between a surrogate's halves.
+    static std::u16string cutName(const std::u16string& name);
+
+private:
+    // The cut name, made unlike every name before it by a number in its tail.
+    std::u16string uniqueName(const std::u16string& name);
+
+    std::vector<MsBookmark> marks;
+    std::unordered_map<int, size_t> open;
+    std::unordered_set<std::u16string> names;
+    // The next number to try in the tail of each cut name met twice.
+    std::unordered_map<std::u16string, uint32_t> nextNumber;
+};
+
 // A list of the document, as the list tables write it: its bullet record and its id.
 struct MsList {
     int32_t bulletId = 0;
@@ -100,7 +132,7 @@ struct CSFC {
     CNodeArray runs;
     std::vector<MsPara> paras;
     std::vector<MsSection> sections;
-    std::vector<MsBookmark> bookmarks;
+    MsBookmarks bookmarks;
     std::vector<MsList> lists;
     CFldArray fieldsMain, fieldsFtn, fieldsHdr, fieldsEdn;
     // Note references in the main text and the starts of the notes' texts.
@@ -254,6 +286,8 @@ private:
     std::string WritePlcfbkf() const;
     std::string WritePlcfbkl() const;
     std::vector<size_t> bookmarkEndOrder() const;
+    // The CP closing the two bookmark tables.
+    uint32_t bookmarksLastCp() const;
     std::string WriteFFN() const;
     // The formatted disk pages into "WordDocument": the character pages, then the paragraph
     // pages.

@@ -214,6 +214,11 @@ public:
     // Whether no edit runs afterwards.
     bool endEdit(bool commit, bool arrayFormula) override;
     void cancelEdit() override;
+    // The chart wizard's pick of a data range: an edit of the range's text, which a selection
+    // made with the pointer replaces whole; false when another edit runs or none could start.
+    bool startChartEdit(const BString& rangeText);
+    // The pick ended, nothing entered into the cell: the text picked, empty when no pick ran.
+    BString endChartEdit();
     // 1 when the edit is finished, 0 when it stays open.
     int checkEnterValue(bool commit, bool arrayFormula);
     // One ")" appended to the area's text when a formula's parentheses do not balance.
