@@ -23,6 +23,8 @@ int dvSlideShow::Create(dvViewGroup* parent)
         imageHeight_ = box.Height();
     }
     SetOnFlickListener(this);
+    // The screen the show covers is where its first slide grows from.
+    transition_.Capture(owner_, dvSlideTransition::Kind::kOpening);
     return 1;
 }
 
@@ -63,9 +65,21 @@ int dvSlideShow::OnViewGroupFlick(const dvViewGroup& group, int vx, int vy)
 {
     int page = 0, count = 0;
     ViewConfig(page, count);
+    transition_.Capture(this, dvSlideTransition::Kind::kFade);
     if (vx < 0 && count > 0 && page == count) {
+        // The run covers the screen before the show goes, so the editor fades in over it.
+        transition_.Run(owner_);
         Close();
         return 1;
     }
     return dvViewer::OnViewGroupFlick(group, vx, vy);
+}
+
+int dvSlideShow::UpdateViewScreen(int request, const void* bitmap, int width, int height)
+{
+    const int updated = dvViewer::UpdateViewScreen(request, bitmap, width, height);
+    if (transition_.Pending() != dvSlideTransition::Kind::kNone) {
+        transition_.Run(this);
+    }
+    return updated;
 }

@@ -1,9 +1,11 @@
 // The slide show: a full-screen viewer over the document screen that started it (its owner),
 // the slide image filling it. A flick towards the next slide on the last slide ends the
 // show; other flicks turn the page. The engine's queries and results go on to the owner, so
-// the editor underneath stays informed; closing asks the document manager to end the show.
+// the editor underneath stays informed; closing asks the document manager to end the show. The
+// show opens, turns its pages and ends back in the editor through transitions.
 #pragma once
 
+#include "ui/dvSlideTransition.h"
 #include "ui/dvViewer.h"
 
 class dvSlideShow : public dvViewer {
@@ -19,6 +21,8 @@ public:
     int OnInterfaceHandler(int request, int value, int* out) override;
     int OnEVCompMsgProcess(int message, intptr_t a, intptr_t b) override;
     int OnViewGroupFlick(const dvViewGroup& group, int vx, int vy) override;
+    // A drawn page ends the transition waiting for it.
+    int UpdateViewScreen(int request, const void* bitmap, int width, int height) override;
 
     dvDocBase* GetOwner() const { return owner_; }
     int ImageWidth() const { return imageWidth_; }
@@ -34,4 +38,5 @@ private:
     int imageWidth_ = 0;
     int imageHeight_ = 0;
     bool stopped_ = false;
+    dvSlideTransition transition_;
 };
