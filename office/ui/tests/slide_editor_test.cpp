@@ -3,7 +3,8 @@
 // given by each case: a new presentation asks for its layout first and a cancelled chooser
 // makes nothing; the editor's menu items, commands and chooser send their slide rows; the
 // slide list's rows, search field, deletion, drops and context menu; the notes screen saving
-// an edited note only; the slide show ending on a flick past the last slide.
+// an edited note only; the slide show ending on a flick past the last slide; the format
+// dialogs its toolbar opens and the font form's answer sent for the selection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "engine/results.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvEditTextWidget.h"
+#include "ui/dvFont.h"
 #include "ui/dvFileNavigator.h"
 #include "ui/dvListView.h"
 #include "ui/dvMenu.h"
@@ -49,6 +51,12 @@ std::vector<Sent> gSent;
 int Record(const FennikRequest* request, size_t size, FennikResultCallback)
 {
     Sent sent{request->requestCode, {0, 0, 0}};
+    if (size == sizeof(FennikFontRequest)) {
+        // The font form's mask and style words.
+        const auto* font = reinterpret_cast<const FennikFontRequest*>(request);
+        sent.words[0] = font->value40;
+        sent.words[1] = font->value36;
+    }
     if (size == sizeof(FennikWordsRequest)) {
         const auto* words = reinterpret_cast<const FennikWordsRequest*>(request);
         for (int k = 0; k < 3; ++k) {
@@ -461,6 +469,47 @@ TEST_F(SlideScreens, AFlickPastTheLastSlideEndsTheShowAndEarlierOnesTurnThePage)
             }
         });
     }
+}
+
+// The toolbar's "font" opens the slide editor's font form, which offers no background colour;
+// its bold answered with "ok" goes to the engine as one font request for the selection, with
+// bold alone in its mask. Without a selection "fill_border" opens neither of its forms.
+TEST_F(SlideScreens, TheToolbarsFontFormAnswersTheSelectionAndFillBordersWantsOne)
+{
+    TestSlideEditor* editor = nullptr;
+    dvFont* form = nullptr;
+    host.Call([&] {
+        editor = new TestSlideEditor;
+        ASSERT_EQ(editor->Create(frame), 1);
+        editor->ShowWindow(1, 1);
+        dvWidget button;
+        button.SetID("fill_border");
+        editor->OnWidgetClicked(button);
+        EXPECT_EQ(manager->GetActiveForm(), editor) << "nothing to fill or border";
+        button.SetID("font");
+        editor->OnWidgetClicked(button);
+        form = dynamic_cast<dvFont*>(manager->GetActiveForm());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->GetContent()->FindWidgetById("btn_background"), nullptr);
+        form->OnWidgetClicked(*form->GetContent()->FindWidgetById("btn_font_style_01"));
+    });
+    host.Advance(20);
+    gSent.clear();
+    host.Call([&] {
+        ASSERT_EQ(manager->GetActiveForm(), form);
+        dvViewGroup* buttons = form->GetView()->FindViewGroupById("ok_cancel_view");
+        ASSERT_NE(buttons, nullptr);
+        buttons->FindWidgetById("ok")->OnClick();
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_EQ(SlideCodes({289}), std::vector<int>{289});
+        const auto font = std::find_if(gSent.begin(), gSent.end(), [](const Sent& s) { return s.code == 289; });
+        ASSERT_NE(font, gSent.end());
+        EXPECT_EQ(font->words[0], 0x20) << "bold alone changed";
+        EXPECT_EQ(font->words[1], 0x400) << "bold";
+        EXPECT_EQ(manager->GetActiveForm(), editor) << "the form closed on its answer";
+    });
 }
 
 }  // namespace
