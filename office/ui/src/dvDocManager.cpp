@@ -12,12 +12,16 @@
 #include "ui/dvFileTypes.h"
 #include "ui/dvMainFrame.h"
 #include "ui/dvResManager.h"
+#include "ui/dvSlideEditor.h"
+#include "ui/dvSlideLayout.h"
+#include "ui/dvSlideShow.h"
 #include "ui/dvSingletonMgr.h"
 #include "ui/dvToast.h"
 #include "ui/dvUtil.h"
 #include "ui/dvViewer.h"
 #include "ui/dvSheetEditor.h"
 #include "ui/dvWordEditor.h"
+#include "ui/evCompInterface.h"
 #include "ui/mfMMIFramework.h"
 
 namespace {
@@ -119,12 +123,14 @@ dvDocBase* Created(Screen* screen)
 
 dvDocBase* dvDocManager::CreateUI(int kind) const
 {
-    // The slide editor is not part of the application yet: its documents show in the viewer.
     if (kind == kDvaViewWord) {
         return Created(new (std::nothrow) dvWordEditor);
     }
     if (kind == kDvaViewSheet) {
         return Created(new (std::nothrow) dvSheetEditor);
+    }
+    if (kind >= kDvaViewSlide) {
+        return Created(new (std::nothrow) dvSlideEditor);
     }
     return Created(new (std::nothrow) dvViewer);
 }
@@ -221,13 +227,36 @@ dvDocBase* dvDocManager::ScreenFor(int kind) const
 void dvDocManager::New()
 {
     dvFileNavigator* navigator = dvFileNavigator::instance();
-    const int kind = navigator != nullptr ? navigator->GetNewFileKind() : 0;
+    if (MainFrame() == nullptr || navigator == nullptr) {
+        return;
+    }
+    int slideTemplate = 1;
+    const int type = navigator->GetCurrentFileType();
+    if (type == kDvaFilePpt || type == kDvaFilePptx) {
+        if (layoutChooser_ == nullptr) {
+            auto* chooser = new (std::nothrow) dvSlideLayout;
+            if (chooser == nullptr || chooser->Create(MainFrame()) != 1) {
+                delete chooser;
+                return;
+            }
+            layoutChooser_ = chooser;
+            chooser->SetOnDismissListener(this);
+            chooser->ShowWindow(1, 1);
+            return;
+        }
+        slideTemplate = layoutChooser_->GetTemplate();
+        layoutChooser_ = nullptr;
+        if (slideTemplate == 0) {
+            return;
+        }
+    }
+    const int kind = navigator->GetNewFileKind();
     dvDocBase* screen = ScreenFor(kind);
     if (screen == nullptr) {
         return;
     }
     Present(screen, navigator->GetCurrentFileName());
-    screen->OpenNew(navigator->GetNewFilePath(), 1);
+    screen->OpenNew(navigator->GetNewFilePath(), slideTemplate);
     OnOpenDoc(kind, navigator->GetNewFilePath(), navigator->GetCurrentFileName(), 1, 0,
               navigator->IsCapableWriteFile());
 }
@@ -307,7 +336,15 @@ void dvDocManager::PostToMainFrame(uint8_t command)
 
 void dvDocManager::OnViewGroupDismiss(const dvViewGroup& group)
 {
+    if (layoutChooser_ != nullptr && &group == layoutChooser_) {
+        New();
+        return;
+    }
     if (&group != current_) {
+        return;
+    }
+    if (slideShowOwner_ != nullptr) {
+        StopSlideShow(dynamic_cast<const dvSlideShow*>(&group));
         return;
     }
     const int reason = current_->GetDismissReason();
@@ -319,6 +356,41 @@ void dvDocManager::OnViewGroupDismiss(const dvViewGroup& group)
         }
     } else if (reason == dvDocBase::kDismissForAnother) {
         OnCloseDoc();
+    }
+}
+
+void dvDocManager::StartSlideShow()
+{
+    dvMainFrame* frame = MainFrame();
+    evCompInterface* engine = frame != nullptr ? frame->GetEngineProxy() : nullptr;
+    if (current_ == nullptr || slideShowOwner_ != nullptr || engine == nullptr) {
+        return;
+    }
+    auto* show = new (std::nothrow) dvSlideShow(current_);
+    if (show == nullptr || show->Create(frame) != 1) {
+        delete show;
+        return;
+    }
+    show->ShowWindow(1, 1);
+    slideShowOwner_ = current_;
+    current_ = show;
+    show->SetOnDismissListener(this);
+    _tagEV_CONFIG_INFO config{};
+    engine->GetViewConfig(&config);
+    engine->SlideShow(show->ImageWidth(), show->ImageHeight(), config.currentPage);
+}
+
+void dvDocManager::StopSlideShow(const dvSlideShow* show)
+{
+    if (show == nullptr || slideShowOwner_ == nullptr || show != current_) {
+        return;
+    }
+    current_ = slideShowOwner_;
+    slideShowOwner_ = nullptr;
+    if (dvMainFrame* frame = MainFrame()) {
+        if (evCompInterface* engine = frame->GetEngineProxy()) {
+            engine->SlideShow(0, 0, -1);
+        }
     }
 }
 

@@ -299,6 +299,11 @@ int dvEditor::OpenContextMenu(int x, int y)
 {
     bool upward = false;
     const char* layout = ContextMenuOf(GetObjectType(), upward);
+    return OpenContextMenuOf(layout, x, y, upward);
+}
+
+int dvEditor::OpenContextMenuOf(const char* layout, int x, int y, bool upward)
+{
     if (layout == nullptr || PtInCurrentObject(x, y) == 0) {
         return 0;
     }

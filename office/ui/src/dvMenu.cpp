@@ -156,14 +156,18 @@ dvMainMenuContext* dvMainMenuContext::open(dvForm* form)
 
 int dvMainMenuContext::SetCheck(const char* itemId, unsigned char state)
 {
+    return SetItemText(itemId, state != 0 ? "REFLOWTEXT_OFF" : "REFLOWTEXT_ON");
+}
+
+int dvMainMenuContext::SetItemText(const char* itemId, const char* textId)
+{
     dvViewGroup* content = GetView() != nullptr ? GetView()->FindViewGroupById("content") : nullptr;
     auto* item = content != nullptr ? dynamic_cast<dvTextWidget*>(content->FindWidgetById(itemId)) : nullptr;
     if (item == nullptr) {
         return 0;
     }
     dvResManager* resources = dvResManager::instance();
-    const dvStringData* text =
-        resources != nullptr ? resources->GetStringDataByID(state != 0 ? "REFLOWTEXT_OFF" : "REFLOWTEXT_ON") : nullptr;
+    const dvStringData* text = resources != nullptr ? resources->GetStringDataByID(textId) : nullptr;
     if (text != nullptr && text->text != nullptr) {
         item->SetText(text->text);
     }

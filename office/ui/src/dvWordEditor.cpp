@@ -22,8 +22,8 @@ namespace {
 // The editing state's word 0 while a selection is being typed over.
 constexpr int32_t kTypingState = 2;
 
-// The sub-toolbar a toolbar button opens, null for the buttons that open a dialog.
-const char* SubToolbarOf(const dvWidget& button)
+// The word editor's sub-toolbar of a toolbar button, null for the buttons that open a dialog.
+const char* WordSubToolbarOf(const dvWidget& button)
 {
     static const struct {
         const char* button;
@@ -60,6 +60,8 @@ bool DialogOfCommand(uint8_t command, dvWordDialog& which)
 }  // namespace
 
 dvWordEditor::~dvWordEditor() { dvEditor::Destroy(); }
+
+const char* dvWordEditor::SubToolbarOf(const dvWidget& button) const { return WordSubToolbarOf(button); }
 
 int dvWordEditor::Create(dvViewGroup* parent) { return dvEditor::Create(parent, kLayout); }
 
@@ -155,7 +157,7 @@ bool dvWordEditor::FillBorderDialog(dvWordDialog& which) const
     return true;
 }
 
-dvWordSubToolbar* dvWordEditor::OpenSubToolbar(const dvWidget& button, const char* layoutId)
+dvPopupWindow* dvWordEditor::OpenSubToolbar(const dvWidget& button, const char* layoutId)
 {
     return OpenSubToolbarFor<dvWordSubToolbar>(this, button, layoutId);
 }

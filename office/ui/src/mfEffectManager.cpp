@@ -6,6 +6,7 @@
 #include "framework/proxy_pal.h"
 #include "middleware.h"
 #include "pal/palCImage.h"
+#include "timer_handle.h"
 #include "ui/dvCommon.h"
 #include "ui/mfDC.h"
 #include "ui/mfWindowImage.h"
@@ -55,6 +56,7 @@ mfEffectManager::mfEffectManager()
 
 mfEffectManager::~mfEffectManager()
 {
+    KillTickTimer();
     RemoveAllGraphicEffect();
     delete view_;
     background_ = nullptr;
@@ -169,6 +171,7 @@ void mfEffectManager::StopGraphicEffect()
     if (view_ != nullptr) {
         view_->ShowWindow(0, 0);
     }
+    KillTickTimer();
     RemoveAllGraphicEffect();
     Initialize();
     Report(kMfEffectStopped);
@@ -177,6 +180,7 @@ void mfEffectManager::StopGraphicEffect()
 void mfEffectManager::Initialize()
 {
     startTime_ = endTime_ = 0;
+    lastTick_ = -1;
     background_ = nullptr;
     backgroundColour_ = 0;
     hasBackground_ = 0;
@@ -286,9 +290,40 @@ void mfEffectManager::OnEffectProcess()
     StepAll(elapsed);
     Refresh(invalid_);
     if (elapsed < endTime_) {
-        PostMessage();
+        NextTick(elapsed);
     } else {
         StopGraphicEffect();
+    }
+}
+
+void mfEffectManager::NextTick(int elapsed)
+{
+    // A tick before the clock moves would draw the same frame again: it waits for the
+    // clock's next millisecond instead of keeping the loop busy.
+    if (elapsed != lastTick_) {
+        lastTick_ = elapsed;
+        PostMessage();
+        return;
+    }
+    KillTickTimer();
+    if (tickTimer_.CreateInstance(palCTimer::kClassId)) {
+        ui_timer::AsTimer(tickTimer_)->SetTimer(1, &OnTickTimer, this, 1, 0);
+    }
+}
+
+unsigned int mfEffectManager::OnTickTimer(void* user)
+{
+    auto* manager = static_cast<mfEffectManager*>(user);
+    manager->KillTickTimer();
+    manager->PostMessage();
+    return ui_timer::kAnswer;
+}
+
+void mfEffectManager::KillTickTimer()
+{
+    if (tickTimer_) {
+        ui_timer::AsTimer(tickTimer_)->KillTimer();
+        tickTimer_ = nullptr;
     }
 }
 

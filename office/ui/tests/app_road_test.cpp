@@ -1042,6 +1042,52 @@ TEST_F(ApplicationRoad, TheWordEditorTakesTypedParagraphsOnANewDocument)
     ExpectLabels(shot + "1.png", {{kFirstEditorLine, Ink::kAsIs, "QuiXck brown fox"}});
 }
 
+// The new file form's 2007 presentation row, and the layout chooser's fourth layout (title
+// and text) and its way back; the title placeholder of that layout in the middle of the slide
+// editor's page, and its band once the keypad has moved the slide above it.
+constexpr const char* kNewPptx2007Point = "240 360";
+constexpr const char* kTitleAndTextLayoutPoint = "177 198";
+constexpr const char* kChooserBackPoint = "36 24";
+constexpr const char* kSlideTitlePoint = "240 318";
+constexpr const char* kSlideTitleBand = "30, 120, 450, 182";
+// The keypad's "hide" key at the bottom left of the 480 by 800 screen, and the slide editor's
+// main menu item that starts the slide show.
+constexpr const char* kKeypadHideKey = "48 756";
+constexpr const char* kSlideShowItemPoint = "352 312";
+
+// "New", then the 2007 presentation: the layout chooser shows first, and its way back makes
+// nothing (no file, the file manager again); chosen again, the fourth layout opens the slide
+// editor on Untitled.pptx with the layout's frames, where a double tap on the title frame
+// brings its caret and the keypad, and the typed title is read by tesseract off the page. The
+// menu's slide show then covers the screen, and a flick past its one slide ends it back in the
+// editor.
+TEST_F(ApplicationRoad, ANewPresentationStartsFromTheLayoutChooserIntoTheSlideEditor)
+{
+    const fs::path local = Local();
+    const std::string shot = device.Path() + "/slides";
+    const std::string toNew = std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " +
+                              kNewFileEntryPoint + "\nwait 300\ntap " + kNewPptx2007Point + "\nwait 800\n";
+    const std::string script = toNew + "tap " + kChooserBackPoint + "\nwait 800\nshot " + shot + "0.png\n" + toNew +
+                               "tap " + kTitleAndTextLayoutPoint + "\nwait 1500\ndoubletap " + kSlideTitlePoint +
+                               "\nwait 500\ntext Quarterly Plan\nwait 1000\nshot " + shot + "1.png\ntap " +
+                               kKeypadHideKey + "\nwait 500\ntap " + kMenuButtonPoint + "\nwait 500\ntap " +
+                               kSlideShowItemPoint + "\nwait 1500\nshot " + shot + "2.png\nflick 400 400 100 400 8\n" +
+                               "wait 1500\nshot " + shot + "3.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(Listed(local), "[]\n") << "a cancelled chooser makes no file";
+    // The show covers the whole screen, the title bar too (the show's page is white about the
+    // slide); a flick past its only slide ends it back in the editor.
+    EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\n"
+                        "print(Image.open(sys.argv[1]).convert('RGB').getpixel((200, 20)))\n",
+                        {shot + "2.png"}),
+              "(255, 255, 255)\n");
+    ExpectLabels(
+        {{shot + "0.png", {{kTitle, Ink::kLight, "My files"}}},
+         {shot + "1.png", {{kTitle, Ink::kLight, "Untitled.pptx"}, {kSlideTitleBand, Ink::kAsIs, "Quarterly Plan"}}},
+         {shot + "3.png", {{kTitle, Ink::kLight, "Untitled.pptx"}}}});
+}
+
 // The word editor's "save" toolbar button, the "save" item of the sub-toolbar it opens, and
 // the save-as form's "OK" (a new document is named there first).
 constexpr const char* kSaveButtonPoint = "40 70";
@@ -1162,9 +1208,7 @@ Box ReadBox(const std::string& told)
     return box;
 }
 
-// The keypad's "hide" key at the bottom left of the 480 by 800 screen, and the page's rows
-// above the keypad's place.
-constexpr const char* kKeypadHideKey = "48 756";
+// The page's rows above the keypad's place.
 constexpr const char* kAboveTheKeypad = "92, 470";
 
 // How many pixels of the rows "TOP, BOTTOM" differ between two screens, as numpy counts them.

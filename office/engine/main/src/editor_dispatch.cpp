@@ -3,6 +3,7 @@
 // and slide editors' events and the view-mode switches, RunSheetEditor the sheet editor's.
 // Each runs one editor command with the event's fields, answers the UI through the event's
 // callback and sends the new screen.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/editor_api.h"
@@ -408,6 +409,94 @@ int PaperColumns(Painter* painter, const _tagBASEEVENTTYPE* event)
     return NonZeroDone(event, result, 540, 542);
 }
 
+// The entry in `slot` with these arguments; an empty slot refuses (0).
+template <class Slot, class... Arguments>
+int Entry(Slot WordEditorCommands::*slot, Arguments... arguments)
+{
+    const auto entry = WordEditorEntry(slot);
+    return entry != nullptr ? static_cast<int>(entry(arguments...)) : 0;
+}
+
+// The notes view's slide image, sent as a bitmap record and freed.
+int SlideNoteImage(Painter* painter, const _tagBASEEVENTTYPE* event)
+{
+    void* image = nullptr;
+    const int result = Entry(&WordEditorCommands::DezizEvavido_SlideNote_PPT_ZAD, painter, &image,
+                             Field<int32_t>(event, 16), Field<int32_t>(event, 20), Field<int32_t>(event, 12));
+    BitmapRecord record;
+    if (auto* dib = static_cast<_tBITMAPINFOHEADER*>(image)) {
+        record.pixels = DibPixels(dib);
+        record.width = DibWidth(dib);
+        record.height = DibHeight(dib);
+    }
+    if (result != 0) {
+        Reply(event, event->requestCode, 1033, 0, &record);
+    }
+    TqFree(image);
+    return result;
+}
+
+// A command's result, the editing page redrawn (its invalid area reset) when it changed.
+int Redrawn(Painter* painter, int result)
+{
+    if (result != 0) {
+        RedrawEditingPage(painter, 1);
+    }
+    return result;
+}
+
+// The slide editor's rows: slides added, deleted and moved, the text-box tool, the notes, the
+// slide show and the slide images (reported by the commands themselves).
+int SlideEvent(Painter* painter, const _tagBASEEVENTTYPE* event)
+{
+    if (painter == nullptr || painter->editorMode != kSlideEditorMode) {
+        return 0;
+    }
+    const uint16_t code = event->eventCode;
+    switch (code) {
+        case 1024:
+        case 1025:
+        case 1027:
+        case 1028:
+        case 1029:
+        case 1031: {
+            const auto& slide = As<FennikSlideInDelEvent>(event);
+            const int result = Entry(&WordEditorCommands::DezizEvavido_SlideAddMove_PPT_ZAD, painter, code,
+                                     static_cast<int>(slide.slideIndex), static_cast<int>(slide.templateType));
+            return NonZeroDone(event, Redrawn(painter, result), event->requestCode, code);
+        }
+        case 1026:
+            return NonZeroDone(event,
+                               Redrawn(painter, Entry(&WordEditorCommands::DezizEvavido_TextBox_Insert_PPT_ZAD, painter,
+                                                      Field<int32_t>(event, 12), Field<int32_t>(event, 16),
+                                                      Field<int32_t>(event, 20), Field<int32_t>(event, 24))),
+                               event->requestCode, 1026);
+        case 1030: {
+            const auto& note = As<FennikSlideNoteEvent>(event);
+            const int count = std::clamp<int>(note.count, 0, kSlideNoteUnits - 1);
+            return Entry(&WordEditorCommands::DezizEvavido_SlideNoteInput_PPT_ZAD, painter, note.slide, note.text,
+                         count);
+        }
+        case 1032: return Entry(&WordEditorCommands::DezizEvavido_SlideObjStart_PPT_ZAD, painter, event);
+        case 1033: return SlideNoteImage(painter, event);
+        case 1034: {
+            const int result = Entry(&WordEditorCommands::DezizEvavido_SlideShow_PPT_ZAD, painter,
+                                     Field<int32_t>(event, 16), Field<int32_t>(event, 20), Field<int32_t>(event, 12));
+            return NonZeroDone(event, Redrawn(painter, result), event->requestCode, 1034);
+        }
+        case 1035: {
+            const int result = Entry(&WordEditorCommands::DezizEvavido_SlideObj_Insert_PPT_ZAD, painter, event);
+            if (Redrawn(painter, result) != 0) {
+                Draw(event);
+            }
+            return result;
+        }
+        case 1036: return Entry(&WordEditorCommands::DezizEvavido_SlideObjStartEx_PPT_ZAD, painter, event);
+        case 1037: return Entry(&WordEditorCommands::DezizEvavido_GetMasterSlideImage_PPT_ZAD, painter, event);
+        default: return 0;
+    }
+}
+
 // The word and slide editors' editing rows.
 int EditingEvent(Painter* painter, _tagBASEEVENTTYPE* event)
 {
@@ -523,10 +612,7 @@ int EditingEvent(Painter* painter, _tagBASEEVENTTYPE* event)
         case 540: return PaperColumns(painter, event);
         case 542: return CompoundBackColour(painter, event);
         case 545: return B_GetPageThumbnail(event);
-        default:
-            // The slide rows (1024 on) reach the slide editor's commands, which this engine
-            // does not have: nothing is sent.
-            return 0;
+        default: return code >= 1024 && code <= 1037 ? SlideEvent(painter, event) : 0;
     }
 }
 

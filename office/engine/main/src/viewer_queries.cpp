@@ -16,6 +16,7 @@
 #include "painter/document_globals.h"
 #include "painter/painter_hooks.h"
 #include "painter/text_player.h"
+#include "painter/word_editor_slots.h"
 #include "painter/screen_buffers.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
@@ -292,13 +293,17 @@ int B_BookClip(const char* path, const char* name, FennikResultCallback callback
     return 0;
 }
 
-// Slide notes of the viewer (the slide editor's are the editor's, not built): the note the
-// painter keeps for the slide.
+// Slide notes: the slide editor's from its document, the viewer's the note the painter keeps
+// for the slide.
 int TqGetSlideNoteString_Editor(uint16_t* buffer, int page)
 {
     const Painter* painter = IdlePainter();
     if (painter == nullptr || buffer == nullptr) {
         return 0;
+    }
+    if (painter->editorMode == kSlideEditorMode) {
+        const auto entry = WordEditorEntry(&WordEditorCommands::GetSlideNoteString_PPTEditor);
+        return entry != nullptr ? entry(buffer, page) : 0;
     }
     const BString note = painter->GetSlideNoteString(page);
     const uint32_t n = note.length();
@@ -314,6 +319,10 @@ int TqGetSlideNoteStringLen_editor(int32_t* length, int page)
     const Painter* painter = IdlePainter();
     if (painter == nullptr || length == nullptr) {
         return 0;
+    }
+    if (painter->editorMode == kSlideEditorMode) {
+        const auto entry = WordEditorEntry(&WordEditorCommands::GetSlideNoteStringLen_PPTEditor);
+        return entry != nullptr ? entry(length, page) : 0;
     }
     *length = static_cast<int32_t>(painter->GetSlideNoteString(page).length());
     return *length != 0 ? 1 : 0;

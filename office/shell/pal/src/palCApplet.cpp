@@ -54,7 +54,9 @@ palCApplet* palCApplet::Of(efIApplet* applet)
             return a;
         }
     }
-    return nullptr;
+    // An applet made by another module is alive in that module's list, not this one's; the
+    // shell's root is alive (a dying applet leaves it), and its class tells whether it is one.
+    return dynamic_cast<palCApplet*>(applet);
 }
 
 palCApplet::palCApplet()

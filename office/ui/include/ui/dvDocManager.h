@@ -11,6 +11,8 @@
 
 class dvDocBase;
 struct dvDocInfo;
+class dvSlideLayout;
+class dvSlideShow;
 
 class dvDocManager : public dvSingleton, public dvIDismissEventListener {
 public:
@@ -41,6 +43,9 @@ public:
     void Open(const char* path, int forEditing);
     void OnOpenUnsupportDoc(int type);
     int OpenExternal(const char* path);
+    // A new document of the navigator's new file; a presentation's first asks for the layout
+    // of its first slide (the chooser's closing calls New again, and a cancelled chooser makes
+    // nothing).
     void New();
     void NewTemplate();
     void ChangeMode(int mode);
@@ -51,6 +56,12 @@ public:
     virtual dvDocBase* CreateUI(int kind) const;
     void OnViewGroupDismiss(const dvViewGroup& group) override;
     void OnCloseDoc();
+    // The slide show over the current screen, which it keeps, made current and started in the
+    // engine at the current page; ended (the screen it kept current again) when `show` is the
+    // running one.
+    void StartSlideShow();
+    void StopSlideShow(const dvSlideShow* show);
+    dvSlideLayout* GetLayoutChooser() const { return layoutChooser_; }
 
     int GetFileType() const;
     int GetViewMode() const;
@@ -84,5 +95,9 @@ private:
 
     dvDocBase* current_ = nullptr;
     dvDocInfo* info_ = nullptr;
+    // The layout chooser of a new presentation while it is open; the screen a running slide
+    // show keeps.
+    dvSlideLayout* layoutChooser_ = nullptr;
+    dvDocBase* slideShowOwner_ = nullptr;
     uint8_t openedFromOutside_ = 0;
 };

@@ -140,6 +140,9 @@ public:
     bool FillBorderFormat(FormatDialog& which) const;
 
 protected:
+    // The context menu `layout` placed by the finger at (x, y) when the point is on the
+    // selected object; 0 when it is not, or the menu could not be opened.
+    int OpenContextMenuOf(const char* layout, int x, int y, bool upward);
     // Whether the caret and the object's handles go over the page now: not while saving, an
     // input-method edit is active or two fingers are down.
     bool ShowsOverlays();

@@ -75,6 +75,9 @@ public:
     // The item `itemId` of the group "content" reads "REFLOWTEXT_OFF" when `state` is set,
     // "REFLOWTEXT_ON" otherwise; 0 when the group or the item is missing.
     int SetCheck(const char* itemId, unsigned char state);
+    // The item `itemId` of the group "content" reads the resource string `textId`; 0 when the
+    // group or the item is missing.
+    int SetItemText(const char* itemId, const char* textId);
 
     // A main menu for `form`; null (nothing left behind) when it could not be shown.
     static dvMainMenuContext* open(dvForm* form);

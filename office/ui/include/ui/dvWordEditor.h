@@ -63,9 +63,17 @@ public:
     // Every dialog opens here, shown over this editor with it as the dismiss listener; null
     // when it could not be made or is not part of the application yet.
     virtual dvViewGroup* OpenDialog(dvWordDialog which);
-    // The sub-toolbar of `layoutId` under `button`; null when it could not be made.
-    dvWordSubToolbar* OpenSubToolbar(const dvWidget& button, const char* layoutId);
+    // The sub-toolbar of `layoutId` under `button` (the slide editor's has items of its own);
+    // null when it could not be made.
+    virtual dvPopupWindow* OpenSubToolbar(const dvWidget& button, const char* layoutId);
     int IsReflow() const { return reflow_; }
+
+protected:
+    // The slide editor is this editor over presentations.
+    explicit dvWordEditor(unsigned editorMode) : dvEditor(editorMode) {}
+    // The layout of the sub-toolbar a toolbar button opens, null for the buttons that open a
+    // dialog.
+    virtual const char* SubToolbarOf(const dvWidget& button) const;
 
 private:
     // The dialog the "fill_border" button opens for the editing state, false for none.

@@ -75,6 +75,11 @@ private:
     void PreparePaint(tqVoidList& ready);
     void DrawBackGround(mfDC* dc);
     void PostMessage();
+    // The tick after one at `elapsed`: posted at once, or after the clock's next millisecond
+    // when it has not moved since the tick before.
+    void NextTick(int elapsed);
+    static unsigned int OnTickTimer(void* user);
+    void KillTickTimer();
     void Report(EMF_EFFECT_STATE state);
     void StepAll(int elapsed);
     static int32_t Now();
@@ -88,4 +93,6 @@ private:
     tq_tagRECT invalid_{};
     uint32_t backgroundColour_ = 0;
     int32_t startTime_ = 0, endTime_ = 0;
+    int32_t lastTick_ = -1;
+    tqSmartPTR tickTimer_;
 };

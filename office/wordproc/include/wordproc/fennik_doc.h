@@ -355,6 +355,10 @@ public:
     uint64_t linesMeasured = 0;
     int8_t editMode = 0;
     uint8_t loadFlags = 0;
+    // A presentation read in the background asks the slide editor for a new layout of its
+    // screen, and for the screen to be sent again (the slide editor's validation clears both).
+    uint8_t relayoutPending = 0;
+    uint8_t redrawPending = 0;
     uint8_t drawFlags = 0;
     uint8_t busy = 0;
     int16_t importStatus = 0;

@@ -42,8 +42,11 @@ void DrawList(Painter* painter, TqDC* dc, CDrawUnit& unit, CFrameList* list)
     if (list == nullptr) {
         return;
     }
+    // A slide's speaker notes are kept with its frames but never shown on it.
     for (CFrame* frame = list->getFirst(); frame != nullptr; frame = list->getNext(frame)) {
-        frame->draw(painter, dc, unit);
+        if (frame->m_nType != CFrame::kSlideNotes) {
+            frame->draw(painter, dc, unit);
+        }
     }
 }
 
@@ -59,6 +62,15 @@ void CPage::OnDraw(Painter* painter, TqDC* dc, CDrawUnit& unit, int, int, int sk
     DrawList(painter, dc, unit, m_pBasicList);
     drawColumnLine(dc, unit);
     DrawList(painter, dc, unit, m_pSpecialList);
+    // The floating objects standing on the page (a slide's placeholders and text boxes).
+    FennikDoc* doc = m_pPageArray != nullptr ? m_pPageArray->m_pDoc : nullptr;
+    if (CFrameList* floating = doc != nullptr ? getAnchorFrameList(doc) : nullptr) {
+        for (CFrame* frame = floating->getFirst(); frame != nullptr; frame = floating->getNext(frame)) {
+            if (isSpecialHere(frame)) {
+                frame->draw(painter, dc, unit);
+            }
+        }
+    }
     BRect paper(0, 0, m_paper.m_nWidth, m_paper.m_nHeight);
     unit.doc2Logical(paper, 1);
     drawPageNum(dc, unit, paper);

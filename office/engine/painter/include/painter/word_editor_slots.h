@@ -138,6 +138,20 @@ struct WordEditorCommands {
     int (*GetHyperLinkInfo_ZAD)(int32_t* isLink, char* first, char* second, uint8_t* fromSelection) = nullptr;
     // The link at a screen point, the caret kept: 1 when there is one.
     int (*GetHyperLinkInfoWithPos_ZAD)(int32_t x, int32_t y, char* first, char* second) = nullptr;
+    // The slide editor's commands: slides added, deleted and moved, the text-box tool, the
+    // slide show switch, the notes stored; the slide images reported through the event's
+    // callback; the notes view's slide image (the caller frees it) and the notes' text.
+    int (*DezizEvavido_SlideAddMove_PPT_ZAD)(Painter*, uint16_t code, int slide, int templateType) = nullptr;
+    int (*DezizEvavido_TextBox_Insert_PPT_ZAD)(Painter*, int32_t, int32_t, int32_t, int32_t) = nullptr;
+    int (*DezizEvavido_SlideShow_PPT_ZAD)(Painter*, int32_t width, int32_t height, int start) = nullptr;
+    int (*DezizEvavido_SlideNoteInput_PPT_ZAD)(Painter*, int slide, const uint16_t* text, int count) = nullptr;
+    int (*DezizEvavido_SlideObjStart_PPT_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*DezizEvavido_SlideObj_Insert_PPT_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*DezizEvavido_SlideObjStartEx_PPT_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*DezizEvavido_GetMasterSlideImage_PPT_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
+    int (*DezizEvavido_SlideNote_PPT_ZAD)(Painter*, void** image, int32_t width, int32_t height, int slide) = nullptr;
+    int (*GetSlideNoteString_PPTEditor)(uint16_t* out, int slide) = nullptr;
+    int (*GetSlideNoteStringLen_PPTEditor)(int32_t* length, int slide) = nullptr;
     // The sheet editor's operation on its event, filling the sheet result record.
     int (*setSheetEditor_Painter)(Painter*, const _tagBASEEVENTTYPE* event, void* result) = nullptr;
     // The sheet editor's queries: the records in the frame's layouts, which are the

@@ -13,6 +13,7 @@
 #include "painter/word_editor_registration.h"
 #include "painter/word_editor_view.h"
 #include "painter/zoom.h"
+#include "slide_layouts.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/filter_face.h"
@@ -100,8 +101,14 @@ int NewWordDocument_Painter(Painter* painter, int templateId)
         painter->zoom = static_cast<int16_t>(getPageZoomScale_Painter(painter, kFitWidth));
         painter->savedZoom = 0;
     }
-    if (theDOvizDoc == nullptr || !WithOneParagraph(theDOvizDoc) ||
+    // A slide's text lives in its layout's frames: only a word document needs the paragraph.
+    if (theDOvizDoc == nullptr || (!slide && !WithOneParagraph(theDOvizDoc)) ||
         setScreenBuffer(painter, 0, gnLCDWidth, gnLCDHeight) == 0) {
+        return 0;
+    }
+    // A new presentation's first slide has the layout the user chose.
+    CPage* first = slide ? theDOvizDoc->getEditingPage(1) : nullptr;
+    if (slide && (first == nullptr || !ApplySlideLayout(theDOvizDoc, first, templateId))) {
         return 0;
     }
     WordEditorPainter* editor = OpenWordEditor(painter);

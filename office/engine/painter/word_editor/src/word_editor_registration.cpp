@@ -6,6 +6,7 @@
 
 #include "engine/gui_events.h"
 #include "painter/page_reading.h"
+#include "painter/slide_editor_commands.h"
 #include "painter/word_editor.h"
 #include "painter/word_editor_commands.h"
 #include "painter/word_editor_find.h"
@@ -93,19 +94,27 @@ int Flick(Painter* painter, int32_t vx, int32_t vy, const _tagBASEEVENTTYPE*)
     return DezizEvavido_Flick_ZAD(painter, vx, vy);
 }
 
-// The thumbnail row: page, width and height at 12, 16 and 20.
-int PageThumbnail(Painter* painter, const _tagBASEEVENTTYPE* event)
+// The thumbnail and slide image rows: page, width and height at 12, 16 and 20.
+PageThumbnailRequest ImageRequest(const _tagBASEEVENTTYPE* event)
 {
-    if (event == nullptr) {
-        return 0;
-    }
     PageThumbnailRequest request;
     request.request = event->requestCode;
     request.page = Field(event, 12);
     request.width = Field(event, 16);
     request.height = Field(event, 20);
     request.callback = event->callback;
-    return DezizEvavido_GetPageThumbnailEx_ZAD(painter, request);
+    return request;
+}
+
+template <int (*Command)(Painter*, const PageThumbnailRequest&)>
+int ImageRow(Painter* painter, const _tagBASEEVENTTYPE* event)
+{
+    return event != nullptr ? Command(painter, ImageRequest(event)) : 0;
+}
+
+int SlideNoteImage(Painter* painter, void** image, int32_t width, int32_t height, int slide)
+{
+    return DezizEvavido_SlideNote_PPT_ZAD(painter, reinterpret_cast<_tBITMAPINFOHEADER**>(image), width, height, slide);
 }
 
 int PageOf(Painter* painter, uint32_t page) { return setPage_Painter_ZAD(painter, page); }
@@ -179,7 +188,18 @@ WordEditorCommands Entries()
     c.setScreenSizeChange_ZAD = setScreenSizeChange_ZAD;
     c.setZoom_Painter_ZAD = setZoom_Painter_ZAD;
     c.DezizEvavido_Flick_ZAD = Flick;
-    c.DezizEvavido_GetPageThumbnailEx_ZAD = PageThumbnail;
+    c.DezizEvavido_GetPageThumbnailEx_ZAD = ImageRow<DezizEvavido_GetPageThumbnailEx_ZAD>;
+    c.DezizEvavido_SlideAddMove_PPT_ZAD = DezizEvavido_SlideAddMove_PPT_ZAD;
+    c.DezizEvavido_TextBox_Insert_PPT_ZAD = DezizEvavido_TextBox_Insert_PPT_ZAD;
+    c.DezizEvavido_SlideShow_PPT_ZAD = DezizEvavido_SlideShow_PPT_ZAD;
+    c.DezizEvavido_SlideNoteInput_PPT_ZAD = DezizEvavido_SlideNoteInput_PPT_ZAD;
+    c.DezizEvavido_SlideObjStart_PPT_ZAD = ImageRow<DezizEvavido_SlideObjStart_PPT_ZAD>;
+    c.DezizEvavido_SlideObj_Insert_PPT_ZAD = ImageRow<DezizEvavido_SlideObj_Insert_PPT_ZAD>;
+    c.DezizEvavido_SlideObjStartEx_PPT_ZAD = ImageRow<DezizEvavido_SlideObjStartEx_PPT_ZAD>;
+    c.DezizEvavido_GetMasterSlideImage_PPT_ZAD = ImageRow<DezizEvavido_GetMasterSlideImage_PPT_ZAD>;
+    c.DezizEvavido_SlideNote_PPT_ZAD = SlideNoteImage;
+    c.GetSlideNoteString_PPTEditor = GetSlideNoteString_PPTEditor;
+    c.GetSlideNoteStringLen_PPTEditor = GetSlideNoteStringLen_PPTEditor;
     c.DezizEvavido_IsPageModified_ZAD = DezizEvavido_IsPageModified_ZAD;
     c.SetPaperColumn_ZAD = SetPaperColumn_ZAD;
     c.NewFilter_Painter = NewWordDocument_Painter;

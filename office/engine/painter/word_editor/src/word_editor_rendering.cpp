@@ -1,5 +1,7 @@
 #include "painter/word_editor_rendering.h"
 
+#include "editor_page_images.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -527,24 +529,6 @@ void ThumbnailSize(const _tBITMAPINFOHEADER* page, int32_t& width, int32_t& heig
     height = std::max(1, byWidth ? TqMulDiv(ph, boxW, pw) : boxH);
 }
 
-// A bitmap that could not be made ends the operation as a refused request does: the engine
-// reports the shortage (large requests come back null without that report).
-_tBITMAPINFOHEADER* Made(_tBITMAPINFOHEADER* dib)
-{
-    if (dib == nullptr && Tqcontext.fatalErrorPending == 0) {
-        TqTerminate();
-    }
-    return dib;
-}
-
-struct OwnedDib {
-    _tBITMAPINFOHEADER* dib = nullptr;
-    explicit OwnedDib(_tBITMAPINFOHEADER* d) : dib(d) {}
-    ~OwnedDib() { TqFree(dib); }
-    OwnedDib(const OwnedDib&) = delete;
-    OwnedDib& operator=(const OwnedDib&) = delete;
-};
-
 }  // namespace
 
 void makeThumbnailImage_Painter_ZAD(Painter* painter, int32_t pageNumber)
@@ -574,82 +558,6 @@ void makeThumbnailImage_Painter_ZAD(Painter* painter, int32_t pageNumber)
     }
 }
 
-namespace {
-
-// What a thumbnail request moves of the view, put back when it ends.
-class SavedEditorView {
-public:
-    SavedEditorView(Painter* painter, CCmdEngine& engine)
-        : painter_(painter),
-          engine_(engine),
-          zoom_(engine.zoom),
-          start_(engine.startPage),
-          end_(engine.endPage),
-          orgX_(engine.scrOrgDx),
-          orgY_(engine.scrOrgDy),
-          curPage_(engine.curPage),
-          painterZoom_(painter->zoom),
-          painterPage_(painter->curPage),
-          ptView_(painter->ptView),
-          drawState_(engine.drawState)
-    {
-        engine_.drawState = CCmdEngine::kOffscreenDrawing;
-    }
-    ~SavedEditorView()
-    {
-        engine_.drawState = drawState_;
-        engine_.setZoomFactor(zoom_, 0);
-        engine_.startPage = start_;
-        engine_.endPage = end_;
-        engine_.setScrOrgDx(orgX_);
-        engine_.setScrOrgDy(orgY_);
-        engine_.curPage = curPage_;
-        painter_->zoom = painterZoom_;
-        painter_->curPage = painterPage_;
-        painter_->ptView = ptView_;
-    }
-    SavedEditorView(const SavedEditorView&) = delete;
-    SavedEditorView& operator=(const SavedEditorView&) = delete;
-
-private:
-    Painter* painter_;
-    CCmdEngine& engine_;
-    int32_t zoom_, start_, end_, orgX_, orgY_, curPage_;
-    int16_t painterZoom_;
-    uint32_t painterPage_;
-    BPoint ptView_;
-    uint8_t drawState_;
-};
-
-bool PageInRange(const FennikDoc* doc, int32_t page)
-{
-    return page >= 1 && page <= const_cast<FennikDoc*>(doc)->getEditingTotalPage();
-}
-
-// A page changed since its thumbnail was made, or without one, gets a new one.
-bool FreshThumbnail(Painter* painter, FennikDoc* doc, int32_t pageNumber)
-{
-    CPage* page = doc->getEditingPage(pageNumber);
-    if (page == nullptr) {
-        return false;
-    }
-    if (painter->pageCacheCount < doc->getEditingTotalPage()) {
-        setCacheArray(painter, doc->getEditingTotalPage());
-    }
-    PageCacheEntry* entry = CacheEntryOf(painter, static_cast<uint32_t>(pageNumber));
-    if (entry == nullptr) {
-        return false;
-    }
-    if ((page->m_flags & kPageChangedSinceThumbnail) != 0 || entry->thumbnail == nullptr) {
-        DeleteThumbnailArray(painter, static_cast<uint32_t>(pageNumber), 1);
-        makeThumbnailImage_Painter_ZAD(painter, pageNumber);
-        page->setModifiedFlag(0);
-    }
-    return true;
-}
-
-}  // namespace
-
 int DezizEvavido_GetPageThumbnailEx_ZAD(Painter* painter, const PageThumbnailRequest& request)
 {
     FennikDoc* doc = theDOvizDoc;
@@ -665,35 +573,7 @@ int DezizEvavido_GetPageThumbnailEx_ZAD(Painter* painter, const PageThumbnailReq
         if (!FreshThumbnail(painter, doc, request.page)) {
             return 0;
         }
-        // A page holding a thumbnail that cannot be inflated is short of memory. The page
-        // keeps the inflated one while the report is made of it.
-        uint32_t size = 0;
-        const auto page = static_cast<uint32_t>(request.page);
-        if (CacheEntryOf(painter, page)->thumbnail != nullptr) {
-            setCacheThumbnailImage(
-                painter, page, Made(static_cast<_tBITMAPINFOHEADER*>(RetrieveThumbnailArray(painter, page, &size))));
-        }
-        const _tBITMAPINFOHEADER* thumbnail = CacheEntryOf(painter, page)->cachedThumbnail;
-        if (thumbnail != nullptr && request.width > 0 && request.height > 0) {
-            const int32_t tw = thumbnail->biWidth, th = std::abs(thumbnail->biHeight);
-            // The smaller scale applies to both sides; the other side keeps the request.
-            int32_t width = request.width, height = request.height;
-            if (static_cast<int64_t>(request.width) * th <= static_cast<int64_t>(request.height) * tw) {
-                height = TqMulDiv(th, request.width, tw);
-            } else {
-                width = TqMulDiv(tw, request.height, th);
-            }
-            report.dib = Made(MakeDeviceDIB(std::max(width, 1), std::max(height, 1), 16));
-            if (report.dib != nullptr &&
-                StretchDIBImage(report.dib, 0, 0, report.dib->biWidth, std::abs(report.dib->biHeight), thumbnail, 0, 0,
-                                tw, th, nullptr, 0) == 0) {
-                // Both sides are at least a pixel: only its refused work memory stops it.
-                TqFree(report.dib);
-                report.dib = Made(nullptr);
-            }
-        }
-        // Both thumbnail caches of the page dropped (its unit and the inflated one).
-        DeleteThumbnailArray(painter, page, 1);
+        report.dib = ThumbnailInto(painter, doc, request.page, request.width, request.height);
     }
     if (request.callback != nullptr) {
         const PageThumbnailReport payload{report.dib != nullptr ? DibPixels(report.dib) : nullptr,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "dib_rows.h"
 #include "engine/results.h"
 #include "graphics/brgn2.h"
 #include "graphics/dib.h"
@@ -48,15 +49,7 @@ void CaptureThumbnail(void* record)
     const auto* result = static_cast<const _tagFENNIKEVENTPROCESS*>(record);
     const auto* report = static_cast<const PageThumbnailReport*>(result->payload);
     g_thumbnail = Reported{result->type, report->width, report->height, report->page, {}, report->pixels != nullptr};
-    if (report->pixels != nullptr) {
-        // Rows of a 16-bit device bitmap, each padded to 4 bytes.
-        const size_t row = (static_cast<size_t>(report->width) * 2 + 3) / 4 * 4;
-        const auto* bytes = static_cast<const uint8_t*>(report->pixels);
-        for (int32_t y = 0; y < report->height; ++y) {
-            const auto* line = reinterpret_cast<const uint16_t*>(bytes + row * static_cast<size_t>(y));
-            g_thumbnail.pixels.insert(g_thumbnail.pixels.end(), line, line + report->width);
-        }
-    }
+    g_thumbnail.pixels = DibRows(report->pixels, report->width, report->height);
 }
 
 class WordEditorRendering : public WordEditorTest {
