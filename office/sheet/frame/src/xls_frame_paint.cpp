@@ -414,7 +414,8 @@ int xlsFrame::writeSheetPage(Painter* painter)
         stamp.formats == doc->GetSheetFormatSize()) {
         return stamp.written ? 1 : 0;
     }
-    stamp = SheetPageStamp{out, current, m_changeGeneration, false, 0};
+    // A write refused is not tried again before a change.
+    stamp = SheetPageStamp{out, current, m_changeGeneration, false, doc->GetSheetFormatSize()};
     if (FramePaintsSheet(current)) {
         return 0;
     }
@@ -438,6 +439,7 @@ int xlsFrame::writeSheetPage(Painter* painter)
     if (!WriteSizes(current, out, true, rows, charTwips) || !WriteSizes(current, out, false, cols, charTwips) ||
         !WriteCells(current, out, rows, formats) || !WriteMerges(current, out)) {
         ClearViewerSheet(out);
+        stamp.formats = doc->GetSheetFormatSize();
         return 0;
     }
     stamp.written = true;
