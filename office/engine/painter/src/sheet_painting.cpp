@@ -600,6 +600,9 @@ bool PlaceWorkbookSheet_Painter(Painter* painter)
         first = index;
         offset = std::max(origin, 0) - edge;
     };
+    if (painter->printing != 0) {
+        return true;  // a print page sets its own first row and column
+    }
     const int32_t shownRows = static_cast<int32_t>(SheetOf(painter)->rows.count());
     const int32_t rowLimit = std::max(painter->sheetRowCount > 0 ? painter->sheetRowCount : shownRows, 1);
     const int32_t colLimit = painter->sheetColCount > 0 ? painter->sheetColCount : kMaxColumns;

@@ -12,6 +12,7 @@
 #include "painter/document_globals.h"
 #include "painter/painter.h"
 #include "painter/sheet_painting.h"
+#include "painter/sheet_printing.h"
 #include "sheetframe/workbook_filters.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetframe/xls_kdw_write.h"
@@ -42,6 +43,7 @@ protected:
     void TearDown() override
     {
         gSheetPaintingHooks = SheetPaintingHooks{};
+        gSheetPrintHooks = SheetPrintHooks{};
         g_pXLSFrame = nullptr;
         record.Release();  // before the engine's heap goes
         setDocType(0);
@@ -110,7 +112,9 @@ TEST_F(FrameSheetPage, TheViewsOriginGivesTheFirstRowAndColumnAndTheirOffsets)
         BPoint origin;
         int32_t topRow;
         int32_t offsetY;
-    } cases[] = {{BPoint(0, 0), 0, 0}, {BPoint(0, row0 - 1), 0, row0 - 1}, {BPoint(0, row0), 1, 0},
+    } cases[] = {{BPoint(0, 0), 0, 0},
+                 {BPoint(0, row0 - 1), 0, row0 - 1},
+                 {BPoint(0, row0), 1, 0},
                  {BPoint(0, row0 + 45), 2, 5}};  // row 1 is 40 pixels
     for (const auto& c : cases) {
         SCOPED_TRACE(c.origin.y);
@@ -181,6 +185,22 @@ TEST_F(FrameSheetPage, AShortHeapGivesThePaintBackToTheFrame)
         EXPECT_FALSE(PlaceWorkbookSheet_Painter(&painter));
     }
     EXPECT_TRUE(refusedOne);
+}
+
+// The print pages' questions answered from the frame's sheet and the record it writes.
+TEST_F(FrameSheetPage, PrintPagesReadTheSheetsSizesContentsAndObjects)
+{
+    RegisterSheetPrinting();
+    ASSERT_TRUE(SheetPrintHooksSet());
+    ReadPage();
+    gSheetPrintHooks.preparePrint(&painter);
+    EXPECT_EQ(gSheetPrintHooks.sizeTwips(&painter, 1, true), 600);
+    EXPECT_EQ(gSheetPrintHooks.sizeTwips(&painter, 2, false), 2000);
+    EXPECT_TRUE(gSheetPrintHooks.cellHasContents(&painter, 1, 2));
+    EXPECT_FALSE(gSheetPrintHooks.cellHasContents(&painter, 1, 1));
+    EXPECT_FALSE(gSheetPrintHooks.printsObjects(&painter));
+    frame_testing::AddObject(sheet, 5, 1, 7, 3);
+    EXPECT_TRUE(gSheetPrintHooks.printsObjects(&painter));
 }
 
 }  // namespace
