@@ -28,9 +28,9 @@ bool HasFillOrBorder(xlsBook* book, const xlsSSFormat* format)
     const xlsFill* fill = book->getFill(format->getFillIndex());
     const xlsBorder* border = book->getBorder(format->getBorderIndex());
     return (fill != nullptr && fill->getPattern() != 0) ||
-           (border != nullptr && (border->getLeftStyle() != 0 || border->getTopStyle() != 0 ||
-                                  border->getRightStyle() != 0 || border->getBottomStyle() != 0 ||
-                                  border->getDiagonalStyle() != 0));
+           (border != nullptr &&
+            (border->getLeftStyle() != 0 || border->getTopStyle() != 0 || border->getRightStyle() != 0 ||
+             border->getBottomStyle() != 0 || border->getDiagonalStyle() != 0));
 }
 
 bool ContentsHook(Painter*, int32_t row, int32_t col)
@@ -53,4 +53,7 @@ bool ObjectsHook(Painter*)
 
 }  // namespace
 
-void RegisterSheetPrinting() { gSheetPrintHooks = SheetPrintHooks{PreparePrintHook, SizeHook, ContentsHook, ObjectsHook}; }
+void RegisterSheetPrinting()
+{
+    gSheetPrintHooks = SheetPrintHooks{PreparePrintHook, SizeHook, ContentsHook, ObjectsHook};
+}
