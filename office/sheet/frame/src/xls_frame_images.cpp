@@ -7,6 +7,7 @@
 
 #include "images/image_types.h"
 #include "sheetframe/xls_frame.h"
+#include "sheetmodel/null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_selection.h"
@@ -85,24 +86,28 @@ int xlsFrame::OnInsertImage(int kind, char* path)
         m_sheetController == nullptr) {
         return 0;
     }
-    xlsGRObject* object = current->createObj(kPictureShape);
-    if (object == nullptr) {
-        return 0;
+    // The picture joins the book only once its object stands whole: a refusal answered with
+    // null or unwound by the escape takes the object away again and leaves the store's use
+    // counts as they were.
+    const NullRefusalWatch refusals;
+    xlsGRObject* made = current->createObj(kPictureShape);
+    if (made == nullptr) {
+        return refusals.refused() ? kNoMemory : 0;
     }
+    const auto unmade = [current](xlsGRObject* object) { current->getObjList()->remove(object); };
+    std::unique_ptr<xlsGRObject, decltype(unmade)> object(made, unmade);
     tagIMG_INFO info{};
     // The path as its bytes stand, only ever compared with the paths pictures came from.
     const BString name = BString::fromLatin1(path);
     int index = workbook->FindImage(name);
+    std::unique_ptr<xlsImageStruct> image;
     if (index >= 0) {
-        auto* shared = const_cast<xlsImageStruct*>(workbook->getImage(index));
-        ++shared->m_refCount;
-        InfoOfBytes(*shared, info);
+        InfoOfBytes(*workbook->getImage(index), info);
     } else {
-        auto image = std::make_unique<xlsImageStruct>();
+        image = std::make_unique<xlsImageStruct>();
         const int read = ReadWhole(path, image->m_bytes);
         if (read != 1) {
-            current->getObjList()->remove(object);  // never shown: gone, not only marked
-            return read;
+            return read;  // never shown: gone, not only marked
         }
         image->m_kind = PictureKind(kind);
         image->m_refCount = 1;
@@ -113,14 +118,23 @@ int xlsFrame::OnInsertImage(int kind, char* path)
         // A file said to hold a raster picture that tells no size of one is not that picture:
         // it would stand as an empty box of a pixel, answered as inserted.
         if (IsRaster(image->m_kind) && (info.width <= 0 || info.height <= 0)) {
-            current->getObjList()->remove(object);
             return -3;
         }
-        index = workbook->AddImage(image.release());
+        index = workbook->getImageCount();
     }
     object->getBrush()->setPattern(xlsBrush::kPictureFill);
     object->getBrush()->setImageIndex(index);
-    PlaceAtActiveCell(object, cells, selection, info.width, info.height);
+    PlaceAtActiveCell(object.get(), cells, selection, info.width, info.height);
+    if (refusals.refused()) {
+        return kNoMemory;
+    }
+    if (image != nullptr) {
+        workbook->AddImage(image.get());
+        image.release();
+    } else {
+        ++const_cast<xlsImageStruct*>(workbook->getImage(index))->m_refCount;
+    }
+    object.release();
     AfterCommand(false);
     return 1;
 }

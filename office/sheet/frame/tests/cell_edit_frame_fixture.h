@@ -71,7 +71,13 @@ protected:
         frame = std::make_unique<xlsFrame>();
         frame->FrameInit();
         int status = 1;
-        ASSERT_EQ(frame->read(nullptr, nullptr, &status, true), 1);
+        const std::string opened = BookToOpen();
+        if (opened.empty()) {
+            ASSERT_EQ(frame->read(nullptr, nullptr, &status, true), 1);
+        } else {
+            ASSERT_EQ(frame->read(nullptr, opened.c_str(), &status, false), 1);
+            ASSERT_NE(frame->readPage(0, &status), 0);
+        }
         frame->OnSetEditViewMode(xlsFrame::kEditMode, 0, 0, 0);
         ASSERT_NE(frame->getPanel(), nullptr);
         controller = frame->getSheetController();
@@ -95,6 +101,8 @@ protected:
         cells = frame->getPanel()->getView()->getPainter();
         ASSERT_NE(cells, nullptr);
     }
+    // The workbook opened as the user opens a file, or none for a new book.
+    virtual std::string BookToOpen() const { return {}; }
     void TearDown() override
     {
         frame.reset();

@@ -44,6 +44,9 @@ protected:
     {
         SavingFrame::SetUp();
         frame->setUndoLimit(10);
+        if (!BookToOpen().empty()) {
+            return;
+        }
         // A table at A1:C4: a header row, categories in column A, two series of numbers.
         const char* header[] = {"", "North", "South"};
         for (int col = 1; col < 3; ++col) {
@@ -492,6 +495,48 @@ TEST_F(FrameChartInsert, EveryTypeSavedReadsBackItsChart)
         back += kept(chart);
     }
     EXPECT_EQ(back, made);
+}
+
+}  // namespace frame_cell_edit
+namespace frame_cell_edit {
+
+// A book opened from a file as the user opens it, with a chart of columns over its table.
+class FileChartTypeChange : public FrameChartInsert {
+protected:
+    std::string BookToOpen() const override
+    {
+        return SHEET_BIFF_TESTS_DIR "/../../../../fuzz/corpus/workbook/libreoffice-biff8-chart-column-clustered";
+    }
+};
+
+// A chart read from the file has the link range its series make, so the wizard changes its
+// type like one it made: one undo step, saved and read back changed. Such a chart once had no
+// link range and the wizard refused it.
+TEST_F(FileChartTypeChange, AChartReadFromTheFileChangesType)
+{
+    ASSERT_EQ(Charts().size(), 1u);
+    xlsShapeChart* opened = Charts()[0];
+    xlsTRange linked;
+    EXPECT_FALSE(opened->getLinkRange(linked).isEmpty());
+    const std::string before = Dumps();
+    const int16_t oldType = opened->getChartType();
+    Selection().setSelection(opened);
+    _tagSHEETCHARTEVENTTYPE record = Request(2, {-1, -1, -1, -1});
+    record.seriesBy = opened->isSeriesInRows() ? 0 : 1;
+    ASSERT_EQ(Insert(record), 1);
+    const int16_t newType = opened->getChartType();
+    EXPECT_NE(newType, oldType);
+    const std::string after = Dumps();
+    EXPECT_NE(after, before);
+    ASSERT_EQ(frame->undo(0), 1);
+    EXPECT_EQ(Dumps(), before) << "undone";
+    ASSERT_EQ(frame->redo(), 1);
+    EXPECT_EQ(Dumps(), after) << "redone";
+    xlsBook read;
+    const std::vector<xlsShapeChart*> back = SavedAndReadBack("file-chart-changed.xls", read);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->getChartType(), newType);
+    EXPECT_EQ(back[0]->getChart()->getPlot()->getSeriesCount(), opened->getChart()->getPlot()->getSeriesCount());
 }
 
 }  // namespace frame_cell_edit

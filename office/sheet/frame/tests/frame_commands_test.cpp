@@ -25,6 +25,8 @@
 #include "sheetbiff/xls_book_file.h"
 #include "porting/host_text_clipboard.h"
 #include "private_clipboard.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "sheetframe/sheet_ui_records.h"
 #include "sheetframe/xls_find_replace_info.h"
 #include "sheetmodel/xls_print_info.h"
@@ -1052,6 +1054,91 @@ TEST_F(FrameCommands, APictureFileGoesAtTheActiveCellAndItsBytesAreKeptOnce)
     EXPECT_EQ(frame->book()->getImageCount(), 1);
     Sheet()->setEnableProtection(true, false);
     EXPECT_EQ(frame->OnInsertImage(2, path.data()), xlsFrame::kProtected);
+}
+
+}  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+// A picture inserted with each heap request refused in turn, answered with null and unwound
+// by the escape: the picture whole, or no object and the store as it was. An escape once left
+// a half-made picture object on the sheet.
+TEST_F(FrameCommands, APictureInsertedUnderAShortHeapIsWholeOrLeavesNothing)
+{
+    const std::string dir = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
+    const std::string stem = dir + "/frame-picture-sweep-" + std::to_string(::getpid());
+    std::vector<std::string> paths = {stem + "-a.png", stem + "-b.png"};
+    for (const std::string& path : paths) {
+        ASSERT_TRUE(WriteRedPng(path));
+    }
+    Repaint();
+    const auto insert = [&](std::string& path) {
+        Select(3, 2);
+        frame->OnInsertImage(2, path.data());
+    };
+    const auto clearError = [] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+    };
+    // Each file read into the store anew, its own file each way: a refused run leaves
+    // neither an object nor a stored picture; the complete run's picture stays.
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "unwound by the escape" : "answered with null");
+        std::string& path = paths[escape ? 1 : 0];
+        const int objects = CountObjects(Sheet());
+        const int images = frame->book()->getImageCount();
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            clearError();
+            rt::RefuseHeapPoolRequest(n);
+            if (escape) {
+                FennikEscapePoint(0, [&] {
+                    insert(path);
+                    return 1;
+                });
+            } else {
+                insert(path);
+            }
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            clearError();
+            if (!refused) {
+                break;
+            }
+            ASSERT_EQ(CountObjects(Sheet()), objects);
+            ASSERT_EQ(DeletedObjects(), 0);
+            ASSERT_EQ(frame->book()->getImageCount(), images);
+        }
+        ASSERT_EQ(CountObjects(Sheet()), objects + 1);
+        ASSERT_EQ(frame->book()->getImageCount(), images + 1);
+    }
+    // A picture already stored: a refused run leaves its use count as it was; the picture
+    // a complete run kept is taken away again with its use of the store.
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] { insert(paths[0]); };
+    sweep.check = [&] {
+        EXPECT_EQ(CountObjects(Sheet()), 2);
+        EXPECT_EQ(DeletedObjects(), 0);
+        EXPECT_EQ(frame->book()->getImage(0)->m_refCount, 1);
+    };
+    sweep.release = [&] {
+        xlsGRObject* kept = nullptr;
+        for (xlsGRObject* o = Sheet()->getFirstGRObject(); o != nullptr; o = o->getNextObject()) {
+            kept = o;
+        }
+        if (CountObjects(Sheet()) > 2) {
+            const int index = kept->getBrush()->getImageIndex();
+            Sheet()->getObjList()->remove(kept);
+            --const_cast<xlsImageStruct*>(frame->book()->getImage(index))->m_refCount;
+        }
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    for (const std::string& path : paths) {
+        std::remove(path.c_str());
+    }
+    EXPECT_EQ(CountObjects(Sheet()), 2);
+    EXPECT_EQ(frame->book()->getImage(0)->m_refCount, 1);
 }
 
 }  // namespace frame_cell_edit
