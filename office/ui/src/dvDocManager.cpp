@@ -16,6 +16,7 @@
 #include "ui/dvToast.h"
 #include "ui/dvUtil.h"
 #include "ui/dvViewer.h"
+#include "ui/dvSheetEditor.h"
 #include "ui/dvWordEditor.h"
 #include "ui/mfMMIFramework.h"
 
@@ -118,10 +119,12 @@ dvDocBase* Created(Screen* screen)
 
 dvDocBase* dvDocManager::CreateUI(int kind) const
 {
-    // The sheet and slide editors are not part of the application yet: their documents show
-    // in the viewer.
+    // The slide editor is not part of the application yet: its documents show in the viewer.
     if (kind == kDvaViewWord) {
         return Created(new (std::nothrow) dvWordEditor);
+    }
+    if (kind == kDvaViewSheet) {
+        return Created(new (std::nothrow) dvSheetEditor);
     }
     return Created(new (std::nothrow) dvViewer);
 }

@@ -582,3 +582,27 @@ int dvEditor::OnWidgetPaint(const dvWidget& widget, mfDC* dc)
     }
     return painted;
 }
+
+int dvEditor::SubToolbarArrowX(const dvWidget& button)
+{
+    dvViewGroup* content = toolbar_ != nullptr ? toolbar_->GetContent() : nullptr;
+    dvRect box;
+    button.GetRect(box);
+    int x = box.left + box.Width() / 2;
+    if (content != nullptr) {
+        tq_tagRECT window{};
+        content->GetWindowRect(&window, kMfRectWindow);
+        int viewX = 0, viewY = 0;
+        content->GetViewPort(&viewX, &viewY);
+        x += window.left - viewX;
+    }
+    return x;
+}
+
+void dvEditor::ShowPressed(const dvWidget& button)
+{
+    dvViewGroup* content = toolbar_ != nullptr ? toolbar_->GetContent() : nullptr;
+    if (dvWidget* pressed = content != nullptr ? content->FindWidgetById(button.GetID()) : nullptr) {
+        pressed->SetSelect(1);
+    }
+}

@@ -4,15 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "framework/proxy_pal.h"
-#include "ui/dvResManager.h"
-#include "ui/dvToast.h"
-
-namespace {
-
-constexpr int kDigits = 12;
-
-}  // namespace
+#include "ui/dvFormatControls.h"
 
 int dvResize::Round(float value)
 {
@@ -80,29 +72,13 @@ int dvResize::Create(dvViewGroup* parent, int width, int height)
     return 1;
 }
 
-int dvResize::ValueOf(const dvEditTextWidget* edit)
-{
-    if (edit == nullptr || edit->GetEditTextLen() == 0 || edit->GetEditTextLen() >= kDigits) {
-        return -1;
-    }
-    uint16_t text[kDigits];
-    edit->GetEditText(text);
-    return proxy_pal_watoi(text);
-}
+int dvResize::ValueOf(const dvEditTextWidget* edit) { return dvFormat::NumberIn(edit); }
 
 void dvResize::Write(dvEditTextWidget* edit, int value)
 {
-    char digits[kDigits];
-    uint16_t text[kDigits];
-    std::snprintf(digits, sizeof digits, "%d", value);
-    size_t k = 0;
-    for (; digits[k] != 0; ++k) {
-        text[k] = static_cast<uint16_t>(digits[k]);
-    }
-    text[k] = 0;
     // What the dialog writes is not typing: it does not follow on to the other field.
     writing_ = true;
-    edit->SetEditText(text);
+    dvFormat::WriteNumber(edit, value);
     writing_ = false;
     UpdatePositive();
 }
@@ -153,12 +129,7 @@ int dvResize::OnCommand(E_DV_COMMAND command, unsigned int value)
 
 int dvResize::OnRangeOut(dvEditTextWidget*, E_DV_EDIT_RANGEOUT_TYPE)
 {
-    const uint16_t* format = ui_IResource_GetWString("RANGE_OUT_ERROR");
-    if (format != nullptr) {
-        uint16_t text[128] = {};
-        proxy_pal_IStd_WSPrintF(text, 0, format, kMinimum, kLimit);
-        dvToast::open(text, 1, kToastMs);
-    }
+    dvFormat::ToastRange(kMinimum, kLimit, 1);
     return 1;
 }
 

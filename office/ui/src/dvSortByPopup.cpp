@@ -42,21 +42,14 @@ dvSortByPopup* dvSortByPopup::open(dvViewGroup* parent)
 
 int dvSortByPopup::Create(dvViewGroup* parent)
 {
-    if (dvPopupWindow::Create(parent, kLayout, 1, 1) != 1 || GetView() == nullptr) {
+    if (dvChooserPopup::Create(parent, kLayout) != 1) {
         return 0;
     }
-    list_ = dynamic_cast<dvListView*>(GetView()->FindViewGroupById("popup_menu_list"));
-    dvViewGroup* title = GetView()->FindViewGroupById("popup_title_layout");
-    dvWidget* close = title != nullptr ? title->FindWidgetById("popup_close_button") : nullptr;
-    if (list_ == nullptr || close == nullptr) {
-        return 0;
-    }
-    close->SetOnClickListener(this);
-    list_->SetListEventListener(this);
+    dvListView* list = GetList();
     dvFileNavigator* navigator = dvFileNavigator::instance();
     const int current = navigator != nullptr ? navigator->GetSortingMethod() : -1;
-    for (unsigned long i = 0; i < list_->GetItemNum(); ++i) {
-        dvWidget* item = list_->GetItem(i);
+    for (unsigned long i = 0; i < list->GetItemNum(); ++i) {
+        dvWidget* item = list->GetItem(i);
         const int method = item != nullptr ? SortMethodOf(*item) : -1;
         if (method < 0) {
             continue;
@@ -73,15 +66,6 @@ int dvSortByPopup::Create(dvViewGroup* parent)
     return 1;
 }
 
-void dvSortByPopup::Destroy()
-{
-    if (list_ != nullptr) {
-        list_->SetListEventListener(nullptr);
-        list_ = nullptr;
-    }
-    dvPopupWindow::Destroy();
-}
-
 int dvSortByPopup::OnListItemSelected(const dvListItem& item)
 {
     const auto method = static_cast<int>(item.GetIndex());
@@ -93,13 +77,4 @@ int dvSortByPopup::OnListItemSelected(const dvListItem& item)
     }
     Close();
     return 1;
-}
-
-int dvSortByPopup::OnWidgetClicked(const dvWidget& widget)
-{
-    if (widget.IsID("popup_close_button")) {
-        Close();
-        return 1;
-    }
-    return dvPopupWindow::OnWidgetClicked(widget);
 }

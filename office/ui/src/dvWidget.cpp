@@ -212,6 +212,11 @@ void dvWidget::SetDrawRes(int status, const dvDrawable& drawable)
     }
 }
 
+dvDrawable dvWidget::GetDrawRes(int status) const
+{
+    return status >= 0 && status < kDvStateCount ? drawable_[status] : dvDrawable{};
+}
+
 void dvWidget::SetBGColor(int status, uint32_t color)
 {
     if (status >= 0 && status < kDvStateCount) {

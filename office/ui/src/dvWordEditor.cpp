@@ -4,7 +4,6 @@
 
 #include "common/pl_shell.h"
 #include "ui/dvEditorToolbar.h"
-#include "ui/dvObjectInfo.h"
 #include "ui/dvIME.h"
 #include "ui/dvMenu.h"
 #include "ui/dvOpenCreated.h"
@@ -75,7 +74,11 @@ dvViewGroup* dvWordEditor::OpenDialog(dvWordDialog which)
     switch (which) {
         case dvWordDialog::kZoom: dialog = dvOpenCreated(new (std::nothrow) dvZoom, this, "dvZoom"); break;
         case dvWordDialog::kSettings: dialog = dvOpenCreated(new (std::nothrow) dvSettings, this); break;
-        // The word-processing dialogs come with their own screens; until then nothing opens.
+        case dvWordDialog::kFont: dialog = OpenFormatDialog(FormatDialog::kFont); break;
+        case dvWordDialog::kFillBorders: dialog = OpenFormatDialog(FormatDialog::kFillBorders); break;
+        case dvWordDialog::kShape: dialog = OpenFormatDialog(FormatDialog::kShape); break;
+        case dvWordDialog::kShapeLine: dialog = OpenFormatDialog(FormatDialog::kShapeLine); break;
+        // The other word-processing dialogs come with their own screens; until then nothing opens.
         default: break;
     }
     if (dialog != nullptr) {
@@ -133,45 +136,19 @@ int dvWordEditor::OnCommand(E_DV_COMMAND command, unsigned int value)
 
 bool dvWordEditor::FillBorderDialog(dvWordDialog& which) const
 {
-    const dvStatusChecker can = Checker();
-    if (can.CanCellAttribute() != 0) {
-        which = dvWordDialog::kFillBorders;
-        return true;
+    FormatDialog format{};
+    if (!FillBorderFormat(format)) {
+        return false;
     }
-    if (can.CanShape() != 0) {
-        which = GetObjectType() == kEditObjectLine ? dvWordDialog::kShapeLine : dvWordDialog::kShape;
-        return true;
-    }
-    return false;
-}
-
-int dvWordEditor::SubToolbarArrowX(const dvWidget& button)
-{
-    dvEditorToolbar* toolbar = GetToolbar();
-    dvViewGroup* content = toolbar != nullptr ? toolbar->GetContent() : nullptr;
-    dvRect box;
-    button.GetRect(box);
-    int x = box.left + box.Width() / 2;
-    if (content != nullptr) {
-        tq_tagRECT window{};
-        content->GetWindowRect(&window, kMfRectWindow);
-        int viewX = 0, viewY = 0;
-        content->GetViewPort(&viewX, &viewY);
-        x += window.left - viewX;
-    }
-    return x;
+    which = format == FormatDialog::kFillBorders ? dvWordDialog::kFillBorders
+            : format == FormatDialog::kShapeLine ? dvWordDialog::kShapeLine
+                                                 : dvWordDialog::kShape;
+    return true;
 }
 
 dvWordSubToolbar* dvWordEditor::OpenSubToolbar(const dvWidget& button, const char* layoutId)
 {
-    auto* popup = new (std::nothrow) dvWordSubToolbar(this);
-    if (popup == nullptr || popup->Create(this, SubToolbarArrowX(button), layoutId) != 1) {
-        delete popup;
-        return nullptr;
-    }
-    popup->SetOnDismissListener(this);
-    popup->ShowWindow(1, 1);
-    return popup;
+    return OpenSubToolbarFor<dvWordSubToolbar>(this, button, layoutId);
 }
 
 int dvWordEditor::OnWidgetClicked(const dvWidget& widget)
@@ -180,13 +157,7 @@ int dvWordEditor::OnWidgetClicked(const dvWidget& widget)
         return 1;
     }
     if (const char* layout = SubToolbarOf(widget)) {
-        dvEditorToolbar* toolbar = GetToolbar();
-        dvViewGroup* content = toolbar != nullptr ? toolbar->GetContent() : nullptr;
-        dvWidget* pressed = content != nullptr ? content->FindWidgetById(widget.GetID()) : nullptr;
-        if (OpenSubToolbar(widget, layout) != nullptr && pressed != nullptr) {
-            // The button looks pressed while its sub-toolbar is open.
-            pressed->SetSelect(1);
-        }
+        OpenSubToolbar(widget, layout);
         return 0;
     }
     dvWordDialog which{};

@@ -1,10 +1,10 @@
 #include "ui/dvWordSubToolbar.h"
 
-#include "ui/dvIME.h"
+#include <iterator>
+
 #include "ui/dvStatusChecker.h"
 #include "ui/dvWidget.h"
 #include "ui/dvWordEditor.h"
-#include "ui/mfMMIFramework.h"
 
 namespace {
 
@@ -42,62 +42,13 @@ constexpr dvWordSubToolbar::Item kItems[] = {
 
 }  // namespace
 
-const dvWordSubToolbar::Item* dvWordSubToolbar::FindItem(const dvWidget& widget)
+const dvWordSubToolbar::Item* dvWordSubToolbar::Items(size_t& count)
 {
-    for (const Item& item : kItems) {
-        if (widget.IsID(item.id)) {
-            return &item;
-        }
-    }
-    return nullptr;
+    count = std::size(kItems);
+    return kItems;
 }
 
-int dvWordSubToolbar::Create(dvViewGroup* parent, int x, const char* layoutId)
+dvStatusChecker dvWordSubToolbar::Checker(const dvWordEditor& editor)
 {
-    if (dvPopupWindow::Create(parent, layoutId, 1, 0) == 0) {
-        return 0;
-    }
-    if (dvViewGroup* view = GetView()) {
-        for (dvWidget* w = view->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
-            if (w->IsFocusable()) {
-                UpdateItem(*w);
-                w->SetOnClickListener(this);
-            }
-        }
-    }
-    SetOutsideTouchable(1);
-    SetArrow(kArrowBottom, x, 0, kArrowDrawable);
-    return 1;
-}
-
-void dvWordSubToolbar::UpdateItem(dvWidget& item)
-{
-    const Item* found = FindItem(item);
-    const int enabled = found != nullptr && editor_ != nullptr
-                            ? found->enabled(dvStatusChecker(editor_->GetZADInfo(), editor_->GetObjectType()))
-                            : 0;
-    item.SetEnable(enabled != 0 ? 1 : 0);
-}
-
-int dvWordSubToolbar::OnWidgetClicked(const dvWidget& widget)
-{
-    if (dvPopupWindow::OnWidgetClicked(widget) != 0) {
-        return 1;
-    }
-    const Item* item = FindItem(widget);
-    if (!widget.IsEnabled() || item == nullptr) {
-        return 1;
-    }
-    dvWordEditor* editor = editor_;
-    Close();
-    if (mfWindow* frame = mfMMIFramework::ActiveMainFrame()) {
-        frame->PostMessage(dvIME::kEndComposition, 0, 0);
-        if (item->hidesKeypad) {
-            frame->PostMessage(dvIME::kHideKeypad, 0, 0);
-        }
-    }
-    if (editor != nullptr) {
-        editor->PostMessage(dvViewGroup::kCommandMessage, item->command, 0);
-    }
-    return 1;
+    return dvStatusChecker(editor.GetZADInfo(), editor.GetObjectType());
 }

@@ -862,7 +862,7 @@ std::string RedBars(const std::vector<std::string>& shots)
 }
 
 // The page counter overlay: centred above the foot of the page area.
-constexpr const char* kPageCounter = "170, 744, 310, 776";
+constexpr const char* kPageCounterBox = "170, 744, 310, 776";
 
 // The engine's zoom a bar's width tells: 1.5 pixels a point at 100 %.
 double ZoomOfBar(int width) { return width * 72.0 / (1.5 * 60); }
@@ -899,7 +899,7 @@ TEST_F(ApplicationRoad, FlicksTurnPagesTapsAndFingersZoomAndADragScrolls)
     EXPECT_NE(judged.find("\ncentred\npdftoppm ok "), std::string::npos) << judged;
     ExpectLabels(
         {{shotAt(1), {{kWholePageArea, Ink::kDark, "Page 2"}}}, {shotAt(2), {{kWholePageArea, Ink::kDark, "Page 3"}}}});
-    std::string counter = ReadScreen(shotAt(2), kPageCounter, Ink::kLight);
+    std::string counter = ReadScreen(shotAt(2), kPageCounterBox, Ink::kLight);
     counter.erase(std::remove_if(counter.begin(), counter.end(), [](char c) { return std::isspace(c) != 0; }),
                   counter.end());
     EXPECT_EQ(counter, "3/20");
@@ -1565,4 +1565,91 @@ TEST_F(ApplicationRoad, TheViewersFindMarksTheWordOnFourThenNineThenTellsTheEnd)
     EXPECT_NE(second.find("\ncovers\n"), std::string::npos) << second;
     // The device speaks German.
     ExpectLabels(shot + "3.png", {{kResultBoxText, Ink::kAsIs, "Ende des Dokuments"}});
+}
+
+// The sheet editor's function bar (its text field), a point on the inline cell field over
+// the active cell A1, and the band of the cell field, below the function bar and the column
+// heads.
+constexpr const char* kFunctionBarPoint = "240 112";
+constexpr const char* kFunctionBarText = "48, 96, 408, 128";
+constexpr const char* kInlineCellPoint = "100 182";
+constexpr const char* kInlineCellBand = "30, 160, 300, 210";
+
+// An XLSX written by openpyxl opens in the viewer from the file manager; its menu's "edit"
+// shows the sheet editor, and what is typed in its function bar shows in the inline cell
+// field over the active cell, which takes what is typed in it back into the function bar.
+TEST_F(ApplicationRoad, TheSheetEditorsFunctionBarAndCellFieldMirrorEachOther)
+{
+    const fs::path local = Local();
+    RunPython("import sys, openpyxl\nb = openpyxl.Workbook()\nb.active['B2'] = 7\nb.save(sys.argv[1])\n",
+              {(local / "book.xlsx").string()});
+    const std::string shot = device.Path() + "/sheet";
+    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 2500\ntap " + kViewerMenuPoint +
+                               "\nwait 300\ntap " + kViewerMenuEditPoint + "\nwait 2500\ntap " + kFunctionBarPoint +
+                               "\nwait 500\ntext hello\nwait 800\nshot " + shot + "0.png\ntap " + kInlineCellPoint +
+                               "\nwait 500\ntext world\nwait 800\nshot " + shot + "1.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    // The function bar's caret stands against its text: the cell field shows what it holds.
+    ExpectLabels(shot + "0.png", {{kTitle, Ink::kLight, "book.xlsx"}, {kInlineCellBand, Ink::kAsIs, "hello"}});
+    ExpectLabels(shot + "1.png",
+                 {{kFunctionBarText, Ink::kAsIs, "helloworld"}, {kInlineCellBand, Ink::kAsIs, "helloworld"}});
+}
+
+// The word editor's "font" button; in the font form its size, position and colour rows, the
+// bold and italic toggles and "ok"; in the choosers 14 pt, superscript and the table's red.
+constexpr const char* kFontButtonPoint = "236 70";
+constexpr const char* kFontSizeRowPoint = "240 136";
+constexpr const char* kFontPositionRowPoint = "240 192";
+constexpr const char* kFontColourRowPoint = "240 248";
+constexpr const char* kBoldTogglePoint = "42 368";
+constexpr const char* kItalicTogglePoint = "106 368";
+constexpr const char* kFontOkPoint = "112 772";
+constexpr const char* kFourteenPointsPoint = "240 325";
+constexpr const char* kSuperscriptPoint = "240 312";
+constexpr const char* kRedCellPoint = "240 192";
+
+// The runs of the DOCX at `path` as python3-docx reads them, each attribute the run's own or
+// else its character style's: text, bold, italic, size in points, superscript and colour.
+std::string DocxRuns(const fs::path& path)
+{
+    return RunPython(
+        "import sys, docx\n"
+        "def of(run, name):\n"
+        "    value = getattr(run.font, name)\n"
+        "    return value if value is not None or run.style is None else getattr(run.style.font, name)\n"
+        "def colour(run):\n"
+        "    for font in (run.font, run.style.font if run.style is not None else None):\n"
+        "        if font is not None and font.color.type is not None:\n"
+        "            return str(font.color.rgb)\n"
+        "for p in docx.Document(sys.argv[1]).paragraphs:\n"
+        "    for r in p.runs:\n"
+        "        size = of(r, 'size')\n"
+        "        print(repr(r.text), bool(of(r, 'bold')), bool(of(r, 'italic')), size.pt if size else None,\n"
+        "              bool(of(r, 'superscript')), colour(r))\n",
+        {path.string()});
+}
+
+// "brown" double-tapped in a new document, the font form opened by the toolbar's button: the
+// size chooser's 14 pt, bold, italic, superscript and the colour table's red chosen by taps;
+// "ok" sends them, and the document saved through the toolbar is a DOCX whose run of "brown"
+// python3-docx reads in that format, the words around it as they were typed.
+TEST_F(ApplicationRoad, TheFontFormsChoicesByTapsLandInTheSavedRunOfTheSelection)
+{
+    const fs::path local = Local();
+    const std::string script =
+        std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " + kNewFileEntryPoint +
+        "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " + kEditorPagePoint +
+        "\nwait 500\ntext Quick brown fox\nwait 1000\ndoubletap 100 123\n" + "wait 1000\ntap " + kFontButtonPoint +
+        "\nwait 800\ntap " + kFontSizeRowPoint + "\nwait 500\ntap " + kFourteenPointsPoint + "\nwait 500\ntap " +
+        kBoldTogglePoint + "\ntap " + kItalicTogglePoint + "\ntap " + kFontPositionRowPoint + "\nwait 500\ntap " +
+        kSuperscriptPoint + "\nwait 500\ntap " + kFontColourRowPoint + "\nwait 500\ntap " + kRedCellPoint +
+        "\nwait 500\ntap " + kFontOkPoint + "\nwait 1500\ntap " + kSaveButtonPoint + "\nwait 800\ntap " +
+        kSaveItemPoint + "\nwait 3000\ntap " + kSaveAsOkPoint + "\nwait 4000\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(DocxRuns(local / "Untitled.docx"),
+              "'Quick ' False False 10.0 False None\n"
+              "'brown' True True 14.0 True FF0000\n"
+              "' fox' False False 10.0 False None\n");
 }

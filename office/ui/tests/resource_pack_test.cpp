@@ -321,13 +321,16 @@ TEST_F(ResourcePack, EveryBadCountLengthAndOffsetFailsTheStart)
         {"body at the last byte", [past](auto& b, auto& m) { Set32(b, m.portraitBody[1], past - 1); }},
         {"drawable count past the index", [](auto& b, auto& m) { Set16(b, m.drawableCount, 0x7fff); }},
         {"drawable record past the end", [past](auto& b, auto& m) { Set32(b, m.drawableRecord[3], past + 8); }},
-        {"string count past the index", [](auto& b, auto& m) { Set16(b, m.stringCount, 0x100); }},
+        {"string count past the index", [](auto& b, auto& m) { Set16(b, m.stringCount, 0x7fff); }},
         {"string record past the end", [past](auto& b, auto& m) { Set32(b, m.stringRecord[0], past - 100); }},
         {"image offset past the end", [past](auto& b, auto& m) { Set32(b, Get32(b, m.drawableRecord[2]) + 8, past); }},
         {"image length past the end",
          [](auto& b, auto& m) { Set32(b, Get32(b, Get32(b, m.drawableRecord[2]) + 8), 0x7fffffff); }},
         {"text offset past the end", [past](auto& b, auto& m) { Set32(b, Get32(b, m.stringRecord[1]) + 4, past + 2); }},
-        {"text length past the end", [](auto& b, auto& m) { Set16(b, Get32(b, Get32(b, m.stringRecord[1])), 0xffff); }},
+        // The last string's text: the pack's other records lie before it, so its longest length
+        // passes the end whatever the pack holds.
+        {"text length past the end",
+         [](auto& b, auto& m) { Set16(b, Get32(b, Get32(b, m.stringRecord.back())), 0xffff); }},
         {"child count past the body", [](auto& b, auto& m) { Set16(b, Get32(b, m.portraitBody[1]) + 42, 0x4000); }},
         {"child of kind 300", [](auto& b, auto& m) { Set16(b, Get32(b, m.portraitBody[1]) + 44, 300); }},
         {"child id length past the end", [](auto& b, auto& m) { Set16(b, Get32(b, m.portraitBody[1]) + 46, 0xfff0); }},

@@ -11,7 +11,7 @@
 #include "fonts/font_seams.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
-#include "tools_common/run_command.h"
+#include "testing/judge_host.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/viewer_request.h"
@@ -321,11 +321,10 @@ std::string RunPython(const std::string& program)
     FILE* f = fdopen(fd, "w");
     std::fputs(program.c_str(), f);
     std::fclose(f);
-    vorn::tools::CommandOutcome outcome =
-        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + path + " 2>&1");
+    judge_host::JudgeRun run = judge_host::runJudge(path, {}, {}, judge_host::Errors::kWithOutput);
     std::remove(path);
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
-    return outcome.out;
+    EXPECT_EQ(run.exitStatus, 0) << run.out;
+    return std::move(run.out);
 }
 
 CFrame* DocumentServices::TextBoxInAnchoredList()

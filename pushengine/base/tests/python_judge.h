@@ -40,13 +40,7 @@ inline std::vector<std::string> askPython(const std::string& script, const std::
 // shell) printed, and its exit status.
 inline vorn::tools::CommandOutcome judgeCommand(const std::string& scriptAndArguments)
 {
-    const std::string line = std::string(YX_JUDGES_DIR) + "/" + scriptAndArguments;
-    std::vector<std::string> words;
-    if (!splitPlainWords(line, &words) || words.empty())
-        return vorn::tools::run_command("python3 " + line);
-    const std::string script = words.front();
-    words.erase(words.begin());
-    JudgeRun run = runJudge(script, words, {});
+    JudgeRun run = judge_host::runJudgeLine(std::string(YX_JUDGES_DIR) + "/" + scriptAndArguments);
     return {run.exitStatus, std::move(run.out), {}};
 }
 

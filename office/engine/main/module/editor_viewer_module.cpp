@@ -4,8 +4,9 @@
 // clock; the documents Vantor opens are read by the filters it registers as it loads: PDF,
 // the word processor's plain text and DOCX (the format the word editor saves, so that what it
 // saved opens again); the word editor (its commands, view, save, find and queries) stands
-// behind the engine's editor calls, saving DOCX through the DOCX writer; a paste reads the
-// platform's clipboard.
+// behind the engine's editor calls, saving DOCX through the DOCX writer; workbooks open
+// through the sheet frame (binary, CSV and XLSX), their sheet editor behind the sheet editor's
+// calls, saving XLSX through the XLSX writer; a paste reads the platform's clipboard.
 #include "docx/docx_reader.h"
 #include "docx/docx_writer.h"
 #include "engine/ev_comp_obj.h"
@@ -14,7 +15,11 @@
 #include "pdf/pdf_filter.h"
 #include "porting_kwd/kwd_back_end.h"
 #include "porting_kwd/pl_services.h"
+#include "sheeteditor/sheet_editor_dispatch.h"
+#include "sheetframe/workbook_filters.h"
 #include "wordproc/word_filters.h"
+#include "xlsx/xlsx_reader.h"
+#include "xlsx/xlsx_writer.h"
 
 namespace {
 
@@ -33,7 +38,8 @@ bool UsePlatformClipboard()
 
 [[maybe_unused]] __attribute__((used)) int (*const kExported)(tqComponentLoadRecord*) = CreateEditorViewerCompComponent;
 [[maybe_unused]] const bool kOnThePlatform = (porting::UsePlatformTick(), true) && UsePlatformClipboard();
-[[maybe_unused]] const bool kFiltersRegistered = RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() &&
-                                                 RegisterWordEditor() &&
-                                                 (RegisterDocxReader(), RegisterDocxWriter(), true);
+[[maybe_unused]] const bool kFiltersRegistered =
+    RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() && RegisterWordEditor() &&
+    (RegisterDocxReader(), RegisterDocxWriter(), true) && RegisterWorkbookFilters() && RegisterSheetEditor() &&
+    (RegisterXlsxReader(), RegisterXlsxWriter(), true);
 }  // namespace

@@ -465,7 +465,7 @@ int B_Sheet_Editor(const _tagBASEEVENTTYPE* event, void* result)
         return 0;
     }
     const uint16_t code = event->eventCode;
-    const bool outsideAccepted = code == 256 || code == 261 || code == 262 || code == 1023;
+    const bool outsideAccepted = code == 256 || code == 257 || code == 261 || code == 262 || code == 1023;
     if (painter->editorMode != kSheetEditorMode && !outsideAccepted) {
         return 0;
     }

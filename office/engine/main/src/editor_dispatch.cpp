@@ -561,14 +561,6 @@ SheetFollow SheetFollowOf(uint16_t code)
     return ranged ? SheetFollow::Draw : SheetFollow::Ignored;
 }
 
-// The clipboard exchange record of the sheet's edit events, in engine memory.
-struct SheetClipboard {
-    uint16_t format = 2;  // text
-    uint16_t kind = 0;
-    const void* data = nullptr;
-    char* text = nullptr;  // the sheet editor's copy, freed once the result is sent
-};
-
 }  // namespace
 
 int RunSheetEditor(_tagBASEEVENTTYPE* event)
@@ -579,10 +571,10 @@ int RunSheetEditor(_tagBASEEVENTTYPE* event)
         return 0;
     }
     const bool edit = code >= 285 && code <= 287;
-    SheetClipboard* clipboard = nullptr;
+    FennikSheetClipboard* clipboard = nullptr;
     if (edit) {
-        if (void* memory = TqMalloc(sizeof(SheetClipboard))) {
-            clipboard = new (memory) SheetClipboard;
+        if (void* memory = TqMalloc(sizeof(FennikSheetClipboard))) {
+            clipboard = new (memory) FennikSheetClipboard;
             if (code == 287) {
                 clipboard->data = As<FennikEditEvent>(event).data;
             }
@@ -640,7 +632,9 @@ int RunEditor(Painter* painter, _tagBASEEVENTTYPE* event)
     if (object >= 0) {
         return object;
     }
-    if (code == 256 || code == 261) {
+    // A workbook enters its editor from the viewer by either code: 256 at the viewed cell,
+    // 257 (the interface's switch to editing) in the editor's view state.
+    if (code == 256 || code == 261 || (code == kEnterEditorEvent && IsSpreadsheet(painter))) {
         return IsSpreadsheet(painter) ? RunSheetEditor(event) : RunZADEditor(event);
     }
     // Entering the editor comes from the viewer: dropped there, a viewed document switched

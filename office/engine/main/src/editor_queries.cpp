@@ -27,6 +27,8 @@ int Ask(Slot WordEditorCommands::*slot, Arguments... arguments)
     return entry != nullptr ? entry(arguments...) : 0;
 }
 
+bool InSheetEditor() { return Idle() && gpPaint != nullptr && gpPaint->editorMode == kSheetEditorMode; }
+
 bool WordDocumentType(int type)
 {
     switch (type) {
@@ -69,7 +71,9 @@ int TqDocumentModified_Editor()
     if (!Idle()) {
         return 0;
     }
-    // The sheet's own modified state is the sheet editor's to tell.
+    if (InSheetEditor()) {
+        return Ask(&WordEditorCommands::isSheetEditorModified);
+    }
     return WordDocumentType(getDocType()) ? Ask(&WordEditorCommands::GetDocModified_ZAD) : 0;
 }
 
@@ -100,8 +104,13 @@ int TqIsStartOfSentence_Editor() { return WordOrSlide() ? Ask(&WordEditorCommand
 
 int TqGetEditStauts_Editor(long* status)
 {
+    if (status != nullptr && InSheetEditor()) {
+        int32_t word = 0;
+        const int answer = Ask(&WordEditorCommands::getSheetEditStauts, &word);
+        *status = word;
+        return answer;
+    }
     if (!WordOrSlide() || status == nullptr) {
-        // The sheet editor's status is its own to tell.
         return 0;
     }
     Ask(&WordEditorCommands::GetEditStauts_ZAD, status);

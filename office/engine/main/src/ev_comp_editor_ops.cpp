@@ -13,6 +13,8 @@
 #include "engine/ev_comp_obj.h"
 #include "engine/platform_clipboard.h"
 #include "engine/viewer_api.h"
+#include "painter/painter.h"
+#include "rt/engine_context.h"
 
 using evcomp::CopyCutText;
 using evcomp::kFailed;
@@ -28,6 +30,31 @@ tqResult EditorQuery(std::initializer_list<const void*> required)
     return missing ? kNullArgument : kFailed;
 }
 
+// The sheet editor's query in `slot` while the sheet editor is open: done when it answers 1.
+template <class Slot, class... Arguments>
+tqResult SheetFilled(Slot WordEditorCommands::*slot, Arguments... arguments)
+{
+    const auto entry = WordEditorEntry(slot);
+    const bool open = gpPaint != nullptr && gpPaint->editorMode == kSheetEditorMode;
+    return open && entry != nullptr && entry(arguments...) == 1 ? evcomp::kOk : kFailed;
+}
+
+// A sheet editor's count or index into `out`; refused without the sheet editor (or below 0).
+template <class Slot>
+tqResult SheetAnswer(int& out, Slot WordEditorCommands::*slot)
+{
+    const auto entry = WordEditorEntry(slot);
+    if (gpPaint == nullptr || gpPaint->editorMode != kSheetEditorMode || entry == nullptr) {
+        return kFailed;
+    }
+    const int answer = entry();
+    if (answer < 0) {
+        return kFailed;
+    }
+    out = answer;
+    return evcomp::kOk;
+}
+
 constexpr int32_t Low16(int32_t value) { return value & 0xFFFF; }
 
 // The queries that answer -1 for a refusal; any other answer carries the values.
@@ -37,6 +64,22 @@ tqResult AnsweredUnlessMinusOne(int answer) { return answer != -1 ? evcomp::kOk 
 uint16_t CodeFor(int selector, std::initializer_list<uint16_t> codes)
 {
     return selector >= 0 && static_cast<size_t>(selector) < codes.size() ? codes.begin()[selector] : 0;
+}
+
+// The editor's font and graphic attribute records: what the caller's record takes of the
+// zeroed local record the query fills.
+constexpr size_t kQueryBytes = 64, kFontCallerBytes = 60, kGrapAttrBytes = 40;
+
+template <class Fill>
+tqResult CopiedQuery(bool ready, void* out, Fill fill, size_t callerBytes)
+{
+    if (!ready || out == nullptr) {
+        return ready ? kNullArgument : kFailed;
+    }
+    uint8_t record[kQueryBytes] = {};
+    fill(record);
+    std::memcpy(out, record, std::min(callerBytes, sizeof record));
+    return evcomp::kOk;
 }
 
 // A format block of the sheet's find and replace that carries no format: its kind (the u16
@@ -445,7 +488,11 @@ tqResult evCompObj::IGetCaretInfo_Editor(void* out)
     bytes[sizeof words + 1] = caret.changed;
     return evcomp::kOk;
 }
-tqResult evCompObj::IGetFontAttInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetFontAttInfo_Editor(void* out)
+{
+    return CopiedQuery(
+        Ready(), out, [](uint8_t* record) { TqGetFontAttInfo_Editor(record); }, kFontCallerBytes);
+}
 tqResult evCompObj::IGetZADOpInfo_Editor(void* out)
 {
     if (!Ready() || out == nullptr) {
@@ -468,7 +515,11 @@ tqResult evCompObj::IGetZADSplitCellMaxNum_Editor(void* out)
     std::memcpy(out, record, sizeof record);
     return evcomp::kOk;
 }
-tqResult evCompObj::IGetZADGrapAttrInfo_Editor(void* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetZADGrapAttrInfo_Editor(void* out)
+{
+    return CopiedQuery(
+        Ready(), out, [](uint8_t* record) { TqGetZADGrapAttrInfo_Editor(record); }, kGrapAttrBytes);
+}
 tqResult evCompObj::IGetInvalidRect_Editor(void* out)
 {
     if (!Ready() || out == nullptr) {
@@ -821,16 +872,59 @@ tqResult evCompObj::ISheetBorder(const _tagEV_SHEET_FORMAT_INFO* format)
     return SendRecordWords(299, format != nullptr ? format->words + 17 : nullptr, 7, 1);
 }
 
-tqResult evCompObj::IGetSheetCount(int*) { return kFailed; }
-tqResult evCompObj::IGetCurrentSheetIndex(int*) { return kFailed; }
-tqResult evCompObj::IGetSheetNameList(char**) { return kFailed; }
-tqResult evCompObj::ICanExtendSortRange() { return kFailed; }
-tqResult evCompObj::IGetSortRange(_tagEV_RANGE* out, uint8_t) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::ISetSortRange(const _tagEV_RANGE* range) { return Ready() ? EditorQuery({range}) : kFailed; }
-tqResult evCompObj::IGetCellInfo(_tagEV_SHEET_CELL_INFO* out) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetFormatInfo(_tagEV_SHEET_FORMAT_INFO* out) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetSheetInfo(_tagEV_SHEET_INFO* out, int) { return Ready() ? EditorQuery({out}) : kFailed; }
-tqResult evCompObj::IGetChartInfo(_tagEV_GUI_SHEET_CHART_EVENT* out) { return Ready() ? EditorQuery({out}) : kFailed; }
+tqResult evCompObj::IGetSheetCount(int* out)
+{
+    return Ready() && out != nullptr ? SheetAnswer(*out, &WordEditorCommands::getVisibleSheetCount) : kFailed;
+}
+tqResult evCompObj::IGetCurrentSheetIndex(int* out)
+{
+    return Ready() && out != nullptr ? SheetAnswer(*out, &WordEditorCommands::getCurrentVisibleSheetIndex) : kFailed;
+}
+tqResult evCompObj::IGetSheetNameList(char** out)
+{
+    return Ready() && out != nullptr ? SheetFilled(&WordEditorCommands::getSheetNameList, out) : kFailed;
+}
+tqResult evCompObj::ICanExtendSortRange()
+{
+    return Ready() ? SheetFilled(&WordEditorCommands::canExtendSortRange) : kFailed;
+}
+tqResult evCompObj::IGetSortRange(_tagEV_RANGE* out, uint8_t grow)
+{
+    return Ready() && out != nullptr ? SheetFilled(&WordEditorCommands::getSortRange, out, int{grow})
+           : Ready()                 ? EditorQuery({out})
+                                     : kFailed;
+}
+tqResult evCompObj::ISetSortRange(const _tagEV_RANGE* range)
+{
+    return Ready() && range != nullptr
+               ? SheetFilled(&WordEditorCommands::setSortRange, const_cast<_tagEV_RANGE*>(range))
+           : Ready() ? EditorQuery({range})
+                     : kFailed;
+}
+tqResult evCompObj::IGetCellInfo(_tagEV_SHEET_CELL_INFO* out)
+{
+    return Ready() && out != nullptr ? SheetFilled(&WordEditorCommands::getCellInfo, out)
+           : Ready()                 ? EditorQuery({out})
+                                     : kFailed;
+}
+tqResult evCompObj::IGetFormatInfo(_tagEV_SHEET_FORMAT_INFO* out)
+{
+    return Ready() && out != nullptr ? SheetFilled(&WordEditorCommands::getFormatInfo, out)
+           : Ready()                 ? EditorQuery({out})
+                                     : kFailed;
+}
+tqResult evCompObj::IGetSheetInfo(_tagEV_SHEET_INFO* out, int index)
+{
+    return Ready() && out != nullptr ? SheetFilled(&WordEditorCommands::getSheetInfo, out, index)
+           : Ready()                 ? EditorQuery({out})
+                                     : kFailed;
+}
+tqResult evCompObj::IGetChartInfo(_tagEV_GUI_SHEET_CHART_EVENT* out)
+{
+    return Ready() && out != nullptr ? SheetFilled(&WordEditorCommands::getChartInfo, out)
+           : Ready()                 ? EditorQuery({out})
+                                     : kFailed;
+}
 tqResult evCompObj::IGetUseFontCount(short* out)
 {
     if (!Ready() || out == nullptr) {
@@ -848,4 +942,15 @@ tqResult evCompObj::IGetUseFontNames(char** out)
 }
 tqResult evCompObj::IGetSystemFontCount(short*) { return kFailed; }
 tqResult evCompObj::IGetSystemFontNames(char**) { return kFailed; }
-tqResult evCompObj::IGetBorderProperty(_tagEV_GUI_BORDER_INFO*) { return kFailed; }
+tqResult evCompObj::IGetBorderProperty(_tagEV_GUI_BORDER_INFO* out)
+{
+    if (!Ready() || out == nullptr) {
+        return Ready() ? kNullArgument : kFailed;
+    }
+    _tagEV_GUI_BORDER_INFO record{};
+    if (TqGetBorderProerty_Editor(&record) == 0) {
+        return kFailed;
+    }
+    *out = record;
+    return evcomp::kOk;
+}

@@ -199,6 +199,29 @@ int SaveKind()
 
 int SaveWorkbook(const FennikSaveEvent* event) { return gWorkbookSave != nullptr ? gWorkbookSave(event) : 0; }
 
+bool WordOrPresentationType(int type)
+{
+    return (type >= 1 && type <= 3) || type == 9 || type == 11 || type == 15 || type == 20;
+}
+
+void SendSaveResult(const _tagBASEEVENTTYPE& event, int32_t code)
+{
+    DeliverResult(event.callback, {event.requestCode, kSaveResultType, static_cast<uint32_t>(code), nullptr});
+}
+
+void RegisterOnThread(CTerminateCallBack* callback)
+{
+    FennikThreadImpl* current = FennikCurrentThread();
+    if (current == nullptr || callback == nullptr) {
+        delete callback;
+        return;
+    }
+    delete current->completionCallback;
+    current->completionCallback = callback;
+}
+
+}  // namespace
+
 // A workbook save's code as the save result word: the codes the UI tells apart, else 0.
 int KeptWorkbookResult(int code)
 {
@@ -215,16 +238,6 @@ int KeptWorkbookResult(int code)
     }
 }
 
-bool WordOrPresentationType(int type)
-{
-    return (type >= 1 && type <= 3) || type == 9 || type == 11 || type == 15 || type == 20;
-}
-
-void SendSaveResult(const _tagBASEEVENTTYPE& event, int32_t code)
-{
-    DeliverResult(event.callback, {event.requestCode, kSaveResultType, static_cast<uint32_t>(code), nullptr});
-}
-
 // The clips kept for the document under its old name follow it to the new path.
 void MoveBookClips(const char* newPath)
 {
@@ -239,19 +252,6 @@ void MoveBookClips(const char* newPath)
     std::memcpy(Tqcontext.config.documentFileName, newPath, length);
     Tqcontext.config.documentFileName[length] = '\0';
 }
-
-void RegisterOnThread(CTerminateCallBack* callback)
-{
-    FennikThreadImpl* current = FennikCurrentThread();
-    if (current == nullptr || callback == nullptr) {
-        delete callback;
-        return;
-    }
-    delete current->completionCallback;
-    current->completionCallback = callback;
-}
-
-}  // namespace
 
 void RegisterDocumentSave(DocumentSaveCall call) { gDocumentSave = call; }
 

@@ -71,6 +71,38 @@ int64_t TextInkReachTwip(const Painter* painter, const KDWTextLine& line)
     return 3 * largest + 2 * int64_t{line.descent};
 }
 
+// The underlines and icons a frame shows over its links, as the page drawn whole shows them
+// and each band of it.
+void DrawLinkMarks(Painter* painter, _tBITMAPINFOHEADER* frame)
+{
+    if (Tqcontext.previewActive == 0) {
+        drawUnderline_Painter(painter, frame);
+        drawHyperlink_Painter(painter, frame);
+    }
+}
+
+TqDC* FrameContext(Painter* painter, _tBITMAPINFOHEADER* frame)
+{
+    TqDC* dc = paintContext_Painter(painter);
+    return bindContext(dc, frame) != 0 ? dc : nullptr;
+}
+
+PageBitmapExtMap* TileCache(Painter* painter)
+{
+    if (painter->bitmapExtMap == nullptr) {
+        try {
+            painter->bitmapExtMap = new PageBitmapExtMap();
+        } catch (const std::bad_alloc&) {
+            painter->bitmapExtMap = nullptr;
+        }
+    }
+    return painter->bitmapExtMap;
+}
+
+BSize PageSize(const Painter* painter) { return getPageZoomSize(painter, painter->zoom, painter->curPage); }
+
+}  // namespace
+
 // The object's rectangle in twips; a line's width and height fields hold its end point.
 // A text line's is where its ink may fall, wider than its box: a screen (or a band) that
 // meets only its descenders or its raised letters draws it too.
@@ -140,38 +172,6 @@ void DrawObject(Painter* painter, KDWPage* page, KDWData* object, int master)
     }
 }
 
-// The underlines and icons a frame shows over its links, as the page drawn whole shows them
-// and each band of it.
-void DrawLinkMarks(Painter* painter, _tBITMAPINFOHEADER* frame)
-{
-    if (Tqcontext.previewActive == 0) {
-        drawUnderline_Painter(painter, frame);
-        drawHyperlink_Painter(painter, frame);
-    }
-}
-
-TqDC* FrameContext(Painter* painter, _tBITMAPINFOHEADER* frame)
-{
-    TqDC* dc = paintContext_Painter(painter);
-    return bindContext(dc, frame) != 0 ? dc : nullptr;
-}
-
-PageBitmapExtMap* TileCache(Painter* painter)
-{
-    if (painter->bitmapExtMap == nullptr) {
-        try {
-            painter->bitmapExtMap = new PageBitmapExtMap();
-        } catch (const std::bad_alloc&) {
-            painter->bitmapExtMap = nullptr;
-        }
-    }
-    return painter->bitmapExtMap;
-}
-
-BSize PageSize(const Painter* painter) { return getPageZoomSize(painter, painter->zoom, painter->curPage); }
-
-}  // namespace
-
 int drawHtmlObjects_Painter(Painter* painter, KDWPage* page, const BRect* area, int, int)
 {
     const KDWSheet* grid = page != nullptr ? page->GetSheet() : nullptr;
@@ -236,6 +236,13 @@ void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target)
     }
     if (IsSheetType(painter) != 0 && IsViewerHtmlType(painter) == 0) {
         drawSheet_Painter(painter);  // a workbook: the spreadsheet frame paints it
+        return;
+    }
+    if (IsPaintedSheetPage(painter)) {
+        painter->paintRect = BRect(0, 0, DibWidth(target), DibHeight(target));
+        drawBackground_Painter(painter, target);
+        drawSheet_Painter(painter, 1);
+        rotatePagePixmap_Painter(painter, target);
         return;
     }
     if (IsSheetType(painter) != 0) {

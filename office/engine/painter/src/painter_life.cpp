@@ -1,5 +1,7 @@
 // The Painter's life cycle and view-mode switches.
 #include "painter/painter_life.h"
+
+#include "painter/sheet_printing.h"
 #include "painter/bookmark_file.h"
 #include "painter/find_and_go.h"
 #include "painter/hyperlinks.h"
@@ -220,6 +222,8 @@ void free_Painter(Painter* painter)
     freeHyperlinkText(painter);
     freeBookmarkName(painter);
     freePreviews_Painter(painter);
+    delete painter->sheetPrint;
+    painter->sheetPrint = nullptr;
     painter->ReleaseFontNameList();
     if (painter->layout != nullptr) {
         painter->layout->~PageLayoutManager();

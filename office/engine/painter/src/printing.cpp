@@ -1,5 +1,8 @@
 #include "painter/printing.h"
 
+#include "painter/sheet_painting.h"
+#include "painter/sheet_printing.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -226,6 +229,13 @@ void PrintPages(Painter* painter, BArray<int>* list, char* path, const char* fol
             painter->bitmapExtMap->ReleaseBitmap();
         }
         int32_t extensions = 0;
+        // A workbook of the frame is cut into pages once the frame answers for its sheet.
+        if (IsPaintedSheetPage(painter) || (IsWorkbookOfSheetFrame(painter) && SheetPrintHooksSet())) {
+            if (PrintSheet_Painter(painter, callback, path, folder, &printed, page, &extensions) == -1) {
+                break;
+            }
+            continue;
+        }
         // A page whose tiles could not be drawn is reported unprinted, never as the page before.
         if (makePagePixmapWithPageMap_Painter2(painter) == 0) {
             Send_FennikPrintResult(nullptr, 0, page, 1, callback);

@@ -236,3 +236,17 @@ void validScrollRC_Painter(Painter* painter)
     painter->sheetLeftCol =
         FirstShown(painter, painter->sheetLeftCol, painter->sheetPrevLeftCol, painter->sheetLastCol, false);
 }
+
+int32_t SheetSizeTwips(const Painter* painter, int32_t index, bool row)
+{
+    const KDWPage* page = painter != nullptr ? painter->page : nullptr;
+    const KDWSheet* sheet = page != nullptr ? page->GetSheet() : nullptr;
+    if (sheet == nullptr || index < 0) {
+        return 0;
+    }
+    const KDWRCInfo* info = page->GetRCInfo(static_cast<uint32_t>(index), row);
+    if (info == nullptr) {
+        return std::max<int32_t>(row ? sheet->defaultRowHeight : sheet->defaultColWidth, 0);
+    }
+    return info->hidden != 0 ? 0 : std::max(info->size, 0);
+}

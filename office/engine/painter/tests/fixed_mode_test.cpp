@@ -66,18 +66,7 @@ protected:
         PageFrameTest::TearDown();
     }
 
-    int16_t AddFont(int16_t twips)
-    {
-        KDWDoc* doc = painter.doc;
-        const auto n = static_cast<int16_t>(doc->GetFontSize());
-        doc->FontReSize(static_cast<int16_t>(n + 1));
-        KDWFont& font = doc->fonts[static_cast<uint32_t>(n)];
-        font = KDWFont{};
-        const std::u16string face = u"Liberation Sans";
-        std::copy(face.begin(), face.end(), font.faceName);
-        font.size = twips;
-        return n;
-    }
+    int16_t AddFont(int16_t twips) { return AddLiberationFont(twips); }
 
     static KDWTextLine* NewLine(int16_t font, const std::vector<std::u16string>& runs)
     {

@@ -1,6 +1,8 @@
 #include "page_frame_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <cstdio>
 
 #include "graphics/dib.h"
@@ -61,6 +63,19 @@ int16_t PageFrameTest::AddFormat(int32_t pen, int32_t fill, uint16_t penWidth)
     format->fillColor = fill;
     format->penWidth = penWidth;
     doc->formats[static_cast<uint32_t>(n)] = format;
+    return n;
+}
+
+int16_t PageFrameTest::AddLiberationFont(int16_t twips)
+{
+    KDWDoc* doc = painter.doc;
+    const auto n = static_cast<int16_t>(doc->GetFontSize());
+    doc->FontReSize(static_cast<int16_t>(n + 1));
+    KDWFont& font = doc->fonts[static_cast<uint32_t>(n)];
+    font = KDWFont{};
+    const std::u16string face = u"Liberation Sans";
+    std::copy(face.begin(), face.end(), font.faceName);
+    font.size = twips;
     return n;
 }
 

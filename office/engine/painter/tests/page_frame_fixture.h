@@ -24,6 +24,8 @@ protected:
     KDWPolyData* AddPoly(int8_t type, int16_t format, const std::vector<std::vector<KDWPoint32>>& polygons);
     // Appends any data object to the page (the page owns it).
     KDWData* AddObject(KDWData* object);
+    // A font record of "Liberation Sans" at `twips` in the document's table; its index.
+    int16_t AddLiberationFont(int16_t twips);
     KDWImageInfo* AddPicture(int32_t x, int32_t y, int32_t w, int32_t h, int16_t imageId);
     // A bare 8-bit DIB record of the page, every pixel palette entry `colour`; its index.
     int16_t AddBareDib(int32_t width, int32_t height, uint32_t colour);

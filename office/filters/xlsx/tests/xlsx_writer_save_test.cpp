@@ -5,7 +5,6 @@
 
 #include <zlib.h>
 
-#include <initializer_list>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -21,7 +20,7 @@
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
-#include "tools_common/run_command.h"
+#include "libre_office.h"
 #include "scratch_folder.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetframe/xls_jbook.h"
@@ -40,8 +39,10 @@
 #include "sheetshapes/xls_segment_kinds.h"
 #include "sheetshapes/xls_shape.h"
 #include "sheetshapes/xls_shape_chart.h"
+#include "sheetshapes/xls_object_maker.h"
 #include "sheetshapes/xls_shape_picture_frame.h"
 #include "testing/case_sample.h"
+#include "testing/judge_host.h"
 #include "writer_fixture.h"
 #include "xlsx/xlsx_book.h"
 #include "xlsx/xlsx_reader.h"
@@ -54,10 +55,9 @@ using formula_testing::FormulaBook;
 
 std::string Judge(const std::string& arguments)
 {
-    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
-                                            " " XLSX_TESTS_DIR "/xlsx_writer_judge.py " + arguments);
-    EXPECT_EQ(outcome.exit_code, 0) << arguments << "\n" << outcome.out;
-    return outcome.out;
+    judge_host::JudgeRun run = judge_host::runJudgeLine(XLSX_TESTS_DIR "/xlsx_writer_judge.py " + arguments);
+    EXPECT_EQ(run.exitStatus, 0) << arguments << "\n" << run.out;
+    return std::move(run.out);
 }
 
 int Save(xlsBook* book, const std::string& path)
@@ -67,21 +67,17 @@ int Save(xlsBook* book, const std::string& path)
 }
 
 // LibreOffice's flat documents of the books, each "NAME.fods" in the folder.
-void ConvertToFods(const base_testing::ScratchFolder& folder, std::initializer_list<std::string> books)
+void ConvertToFods(const base_testing::ScratchFolder& folder, const std::vector<std::string>& books)
 {
-    const std::string office = "soffice -env:UserInstallation=file://" + folder.path() + "/profile --headless ";
-    for (const std::string& book : books) {
-        base_testing::CheckedShell(office + "--convert-to fods --outdir " + folder.path() + " " + book +
-                                   " >/dev/null 2>&1");
-    }
+    base_testing::ConvertWithLibreOffice(books, "fods", folder.path());
 }
 
-// LibreOffice's values of the book's first sheet, "SUBFOLDER/NAME.csv" in the folder.
-void ConvertToCsv(const base_testing::ScratchFolder& folder, const std::string& subfolder, const std::string& book)
+// LibreOffice's values of each book's first sheet, "SUBFOLDER/NAME.csv" in the folder.
+void ConvertToCsv(const base_testing::ScratchFolder& folder, const std::string& subfolder,
+                  const std::vector<std::string>& books)
 {
-    base_testing::CheckedShell("soffice -env:UserInstallation=file://" + folder.path() +
-                               "/profile --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
-                               folder.path() + "/" + subfolder + " " + book + " >/dev/null 2>&1");
+    base_testing::ConvertWithLibreOffice(books, "csv:Text - txt - csv (StarCalc):44,34,76",
+                                         folder.path() + "/" + subfolder);
 }
 
 // A PNG of one red pixel as a picture of the book; its index.
@@ -223,8 +219,8 @@ TEST_F(XlsxSave, ArrayFormulasReadAreComputedAndSavedAsLibreOfficeDoes)
     const std::string ours = Path("arrays.xlsx");
     ASSERT_EQ(Save(opened.book, ours), 1);
     base_testing::ScratchFolder converted;
-    ConvertToCsv(converted, "theirs", theirs);
-    ConvertToCsv(converted, "ours", ours);
+    ConvertToCsv(converted, "theirs", {theirs});
+    ConvertToCsv(converted, "ours", {ours});
     const std::string expected = converted.Read("theirs/arrays.csv");
     EXPECT_EQ(expected, "1,,10,,140,10\n2,,20,,,40\n3,,30,,,90\n");
     EXPECT_EQ(values, expected);
@@ -278,10 +274,13 @@ TEST_F(XlsxSave, EscapedTextsAreReadAsTheirCharactersAndSavedEscaped)
         "ctl\x01x\x1F"
         "e",
         "lit_x0041_end", "tab\tand\x7F"};
-    for (const std::string name : {"shared", "inline"}) {
+    const std::vector<std::string> names = {"shared", "inline"};
+    std::vector<std::string> theirs;
+    std::vector<std::string> ours;
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const std::string theirs = fixtures.path() + "/" + name + ".xlsx";
-        OpenedPackage opened(theirs);
+        theirs.push_back(fixtures.path() + "/" + name + ".xlsx");
+        OpenedPackage opened(theirs.back());
         xlsSheet* sheet = opened.book->getSheet(0);
         for (size_t r = 0; r < texts.size(); ++r) {
             EXPECT_EQ(Utf8Of(sheet->getFormattedText(static_cast<int>(r), 0)), texts[r]) << r;
@@ -293,12 +292,15 @@ TEST_F(XlsxSave, EscapedTextsAreReadAsTheirCharactersAndSavedEscaped)
                       "b\x1F_x0042_");
             stored += "A4 'r_x0002_b_x001F__x0042_'\n";
         }
-        const std::string ours = Path(name + ".xlsx");
-        ASSERT_EQ(Save(opened.book, ours), 1);
-        EXPECT_EQ(Judge("texts " + ours), stored);
-        base_testing::ScratchFolder converted;
-        ConvertToCsv(converted, "theirs", theirs);
-        ConvertToCsv(converted, "ours", ours);
+        ours.push_back(Path(name + ".xlsx"));
+        ASSERT_EQ(Save(opened.book, ours.back()), 1);
+        EXPECT_EQ(Judge("texts " + ours.back()), stored);
+    }
+    base_testing::ScratchFolder converted;
+    ConvertToCsv(converted, "theirs", theirs);
+    ConvertToCsv(converted, "ours", ours);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
         EXPECT_EQ(converted.Read("ours/" + name + ".csv"), converted.Read("theirs/" + name + ".csv"));
         EXPECT_NE(converted.Read("ours/" + name + ".csv").find("ctl\x01x\x1F"), std::string::npos);
     }
@@ -378,11 +380,8 @@ TEST_F(XlsxSave, OpenpyxlAndLibreOfficeReadTheSavedBook)
     EXPECT_NE(cells.find("height 2 30.0"), std::string::npos) << cells;
 
     base_testing::ScratchFolder converted;
-    const std::string profile = "-env:UserInstallation=file://" + converted.path() + "/profile";
-    base_testing::CheckedShell("soffice " + profile +
-                               " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
-                               converted.path() + " " + path + " >/dev/null 2>&1");
-    EXPECT_EQ(converted.Read("values.csv"), "12.5,café\n0.1,\n25.1,café!\n");
+    ConvertToCsv(converted, "ours", {path});
+    EXPECT_EQ(converted.Read("ours/values.csv"), "12.5,café\n0.1,\n25.1,café!\n");
 }
 
 // Two sheets whose background is one picture: one media file and one content type, each
@@ -528,38 +527,44 @@ TEST_F(XlsxSave, SelectionsDirectionAndProtectionAreKept)
 TEST_F(XlsxSave, BinaryWorkbooksSaveAsLibreOfficeConvertsThem)
 {
     const std::string corpus = biff_testing::Corpus();
+    const std::vector<std::string> names = {"lo8", "gn8", "xw_rk"};
+    std::vector<std::string> sources;
+    std::vector<std::string> ours;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        sources.push_back(corpus + "/" + name + ".xls");
+        writer_testing::Opened opened(sources.back());
+        ASSERT_GT(opened.type, 0);
+        ours.push_back(Path(name + ".xlsx"));
+        ASSERT_EQ(Save(opened.book.get(), ours.back()), 1);
+    }
+    base_testing::ScratchFolder converted;
+    const std::vector<std::string> theirs = base_testing::ConvertWithLibreOffice(sources, "xlsx", converted.path());
+    const auto withoutSizes = [](const std::string& dump) {
+        std::istringstream lines(dump);
+        std::string kept;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("width ", 0) != 0 && line.rfind("height ", 0) != 0) {
+                kept += line + "\n";
+            }
+        }
+        return kept;
+    };
     // A logical constant is saved as the text it shows (a computed one stays a boolean).
     const std::string typedTrue = "B11 bool True";
-    for (const char* name : {"lo8", "gn8", "xw_rk"}) {
-        SCOPED_TRACE(name);
-        writer_testing::Opened opened(corpus + "/" + name + ".xls");
-        ASSERT_GT(opened.type, 0);
-        const std::string ours = Path(std::string(name) + ".xlsx");
-        ASSERT_EQ(Save(opened.book.get(), ours), 1);
-        base_testing::ScratchFolder converted;
-        const std::string office = "soffice -env:UserInstallation=file://" + converted.path() + "/profile --headless ";
-        base_testing::CheckedShell(office + "--convert-to xlsx --outdir " + converted.path() + " " + corpus + "/" +
-                                   name + ".xls >/dev/null 2>&1");
-        const auto withoutSizes = [](const std::string& dump) {
-            std::istringstream lines(dump);
-            std::string kept;
-            for (std::string line; std::getline(lines, line);) {
-                if (line.rfind("width ", 0) != 0 && line.rfind("height ", 0) != 0) {
-                    kept += line + "\n";
-                }
-            }
-            return kept;
-        };
-        const std::string theirs = converted.path() + "/" + name + ".xlsx";
-        std::string expected = withoutSizes(Judge("cells " + theirs + " values"));
-        if (std::string(name) == "gn8" && expected.find(typedTrue) != std::string::npos) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        std::string expected = withoutSizes(Judge("cells " + theirs[i] + " values"));
+        if (names[i] == "gn8" && expected.find(typedTrue) != std::string::npos) {
             expected.replace(expected.find(typedTrue), typedTrue.size(), "B11 str 'TRUE'");
         }
-        EXPECT_EQ(withoutSizes(Judge("cells " + ours + " values")), expected);
-        ConvertToCsv(converted, "ours", ours);
-        ConvertToCsv(converted, "theirs", theirs);
-        EXPECT_EQ(converted.Read(std::string("ours/") + name + ".csv"),
-                  converted.Read(std::string("theirs/") + name + ".csv"));
+        EXPECT_EQ(withoutSizes(Judge("cells " + ours[i] + " values")), expected);
+    }
+    ConvertToCsv(converted, "ours", ours);
+    ConvertToCsv(converted, "theirs", theirs);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(converted.Read("ours/" + name + ".csv"), converted.Read("theirs/" + name + ".csv"));
     }
 }
 
@@ -587,9 +592,17 @@ Object* Place(xlsSheet* sheet, Object* object, const char* name, int col1, int r
     return object;
 }
 
+// Made as the frame's picture command makes it, through the sheet's object maker.
 xlsShapePictureFrame* PlacePicture(xlsSheet* sheet, int image, const char* name, int col, int row)
 {
-    auto* picture = Place(sheet, new xlsShapePictureFrame(sheet), name, col, row, col + 1, row + 1);
+    RegisterSheetShapeObjects();
+    auto* picture = dynamic_cast<xlsShapePictureFrame*>(sheet->createObj(xlsShape::kPictureFrame));
+    EXPECT_NE(picture, nullptr);
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    picture->getAnchor().set(row, col, row + 1, col + 1);
+    picture->setName(BString(name));
     picture->getBrush()->setPattern(xlsBrush::kPictureFill);
     picture->getBrush()->setImageIndex(image);
     return picture;

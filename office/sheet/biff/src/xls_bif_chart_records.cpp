@@ -88,6 +88,8 @@ int unfixClr(int index, int automatic) { return index < 8 ? automatic : index; }
 
 int unfixPatternInAreaFormat(int pattern) { return pattern < 19 ? pattern : 1; }
 
+int unfixPattern(int pattern) { return pattern >= 19 && pattern <= 60 ? 13 : pattern; }
+
 bool swapsAreaColours(int pattern) { return pattern >= 2 && pattern <= 60; }
 
 int fixAttachedLabel(int grbit)

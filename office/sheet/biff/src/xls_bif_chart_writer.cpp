@@ -8,6 +8,7 @@
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_data_point.h"
@@ -87,8 +88,26 @@ void xlsChartGroup::writeChartFormat(int index)
             break;
         default: m_writer.writeChartGroup(records::kSurf, static_cast<int16_t>(m_type)); break;
     }
+    if (plot->is3D) {
+        m_writer.writeREC3D();
+    }
     if (!m_writer.legendWritten()) {
         m_writer.writeLegend();
+    }
+    if (plot->upDownBarsVisible) {
+        m_writer.writeDropBar(plot->upBars);
+        m_writer.writeDropBar(plot->downBars);
+    }
+    // Drop, high-low and series lines; the leader lines of the first group's labels.
+    const bool first = !m_writer.legendWritten();
+    int lineId = 0;
+    for (const xlsLine* line :
+         {static_cast<const xlsLine*>(plot->dropLine), static_cast<const xlsLine*>(plot->highLowLine),
+          static_cast<const xlsLine*>(plot->seriesLine), static_cast<const xlsLine*>(plot->labelLine)}) {
+        if (line != nullptr && line->isVisible() && (lineId != 3 || first)) {
+            m_writer.writeLine(records::kCrtLine, lineId, line->getPen(), false);
+        }
+        ++lineId;
     }
     m_writer.writeEmpty(records::kEnd);
     m_writer.setLegendWritten();
@@ -160,7 +179,11 @@ void xlsBifChartWriter::writeChart()
         if (i < plot->getYAxisCount()) {
             writeAxis(plot->getYAxis(i));
         }
-        if (i == 0 && plot->plotArea != nullptr && !plot->plotArea->isNullFormat()) {
+        // A plot of automatic line and fill is what a plot without a frame reads as: it needs
+        // none written, and a reader would take a written one for a format of its own.
+        const xlsBackDrop* area = plot->plotArea;
+        if (i == 0 && area != nullptr && !area->isNullFormat() &&
+            !(area->getPen()->isAuto() && area->getBrush()->isAuto())) {
             writeEmpty(records::kPlotArea);
             writeFrame(plot->plotArea);
         }
@@ -170,6 +193,10 @@ void xlsBifChartWriter::writeChart()
             }
         }
         writeEmpty(records::kEnd);
+    }
+    if (m_out->isBiff8()) {
+        // The sheet properties' bits 3 and 4 (0x08 and 0x10) agree when the plot places itself.
+        writeCrtLayout12A(plot->alwaysAutoPlotArea, plot->location->innerTarget);
     }
     if (chart->getTitle()->isVisible()) {
         writeText(chart->getTitle(), true, chart->getTitle()->getText(), kTitleLink, 0, 0);
@@ -184,6 +211,23 @@ void xlsBifChartWriter::writeChart()
     writeDataLabels();
     writeEmpty(records::kEnd);
     writeDimensions();
+    if (m_out->isBiff8()) {
+        // The literal data, each kind after its index: the categories and values a chart of
+        // literal values holds, and a bubble chart's sizes.
+        xlsShapeChart* object = m_chart.object();
+        writeSeriesIndex(xlsSeriesPart::kCategories);
+        if (object->isUseCachedValues() && object->hasCachedCategories()) {
+            writeLiterals(xlsSeriesPart::kCategories, object->isCachedCategoriesNumeric());
+        }
+        writeSeriesIndex(xlsSeriesPart::kValues);
+        if (object->isUseCachedValues()) {
+            writeLiterals(xlsSeriesPart::kValues, true);
+        }
+        writeSeriesIndex(xlsSeriesPart::kBubbleSizes);
+        if (chart->getChartType() == xlsChartType::kBubble) {
+            writeLiterals(xlsSeriesPart::kBubbleSizes, true);
+        }
+    }
     writeChartStyle(chart->style);
     writeEmpty(records::kEof);
 }
@@ -276,7 +320,8 @@ void xlsBifChartWriter::writeAreaFormat(const xlsBrush* brush)
     m_out->start(records::kAreaFormat);
     writeRGB(automatic ? -1 : brush->getFillColor());
     writeRGB(automatic ? -1 : brush->getPatternColor());
-    m_out->write(static_cast<int16_t>(automatic ? 1 : records::unfixPatternInAreaFormat(brush->getPattern())));
+    m_out->write(static_cast<int16_t>(
+        automatic ? 1 : records::unfixPatternInAreaFormat(records::unfixPattern(brush->getPattern()))));
     m_out->write(static_cast<int16_t>(automatic ? 1 : 0));
     if (m_out->isBiff8()) {
         m_out->write(static_cast<int16_t>(
@@ -318,7 +363,11 @@ void xlsBifChartWriter::writeSeries()
         }
         writeDataFormat(0xFFFF, i, series->getSeriesNumber());
         writeFormatBlock(series->getBackDrop(), series->explosion, series, series->getMarker(), series->getDataLabel());
-        for (int p = 0; p < series->getDataPointCount(); ++p) {
+        // A surface's bands are the first series' point formats.
+        if (type == xlsChartType::kSurface && i == 0) {
+            writeBandsFormat(i);
+        }
+        for (int p = 0; type != xlsChartType::kSurface && p < series->getDataPointCount(); ++p) {
             const xlsDataPoint* point = series->findDataPoint(p);
             // A slice drawn out of its pie keeps its own format though it is the series' format.
             if (point != nullptr && (!point->equalsSeriesDataFormat() || point->explosion != series->explosion)) {
@@ -342,18 +391,18 @@ void xlsBifChartWriter::writeFormatBlock(const xlsBackDrop* format, int explosio
                                          const xlsMarker* marker, const xlsDataLabel* label)
 {
     writeEmpty(records::kBegin);
+    if (series != nullptr && m_out->isBiff8()) {
+        int riser = 0, taper = 0;
+        records::unfixBarShape(m_chart.plot()->barShape, &riser, &taper);
+        write3DShapeFormat(static_cast<int16_t>(riser), static_cast<int16_t>(taper));
+    }
     writeLineFormat(format != nullptr ? format->getPen() : nullptr, false);
     writeAreaFormat(format != nullptr ? format->getBrush() : nullptr);
     writePieFormat(static_cast<int16_t>(explosion));
-    // A straight line is what a series without the record draws; one with the record and no
-    // style bit draws none.
-    if (series != nullptr && series->smoothing != 1) {
-        // The series' line style: 2 smoothed, 3 3-D bubbles, 4 shadow.
-        const int styles[] = {0, 0, 1, 2, 4};
-        m_out->start(records::kSerFmt);
-        m_out->write(
-            static_cast<int16_t>(series->smoothing >= 0 && series->smoothing <= 4 ? styles[series->smoothing] : 0));
-        write();
+    writeSeriesFormat(series);
+    const xlsBrush* brush = format != nullptr ? format->getBrush() : nullptr;
+    if (m_out->isBiff8() && m_chart.plot()->hasFillEffects && checkGelFrame(brush)) {
+        writeGelFrame(brush);
     }
     if (marker != nullptr) {
         writeMarkerFormat(marker);
@@ -448,7 +497,8 @@ void xlsBifChartWriter::writeChartGroup(int16_t recordId, int16_t type)
             m_out->write(static_cast<int16_t>((type == xlsChartType::kBar ? 1 : 0) | stacking << 1));
             break;
         case records::kLine: m_out->write(static_cast<int16_t>(stacking)); break;
-        case records::kArea: m_out->write(static_cast<int16_t>(stacking)), m_out->write(type); break;
+        // The record holds its flags alone: the group's type is the chart group's own.
+        case records::kArea: m_out->write(static_cast<int16_t>(stacking)); break;
         case records::kPie:
             m_out->write(plot->startAngle);
             m_out->write(static_cast<int16_t>(type == xlsChartType::kPie ? 0 : plot->doughnutPercent));
@@ -483,7 +533,7 @@ void xlsBifChartWriter::writeChartGroup(int16_t recordId, int16_t type)
             break;
         default:
             if (biff8) {
-                m_out->write(int16_t{1});
+                m_out->write(static_cast<int16_t>((plot->surfaceWireframe ? 0 : 1) | (plot->surfaceShading ? 2 : 0)));
             }
             break;
     }
@@ -557,6 +607,9 @@ void xlsBifChartWriter::writeLabel(xlsDataLabel* label, int series, int point)
     if ((label->showFlags & kExtendedContents) != 0 && m_out->isBiff8()) {
         writeDataLabExtContents(label);
     }
+    if (m_out->isBiff8()) {
+        writeCrtLayout12(label->getLocation(), false);
+    }
     writeEmpty(records::kEnd);
 }
 
@@ -577,7 +630,8 @@ void xlsBifChartWriter::writeDataLabExtContents(const xlsDataLabel* label)
 void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const BString& text, int linkObject, int var1,
                                   int var2)
 {
-    writeTextRecord(0x81, positioned ? 0 : 10);
+    // Aligned and turned as the label is: a value axis's title stands upright.
+    writeTextRecord(0x81, positioned ? 0 : 10, label);
     writeEmpty(records::kBegin);
     writePos(2, 2, 0, 0, 0, 0);
     if (label != nullptr) {
@@ -589,6 +643,9 @@ void xlsBifChartWriter::writeText(const xlsLabel* label, bool positioned, const 
         writeSeriesText(text);
     }
     writeObjectLink(linkObject, var1, var2);
+    if (label != nullptr && m_out->isBiff8()) {
+        writeCrtLayout12(&label->location, false);
+    }
     writeEmpty(records::kEnd);
 }
 
@@ -632,6 +689,9 @@ void xlsBifChartWriter::writeLegend()
     if (!legend->getPen()->isAuto() || !legend->getBrush()->isAuto()) {
         writeFrame(legend);
     }
+    if (m_out->isBiff8()) {
+        writeCrtLayout12(location, true);
+    }
     writeEmpty(records::kEnd);
 }
 
@@ -664,6 +724,10 @@ void xlsBifChartWriter::writeAxis(xlsAxis* axis)
         m_out->write(static_cast<int16_t>((categories->crossBetween ? 1 : 0) | (categories->crossMax ? 2 : 0) |
                                           (categories->reverseOrder ? 4 : 0)));
         write();
+        writeCategoryExtension(categories);
+        if (m_out->isBiff8()) {
+            writeCatLab(axis);
+        }
     }
     if (!axis->formatLinked) {
         m_out->start(records::kIFmt);
@@ -672,12 +736,22 @@ void xlsBifChartWriter::writeAxis(xlsAxis* axis)
     }
     writeTick(axis);
     writeFontX(axis->getFontIndex());
-    writeAxisLine(0, axis->getPen());
+    writeLine(records::kAxisLine, 0, axis->getPen(), true);
     if (axis->majorGrid != nullptr && axis->majorGrid->isVisible()) {
-        writeAxisLine(1, axis->majorGrid->getPen());
+        writeLine(records::kAxisLine, 1, axis->majorGrid->getPen(), false);
     }
     if (axis->minorGrid != nullptr && axis->minorGrid->isVisible()) {
-        writeAxisLine(2, axis->minorGrid->getPen());
+        writeLine(records::kAxisLine, 2, axis->minorGrid->getPen(), false);
+    }
+    // A 3-D plot's walls stand behind its value axis, its floor under the categories.
+    const xlsPlot* plot = m_chart.plot();
+    const xlsBackDrop* side = !plot->is3D            ? nullptr
+                              : axis->getType() == 1 ? plot->valueSideArea
+                              : axis->getType() == 0 ? plot->categorySideArea
+                                                     : nullptr;
+    if (side != nullptr) {
+        writeLine(records::kAxisLine, 3, side->getPen(), false);
+        writeAreaFormat(side->getBrush());
     }
     writeEmpty(records::kEnd);
     if (axis->title != nullptr && !axis->title->getText().isEmpty()) {
@@ -693,12 +767,12 @@ void xlsBifChartWriter::writeFontX(int font)
     write();
 }
 
-void xlsBifChartWriter::writeAxisLine(int id, const xlsPen* pen)
+void xlsBifChartWriter::writeLine(int16_t recordId, int lineId, const xlsPen* pen, bool axis)
 {
-    m_out->start(records::kAxisLine);
-    m_out->write(static_cast<int16_t>(id));
+    m_out->start(recordId);
+    m_out->write(static_cast<int16_t>(lineId));
     write();
-    writeLineFormat(pen, id == 0);
+    writeLineFormat(pen, axis);
 }
 
 void xlsBifChartWriter::writeFrame(const xlsBackDrop* drop)

@@ -9,8 +9,16 @@
 #include "sheetmodel/xls_palette.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetview/xls_window_dc.h"
+#include "xls_art_shades.h"
 
 namespace {
+
+using xls_art_shades::AngleColumn;
+using xls_art_shades::FocusRow;
+using xls_art_shades::kScaleShades;
+using xls_art_shades::kShadeDirections;
+using xls_art_shades::kTitleShades;
+using xls_art_shades::ShadeCell;
 
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kHalf = 0x8000;
@@ -33,51 +41,6 @@ int FindPattern(const uint8_t rows[8])
         }
     }
     return 0;
-}
-
-// One cell of the shade tables: pattern, gradient angle, whether the colours swap, and
-// whether the -50 focus row's first cell takes the other defaults.
-struct ShadeCell {
-    int pattern;
-    int angle;
-    bool backFirst;
-};
-
-// Rows focus 0, 50, 100, -50; columns angle 0, -135, -90, -45.
-constexpr ShadeCell kScaleShades[4][4] = {
-    {{66, 90, false}, {68, 45, false}, {67, 0, false}, {69, 315, true}},
-    {{66, 90, true}, {68, 45, false}, {67, 0, false}, {69, 135, false}},
-    {{66, 270, false}, {68, 225, false}, {67, 180, false}, {69, 135, true}},
-    {{66, 90, true}, {68, 45, false}, {67, 0, false}, {69, 135, false}},
-};
-constexpr ShadeCell kTitleShades[4][4] = {
-    {{62, 0, false}, {64, 0, false}, {63, 0, false}, {65, 0, true}},
-    {{66, 0, true}, {68, 0, false}, {67, 0, false}, {69, 0, false}},
-    {{62, 0, false}, {64, 0, false}, {63, 0, false}, {65, 0, true}},
-    {{66, 0, true}, {68, 0, false}, {67, 0, false}, {69, 0, false}},
-};
-constexpr int kShadeDirections[4] = {2, 4, 1, 3};
-
-int FocusRow(int32_t focus)
-{
-    switch (focus) {
-        case 0: return 0;
-        case 50: return 1;
-        case 100: return 2;
-        case -50: return 3;
-        default: return -1;
-    }
-}
-
-int AngleColumn(int32_t angle)
-{
-    switch (angle) {
-        case 0: return 0;
-        case -135 * 65536: return 1;
-        case -90 * 65536: return 2;
-        case -45 * 65536: return 3;
-        default: return -1;
-    }
 }
 
 }  // namespace

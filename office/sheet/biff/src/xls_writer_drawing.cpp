@@ -30,6 +30,7 @@
 #include "sheetview/xls_window_dc.h"
 #include "xls_anchor_twips.h"
 #include "xls_art_bytes.h"
+#include "xls_art_shades.h"
 #include "xls_art_units.h"
 
 namespace {
@@ -91,6 +92,21 @@ constexpr int kObjPioGrbit = 0x08;
 constexpr int kOfficeArtObject = 0x1E;
 constexpr int kDefaultWeight = 15;  // twips: the format's 0.75-point default line
 constexpr int32_t kNoArtColour = 0x08000000;
+
+// The row and column of the scaled shade of the pattern and direction; -1 when none.
+void FindScaleShade(int pattern, int direction, int* row, int* column)
+{
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (xls_art_shades::kShadeDirections[r] == direction &&
+                xls_art_shades::kScaleShades[r][c].pattern == pattern) {
+                *row = r;
+                *column = c;
+                return;
+            }
+        }
+    }
+}
 constexpr int32_t kAutomaticLine = 0x08000040;
 constexpr int32_t kArtWhite = 0xFFFFFF;
 constexpr int kWhiteIndex = 9;
@@ -1107,6 +1123,16 @@ void xlsBifWriter::writeBrush(xlsArtBytes& out, xlsGRObject* object)
         }
         return;
     }
+    writeShadeFill(out, *brush, opacity);
+}
+
+void xlsBifWriter::writeShadeFill(xlsArtBytes& out, const xlsBrush& shade, int opacity)
+{
+    const xlsBrush* brush = &shade;
+    const int pattern = brush->getPattern();
+    int32_t o1 = paletteRgb(brush->getFillColor());
+    int32_t o2 = paletteRgb(brush->getPatternColor());
+    brush->getOriginColor(&o1, &o2);
     int32_t angle = 0, focus = 0;
     int32_t to[4] = {0, 0, 0, 0};  // left, top, right, bottom
     const int variant = brush->getGradientVariant();
@@ -1114,9 +1140,23 @@ void xlsBifWriter::writeBrush(xlsArtBytes& out, xlsGRObject* object)
     // The shade from the centre (pattern 68 of variant 6, as a read gives it) goes back as
     // one: written as a linear title shade it would come back straight.
     const bool fromCentre = pattern == kCentreShade && variant == kCentreShadeVariant;
+    int row = -1, column = -1;
+    if (pattern >= 66 && pattern <= 69 && brush->getGradientAngle() != -1) {
+        FindScaleShade(pattern, sub, &row, &column);
+    }
     if (fromCentre) {
         out.prop(0x0180, false, false, kFillShadeShape);
         std::fill(std::begin(to), std::end(to), kHalfWay);
+    } else if (row >= 0) {
+        // A scaled shade (a gradient frame's, which keeps its angle): the cell of its pattern
+        // and direction gives the focus and angle it was read from.
+        constexpr int kFillShadeScale = 7;
+        out.prop(0x0180, false, false, kFillShadeScale);
+        focus = xls_art_shades::kRowFocus[row];
+        angle = xls_art_shades::kColumnAngle[column];
+        if (xls_art_shades::kScaleShades[row][column].backFirst) {
+            std::swap(o1, o2);
+        }
     } else if (pattern >= 62 && pattern <= 74) {
         out.prop(0x0180, false, false, pattern >= 70 && pattern <= 73 ? 6 : pattern == 74 ? 7 : 8);
         if (pattern == 71) {

@@ -6,20 +6,25 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formula_fixture.h"
 #include "sheet_text.h"
 #include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_back_drop.h"
 #include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_chart_lines.h"
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_chart_types.h"
 #include "sheetchart/xls_location.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value_format.h"
 #include "sheetshapes/xls_series_data.h"
@@ -92,6 +97,36 @@ inline std::string Dump(xlsShapeChart* object)
     if (auto* scale = values != nullptr ? dynamic_cast<xlsValueScale*>(values->getScale()) : nullptr) {
         out += std::string("log ") + (scale->logarithmic ? "1" : "0") + "\n";
     }
+    if (plot->is3D) {
+        const xlsPlot3DView& view = plot->view3D;
+        out += "3d rotation " + std::to_string(view.rotation) + " elevation " + std::to_string(view.elevation) +
+               " perspective " + std::to_string(view.perspective) + " depth " + std::to_string(view.depthPercent) +
+               " gap " + std::to_string(view.gapDepth) + " flags " + std::to_string(view.flags) + "\n";
+    }
+    // The drop, high-low, series and leader lines shown.
+    std::string lines;
+    for (const xlsLine* line :
+         {static_cast<const xlsLine*>(plot->dropLine), static_cast<const xlsLine*>(plot->highLowLine),
+          static_cast<const xlsLine*>(plot->seriesLine), static_cast<const xlsLine*>(plot->labelLine)}) {
+        lines += line != nullptr && line->isVisible() ? "1" : "0";
+    }
+    if (lines != "0000") {
+        out += "lines " + lines + "\n";
+    }
+    if (plot->upDownBarsVisible) {
+        out += "up-down-bars gap " + std::to_string(plot->categoryGapRatio) + "\n";
+    }
+    if (chart->getChartType() == xlsChartType::kSurface && values != nullptr) {
+        out += "bands " + std::to_string(values->getScale()->getMajorDivisions()) + "\n";
+    }
+    // A plot placed by hand: its layout's modes and fractions.
+    for (const auto& [what, at] :
+         {std::pair{"plot-layout", plot->location}, std::pair{"legend-layout", chart->getLegend()->getLocation()}}) {
+        if (at->wXMode != 0) {
+            out += std::string(what) + " " + std::to_string(at->wXMode) + " " + std::to_string(at->x) + " " +
+                   std::to_string(at->y) + " " + std::to_string(at->dx) + " " + std::to_string(at->dy) + "\n";
+        }
+    }
     object->validateData();
     chart->validateData();  // the model's series take their names from the data
     for (int s = 0; s < object->getSeriesCount(); ++s) {
@@ -113,6 +148,13 @@ inline std::string Dump(xlsShapeChart* object)
         if (xlsSeries* series = plot->getSeries(s)) {
             out += "shown " + std::to_string(s) + " " + Utf8(series->getFullName()) + "\n";
             out += "line-style " + std::to_string(s) + " " + std::to_string(series->smoothing) + "\n";
+            // A shaded fill, as a gradient frame gives it.
+            const xlsBrush* fill = series->getBackDrop() != nullptr ? series->getBackDrop()->getBrush() : nullptr;
+            if (fill != nullptr && fill->getPattern() >= 62) {
+                out += "shade " + std::to_string(s) + " " + std::to_string(fill->getPattern()) + " " +
+                       std::to_string(fill->getGradientVariant()) + " " +
+                       std::to_string(fill->getGradientSubVariant()) + "\n";
+            }
             if (series->getDataLabel() != nullptr && series->getDataLabel()->isVisible()) {
                 out += "label " + std::to_string(s) + " " + LabelText(series->getDataLabel()) + "\n";
             }

@@ -1,10 +1,13 @@
-"""Makes the chart workbooks the binary chart reader is judged on, into the folder given.
+"""Makes the chart workbooks the binary chart reader and writer are judged on, into the folder given.
 
 openpyxl writes one workbook per chart kind (column clustered, stacked, 100 % and of varied
 colours, bar, area, line with markers and smoothed, scatter, bubble, radar; titles, axis titles,
 the five legend positions, number formats, a logarithmic axis; a chart sheet). One LibreOffice start converts
 them all to ".xls", a second the ".xls" files to PDF, the pictures the painter is measured
-against. charts.json lists what each chart was written with: its chart type code, its series'
+against. The further charts the writer is judged on (pies, a doughnut, columns with a line on
+the secondary axis, a trend line, data labels, 3-D columns and a 3-D pie, columns of a gradient fill) go into the subfolder
+"saved", converted to ".xls" in the same start. (LibreOffice's ".xls" carries no surface, no up
+and down bars and no layout placed by hand: the writer's tests make those in the model.) charts.json lists what each chart was written with: its chart type code, its series'
 name, value and category ranges and the name each shows, the title, the axis titles, the legend
 position code, the value axis's number format, whether its scale is logarithmic, whether its
 points vary their colours and the sheet the chart is on.
@@ -17,7 +20,12 @@ import sys
 
 import olefile
 import openpyxl
-from openpyxl.chart import AreaChart, BarChart, BubbleChart, LineChart, RadarChart, Reference, ScatterChart, Series
+from openpyxl.chart import (AreaChart, BarChart, BarChart3D, BubbleChart, DoughnutChart, LineChart, PieChart,
+                            PieChart3D, RadarChart, Reference, ScatterChart, Series)
+from openpyxl.chart.label import DataLabel, DataLabelList
+from openpyxl.chart.series import DataPoint
+from openpyxl.chart.trendline import Trendline
+from openpyxl.drawing.fill import GradientFillProperties, GradientStop, LinearShadeProperties
 
 SHEET = "Data"
 CATEGORIES = ["north", "east", "south", "west", "centre"]
@@ -143,6 +151,87 @@ FIXTURES = [
 CHART_SHEETS = {"chart_sheet"}
 
 
+# ---- the further charts the binary chart writer is judged on ----
+
+
+def round_chart(kind, explode=None):
+    def make(sheet):
+        chart = {"pie": PieChart, "doughnut": DoughnutChart, "pie3d": PieChart3D}[kind]()
+        series = add_table_series(chart, sheet, 1)
+        if explode is not None:
+            chart.series[0].dPt.append(DataPoint(idx=explode, explosion=20))
+        return chart, series
+
+    return make
+
+
+def columns_and_secondary_line(sheet):
+    chart = BarChart()
+    series = add_table_series(chart, sheet, 2)
+    line = LineChart()
+    last = len(CATEGORIES) + 1
+    line.add_data(Reference(sheet, min_col=4, min_row=1, max_row=last), titles_from_data=True)
+    line.set_categories(Reference(sheet, min_col=1, min_row=2, max_row=last))
+    line.y_axis.axId = 200
+    line.y_axis.crosses = "max"
+    chart += line
+    return chart, series
+
+
+def scatter_with_trend(sheet):
+    chart = ScatterChart()
+    last = len(CATEGORIES) + 1
+    series = Series(Reference(sheet, min_col=3, min_row=2, max_row=last),
+                    Reference(sheet, min_col=2, min_row=2, max_row=last))
+    series.marker.symbol = "circle"
+    series.graphicalProperties.line.noFill = True
+    series.trendline = Trendline(trendlineType="linear")
+    chart.series.append(series)
+    return chart, []
+
+
+def labelled_columns(sheet):
+    chart = BarChart()
+    series = add_table_series(chart, sheet, 2)
+    chart.series[0].dLbls = DataLabelList(showVal=True, showLegendKey=False, showCatName=False, showSerName=False,
+                                          showPercent=False)
+    chart.series[0].dLbls.dLbl = [DataLabel(idx=1, dLblPos="inEnd", showCatName=True, showVal=False,
+                                            showLegendKey=False, showSerName=False, showPercent=False)]
+    return chart, series
+
+
+def columns_3d(sheet):
+    chart = BarChart3D()
+    series = add_table_series(chart, sheet, 2)
+    chart.view3D.rotY, chart.view3D.rotX = 20, 15
+    chart.view3D.rAngAx = True
+    return chart, series
+
+
+def gradient_columns(sheet):
+    chart = BarChart()
+    series = add_table_series(chart, sheet, 2)
+    shade = GradientFillProperties()
+    shade.gsLst = [GradientStop(pos=0, srgbClr="FF0000"), GradientStop(pos=100000, srgbClr="0000FF")]
+    shade.lin = LinearShadeProperties(ang=5400000, scaled=False)
+    chart.series[0].graphicalProperties.gradFill = shade
+    return chart, series
+
+
+SAVED_FIXTURES = [
+    ("pie", 6, round_chart("pie"), "Pie", None, "r", None),
+    ("pie_exploded", 6, round_chart("pie", explode=1), None, None, "b", None),
+    ("doughnut", 7, round_chart("doughnut"), "Doughnut", None, "r", None),
+    ("columns_secondary_line", 5, columns_and_secondary_line, "Combined", None, "r", None),
+    ("scatter_trend", 8, scatter_with_trend, "Trend", None, None, None),
+    ("columns_labelled", 5, labelled_columns, "Labelled", None, "r", None),
+    ("columns_3d", 0, columns_3d, "Columns 3-D", None, "r", None),
+    ("pie_3d", 6, round_chart("pie3d"), "Pie 3-D", None, "r", None),
+    ("columns_gradient", 0, gradient_columns, "Gradient", None, "r", None),
+]
+SAVED_FOLDER = "saved"
+
+
 def make_chart_sheet(path):
     """The .xls's second sheet made the chart sheet its embedded chart's substream is: its
     BOUNDSHEET points at that substream and says chart (the worksheet's records before and
@@ -217,9 +306,26 @@ def main():
         print("usage: make_chart_corpus.py FOLDER", file=sys.stderr)
         return 2
     folder = os.path.abspath(sys.argv[1])
-    os.makedirs(folder, exist_ok=True)
+    saved = os.path.join(folder, SAVED_FOLDER)
+    os.makedirs(saved, exist_ok=True)
     manifest = [make_fixture(folder, fixture) for fixture in FIXTURES]
-    convert(folder, "xls", [os.path.join(folder, fixture[0] + ".xlsx") for fixture in FIXTURES])
+    for fixture in SAVED_FIXTURES:
+        try:
+            make_fixture(saved, fixture)
+        except AttributeError:
+            # The workbook is saved; only the manifest entry, which asks an axis of a chart
+            # without axes, failed, and these charts need none.
+            pass
+    # One LibreOffice start for both folders' books; it writes them all into the first, and the
+    # saved ones move into theirs (no name is in both lists).
+    convert(folder, "xls", [os.path.join(folder, fixture[0] + ".xlsx") for fixture in FIXTURES] +
+            [os.path.join(saved, fixture[0] + ".xlsx") for fixture in SAVED_FIXTURES])
+    for fixture in SAVED_FIXTURES:
+        made = os.path.join(folder, fixture[0] + ".xls")
+        if not os.path.exists(made):
+            print("make_chart_corpus.py: LibreOffice made no " + fixture[0] + ".xls", file=sys.stderr)
+            return 1
+        os.replace(made, os.path.join(saved, fixture[0] + ".xls"))
     for name in CHART_SHEETS:
         make_chart_sheet(os.path.join(folder, name + ".xls"))
     convert(folder, "pdf", [os.path.join(folder, entry["file"]) for entry in manifest])

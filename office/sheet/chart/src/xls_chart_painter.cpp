@@ -2,6 +2,7 @@
 #include "sheetchart/xls_chart_painter.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_chart_selection.h"
@@ -222,6 +223,26 @@ void xlsChartPainter::size2Text(xlsWindowDC* dc, xlsRectangle* rect, xlsFormatBu
     if (layout != nullptr) {
         layout->layoutText(*text, *rect, kSizeTextFlags);
     }
+}
+
+void xlsChartPainter::size2DrawnText(xlsWindowDC* dc, xlsRectangle* rect, xlsFormatBuffer* text, xlsLabel* label,
+                                     int percent)
+{
+    if (dc == nullptr || rect == nullptr || text == nullptr || label == nullptr) {
+        return;
+    }
+    const auto limit = static_cast<int32_t>(int64_t{m_width} * percent / 100);
+    selectFont(dc, label->getFontIndex(), label->getFontColorIndex());
+    dc->drawText(*text, xlsPixelRect{0, 0, std::max<int32_t>(limit, 1), INT32_MAX / 2},
+                 xlsWindowDC::kWrap | xlsWindowDC::kLayoutOnly, nullptr);
+    int32_t widest = 0;
+    for (int i = 0; i < dc->getLineCount(); ++i) {
+        widest = std::max(widest, dc->getLineWidth(i));
+    }
+    // drawText draws within the rectangle's inner edges: one pixel narrower than its width.
+    rect->m_width = widest + 1;
+    rect->m_height = dc->getLineHeight() * dc->getLineCount();
+    deselectFont(dc);
 }
 
 int xlsChartPainter::alignmentFlags(const xlsLabel* label)

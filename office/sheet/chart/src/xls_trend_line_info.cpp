@@ -244,7 +244,8 @@ void xlsSeriesInfo::drawTrendLabel(xlsWindowDC* dc)
     }
     const tagBPoint last = points.back();
     xlsRectangle rect(last.x, last.y, 1, 1);
-    painter->size2Text(dc, &rect, &text, label->getFontIndex(), kLabelWidthPercent);
+    // Measured by the face that draws it: a narrower measure would cut its lines.
+    painter->size2DrawnText(dc, &rect, &text, label, kLabelWidthPercent);
     const xlsLocation& at = *label->getLocation();
     const int32_t chartW = painter->m_width;
     const int32_t chartH = painter->m_height;
@@ -261,7 +262,8 @@ void xlsSeriesInfo::drawTrendLabel(xlsWindowDC* dc)
     rect.m_y = std::max(plot->m_y, std::min(rect.m_y, plot->bottom() - rect.m_height));
     syncTrendLabelColour(label);
     xlsLocationInfo::drawFrame(dc, label, rect.m_x, rect.m_y, rect.m_width, rect.m_height);
-    painter->drawText(dc, &text, label, &rect, 0, 0);
+    // Broken where the text breaks (the equation, then R squared) and where its box ends.
+    painter->drawText(dc, &text, label, &rect, xlsWindowDC::kWrap, 0);
 }
 
 void xlsSeriesInfo::syncTrendLabelColour(xlsDataLabel* label) const

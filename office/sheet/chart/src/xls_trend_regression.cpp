@@ -1,144 +1,193 @@
-// The coefficients of a trend line, fitted by the worksheet's own regression functions:
-// the formulas are given the points as array constants and evaluated on the chart's sheet.
+// The coefficients of a trend line by least squares, in one pass over the points per column:
+// a polynomial fit (a linear one is of order 1) by Householder QR of its powers, the abscissae
+// first centred and scaled onto [-1, 1] so that the powers stay well conditioned, in long
+// double; the logarithmic, exponential and power fits as straight lines through the logarithms.
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <optional>
-#include <string>
+#include <vector>
 
-#include "sheetchart/xls_chart_chart.h"
 #include "sheetchart/xls_series.h"
-#include "sheetmodel/xls_book.h"
-#include "sheetmodel/xls_calc_engine.h"
-#include "sheetmodel/xls_sheet.h"
-#include "sheetmodel/xls_value.h"
 
 namespace {
-// Array formulas, so that the power operator takes the constants element by element.
-constexpr int kParseOptions = 2 | 4;
 
-// The values as a one-column array constant, each with every digit it needs to read back.
-std::string Column(const std::vector<double>& values)
+// The formats store orders 2 to 6; a sixth power is the most a trend line fits.
+constexpr int kMostOrder = 6;
+constexpr size_t kMostColumns = kMostOrder + 1;
+
+using Wide = long double;
+
+// Lowest power first: the polynomial through the points, or none when the points do not fix
+// one (fewer distinct abscissae than its terms, or values that are not finite).
+std::optional<std::vector<Wide>> LeastSquares(const std::vector<double>& xs, const std::vector<double>& ys, int order)
 {
-    std::string text = "{";
-    for (size_t i = 0; i < values.size(); ++i) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%.17g", values[i]);
-        text += (i == 0 ? "" : ";");
-        text += number;
+    const size_t n = xs.size();
+    const auto columns = static_cast<size_t>(order) + 1;
+    if (n < columns) {
+        return std::nullopt;
     }
-    return text + "}";
+    Wide lowest = xs[0], highest = xs[0];
+    for (size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) {
+            return std::nullopt;
+        }
+        lowest = std::min<Wide>(lowest, xs[i]);
+        highest = std::max<Wide>(highest, xs[i]);
+    }
+    const Wide centre = (lowest + highest) / 2;
+    const Wide half = (highest - lowest) / 2;
+    if (!(half > 0)) {
+        return std::nullopt;
+    }
+    // The design matrix column by column, t^0 .. t^order with t on [-1, 1], and the values.
+    std::vector<Wide> a(n * columns);
+    std::vector<Wide> b(ys.begin(), ys.end());
+    for (size_t i = 0; i < n; ++i) {
+        const Wide t = (xs[i] - centre) / half;
+        Wide power = 1;
+        for (size_t j = 0; j < columns; ++j) {
+            a[j * n + i] = power;
+            power *= t;
+        }
+    }
+    // Householder reflections, each applied to the later columns and the values.
+    std::array<Wide, kMostColumns> diagonal{};
+    for (size_t j = 0; j < columns; ++j) {
+        Wide* column = &a[j * n];
+        Wide norm = 0;
+        for (size_t i = j; i < n; ++i) {
+            norm += column[i] * column[i];
+        }
+        norm = std::sqrt(norm);
+        if (!(norm > 0)) {
+            return std::nullopt;
+        }
+        // The reflection's sign away from the column's first entry, so nothing cancels.
+        const Wide alpha = column[j] > 0 ? -norm : norm;
+        const Wide vv = 2 * norm * (norm + std::fabs(column[j]));
+        column[j] -= alpha;
+        const auto reflect = [&](Wide* target) {
+            Wide dot = 0;
+            for (size_t i = j; i < n; ++i) {
+                dot += column[i] * target[i];
+            }
+            const Wide scale = 2 * dot / vv;
+            for (size_t i = j; i < n; ++i) {
+                target[i] -= scale * column[i];
+            }
+        };
+        for (size_t k = j + 1; k < columns; ++k) {
+            reflect(&a[k * n]);
+        }
+        reflect(b.data());
+        diagonal[j] = alpha;
+    }
+    // A diagonal this small against the first says the columns are dependent: too few
+    // distinct abscissae for the order.
+    constexpr Wide kRankTolerance = 1e-15L;
+    std::vector<Wide> inScaled(columns);
+    for (size_t j = columns; j-- > 0;) {
+        if (std::fabs(diagonal[j]) <= kRankTolerance * std::fabs(diagonal[0])) {
+            return std::nullopt;
+        }
+        Wide sum = b[j];
+        for (size_t k = j + 1; k < columns; ++k) {
+            sum -= a[k * n + j] * inScaled[k];
+        }
+        inScaled[j] = sum / diagonal[j];
+    }
+    // Back to powers of x: sum of d_j ((x - centre) / half)^j, expanded by the binomials.
+    std::vector<Wide> inX(columns, 0);
+    for (size_t j = 0; j < columns; ++j) {
+        // (x - centre)^j / half^j, coefficient of x^i: C(j, i) (-centre)^(j - i) / half^j.
+        Wide binomial = 1;
+        for (size_t i = 0; i <= j; ++i) {
+            const auto up = static_cast<int>(j - i);
+            inX[i] += inScaled[j] * binomial * std::pow(-centre, up) / std::pow(half, static_cast<int>(j));
+            binomial = binomial * static_cast<Wide>(j - i) / static_cast<Wide>(i + 1);
+        }
+    }
+    for (Wide c : inX) {
+        if (!std::isfinite(c)) {
+            return std::nullopt;
+        }
+    }
+    return inX;
 }
 
-// LN of every value as a constant: the worksheet's LN takes one value, not an array
-// element by element. A value that is not positive has no logarithm, and then no fit.
-std::optional<std::string> LogColumn(const std::vector<double>& values)
+// The logarithms of the values; none when one is not positive.
+std::optional<std::vector<double>> Logarithms(const std::vector<double>& values)
 {
     std::vector<double> logs;
+    logs.reserve(values.size());
     for (double v : values) {
         if (!(v > 0)) {
             return std::nullopt;
         }
         logs.push_back(std::log(v));
     }
-    return Column(logs);
+    return logs;
 }
 
-// 1, 2, ..., n as a one-row array constant: the powers of a polynomial fit.
-std::string Powers(int n)
+// The straight line through the points: slope and intercept.
+std::optional<std::pair<double, double>> Line(const std::vector<double>& xs, const std::vector<double>& ys)
 {
-    std::string text = "{";
-    for (int i = 1; i <= n; ++i) {
-        text += (i == 1 ? "" : ",") + std::to_string(i);
+    const auto fit = LeastSquares(xs, ys, 1);
+    if (!fit) {
+        return std::nullopt;
     }
-    return text + "}";
+    return std::make_pair(static_cast<double>((*fit)[1]), static_cast<double>((*fit)[0]));
 }
 
-class Evaluator {
-public:
-    explicit Evaluator(xlsSheet* sheet)
-        : m_sheet(sheet),
-          m_book(sheet != nullptr ? sheet->getBook() : nullptr),
-          m_engine(m_book != nullptr ? m_book->getCalcEngine() : nullptr)
-    {}
-    bool ready() const { return m_engine != nullptr; }
-    // The formula's number; none when it does not parse or gives no number.
-    std::optional<double> number(const std::string& text) const
-    {
-        std::unique_ptr<xlsCalcFormula> formula(m_engine->parse(m_book, BString(text.c_str()), 0, 0, kParseOptions));
-        xlsValue result;
-        if (formula == nullptr || !m_engine->evaluateFormula(formula.get(), m_sheet, 0, 0, &result) ||
-            !result.isNumber()) {
-            return std::nullopt;
-        }
-        return result.getNumber();
-    }
-
-private:
-    xlsSheet* m_sheet;
-    xlsBook* m_book;
-    xlsCalcEngine* m_engine;
-};
-
-// Takes every result or none.
-bool Store(std::optional<double> value, double& into)
-{
-    if (!value) {
-        return false;
-    }
-    into = *value;
-    return true;
-}
 }  // namespace
 
 bool xlsSeries::getTrendFuncCoefficient(const std::vector<double>& ys, const std::vector<double>& xs, int kind,
                                         int order, double& intercept, std::vector<double>& coefficients) const
 {
-    const Evaluator engine(getChart()->getSheet());
-    if (!engine.ready() || ys.empty() || ys.size() != xs.size()) {
+    // One point has no line through it, nor does a value without its abscissa.
+    if (ys.size() < 2 || ys.size() != xs.size()) {
         return false;
     }
-    const std::string y = Column(ys);
-    const std::string x = Column(xs);
-    const auto linest = [](const std::string& known, const std::string& by, int column) {
-        return "INDEX(LINEST(" + known + "," + by + "),1," + std::to_string(column) + ")";
-    };
-    const std::optional<std::string> lnY = kind == kExponential || kind == kPower ? LogColumn(ys) : std::nullopt;
-    const std::optional<std::string> lnX = kind == kLogarithmic || kind == kPower ? LogColumn(xs) : std::nullopt;
-    double c0 = 0;
+    std::optional<std::pair<double, double>> line;
     switch (kind) {
-        case kPolynomial:
-            if (order <= 1) {
-                coefficients.assign(1, 0);
-                return Store(engine.number("SLOPE(" + y + "," + x + ")"), coefficients[0]) &&
-                       Store(engine.number("INTERCEPT(" + y + "," + x + ")"), intercept);
-            }
-            coefficients.assign(static_cast<size_t>(order), 0);
-            for (int i = 1; i <= order; ++i) {
-                if (!Store(engine.number(linest(y, x + "^" + Powers(order), i)),
-                           coefficients[static_cast<size_t>(i) - 1])) {
-                    return false;
-                }
-            }
-            return Store(engine.number(linest(y, x + "^" + Powers(order), order + 1)), intercept);
-        case kExponential:
-            if (!lnY || !Store(engine.number("EXP(" + linest(*lnY, x, 2) + ")"), c0)) {
+        case kPolynomial: {
+            const auto fit = LeastSquares(xs, ys, std::clamp(order, 1, kMostOrder));
+            if (!fit) {
                 return false;
             }
-            coefficients.assign(1, c0);
-            return Store(engine.number(linest(*lnY, x, 1)), intercept);
-        case kLogarithmic:
-            if (!lnX || !Store(engine.number(linest(y, *lnX, 1)), c0)) {
-                return false;
+            intercept = static_cast<double>(fit->front());
+            coefficients.assign(fit->rbegin(), fit->rend() - 1);
+            return true;
+        }
+        case kExponential: {
+            const auto lnY = Logarithms(ys);
+            line = lnY ? Line(xs, *lnY) : std::nullopt;
+            if (line) {
+                coefficients.assign(1, std::exp(line->second));
+                intercept = line->first;
             }
-            coefficients.assign(1, c0);
-            return Store(engine.number(linest(y, *lnX, 2)), intercept);
-        case kPower:
-            if (!lnY || !lnX || !Store(engine.number("EXP(" + linest(*lnY, *lnX, 2) + ")"), c0)) {
-                return false;
+            return line.has_value();
+        }
+        case kLogarithmic: {
+            const auto lnX = Logarithms(xs);
+            line = lnX ? Line(*lnX, ys) : std::nullopt;
+            if (line) {
+                coefficients.assign(1, line->first);
+                intercept = line->second;
             }
-            coefficients.assign(1, c0);
-            return Store(engine.number(linest(*lnY, *lnX, 1)), intercept);
+            return line.has_value();
+        }
+        case kPower: {
+            const auto lnX = Logarithms(xs);
+            const auto lnY = Logarithms(ys);
+            line = lnX && lnY ? Line(*lnX, *lnY) : std::nullopt;
+            if (line) {
+                coefficients.assign(1, std::exp(line->second));
+                intercept = line->first;
+            }
+            return line.has_value();
+        }
         default: return false;
     }
 }

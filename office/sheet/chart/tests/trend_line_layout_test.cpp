@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,6 +33,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value_format.h"
 #include "sheetview/xls_window_dc.h"
+#include "sheetview/xls_wnd_text_layout.h"
 
 namespace {
 
@@ -138,6 +140,9 @@ protected:
         chart.reset();
         source = std::make_unique<FakeChartSource>(std::vector<FakeSeries>{std::move(row)});
         source->fonts.push_back(std::make_unique<xlsFont>());
+        if (deviceText) {
+            source->fonts.back()->setFont(200, BString("DejaVu Sans"), false, false);
+        }
         chart = std::make_unique<xlsChartChart>();
         chart->CreateInit(book->getSheet(0));
         chart->setDataSource(source.get());
@@ -156,8 +161,12 @@ protected:
         if (adjust != nullptr) {
             adjust(trend);
         }
-        painter = std::make_unique<xlsChartPainter>(chart.get(), new FixedTextLayout());
+        painter = std::make_unique<xlsChartPainter>(
+            chart.get(), deviceText ? static_cast<xlsTextLayout*>(new xlsWndTextLayout(dc.get(), nullptr, nullptr))
+                                    : new FixedTextLayout());
         painter->setBounds(0, 0, 400, 300);
+        painter->setZoom(100);
+        painter->setTextDpi(96);
         painter->draw(dc.get());
         xlsPlotInfo* info = painter->getPlotInfo();
         for (int k = 0; info != nullptr && k < info->getSize(); ++k) {
@@ -175,6 +184,8 @@ protected:
         return y != nullptr ? const_cast<xlsAxisInfo*>(y)->getValScale() : nullptr;
     }
 
+    // Text measured and drawn by the device's fonts rather than a fixed measure.
+    bool deviceText = false;
     std::unique_ptr<xlsBook> book;
     std::unique_ptr<view_testing::DeviceTarget> target;
     std::unique_ptr<xlsWindowDC> dc;
@@ -255,6 +266,24 @@ TEST_F(ChartTrendLine, OnePointDrawsNoTrendLine)
         EXPECT_TRUE(std::isfinite(ValueScale()->getMinimum()));
         EXPECT_TRUE(std::isfinite(ValueScale()->getMaximum()));
     }
+}
+
+// A series' most points draw their quadratic fit: one fitted point a parent point.
+TEST_F(ChartTrendLine, ASeriesOfThirtyTwoThousandPointsHasItsLine)
+{
+    constexpr int kPoints = 32000;
+    std::vector<double> xs, ys;
+    for (int i = 0; i < kPoints; ++i) {
+        xs.push_back(i);
+        ys.push_back(0.001 * i * i - 3.0 * i + (i % 7));
+    }
+    FakeSeries row{"Long", Optional(ys), Optional(xs), {}, {}};
+    xlsSeriesInfo* trend = Lay(xlsChartType::kScatter, row, xlsSeries::kPolynomial, 2);
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(trend->points.size(), static_cast<size_t>(kPoints));
+    ASSERT_EQ(trend->trendCoefficients.size(), 2u);
+    EXPECT_NEAR(trend->trendCoefficients[0], 0.001, 1e-9);
+    EXPECT_NEAR(trend->trendCoefficients[1], -3.0, 1e-6);
 }
 
 // Far out on the X axis an exponential fit's multiplier underflows to 0 while its growth
@@ -369,6 +398,52 @@ TEST_F(ChartTrendLine, TheEquationWritesCoefficientsPastIntegersAsTheyStand)
         trend->trendLabel2Buffer(&text);
         EXPECT_EQ(Text(text.toString()).rfind("y=", 0), 0u) << odd;
     }
+}
+
+// The equation and R squared, drawn by the device's fonts: two lines, each whole, inside the
+// plot.
+TEST_F(ChartTrendLine, TheEquationAndRSquaredDrawOnTwoWholeLines)
+{
+    view_testing::StartFonts();
+    deviceText = true;
+    const auto both = [](xlsSeries* s) {
+        s->trendShowEquation = true;
+        s->trendShowRSquared = true;
+    };
+    FakeSeries row{"Wide", {12.5, 31.25, 17.75, 44.125, 29.5, 61.0}, {1.5, 2.25, 3.5, 4.75, 5.25, 6.5}, {}, {}};
+    xlsSeriesInfo* trend = Lay(xlsChartType::kScatter, row, xlsSeries::kPolynomial, 3, both);
+    ASSERT_NE(trend, nullptr);
+    xlsFormatBuffer label;
+    trend->trendLabel2Buffer(&label);
+    const std::string text = Text(label.toString());
+    const size_t cut = text.find('\n');
+    ASSERT_NE(cut, std::string::npos) << text;
+    // Glyphs of the label alone: everything else drawn before.
+    target->Clear();
+    trend->drawTrendLine(dc.get(), nullptr);
+    std::map<int32_t, int> perRow;
+    const xlsPlotInfo* plot = painter->getPlotInfo();
+    for (const view_testing::GlyphMark& glyph : target->Glyphs()) {
+        ++perRow[glyph.y];
+        EXPECT_GE(glyph.x, plot->m_x) << text;
+        EXPECT_LE(glyph.x + glyph.width, plot->right() + 1) << text;
+        EXPECT_GE(glyph.y, plot->m_y) << text;
+        EXPECT_LE(glyph.y, plot->bottom()) << text;
+    }
+    // Rows by the glyphs' tops differ within a line (an x below a digit): one row a baseline.
+    std::vector<int> rows;
+    int32_t last = INT32_MIN;
+    for (const auto& [y, count] : perRow) {
+        if (rows.empty() || y - last > 8) {
+            rows.push_back(0);
+        }
+        rows.back() += count;
+        last = y;
+    }
+    // One glyph a character: the text is Latin-1, "²" among it.
+    EXPECT_EQ(rows, (std::vector<int>{static_cast<int>(cut), static_cast<int>(text.size() - cut - 1)})) << text;
+    painter.reset();
+    view_testing::EndFonts();
 }
 
 // An equation moved by its file far past the chart, or by fractions that are no number, is

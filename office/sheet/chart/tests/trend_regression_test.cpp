@@ -1,4 +1,5 @@
-// Trend lines fitted by the worksheet's regression functions on the chart's sheet.
+// Trend lines fitted by least squares: each kind's curve recovered, the fits that cannot be
+// made, and long series.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,11 +94,60 @@ TEST_F(SheetChartTrend, NothingIsComputedWhereNothingFits)
     EXPECT_FALSE(series.getTrendFuncCoefficient({1, 2}, xs, xlsSeries::kPolynomial, 1, intercept, coefficients));
     // Logarithms of values that are not positive have no fit.
     EXPECT_FALSE(series.getTrendFuncCoefficient({-1, 2, 3}, xs, xlsSeries::kExponential, 0, intercept, coefficients));
+    // One point has no line through it; a sixth power needs seven distinct abscissae.
+    EXPECT_FALSE(series.getTrendFuncCoefficient({4}, {2}, xlsSeries::kPolynomial, 1, intercept, coefficients));
+    EXPECT_FALSE(
+        series.getTrendFuncCoefficient({1, 2, 3}, {2, 2, 2}, xlsSeries::kPolynomial, 1, intercept, coefficients));
+    EXPECT_FALSE(series.getTrendFuncCoefficient({1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, xlsSeries::kPolynomial, 6,
+                                                intercept, coefficients));
+    EXPECT_FALSE(series.getTrendFuncCoefficient({1, NAN, 3}, xs, xlsSeries::kPolynomial, 1, intercept, coefficients));
     EXPECT_DOUBLE_EQ(intercept, 7);
-    // Without a sheet there is no engine to fit with.
+}
+
+// The fit needs no sheet: a chart of its own fits as well.
+TEST_F(SheetChartTrend, AChartWithoutASheetFitsToo)
+{
     FakeChart loose({});
     xlsSeries alone(loose.chart.getPlot(), 0);
-    EXPECT_FALSE(alone.getTrendFuncCoefficient({1, 2, 3}, xs, xlsSeries::kPolynomial, 1, intercept, coefficients));
+    double intercept = 0;
+    std::vector<double> coefficients;
+    ASSERT_TRUE(
+        alone.getTrendFuncCoefficient({3, 5, 7}, {1, 2, 3}, xlsSeries::kPolynomial, 1, intercept, coefficients));
+    ASSERT_EQ(coefficients.size(), 1u);
+    EXPECT_NEAR(coefficients[0], 2, 1e-12);
+    EXPECT_NEAR(intercept, 1, 1e-12);
+}
+
+// A series' most points, far from the origin: each order recovers its polynomial, whose
+// powers of x reach 1e27 there.
+TEST_F(SheetChartTrend, ThirtyTwoThousandPointsFitEachOrder)
+{
+    constexpr int kPoints = 32000;
+    std::vector<double> xs(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+        xs[static_cast<size_t>(i)] = 1000 + i * 0.5;
+    }
+    xlsSeries series(chart->getPlot(), 0);
+    for (int order = 1; order <= 6; ++order) {
+        // (x - 9000)^order / 8000^order, in [-1, 1] over the points, plus 3.
+        std::vector<double> ys;
+        for (double x : xs) {
+            ys.push_back(std::pow((x - 9000) / 8000, order) + 3);
+        }
+        double intercept = 0;
+        std::vector<double> coefficients;
+        ASSERT_TRUE(series.getTrendFuncCoefficient(ys, xs, xlsSeries::kPolynomial, order, intercept, coefficients))
+            << order;
+        ASSERT_EQ(coefficients.size(), static_cast<size_t>(order));
+        EXPECT_NEAR(coefficients[0], std::pow(8000.0, -order), 1e-9 * std::pow(8000.0, -order)) << order;
+        for (double x : {1000.0, 9000.0, 16999.5}) {
+            double y = 0;
+            for (double c : coefficients) {
+                y = (y + c) * x;
+            }
+            EXPECT_NEAR(y + intercept, std::pow((x - 9000) / 8000, order) + 3, 1e-7) << order << " at " << x;
+        }
+    }
 }
 
 }  // namespace

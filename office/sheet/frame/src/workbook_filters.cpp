@@ -442,13 +442,17 @@ int getSheetEditViewMode()
     return g_pXLSFrame != nullptr ? g_pXLSFrame->OnGetEditViewMode() : xlsFrame::kPanningMode;
 }
 
-void setSheetEditViewMode(Painter*, int width, int height, int mode, char sendObjInfo)
+void setSheetEditViewMode(Painter* painter, int width, int height, int mode, char sendObjInfo)
 {
     if (g_pXLSFrame == nullptr) {
         return;
     }
+    // Leaving edit mode takes the running cell edit with its entry.
+    if (mode != xlsFrame::kEditMode) {
+        g_pXLSFrame->OnEndEdit(painter, false, false);
+    }
     g_pXLSFrame->OnSetEditViewMode(mode, static_cast<unsigned>(std::max(width, 0)),
-                                   static_cast<unsigned>(std::max(height, 0)), 0);
+                                   static_cast<unsigned>(std::max(height, 0)), 1);
     g_pXLSFrame->setSendObjInfo(sendObjInfo);
 }
 
@@ -457,6 +461,8 @@ bool RegisterWorkbookFilters()
     RegisterWorkbookSave(SaveOpenWorkbook);
     xlsFrame::setBookWriter(xlsSaveBook);
     RegisterSheetPainting();
+    RegisterSheetFind();
+    RegisterSheetZoom();
     return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) &&
            RegisterPageFilter(kOoxmlWorkbookFilterMode, ReadOoxmlWorkbookPage) &&
            RegisterFilterClose(DezizEvavido_Close_Xls) &&

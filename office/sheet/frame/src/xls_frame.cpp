@@ -25,6 +25,7 @@
 #include "sheetmodel/xls_locale.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value.h"
+#include "sheetshapes/xls_object_maker.h"
 #include "sheetview/xls_edit_bar.h"
 #include "sheetview/xls_ss_controller.h"
 #include "sheetview/xls_ss_view.h"
@@ -128,6 +129,8 @@ void xlsFrame::setXlsxWriter(xlsBookWriter writer) { g_xlsxWriter = writer; }
 
 void xlsFrame::FrameInit()
 {
+    // The frame's commands make charts and pictures that draw themselves.
+    RegisterSheetShapeObjects();
     m_mainListener = std::make_unique<xlsMainListenerAdapter>(this);
     m_charBuffer = std::make_unique<xlsCharBuffer>();
 }
@@ -375,6 +378,9 @@ int xlsFrame::OnSelectSheetCommand(unsigned sheetIndex)
         // all: it moves first, so that the book's word on the current sheet is the last.
         if (m_view != nullptr && m_view->getBook() == opened) {
             m_view->setCurrentTab(static_cast<int>(sheetIndex));
+            // The commands act on the selected sheets: a group selected on the sheet left
+            // behind would take the next command in place of the sheet now shown.
+            m_view->getBookViewInfo()->setOneSheetSelected(static_cast<int>(sheetIndex));
         }
         opened->getViewInfo()->setCurrentSheet(static_cast<int>(sheetIndex));
     }

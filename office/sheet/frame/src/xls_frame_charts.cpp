@@ -1,9 +1,13 @@
-// What the chart wizard is told of the selected chart: its type and flags in the wizard's
-// terms, its linked range, titles and legend.
+// The chart wizard's commands: a chart inserted from a data range or the selected chart
+// changed, and what the wizard is told of the selected chart (its type and flags in the
+// wizard's terms, its linked range, titles and legend).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 
+#include "chart_wizard_terms.h"
+#include "dialog_text.h"
 #include "ebase/tq_text.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_chart_chart.h"
@@ -12,18 +16,50 @@
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_trange.h"
 #include "sheetmodel/xls_selection.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_series_data.h"
 #include "sheetshapes/xls_shape_chart.h"
+#include "sheetchart/xls_series.h"
+#include "sheetformula/xls_formula.h"
+#include "sheetview/xls_ss_controller.h"
+#include "sheetview/xls_ss_object_host.h"
+#include "sheetview/xls_ss_view.h"
 
 namespace {
 
-// The wizard's chart type of each model type, 0 column to 11 surface.
-constexpr int16_t kWizardTypes[] = {0, 3, 5, 11, 1, 10, 2, 6, 4, 9, 7, 8};
-// The wizard's legend position of each model placement, 0 bottom to 4 left.
-constexpr int16_t kWizardLegends[] = {4, 5, 2, 3, 1};
+constexpr int kChartObject = 5;
+constexpr int kUndoChartChanged = 0x2200013;
+// A snapshot of the sheet's objects taken before the chart goes in, which undo puts back.
+constexpr int kUndoObjectInserted = 0x2200019;
 
-int16_t WizardType(int16_t modelType)
+// The one selected object when it is a chart, else null.
+xlsShapeChart* SelectedChart(const xlsSelection* selection)
 {
-    return modelType >= 0 && modelType < static_cast<int16_t>(std::size(kWizardTypes)) ? kWizardTypes[modelType] : -1;
+    return selection != nullptr && selection->getObjectCount() == 1
+               ? dynamic_cast<xlsShapeChart*>(selection->getObject(0))
+               : nullptr;
+}
+
+// The plot's series made to follow the series the data source now holds: a series left
+// without data goes, data without a series gets a new one at the end of the drawing order.
+void SeriesFollowData(xlsPlot* plot, xlsDataSource* source)
+{
+    const int count = source->getSeriesCount();
+    for (int i = 0; i < std::max(count, plot->getSeriesCount()); ++i) {
+        xlsSeries* series = plot->findSeries(i);
+        if (i >= count && series != nullptr) {
+            plot->setObject(i, nullptr);
+            plot->orderedSeries.erase(std::remove(plot->orderedSeries.begin(), plot->orderedSeries.end(), series),
+                                      plot->orderedSeries.end());
+            delete series;
+        } else if (i < count && series == nullptr) {
+            series = plot->createSeries(i);
+            if (plot->setSeries(series, i)) {
+                plot->setOrderedSeries(series, plot->getOrderedSeriesCount());
+            }
+        }
+    }
+    plot->setSeriesCount(count);
 }
 
 // The text as UTF-8 into the field, whose last byte stays 0.
@@ -39,16 +75,13 @@ void ToField(const BString& text, char (&field)[94])
 
 int xlsFrame::GetChartInfo(Painter* /*painter*/, _tagGUISHEETINSERTCHARTINFO* info)
 {
-    const xlsSelection* selection = CommandSelection();
-    auto* shape = selection != nullptr && selection->getObjectCount() == 1
-                      ? dynamic_cast<xlsShapeChart*>(selection->getObject(0))
-                      : nullptr;
+    xlsShapeChart* shape = SelectedChart(CommandSelection());
     xlsChartChart* chart = shape != nullptr ? shape->getChart() : nullptr;
     if (info == nullptr || chart == nullptr) {
         return 0;
     }
     const xlsPlot* plot = chart->getPlot();
-    info->chartType = WizardType(chart->getChartType());
+    info->chartType = chart_wizard::WizardType(chart->getChartType());
     info->stacked = plot->stacked ? 1 : 0;
     info->percent = plot->percent ? 1 : 0;
     info->clustered = plot->view3D.clustered ? 1 : 0;
@@ -65,6 +98,129 @@ int xlsFrame::GetChartInfo(Painter* /*painter*/, _tagGUISHEETINSERTCHARTINFO* in
     ToField(y != nullptr ? y->getTitle() : BString(), info->yTitle);
     const xlsLegend* legend = chart->getLegend();
     const int16_t placement = legend->getPlacement();
-    info->legend = legend->isVisible() && placement >= 0 && placement < 5 ? kWizardLegends[placement] : 0;
+    info->legend = legend->isVisible() ? chart_wizard::WizardLegend(placement) : 0;
     return 1;
+}
+
+int xlsFrame::OnInsertChart(_tagSHEETCHARTEVENTTYPE* record)
+{
+    if (record == nullptr) {
+        return 0;
+    }
+    if (SheetProtected()) {
+        return kProtected;
+    }
+    m_chartType = record->chartType;
+    m_chartRange = record->range;
+    m_chartSeriesBy = record->seriesBy;
+    m_chartTitle = DialogText(record->title);
+    m_chartXTitle = DialogText(record->xTitle);
+    m_chartYTitle = DialogText(record->yTitle);
+    m_chartLegend = record->legend;
+    m_chartStyle = record->style;
+    m_chartStacked = record->stacked;
+    m_chartPercent = record->percent;
+    m_chartClustered = record->clustered;
+    const bool modify = SelectedChart(CommandSelection()) != nullptr;
+    if (!modify) {
+        ProposeChartRange();
+    }
+    return CreateChart(modify ? 1 : 0);
+}
+
+void xlsFrame::ProposeChartRange()
+{
+    const xlsTRange asked(m_chartRange.row1, m_chartRange.col1, m_chartRange.row2, m_chartRange.col2);
+    const xlsMergedCells* merged =
+        sheet() != nullptr ? sheet()->getMergedCells(asked.getRow1(), asked.getCol1()) : nullptr;
+    const bool oneArea = asked.isSingleCell() || (merged != nullptr && merged->equals(asked));
+    if (!oneArea && !asked.isWholeCols() && !asked.isWholeRows()) {
+        return;
+    }
+    _tagFENNIKRANGE found{};
+    if (GetSortRange(&found, oneArea ? 1 : 0) == 1) {
+        m_chartRange = found;
+        m_sortRange.reset();
+    } else if (merged != nullptr) {
+        m_chartRange = {merged->getRow1(), merged->getCol1(), merged->getRow1(), merged->getCol1()};
+    }
+}
+
+int xlsFrame::CreateChart(char modifySelected)
+{
+    xlsSheet* current = sheet();
+    if (current == nullptr || m_sheetController == nullptr || !chart_wizard::Creates(m_chartType)) {
+        return 0;
+    }
+    xlsShapeChart* shape = nullptr;
+    if (modifySelected != 0) {
+        shape = SelectedChart(CommandSelection());
+        if (shape == nullptr) {
+            return 0;
+        }
+        if (beginRecord(kUndoChartChanged) == Record::kRefused) {
+            return kNoMemory;
+        }
+    } else {
+        if (beginRecord(kUndoObjectInserted) == Record::kRefused) {
+            return kNoMemory;
+        }
+        xlsGRObject* made = current->createObj(kChartObject);
+        shape = dynamic_cast<xlsShapeChart*>(made);
+        if (shape == nullptr) {
+            // No id left, or no chart class registered.
+            current->getObjList()->remove(made);
+            DropNewestEdit();
+            return 0;
+        }
+    }
+    // A new chart that cannot be made whole goes again, never shown (not only marked deleted),
+    // with the record that held its place.
+    const auto refuse = [&] {
+        if (modifySelected == 0) {
+            current->getObjList()->remove(shape);
+        }
+        DropNewestEdit();
+        return 0;
+    };
+    BString link;
+    if (modifySelected != 0) {
+        xlsTRange linked;
+        link = shape->getLinkRange(linked);
+    } else {
+        const xlsTRange range(m_chartRange.row1, m_chartRange.col1, m_chartRange.row2, m_chartRange.col2);
+        const std::unique_ptr<xlsFormula> formula = shape->range2Formula(range, true);
+        link = formula != nullptr ? shape->getFormulaString(formula.get(), xlsSeriesData::kFileSyntax) : BString();
+    }
+    if (link.isEmpty() || shape->setLinkRange(link, m_chartSeriesBy != 1) == 0) {
+        return refuse();
+    }
+    xlsChartChart* chart = shape->getChart();
+    SeriesFollowData(chart->getPlot(), shape);
+    const int16_t oldType = chart->getChartType();
+    if (modifySelected != 0) {
+        ChangeChartType(oldType, chart);
+    }
+    ApplyChartType(chart, modifySelected != 0, oldType);
+    if (modifySelected == 0) {
+        PlaceNewChart(shape);
+    }
+    shape->invalidate();
+    AfterCommand(false);
+    return 1;
+}
+
+void xlsFrame::PlaceNewChart(xlsGRObject* object)
+{
+    const xlsViewBounds& screen = m_view->getClientRect();
+    const int32_t left = screen.width / 8;
+    const int32_t right = screen.width - left;
+    const auto height = static_cast<int32_t>((right - left) * 0.75);
+    const int32_t top = (screen.height - height) / 2;
+    const int32_t bottom = screen.height - top;
+    const int32_t dx = getHdrPos(0, 0) / 2;
+    const int32_t dy = getHdrPos(1, 0) / 2;
+    xlsSSObjectHost host(m_sheetController.get());
+    object->createNewChart(&host, screen.width, screen.height);
+    object->move(&host, BRect(left + dx, top + dy, right + dx, bottom + dy));
 }

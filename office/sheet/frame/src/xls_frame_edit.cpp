@@ -98,3 +98,34 @@ int xlsFrame::OnShowToolBar(char, unsigned width, unsigned height)
     MarkViewForRepaint();
     return 1;
 }
+
+int xlsFrame::OnFocusInputField()
+{
+    if (m_controller == nullptr) {
+        return 0;
+    }
+    m_controller->OnFocusInputField();
+    return 1;
+}
+
+int xlsFrame::OnSize(unsigned width, unsigned height)
+{
+    if (width == 0 || height == 0) {
+        return 0;
+    }
+    ResizePanel(width, height);
+    MarkViewForRepaint();
+    return 1;
+}
+
+int xlsFrame::activeRow() const
+{
+    const xlsSelection* selection = CommandSelection();
+    return selection != nullptr ? selection->getActiveRow() : -1;
+}
+
+int xlsFrame::activeCol() const
+{
+    const xlsSelection* selection = CommandSelection();
+    return selection != nullptr ? selection->getActiveCol() : -1;
+}

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "dialog_text.h"
 #include "ebase/tq_text.h"
 #include "sheetframe/sheet_format_events.h"
 #include "sheetframe/xls_frame.h"
@@ -112,20 +113,6 @@ std::u16string CurrencyWithDecimals(const std::u16string& old, int d, int n)
         }
     }
     return text;
-}
-
-BString FontNameFrom(const char* bytes)
-{
-    const int length = static_cast<int>(strnlen(bytes, sizeof(_tagEDITFONTEVENTTYPE::fontName)));
-    std::array<uint16_t, sizeof(_tagEDITFONTEVENTTYPE::fontName) + 1> units = {};
-    int count = FennikUTF8ToWideChar(bytes, length, units.data(), static_cast<int>(units.size()));
-    if (count <= 0 || (count < length && Fennik_IsUTF8Data(bytes, length) == 0)) {
-        units.fill(0);
-        count = TqMultiByteToWideChar(kCodePageDefault, bytes, length, units.data(), static_cast<int>(units.size()));
-    }
-    BString name;
-    name.setUnicodeCodes(units.data(), static_cast<uint32_t>(std::max(count, 0)));
-    return name;
 }
 
 // What the font dialog changed, kept to apply to the runs of rich-text cells as well.
@@ -408,7 +395,7 @@ int xlsFrame::OnSetFont(_tagEDITFONTEVENTTYPE* record)
     FontChange change;
     BString name;
     if (record->fontName[0] != 0) {
-        name = FontNameFrom(record->fontName);
+        name = DialogText(record->fontName);
         change.name = state->isUndefined(xlsFormat::kFontName) || ToU16(name) != ToU16(state->getFontName());
         if (change.name) {
             state->setFontName(name);

@@ -99,7 +99,7 @@ int xlsFrame::OnInsertImage(int kind, char* path)
         auto image = std::make_unique<xlsImageStruct>();
         const int read = ReadWhole(path, image->m_bytes);
         if (read != 1) {
-            current->deleteGRObject(object);
+            current->getObjList()->remove(object);  // never shown: gone, not only marked
             return read;
         }
         image->m_kind = PictureKind(kind);
@@ -110,6 +110,7 @@ int xlsFrame::OnInsertImage(int kind, char* path)
         }
         index = workbook->AddImage(image.release());
     }
+    object->getBrush()->setPattern(xlsBrush::kPictureFill);
     object->getBrush()->setImageIndex(index);
     PlaceAtActiveCell(object, cells, selection, info.width, info.height);
     AfterCommand(false);

@@ -257,5 +257,10 @@ void RegisterSheetPainting()
     gSheetPaintingHooks.sheetExtentTwips = ExtentHook;
     gSheetPaintingHooks.paint = PaintHook;
     gSheetPaintingHooks.setRCInfo2Painter = RangeHook;
+    gSheetPaintingHooks.checkBoundary = [](Painter* painter) {
+        if (g_pXLSFrame != nullptr) {
+            g_pXLSFrame->checkBoundary(painter);
+        }
+    };
     xlsWindowDC::setPageFontAppender(AppendBookFonts);
 }

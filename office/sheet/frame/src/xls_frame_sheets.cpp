@@ -154,10 +154,19 @@ int xlsFrame::OnMoveSheet(Painter* painter, unsigned short from, unsigned short 
         return 1;
     }
     CountSheetChange();
+    const xlsSheet* shown = sheet();
     const int moved = opened->moveSheets(GetSheetIndex(from), count, GetSheetIndex(to), nullptr);
     if (moved == 1) {
         opened->clearSheetInfo();
         opened->remakeSheetInfo(0);
+        // The sheet shown moves with its tab: by its old index the book would show, and the
+        // commands change, whichever sheet came to stand there.
+        const int index = shown != nullptr ? opened->find(shown) : -1;
+        if (index >= 0 && index != GetCurSheetIndex()) {
+            OnSelectSheetCommand(static_cast<unsigned>(index));
+        } else if (index >= 0 && m_view != nullptr && m_view->getBook() == opened) {
+            m_view->getBookViewInfo()->setOneSheetSelected(index);
+        }
     }
     return moved;
 }

@@ -102,6 +102,16 @@ protected:
         SetSheetUICallbacks(nullptr);
         FrameTest::TearDown();
     }
+    // The window painted again in full, its objects' views made anew.
+    void Repaint()
+    {
+        xlsPaintTarget device;
+        device.dc = target->dc();
+        xlsWndAdapter* window = frame->getPanel()->getAdapter();
+        cells->invalidateObjects();
+        window->setRepaint(true);
+        window->paint(device);
+    }
     void Type(const std::string& text)
     {
         for (char c : text) {

@@ -17,6 +17,7 @@
 #include "base_fixture.h"
 #include "book_text.h"
 #include "cell_edit_frame_fixture.h"
+#include "red_png.h"
 #include "porting/host_text_clipboard.h"
 #include "private_clipboard.h"
 #include "sheetframe/xls_find_replace_info.h"
@@ -231,15 +232,6 @@ protected:
             Pointer(xlsFrame::kPointerUp, 0, 0);
         }
         frame->getPanel()->getView()->setAutoFillMode(false);
-    }
-    void Repaint()
-    {
-        xlsPaintTarget device;
-        device.dc = target->dc();
-        xlsWndAdapter* window = frame->getPanel()->getAdapter();
-        cells->invalidateObjects();
-        window->setRepaint(true);
-        window->paint(device);
     }
     // The middle of a cell's pixels, and a header's.
     int32_t X(int col) const { return cells->getColList().getHeaderEnd() + 1 + 64 * col + 32; }
@@ -941,13 +933,6 @@ TEST_F(FrameCommands, TheSelectedObjectTakesASizeInMillimetresAndComesBackOnUndo
 
 namespace frame_cell_edit {
 
-// A PNG of 5 by 4 red pixels.
-constexpr unsigned char kPng[] = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
-    0x05, 0x00, 0x00, 0x00, 0x04, 0x08, 0x02, 0x00, 0x00, 0x00, 0xC9, 0x51, 0x62, 0x17, 0x00, 0x00, 0x00, 0x11, 0x49,
-    0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x80, 0x8C, 0x18, 0x48, 0xE4, 0x03, 0x00, 0x91, 0xCA, 0x13,
-    0xED, 0xBC, 0x8E, 0xD4, 0x85, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-
 int CountObjects(xlsSheet* sheet)
 {
     int count = 0;
@@ -961,12 +946,7 @@ TEST_F(FrameCommands, APictureFileGoesAtTheActiveCellAndItsBytesAreKeptOnce)
 {
     const std::string dir = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp";
     std::string path = dir + "/frame-picture-" + std::to_string(::getpid()) + ".png";
-    {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        ASSERT_EQ(std::fwrite(kPng, 1, sizeof(kPng), file), sizeof(kPng));
-        std::fclose(file);
-    }
+    ASSERT_TRUE(WriteRedPng(path));
     Repaint();
     Select(3, 2);  // C4
     ASSERT_EQ(frame->OnInsertImage(2, path.data()), 1);
@@ -992,6 +972,19 @@ TEST_F(FrameCommands, APictureFileGoesAtTheActiveCellAndItsBytesAreKeptOnce)
         EXPECT_EQ(at.top, cell.top);
         EXPECT_EQ(at.right - at.left + 1, 5) << "its own pixels, the last included";
         EXPECT_EQ(at.bottom - at.top + 1, 4);
+    }
+    // The picture's own pixels where it stands, the cells' around it.
+    xlsGRObject* first = Sheet()->getFirstGRObject();
+    const xlsPixelRect at = cells->anchorPosition(first);
+    for (int32_t y = at.top - 1; y <= at.bottom + 1; ++y) {
+        for (int32_t x = at.left - 1; x <= at.right + 1; ++x) {
+            const bool inside = x >= at.left && x <= at.right && y >= at.top && y <= at.bottom;
+            if (inside) {
+                EXPECT_EQ(target->Pixel(x, y), view_testing::kRed) << x << "," << y;
+            } else {
+                EXPECT_NE(target->Pixel(x, y), view_testing::kRed) << x << "," << y;
+            }
+        }
     }
 
     // A file that is not there, or no path: no object is left behind.

@@ -162,6 +162,20 @@ TEST_F(FrameSheets, MovingASheetReordersTheTabs)
     EXPECT_EQ(frame->OnMoveSheet(&painter, 0, 1, 0), xlsFrame::kLastVisibleSheet) << "one tab cannot move";
 }
 
+// The sheet shown moves with its tab, and the commands go on acting on it, not on the sheet
+// that came to stand at its old place.
+TEST_F(FrameSheets, TheSheetShownStaysShownWhenItMoves)
+{
+    ThreeSheets();
+    ASSERT_EQ(frame->OnSelectSheetCommand(2), 1);
+    ASSERT_EQ(frame->OnMoveSheet(&painter, 2, 1, 0), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(Current(), "C");
+    ASSERT_EQ(frame->OnProtectionSheet(), 1);
+    EXPECT_TRUE(Sheet(0)->isProtected());
+    EXPECT_FALSE(Sheet(2)->isProtected());
+}
+
 TEST_F(FrameSheets, ASelectedChartsSettingsInTheWizardsTerms)
 {
     Sheet()->setText(0, 1, BString("North"));

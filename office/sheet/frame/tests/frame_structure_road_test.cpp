@@ -1,8 +1,9 @@
 // The user's road through the structural and clipboard commands: a table sorted from the
 // sort range the active cell finds, rows inserted by count, a row's height set in points and
 // another row hidden, a block copied and pasted, a cell cut and pasted with a formula that
-// follows it; the book saved as ".xls" and read back by xlrd, and by openpyxl after
-// LibreOffice converted it to XLSX, each must show what the commands meant.
+// follows it, a picture file and a chart of the pasted numbers inserted; the book saved as
+// ".xls" and read back by xlrd, and by openpyxl after LibreOffice converted it to XLSX, each
+// must show what the commands meant.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "biff_fixture.h"
 #include "private_clipboard.h"
+#include "red_png.h"
 #include "saving_frame_fixture.h"
 #include "sheetview/xls_clipboard_data.h"
 #include "sheetview/xls_text_area.h"
@@ -91,15 +93,45 @@ TEST_F(StructureRoad, CommandsSaveAsTheyMeant)
     Select(0, 2);
     ASSERT_EQ(frame->paste(nullptr), 1);  // 5 moves to C1, and F1 follows it
 
+    const std::string png = biff_testing::ScratchFolder() + "/structure-road.png";
+    ASSERT_TRUE(WriteRedPng(png));
+    Select(3, 6);  // G4
+    ASSERT_EQ(frame->OnInsertImage(2, const_cast<char*>(png.c_str())), 1);
+    _tagSHEETCHARTEVENTTYPE chart{};
+    chart.chartType = 1;          // bars
+    chart.range = {9, 3, 10, 3};  // D10:D11, 1 and 2
+    chart.seriesBy = 1;
+    std::snprintf(chart.title, sizeof chart.title, "Pasted");
+    chart.legend = 3;
+    Select(9, 3);
+    ASSERT_EQ(frame->OnInsertChart(&chart), 1);
+
     const std::string saved = biff_testing::ScratchFolder() + "/structure-road.xls";
     ASSERT_EQ(SaveAs(saved), 1);
     const std::set<std::string> lines = Judged(saved, 12);
     const char* expected[] = {
-        "xlrd\trow\t0\t400\t0",   "xlrd\trow\t1\t300\t1",      "openpyxl\trow\t1\t20\t0", "openpyxl\tcell\tA1\t1",
-        "openpyxl\tcell\tB1\ta",  "openpyxl\tcell\tA2\t2",     "openpyxl\tcell\tB2\tb",   "openpyxl\tcell\tA6\t3",
-        "openpyxl\tcell\tB6\tc",  "openpyxl\tcell\tA7\t4",     "openpyxl\tcell\tB7\td",   "openpyxl\tcell\tB8\te",
-        "openpyxl\tcell\tC1\t5",  "openpyxl\tcell\tF1\t=C1+1", "openpyxl\tcell\tD10\t1",  "openpyxl\tcell\tE10\ta",
-        "openpyxl\tcell\tD11\t2", "openpyxl\tcell\tE11\tb",
+        "xlrd\trow\t0\t400\t0",
+        "xlrd\trow\t1\t300\t1",
+        "openpyxl\trow\t1\t20\t0",
+        "openpyxl\tcell\tA1\t1",
+        "openpyxl\tcell\tB1\ta",
+        "openpyxl\tcell\tA2\t2",
+        "openpyxl\tcell\tB2\tb",
+        "openpyxl\tcell\tA6\t3",
+        "openpyxl\tcell\tB6\tc",
+        "openpyxl\tcell\tA7\t4",
+        "openpyxl\tcell\tB7\td",
+        "openpyxl\tcell\tB8\te",
+        "openpyxl\tcell\tC1\t5",
+        "openpyxl\tcell\tF1\t=C1+1",
+        "openpyxl\tcell\tD10\t1",
+        "openpyxl\tcell\tE10\ta",
+        "openpyxl\tcell\tD11\t2",
+        "openpyxl\tcell\tE11\tb",
+        // LibreOffice's package holds the picture at G4 at its own size, and the chart's bars
+        // with its title and series.
+        "package\tpicture\tG4\t5x4",
+        "openpyxl\tchart\tbar\tbar\tPasted\tSheet1!$D$10:$D$11",
     };
     for (const char* line : expected) {
         EXPECT_EQ(lines.count(line), 1u) << line << "\n" << Lines(lines);

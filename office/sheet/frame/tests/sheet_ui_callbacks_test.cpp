@@ -174,4 +174,21 @@ TEST_F(FormulaFieldText, ZeroUnitsAreLeftOutOfTheField)
     EXPECT_EQ(Sink::field, "=1");
 }
 
+// The field wants pointer input from its creation until told otherwise; the engine's own text
+// area takes none. Enter in the field leaves its text and caret to the controller.
+TEST_F(FormulaFieldText, TheFieldWantsPointerInputUntilToldOtherwise)
+{
+    xlsWndTextArea area;
+    EXPECT_TRUE(area.wantsMouseEvents());
+    area.setWantsMouseEvents(false);
+    EXPECT_FALSE(area.wantsMouseEvents());
+    area.setCheckedText(BString("=A1"));
+    area.returnPress();
+    EXPECT_EQ(Sink::field, "=A1");
+    EXPECT_EQ(xlsWndTextArea::GetFieldPtr(), nullptr);
+    xlsTextArea engineArea;
+    engineArea.setWantsMouseEvents(true);
+    EXPECT_FALSE(engineArea.wantsMouseEvents());
+}
+
 }  // namespace ui_callbacks

@@ -195,6 +195,14 @@ xlsGRObject* xlsGRObject::createObject97(int shapeType, xlsSheet* sheet)
     return object;
 }
 
+namespace {
+xlsGRObject::ObjectMaker g_objectMaker = nullptr;  // NOLINT: set once, by the shapes' library
+}  // namespace
+
+void xlsGRObject::setObjectMaker(ObjectMaker maker) { g_objectMaker = maker; }
+
+xlsGRObject::ObjectMaker xlsGRObject::getObjectMaker() { return g_objectMaker; }
+
 bool xlsGRObject::isValidObjectType(int type)
 {
     return (type >= 1 && type <= 5) || (type >= 7 && type <= 9) || type == 11 || type == 101;

@@ -32,8 +32,12 @@ xlsGRObject* xlsSheet::createObj(int type)
     if (id == 0) {
         return nullptr;
     }
-    std::unique_ptr<xlsGRObject> object(type == xlsGRObject::kChart ? xlsGRObject::createObject95(type, this)
-                                                                    : xlsGRObject::createObject97(type, this));
+    const xlsGRObject::ObjectMaker maker = xlsGRObject::getObjectMaker();
+    std::unique_ptr<xlsGRObject> object(maker != nullptr ? maker(type, this) : nullptr);
+    if (object == nullptr) {
+        object.reset(type == xlsGRObject::kChart ? xlsGRObject::createObject95(type, this)
+                                                 : xlsGRObject::createObject97(type, this));
+    }
     object->init();
     object->setID(id);
     list->add(object.get());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "ui/dvDocBase.h"
 #include "ui/dvStatusChecker.h"
@@ -92,6 +93,26 @@ public:
     // coordinates), within it.
     static dvContextPlacement PlaceContextMenu(int width, int height, const dvRect& content, int x, int y, bool upward);
     int GetObjectType() const;
+    // The screen x of the middle of `button` of the toolbar's strip, where a sub-toolbar's arrow
+    // points.
+    int SubToolbarArrowX(const dvWidget& button);
+    // The sub-toolbar `Popup` of `layoutId` under `button`, listened to by `editor` (this
+    // editor), the button looking pressed while it is open; null when it could not be made.
+    template <class Popup, class Editor>
+    static Popup* OpenSubToolbarFor(Editor* editor, const dvWidget& button, const char* layoutId)
+    {
+        auto* popup = new (std::nothrow) Popup(editor);
+        if (popup == nullptr || popup->Create(editor, editor->SubToolbarArrowX(button), layoutId) != 1) {
+            delete popup;
+            return nullptr;
+        }
+        popup->SetOnDismissListener(editor);
+        popup->ShowWindow(1, 1);
+        editor->ShowPressed(button);
+        return popup;
+    }
+    // The toolbar's button of `button`'s id looks pressed.
+    void ShowPressed(const dvWidget& button);
     const _tagEV_BWPOPINFO& GetZADInfo() const { return info_; }
     dvEditorToolbar* GetToolbar() const { return toolbar_; }
     dvEditorCaret* GetCaret() const { return caret_; }
@@ -108,6 +129,15 @@ public:
     // page painted whole where the overlays are not shown now.
     void RepaintCaret();
     unsigned GetEditorMode() const { return mode_; }
+
+    // The format dialogs every editor opens over itself (dvEditorFormat.cpp): the font form in
+    // this editor's layout, fill and borders, and the shape form of a line or another object;
+    // each with this editor as its dismiss listener, null when it could not be made.
+    enum class FormatDialog : int { kFont, kFillBorders, kShape, kShapeLine };
+    dvViewGroup* OpenFormatDialog(FormatDialog which);
+    // The dialog the fill and borders button opens for the editing state: fill and borders
+    // for cells, the shape form for a drawing object; false for neither.
+    bool FillBorderFormat(FormatDialog& which) const;
 
 protected:
     // Whether the caret and the object's handles go over the page now: not while saving, an

@@ -185,6 +185,8 @@ public:
     bool IsTouchCaptured() const { return touchCapture_ != 0; }
 
     void SetDrawRes(int status, const dvDrawable& drawable);
+    // The drawable of `status` (an empty one outside the states).
+    dvDrawable GetDrawRes(int status) const;
     void SetBGColor(int status, uint32_t color);
     uint32_t GetBGColor(int status) const;
 

@@ -65,9 +65,6 @@ public:
     virtual dvViewGroup* OpenDialog(dvWordDialog which);
     // The sub-toolbar of `layoutId` under `button`; null when it could not be made.
     dvWordSubToolbar* OpenSubToolbar(const dvWidget& button, const char* layoutId);
-    // The screen x of the middle of `button` of the toolbar's strip, where a sub-toolbar's arrow
-    // points.
-    int SubToolbarArrowX(const dvWidget& button);
     int IsReflow() const { return reflow_; }
 
 private:

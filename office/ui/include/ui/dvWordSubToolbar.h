@@ -1,43 +1,14 @@
-// A popup of the word editor's toolbar hanging from the pressed button: its items enabled by
-// the editing state, each posting its command to the editor as the popup closes.
+// The word editor's sub-toolbars: their items enabled by the word editor's checker.
 #pragma once
 
-#include <cstdint>
-
-#include "ui/dvPopupWindow.h"
+#include "ui/dvStatusChecker.h"
+#include "ui/dvSubToolbar.h"
 
 class dvWordEditor;
-class dvWidget;
 
-class dvWordSubToolbar final : public dvPopupWindow {
+class dvWordSubToolbar final : public dvSubToolbarOf<dvWordSubToolbar, dvWordEditor, dvStatusChecker> {
 public:
-    static constexpr const char* kArrowDrawable = "toolbar_depth_bg_arrow";
-
-    // What an item does: its command, and whether the keypad goes first.
-    struct Item {
-        const char* id;
-        int (*enabled)(const class dvStatusChecker&);
-        bool hidesKeypad;
-        uint8_t command;
-    };
-    // The item of that id, null for any other.
-    static const Item* FindItem(const dvWidget& widget);
-
-    explicit dvWordSubToolbar(dvWordEditor* editor) : editor_(editor) {}
-    ~dvWordSubToolbar() override = default;
-
-    using dvPopupWindow::Create;
-    // The popup of `layoutId` over `parent`, closed by a touch outside, its arrow at (x, 0) of
-    // the screen; 0 when it could not be made.
-    int Create(dvViewGroup* parent, int x, const char* layoutId);
-    // The item enabled by what the editing state allows (an unknown item never).
-    void UpdateItem(dvWidget& item);
-    int OnWidgetClicked(const dvWidget& widget) override;
-    // A turn closes it.
-    void Pivot() override { Close(); }
-    // It may stay over the keypad.
-    int IsSupportIMEPopup() override { return 1; }
-
-private:
-    dvWordEditor* editor_;
+    using dvSubToolbarOf::dvSubToolbarOf;
+    static const Item* Items(size_t& count);
+    static dvStatusChecker Checker(const dvWordEditor& editor);
 };

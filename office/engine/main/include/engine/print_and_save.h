@@ -44,6 +44,12 @@ void RegisterDocumentSave(DocumentSaveCall call);
 // The workbook writer, for documents of types 10 and 19: its own code comes back in the save's
 // result record. Until one registers, a workbook save fails.
 void RegisterWorkbookSave(DocumentSaveCall call);
+// A workbook save's code as the save result word: the codes the interface tells apart
+// (1, 16, 32, -1, -16 to -19), else 0.
+int KeptWorkbookResult(int code);
+// After a save to `newPath`: the book clips kept under the document's old name follow it,
+// the temporary clips move in, and the engine context names the new path.
+void MoveBookClips(const char* newPath);
 
 class CTqXmlPackage;
 

@@ -123,9 +123,20 @@ struct FennikChangeScreenPayload {
 // What the sheet editor reports of an operation.
 struct _tagFENNIKSHEETEDITORRESULT {
     int32_t code;
-    int16_t second;
-    int16_t third;
-    void* exchange;  // the clipboard exchange record of the edit events
+    int16_t second;            // the entered mode, or the input field's key afterwards
+    int16_t third;             // the screen's width after a mode change
+    void* exchange;            // the clipboard exchange record of the edit events
+    int16_t screenHeight = 0;  // after a mode change
+};
+
+// The clipboard exchange record of the sheet's edit events, in engine memory: what a paste
+// brings in (the event's content), or the text a copy or cut took out (UTF-8 from the
+// engine heap, freed once the result is sent).
+struct FennikSheetClipboard {
+    uint16_t format = 2;  // text
+    uint16_t kind = 0;    // 1 drawing objects, else 0
+    const void* data = nullptr;
+    char* text = nullptr;
 };
 
 struct FennikChangeDisplayPayload {

@@ -25,6 +25,10 @@ void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target);
 int32_t makePageBand_Painter(Painter* painter, int32_t top, _tBITMAPINFOHEADER* target);
 // The HTML view's objects over its grid, from the first visible row and column across
 // `area` (the paint rectangle when null); the number drawn.
+// An object's rectangle in page twips, as drawing and the area tests take it.
+BRect ObjectRectTwip(const Painter* painter, KDWData* object);
+// One data object of the page drawn through its kind's painter at the Painter's origin.
+void DrawObject(Painter* painter, KDWPage* page, KDWData* object, int master);
 int drawHtmlObjects_Painter(Painter* painter, KDWPage* page, const BRect* area, int unused, int clearMarks);
 void drawHtml_Painter(Painter* painter, int clearMarks);
 // The number of data objects visited.

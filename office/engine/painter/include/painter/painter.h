@@ -22,6 +22,7 @@ class TqDC;
 struct ClipNode;
 class PageBitmapExtMap;
 struct TextPlayer;
+class sheetPrintHelper;
 
 // What a search request gives the search: its head (the notices carry it back; request 45
 // is a counted search) and its flags option word (0x10 keeps the zoom).
@@ -125,6 +126,11 @@ struct Painter {
     int32_t sheetRowCount = 0, sheetColCount = 0;
     // The last row and column the view may start at, plus one; 0 until known.
     int32_t sheetLastRow = 0, sheetLastCol = 0;
+    // Device left, top, right and bottom of the cell holding the current find hit: -1 an
+    // edge not on screen, -2 the hit's range starts before the screen.
+    int32_t sheetFindRect[4] = {-1, -1, -1, -1};
+    // The print pages of a sheet while it is printed (owned).
+    sheetPrintHelper* sheetPrint = nullptr;
     HtmlTextExtent htmlTextExtent;
     int16_t zoom = 100;  // percent
     int16_t zoomStep = 25;
@@ -204,6 +210,8 @@ struct Painter {
     int32_t findHitCount = 0;
     int32_t findPassCount = 0xFFFF;
     char findText[256] = {};
+    // What the sheet editor's last replace-all replaced.
+    int32_t replaceCount = 0;
     int32_t findHitPos[7] = {-1, -1, 0, 0, 0, 0, 0};
     // The box of the hit shown last (page twips); empty while none is shown.
     BRect findHitBox;

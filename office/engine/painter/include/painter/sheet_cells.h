@@ -47,6 +47,10 @@ int32_t getStartRowColPos_Painter(Painter* painter, int32_t* y, int32_t* x);
 KDWRCInfo* getRowInfo_Painter(Painter* painter, int row);
 KDWRCInfo* getColInfo_Painter(Painter* painter, int col);
 
+// Twips of a row (column) of the current sheet page: 0 when hidden or damaged, the sheet's
+// default without a record; 0 without a sheet or for a negative index.
+int32_t SheetSizeTwips(const Painter* painter, int32_t index, bool row);
+
 // The rows the sheet view may start at, when the document is held in memory: as many as the
 // height of the page's objects leaves below one screen (`sheetLastRow`).
 void RecheckBoundarySheet_Painter(Painter* painter);

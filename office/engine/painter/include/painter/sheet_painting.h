@@ -1,10 +1,16 @@
-// Workbook pages (document types 10 and 19) are painted by the spreadsheet frame, which sits
-// above the painter and fills these hooks at start-up; the painter only hands the page over
-// and takes the visible range back. Unset hooks leave a workbook page unpainted.
+// Sheet pages painted into the Painter's context. Workbook pages (document types 10 and 19)
+// are painted by the spreadsheet frame, which sits above the painter and fills the hooks at
+// start-up; the painter hands the page over and takes the visible range back. Every other
+// page with a sheet grid holding cells is painted here: grid lines, fills, borders, cell text
+// with its alignment, wrapping and spreading into empty neighbours, merged ranges, the frame
+// round the current find hit and the page's objects over the grid.
 #pragma once
 
 #include <cstdint>
 
+#include "ebase/brect.h"
+
+class KDWMergedCell;
 struct Painter;
 
 struct SheetPaintingHooks {
@@ -16,13 +22,40 @@ struct SheetPaintingHooks {
     void (*paint)(Painter* painter, int x, int y) = nullptr;
     // Copies the view's visible range into the Painter (rows, columns, offsets).
     void (*setRCInfo2Painter)(Painter* painter, int flag) = nullptr;
+    // Recomputes the Painter's boundary rows and columns from the frame's sheet.
+    void (*checkBoundary)(Painter* painter) = nullptr;
 };
 extern SheetPaintingHooks gSheetPaintingHooks;
 
+// The find frame: 2 pixels of RGB(0, 150, 150) round the hit cell (0x00BBGGRR).
+constexpr uint32_t kSheetFindFrameColour = 0x969600;
+constexpr int32_t kSheetFindFrameWidth = 2;
+// sheetFindRect values: the edge is not on screen; the range starts before the screen.
+constexpr int32_t kFindEdgeUnset = -1;
+constexpr int32_t kFindEdgeBefore = -2;
+
 // A workbook of the spreadsheet editor's types.
 bool IsWorkbookOfSheetFrame(const Painter* painter);
-// For a workbook page outside the reflowed view: the frame paints it and its visible range
-// comes back; 1 when the page was handed over, else 0 (nothing drawn).
-int drawSheet_Painter(Painter* painter);
+// Paints the current sheet page; with `clearMarks` the cells' hit rectangles are dropped
+// first. 1 when something was painted (handed to the frame or drawn here), else 0.
+int drawSheet_Painter(Painter* painter, int clearMarks = 0);
+// Whether the current page is a sheet this painter draws itself (a grid holding cells).
+bool IsPaintedSheetPage(const Painter* painter);
+// For a workbook of the frame outside the reflowed view: the frame recomputes the boundary.
+void checkBoundarySheet_Painter(Painter* painter);
 // A workbook page's size for the view, from the frame (the document's size in twips).
 void setWorkbookExtent_Painter(Painter* painter);
+
+// The steps of a paint, in order.
+void initMergedCellLocation_Painter(Painter* painter);
+void drawGrid_Painter(Painter* painter);
+void drawCells_Painter(Painter* painter, int clearMarks);
+void drawObjects_Painter(Painter* painter, int clearMarks);
+// The sheet format index of a cell, and the merged range that holds it (or null).
+int16_t getFormat_Painter(Painter* painter, int32_t row, int32_t col);
+KDWMergedCell* getMergeCell_Painter(Painter* painter, int32_t row, int32_t col);
+// Whether a page is being printed with its page's last row and column as the limit.
+bool IsPrintingSheetPage(const Painter* painter);
+// The find frame round `rect` (sheetFindRect): each edge drawn only where it lies on the
+// bitmap, so a range starting left of or above the screen shows no edge there.
+void drawFindFrame_Painter(Painter* painter, const int32_t rect[4]);

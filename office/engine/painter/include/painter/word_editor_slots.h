@@ -138,8 +138,22 @@ struct WordEditorCommands {
     int (*GetHyperLinkInfo_ZAD)(int32_t* isLink, char* first, char* second, uint8_t* fromSelection) = nullptr;
     // The link at a screen point, the caret kept: 1 when there is one.
     int (*GetHyperLinkInfoWithPos_ZAD)(int32_t x, int32_t y, char* first, char* second) = nullptr;
-    // The sheet editor's operation on its event, filling the 16-byte sheet result.
+    // The sheet editor's operation on its event, filling the sheet result record.
     int (*setSheetEditor_Painter)(Painter*, const _tagBASEEVENTTYPE* event, void* result) = nullptr;
+    // The sheet editor's queries: the records in the frame's layouts, which are the
+    // interface's (1 filled, 0 refused); the edit status word; the modified state.
+    int (*getCellInfo)(void* record) = nullptr;
+    int (*getFormatInfo)(void* record) = nullptr;
+    int (*getSheetInfo)(void* record, int index) = nullptr;
+    int (*getChartInfo)(void* record) = nullptr;
+    int (*getSortRange)(void* range, int grow) = nullptr;
+    int (*setSortRange)(void* range) = nullptr;
+    int (*canExtendSortRange)() = nullptr;
+    int (*getSheetEditStauts)(int32_t* status) = nullptr;
+    int (*isSheetEditorModified)() = nullptr;
+    int (*getVisibleSheetCount)() = nullptr;
+    int (*getCurrentVisibleSheetIndex)() = nullptr;
+    int (*getSheetNameList)(char** names) = nullptr;
 };
 
 // Where the viewer comes back to after the word editor: zoom, the page's origin on the

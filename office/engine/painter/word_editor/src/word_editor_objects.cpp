@@ -87,6 +87,18 @@ bool MarkCaretCell(FennikDoc& doc)
 
 }  // namespace
 
+int DezizEvavido_CellBorderProperty_ZAD(Painter*, const int32_t* nine, uint8_t recordUndo)
+{
+    const EditorEntry entry;
+    if (!entry || nine == nullptr) {
+        return 0;
+    }
+    const UndoOffUnless undoOff(recordUndo);
+    const auto word = [nine](int k) { return static_cast<uint32_t>(nine[k]); };
+    return entry.doc->tableEngine.SetCellBorderProperty(word(0), word(1), word(2), word(3), word(4), word(5), word(6),
+                                                        word(7), word(8));
+}
+
 int DezizEvavido_SetColors_ZAD(Painter*, uint16_t target, int32_t colour, int32_t, uint8_t recordUndo)
 {
     const EditorEntry entry;

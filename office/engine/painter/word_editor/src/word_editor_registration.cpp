@@ -197,6 +197,7 @@ WordEditorCommands Entries()
     c.DezizEvavido_InsertImage_ZAD = DezizEvavido_InsertImage_ZAD;
     c.DezizEvavido_InsertImageMem_ZAD = DezizEvavido_InsertImageMem_ZAD;
     c.DezizEvavido_SetColors_ZAD = DezizEvavido_SetColors_ZAD;
+    c.DezizEvavido_CellBorderProperty_ZAD = DezizEvavido_CellBorderProperty_ZAD;
     c.GetZADCellStatusInfo_ZAD = GetZADCellStatusInfo_ZAD;
     c.GetCanCellDelete_ZAD = GetCanCellDelete_ZAD;
     c.GetZADSplitCellMaxNum_ZAD = SplitMost;

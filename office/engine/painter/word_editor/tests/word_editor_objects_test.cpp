@@ -170,6 +170,24 @@ TEST_F(WordEditorObjects, DraggingASelectionHandleMovesThatEnd)
     EXPECT_EQ(caret().column, At(3).index);
 }
 
+// The fill and borders dialog's record on the caret's cell: refused outside a table; in a
+// cell the touched lines and the fill change the table, as one undo step.
+TEST_F(WordEditorObjects, TheBorderRecordGoesToTheCaretsCell)
+{
+    Open(Pangrams());
+    // Left and top bold in blue, the fill cyan: the flags of the lines, styles, colours, fill.
+    const int32_t nine[9] = {0x1 | 0x2 | 0x100 | 0xE00, 0x220000, 0xFF0000, 0, 0xFF0000, 0, 0, 0, 0xFFFF00};
+    CaretAt(10);
+    EXPECT_EQ(DezizEvavido_CellBorderProperty_ZAD(&painter, nine, 1), 0) << "a caret outside a table";
+    EXPECT_EQ(DezizEvavido_CellBorderProperty_ZAD(&painter, nullptr, 1), 0);
+    ASSERT_EQ(DezizEvavido_InsTable_ZAD(&painter, 2, 2, 0), kTableInserted);
+    const std::string table = Decoded();
+    EXPECT_NE(DezizEvavido_CellBorderProperty_ZAD(&painter, nine, 1), 0);
+    EXPECT_NE(Decoded(), table) << "the cell's lines and fill";
+    engine().OnUndo(editor);
+    EXPECT_EQ(Decoded(), table) << "undone as one step";
+}
+
 // The selected shape's fill and line colours, each undone as a step; with the caret in a
 // table cell, that cell alone; other targets and nothing to colour are refused.
 TEST_F(WordEditorObjects, ColoursOfTheSelectedShapeAndTheCaretsCell)

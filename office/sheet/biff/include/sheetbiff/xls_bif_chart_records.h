@@ -97,6 +97,8 @@ constexpr int kAutoAreaFore = 65;
 constexpr int kAutoAreaBack = 64;
 int unfixClr(int index, int automatic);
 int unfixPatternInAreaFormat(int pattern);
+// The drawing patterns past the chart's own (19 to 60) as its nearest, 13.
+int unfixPattern(int pattern);
 // Whether the file's two area colours are the brush's two swapped.
 bool swapsAreaColours(int pattern);
 

@@ -13,9 +13,12 @@
 class xlsAxis;
 class xlsBackDrop;
 class xlsLegend;
+class xlsLocation;
 class xlsMarker;
+class xlsOpenCloseBar;
 class xlsBifWriter;
 class xlsBrush;
+class xlsCategoryScale;
 class xlsDataLabel;
 class xlsFormula;
 class xlsLabel;
@@ -82,13 +85,42 @@ public:
     void writeAttachedLabel(int16_t showFlags);
     void writeMarkerFormat(const xlsMarker* marker);
     void writeRGB(int index);
-    void writeAxisLine(int id, const xlsPen* pen);
+    // A CrtLine or AxisLine record of the line's id, then its LineFormat.
+    void writeLine(int16_t recordId, int lineId, const xlsPen* pen, bool axis);
     void writeFrame(const xlsBackDrop* drop);
     void writeLegendText(const xlsLegend* legend);
     void writeSeries();
     void writeSeriesText(const BString& text);
     void writePos(int topLeftMode, int bottomRightMode, int x1, int y1, int x2, int y2);
     void writeChartStyle(int style);
+    // The plot's 3-D view (Chart3d), after its chart group's record.
+    void writeREC3D();
+    // A series' bar shape (Chart3DBarShape) as riser and taper.
+    void write3DShapeFormat(int16_t riser, int16_t taper);
+    // A surface's colour bands as the point formats of the series at `position`: one a major
+    // division of the value axis.
+    void writeBandsFormat(int position);
+    // The plot area's own layout; `checksumOne` the sheet properties' two placement bits agree.
+    void writeCrtLayout12A(bool checksumOne, bool innerTarget);
+    // A text's or the legend's layout, when it has one placed by hand.
+    void writeCrtLayout12(const xlsLocation* location, bool legend);
+    // An up or down bars' block: the gap, then its line and fill.
+    void writeDropBar(const xlsOpenCloseBar* bars);
+    // A category axis's dates and units (AxcExt), and its labels' offset and alignment (CatLab).
+    void writeCategoryExtension(const xlsCategoryScale* scale);
+    void writeCatLab(const xlsAxis* axis);
+    // The series' line style (SerFmt): 2 smoothed, 3 3-D bubbles, 4 shadow.
+    void writeSeriesFormat(const xlsSeries* series);
+    // Which data the records after it are literals of: 1 values, 2 categories, 3 bubble sizes.
+    void writeSeriesIndex(int kind);
+    // Every series' points of one part as NUMBER records (row the point, column the series),
+    // texts as LABEL records unless numbers alone are asked.
+    void writeLiterals(int part, bool numbersOnly);
+    // A shaded fill's drawing properties (GelFrame).
+    void writeGelFrame(const xlsBrush* brush);
+    // Whether the brush's two colours are both tagged RGB values (top byte not 0): a fill only
+    // a gradient frame carries.
+    static bool checkGelFrame(const xlsBrush* brush);
 
     void createChartGroups();
     int getChartGroupIndex(const xlsSeries* series) const;

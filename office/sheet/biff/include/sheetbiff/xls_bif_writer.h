@@ -173,6 +173,9 @@ public:
     void writeComplex(xlsArtBytes& out, int id, const xlsArtBytes& data);
     void writeAdjustValue(xlsArtBytes& out, xlsGRObject* object);
     void writeBrush(xlsArtBytes& out, xlsGRObject* object);
+    // A solid or shaded fill's properties (no pattern or picture): a shape's, or a chart
+    // element's gradient frame.
+    void writeShadeFill(xlsArtBytes& out, const xlsBrush& brush, int opacity);
     void writePen(xlsArtBytes& out, xlsGRObject* object);
     void writeNoFillHitTest(xlsArtBytes& out, xlsGRObject* object);
     void writeArrow(xlsArtBytes& out, const xlsPen& pen);

@@ -80,6 +80,10 @@ public:
     void setTextLayout(xlsTextLayout* layout);
     // The rectangle's width becomes the percent of the chart's, its height the broken text's.
     void size2Text(xlsWindowDC* dc, xlsRectangle* rect, xlsFormatBuffer* text, int fontIndex, int percent);
+    // The same measured by the context in the label's font, the face drawText draws with: the
+    // lines broken at the text's breaks and within the percent of the chart's width, the width
+    // the widest line's.
+    void size2DrawnText(xlsWindowDC* dc, xlsRectangle* rect, xlsFormatBuffer* text, xlsLabel* label, int percent);
     // The text in the rectangle by the flags and the label's alignments, at the label's font
     // and colour. A non-zero angle (degrees, counter-clockwise) draws the rectangle's lines
     // turned about its centre: broken by the context's own line cutter, so that the lines

@@ -54,3 +54,18 @@ struct _tagGUISHEETINSERTCHARTINFO {
     uint8_t percent;
     uint8_t clustered;
 };
+
+// The chart wizard's request (`xlsFrame::OnInsertChart`): the fields the frame reads, in order.
+struct _tagSHEETCHARTEVENTTYPE {
+    int16_t chartType;      // the wizard's type, 0 column to 10 combination
+    _tagFENNIKRANGE range;  // the data
+    int16_t seriesBy;       // 0 series in rows, 1 series in columns
+    char title[94];         // UTF-8 or the phone's code page, terminated
+    char xTitle[94];
+    char yTitle[94];
+    int16_t legend;  // 0 none, 1 to 5 the wizard's positions
+    int16_t style;   // stored into the chart unchanged
+    uint8_t stacked;
+    uint8_t percent;
+    uint8_t clustered;
+};

@@ -20,11 +20,18 @@ public:
     // Without a registered field the engine's text stands.
     void getTextFromUI() override;
     void getSelectionFromUI() override;
+    void setWantsMouseEvents(bool on) override { m_wantsMouseEvents = on; }
+    bool wantsMouseEvents() const override { return m_wantsMouseEvents; }
+    // The field redraws itself: nothing to do.
+    static void EditFieldRedraw() {}
+    // The field is the interface's, reached through its callbacks only: no pointer to it.
+    static void* GetFieldPtr() { return nullptr; }
 
 protected:
     void textChanged() override;
 
 private:
+    bool m_wantsMouseEvents = true;
     bool m_fromUI = false;
     // What the field was last given: the field holds at most kFormulaFieldBytes, so a longer
     // text reads back cut; read back unchanged, the engine's whole text stands.

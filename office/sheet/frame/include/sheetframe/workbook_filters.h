@@ -51,7 +51,8 @@ void DezizEvavido_SetFinishedLoading_Xls_Hidden(char flag);
 _TqBitmap* DezizEvavido_LoadChart(const ChartLoadRequest* request);
 
 // The sheet editor's view mode (xlsFrame::kEditMode, kPanningMode), 2 without a frame; set
-// with whether object taps are reported. No cell edit runs yet that setting it would end.
+// with whether object taps are reported, a running cell edit ended with its entry first
+// unless the mode is edit mode.
 int getSheetEditViewMode();
 void setSheetEditViewMode(Painter* painter, int width, int height, int mode, char sendObjInfo);
 
@@ -60,6 +61,11 @@ void setSheetEditViewMode(Painter* painter, int width, int height, int mode, cha
 bool RegisterWorkbookFilters();
 // The painter's hooks of workbook pages: the frame paints them (src/xls_frame_paint.cpp).
 void RegisterSheetPainting();
+// The painter's find and replace over the workbook's sheets goes to the frame's find
+// (src/xls_frame_engine_find.cpp).
+void RegisterSheetFind();
+// The painter's zoom of the sheet editor goes to the frame's view (src/xls_frame_engine_zoom.cpp).
+void RegisterSheetZoom();
 // One background step: the next sheet not read yet (visible ones nearest the current
 // first, then hidden ones); with the last, the file is closed and the painter's loading
 // ends. 0 when a sheet cannot be read.

@@ -17,6 +17,8 @@
 class CsvReading;
 class xlsAction;
 class xlsBook;
+class xlsChartChart;
+class xlsGRObject;
 class xlsCharBuffer;
 class xlsGroup;
 class xlsMainListenerAdapter;
@@ -147,6 +149,18 @@ public:
     // The settings of the one selected chart for the chart wizard: 1, 0 unless exactly one
     // chart object is selected (xls_frame_charts.cpp).
     int GetChartInfo(Painter* painter, _tagGUISHEETINSERTCHARTINFO* info);
+    // The wizard's request: a new chart of the data range (the table around a single cell,
+    // whole rows or whole columns), or the one selected chart changed to it. 1, 0 without a
+    // record, a sheet, a range that links or room for the object, -5 on a protected sheet,
+    // kNoMemory when the undo record could not be kept.
+    int OnInsertChart(_tagSHEETCHARTEVENTTYPE* record);
+    // The request kept by OnInsertChart applied: to the selected chart (modifySelected) or to
+    // a new one at the screen's middle. 1 created or changed, 0 otherwise.
+    int CreateChart(char modifySelected);
+    // Before the selected chart of model type oldModelType takes the requested type: what
+    // the old type leaves that the new one must not keep (explosions, lines, 3-D, the depth
+    // axis), and the stacking requests the new type cannot take.
+    void ChangeChartType(short oldModelType, xlsChartChart* chart);
     int OnSelectSheetCommand(unsigned sheetIndex);
     int OnPrevPage();
     int OnNextPage();
@@ -367,6 +381,14 @@ public:
     int OnTextInput(Painter* painter, unsigned short& key);
     // The tool bar shown: panning gives way to edit mode; the window takes the size.
     int OnShowToolBar(char show, unsigned width, unsigned height);
+    // The interface's edit field took the focus: the cell edit follows it. 1, or 0 without
+    // a controller.
+    int OnFocusInputField();
+    // The sheet window sized to the screen the interface now gives; 1, or 0 without a size.
+    int OnSize(unsigned width, unsigned height);
+    // The active cell of the selection the commands act on; -1 without one.
+    int activeRow() const;
+    int activeCol() const;
     // The controller the sheet window hands its input to: the sheet's own until one is set
     // here (null: none, input is ignored).
     void setController(xlsController* controller);
@@ -459,6 +481,23 @@ private:
     std::unique_ptr<xlsWndUndoManager> m_undoManager;
     // The range the last GetSortRange found, which the sort dialog may change.
     std::unique_ptr<xlsTRange> m_sortRange;
+    // The chart wizard's request, as OnInsertChart took it from its record.
+    int16_t m_chartType = 0;
+    _tagFENNIKRANGE m_chartRange{};
+    int16_t m_chartSeriesBy = 0;
+    BString m_chartTitle;
+    BString m_chartXTitle;
+    BString m_chartYTitle;
+    int16_t m_chartLegend = 0;
+    int16_t m_chartStyle = 0;
+    uint8_t m_chartStacked = 0;
+    uint8_t m_chartPercent = 0;
+    uint8_t m_chartClustered = 0;
+    // CreateChart's steps (xls_frame_charts.cpp, xls_frame_chart_type.cpp).
+    void ProposeChartRange();
+    void ApplyChartType(xlsChartChart* chart, bool changing, short oldModelType);
+    void ClearChartStackingRequests();
+    void PlaceNewChart(xlsGRObject* object);
     // The commands' common steps.
     xlsSelection* CommandSelection() const;
     bool SheetProtected() const;

@@ -143,6 +143,12 @@ public:
     // A drawing shape of the OfficeArt shape type (20 line, 3 ellipse, 202 text box, 75
     // picture; any other a rectangle-like shape keeping its type).
     static xlsGRObject* createObject97(int shapeType, xlsSheet* sheet);
+    // The classes that draw what they hold (a chart its chart, a picture its bytes) live
+    // above the model: the library that has them registers a maker, which `xlsSheet::createObj`
+    // asks first. It answers null for a type it has no class of (the model's own then).
+    using ObjectMaker = xlsGRObject* (*)(int type, xlsSheet* sheet);
+    static void setObjectMaker(ObjectMaker maker);
+    static ObjectMaker getObjectMaker();
     static bool isValidObjectType(int type);
     static bool isControl(int type);
     // A connector's start and end in the unit square; its flips decide which corner each is

@@ -29,6 +29,12 @@ public:
     void setCaretPosition(int position) { select(position, position); }
     // The text replaced whole, the caret at its end.
     void setCheckedText(const BString& text);
+    // Whether pointer input reaches the area: the engine's own area takes none; a window's
+    // keeps the setting.
+    virtual void setWantsMouseEvents(bool /*on*/) {}
+    virtual bool wantsMouseEvents() const { return false; }
+    // Enter in the area: the controller ends the edit, the area itself does nothing.
+    virtual void returnPress() {}
     // The platform's input field takes the focus; a text area of the engine has none.
     virtual void OnFocusInputField() {}
     // The text and caret taken over from the platform's input field, where one shows them.

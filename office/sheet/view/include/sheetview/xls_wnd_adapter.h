@@ -338,7 +338,9 @@ public:
 
 // A part drawn inside the sheet window: its bounds, the part of them that shows, and its
 // focus reported to the controller; it never holds the focus itself.
-class xlsWndComponent : public xlsComponent {
+// The component base is shared: a window part that is also a picture (xlsWndImage) is one
+// component.
+class xlsWndComponent : public virtual xlsComponent {
 public:
     xlsWndComponent(xlsController* controller, WindowType* container) : m_controller(controller), m_container(container)
     {}

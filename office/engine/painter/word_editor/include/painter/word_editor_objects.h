@@ -26,5 +26,10 @@ int DezizEvavido_DetailMarking_ZAD(Painter* painter, int8_t handle, int32_t x, i
 // alone) or of the selected frame's drawing, recorded for undo when `recordUndo`: 1 done, 0
 // nothing to colour or another target.
 int DezizEvavido_SetColors_ZAD(Painter* painter, uint16_t target, int32_t colour, int32_t ignored, uint8_t recordUndo);
+// The fill and borders dialog's record given to the marked cells (the caret's cell marked
+// alone): the flags, the six 4-bit styles, the colours of the left, right, top, bottom,
+// inner vertical and inner horizontal lines, and the fill; recorded for undo when
+// `recordUndo`. The table engine's result, 0 outside a table.
+int DezizEvavido_CellBorderProperty_ZAD(Painter* painter, const int32_t* nine, uint8_t recordUndo);
 // The cell-resize caret mode (after the selection mode when the caret had none); 1.
 int DezizEvavido_SetCellSizeMode_ZAD(Painter* painter, int ignored);

@@ -1,24 +1,12 @@
-// The judge scripts of the tests, run in one Python interpreter that the test program keeps
-// for its whole life (judge_host.py), each as `python3 SCRIPT ARGS < INPUT` would run it.
+// The tests' one judge interpreter (testing/judge_host.h), under the push engine tests' names.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "testing/judge_host.h"
 
 namespace yx::test {
 
-struct JudgeRun {
-    int exitStatus;   // -1 when the interpreter could not be asked or ended before it answered
-    std::string out;  // what it printed on its standard output
-};
-
-// `script` run with `arguments` and `input` on its standard input, in the caller's folder and
-// environment. A forked child gets an interpreter of its own.
-JudgeRun runJudge(const std::string& script, const std::vector<std::string>& arguments, const std::string& input);
-
-// The words of a command line as the shell would split them, or nothing when the line holds
-// more than words in single quotes and plain characters (a redirection, a variable, a double
-// quote, a backslash): those lines are for the shell itself.
-bool splitPlainWords(const std::string& line, std::vector<std::string>* words);
+using judge_host::JudgeRun;
+using judge_host::runJudge;
+using judge_host::splitPlainWords;
 
 }  // namespace yx::test

@@ -1,4 +1,4 @@
-#include "yx/testing/judge_host.h"
+#include "testing/judge_host.h"
 
 #include <pthread.h>
 #include <sys/socket.h>
@@ -9,9 +9,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tools_common/run_command.h"
+
 extern char** environ;
 
-namespace yx::test {
+namespace judge_host {
 namespace {
 
 // The interpreter of this process, started on the first question.
@@ -66,7 +68,7 @@ bool start()
     if (child == 0) {
         dup2(ends[1], 0);
         dup2(ends[1], 1);
-        execl(YX_JUDGE_PYTHON, YX_JUDGE_PYTHON, YX_JUDGE_HOST_SCRIPT, static_cast<char*>(nullptr));
+        execl(VORN_JUDGE_PYTHON, VORN_JUDGE_PYTHON, VORN_JUDGE_HOST_SCRIPT, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ends[1]);
@@ -115,7 +117,8 @@ bool readBytes(size_t count, std::string* bytes)
 
 }  // namespace
 
-JudgeRun runJudge(const std::string& script, const std::vector<std::string>& arguments, const std::string& input)
+JudgeRun runJudge(const std::string& script, const std::vector<std::string>& arguments, const std::string& input,
+                  Errors errors)
 {
     const Asking oneAtATime;
     if (host.pid > 0 && host.owner != getpid())
@@ -123,7 +126,7 @@ JudgeRun runJudge(const std::string& script, const std::vector<std::string>& arg
     if (host.pid <= 0 && !start())
         return {-1, {}};
     std::vector<std::string> fields{std::filesystem::current_path().string(), script, input,
-                                    std::to_string(arguments.size())};
+                                    errors == Errors::kWithOutput ? "12" : "1", std::to_string(arguments.size())};
     fields.insert(fields.end(), arguments.begin(), arguments.end());
     for (char** entry = environ; *entry; ++entry)
         fields.emplace_back(*entry);
@@ -137,6 +140,19 @@ JudgeRun runJudge(const std::string& script, const std::vector<std::string>& arg
         return {-1, {}};
     }
     return {std::stoi(status), std::move(out)};
+}
+
+JudgeRun runJudgeLine(const std::string& line, Errors errors)
+{
+    std::vector<std::string> words;
+    if (splitPlainWords(line, &words) && !words.empty()) {
+        const std::string script = words.front();
+        words.erase(words.begin());
+        return runJudge(script, words, {}, errors);
+    }
+    vorn::tools::CommandOutcome outcome = vorn::tools::run_command(
+        std::string(VORN_JUDGE_PYTHON) + " " + line + (errors == Errors::kWithOutput ? " 2>&1" : ""));
+    return {outcome.exit_code, std::move(outcome.out)};
 }
 
 bool splitPlainWords(const std::string& line, std::vector<std::string>* words)
@@ -167,4 +183,4 @@ bool splitPlainWords(const std::string& line, std::vector<std::string>* words)
     return !quoted;
 }
 
-}  // namespace yx::test
+}  // namespace judge_host

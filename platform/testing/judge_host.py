@@ -4,8 +4,9 @@ per question.
 
 Each request comes on standard input as fields, each a decimal length on a line of its own and
 that many bytes: the number of fields that follow, then the folder to run in, the script, its
-standard input, the number of its arguments, the arguments and the environment (NAME=VALUE
-each). The answer goes to standard output: the exit status on a line, the length of what the
+standard input, the streams that make its answer ("1" its standard output, "12" its standard
+error too, as `2>&1` would join them), the number of its arguments, the arguments and the
+environment (NAME=VALUE each). The answer goes to standard output: the exit status on a line, the length of what the
 script printed on the next, then those bytes.
 
 Each run is a process forked from the host: whatever a judge changes (its own modules, the
@@ -136,9 +137,12 @@ class Host:
 
         threading.Thread(target=watch, name="judge-host-watch", daemon=True).start()
 
-    def run(self, folder, script, given, arguments, environment):
+    def run(self, folder, script, given, streams, arguments, environment):
         if not os.path.exists(os.path.join(folder, script)):
-            print(f"python3: can't open file {script!r}: [Errno 2] No such file or directory", file=sys.stderr)
+            said = f"python3: can't open file {script!r}: [Errno 2] No such file or directory\n"
+            if streams == "12":
+                return 2, said.encode()
+            sys.stderr.write(said)
             return 2, b""
         given_fd, printed_fd = memory_file("judge-input", given), memory_file("judge-output")
         imported_fd = memory_file("judge-imports")
@@ -147,7 +151,7 @@ class Host:
         if child == 0:
             status = 1
             try:
-                status = self.judge(folder, script, given_fd, printed_fd, arguments, environment, imported_fd)
+                status = self.judge(folder, script, given_fd, printed_fd, streams, arguments, environment, imported_fd)
             except BaseException:  # noqa: B902 - the run's own set-up failed: said on stderr
                 traceback.print_exc()
             finally:
@@ -160,7 +164,7 @@ class Host:
         self.load(imported)
         return status_of(wait_status), output
 
-    def judge(self, folder, script, given_fd, printed_fd, arguments, environment, imported_fd):
+    def judge(self, folder, script, given_fd, printed_fd, streams, arguments, environment, imported_fd):
         """In the run's process: the script run as the interpreter would, its exit status."""
         self.libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)  # the run ends with the host
         if os.getppid() != self.parent:
@@ -175,12 +179,17 @@ class Host:
         sys.path[:] = [os.path.dirname(os.path.abspath(script))] + self.path
         os.dup2(given_fd, 0)
         os.dup2(printed_fd, 1)
+        if streams == "12":
+            os.dup2(printed_fd, 2)  # one open file for both: their writes interleave as they come
         os.close(given_fd)
         os.close(printed_fd)
         # Streams opened as the interpreter opens them, held as its own are (sys.__stdout__), so
         # that a judge that wraps one's buffer in a stream of its own keeps it open.
         sys.stdin = sys.__stdin__ = open(0, encoding=self.encoding, errors=self.stdin_errors, newline="\n", closefd=False)
         sys.stdout = sys.__stdout__ = open(1, "w", encoding=self.encoding, errors=self.errors, newline="\n", closefd=False)
+        if streams == "12":
+            sys.stderr = sys.__stderr__ = open(2, "w", encoding=self.encoding, errors="backslashreplace", newline="\n",
+                                               buffering=1, closefd=False)
         loaded = set(sys.modules)
         try:
             runpy.run_path(script, run_name="__main__")
@@ -220,8 +229,8 @@ class Host:
             except EOFError:
                 return 0
             text = [f.decode("utf-8", "surrogateescape") for f in fields]
-            argc = int(text[3])
-            status, output = self.run(text[0], text[1], fields[2], text[4 : 4 + argc], text[4 + argc :])
+            argc = int(text[4])
+            status, output = self.run(text[0], text[1], fields[2], text[3], text[5 : 5 + argc], text[5 + argc :])
             self.answers.write(b"%d\n%d\n" % (status, len(output)) + output)
             self.answers.flush()
 

@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Workbooks for the sheet painting tests, and LibreOffice's judgement of the painter's sheets.
+
+  sheet_judge.py book DIR    writes DIR/sheets.xlsx with openpyxl (fills, border styles,
+                             merged ranges, wrapped, right, centred and justified text, a
+                             sheet without grid lines: three sheets) and DIR/sheets.txt,
+                             the same cells as lines the test builds its sheet pages from
+  sheet_judge.py judge DIR   converts the book to PDF in one LibreOffice start, renders each
+                             page with pdftoppm at 96 dpi and compares it with the painter's
+                             DIR/ours-<sheet>.pgm: the cell boxes (the lines of the cells'
+                             thin borders) within one pixel, and for every probed cell
+                             whether ink shows in it (text, or a dark fill), against what both must show. One
+                             line a sheet: "ok <sheet>" or "fail <sheet> <why>".
+
+Column widths are in LibreOffice's unit of the book's default font (7.4 pixels at 96 dpi, 111
+twips) and row heights whole pixels at 96 dpi, so that a box's edges have one place on both
+sides.
+"""
+import os
+import subprocess
+import sys
+
+import numpy as np
+import openpyxl
+from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
+
+TWIPS_PER_WIDTH_UNIT = 111
+FACE = "Liberation Sans"
+WIDE = "a text much wider than its cell"
+ORIGIN = 10  # the painter draws its first cell this many pixels from the bitmap's corner
+
+HALIGN = {None: 0, "left": 1, "center": 2, "right": 3, "justify": 5}
+VALIGN = {"top": 0, "center": 1, "bottom": 2}
+BORDER_STYLE = {None: 0, "thin": 1, "medium": 2, "dashed": 3, "dotted": 4, "thick": 5, "double": 6}
+
+
+def sheets():
+    """Each sheet: columns' widths, rows' points, cells (row, col, text, options), merges,
+    grid shown, and the probes (row, col, text expected there)."""
+    widths = [10, 15, 20, 10, 15, 10]
+    rows = [15, 30, 15, 15, 45, 15, 15, 15]
+    fills = {
+        "name": "Fills and borders", "widths": widths, "rows": rows, "grid": True, "merges": [],
+        "cells": [(1, 1, "solid", {"fill": "FF0000"}), (2, 2, "", {"fill": "00B050"}),
+                  (3, 3, "medium", {"border": "medium"}), (4, 1, "thick", {"border": "thick"}),
+                  (5, 4, "double", {"border": "double"}), (6, 2, "dashed", {"border": "dashed"}),
+                  (7, 3, "dotted", {"border": "dotted"})],
+        "probes": [(1, 1, 1), (1, 2, 0), (2, 2, 1), (2, 3, 0), (6, 1, 0)],
+    }
+    text = {
+        "name": "Text", "widths": widths, "rows": rows, "grid": True, "merges": [],
+        "cells": [(0, 0, WIDE, {}), (2, 0, WIDE, {}), (2, 1, "x", {}),
+                  (3, 2, WIDE, {"h": "center"}),
+                  (4, 3, "a wrapped text that takes lines", {"h": "left", "wrap": True, "v": "top"}),
+                  (5, 3, WIDE, {"h": "right"}), (6, 2, WIDE, {"h": "center"}), (6, 1, "y", {}),
+                  (7, 1, "a justified text much wider than its cell", {"h": "justify"})],
+        "probes": [(0, 1, 1), (0, 2, 1), (2, 2, 0), (3, 1, 1), (3, 3, 1), (4, 2, 0), (4, 4, 0),
+                   (4, 3, 1), (5, 2, 1), (5, 1, 0), (5, 4, 0), (6, 3, 1), (7, 2, 0)],
+    }
+    merged = {
+        "name": "Merged", "widths": widths, "rows": rows, "grid": False,
+        "merges": [(1, 1, 2, 3), (4, 0, 6, 1)],
+        "cells": [(1, 1, "merged and centred", {"h": "center", "v": "center"}),
+                  (4, 0, "left and top", {"h": "left", "v": "top"}), (7, 4, "after", {})],
+        "probes": [(1, 2, 1), (1, 4, 0), (4, 0, 1), (6, 1, 0), (7, 4, 1)],
+    }
+    return [fills, text, merged]
+
+
+def side(style):
+    return Side(style=style, color="000000") if style else Side(style=None)
+
+
+def write_book(folder):
+    book = openpyxl.Workbook()
+    book.remove(book.active)
+    lines = []
+    for index, layout in enumerate(sheets()):
+        sheet = book.create_sheet(layout["name"])
+        sheet.sheet_view.showGridLines = layout["grid"]
+        lines.append("sheet %d %d" % (index, 1 if layout["grid"] else 0))
+        for c, width in enumerate(layout["widths"]):
+            sheet.column_dimensions[openpyxl.utils.get_column_letter(c + 1)].width = width
+            lines.append("col %d %d" % (c, round(width * TWIPS_PER_WIDTH_UNIT)))
+        for r, points in enumerate(layout["rows"]):
+            sheet.row_dimensions[r + 1].height = points
+            lines.append("row %d %d" % (r, points * 20))
+        options = {(r, c): (t, o) for r, c, t, o in layout["cells"]}
+        # Every cell of the table is boxed by thin borders, so that the boxes can be found.
+        for r in range(len(layout["rows"])):
+            for c in range(len(layout["widths"])):
+                text, opt = options.get((r, c), ("", {}))
+                cell = sheet.cell(r + 1, c + 1)
+                if text:
+                    cell.value = text
+                cell.font = Font(name=FACE, size=11)
+                style = opt.get("border", "thin")
+                cell.border = Border(left=side(style), right=side(style), top=side(style), bottom=side(style))
+                h, v = opt.get("h"), opt.get("v", "bottom")
+                cell.alignment = Alignment(horizontal=h, vertical=v, wrap_text=opt.get("wrap", False))
+                fill = opt.get("fill")
+                if fill:
+                    cell.fill = PatternFill("solid", fgColor=fill)
+                lines.append("cell %d %d %d %d %d %s %d %s" % (
+                    r, c, HALIGN[h], VALIGN[v], 1 if opt.get("wrap") else 0, fill or "-", BORDER_STYLE[style],
+                    text.encode("utf-8").hex() or "-"))
+        for r1, c1, r2, c2 in layout["merges"]:
+            sheet.merge_cells(start_row=r1 + 1, start_column=c1 + 1, end_row=r2 + 1, end_column=c2 + 1)
+            lines.append("merge %d %d %d %d" % (r1, c1, r2, c2))
+    book.save(os.path.join(folder, "sheets.xlsx"))
+    with open(os.path.join(folder, "sheets.txt"), "w", encoding="ascii") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def read_pgm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    parts = data.split(maxsplit=4)
+    width, height = int(parts[1]), int(parts[2])
+    return np.frombuffer(parts[4][: width * height], dtype=np.uint8).reshape(height, width)
+
+
+def lines_of(dark, axis, reach):
+    """Positions of the lines across `axis` that run at least `reach` pixels: runs of
+    adjacent positions count as one, at their first pixel."""
+    counts = dark.sum(axis=axis)
+    found = np.where(counts >= reach)[0].tolist()
+    merged = []
+    for p in found:
+        if not merged or p > merged[-1][-1] + 1:
+            merged.append([p])
+        else:
+            merged[-1].append(p)
+    return [run[0] for run in merged]
+
+
+def judge_sheet(index, layout, ours, theirs):
+    ncols, nrows = len(layout["widths"]), len(layout["rows"])
+    width_px = sum(round(w * 7.4) for w in layout["widths"])
+    height_px = sum(round(p * 4 / 3) for p in layout["rows"])
+    results = []
+    edges = {}
+    for who, image in (("ours", ours), ("LibreOffice", theirs)):
+        dark = image < 100
+        # A merged range interrupts the lines inside it: a line runs at least 40 % across.
+        xs = lines_of(dark, 0, int(0.4 * height_px))
+        ys = lines_of(dark, 1, int(0.4 * width_px))
+        if len(xs) != ncols + 1 or len(ys) != nrows + 1:
+            return "fail %d %s shows %d column and %d row lines, not %d and %d" % (
+                index, who, len(xs), len(ys), ncols + 1, nrows + 1)
+        edges[who] = (xs, ys)
+    (ox, oy), (tx, ty) = edges["ours"], edges["LibreOffice"]
+    for axis, a, b in (("column", ox, tx), ("row", oy, ty)):
+        for k in range(len(a)):
+            if abs((a[k] - a[0]) - (b[k] - b[0])) > 1:
+                results.append("%s edge %d at %d, LibreOffice's at %d" % (axis, k, a[k] - a[0], b[k] - b[0]))
+    for r, c, expected in layout["probes"]:
+        for who, image in (("ours", ours), ("LibreOffice", theirs)):
+            xs, ys = edges[who]
+            box = image[ys[r] + 3: ys[r + 1] - 2, xs[c] + 3: xs[c + 1] - 2]
+            ink = bool((box < 160).sum() >= 3)  # text, or a fill as dark
+            if ink != bool(expected):
+                results.append("%s: cell (%d, %d) %s text" % (who, r, c, "shows" if ink else "lacks"))
+    return "ok %d" % index if not results else "fail %d %s" % (index, "; ".join(results))
+
+
+def judge(folder):
+    subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + os.path.join(folder, "lo"),
+                    "--convert-to", "pdf", "--outdir", folder, os.path.join(folder, "sheets.xlsx")],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["pdftoppm", "-r", "96", "-gray", os.path.join(folder, "sheets.pdf"),
+                    os.path.join(folder, "lo")], check=True)
+    pages = sorted(p for p in os.listdir(folder) if p.startswith("lo-") and p.endswith(".pgm"))
+    layouts = sheets()
+    if len(pages) != len(layouts):
+        print("fail - LibreOffice printed %d pages for %d sheets" % (len(pages), len(layouts)))
+        return
+    for index, layout in enumerate(layouts):
+        ours = read_pgm(os.path.join(folder, "ours-%d.pgm" % index))
+        theirs = read_pgm(os.path.join(folder, pages[index]))
+        print(judge_sheet(index, layout, ours, theirs))
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in ("book", "judge"):
+        sys.stderr.write(__doc__)
+        sys.exit(2)
+    (write_book if sys.argv[1] == "book" else judge)(sys.argv[2])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,52 @@
+// The engine's sheet records as the sheet screens read them: the fields they use, read one by
+// one from the records' bytes (little-endian, as the engine writes them).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/ev_comp_obj.h"
+
+// First and last row and column, 0-based.
+struct dvSheetRange {
+    int32_t row1 = 0;
+    int32_t col1 = 0;
+    int32_t row2 = 0;
+    int32_t col2 = 0;
+};
+
+// The cell information: the active cell's row height and column width (points), its (merged)
+// area and its screen rectangle, and the selection (a first column of -1: nothing selected).
+struct dvSheetCellFields {
+    int16_t rowHeight = 0;
+    int16_t colWidth = 0;
+    dvSheetRange active;
+    int32_t activeRect[4] = {};  // left, top, right, bottom
+    dvSheetRange selected{-1, -1, -1, -1};
+
+    static dvSheetCellFields From(const _tagEV_SHEET_CELL_INFO& record);
+};
+
+// The format information: the format kind and its seven parameters, the font and fill of the
+// active cell and the cell-state word (0 empty; bit 5 merged; -1 mixed).
+struct dvSheetFormatFields {
+    static constexpr int kFormatValues = 8;
+    int16_t format[kFormatValues] = {};  // kind, then its parameters, as SheetFormat takes them
+    int32_t fontSize = 0;
+    int32_t textColour = 0;
+    uint8_t bold = 0;
+    uint8_t italic = 0;
+    int32_t fillColour = -1;
+    int32_t cellState = 0;
+
+    static dvSheetFormatFields From(const _tagEV_SHEET_FORMAT_INFO& record);
+    // The record with the format kind and parameters written over it.
+    static void PutFormat(_tagEV_SHEET_FORMAT_INFO& record, const int16_t (&format)[kFormatValues]);
+};
+
+// The sheet information: protected and frozen flags.
+struct dvSheetInfoFields {
+    uint8_t isProtected = 0;
+    uint8_t isFrozen = 0;
+
+    static dvSheetInfoFields From(const _tagEV_SHEET_INFO& record);
+};

@@ -1,0 +1,86 @@
+#include "ui/dvSheetRecords.h"
+
+#include <cstring>
+
+namespace {
+
+// Byte positions in the engine's records.
+constexpr size_t kRowHeight = 64, kColWidth = 66, kActiveRange = 68, kActiveRect = 84, kSelectedRange = 100;
+constexpr size_t kFormat = 0, kFontSize = 52, kTextColour = 56, kBold = 60, kItalic = 61, kFill = 96, kCellState = 100;
+constexpr size_t kProtected = 94, kFrozen = 95;
+// Where each of the eight format values stands and how wide it is: the thousands separator
+// is a byte.
+constexpr size_t kFormatPositions[dvSheetFormatFields::kFormatValues] = {0, 2, 4, 6, 8, 10, 12, 14};
+
+template <class T, size_t N>
+T Read(const uint8_t (&bytes)[N], size_t at)
+{
+    static_assert(sizeof(T) <= N);
+    T value{};
+    if (at + sizeof(T) <= N) {
+        std::memcpy(&value, bytes + at, sizeof(T));
+    }
+    return value;
+}
+
+template <size_t N>
+dvSheetRange ReadRange(const uint8_t (&bytes)[N], size_t at)
+{
+    return {Read<int32_t>(bytes, at), Read<int32_t>(bytes, at + 4), Read<int32_t>(bytes, at + 8),
+            Read<int32_t>(bytes, at + 12)};
+}
+
+const uint8_t (&Bytes(const _tagEV_SHEET_FORMAT_INFO& record))[sizeof(_tagEV_SHEET_FORMAT_INFO)]
+{
+    return reinterpret_cast<const uint8_t(&)[sizeof(_tagEV_SHEET_FORMAT_INFO)]>(record);
+}
+
+}  // namespace
+
+dvSheetCellFields dvSheetCellFields::From(const _tagEV_SHEET_CELL_INFO& record)
+{
+    dvSheetCellFields fields;
+    fields.rowHeight = Read<int16_t>(record.bytes, kRowHeight);
+    fields.colWidth = Read<int16_t>(record.bytes, kColWidth);
+    fields.active = ReadRange(record.bytes, kActiveRange);
+    for (size_t i = 0; i < 4; ++i) {
+        fields.activeRect[i] = Read<int32_t>(record.bytes, kActiveRect + 4 * i);
+    }
+    fields.selected = ReadRange(record.bytes, kSelectedRange);
+    return fields;
+}
+
+dvSheetFormatFields dvSheetFormatFields::From(const _tagEV_SHEET_FORMAT_INFO& record)
+{
+    const auto& bytes = Bytes(record);
+    dvSheetFormatFields fields;
+    for (int i = 0; i < kFormatValues; ++i) {
+        const size_t at = kFormat + kFormatPositions[i];
+        fields.format[i] = i == 2 ? Read<uint8_t>(bytes, at) : Read<int16_t>(bytes, at);
+    }
+    fields.fontSize = Read<int32_t>(bytes, kFontSize);
+    fields.textColour = Read<int32_t>(bytes, kTextColour);
+    fields.bold = Read<uint8_t>(bytes, kBold);
+    fields.italic = Read<uint8_t>(bytes, kItalic);
+    fields.fillColour = Read<int32_t>(bytes, kFill);
+    fields.cellState = Read<int32_t>(bytes, kCellState);
+    return fields;
+}
+
+void dvSheetFormatFields::PutFormat(_tagEV_SHEET_FORMAT_INFO& record, const int16_t (&format)[kFormatValues])
+{
+    auto* bytes = reinterpret_cast<uint8_t*>(&record);
+    for (int i = 0; i < kFormatValues; ++i) {
+        const size_t at = kFormat + kFormatPositions[i];
+        if (i == 2) {
+            bytes[at] = static_cast<uint8_t>(format[i]);
+        } else {
+            std::memcpy(bytes + at, &format[i], sizeof format[i]);
+        }
+    }
+}
+
+dvSheetInfoFields dvSheetInfoFields::From(const _tagEV_SHEET_INFO& record)
+{
+    return {Read<uint8_t>(record.bytes, kProtected), Read<uint8_t>(record.bytes, kFrozen)};
+}

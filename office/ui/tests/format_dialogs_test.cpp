@@ -1,0 +1,709 @@
+// The format dialogs over the word editor, with the engine's requests recorded as the engine
+// would receive them: the colour selector's 40 colours and its cell for no colour, the
+// picker's hue bar, square and indicator, the font form's controls and the change mask they
+// send, its choosers (the custom size refused outside 6 to 72), the fill and borders form's
+// borders, styles and fill, the shape form's fill, lines, dashes and arrows; cancel sends
+// nothing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document_fixture.h"
+#include "engine/gui_events.h"
+#include "ui/dvColorPickerDialog.h"
+#include "ui/dvResManager.h"
+#include "ui/dvColorSelectorDialog.h"
+#include "ui/dvFillBorders.h"
+#include "ui/dvFont.h"
+#include "ui/dvFontChoosers.h"
+#include "ui/dvImageWidget.h"
+#include "ui/dvLinePopups.h"
+#include "ui/dvShape.h"
+#include "ui/dvToast.h"
+#include "ui/dvTouchEventInfo.h"
+#include "ui/dvWndManager.h"
+#include "ui/dvWordEditor.h"
+#include "ui/evCompInterface.h"
+#include "widget_text.h"
+
+// Named: the tests build in one unit with the others.
+namespace format_dialogs_test {
+namespace {
+
+// The format requests the dialogs sent, as the engine receives them.
+struct FontSent {
+    std::string face;
+    int size = 0, mask = 0, style = 0, colour = 0, background = 0;
+};
+std::vector<int> gCodes;
+FontSent gFont;
+int32_t gWords[15] = {};
+
+int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallback)
+{
+    gCodes.push_back(request->requestCode);
+    if (request->requestCode == 289 && size == sizeof(FennikFontRequest)) {
+        const auto* font = reinterpret_cast<const FennikFontRequest*>(request);
+        gFont = {font->fontName != nullptr ? font->fontName : "",
+                 font->value34,
+                 font->value40,
+                 font->value36,
+                 font->value44,
+                 font->value48};
+    }
+    if (size == sizeof(FennikWordsRequest)) {
+        std::memcpy(gWords, reinterpret_cast<const FennikWordsRequest*>(request)->words, sizeof gWords);
+    }
+    return kGuiHandled;
+}
+
+// The colours of the selector's table by row, as the dialog is to offer them.
+constexpr uint32_t kTable[8][5] = {
+    {0x000000, 0x000080, 0x0000FF, 0xFF00FF, 0xFF99FF}, {0x003499, 0x0066FF, 0x0099FE, 0x01CDFD, 0x9ACEFD},
+    {0x003232, 0x008080, 0x00CB98, 0x00FFFF, 0x9BFFFF}, {0x003301, 0x008000, 0x679935, 0x00FF00, 0xCCFFCD},
+    {0x663301, 0x808000, 0xCCCB33, 0xFFFF00, 0xFEFFCD}, {0x800000, 0xFF0000, 0xFF6633, 0xFCCD00, 0xFCCC98},
+    {0x983233, 0x666666, 0x800080, 0x653397, 0xFF98CD}, {0x333333, 0x808080, 0x999999, 0xC0C0C0, 0xFFFFFF},
+};
+
+// What a popup answered: positive or negative, and the first parameter of the button's data.
+class Answer final : public dvIPopupEventListener {
+public:
+    int OnPopupPositive(const dvWidget& button) override { return Take("positive", button); }
+    int OnPopupNegative(const dvWidget& button) override { return Take("negative", button); }
+    int OnPopupNeutral(const dvWidget& button) override { return Take("neutral", button); }
+    std::string kind;
+    long value = 0;
+
+private:
+    int Take(const char* what, const dvWidget& button)
+    {
+        kind = what;
+        long second = 0;
+        value = -12345;
+        if (const dvUserData* data = button.GetUserData()) {
+            data->GetParam(value, second);
+        }
+        return 1;
+    }
+};
+
+class FormatDialogs : public document_fixture::DocumentTest {
+protected:
+    FormatDialogs() { applicationShell = false; }
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        evcomp::gRequestSink = RecordRequest;
+        gCodes.clear();
+        host.Call([this] {
+            auto* proxy = new evCompInterface(evCompFactory::CreateInstance(evcomp::kInterfaceClass));
+            ASSERT_EQ(proxy->Initialize(documents, 240, 320), 1);
+            frame->SetEngineProxy(proxy);
+            editor = new dvWordEditor;
+            ASSERT_EQ(editor->Create(frame), 1);
+            editor->ShowWindow(1, 1);
+            documents->OnOpenDoc(1, "hom:///letter.docx", "letter.docx", 0, 0, 1);
+        });
+        host.Advance(50);
+        gCodes.clear();
+    }
+    void TearDown() override
+    {
+        host.Call([this] { manager->CloseAll(); });
+        evcomp::gRequestSink = evcomp::SendToEngine;
+        DocumentTest::TearDown();
+    }
+
+    template <class Dialog>
+    Dialog* Open(dvWordDialog which)
+    {
+        return dynamic_cast<Dialog*>(editor->OpenDialog(which));
+    }
+    template <class Popup>
+    Popup* ActivePopup() const
+    {
+        return dynamic_cast<Popup*>(manager->GetActivePopup());
+    }
+    static dvWidget* InGroup(dvViewGroup* view, const char* group, const char* id)
+    {
+        dvViewGroup* found = view != nullptr ? view->FindViewGroupById(group) : nullptr;
+        return found != nullptr ? found->FindWidgetById(id) : nullptr;
+    }
+    // A click on the widget `id` of the form's group `group`, as its listener hears it.
+    static void Click(dvForm* form, const char* group, const char* id)
+    {
+        dvWidget* widget = InGroup(form->GetView(), group, id);
+        ASSERT_NE(widget, nullptr) << id;
+        widget->OnClick();
+    }
+    // The list item of `id` (or at `index`) chosen in a chooser's list.
+    static void Choose(dvChooserPopup* chooser, const char* id, unsigned long index = 0)
+    {
+        ASSERT_NE(chooser, nullptr) << id;
+        dvListView* list = chooser->GetList();
+        for (unsigned long k = 0; k < list->GetItemNum(); ++k) {
+            dvWidget* item = list->GetItem(k);
+            if ((id != nullptr && item->IsID(id)) || (id == nullptr && k == index)) {
+                list->OnWidgetClicked(*item);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << (id != nullptr ? id : std::to_string(index));
+    }
+    // The face chooser opened from the form and `face` chosen in it (the engine here has no
+    // document: the face is a row its list would show).
+    static void ChooseFace(dvFont* form, const std::u16string& face)
+    {
+        Click(form, "content", "btn_font_face");
+        dvFontFace* chooser = form->GetFaceChooser();
+        ASSERT_NE(chooser, nullptr);
+        auto* row = dynamic_cast<dvTextWidget*>(chooser->GetList()->AddItem(new dvListItem, dvFontFace::kItemLayout));
+        ASSERT_NE(row, nullptr);
+        row->SetText(reinterpret_cast<const uint16_t*>(face.c_str()));
+        Choose(chooser, nullptr, 0);
+    }
+    // What a line popup made over the editor answers when its item `item` is chosen.
+    template <class Popup, class... Arguments>
+    long AnswerOf(const char* item, Arguments... arguments)
+    {
+        auto* popup = new Popup(arguments...);
+        Answer answer;
+        EXPECT_EQ(popup->Create(editor), 1) << item;
+        popup->SetPopupEventListener(&answer);
+        Choose(popup, item);
+        popup->SetPopupEventListener(nullptr);
+        return answer.value;
+    }
+    // A colour cell of the open selector chosen.
+    void ChooseColour(const char* cell)
+    {
+        auto* selector = ActivePopup<dvColorSelectorDialog>();
+        ASSERT_NE(selector, nullptr) << cell;
+        dvWidget* widget = InGroup(selector->GetView(), "content", cell);
+        ASSERT_NE(widget, nullptr) << cell;
+        widget->OnClick();
+    }
+
+    dvWordEditor* editor = nullptr;
+};
+
+TEST_F(FormatDialogs, TheSelectorsCellsCarryTheTablesColoursAndTheChosenOneAnswers)
+{
+    host.Call([&] {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                EXPECT_EQ(dvColorSelectorDialog::COLOR_TABLE[row][column], kTable[row][column]) << row << " " << column;
+            }
+        }
+        const uint16_t title[] = {'T', 0};
+        auto* selector = new dvColorSelectorDialog(dvColorSelectorDialog::kModePlain, 0x653397);
+        ASSERT_EQ(selector->Create(editor, title), 1);
+        selector->ShowWindow(1, 1);
+        Answer answer;
+        selector->SetPopupEventListener(&answer);
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                char id[16];
+                dvColorSelectorDialog::CellId(row + 1, column + 1, id);
+                dvWidget* cell = InGroup(selector->GetView(), "content", id);
+                ASSERT_NE(cell, nullptr) << id;
+                for (const int state : {0, 1, 2}) {
+                    EXPECT_EQ(cell->FindWidgetById("color")->GetBGColor(state), kTable[row][column]) << id;
+                }
+                EXPECT_EQ(cell->IsSelected(), kTable[row][column] == 0x653397) << id;
+            }
+        }
+        EXPECT_EQ(InGroup(selector->GetView(), "content", "color_transparent"), nullptr) << "no cell for no colour";
+        InGroup(selector->GetView(), "content", "color_5_3")->OnClick();
+        EXPECT_EQ(answer.kind, "positive");
+        EXPECT_EQ(answer.value, 0xCCCB33);
+    });
+}
+
+TEST_F(FormatDialogs, AColourOutsideTheTableMarksBlackAndNoColourAnswersMinusOne)
+{
+    const struct {
+        long colour;
+        uint32_t marked;
+    } rows[] = {{0x123456, 0x000000}, {-1, 0x000000}, {0xFFFFFF, 0xFFFFFF}, {0x0099FE, 0x0099FE}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(dvColorSelectorDialog(dvColorSelectorDialog::kModeWithNone, row.colour).GetMarkedColor(), row.marked)
+            << row.colour;
+    }
+    host.Call([&] {
+        const uint16_t title[] = {'T', 0};
+        auto* selector = new dvColorSelectorDialog(dvColorSelectorDialog::kModeWithNone, -1);
+        ASSERT_EQ(selector->Create(editor, title), 1);
+        Answer answer;
+        selector->SetPopupEventListener(&answer);
+        EXPECT_TRUE(InGroup(selector->GetView(), "content", "color_1_1")->IsSelected());
+        dvWidget* none = InGroup(selector->GetView(), "content", "color_transparent");
+        ASSERT_NE(none, nullptr);
+        none->OnClick();
+        EXPECT_EQ(answer.kind, "positive");
+        EXPECT_EQ(answer.value, -1);
+    });
+}
+
+TEST_F(FormatDialogs, ThePickersIndicatorTextIsHashRedGreenBlue)
+{
+    const struct {
+        uint32_t colour;
+        const char16_t* text;
+    } rows[] = {{0x00FF00, u"#00FF00"}, {0x0000FF, u"#FF0000"}, {0x563412, u"#123456"}, {0xFFFFFF, u"#FFFFFF"}};
+    for (const auto& row : rows) {
+        uint16_t text[8];
+        dvColorPickerDialog::IndicatorText(row.colour, text);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), row.text) << row.colour;
+    }
+}
+
+TEST_F(FormatDialogs, TheHueTableRunsThroughTheCircleAndSpreadsTheLeftOverColumns)
+{
+    // Where each run starts, and its pure colour, for a bar of 600 (no columns left over) and
+    // 605 (one more column after each of the first five runs).
+    const struct {
+        int width;
+        int starts[6];
+    } rows[] = {{600, {0, 100, 200, 300, 400, 500}}, {605, {0, 101, 202, 303, 404, 505}}};
+    constexpr uint32_t kRunStart[6] = {0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF};
+    for (const auto& row : rows) {
+        dvHuePallete hue;
+        ASSERT_EQ(hue.SetPalleteColor(row.width), 1);
+        ASSERT_EQ(hue.GetTableSize(), row.width);
+        const uint32_t* table = hue.GetTable();
+        for (int run = 0; run < 6; ++run) {
+            EXPECT_EQ(table[row.starts[run]], kRunStart[run]) << row.width << " run " << run;
+        }
+        if (row.width == 605) {
+            // The extra columns repeat the next run's first colour before it.
+            for (int run = 1; run < 6; ++run) {
+                EXPECT_EQ(table[row.starts[run] - 1], kRunStart[run]) << "extra before run " << run;
+            }
+        }
+        // Within the first run green rises by 255 / 99 a column, truncated.
+        EXPECT_EQ(table[1], 0x0002FFu);
+        EXPECT_EQ(table[50], 0x0080FFu) << "50 x 2.5757 = 128.8";
+        EXPECT_EQ(table[row.width - 1] & 0xFF, 0xFFu) << "the circle ends at red";
+    }
+    dvHuePallete empty;
+    EXPECT_EQ(empty.CooldinateToColor(10), 0xFFu) << "no table: red";
+}
+
+TEST_F(FormatDialogs, MoreOpensThePickerWhoseHueBarAndSquareGiveTheColourAnswered)
+{
+    host.Call([&] {
+        const uint16_t title[] = {'T', 0};
+        auto* selector = new dvColorSelectorDialog(dvColorSelectorDialog::kModePlain, 0);
+        ASSERT_EQ(selector->Create(editor, title), 1);
+        selector->ShowWindow(1, 1);
+        Answer answer;
+        selector->SetPopupEventListener(&answer);
+        selector->GetView()->FindWidgetById("more")->OnClick();
+        dvColorPickerDialog* picker = selector->GetPicker();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(selector->GetWindowState(), kMfWindowHidden) << "the selector hides while the picker is open";
+
+        dvViewGroup* view = picker->GetView();
+        dvWidget* bar = view->FindWidgetById("hue_pallete");
+        dvWidget* square = view->FindWidgetById("main_pallete");
+        dvRect barBox, squareBox;
+        bar->GetRect(barBox);
+        square->GetRect(squareBox);
+        const dvHuePallete& hue = picker->GetHuePallete();
+        ASSERT_EQ(hue.GetTableSize(), barBox.Width());
+        // A touch on the bar: the marker's left edge picks the table's colour.
+        const int x = barBox.left + 150;
+        bar->OnTouchDown(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, x, barBox.top + 5));
+        const int markerHalf = view->FindWidgetById("hue_pallete_marker")->GetWidth() / 2;
+        const uint32_t chosenHue = hue.GetTable()[150 - markerHalf];
+        EXPECT_EQ(hue.GetColor(), chosenHue);
+        const dvMainPallete& main = picker->GetMainPallete();
+        EXPECT_EQ(main.GetTopColours()[255], chosenHue) << "the square's top row ends at the hue";
+        EXPECT_EQ(main.GetTopColours()[0], 0xFFFFFFu) << "and starts at white";
+
+        // The light corner: the black marker, and white under it.
+        square->OnTouchDown(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, squareBox.left, squareBox.top));
+        EXPECT_EQ(main.GetMarker().type, kMarkerBlack);
+        EXPECT_EQ(picker->GetCurrentColor(), 0xFFFFFFu);
+        EXPECT_EQ(TextOf(view->FindWidgetById("color_indicator_text")), u"#FFFFFF");
+        // The top-right corner: the hue itself (as 16-bit pixels keep it), the white marker.
+        square->OnTouchDown(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, squareBox.right - 11, squareBox.top));
+        EXPECT_EQ(main.GetMarker().type, kMarkerWhite);
+        const uint32_t picked = picker->GetCurrentColor();
+        for (const int shift : {0, 8, 16}) {
+            EXPECT_NEAR(static_cast<int>(picked >> shift & 0xFF), static_cast<int>(chosenHue >> shift & 0xFF), 8)
+                << shift;
+        }
+        EXPECT_EQ(view->FindWidgetById("color_indicator")->GetBGColor(0), picked);
+        // The bottom: black.
+        square->OnTouchDown(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, squareBox.left + 40, squareBox.bottom));
+        EXPECT_EQ(picker->GetCurrentColor(), 0u);
+        square->OnTouchDown(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, squareBox.right - 11, squareBox.top));
+
+        picker->OnWidgetClicked(*picker->GetPositiveButton());
+        EXPECT_EQ(answer.kind, "positive");
+        EXPECT_EQ(answer.value, static_cast<long>(picked)) << "the picker's colour is the selector's answer";
+    });
+}
+
+TEST_F(FormatDialogs, APickerClosedWithoutAnAnswerClosesTheHiddenSelector)
+{
+    dvColorSelectorDialog* selector = nullptr;
+    host.Call([&] {
+        const uint16_t title[] = {'T', 0};
+        selector = new dvColorSelectorDialog(dvColorSelectorDialog::kModePlain, 0);
+        ASSERT_EQ(selector->Create(editor, title), 1);
+        selector->ShowWindow(1, 1);
+        selector->GetView()->FindWidgetById("more")->OnClick();
+        ASSERT_NE(selector->GetPicker(), nullptr);
+        selector->GetPicker()->Close();
+    });
+    host.Advance(50);
+    host.Call([&] { EXPECT_EQ(manager->GetActivePopup(), nullptr) << "neither the picker nor the selector stays"; });
+}
+
+// What the font form sends after a sequence of steps on it.
+struct FontCase {
+    const char* name;
+    void (*steps)(FormatDialogs&, dvFont*);
+    int mask, style, size;
+};
+
+TEST_F(FormatDialogs, TheFontFormSendsWhatItsControlsChangedWithTheirMask)
+{
+    using F = FormatDialogs;
+    const FontCase cases[] = {
+        {"ok alone", [](F&, dvFont*) {}, 0, 0, 0},
+        {"bold", [](F&, dvFont* f) { Click(f, "content", "btn_font_style_01"); }, 0x20, 0x400, 0},
+        {"italic twice: as it was, the mask kept",
+         [](F&, dvFont* f) {
+             Click(f, "content", "btn_font_style_02");
+             Click(f, "content", "btn_font_style_02");
+         },
+         0x40, 0, 0},
+        {"underline, strike-out, outline",
+         [](F&, dvFont* f) {
+             for (const char* id : {"btn_font_style_03", "btn_font_style_04", "btn_font_style_05"}) {
+                 Click(f, "content", id);
+             }
+         },
+         0x380, 0x1A0, 0},
+        {"embossed, then engraved",
+         [](F&, dvFont* f) {
+             Click(f, "content", "btn_font_style_06");
+             Click(f, "content", "btn_font_style_07");
+         },
+         0x30000, 0xC, 0},
+        {"14 pt",
+         [](F&, dvFont* f) {
+             Click(f, "content", "btn_font_size");
+             Choose(f->GetSizeChooser(), nullptr, 3);
+         },
+         0xC, 0, 14},
+        {"superscript",
+         [](F&, dvFont* f) {
+             Click(f, "content", "btn_position");
+             Choose(f->GetPositionChooser(), "super");
+         },
+         0x3000, 0x1, 0},
+    };
+    for (const FontCase& c : cases) {
+        dvFont* form = nullptr;
+        host.Call([&] {
+            form = Open<dvFont>(dvWordDialog::kFont);
+            ASSERT_NE(form, nullptr) << c.name;
+            c.steps(*this, form);
+        });
+        host.Advance(50);
+        host.Call([&] {
+            gCodes.clear();
+            Click(form, "ok_cancel_view", "ok");
+            EXPECT_EQ(gCodes, std::vector<int>{289}) << c.name;
+            EXPECT_EQ(gFont.mask, c.mask) << c.name;
+            EXPECT_EQ(gFont.style, c.style) << c.name;
+            if (c.size != 0) {
+                EXPECT_EQ(gFont.size, c.size) << c.name;
+            }
+        });
+        host.Advance(50);
+    }
+}
+
+TEST_F(FormatDialogs, TheFontFormShowsWhatItsChoosersChose)
+{
+    dvFont* form = nullptr;
+    host.Call([&] {
+        form = Open<dvFont>(dvWordDialog::kFont);
+        ASSERT_NE(form, nullptr);
+        ChooseFace(form, u"Liberation Serif");
+        Click(form, "content", "btn_position");
+        Choose(form->GetPositionChooser(), "sub");
+        Click(form, "content", "btn_font_color");
+        ChooseColour("color_6_2");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        dvViewGroup* content = form->GetView()->FindViewGroupById("content");
+        EXPECT_EQ(TextOf(content->FindWidgetById("btn_font_face")->FindWidgetById("selected_text")),
+                  u"Liberation Serif");
+        EXPECT_EQ(content->FindWidgetById("btn_font_color")->FindWidgetById("selected_image")->GetBGColor(0),
+                  0xFF0000u);
+        Click(form, "ok_cancel_view", "ok");
+        EXPECT_EQ(gFont.face, "Liberation Serif");
+        EXPECT_EQ(gFont.mask, 0x3 | 0x3000 | 0x4000);
+        EXPECT_EQ(gFont.style, 0x2);
+        EXPECT_EQ(gFont.colour, 0xFF0000);
+    });
+}
+
+// A face longer than the record's 31 bytes is cut before the character that would not fit
+// whole: 20 two-byte letters send 15 of them.
+TEST_F(FormatDialogs, ALongFaceIsCutAtAWholeCharacter)
+{
+    dvFont* form = nullptr;
+    host.Call([&] {
+        form = Open<dvFont>(dvWordDialog::kFont);
+        ASSERT_NE(form, nullptr);
+        ChooseFace(form, std::u16string(20, u'\u00C4'));
+    });
+    host.Advance(50);
+    host.Call([&] {
+        Click(form, "ok_cancel_view", "ok");
+        std::string expected;
+        for (int k = 0; k < 15; ++k) {
+            expected += "\xC3\x84";
+        }
+        EXPECT_EQ(gFont.face, expected);
+        EXPECT_EQ(gFont.mask, 0x3);
+    });
+}
+
+TEST_F(FormatDialogs, TheBackgroundNoneShowsTheTransparencyAndCancelSendsNothing)
+{
+    dvFont* form = nullptr;
+    host.Call([&] {
+        form = Open<dvFont>(dvWordDialog::kFont);
+        ASSERT_NE(form, nullptr);
+        Click(form, "content", "btn_background");
+        ChooseColour("color_transparent");
+        dvWidget* swatch = InGroup(form->GetView(), "content", "btn_background")->FindWidgetById("selected_image");
+        EXPECT_NE(swatch->GetDrawRes(0).kind, kDvDrawableNone) << "the transparency drawable";
+        EXPECT_EQ(form->GetInfo().background, -1);
+        Click(form, "content", "btn_font_style_01");
+        gCodes.clear();
+        Click(form, "ok_cancel_view", "cancel");
+        EXPECT_TRUE(gCodes.empty());
+    });
+    host.Advance(50);
+    host.Call([&] { EXPECT_TRUE(gCodes.empty()) << "nothing after the form went"; });
+}
+
+TEST_F(FormatDialogs, ACustomSizeOutsideSixToSeventyTwoCannotBeConfirmed)
+{
+    host.Call([&] {
+        dvFont* form = Open<dvFont>(dvWordDialog::kFont);
+        ASSERT_NE(form, nullptr);
+        Click(form, "content", "btn_font_size");
+        Choose(form->GetSizeChooser(), nullptr, dvFontSize::kOthersItem);
+        dvOthers* others = form->GetSizeChooser()->GetOthers();
+        ASSERT_NE(others, nullptr);
+        dvEditTextWidget* edit = others->GetEdit();
+        dvWidget* positive = others->GetPositiveButton();
+        EXPECT_FALSE(positive->IsEnabled()) << "empty";
+        edit->InsertChar('5');
+        EXPECT_FALSE(positive->IsEnabled()) << "5 is below the minimum";
+        edit->DeleteText();
+        edit->InsertChar('7');
+        edit->InsertChar('3');
+        EXPECT_EQ(EditTextOf(edit), u"72") << "the field keeps the maximum";
+        const std::u16string toast = ShownToast();
+        EXPECT_NE(toast.find(u"6"), std::u16string::npos) << "the range toast";
+        EXPECT_NE(toast.find(u"72"), std::u16string::npos) << "the range toast";
+        others->SetSize(36);
+        others->OnAfterTextChange(edit);
+        ASSERT_TRUE(positive->IsEnabled());
+        others->OnWidgetClicked(*positive);
+        EXPECT_EQ(TextOf(InGroup(form->GetView(), "content", "btn_font_size")->FindWidgetById("selected_text")),
+                  u"0 pt")
+            << "read when the chooser goes";
+    });
+    host.Advance(50);
+    host.Call([&] {
+        auto* form = dynamic_cast<dvFont*>(manager->GetActiveForm());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(TextOf(InGroup(form->GetView(), "content", "btn_font_size")->FindWidgetById("selected_text")),
+                  u"36 pt");
+        EXPECT_EQ(form->GetInfo().size, 36);
+        EXPECT_EQ(form->GetInfo().mask, 0xCu);
+    });
+}
+
+TEST_F(FormatDialogs, TheFontRecordIsReadAsTheEngineLaysItOut)
+{
+    uint8_t bytes[_tagEV_GUI_FONT_ATT_INFO::kBytes] = {};
+    std::memcpy(bytes + 2, "Arial", 5);
+    bytes[34] = 12;
+    const auto word = [&bytes](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) {
+            bytes[at + k] = static_cast<uint8_t>(v >> (8 * k));
+        }
+    };
+    word(36, 0x401);
+    word(40, 0x77);
+    word(44, 0x00FF00);
+    word(48, 0xFFFFFFFF);
+    const _tagEV_GUI_FONT_ATT_INFO info = _tagEV_GUI_FONT_ATT_INFO::FromBytes(bytes);
+    EXPECT_STREQ(info.faceName, "Arial");
+    EXPECT_EQ(info.size, 12);
+    EXPECT_EQ(info.style, 0x401u);
+    EXPECT_EQ(info.colour, 0x00FF00);
+    EXPECT_EQ(info.background, -1);
+    const struct {
+        const char* face;
+        int language;
+        const char16_t* shown;
+    } faces[] = {{"굴림", 1, u"Gulim"},
+                 {"돋움", 0, u"Dotum"},
+                 {"바탕", 1, u"Batang"},
+                 {"굴림", 34, u"굴림"},
+                 {"Arial", 1, u"Arial"}};
+    for (const auto& row : faces) {
+        uint16_t shown[64] = {};
+        dvFont::ShownFace(row.face, row.language, shown, 64);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(shown)), row.shown) << row.face;
+    }
+}
+
+TEST_F(FormatDialogs, BordersTakeTheCurrentStyleAndColourAndGoWithTheFill)
+{
+    dvFillBorders* form = nullptr;
+    host.Call([&] {
+        form = Open<dvFillBorders>(dvWordDialog::kFillBorders);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->GetCurrentStyle(), 1) << "no borders: normal";
+        EXPECT_EQ(form->GetCurrentColor(), 0u) << "and black";
+        dvViewGroup* content = form->GetView()->FindViewGroupById("content");
+        EXPECT_FALSE(content->FindWidgetById("btn_border_horz")->IsVisible()) << "no inner lines offered";
+        EXPECT_FALSE(content->FindWidgetById("btn_border_vert")->IsVisible());
+        Click(form, "content", "btn_border_style");
+        Choose(ActivePopup<dvBorderStyle>(), "listitem_bold");
+        EXPECT_EQ(form->GetCurrentStyle(), 2);
+        EXPECT_EQ(TextOf(content->FindWidgetById("btn_border_style")->FindWidgetById("selected_text")),
+                  std::u16string(reinterpret_cast<const char16_t*>(ui_IResource_GetWString("FONT_BOLD"))));
+        Click(form, "content", "btn_border_color");
+        ChooseColour("color_1_3");
+        EXPECT_EQ(form->GetCurrentColor(), 0x0000FFu);
+
+        dvWidget* preview = content->FindWidgetById("img_border_preview_top");
+        dvRect before;
+        preview->GetRect(before);
+        Click(form, "content", "btn_border_top");
+        EXPECT_EQ(form->GetStyle(1), 2);
+        EXPECT_TRUE(preview->IsVisible());
+        EXPECT_TRUE(content->FindWidgetById("btn_border_top")->IsSelected());
+        dvRect bold;
+        preview->GetRect(bold);
+        EXPECT_EQ(bold.Height(), 2 * before.Height()) << "a bold line's preview is twice as thick";
+        EXPECT_EQ(preview->GetBGColor(0), 0x0000FFu);
+        Click(form, "content", "btn_border_top");
+        EXPECT_EQ(form->GetStyle(1), 0) << "pressed again, the line goes";
+        EXPECT_FALSE(preview->IsVisible());
+        Click(form, "content", "btn_border_top");
+        Click(form, "content", "btn_border_left");
+        Click(form, "content", "btn_fill_color");
+        ChooseColour("color_transparent");
+        EXPECT_NE(content->FindWidgetById("btn_fill_color")->FindWidgetById("selected_image")->GetDrawRes(0).kind,
+                  kDvDrawableNone);
+    });
+    host.Advance(50);
+    host.Call([&] {
+        gCodes.clear();
+        Click(form, "ok_cancel_view", "ok");
+        ASSERT_EQ(gCodes, std::vector<int>{299});
+        EXPECT_EQ(gWords[0], 0x1 | 0x2 | 0x100 | 0xE00) << "the borders touched and the fill";
+        EXPECT_EQ(gWords[1], 0x220000) << "left and top bold";
+        EXPECT_EQ(gWords[2], 0x0000FF) << "left's colour";
+        EXPECT_EQ(gWords[3], 0x0000FF) << "top's colour";
+        EXPECT_EQ(gWords[8], -1) << "no fill";
+    });
+}
+
+TEST_F(FormatDialogs, CancelledBordersSendNothing)
+{
+    host.Call([&] {
+        dvFillBorders* form = Open<dvFillBorders>(dvWordDialog::kFillBorders);
+        ASSERT_NE(form, nullptr);
+        Click(form, "content", "btn_border_bottom");
+        gCodes.clear();
+        Click(form, "ok_cancel_view", "cancel");
+        EXPECT_TRUE(gCodes.empty());
+    });
+}
+
+TEST_F(FormatDialogs, TheShapeFormSendsEachChangeWithItsMaskBit)
+{
+    dvShape* form = nullptr;
+    host.Call([&] {
+        form = Open<dvShape>(dvWordDialog::kShape);
+        ASSERT_NE(form, nullptr);
+        Click(form, "content", "btn_arrow_right");
+        Choose(ActivePopup<dvArrowShapePopup>(), "listitem_arrow_03");
+        EXPECT_EQ(form->GetAttributes().arrows, 32) << "the end's head in the high nibble";
+        Click(form, "content", "btn_arrow_left");
+        Choose(ActivePopup<dvArrowShapePopup>(), "listitem_arrow_05");
+        EXPECT_EQ(form->GetAttributes().arrows, 32 | 8) << "the start's in the low one, the end's kept";
+        Click(form, "content", "btn_dashes_image");
+        Choose(ActivePopup<dvLineShapePopup>(), "listitem_dashes_04");
+        Click(form, "content", "btn_line_style");
+        Choose(ActivePopup<dvBorderStyle>(), "listitem_bold");
+        Click(form, "content", "btn_line_color");
+        ChooseColour("color_4_2");
+        Click(form, "content", "btn_shape_fill_color");
+        ChooseColour("color_transparent");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_EQ(form->GetMask(), 0x1u | 0x2 | 0x10 | 0x20 | 0x40 | 0x800 | 0x1000);
+        gCodes.clear();
+        Click(form, "ok_cancel_view", "ok");
+        ASSERT_EQ(gCodes, std::vector<int>{294});
+        const int32_t sent[6] = {0x1 | 0x2 | 0x10 | 0x20 | 0x40 | 0x800 | 0x1000, -1, 0x008000, 2, 11, 40};
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(gWords[k], sent[k]) << "word " << k + 1;
+        }
+    });
+}
+
+TEST_F(FormatDialogs, TheLinePopupsAnswerTheirItemsCodes)
+{
+    const struct {
+        const char* item;
+        long start, end, dash, style;
+    } rows[] = {
+        {"listitem_arrow_01", 0, 0, -1, -1},    {"listitem_arrow_02", 1, 16, -1, -1},
+        {"listitem_arrow_04", 4, 64, -1, -1},   {"listitem_arrow_05", 8, 128, -1, -1},
+        {"listitem_dashes_01", -1, -1, 15, -1}, {"listitem_dashes_02", -1, -1, 4, -1},
+        {"listitem_dashes_03", -1, -1, 3, -1},  {"listitem_dashes_05", -1, -1, 9, -1},
+        {"listitem_none", -1, -1, -1, 0},       {"listitem_normal", -1, -1, -1, 1},
+    };
+    host.Call([&] {
+        for (const auto& row : rows) {
+            if (row.start >= 0) {
+                EXPECT_EQ(AnswerOf<dvArrowShapePopup>(row.item, dvArrowShapePopup::kStart), row.start) << row.item;
+                EXPECT_EQ(AnswerOf<dvArrowShapePopup>(row.item, dvArrowShapePopup::kEnd), row.end) << row.item;
+            }
+            if (row.dash >= 0) {
+                EXPECT_EQ(AnswerOf<dvLineShapePopup>(row.item), row.dash) << row.item;
+            }
+            if (row.style >= 0) {
+                EXPECT_EQ(AnswerOf<dvBorderStyle>(row.item), row.style) << row.item;
+            }
+        }
+    });
+}
+
+}  // namespace
+}  // namespace format_dialogs_test
