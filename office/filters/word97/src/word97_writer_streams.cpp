@@ -317,7 +317,8 @@ int DOvizWriter::createf1Table()
     const CParaAtt* base = doc.paraAttArray.getAttr(0);
     const int16_t tab =
         static_cast<int16_t>(std::clamp<int32_t>(base->defaultTab > 0 ? base->defaultTab : 800, 1, 31680));
-    put(CMsFIB::kDop, w97::DocumentProperties(tab, false, sfc->facingPages));
+    put(CMsFIB::kDop, w97::DocumentProperties(tab, false, sfc->facingPages, doc.typesetInfo.m_footnote.m_bNote0,
+                                              doc.typesetInfo.m_endnote.m_bNote0));
     // At least 4096 bytes, else up to the next 512 past the end.
     const uint32_t padded =
         t.size() < kLeastStream ? kLeastStream : (static_cast<uint32_t>(t.size()) / kSector + 1) * kSector;

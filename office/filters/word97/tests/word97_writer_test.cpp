@@ -424,17 +424,35 @@ TEST(Word97WriterRecords, AStyleReadsBackAsWritten)
     EXPECT_EQ(back.ftcAsci, 0);
 }
 
+// The notes' number formats stand where each version's readers take them: the later
+// fields (LibreOffice's only) and the bits beside the endnotes' place; a format the file
+// cannot name is decimal.
+TEST(Word97WriterRecords, TheDocumentPropertiesHoldTheNotesNumberFormats)
+{
+    const struct {
+        uint8_t footnotes, endnotes, wantFootnotes, wantEndnotes;
+    } rows[] = {{0, 2, 0, 2}, {2, 0, 2, 0}, {4, 3, 4, 3}, {1, 1, 1, 1}, {9, 5, 0, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << int{r.footnotes} << ", " << int{r.endnotes});
+        const std::string d = w97::DocumentProperties(720, false, false, r.footnotes, r.endnotes);
+        ASSERT_EQ(d.size(), 500u);
+        EXPECT_EQ(Get16(d, 492), r.wantFootnotes);
+        EXPECT_EQ(Get16(d, 494), r.wantEndnotes);
+        const uint16_t options = Get16(d, 54);
+        EXPECT_EQ(options & 3, 3) << "endnotes at the document's end";
+        EXPECT_EQ(options >> 2 & 0xF, r.wantFootnotes);
+        EXPECT_EQ(options >> 6 & 0xF, r.wantEndnotes);
+    }
+}
+
 // What python-docx's reading of the source holds that the editable document does not keep
 // as the source had it: the table's cells read as paragraphs (the reader keeps no tables
 // yet); the list items' indents and tabs stand in their paragraphs, not in the list levels;
 // tracked changes are not kept, their text is.
-// LibreOffice numbers our file's endnotes in decimal where it numbers its own in lower-case
-// Roman (its text "total.1" for "total.i"), by something neither the document properties'
-// nor the section's note formats give it: the notes' text is judged by their texts.
 bool Unjudged(const std::string& name, const std::string& kind)
 {
     return name == "table" || (name == "lists" && (kind == "para" || kind == "tabs")) ||
-           (name == "typography" && kind == "run") || (name == "notes" && kind == "txt");
+           (name == "typography" && kind == "run");
 }
 
 // Each of LibreOffice's documents (merged and nested tables, a table going on over pages and
@@ -485,6 +503,26 @@ TEST_F(Word97Save, SavedDocumentsReadBackAsTheirSources)
     }
     // The lists' items are lists.
     EXPECT_FALSE(Kind(saved.path() + "/lists.cells", "list").empty());
+}
+
+// LibreOffice's document of footnotes and endnotes read with its formats (decimal, lower-case
+// Roman), given others (upper-case Roman, upper-case letters) and saved: our reader reads
+// each back as it was saved, both times from the file.
+TEST_F(Word97Save, TheNotesNumberFormatsReadBackAsSaved)
+{
+    ASSERT_EQ(Open(DocumentPath("notes")), 1) << doc->resultCode;
+    ConvertAll();
+    EXPECT_EQ(doc->typesetInfo.m_footnote.m_bNote0, 0);
+    EXPECT_EQ(doc->typesetInfo.m_endnote.m_bNote0, 2);
+    doc->typesetInfo.m_footnote.m_bNote0 = 1;
+    doc->typesetInfo.m_endnote.m_bNote0 = 3;
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/notes.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    EXPECT_EQ(doc->typesetInfo.m_footnote.m_bNote0, 1);
+    EXPECT_EQ(doc->typesetInfo.m_endnote.m_bNote0, 3);
 }
 
 // A document made in the editor, of two paragraphs and two footnotes, saved: its notes are
@@ -991,3 +1029,4 @@ TEST_F(Word97Save, AnUnchangedCopyWhoseReadFailsKeepsTheTarget)
 }
 
 }  // namespace
+
