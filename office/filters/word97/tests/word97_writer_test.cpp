@@ -1029,4 +1029,3 @@ TEST_F(Word97Save, AnUnchangedCopyWhoseReadFailsKeepsTheTarget)
 }
 
 }  // namespace
-
