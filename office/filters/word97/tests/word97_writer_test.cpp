@@ -525,6 +525,31 @@ TEST_F(Word97Save, TheNotesNumberFormatsReadBackAsSaved)
     EXPECT_EQ(doc->typesetInfo.m_endnote.m_bNote0, 3);
 }
 
+// The default tab of the document's properties, as read by the fields' offsets.
+uint16_t SavedDefaultTab(const std::string& path)
+{
+    const Streams streams = ReadStreams(path);
+    const std::string& word = streams.at("WordDocument");
+    const std::string& table = streams.at("1Table");
+    const uint32_t fc = Get32(word, 154 + 8 * CMsFIB::kDop);
+    EXPECT_LE(uint64_t{fc} + 12, table.size());
+    return fc + 12 <= table.size() ? static_cast<uint16_t>(Get16(table, fc + 10)) : 0;
+}
+
+// LibreOffice's document saved keeps its default tab (720 twips), which once became 800:
+// the writer looked at an attribute no paragraph had.
+TEST_F(Word97Save, TheDefaultTabIsKept)
+{
+    const std::string source = DocumentPath("notes");
+    ASSERT_EQ(SavedDefaultTab(source), 720);
+    ASSERT_EQ(Open(source), 1) << doc->resultCode;
+    ConvertAll();
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/notes.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+    EXPECT_EQ(SavedDefaultTab(path), 720);
+}
+
 // A document made in the editor, of two paragraphs and two footnotes, saved: its notes are
 // auto-numbered (an FRD of 1: 0 would make each a custom mark), LibreOffice finds both notes
 // at their references with their texts, and our reader reads the paragraphs back.
