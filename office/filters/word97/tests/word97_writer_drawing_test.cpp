@@ -664,4 +664,66 @@ TEST_F(Word97Save, AWindowsMetafileReadsBackAsGivenAndLibreOfficeShowsIt)
     EXPECT_EQ(entry->m_nType, 10);
 }
 
+// The one picture of the document's table of the type, as its bytes; empty when none.
+std::string PictureOfType(FennikDoc* doc, int type)
+{
+    for (uint32_t i = 0; i < doc->imageArray.count(); ++i) {
+        const CImageAttr* entry = doc->imageArray.at(i);
+        if (entry->m_nType == type && entry->m_pImage != nullptr && entry->m_pImage->m_pRawData != nullptr) {
+            const BArray<uint8_t>& bytes = *entry->m_pImage->m_pRawData;
+            return std::string(reinterpret_cast<const char*>(bytes.at(0)), bytes.count());
+        }
+    }
+    return {};
+}
+
+// LibreOffice's document of a Windows metafile in its text (which it keeps deflated, the
+// placeable header dropped): our reader reads the metafile with a placeable header made
+// of the record's bounds and size, of the frame's 3.53 x 1.76 cm, and a save and a second
+// reading give the same bytes.
+TEST_F(Word97Save, LibreOfficesWindowsMetafileReadsWithAPlaceableHeaderOfItsSize)
+{
+    base_testing::ScratchFolder folder;
+    folder.Write("rect.wmf", kRectangleMetafile);
+    const std::string make =
+        "import base64, sys\n"
+        "data = base64.b64encode(open(sys.argv[1] + '/rect.wmf', 'rb').read()).decode()\n"
+        "open(sys.argv[1] + '/pic.fodt', 'w').write('<?xml version=\\\"1.0\\\"?><office:document "
+        "xmlns:office=\\\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\\\" "
+        "xmlns:text=\\\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\\\" "
+        "xmlns:draw=\\\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\\\" "
+        "xmlns:svg=\\\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\\\" office:version=\\\"1.2\\\" "
+        "office:mimetype=\\\"application/vnd.oasis.opendocument.text\\\"><office:body><office:text><text:p>Before"
+        "<draw:frame draw:name=\\\"p\\\" text:anchor-type=\\\"as-char\\\" svg:width=\\\"3.528cm\\\" "
+        "svg:height=\\\"1.764cm\\\"><draw:image><office:binary-data>' + data + '</office:binary-data></draw:image>"
+        "</draw:frame>After</text:p></office:text></office:body></office:document>')\n";
+    const std::string profile = "-env:UserInstallation=file://" + folder.path() + "/profile";
+    const std::string command = "cd '" + folder.path() + "' && " + VORN_SYSTEM_PYTHON + " -c \"" + make +
+                                "\" . && soffice " + profile +
+                                " --headless --convert-to doc:'MS Word 97' pic.fodt > make.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << FileText(folder.path() + "/make.log");
+    ASSERT_EQ(Open(folder.path() + "/pic.doc"), 1) << doc->resultCode;
+    ConvertAll();
+    const std::string read = PictureOfType(doc, 10);
+    ASSERT_EQ(read.size(), kRectangleMetafile.size());
+    EXPECT_EQ(read.substr(22), kRectangleMetafile.substr(22)) << "the metafile itself";
+    EXPECT_EQ(read.substr(0, 6), kRectangleMetafile.substr(0, 6)) << "a placeable header";
+    const double width = LittleEndian16(read, 10) - LittleEndian16(read, 6);
+    const double height = LittleEndian16(read, 12) - LittleEndian16(read, 8);
+    const double inch = static_cast<uint16_t>(LittleEndian16(read, 14));
+    EXPECT_NEAR(width / inch * 2.54, 3.528, 0.01) << "cm wide";
+    EXPECT_NEAR(height / inch * 2.54, 1.764, 0.01) << "cm high";
+    uint16_t checksum = 0;
+    for (size_t at = 0; at < 20; at += 2) {
+        checksum ^= static_cast<uint16_t>(LittleEndian16(read, at));
+    }
+    EXPECT_EQ(static_cast<uint16_t>(LittleEndian16(read, 20)), checksum);
+
+    const std::string path = folder.path() + "/saved.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    EXPECT_EQ(PictureOfType(doc, 10), read);
+}
+
 }  // namespace
