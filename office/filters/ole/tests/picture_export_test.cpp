@@ -297,47 +297,19 @@ TEST_F(PictureExport, MetafilesAreStoredDeflatedWithTheirSizes)
     const int32_t emfBounds[4] = {10, 20, 410, 320}, emfFrame[4] = {0, 0, 10583, 7937};
     const Bytes placeable = Wmf(2000, 1000, 1440), placeable600 = Wmf(1200, 600, 600), bare = Wmf(800, 400, 0);
     const Bytes emf = Emf(emfBounds, emfFrame);
+    const Bytes plain(placeable.begin() + 22, placeable.end()), plain600(placeable600.begin() + 22, placeable600.end());
     const struct {
         const char* name;
-        int type;
+        int type;  // 10 a Windows metafile, 11 an enhanced one
         Bytes given, plain, back;
-        uint8_t blip;
-        uint16_t record, instance;
         int32_t bounds[4];
         int32_t emu[2];
     } rows[] = {
-        {"placeable",
-         10,
-         placeable,
-         Bytes(placeable.begin() + 22, placeable.end()),
-         placeable,
-         kBlipWMF,
-         0xF01B,
-         0x216,
-         {0, 0, 2000, 1000},
-         {1270000, 635000}},
-        {"600 an inch",
-         10,
-         placeable600,
-         Bytes(placeable600.begin() + 22, placeable600.end()),
-         placeable600,
-         kBlipWMF,
-         0xF01B,
-         0x216,
-         {0, 0, 1200, 600},
-         {1828800, 914400}},
-        {"bare", 10, bare, bare, bare, kBlipWMF, 0xF01B, 0x216, {0, 0, 0, 0}, {0, 0}},
-        {"deflated",
-         10,
-         Deflated(placeable),
-         Bytes(placeable.begin() + 22, placeable.end()),
-         placeable,
-         kBlipWMF,
-         0xF01B,
-         0x216,
-         {0, 0, 2000, 1000},
-         {1270000, 635000}},
-        {"enhanced", 11, emf, emf, emf, kBlipEMF, 0xF01A, 0x3D4, {10, 20, 410, 320}, {10583 * 360, 7937 * 360}},
+        {"placeable", 10, placeable, plain, placeable, {0, 0, 2000, 1000}, {1270000, 635000}},
+        {"600 an inch", 10, placeable600, plain600, placeable600, {0, 0, 1200, 600}, {1828800, 914400}},
+        {"bare", 10, bare, bare, bare, {0, 0, 0, 0}, {0, 0}},
+        {"deflated", 10, Deflated(placeable), plain, placeable, {0, 0, 2000, 1000}, {1270000, 635000}},
+        {"enhanced", 11, emf, emf, emf, {10, 20, 410, 320}, {10583 * 360, 7937 * 360}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -349,8 +321,9 @@ TEST_F(PictureExport, MetafilesAreStoredDeflatedWithTheirSizes)
         ASSERT_GT(record.size(), 58u);
         CMSRecordHeader header;
         header.readHeader(record.data());
-        EXPECT_EQ(header.type(), r.record);
-        EXPECT_EQ(header.instance(), r.instance);
+        const bool windows = r.type == 10;
+        EXPECT_EQ(header.type(), windows ? 0xF01B : 0xF01A);
+        EXPECT_EQ(header.instance(), windows ? 0x216 : 0x3D4);
         EXPECT_EQ(header.length(), record.size() - 8);
         const uint8_t* h = record.data() + 8 + 16;
         const auto stored = static_cast<uint32_t>(record.size() - 58);
@@ -369,10 +342,11 @@ TEST_F(PictureExport, MetafilesAreStoredDeflatedWithTheirSizes)
         ASSERT_NE(entry, nullptr);
         CMSFBSE fbse;
         fbse.setData(entry.get(), 0);
-        EXPECT_EQ(fbse.btWin32(), r.blip);
+        const uint8_t blip = windows ? kBlipWMF : kBlipEMF;
+        EXPECT_EQ(fbse.btWin32(), blip);
         EXPECT_EQ(fbse.btMacOS(), kBlipPICT);
         EXPECT_EQ(fbse.size(), record.size());
-        EXPECT_TRUE(ReadBack(record, r.blip) == r.back);
+        EXPECT_TRUE(ReadBack(record, blip) == r.back);
     }
 }
 

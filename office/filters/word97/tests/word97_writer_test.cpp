@@ -851,6 +851,25 @@ TEST_F(Word97Save, BookmarksAreCutToTheirRecordKeptApartAndWrittenInEveryStory)
             EXPECT_GT(m.start, ccpText) << "past the main text";
         }
     }
+    // LibreOffice finds each where it was put: the body's in the body, the note's in the
+    // note and the header's in the header (its DOCX names take "_" for a space).
+    Judge(saved.path(), {path});
+    const std::string listed = saved.path() + "/marked.bookmarks";
+    const std::string script =
+        "import re, sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "for part in sorted(z.namelist()):\n"
+        "    if part.startswith('word/') and part.endswith('.xml'):\n"
+        "        kind = re.sub('[0-9]*[.]xml$', '', part[5:])\n"
+        "        for name in re.findall(r'<w:bookmarkStart [^>]*w:name=\"([^\"]*)\"', z.read(part).decode()):\n"
+        "            print(kind, name)\n";
+    const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " + saved.Write("bookmarks.py", script) + " " +
+                                saved.path() + "/converted/marked.docx 2>&1 | sort > " + listed;
+    ASSERT_EQ(std::system(command.c_str()), 0) << FileText(listed);
+    const std::string found = FileText(listed);
+    for (const std::string line : {"document short\n", "footnotes in_the_note\n", "header in_the_header\n"}) {
+        EXPECT_NE(found.find(line), std::string::npos) << line << found;
+    }
     // Our reader opens it with the main text's bookmarks (it keeps no others).
     ASSERT_EQ(Open(path), 1) << doc->resultCode;
     ConvertAll();
