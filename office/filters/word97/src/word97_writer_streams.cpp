@@ -325,8 +325,9 @@ int DOvizWriter::createf1Table()
     clx.SetCPe(static_cast<uint32_t>(s.text.size()));
     put(CMsFIB::kClx, clx.Write());
     put(CMsFIB::kSttbfFfn, WriteFFN());
-    put(CMsFIB::kDop, w97::DocumentProperties(DefaultTab(doc), false, sfc->facingPages,
-                                              doc.typesetInfo.m_footnote.m_bNote0, doc.typesetInfo.m_endnote.m_bNote0));
+    put(CMsFIB::kDop,
+        w97::DocumentProperties(DefaultTab(doc), sfc->blips > 0 || !sfc->storePictures.empty(), sfc->facingPages,
+                                doc.typesetInfo.m_footnote.m_bNote0, doc.typesetInfo.m_endnote.m_bNote0));
     // At least 4096 bytes, else up to the next 512 past the end.
     const uint32_t padded =
         t.size() < kLeastStream ? kLeastStream : (static_cast<uint32_t>(t.size()) / kSector + 1) * kSector;

@@ -525,16 +525,19 @@ TEST_F(Word97Save, TheNotesNumberFormatsReadBackAsSaved)
     EXPECT_EQ(doc->typesetInfo.m_endnote.m_bNote0, 3);
 }
 
-// The default tab of the document's properties, as read by the fields' offsets.
-uint16_t SavedDefaultTab(const std::string& path)
+// The document properties of the file.
+std::string SavedDop(const std::string& path)
 {
     const Streams streams = ReadStreams(path);
     const std::string& word = streams.at("WordDocument");
-    const std::string& table = streams.at("1Table");
-    const uint32_t fc = Get32(word, 154 + 8 * CMsFIB::kDop);
-    EXPECT_LE(uint64_t{fc} + 12, table.size());
-    return fc + 12 <= table.size() ? static_cast<uint16_t>(Get16(table, fc + 10)) : 0;
+    const std::string& table = streams.at(Get16(word, 10) & 0x200 ? "1Table" : "0Table");
+    const uint32_t fc = Get32(word, 154 + 8 * CMsFIB::kDop), lcb = Get32(word, 158 + 8 * CMsFIB::kDop);
+    EXPECT_LE(uint64_t{fc} + lcb, table.size());
+    EXPECT_GE(lcb, 500u);
+    return uint64_t{fc} + lcb <= table.size() && lcb >= 500 ? table.substr(fc, lcb) : std::string(500, '\0');
 }
+
+uint16_t SavedDefaultTab(const std::string& path) { return static_cast<uint16_t>(Get16(SavedDop(path), 10)); }
 
 // LibreOffice's document saved keeps its default tab (720 twips), which once became 800:
 // the writer looked at an attribute no paragraph had.
@@ -548,6 +551,25 @@ TEST_F(Word97Save, TheDefaultTabIsKept)
     const std::string path = saved.path() + "/notes.doc";
     ASSERT_EQ(Save(path), 1) << doc->resultCode;
     EXPECT_EQ(SavedDefaultTab(path), 720);
+}
+
+// A document with pictures saved says so in its properties (only Windows pictures, and the
+// word at 426), one without does not.
+TEST_F(Word97Save, ThePropertiesSayWhetherThereArePictures)
+{
+    for (const std::string& source : {LibreOfficeDrawingsDocument().path, DocumentPath("notes")}) {
+        SCOPED_TRACE(source);
+        ASSERT_EQ(Open(source), 1) << doc->resultCode;
+        ConvertAll();
+        base_testing::ScratchFolder saved;
+        const std::string path = saved.path() + "/saved.doc";
+        ASSERT_EQ(Save(path), 1) << doc->resultCode;
+        const bool pictures = ReadStreams(path).count("Data") != 0;
+        const std::string dop = SavedDop(path);
+        EXPECT_EQ((dop[5] & 0x02) != 0, pictures) << "fOnlyWinPics";
+        EXPECT_EQ(Get32(dop, 426), pictures ? 1u : 0u);
+        EXPECT_EQ(pictures, source != DocumentPath("notes"));
+    }
 }
 
 // A document made in the editor, of two paragraphs and two footnotes, saved: its notes are
