@@ -325,14 +325,10 @@ bool SaveOleFile::writeStreamData(CStreamDirectoryEntry& entry)
 {
     entry.startSector = nextSector();
     const uint32_t start = written;
+    // Exactly the sectors the size needs: a further sector after a size of whole sectors
+    // leaves the chain longer than the stream, which readers that walk it refuse.
     if (!copyData(entry) || !pad(0, kSector)) {
         return false;
-    }
-    if (entry.sizeLow % kSector == 0) {
-        uint8_t zeros[kSector] = {};
-        if (!write(zeros, kSector)) {
-            return false;
-        }
     }
     setFATValue(CeilDiv(written - start, kSector));
     return true;

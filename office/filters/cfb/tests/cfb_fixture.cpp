@@ -98,15 +98,30 @@ void DumpSet(const StreamSet& streams, const std::string& folder)
     }
 }
 
-std::string Judge(const std::string& file, const std::vector<std::string>& folders)
+namespace {
+
+std::string RunJudge(const char* options, const std::string& file, const std::vector<std::string>& folders)
 {
-    std::string command = std::string(VORN_SYSTEM_PYTHON) + " " CFB_TESTS_DIR "/ole_judge.py '" + file + "'";
+    std::string command =
+        std::string(VORN_SYSTEM_PYTHON) + " " CFB_TESTS_DIR "/ole_judge.py " + options + " '" + file + "'";
     for (const std::string& folder : folders) {
         command += " '" + folder + "'";
     }
     int code = 0;
     const std::string out = base_testing::Shell(command + " 2>&1", &code);
     return code == 0 ? std::string() : out.empty() ? "ole_judge.py failed" : out;
+}
+
+}  // namespace
+
+std::string Judge(const std::string& file, const std::vector<std::string>& folders)
+{
+    return RunJudge("", file, folders);
+}
+
+std::string JudgeRewriting(const std::string& file, const std::string& folder)
+{
+    return RunJudge("--rewrite", file, {folder});
 }
 
 std::string Judge(const std::string& file, const std::string& folder)

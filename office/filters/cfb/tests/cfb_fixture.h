@@ -38,6 +38,9 @@ void DumpSet(const StreamSet& streams, const std::string& folder);
 std::string Judge(const std::string& file, const std::string& folder);
 // The same against each of `folders`, in one start; a difference names its folder.
 std::string Judge(const std::string& file, const std::vector<std::string>& folders);
+// Judge's verdict, and olefile's on overwriting each stream of a copy in place, which walks
+// each stream's chain to its end.
+std::string JudgeRewriting(const std::string& file, const std::string& folder);
 
 // Writes `streams` through SaveOleFile (each handed in as a temporary file) to `path`;
 // serialize's result, and the writer's status in *status.

@@ -1,18 +1,23 @@
 #!/usr/bin/python3
 """Judges a compound file against a folder of the streams it should hold.
 
-Usage: ole_judge.py FILE FOLDER [FOLDER ...]
+Usage: ole_judge.py [--rewrite] FILE FOLDER [FOLDER ...]
 
 FOLDER holds one file per stream and one folder per storage, each named by the hex of
 the stream's or storage's 8-bit name; only the top two levels are compared. olefile
 (with defects of the incorrect kind raised) and gsf must both see exactly those streams
-and storages with those bytes (each FOLDER in turn, one start for all). Exit 0 when they do;
-the differences on stderr otherwise, each named by its FOLDER when there are several.
+and storages with those bytes (each FOLDER in turn, one start for all). With --rewrite,
+olefile also overwrites each stream of a copy of FILE with as many other bytes (write_stream,
+which walks the stream's whole chain and wants it to end with its last sector) and must read
+those back. Exit 0 when they do; the differences on stderr otherwise, each named by its
+FOLDER when there are several.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 import olefile
 
@@ -107,12 +112,55 @@ def faults_against(file, folder):
     return faults
 
 
+def rewrite_faults(file):
+    """What olefile's write_stream refuses or reads back otherwise, stream by stream of the
+    top two levels, in a copy of `file`."""
+    faults = []
+    with tempfile.TemporaryDirectory() as folder:
+        copy = os.path.join(folder, 'copy')
+        shutil.copyfile(file, copy)
+        ole = olefile.OleFileIO(copy, write_mode=True)
+        written = {}
+        for entry in ole.listdir(streams=True, storages=False):
+            if len(entry) > 2:
+                continue
+            data = bytes(b ^ 0x5A for b in ole.openstream(entry).read())
+            if not data:
+                continue  # nothing to overwrite, and olefile has no chain to walk
+            name = tuple(narrow(n) for n in entry)
+            try:
+                ole.write_stream(entry, data)
+                written[tuple(entry)] = data
+            except Exception as error:
+                faults.append('olefile cannot rewrite %r: %s' % (name, error))
+            # write_stream checks the end of a big chain only; the mini one is counted here.
+            direntry = ole.direntries[ole._find(entry)]
+            direntry.build_sect_chain(ole)
+            unit = ole.minisectorsize if direntry.is_minifat else ole.sectorsize
+            if len(direntry.sect_chain) != (len(data) + unit - 1) // unit:
+                faults.append('%r chains %d sectors of %d bytes for %d bytes' %
+                              (name, len(direntry.sect_chain), unit, len(data)))
+        ole.close()
+        ole = olefile.OleFileIO(copy, raise_defects=olefile.DEFECT_INCORRECT)
+        for entry, data in written.items():
+            if ole.openstream(list(entry)).read() != data:
+                faults.append('olefile reads %r otherwise than it rewrote it' % (tuple(narrow(n) for n in entry),))
+        ole.close()
+    return faults
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] in ('-h', '--help'):
-        print(__doc__, file=sys.stderr if len(sys.argv) != 2 else sys.stdout)
-        return 0 if len(sys.argv) == 2 else 2
-    file, folders = sys.argv[1], sys.argv[2:]
+    rewrite = len(sys.argv) > 1 and sys.argv[1] == '--rewrite'
+    args = sys.argv[2:] if rewrite else sys.argv[1:]
+    if len(args) < 2 or args[0] in ('-h', '--help'):
+        print(__doc__, file=sys.stderr if len(args) != 1 else sys.stdout)
+        return 0 if len(args) == 1 else 2
+    file, folders = args[0], args[1:]
     failed = False
+    if rewrite:
+        for fault in rewrite_faults(file):
+            print(fault, file=sys.stderr)
+            failed = True
     for folder in folders:
         faults = faults_against(file, folder)
         for fault in faults:

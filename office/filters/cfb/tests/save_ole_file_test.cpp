@@ -101,7 +101,8 @@ TEST_F(SaveOleFileTest, AWordDocumentsThreeStreamsAreLaidOutAsTheFormatWants)
     const uint64_t directory = (static_cast<uint64_t>(Word(bytes, 48)) + 1) * 512;
     EXPECT_EQ(Word(bytes, directory + 76), 2u) << "the root's child";
     const std::vector<uint32_t> fat = Fat(bytes);
-    EXPECT_EQ(Chain(bytes, fat, Word(bytes, directory + 3 * 128 + 116)).size(), 9u) << "WordDocument's sectors";
+    EXPECT_EQ(Chain(bytes, fat, Word(bytes, directory + 3 * 128 + 116)).size(), 8u)
+        << "WordDocument's sectors: 4,096 bytes";
     SvOleStream* data = reader.openStream("Data");
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->runs().size(), 1u);
@@ -138,6 +139,35 @@ TEST_F(SaveOleFileTest, WithoutSmallStreamsThereIsNoMiniFat)
     EXPECT_EQ(Word(bytes, 64), 0u);
     EXPECT_EQ(Word(bytes, directory + 120), 0u) << "the root's size";
     EXPECT_EQ(Word(bytes, directory + 128 + 116), 4u) << "one directory sector: data from offset 2560";
+}
+
+// A stream of each size at the edges of the sectors and of the mini stream's cut-off, alone
+// and beside one of the other kind: each chain holds exactly the sectors its size needs, so
+// olefile overwrites it in place and reads it back.
+TEST_F(SaveOleFileTest, EachStreamChainsExactlyTheSectorsItsSizeNeeds)
+{
+    static const uint32_t kSizes[] = {0, 1, 63, 64, 511, 512, 513, 1024, 4095, 4096, 4097, 8192};
+    for (uint32_t size : kSizes) {
+        for (bool beside : {false, true}) {
+            StreamSet streams = {{"Edge", Bytes(size, size)}};
+            if (beside) {
+                streams["Other"] = Bytes(size < ole::kMiniStreamCutoff ? 5000 : 100, 3);
+            }
+            const std::string path = scratch.path() + "/edge.ole";
+            ASSERT_TRUE(cfb_testing::WriteCompoundFile(streams, path));
+            const std::string want = scratch.path() + "/want";
+            cfb_testing::DumpSet(streams, want);
+            EXPECT_EQ(cfb_testing::JudgeRewriting(path, want), "") << size << " bytes, beside " << beside;
+            const std::string bytes = cfb_testing::FileBytes(path);
+            const uint64_t directory = (static_cast<uint64_t>(Word(bytes, 48)) + 1) * 512;
+            if (size >= ole::kMiniStreamCutoff) {
+                const std::vector<uint32_t> fat = Fat(bytes);
+                // "Edge", the shorter name, comes first after the root.
+                EXPECT_EQ(Chain(bytes, fat, Word(bytes, directory + 128 + 116)).size(), (size + 511) / 512) << size;
+            }
+            base_testing::Shell("rm -rf '" + want + "' '" + path + "'");
+        }
+    }
 }
 
 // 1 to 60 streams of 0 bytes to 20 MB, as a seed draws them; each file judged by olefile and

@@ -2,7 +2,11 @@
 // document's pictures with its MD4 identifier, and the copies of original data.
 #include "ole/ms_draw_save.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "ebase/bgarray.h"
 #include "ebase/sv_stream.h"
@@ -72,27 +76,105 @@ uint8_t BlipTypeOf(int imageType)
     }
 }
 
-// The 34-byte metafile header: uncompressed size, bounds, size in EMU (0), stored size,
-// compression (0 deflate for zlib-packed bytes, 0xFE none) and filter.
-void MetafileHeader(const BArray<uint8_t>& bytes, uint8_t header[34])
+constexpr uint32_t kPlaceableHeader = 22;
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
+constexpr int64_t kEmuPerInch = 914400;
+constexpr int64_t kEmuPerHundredthMm = 360;
+constexpr uint16_t kTwipsPerInch = 1440;
+constexpr uint8_t kDeflated = 0;
+constexpr uint8_t kNoFilter = 0xFE;
+// The most a save inflates of a picture kept deflated, far past any page's metafile.
+constexpr uLong kMostPlainMetafile = uLong{64} << 20;
+
+// A metafile as its record keeps it: deflated, a Windows metafile without its placeable
+// header, and the 34-byte header before it (the plain size, the bounds, the size in EMU,
+// the deflated size, deflate and no filter).
+struct StoredMetafile {
+    std::vector<uint8_t> data;
+    uint8_t header[34] = {};
+};
+
+// The plain bytes of a picture kept deflated; empty when they are no whole zlib stream or
+// would pass kMostPlainMetafile.
+std::vector<uint8_t> Inflated(const uint8_t* bytes, uint32_t length)
 {
-    std::memset(header, 0, 34);
-    const uint32_t size = bytes.count();
-    const int kind = GetImageHeaderType2(bytes.at(0), static_cast<int>(size), static_cast<int>(size));
-    const bool packed = kind == kPackedWmf || kind == kPackedEmf;
-    TqUtil::setInt(header, 0, static_cast<int32_t>(size));
-    if (kind == 11 && size >= 24) {  // an EMF's bounds
-        for (uint32_t i = 0; i < 4; ++i) {
-            TqUtil::setInt(header, 4 + 4 * i, TqUtil::getInt(bytes.at(0), 8 + 4 * i));
+    std::vector<uint8_t> plain;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        return plain;
+    }
+    z.next_in = const_cast<Bytef*>(bytes);
+    z.avail_in = length;
+    uint8_t chunk[kCopyBlock];
+    int status = Z_OK;
+    while (status == Z_OK && plain.size() <= kMostPlainMetafile) {
+        z.next_out = chunk;
+        z.avail_out = sizeof(chunk);
+        status = inflate(&z, Z_NO_FLUSH);
+        plain.insert(plain.end(), chunk, chunk + (sizeof(chunk) - z.avail_out));
+    }
+    inflateEnd(&z);
+    if (status != Z_STREAM_END || plain.size() > kMostPlainMetafile) {
+        plain.clear();
+    }
+    return plain;
+}
+
+bool StoreMetafile(const BArray<uint8_t>& bytes, StoredMetafile& out)
+{
+    const uint8_t* plain = bytes.at(0);
+    uint32_t size = bytes.count();
+    std::vector<uint8_t> inflated;
+    int kind = GetImageHeaderType2(plain, static_cast<int>(size), static_cast<int>(size));
+    if (kind != 10 && kind != 11) {
+        // Kept deflated (a small one is not recognised so): stored as its plain form.
+        inflated = Inflated(plain, size);
+        if (inflated.empty() && (kind == kPackedWmf || kind == kPackedEmf)) {
+            return false;
         }
-    } else if (kind == 10 && size >= 14 && TqUtil::getInt(bytes.at(0), 0) == static_cast<int32_t>(0x9AC6CDD7u)) {
-        for (uint32_t i = 0; i < 4; ++i) {  // a placeable WMF's bounds
-            TqUtil::setInt(header, 4 + 4 * i, TqUtil::getShort(bytes.at(0), 6 + 2 * i));
+        if (!inflated.empty()) {
+            plain = inflated.data();
+            size = static_cast<uint32_t>(inflated.size());
+            kind = GetImageHeaderType2(plain, static_cast<int>(size), static_cast<int>(size));
         }
     }
-    TqUtil::setInt(header, 28, static_cast<int32_t>(size));
-    header[32] = packed ? 0 : 0xFE;
-    header[33] = 0xFE;
+    int32_t bounds[4] = {};
+    int64_t emu[2] = {};
+    if (kind == 10 && size >= kPlaceableHeader && static_cast<uint32_t>(TqUtil::getInt(plain, 0)) == kPlaceableKey) {
+        for (uint32_t i = 0; i < 4; ++i) {
+            bounds[i] = TqUtil::getShort(plain, 6 + 2 * i);
+        }
+        const auto perInch = static_cast<uint16_t>(TqUtil::getShort(plain, 14));
+        const int64_t inch = perInch != 0 ? perInch : kTwipsPerInch;
+        emu[0] = (int64_t{bounds[2]} - bounds[0]) * kEmuPerInch / inch;
+        emu[1] = (int64_t{bounds[3]} - bounds[1]) * kEmuPerInch / inch;
+        plain += kPlaceableHeader;  // the record's header stands for it
+        size -= kPlaceableHeader;
+    } else if (kind == 11 && size >= 40) {
+        for (uint32_t i = 0; i < 4; ++i) {
+            bounds[i] = TqUtil::getInt(plain, 8 + 4 * i);
+        }
+        emu[0] = (int64_t{TqUtil::getInt(plain, 32)} - TqUtil::getInt(plain, 24)) * kEmuPerHundredthMm;
+        emu[1] = (int64_t{TqUtil::getInt(plain, 36)} - TqUtil::getInt(plain, 28)) * kEmuPerHundredthMm;
+    }
+    uLongf deflated = compressBound(size);
+    out.data.resize(deflated);
+    if (size == 0 || compress(out.data.data(), &deflated, plain, size) != Z_OK || deflated > INT32_MAX) {
+        return false;
+    }
+    out.data.resize(deflated);
+    uint8_t* h = out.header;
+    TqUtil::setInt(h, 0, static_cast<int32_t>(size));
+    for (uint32_t i = 0; i < 4; ++i) {
+        TqUtil::setInt(h, 4 + 4 * i, bounds[i]);
+    }
+    for (uint32_t i = 0; i < 2; ++i) {
+        TqUtil::setInt(h, 20 + 4 * i, static_cast<int32_t>(std::clamp<int64_t>(emu[i], 0, INT32_MAX)));
+    }
+    TqUtil::setInt(h, 28, static_cast<int32_t>(deflated));
+    h[32] = kDeflated;
+    h[33] = kNoFilter;
+    return true;
 }
 
 bool WriteAll(BDataStream* out, const void* bytes, uint32_t length)
@@ -146,8 +228,14 @@ uint8_t* createFBSEAtom(const CImageAttr* picture, unsigned long delayOffset)
     MakeDggCheckSum(md, bytes->at(0), bytes->count(), 0);
     MDdigest(md, entry + 2);
     TqUtil::setShort(entry, 18, 0x00FF);
+    StoredMetafile stored;
+    if (metafile && !StoreMetafile(*bytes, stored)) {
+        TqFree(entry);
+        return nullptr;
+    }
     const uint32_t record = CMSRecordHeader::kSize + (metafile ? kMetafileRecordHeader : kBitmapHeader);
-    TqUtil::setInt(entry, 20, static_cast<int32_t>(bytes->count() + record));
+    const auto data = static_cast<uint32_t>(metafile ? stored.data.size() : bytes->count());
+    TqUtil::setInt(entry, 20, static_cast<int32_t>(data + record));
     TqUtil::setInt(entry, 24, static_cast<int32_t>(picture->m_nUseCount > 0 ? picture->m_nUseCount : 1));
     TqUtil::setInt(entry, 28, static_cast<int32_t>(delayOffset));
     entry[34] = 0x94;
@@ -163,22 +251,28 @@ uint32_t createImageData(BDataStream* out, const CImageAttr* picture)
         return 0;
     }
     const MSBlipRecordKind kind = BlipRecordKindOf(picture->m_nType);
+    StoredMetafile stored;
+    if (kind.metafile && !StoreMetafile(*bytes, stored)) {
+        return 0;
+    }
+    const uint8_t* data = kind.metafile ? stored.data.data() : bytes->at(0);
+    const auto length = static_cast<uint32_t>(kind.metafile ? stored.data.size() : bytes->count());
     const uint32_t header = kind.metafile ? kMetafileRecordHeader : kBitmapHeader;
     uint8_t prefix[CMSRecordHeader::kSize + kMetafileRecordHeader] = {};
-    CMSRecordHeader::write(prefix, 0, kind.instance, kind.type, bytes->count() + header);
+    CMSRecordHeader::write(prefix, 0, kind.instance, kind.type, length + header);
     MDstruct md;
     MakeDggCheckSum(md, bytes->at(0), bytes->count(), 0);
     MDdigest(md, prefix + CMSRecordHeader::kSize);
     if (kind.metafile) {
-        MetafileHeader(*bytes, prefix + CMSRecordHeader::kSize + kIdentifierSize);
+        std::memcpy(prefix + CMSRecordHeader::kSize + kIdentifierSize, stored.header, sizeof(stored.header));
     } else {
         prefix[CMSRecordHeader::kSize + kIdentifierSize] = 0xFF;
     }
     const uint32_t prefixLength = CMSRecordHeader::kSize + header;
-    if (!WriteAll(out, prefix, prefixLength) || !WriteAll(out, bytes->at(0), bytes->count())) {
+    if (!WriteAll(out, prefix, prefixLength) || !WriteAll(out, data, length)) {
         return 0;
     }
-    return prefixLength + bytes->count();
+    return prefixLength + length;
 }
 
 int copyOriginalData(SvStream* in, BDataStream* out)

@@ -4,6 +4,7 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <gtest/gtest.h>
 #include <openssl/md4.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,8 +83,9 @@ TEST_F(PictureExport, PicturesBecomeStoreEntriesAndRecords)
         uint16_t instance;
         uint32_t header;  // between the record header and the data
     } rows[] = {
-        {3, kBlipPNG, 0xF01E, 0x6E0, 17},  {1, kBlipJPEG, 0xF01D, 0x46A, 17}, {4, kBlipDIB, 0xF01F, 0x7A8, 17},
-        {10, kBlipWMF, 0xF01B, 0x216, 50}, {11, kBlipEMF, 0xF01A, 0x3D4, 50},
+        {3, kBlipPNG, 0xF01E, 0x6E0, 17},
+        {1, kBlipJPEG, 0xF01D, 0x46A, 17},
+        {4, kBlipDIB, 0xF01F, 0x7A8, 17},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.type);
@@ -96,7 +98,7 @@ TEST_F(PictureExport, PicturesBecomeStoreEntriesAndRecords)
         uint8_t md4[MD4_DIGEST_LENGTH];
         MD4(data.data(), data.size(), md4);
         EXPECT_EQ(fbse.btWin32(), r.blip);
-        EXPECT_EQ(fbse.btMacOS(), r.header == 50 ? kBlipPICT : r.blip);
+        EXPECT_EQ(fbse.btMacOS(), r.blip);
         EXPECT_EQ(Hex(fbse.rgbUid(), 16), Hex(md4, 16));
         EXPECT_EQ(fbse.tag(), 0xFF);
         EXPECT_EQ(fbse.size(), 1000 + 8 + r.header);  // 1025 for a 1,000-byte PNG
@@ -121,10 +123,6 @@ TEST_F(PictureExport, PicturesBecomeStoreEntriesAndRecords)
         std::unique_ptr<uint8_t, decltype(&TqFree)> read(ReadPictureRecordRaw(&stream, 0, &length), &TqFree);
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(Bytes(read.get(), read.get() + length), data);
-        if (r.header == 50) {
-            EXPECT_EQ(TqUtil::getInt(record.data(), 8 + 16 + 28), 1000);  // stored size
-            EXPECT_EQ(record[8 + 16 + 32], 0xFE);                         // not compressed
-        }
     }
     // A picture without bytes gives neither.
     auto empty = std::make_unique<CImageAttr>();
@@ -133,32 +131,181 @@ TEST_F(PictureExport, PicturesBecomeStoreEntriesAndRecords)
     EXPECT_EQ(createImageData(&out, empty.get()), 0u);
 }
 
+// A Windows metafile of a rectangle over its window, with the placeable header of the box
+// and units an inch when `inch` is not 0.
+Bytes Wmf(int16_t right, int16_t bottom, uint16_t inch)
+{
+    Bytes out;
+    if (inch != 0) {
+        const uint16_t words[10] = {
+            0xCDD7, 0x9AC6, 0, 0, 0, static_cast<uint16_t>(right), static_cast<uint16_t>(bottom), inch, 0, 0};
+        uint16_t checksum = 0;
+        for (uint16_t w : words) {
+            Put16(out, w);
+            checksum ^= w;
+        }
+        Put16(out, checksum);
+    }
+    const uint32_t records[][5] = {{5, 0x020C, static_cast<uint32_t>(bottom), static_cast<uint32_t>(right), 0},
+                                   {7, 0x041B, static_cast<uint32_t>(bottom), static_cast<uint32_t>(right), 0},
+                                   {3, 0, 0, 0, 0}};
+    Put16(out, 1), Put16(out, 9), Put16(out, 0x300);
+    Put32(out, 9 + 5 + 7 + 3);
+    Put16(out, 0), Put32(out, 7), Put16(out, 0);
+    for (const auto& r : records) {
+        Put32(out, r[0]);
+        Put16(out, r[1]);
+        for (uint32_t i = 0; i + 3 < r[0]; ++i) {
+            Put16(out, i < 2 ? r[2 + i] : 0);
+        }
+    }
+    return out;
+}
+
+// An enhanced metafile of its header and its end: bounds (in pixels) and frame (in 0.01 mm).
+Bytes Emf(const int32_t bounds[4], const int32_t frame[4])
+{
+    Bytes out;
+    Put32(out, 1), Put32(out, 88);
+    for (int i = 0; i < 4; ++i) {
+        Put32(out, static_cast<uint32_t>(bounds[i]));
+    }
+    for (int i = 0; i < 4; ++i) {
+        Put32(out, static_cast<uint32_t>(frame[i]));
+    }
+    Put32(out, 0x464D4520), Put32(out, 0x10000), Put32(out, 88 + 20), Put32(out, 2);
+    while (out.size() < 88) {
+        out.push_back(0);
+    }
+    Put32(out, 14), Put32(out, 20), Put32(out, 0), Put32(out, 16), Put32(out, 20);
+    return out;
+}
+
+Bytes Deflated(const Bytes& plain)
+{
+    uLongf size = compressBound(static_cast<uLong>(plain.size()));
+    Bytes out(size);
+    EXPECT_EQ(compress(out.data(), &size, plain.data(), static_cast<uLong>(plain.size())), Z_OK);
+    out.resize(size);
+    return out;
+}
+
+Bytes Inflated(const uint8_t* data, uint32_t length, uint32_t plainSize)
+{
+    Bytes out(plainSize);
+    uLongf size = plainSize;
+    EXPECT_EQ(uncompress(out.data(), &size, data, length), Z_OK);
+    out.resize(size);
+    return out;
+}
+
+// The record's picture as ReadImage gives it, with a store entry of the kind.
+Bytes ReadBack(const Bytes& record, uint8_t blip)
+{
+    CMSFBSE entry;
+    entry.m_data[0] = blip;
+    SvMemoryStream stream(const_cast<uint8_t*>(record.data()), static_cast<uint32_t>(record.size()));
+    unsigned long length = 0;
+    std::unique_ptr<uint8_t, decltype(&TqFree)> read(ReadImage(&stream, &entry, 0, 0, &length, 0, nullptr), &TqFree);
+    return read != nullptr ? Bytes(read.get(), read.get() + length) : Bytes{};
+}
+
+// Metafiles stored as readers of the format take them: deflated, a Windows metafile
+// without its placeable header, with the plain size, the bounds, the size in EMU and the
+// deflated size; our reader gives back the picture it was given, the placeable header
+// made again from the bounds and the size. A metafile given deflated is stored as its
+// plain form would be.
+TEST_F(PictureExport, MetafilesAreStoredDeflatedWithTheirSizes)
+{
+    const int32_t emfBounds[4] = {10, 20, 410, 320}, emfFrame[4] = {0, 0, 10583, 7937};
+    const Bytes placeable = Wmf(2000, 1000, 1440), placeable600 = Wmf(1200, 600, 600), bare = Wmf(800, 400, 0);
+    const Bytes emf = Emf(emfBounds, emfFrame);
+    const Bytes plain(placeable.begin() + 22, placeable.end()), plain600(placeable600.begin() + 22, placeable600.end());
+    const struct {
+        const char* name;
+        int type;  // 10 a Windows metafile, 11 an enhanced one
+        Bytes given, plain, back;
+        int32_t bounds[4];
+        int32_t emu[2];
+    } rows[] = {
+        {"placeable", 10, placeable, plain, placeable, {0, 0, 2000, 1000}, {1270000, 635000}},
+        {"600 an inch", 10, placeable600, plain600, placeable600, {0, 0, 1200, 600}, {1828800, 914400}},
+        {"bare", 10, bare, bare, bare, {0, 0, 0, 0}, {0, 0}},
+        {"deflated", 10, Deflated(placeable), plain, placeable, {0, 0, 2000, 1000}, {1270000, 635000}},
+        {"enhanced", 11, emf, emf, emf, {10, 20, 410, 320}, {10583 * 360, 7937 * 360}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::unique_ptr<CImageAttr> picture = Picture(r.type, r.given);
+        BDataStream out;
+        const uint32_t written = createImageData(&out, picture.get());
+        const Bytes record = Written(out);
+        ASSERT_EQ(written, record.size());
+        ASSERT_GT(record.size(), 58u);
+        CMSRecordHeader header;
+        header.readHeader(record.data());
+        const bool windows = r.type == 10;
+        EXPECT_EQ(header.type(), windows ? 0xF01B : 0xF01A);
+        EXPECT_EQ(header.instance(), windows ? 0x216 : 0x3D4);
+        EXPECT_EQ(header.length(), record.size() - 8);
+        const uint8_t* h = record.data() + 8 + 16;
+        const auto stored = static_cast<uint32_t>(record.size() - 58);
+        EXPECT_EQ(TqUtil::getInt(h, 0), static_cast<int32_t>(r.plain.size())) << "the plain size";
+        for (uint32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(TqUtil::getInt(h, 4 + 4 * i), r.bounds[i]) << "bound " << i;
+        }
+        EXPECT_EQ(TqUtil::getInt(h, 20), r.emu[0]);
+        EXPECT_EQ(TqUtil::getInt(h, 24), r.emu[1]);
+        EXPECT_EQ(static_cast<uint32_t>(TqUtil::getInt(h, 28)), stored) << "the deflated size";
+        EXPECT_EQ(h[32], 0) << "deflated";
+        EXPECT_EQ(h[33], 0xFE) << "no filter";
+        EXPECT_TRUE(Inflated(h + 34, stored, static_cast<uint32_t>(r.plain.size())) == r.plain);
+
+        std::unique_ptr<uint8_t, decltype(&TqFree)> entry(createFBSEAtom(picture.get(), 0), &TqFree);
+        ASSERT_NE(entry, nullptr);
+        CMSFBSE fbse;
+        fbse.setData(entry.get(), 0);
+        const uint8_t blip = windows ? kBlipWMF : kBlipEMF;
+        EXPECT_EQ(fbse.btWin32(), blip);
+        EXPECT_EQ(fbse.btMacOS(), kBlipPICT);
+        EXPECT_EQ(fbse.size(), record.size());
+        EXPECT_TRUE(ReadBack(record, blip) == r.back);
+    }
+}
+
+// A metafile record whose stored size is not its data's, whose data does not inflate to
+// the plain size it gives, whose compression is unknown, or whose bytes are no metafile of
+// the entry's type gives no picture; one of our older files, kept whole with its
+// placeable header, is read as it stands.
 TEST_F(PictureExport, MetafileRecordsAreCheckedOnReading)
 {
-    // A metafile record whose stored size is not its data's, or whose bytes are no
-    // metafile of the entry's type, gives no picture.
-    Bytes wmf = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0x10, 0, 0x10, 0, 0x60, 0, 0, 0, 0, 0, 0, 0};
-    const Bytes placeableHeader = {1, 0, 9, 0, 0, 3, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    wmf.insert(wmf.end(), placeableHeader.begin(), placeableHeader.end());
+    const Bytes wmf = Wmf(2000, 1000, 1440);
     std::unique_ptr<CImageAttr> picture = Picture(10, wmf);
     BDataStream out;
     ASSERT_GT(createImageData(&out, picture.get()), 0u);
-    Bytes record = Written(out);
-    CMSFBSE entry;
-    entry.m_data[0] = kBlipWMF;
-    for (int damage = 0; damage < 3; ++damage) {
+    const Bytes record = Written(out);
+    constexpr uint32_t kHeader = 8 + 16;
+    for (int damage = 0; damage < 7; ++damage) {
         Bytes copy = record;
-        if (damage == 1) {
-            copy[8 + 16 + 28] ^= 1;  // the stored size
-        } else if (damage == 2) {
-            copy[8 + 50] = 'X';  // no metafile's header
+        switch (damage) {
+            case 1: copy[kHeader + 28] ^= 1; break;                  // the stored size
+            case 2: copy[kHeader + 34 + 2] ^= 0xFF; break;           // the deflated data
+            case 3: ++copy[kHeader]; break;                          // the plain size, one more
+            case 4: copy[kHeader + 3] = 0x7F; break;                 // a plain size past reason
+            case 5: copy[kHeader + 32] = 1; break;                   // a compression unknown
+            case 6: TqUtil::setInt(copy.data(), kHeader, 0); break;  // no plain size
+            default: break;
         }
-        SvMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()));
-        unsigned long length = 0;
-        std::unique_ptr<uint8_t, decltype(&TqFree)> read(ReadImage(&stream, &entry, 0, 0, &length, 0, nullptr),
-                                                         &TqFree);
-        EXPECT_EQ(read != nullptr, damage == 0) << damage;
+        EXPECT_EQ(ReadBack(copy, kBlipWMF).empty(), damage != 0) << damage;
     }
+    EXPECT_TRUE(ReadBack(record, kBlipEMF).empty()) << "a Windows metafile under an enhanced one's entry";
+    Bytes kept(record.begin(), record.begin() + kHeader + 34);
+    kept.insert(kept.end(), wmf.begin(), wmf.end());
+    TqUtil::setInt(kept.data(), 4, static_cast<int32_t>(kept.size() - 8));
+    TqUtil::setInt(kept.data(), kHeader, static_cast<int32_t>(wmf.size()));
+    TqUtil::setInt(kept.data(), kHeader + 28, static_cast<int32_t>(wmf.size()));
+    kept[kHeader + 32] = 0xFE;
+    EXPECT_TRUE(ReadBack(kept, kBlipWMF) == wmf);
 }
 
 std::string FileText(const std::string& path)

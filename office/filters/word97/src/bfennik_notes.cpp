@@ -64,11 +64,6 @@ bool BFennikDoc::convertStory(uint32_t start, uint32_t end, CLineList* into)
 
 namespace {
 
-// The engine's number types of the notes' marks: footnotes decimal, endnotes lower-case
-// Roman, as LibreOffice numbers them.
-constexpr uint8_t kDecimal = 0;
-constexpr uint8_t kLowerRoman = 2;
-
 // A note's mark is its number alone.
 void SetNoteFormat(CNote& note, uint8_t numberType)
 {
@@ -97,7 +92,7 @@ bool BFennikDoc::createNotenode(uint32_t at, uint16_t attId)
         const uint16_t number = ++endnoteCount;
         endnoteReferences.emplace_back(index, number);
         doc.typesetInfo.m_endnote.m_nCount = endnoteCount;
-        SetNoteFormat(doc.typesetInfo.m_endnote, kLowerRoman);
+        SetNoteFormat(doc.typesetInfo.m_endnote, reader.dop.nfcEdnRef);
         return appendChar(number, attId, CTextProc::kEndnoteRef, CCharSet::kTypeset);
     }
     if (!reader.noteAt(false, at, index)) {
@@ -106,7 +101,7 @@ bool BFennikDoc::createNotenode(uint32_t at, uint16_t attId)
     const uint16_t number = ++footnoteCount;
     doc.docFlags |= FennikDoc::kNotesOrHeaders;
     doc.typesetInfo.m_footnote.m_nCount = number;
-    SetNoteFormat(doc.typesetInfo.m_footnote, kDecimal);
+    SetNoteFormat(doc.typesetInfo.m_footnote, reader.dop.nfcFtnRef);
     return createFootnote(index, number) && appendChar(number, attId, CTextProc::kFootnoteRef, CCharSet::kTypeset);
 }
 

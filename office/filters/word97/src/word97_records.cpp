@@ -86,6 +86,8 @@ void CMsDOP::init()
     cPg = 0;
     cParas = 0;
     rncEdn = endNoteFlags = 0;
+    nfcFtnRef = 0;
+    nfcEdnRef = 2;
     cLines = 0;
     fProtEnabled = false;
     length = 0;
@@ -149,6 +151,13 @@ void CMsDOP::setData(const W97Bytes& b)
     yaGrid = b.s16(402);
     dxaGrid = b.s16(404);
     dyaGrid = b.s16(406);
+    constexpr size_t kNoteFormats = 492;
+    constexpr uint16_t kLastNoteFormat = 4;
+    if (b.holds(kNoteFormats, 4)) {
+        const uint16_t footnotes = b.u16(kNoteFormats), endnotes = b.u16(kNoteFormats + 2);
+        nfcFtnRef = static_cast<uint8_t>(footnotes <= kLastNoteFormat ? footnotes : nfcFtnRef);
+        nfcEdnRef = static_cast<uint8_t>(endnotes <= kLastNoteFormat ? endnotes : nfcEdnRef);
+    }
     if (b.size > kWord97Size) {
         // What is there of the 108 bytes a later writer adds, never more.
         ext = std::make_unique<CMsDOP610>();

@@ -256,7 +256,8 @@ std::string RowSprms(const CTapInfo& row)
     return g;
 }
 
-std::string DocumentProperties(int16_t dxaTab, bool pictures, bool facingPages)
+std::string DocumentProperties(int16_t dxaTab, bool pictures, bool facingPages, uint8_t footnoteFormat,
+                               uint8_t endnoteFormat)
 {
     std::string d(CMsDOP::kWord97Size, '\0');
     // Without facing pages the odd-page header and footer serve every page.
@@ -277,8 +278,14 @@ std::string DocumentProperties(int16_t dxaTab, bool pictures, bool facingPages)
     Set16(d, 46, 1);
     Set32(d, 48, 1);
     Set16(d, 52, 0x0004);
-    d[54] = 0x03;
-    d[55] = 0x10;
+    // Endnotes at the document's end (epc 3) and the marks' formats, in the old bits beside
+    // it (nfcFtnRef 2-5, nfcEdnRef 6-9) and in the fields at 492 and 494 that readers of
+    // this version take: without them the endnotes come back numbered in decimal.
+    constexpr uint16_t kNoteOptions = 0x1003;
+    const auto format = [](uint8_t f) { return static_cast<uint16_t>(f <= 4 ? f : 0); };
+    Set16(d, 54, kNoteOptions | format(footnoteFormat) << 2 | format(endnoteFormat) << 6);
+    Set16(d, 492, format(footnoteFormat));
+    Set16(d, 494, format(endnoteFormat));
     Set32(d, 56, 1);
     Set16(d, 68, 1);
     Set32(d, 70, 1);

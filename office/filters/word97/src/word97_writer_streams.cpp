@@ -21,6 +21,7 @@
 #include "word97/word97_writer_breaks.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
+#include "wordproc/line.h"
 #include "wordproc/para_att.h"
 
 namespace {
@@ -70,6 +71,16 @@ std::string CpList(const std::vector<uint32_t>& cps, uint32_t base)
         w97::Add32(b, cp - base);
     }
     return b;
+}
+
+// The document's default tab: its first paragraph's (the readers give each paragraph the
+// file's), else 800 twips; within what the properties' field holds.
+int16_t DefaultTab(FennikDoc& doc)
+{
+    constexpr int32_t kFallback = 800;
+    const CLine* first = doc.getFirstLine();
+    const int32_t tab = first != nullptr ? doc.paraAttArray.getAttr(first->m_nParaAttrID)->defaultTab : kFallback;
+    return static_cast<int16_t>(std::clamp<int32_t>(tab > 0 ? tab : kFallback, 1, 31680));
 }
 
 }  // namespace
@@ -314,10 +325,9 @@ int DOvizWriter::createf1Table()
     clx.SetCPe(static_cast<uint32_t>(s.text.size()));
     put(CMsFIB::kClx, clx.Write());
     put(CMsFIB::kSttbfFfn, WriteFFN());
-    const CParaAtt* base = doc.paraAttArray.getAttr(0);
-    const int16_t tab =
-        static_cast<int16_t>(std::clamp<int32_t>(base->defaultTab > 0 ? base->defaultTab : 800, 1, 31680));
-    put(CMsFIB::kDop, w97::DocumentProperties(tab, false, sfc->facingPages));
+    put(CMsFIB::kDop,
+        w97::DocumentProperties(DefaultTab(doc), sfc->blips > 0 || !sfc->storePictures.empty(), sfc->facingPages,
+                                doc.typesetInfo.m_footnote.m_bNote0, doc.typesetInfo.m_endnote.m_bNote0));
     // At least 4096 bytes, else up to the next 512 past the end.
     const uint32_t padded =
         t.size() < kLeastStream ? kLeastStream : (static_cast<uint32_t>(t.size()) / kSector + 1) * kSector;

@@ -19,6 +19,7 @@
 #include "word97_fixture.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/doc_images.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/brush_obj.h"
@@ -571,6 +572,158 @@ TEST_F(Word97Save, APictureFillKeepsItsPictureInTheStore)
     EXPECT_GT(filled->m_nRawID, 0) << "the picture in the document's picture table";
     EXPECT_GT(filled->m_settings.pictureId, 0);
     EXPECT_EQ(filled->getShape()->m_Pen.m_nLineStyle, 0) << "LibreOffice's picture has no line";
+}
+
+// A placeable Windows metafile of 2,000 x 1,000 units at 1,440 an inch (1.39 x 0.69 inches):
+// a window over the box and a rectangle filling it.
+const std::string kRectangleMetafile(
+    "\xD7\xCD\xC6\x9A\x00\x00\x00\x00\x00\x00\xD0\x07\xE8\x03\xA0\x05\x00\x00\x00\x00\x89\x56"
+    "\x01\x00\x09\x00\x00\x03\x1D\x00\x00\x00\x00\x00\x07\x00\x00\x00\x00\x00"
+    "\x05\x00\x00\x00\x0B\x02\x00\x00\x00\x00"
+    "\x05\x00\x00\x00\x0C\x02\xE8\x03\xD0\x07"
+    "\x07\x00\x00\x00\x1B\x04\xE8\x03\xD0\x07\x00\x00\x00\x00"
+    "\x03\x00\x00\x00\x00\x00",
+    22 + 18 + 10 + 10 + 14 + 6);
+
+// The floating picture frame of the document and its entry in the picture table.
+CImageAttr* FloatingPicture(FennikDoc* doc, CImageObject** frame)
+{
+    for (const CFrame* f : DrawingFrames(doc)) {
+        auto* image = dynamic_cast<CImageObject*>(const_cast<CFrame*>(f));
+        if (image != nullptr && image->isPictureFrame() && image->m_nRawID > 0) {
+            *frame = image;
+            return doc->imageArray.Get(image->m_nRawID);
+        }
+    }
+    return nullptr;
+}
+
+// LibreOffice's floating picture given a Windows metafile and saved: our reader reads back
+// the metafile it was given, and LibreOffice's DOCX of our file holds it (the metafile, or
+// the picture LibreOffice draws of it, of the metafile's shape) at the frame's size, where
+// it once held no picture (it takes a metafile's record deflated, the placeable header
+// dropped, with its sizes).
+TEST_F(Word97Save, AWindowsMetafileReadsBackAsGivenAndLibreOfficeShowsIt)
+{
+    ASSERT_EQ(Open(LibreOfficeDrawingsDocument().path), 1) << doc->resultCode;
+    ConvertAll();
+    CImageObject* frame = nullptr;
+    CImageAttr* entry = FloatingPicture(doc, &frame);
+    ASSERT_NE(entry, nullptr);
+    auto* metafile = new CFennikImage();
+    BArray<uint8_t> bytes;
+    bytes.store(reinterpret_cast<const uint8_t*>(kRectangleMetafile.data()),
+                static_cast<uint32_t>(kRectangleMetafile.size()));
+    metafile->SetImage(bytes);
+    entry->SetImage(entry->m_nID, metafile, 10);
+    const int32_t width = frame->m_rcFrame.right - frame->m_rcFrame.left, height = frame->edgeHeight();
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/metafile.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+
+    Judge(saved.path(), {path});
+    const std::string listed = saved.path() + "/metafile.pictures";
+    const std::string script =
+        "import struct, sys, zipfile\n"
+        "from lxml import etree\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "body = etree.fromstring(z.read('word/document.xml'))\n"
+        "rels = etree.fromstring(z.read('word/_rels/document.xml.rels'))\n"
+        "targets = {r.get('Id'): r.get('Target') for r in rels}\n"
+        "WP = '{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}'\n"
+        "A = '{http://schemas.openxmlformats.org/drawingml/2006/main}'\n"
+        "R = '{http://schemas.openxmlformats.org/officeDocument/2006/relationships}'\n"
+        "for anchor in body.iter(WP + 'anchor'):\n"
+        "    for blip in anchor.iter(A + 'blip'):\n"
+        "        data = z.read('word/' + targets[blip.get(R + 'embed')])\n"
+        "        # the picture's own width to height: a metafile's box, or the pixels LibreOffice drew\n"
+        "        if data[:4] == b'\\xd7\\xcd\\xc6\\x9a':\n"
+        "            box = struct.unpack('<4h', data[6:14]); shape = (box[2] - box[0], box[3] - box[1])\n"
+        "        elif data[:8] == b'\\x89PNG\\r\\n\\x1a\\n':\n"
+        "            shape = struct.unpack('>2I', data[16:24])\n"
+        "        else:\n"
+        "            shape = (0, 1)\n"
+        "        extent = anchor.find(WP + 'extent')\n"
+        "        print('%.2f' % (shape[0] / shape[1]), round(int(extent.get('cx')) / 635), "
+        "round(int(extent.get('cy')) / 635))\n";
+    const std::string command = std::string(VORN_SYSTEM_PYTHON) + " -c \"" + script + "\" " + saved.path() +
+                                "/converted/metafile.docx > " + listed + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << FileText(listed);
+    std::ostringstream want;
+    want << "2.00 " << width << " " << height << "\n";
+    EXPECT_EQ(FileText(listed), want.str());
+
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    entry = FloatingPicture(doc, &frame);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->m_pImage, nullptr);
+    ASSERT_NE(entry->m_pImage->m_pRawData, nullptr);
+    const BArray<uint8_t>& back = *entry->m_pImage->m_pRawData;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.at(0)), back.count()), kRectangleMetafile);
+    EXPECT_EQ(entry->m_nType, 10);
+}
+
+// The one picture of the document's table of the type, as its bytes; empty when none.
+std::string PictureOfType(FennikDoc* doc, int type)
+{
+    for (uint32_t i = 0; i < doc->imageArray.count(); ++i) {
+        const CImageAttr* entry = doc->imageArray.at(i);
+        if (entry->m_nType == type && entry->m_pImage != nullptr && entry->m_pImage->m_pRawData != nullptr) {
+            const BArray<uint8_t>& bytes = *entry->m_pImage->m_pRawData;
+            return std::string(reinterpret_cast<const char*>(bytes.at(0)), bytes.count());
+        }
+    }
+    return {};
+}
+
+// LibreOffice's document of a Windows metafile in its text (which it keeps deflated, the
+// placeable header dropped): our reader reads the metafile with a placeable header made
+// of the record's bounds and size, of the frame's 3.53 x 1.76 cm, and a save and a second
+// reading give the same bytes.
+TEST_F(Word97Save, LibreOfficesWindowsMetafileReadsWithAPlaceableHeaderOfItsSize)
+{
+    base_testing::ScratchFolder folder;
+    folder.Write("rect.wmf", kRectangleMetafile);
+    const std::string make =
+        "import base64, sys\n"
+        "data = base64.b64encode(open(sys.argv[1] + '/rect.wmf', 'rb').read()).decode()\n"
+        "open(sys.argv[1] + '/pic.fodt', 'w').write('<?xml version=\\\"1.0\\\"?><office:document "
+        "xmlns:office=\\\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\\\" "
+        "xmlns:text=\\\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\\\" "
+        "xmlns:draw=\\\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\\\" "
+        "xmlns:svg=\\\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\\\" office:version=\\\"1.2\\\" "
+        "office:mimetype=\\\"application/vnd.oasis.opendocument.text\\\"><office:body><office:text><text:p>Before"
+        "<draw:frame draw:name=\\\"p\\\" text:anchor-type=\\\"as-char\\\" svg:width=\\\"3.528cm\\\" "
+        "svg:height=\\\"1.764cm\\\"><draw:image><office:binary-data>' + data + '</office:binary-data></draw:image>"
+        "</draw:frame>After</text:p></office:text></office:body></office:document>')\n";
+    const std::string profile = "-env:UserInstallation=file://" + folder.path() + "/profile";
+    const std::string command = "cd '" + folder.path() + "' && " + VORN_SYSTEM_PYTHON + " -c \"" + make +
+                                "\" . && soffice " + profile +
+                                " --headless --convert-to doc:'MS Word 97' pic.fodt > make.log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << FileText(folder.path() + "/make.log");
+    ASSERT_EQ(Open(folder.path() + "/pic.doc"), 1) << doc->resultCode;
+    ConvertAll();
+    const std::string read = PictureOfType(doc, 10);
+    ASSERT_EQ(read.size(), kRectangleMetafile.size());
+    EXPECT_EQ(read.substr(22), kRectangleMetafile.substr(22)) << "the metafile itself";
+    EXPECT_EQ(read.substr(0, 6), kRectangleMetafile.substr(0, 6)) << "a placeable header";
+    const double width = LittleEndian16(read, 10) - LittleEndian16(read, 6);
+    const double height = LittleEndian16(read, 12) - LittleEndian16(read, 8);
+    const double inch = static_cast<uint16_t>(LittleEndian16(read, 14));
+    EXPECT_NEAR(width / inch * 2.54, 3.528, 0.01) << "cm wide";
+    EXPECT_NEAR(height / inch * 2.54, 1.764, 0.01) << "cm high";
+    uint16_t checksum = 0;
+    for (size_t at = 0; at < 20; at += 2) {
+        checksum ^= static_cast<uint16_t>(LittleEndian16(read, at));
+    }
+    EXPECT_EQ(static_cast<uint16_t>(LittleEndian16(read, 20)), checksum);
+
+    const std::string path = folder.path() + "/saved.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    EXPECT_EQ(PictureOfType(doc, 10), read);
 }
 
 }  // namespace

@@ -424,17 +424,35 @@ TEST(Word97WriterRecords, AStyleReadsBackAsWritten)
     EXPECT_EQ(back.ftcAsci, 0);
 }
 
+// The notes' number formats stand where each version's readers take them: the later
+// fields (LibreOffice's only) and the bits beside the endnotes' place; a format the file
+// cannot name is decimal.
+TEST(Word97WriterRecords, TheDocumentPropertiesHoldTheNotesNumberFormats)
+{
+    const struct {
+        uint8_t footnotes, endnotes, wantFootnotes, wantEndnotes;
+    } rows[] = {{0, 2, 0, 2}, {2, 0, 2, 0}, {4, 3, 4, 3}, {1, 1, 1, 1}, {9, 5, 0, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << int{r.footnotes} << ", " << int{r.endnotes});
+        const std::string d = w97::DocumentProperties(720, false, false, r.footnotes, r.endnotes);
+        ASSERT_EQ(d.size(), 500u);
+        EXPECT_EQ(Get16(d, 492), r.wantFootnotes);
+        EXPECT_EQ(Get16(d, 494), r.wantEndnotes);
+        const uint16_t options = Get16(d, 54);
+        EXPECT_EQ(options & 3, 3) << "endnotes at the document's end";
+        EXPECT_EQ(options >> 2 & 0xF, r.wantFootnotes);
+        EXPECT_EQ(options >> 6 & 0xF, r.wantEndnotes);
+    }
+}
+
 // What python-docx's reading of the source holds that the editable document does not keep
 // as the source had it: the table's cells read as paragraphs (the reader keeps no tables
 // yet); the list items' indents and tabs stand in their paragraphs, not in the list levels;
 // tracked changes are not kept, their text is.
-// LibreOffice numbers our file's endnotes in decimal where it numbers its own in lower-case
-// Roman (its text "total.1" for "total.i"), by something neither the document properties'
-// nor the section's note formats give it: the notes' text is judged by their texts.
 bool Unjudged(const std::string& name, const std::string& kind)
 {
     return name == "table" || (name == "lists" && (kind == "para" || kind == "tabs")) ||
-           (name == "typography" && kind == "run") || (name == "notes" && kind == "txt");
+           (name == "typography" && kind == "run");
 }
 
 // Each of LibreOffice's documents (merged and nested tables, a table going on over pages and
@@ -485,6 +503,73 @@ TEST_F(Word97Save, SavedDocumentsReadBackAsTheirSources)
     }
     // The lists' items are lists.
     EXPECT_FALSE(Kind(saved.path() + "/lists.cells", "list").empty());
+}
+
+// LibreOffice's document of footnotes and endnotes read with its formats (decimal, lower-case
+// Roman), given others (upper-case Roman, upper-case letters) and saved: our reader reads
+// each back as it was saved, both times from the file.
+TEST_F(Word97Save, TheNotesNumberFormatsReadBackAsSaved)
+{
+    ASSERT_EQ(Open(DocumentPath("notes")), 1) << doc->resultCode;
+    ConvertAll();
+    EXPECT_EQ(doc->typesetInfo.m_footnote.m_bNote0, 0);
+    EXPECT_EQ(doc->typesetInfo.m_endnote.m_bNote0, 2);
+    doc->typesetInfo.m_footnote.m_bNote0 = 1;
+    doc->typesetInfo.m_endnote.m_bNote0 = 3;
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/notes.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+    ASSERT_EQ(Open(path), 1) << doc->resultCode;
+    ConvertAll();
+    EXPECT_EQ(doc->typesetInfo.m_footnote.m_bNote0, 1);
+    EXPECT_EQ(doc->typesetInfo.m_endnote.m_bNote0, 3);
+}
+
+// The document properties of the file.
+std::string SavedDop(const std::string& path)
+{
+    const Streams streams = ReadStreams(path);
+    const std::string& word = streams.at("WordDocument");
+    const std::string& table = streams.at(Get16(word, 10) & 0x200 ? "1Table" : "0Table");
+    const uint32_t fc = Get32(word, 154 + 8 * CMsFIB::kDop), lcb = Get32(word, 158 + 8 * CMsFIB::kDop);
+    EXPECT_LE(uint64_t{fc} + lcb, table.size());
+    EXPECT_GE(lcb, 500u);
+    return uint64_t{fc} + lcb <= table.size() && lcb >= 500 ? table.substr(fc, lcb) : std::string(500, '\0');
+}
+
+uint16_t SavedDefaultTab(const std::string& path) { return static_cast<uint16_t>(Get16(SavedDop(path), 10)); }
+
+// LibreOffice's document saved keeps its default tab (720 twips), which once became 800:
+// the writer looked at an attribute no paragraph had.
+TEST_F(Word97Save, TheDefaultTabIsKept)
+{
+    const std::string source = DocumentPath("notes");
+    ASSERT_EQ(SavedDefaultTab(source), 720);
+    ASSERT_EQ(Open(source), 1) << doc->resultCode;
+    ConvertAll();
+    base_testing::ScratchFolder saved;
+    const std::string path = saved.path() + "/notes.doc";
+    ASSERT_EQ(Save(path), 1) << doc->resultCode;
+    EXPECT_EQ(SavedDefaultTab(path), 720);
+}
+
+// A document with pictures saved says so in its properties (only Windows pictures, and the
+// word at 426), one without does not.
+TEST_F(Word97Save, ThePropertiesSayWhetherThereArePictures)
+{
+    for (const std::string& source : {LibreOfficeDrawingsDocument().path, DocumentPath("notes")}) {
+        SCOPED_TRACE(source);
+        ASSERT_EQ(Open(source), 1) << doc->resultCode;
+        ConvertAll();
+        base_testing::ScratchFolder saved;
+        const std::string path = saved.path() + "/saved.doc";
+        ASSERT_EQ(Save(path), 1) << doc->resultCode;
+        const bool pictures = ReadStreams(path).count("Data") != 0;
+        const std::string dop = SavedDop(path);
+        EXPECT_EQ((dop[5] & 0x02) != 0, pictures) << "fOnlyWinPics";
+        EXPECT_EQ(Get32(dop, 426), pictures ? 1u : 0u);
+        EXPECT_EQ(pictures, source != DocumentPath("notes"));
+    }
 }
 
 // A document made in the editor, of two paragraphs and two footnotes, saved: its notes are
@@ -787,6 +872,25 @@ TEST_F(Word97Save, BookmarksAreCutToTheirRecordKeptApartAndWrittenInEveryStory)
         if (m.name.rfind(u"in the", 0) == 0) {
             EXPECT_GT(m.start, ccpText) << "past the main text";
         }
+    }
+    // LibreOffice finds each where it was put: the body's in the body, the note's in the
+    // note and the header's in the header (its DOCX names take "_" for a space).
+    Judge(saved.path(), {path});
+    const std::string listed = saved.path() + "/marked.bookmarks";
+    const std::string script =
+        "import re, sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "for part in sorted(z.namelist()):\n"
+        "    if part.startswith('word/') and part.endswith('.xml'):\n"
+        "        kind = re.sub('[0-9]*[.]xml$', '', part[5:])\n"
+        "        for name in re.findall(r'<w:bookmarkStart [^>]*w:name=\"([^\"]*)\"', z.read(part).decode()):\n"
+        "            print(kind, name)\n";
+    const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " + saved.Write("bookmarks.py", script) + " " +
+                                saved.path() + "/converted/marked.docx 2>&1 | sort > " + listed;
+    ASSERT_EQ(std::system(command.c_str()), 0) << FileText(listed);
+    const std::string found = FileText(listed);
+    for (const std::string line : {"document short\n", "footnotes in_the_note\n", "header in_the_header\n"}) {
+        EXPECT_NE(found.find(line), std::string::npos) << line << found;
     }
     // Our reader opens it with the main text's bookmarks (it keeps no others).
     ASSERT_EQ(Open(path), 1) << doc->resultCode;

@@ -3,6 +3,11 @@
 // own header and to the stream before anything is read or allocated.
 #include "wordproc/drawing/picture_record.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "ebase/sv_stream.h"
 #include "ebase/tq_alloc.h"
 #include "images/image_load.h"
@@ -34,6 +39,81 @@ uint32_t PictureHeaderLength(uint16_t instance)
             return identifiers + kMetafileHeader;
         default: return identifiers;
     }
+}
+
+constexpr uint16_t kWmf = 0x216;
+constexpr uint8_t kDeflated = 0;
+constexpr uint8_t kStored = 0xFE;
+constexpr uint32_t kPlaceableHeader = 22;
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
+constexpr int64_t kEmuPerInch = 914400;
+// Far past any page's metafile: a record claiming more is refused, not inflated.
+constexpr uint32_t kMostPlainMetafile = uint32_t{64} << 20;
+
+// The placeable header of a Windows metafile whose record kept its bounds (in the
+// metafile's units) and its size in EMU instead: the units an inch follow from the two.
+void PlaceableHeader(const uint8_t* header, uint8_t placeable[kPlaceableHeader])
+{
+    int16_t box[4];
+    for (int i = 0; i < 4; ++i) {
+        box[i] = static_cast<int16_t>(getInt(header + 4 + 4 * i));
+    }
+    const int64_t width = int64_t{box[2]} - box[0];
+    const int64_t emu = getInt(header + 20);
+    const int64_t inch = width > 0 && emu > 0 ? (width * kEmuPerInch + emu / 2) / emu : 1440;
+    const auto units = static_cast<uint16_t>(std::clamp<int64_t>(inch, 1, 0xFFFF));
+    uint16_t words[11] = {static_cast<uint16_t>(kPlaceableKey & 0xFFFF), static_cast<uint16_t>(kPlaceableKey >> 16), 0};
+    for (int i = 0; i < 4; ++i) {
+        words[3 + i] = static_cast<uint16_t>(box[i]);
+    }
+    words[7] = units;
+    uint16_t checksum = 0;
+    for (int i = 0; i < 10; ++i) {
+        checksum ^= words[i];
+    }
+    words[10] = checksum;
+    for (int i = 0; i < 11; ++i) {
+        placeable[2 * i] = static_cast<uint8_t>(words[i] & 0xFF);
+        placeable[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    }
+}
+
+// A metafile record's data as the metafile it holds: kept whole as it stands, or inflated
+// to the plain size its header gives when deflated (any other size is a damaged record),
+// a deflated Windows metafile given back the placeable header the record keeps as its
+// bounds and size. Null for a compression it does not know, a short read or no memory.
+uint8_t* PlainMetafile(SvStream& stream, const PictureRecordData& found, uint8_t* data, int32_t* length)
+{
+    TqPoolBlock held(data);
+    uint8_t header[kMetafileHeader];
+    stream.Seek(found.start - kMetafileHeader);
+    if (stream.Read(header, kMetafileHeader) != kMetafileHeader) {
+        return nullptr;
+    }
+    if (header[32] == kStored) {
+        *length = static_cast<int32_t>(found.length);
+        return static_cast<uint8_t*>(held.release());
+    }
+    const auto plainSize = static_cast<uint32_t>(getInt(header));
+    if (header[32] != kDeflated || plainSize == 0 || plainSize > kMostPlainMetafile) {
+        return nullptr;
+    }
+    TqPoolBlock plain(TqMalloc(static_cast<int>(plainSize + kPlaceableHeader)));
+    auto* bytes = plain.get<uint8_t>();
+    uLongf made = plainSize;
+    if (bytes == nullptr || uncompress(bytes + kPlaceableHeader, &made, data, found.length) != Z_OK ||
+        made != plainSize) {
+        return nullptr;
+    }
+    const bool placeable = plainSize >= 4 && static_cast<uint32_t>(getInt(bytes + kPlaceableHeader)) == kPlaceableKey;
+    if ((found.instance & ~1) == kWmf && !placeable && getInt(header + 20) > 0) {
+        PlaceableHeader(header, bytes);
+        *length = static_cast<int32_t>(plainSize + kPlaceableHeader);
+    } else {
+        std::memmove(bytes, bytes + kPlaceableHeader, plainSize);
+        *length = static_cast<int32_t>(plainSize);
+    }
+    return static_cast<uint8_t*>(plain.release());
 }
 
 // Puts the stream back where it was, however the read ends.
@@ -97,10 +177,15 @@ uint8_t* ReadPictureRecordRaw(SvStream* stream, int32_t offset, int32_t* length)
     if (stream->Read(data.get(), found.length) != found.length) {
         return nullptr;
     }
-    if (length != nullptr) {
-        *length = static_cast<int32_t>(found.length);
+    int32_t size = static_cast<int32_t>(found.length);
+    uint8_t* bytes = static_cast<uint8_t*>(data.release());
+    if (IsMetafile(found.instance & ~1)) {
+        bytes = PlainMetafile(*stream, found, bytes, &size);
     }
-    return static_cast<uint8_t*>(data.release());
+    if (length != nullptr && bytes != nullptr) {
+        *length = size;
+    }
+    return bytes;
 }
 
 _tBITMAPINFOHEADER* ReadPictureRecordImage(SvStream* stream, int32_t offset, tagDrawTarget_Info* target, int32_t& size,

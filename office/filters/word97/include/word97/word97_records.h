@@ -133,6 +133,10 @@ public:
     std::u16string rgxchFPunct, rgxchLPunct;
     // The drawing grid: its origin and its steps.
     int16_t xaGrid = 0, yaGrid = 0, dxaGrid = 0, dyaGrid = 0;
+    // The number formats of the footnotes' and the endnotes' marks (0 decimal, 1 and 2
+    // upper- and lower-case Roman, 3 and 4 upper- and lower-case letters); a file that
+    // names none or another keeps these.
+    uint8_t nfcFtnRef = 0, nfcEdnRef = 2;
     // The stored length, and the extension when the DOP is longer than Word 97's.
     uint32_t length = 0;
     const CMsDOP610* extension() const { return ext.get(); }

@@ -195,7 +195,10 @@ uint8_t getLineDashType(uint8_t dash, uint8_t kind);
 // the cells' edges and descriptors (merges and borders), and their shading when any cell
 // has some.
 std::string RowSprms(const CTapInfo& row);
-// The document properties, 500 bytes, with the document's default tab.
-std::string DocumentProperties(int16_t dxaTab, bool pictures, bool facingPages);
+// The document properties, 500 bytes, with the document's default tab and the number
+// formats of its footnotes' and endnotes' marks (0 decimal, 1 and 2 upper- and lower-case
+// Roman, 3 and 4 upper- and lower-case letters, as the engine numbers them).
+std::string DocumentProperties(int16_t dxaTab, bool pictures, bool facingPages, uint8_t footnoteFormat,
+                               uint8_t endnoteFormat);
 
 }  // namespace w97
