@@ -584,7 +584,7 @@ void dvSheetEditor::OnViewGroupDismiss(const dvViewGroup& group)
 void dvSheetEditor::Pivot()
 {
     if (evCompInterface* engine = Engine()) {
-        engine->SheetInputField(dvSheetInputMgr::kInputCancel);
+        engine->SheetInputField(dvSheetInputMgr::kInputEnter);
     }
     dvEditor::Pivot();
     if (evCompInterface* engine = Engine()) {

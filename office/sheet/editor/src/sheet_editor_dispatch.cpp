@@ -1,6 +1,7 @@
 // The sheet editor's event dispatch: each event code's operation with its arguments taken
 // from the event record, its answer stored in the result record.
 #include "sheeteditor/sheet_editor_dispatch.h"
+#include "sheeteditor/sheet_formula_field.h"
 
 #include <cstring>
 
@@ -381,6 +382,10 @@ int setSheetEditor_Painter(Painter* painter, const _tagBASEEVENTTYPE* event, voi
         return 0;
     }
     auto& record = *static_cast<_tagFENNIKSHEETEDITORRESULT*>(result);
+    if (event != nullptr && event->callback != nullptr) {
+        // The interface that edits is the one whose field holds what the user types.
+        ConnectFormulaField(event->callback);
+    }
     record.code = event != nullptr && painter != nullptr ? Dispatch(painter, event, record) : 0;
     return record.code > 0 || record.code == kEntryOpen ? 1 : 0;
 }
