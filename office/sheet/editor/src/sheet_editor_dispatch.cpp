@@ -308,6 +308,29 @@ int PasteIn(Painter* painter, const _tagBASEEVENTTYPE* event)
     });
 }
 
+// Code 790: the chart wizard's request as the frame takes it, the event's fields in order.
+int Chart(Painter* painter, const _tagBASEEVENTTYPE* event)
+{
+    return With<FennikChartEvent>(event, [&](const FennikChartEvent& chart) {
+        _tagSHEETCHARTEVENTTYPE request{};
+        request.chartType = static_cast<int16_t>(chart.chartType);
+        request.range = {chart.range[0], chart.range[1], chart.range[2], chart.range[3]};
+        request.seriesBy = static_cast<int16_t>(chart.value36);
+        std::memcpy(request.title, chart.title, sizeof request.title);
+        std::memcpy(request.xTitle, chart.xTitle, sizeof request.xTitle);
+        std::memcpy(request.yTitle, chart.yTitle, sizeof request.yTitle);
+        request.title[sizeof request.title - 1] = '\0';
+        request.xTitle[sizeof request.xTitle - 1] = '\0';
+        request.yTitle[sizeof request.yTitle - 1] = '\0';
+        request.legend = static_cast<int16_t>(chart.value320);
+        request.style = static_cast<int16_t>(chart.value322);
+        request.stacked = chart.value324;
+        request.percent = chart.value325;
+        request.clustered = static_cast<uint8_t>(chart.value326);
+        return setChart_Editor(painter, &request);
+    });
+}
+
 // The operation of `event`'s code; 0 for a code outside the table.
 int Dispatch(Painter* painter, const _tagBASEEVENTTYPE* event, _tagFENNIKSHEETEDITORRESULT& result)
 {
@@ -362,7 +385,7 @@ int Dispatch(Painter* painter, const _tagBASEEVENTTYPE* event, _tagFENNIKSHEETED
         case 787: return Sort(painter, event);
         case 788: return onFocus_Editor(painter);
         case 789: return InputField(painter, event, result);
-        case 790: return setChart_Editor(painter, As<FennikChartEvent>(event));
+        case 790: return Chart(painter, event);
         case 791: return setMerge_Editor(painter);
         case 792: return setWrap_Editor(painter);
         case 1023: return readHiddenPage(painter);
