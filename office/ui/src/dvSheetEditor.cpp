@@ -6,6 +6,7 @@
 #include "ui/dvMenu.h"
 #include "ui/dvOpenCreated.h"
 #include "ui/dvSettings.h"
+#include "ui/dvSheetSort.h"
 #include "ui/dvSheetSubToolbar.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvTouchEventInfo.h"
@@ -244,6 +245,7 @@ dvViewGroup* dvSheetEditor::OpenDialog(dvSheetDialog which)
     switch (which) {
         case dvSheetDialog::kZoom: dialog = dvOpenCreated(new (std::nothrow) dvZoom, this, "dvSheetZoom"); break;
         case dvSheetDialog::kSettings: dialog = dvOpenCreated(new (std::nothrow) dvSettings, this); break;
+        case dvSheetDialog::kSort: dialog = dvOpenCreated(new (std::nothrow) dvSheetSort, this); break;
         // The sheet dialogs come with their own screens; until then nothing opens.
         default: break;
     }

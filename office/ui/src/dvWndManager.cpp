@@ -1,5 +1,7 @@
 #include "ui/dvWndManager.h"
 
+#include <initializer_list>
+
 #include "ui/dvForm.h"
 #include "ui/dvIME.h"
 #include "ui/dvPopupWindow.h"

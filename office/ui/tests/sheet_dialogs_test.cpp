@@ -1,0 +1,228 @@
+// The sheet editor's dialogs over the engine's requests as the engine receives them: the sort
+// form's keys, orders and direction through its pickers and the one sort they send, cancel
+// sending nothing; the key texts of columns and rows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document_fixture.h"
+#include "engine/gui_events.h"
+#include "painter/painter.h"
+#include "painter/word_editor_slots.h"
+#include "ui/dvFormatControls.h"
+#include "ui/dvSheetEditor.h"
+#include "ui/dvSheetSort.h"
+#include "ui/dvWndManager.h"
+#include "ui/evCompInterface.h"
+#include "widget_text.h"
+
+// Named: the tests build in one unit with the others.
+namespace sheet_dialogs_test {
+namespace {
+
+// The requests the dialogs sent: code, the words' value and the first three words.
+struct Sent {
+    int code;
+    int value;
+    int words[3];
+    bool operator==(const Sent&) const = default;
+};
+std::vector<Sent> gSent;
+
+int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallback)
+{
+    Sent sent{request->requestCode, 0, {}};
+    if (size == sizeof(FennikWordsRequest)) {
+        const auto* words = reinterpret_cast<const FennikWordsRequest*>(request);
+        sent.value = words->value;
+        std::copy_n(words->words, 3, sent.words);
+    }
+    gSent.push_back(sent);
+    return kGuiHandled;
+}
+
+// The sort range the engine's sheet editor answers: C2:E9.
+int SortRange(void* range, int)
+{
+    auto* words = static_cast<int32_t*>(range);
+    words[0] = 1;
+    words[1] = 2;
+    words[2] = 8;
+    words[3] = 4;
+    return 1;
+}
+
+class SheetDialogs : public document_fixture::DocumentTest {
+protected:
+    SheetDialogs() { applicationShell = false; }
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        evcomp::gRequestSink = RecordRequest;
+        painter.editorMode = kSheetEditorMode;
+        gpPaint = &painter;
+        WordEditorCommands commands;
+        commands.getSortRange = SortRange;
+        RegisterWordEditorCommands(&commands);
+        host.Call([this] {
+            auto* proxy = new evCompInterface(evCompFactory::CreateInstance(evcomp::kInterfaceClass));
+            ASSERT_EQ(proxy->Initialize(documents, 240, 320), 1);
+            frame->SetEngineProxy(proxy);
+            editor = new dvSheetEditor;
+            ASSERT_EQ(editor->Create(frame), 1);
+            editor->ShowWindow(1, 1);
+        });
+        gSent.clear();
+    }
+    void TearDown() override
+    {
+        host.Call([this] { manager->CloseAll(); });
+        RegisterWordEditorCommands(nullptr);
+        gpPaint = nullptr;
+        evcomp::gRequestSink = evcomp::SendToEngine;
+        DocumentTest::TearDown();
+    }
+    template <class Popup>
+    Popup* ActivePopup() const
+    {
+        return dynamic_cast<Popup*>(manager->GetActivePopup());
+    }
+    static dvWidget* InGroup(dvViewGroup* view, const char* group, const char* id)
+    {
+        dvViewGroup* found = view != nullptr ? view->FindViewGroupById(group) : nullptr;
+        return found != nullptr ? found->FindWidgetById(id) : nullptr;
+    }
+    static void Click(dvViewGroup* view, const char* group, const char* id)
+    {
+        dvWidget* widget = InGroup(view, group, id);
+        ASSERT_NE(widget, nullptr) << id;
+        widget->OnClick();
+    }
+    // The item of `id` (or at `index`) chosen in the open picker.
+    void Choose(const char* id, unsigned long index = 0)
+    {
+        auto* picker = ActivePopup<dvSheetPicker>();
+        ASSERT_NE(picker, nullptr) << (id != nullptr ? id : std::to_string(index));
+        dvListView* list = picker->GetList();
+        for (unsigned long k = 0; k < list->GetItemNum(); ++k) {
+            dvWidget* item = list->GetItem(k);
+            if ((id != nullptr && item->IsID(id)) || (id == nullptr && k == index)) {
+                list->OnWidgetClicked(*item);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << (id != nullptr ? id : std::to_string(index));
+    }
+    // What the button `id` of the sort form shows.
+    static std::u16string Shown(dvSheetSort* sort, const char* id)
+    {
+        return TextOf(dvFormat::PartOf(sort->GetContent(), id, "selected_text"));
+    }
+    dvSheetSort* OpenSort()
+    {
+        return dynamic_cast<dvSheetSort*>(editor->OpenDialog(dvSheetDialog::kSort));
+    }
+
+    Painter painter{};
+    dvSheetEditor* editor = nullptr;
+};
+
+TEST_F(SheetDialogs, SortKeysNameTheRangesColumnsOrRows)
+{
+    _tagEV_RANGE range{};
+    range.words[0] = 1;
+    range.words[1] = 2;
+    const struct {
+        int key;
+        int byColumns;
+        std::u16string text;
+    } rows[] = {
+        {0, 1, u"None"}, {1, 1, u"Column C"}, {3, 1, u"Column E"}, {1, 0, u"Row 2"}, {8, 0, u"Row 9"},
+    };
+    host.Call([&] {
+        for (const auto& row : rows) {
+            EXPECT_EQ(dvSheetSort::GetSortKeyText(range, row.key, row.byColumns), row.text) << row.key;
+        }
+        for (const auto& [column, letters] : std::vector<std::pair<int, std::u16string>>{
+                 {0, u"A"}, {25, u"Z"}, {26, u"AA"}, {27, u"AB"}, {51, u"AZ"}, {52, u"BA"}, {701, u"ZZ"}, {702, u"AAA"}}) {
+            EXPECT_EQ(dvSheetSort::ColumnLetters(column), letters) << column;
+        }
+    });
+}
+
+// Each control of the form and what the sort sends: the key picker offers none and the
+// range's columns C to E; a descending key goes negated; a new direction starts the keys
+// over; "cancel" sends nothing.
+TEST_F(SheetDialogs, TheSortFormSendsItsKeysOrdersAndDirection)
+{
+    host.Call([&] {
+        dvSheetSort* sort = OpenSort();
+        ASSERT_NE(sort, nullptr);
+        EXPECT_EQ(Shown(sort, "btn_primary"), u"Column C");
+        EXPECT_EQ(Shown(sort, "btn_secondary"), u"None");
+        EXPECT_EQ(Shown(sort, "btn_primary_comp"), u"Ascending");
+        EXPECT_EQ(Shown(sort, "btn_direction"), u"Top to bottom");
+
+        Click(sort->GetView(), "content", "btn_secondary");
+        auto* keys = ActivePopup<dvSheetSortKey>();
+        ASSERT_NE(keys, nullptr);
+        ASSERT_EQ(keys->GetList()->GetItemNum(), 4u) << "none and columns C, D, E";
+        EXPECT_EQ(TextOf(keys->GetList()->GetItem(3)), u"Column E");
+        EXPECT_EQ(TextOf(keys->GetTitle()->FindWidgetById("title")), u"Select a column");
+        Choose(nullptr, 3);
+        EXPECT_EQ(Shown(sort, "btn_secondary"), u"Column E");
+        Click(sort->GetView(), "content", "btn_primary_comp");
+        Choose("desc");
+        EXPECT_EQ(Shown(sort, "btn_primary_comp"), u"Descending");
+        Click(sort->GetView(), "content", "btn_final");
+        Choose(nullptr, 2);
+        Click(sort->GetView(), "ok_cancel_view", "ok");
+    });
+    EXPECT_EQ(gSent, (std::vector<Sent>{{787, 1, {-1, 3, 2}}}));
+    gSent.clear();
+
+    host.Call([&] {
+        dvSheetSort* sort = OpenSort();
+        ASSERT_NE(sort, nullptr);
+        Click(sort->GetView(), "content", "btn_secondary");
+        Choose(nullptr, 2);
+        Click(sort->GetView(), "content", "btn_final_comp");
+        Choose("desc");
+        Click(sort->GetView(), "content", "btn_direction");
+        Choose("dir2");
+        EXPECT_EQ(Shown(sort, "btn_direction"), u"Left to right");
+        EXPECT_EQ(Shown(sort, "btn_primary"), u"Row 2") << "the keys start over";
+        EXPECT_EQ(Shown(sort, "btn_secondary"), u"None");
+        Click(sort->GetView(), "content", "btn_primary");
+        auto* keys = ActivePopup<dvSheetSortKey>();
+        ASSERT_NE(keys, nullptr);
+        EXPECT_EQ(keys->GetList()->GetItemNum(), 9u) << "none and rows 2 to 9";
+        EXPECT_EQ(TextOf(keys->GetTitle()->FindWidgetById("title")), u"Select a row");
+        Choose(nullptr, 8);
+        Click(sort->GetView(), "ok_cancel_view", "ok");
+    });
+    // The final key's order stays descending, but the key itself went with the direction.
+    EXPECT_EQ(gSent, (std::vector<Sent>{{787, 0, {8, 0, 0}}}));
+    gSent.clear();
+
+    host.Call([&] {
+        dvSheetSort* sort = OpenSort();
+        ASSERT_NE(sort, nullptr);
+        Click(sort->GetView(), "content", "btn_primary");
+        ASSERT_NE(ActivePopup<dvSheetSortKey>(), nullptr);
+        Click(ActivePopup<dvSheetSortKey>()->GetView(), "title", "close");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_EQ(ActivePopup<dvSheetSortKey>(), nullptr) << "close chooses nothing";
+        auto* sort = dynamic_cast<dvSheetSort*>(manager->GetActiveForm());
+        ASSERT_NE(sort, nullptr);
+        EXPECT_EQ(Shown(sort, "btn_primary"), u"Column C");
+        Click(sort->GetView(), "ok_cancel_view", "cancel");
+    });
+    EXPECT_TRUE(gSent.empty()) << "cancel sends nothing";
+}
+
+}  // namespace
+}  // namespace sheet_dialogs_test
