@@ -15,9 +15,9 @@ namespace sheet_editor_testing {
 namespace {
 
 // The interface's field as the callback keeps it, and the results it was sent.
-std::string gTyped;                // NOLINT: the callback is a plain function
-std::vector<uint32_t> gAsked;      // NOLINT
-std::string gShown;                // NOLINT
+std::string gTyped;            // NOLINT: the callback is a plain function
+std::vector<uint32_t> gAsked;  // NOLINT
+std::string gShown;            // NOLINT
 
 void Interface(void* record)
 {
@@ -61,7 +61,9 @@ TEST_F(FormulaField, WhatIsTypedInTheInterfacesFieldIsEnteredIntoTheCell)
     } rows[] = {
         {0, "41.5", "41.5"},
         {1, "=A1*2", "=A1*2"},
-        {2, "Ünïcode text", "\xDCn\xEF" "code text"},  // UTF-8 in, the cell's text as Latin-1
+        {2, "Ünïcode text",
+         "\xDCn\xEF"
+         "code text"},  // UTF-8 in, the cell's text as Latin-1
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
