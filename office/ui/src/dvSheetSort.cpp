@@ -13,8 +13,7 @@ namespace {
 
 // The buttons of each key slot: the key's and its order's.
 constexpr const char* kKeyButtons[dvSheetSort::kKeys] = {"btn_primary", "btn_secondary", "btn_final"};
-constexpr const char* kOrderButtons[dvSheetSort::kKeys] = {"btn_primary_comp", "btn_secondary_comp",
-                                                           "btn_final_comp"};
+constexpr const char* kOrderButtons[dvSheetSort::kKeys] = {"btn_primary_comp", "btn_secondary_comp", "btn_final_comp"};
 constexpr const char* kDirectionButton = "btn_direction";
 constexpr const char* kShown = "selected_text";
 

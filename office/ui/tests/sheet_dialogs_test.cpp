@@ -3,6 +3,7 @@
 // sending nothing; the key texts of columns and rows.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "painter/word_editor_slots.h"
 #include "ui/dvFormatControls.h"
 #include "ui/dvSheetEditor.h"
+#include "ui/dvSheetFormatPickers.h"
+#include "ui/dvSheetNumberField.h"
 #include "ui/dvSheetSort.h"
 #include "ui/dvWndManager.h"
 #include "ui/evCompInterface.h"
@@ -21,24 +24,40 @@
 namespace sheet_dialogs_test {
 namespace {
 
-// The requests the dialogs sent: code, the words' value and the first three words.
+// The requests the dialogs sent: the code, then the words' value and first three words, the
+// eight halves of a format, or a size and its automatic-fit flag.
 struct Sent {
     int code;
-    int value;
-    int words[3];
+    std::vector<int> values;
     bool operator==(const Sent&) const = default;
 };
+void PrintTo(const Sent& sent, std::ostream* out)
+{
+    *out << sent.code << " {";
+    for (int value : sent.values) {
+        *out << " " << value;
+    }
+    *out << " }";
+}
 std::vector<Sent> gSent;
 
 int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallback)
 {
-    Sent sent{request->requestCode, 0, {}};
+    Sent sent{request->requestCode, {}};
     if (size == sizeof(FennikWordsRequest)) {
         const auto* words = reinterpret_cast<const FennikWordsRequest*>(request);
-        sent.value = words->value;
-        std::copy_n(words->words, 3, sent.words);
+        sent.values = {words->value, words->words[0], words->words[1], words->words[2]};
+    } else if (size == sizeof(FennikHalvesRequest)) {
+        const auto* halves = reinterpret_cast<const FennikHalvesRequest*>(request);
+        sent.values.assign(halves->halves, halves->halves + 8);
+    } else if (size == sizeof(FennikRowColSizeRequest)) {
+        const auto* sized = reinterpret_cast<const FennikRowColSizeRequest*>(request);
+        sent.values = {sized->size, sized->value5};
     }
-    gSent.push_back(sent);
+    // The editor asks the engine for its records on every command: only changes are told.
+    if (sent.code != 0) {
+        gSent.push_back(sent);
+    }
     return kGuiHandled;
 }
 
@@ -119,10 +138,7 @@ protected:
     {
         return TextOf(dvFormat::PartOf(sort->GetContent(), id, "selected_text"));
     }
-    dvSheetSort* OpenSort()
-    {
-        return dynamic_cast<dvSheetSort*>(editor->OpenDialog(dvSheetDialog::kSort));
-    }
+    dvSheetSort* OpenSort() { return dynamic_cast<dvSheetSort*>(editor->OpenDialog(dvSheetDialog::kSort)); }
 
     Painter painter{};
     dvSheetEditor* editor = nullptr;
@@ -144,8 +160,14 @@ TEST_F(SheetDialogs, SortKeysNameTheRangesColumnsOrRows)
         for (const auto& row : rows) {
             EXPECT_EQ(dvSheetSort::GetSortKeyText(range, row.key, row.byColumns), row.text) << row.key;
         }
-        for (const auto& [column, letters] : std::vector<std::pair<int, std::u16string>>{
-                 {0, u"A"}, {25, u"Z"}, {26, u"AA"}, {27, u"AB"}, {51, u"AZ"}, {52, u"BA"}, {701, u"ZZ"}, {702, u"AAA"}}) {
+        for (const auto& [column, letters] : std::vector<std::pair<int, std::u16string>>{{0, u"A"},
+                                                                                         {25, u"Z"},
+                                                                                         {26, u"AA"},
+                                                                                         {27, u"AB"},
+                                                                                         {51, u"AZ"},
+                                                                                         {52, u"BA"},
+                                                                                         {701, u"ZZ"},
+                                                                                         {702, u"AAA"}}) {
             EXPECT_EQ(dvSheetSort::ColumnLetters(column), letters) << column;
         }
     });
@@ -179,7 +201,7 @@ TEST_F(SheetDialogs, TheSortFormSendsItsKeysOrdersAndDirection)
         Choose(nullptr, 2);
         Click(sort->GetView(), "ok_cancel_view", "ok");
     });
-    EXPECT_EQ(gSent, (std::vector<Sent>{{787, 1, {-1, 3, 2}}}));
+    EXPECT_EQ(gSent, (std::vector<Sent>{{787, {1, -1, 3, 2}}}));
     gSent.clear();
 
     host.Call([&] {
@@ -203,7 +225,7 @@ TEST_F(SheetDialogs, TheSortFormSendsItsKeysOrdersAndDirection)
         Click(sort->GetView(), "ok_cancel_view", "ok");
     });
     // The final key's order stays descending, but the key itself went with the direction.
-    EXPECT_EQ(gSent, (std::vector<Sent>{{787, 0, {8, 0, 0}}}));
+    EXPECT_EQ(gSent, (std::vector<Sent>{{787, {0, 8, 0, 0}}}));
     gSent.clear();
 
     host.Call([&] {
@@ -222,6 +244,98 @@ TEST_F(SheetDialogs, TheSortFormSendsItsKeysOrdersAndDirection)
         Click(sort->GetView(), "ok_cancel_view", "cancel");
     });
     EXPECT_TRUE(gSent.empty()) << "cancel sends nothing";
+}
+
+// The number-format dialogs each command of the editor opens, through their controls: an
+// empty field cannot answer, a number past the range is refused with the range's toast and
+// the dialog stays; the answer becomes the format the editor sends (kind, decimal places,
+// ..., time style, fraction style); cancel and close send nothing.
+TEST_F(SheetDialogs, TheNumberFormatDialogsSendTheFormatOfTheirAnswer)
+{
+    const auto command = [&](int code) { editor->OnCommand(static_cast<E_DV_COMMAND>(code), 0); };
+    const auto typed = [&](const std::u16string& text) {
+        auto* field = ActivePopup<dvSheetNumberField>();
+        ASSERT_NE(field, nullptr);
+        field->GetField()->SetEditText(reinterpret_cast<const uint16_t*>(text.c_str()));
+        field->OnAfterTextChange(field->GetField());
+    };
+    const auto positive = [&]() -> int {
+        auto* field = ActivePopup<dvSheetNumberField>();
+        if (field == nullptr) {
+            return -1;
+        }
+        const int enabled = field->GetPositiveButton()->IsEnabled();
+        field->GetPositiveButton()->OnClick();
+        return enabled;
+    };
+    host.Call([&] {
+        command(dvSheetEditor::kCommandPercent);
+        typed(u"");
+        EXPECT_EQ(positive(), 0) << "an empty field cannot answer";
+        typed(u"31");
+        positive();
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_NE(ActivePopup<dvSheetPercent>(), nullptr) << "31 places are refused";
+        EXPECT_EQ(ShownToast(), u"Enter a value from 0 to 30.");
+        typed(u"30");
+        EXPECT_EQ(positive(), 1);
+    });
+    host.Advance(50);
+    host.Call([&] {
+        command(dvSheetEditor::kCommandScientific);
+        typed(u"3");
+        positive();
+    });
+    host.Advance(50);
+    host.Call([&] {
+        command(dvSheetEditor::kCommandFraction);
+        ASSERT_NE(ActivePopup<dvSheetFraction>(), nullptr);
+        EXPECT_EQ(ActivePopup<dvSheetFraction>()->GetList()->GetItemNum(), 9u);
+        Choose(nullptr, 3);
+    });
+    host.Advance(50);
+    host.Call([&] {
+        command(dvSheetEditor::kCommandTime);
+        Choose("time3");
+    });
+    host.Advance(50);
+    // Each answer writes its one parameter; the others stay as the format information holds
+    // them (here the editor's copy: this engine keeps no cells).
+    EXPECT_EQ(gSent, (std::vector<Sent>{{770, {5, 30, 0, 0, 0, 0, 0, 0}},
+                                        {770, {7, 3, 0, 0, 0, 0, 0, 0}},
+                                        {770, {6, 3, 0, 0, 0, 0, 0, 3}},
+                                        {770, {4, 3, 0, 0, 0, 0, 2, 3}}}));
+    gSent.clear();
+
+    host.Call([&] {
+        command(dvSheetEditor::kCommandPercent);
+        typed(u"4");
+        ActivePopup<dvSheetNumberField>()->GetNegativeButton()->OnClick();
+    });
+    host.Advance(50);
+    host.Call([&] {
+        command(dvSheetEditor::kCommandFraction);
+        Click(ActivePopup<dvSheetFraction>()->GetView(), "title", "close");
+    });
+    host.Advance(50);
+    EXPECT_TRUE(gSent.empty()) << "cancel and close send nothing";
+
+    // The menu's row height: 1 to 1440, sent with the automatic fit off.
+    host.Call([&] {
+        dvWidget item;
+        item.SetID("row_height");
+        editor->OnMenuClicked(item);
+        ASSERT_NE(ActivePopup<dvSheetRowHeight>(), nullptr);
+        typed(u"1441");
+        positive();
+        EXPECT_NE(ActivePopup<dvSheetRowHeight>(), nullptr) << "1441 is refused";
+        typed(u"300");
+        positive();
+    });
+    host.Advance(50);
+    EXPECT_EQ(gSent, (std::vector<Sent>{{782, {300, 0}}}));
 }
 
 }  // namespace
