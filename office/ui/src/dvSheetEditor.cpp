@@ -6,6 +6,7 @@
 #include "ui/dvMenu.h"
 #include "ui/dvOpenCreated.h"
 #include "ui/dvSettings.h"
+#include "ui/dvSheetCellChoosers.h"
 #include "ui/dvSheetFormatPickers.h"
 #include "ui/dvSheetNumberField.h"
 #include "ui/dvSheetSort.h"
@@ -262,6 +263,14 @@ dvViewGroup* dvSheetEditor::OpenDialog(dvSheetDialog which)
             break;
         case dvSheetDialog::kFraction: dialog = dvOpenCreated(new (std::nothrow) dvSheetFraction, this); break;
         case dvSheetDialog::kTime: dialog = dvOpenCreated(new (std::nothrow) dvSheetTime, this); break;
+        case dvSheetDialog::kDate: dialog = dvOpenCreated(new (std::nothrow) dvSheetDate, this); break;
+        case dvSheetDialog::kClear: dialog = dvOpenCreated(new (std::nothrow) dvClear, this); break;
+        case dvSheetDialog::kDeleteCells: dialog = dvOpenCreated(new (std::nothrow) dvSheetDeleteCells, this); break;
+        case dvSheetDialog::kInsertCells: dialog = dvOpenCreated(new (std::nothrow) dvSheetInsertCells, this); break;
+        case dvSheetDialog::kColumnWidth:
+            dialog = dvOpenCreated(new (std::nothrow) dvSheetColumnWidth, this,
+                                   static_cast<int>(dvSheetCellFields::From(cellInfo_).colWidth));
+            break;
         // The sheet dialogs come with their own screens; until then nothing opens.
         default: break;
     }

@@ -12,6 +12,7 @@
 #include "painter/painter.h"
 #include "painter/word_editor_slots.h"
 #include "ui/dvFormatControls.h"
+#include "ui/dvSheetCellChoosers.h"
 #include "ui/dvSheetEditor.h"
 #include "ui/dvSheetFormatPickers.h"
 #include "ui/dvSheetNumberField.h"
@@ -118,10 +119,11 @@ protected:
         ASSERT_NE(widget, nullptr) << id;
         widget->OnClick();
     }
-    // The item of `id` (or at `index`) chosen in the open picker.
+    // The item of `id` (or at `index`) chosen in the open picker (or chooser).
+    template <class Popup = dvSheetPicker>
     void Choose(const char* id, unsigned long index = 0)
     {
-        auto* picker = ActivePopup<dvSheetPicker>();
+        auto* picker = ActivePopup<Popup>();
         ASSERT_NE(picker, nullptr) << (id != nullptr ? id : std::to_string(index));
         dvListView* list = picker->GetList();
         for (unsigned long k = 0; k < list->GetItemNum(); ++k) {
@@ -336,6 +338,64 @@ TEST_F(SheetDialogs, TheNumberFormatDialogsSendTheFormatOfTheirAnswer)
     });
     host.Advance(50);
     EXPECT_EQ(gSent, (std::vector<Sent>{{782, {300, 0}}}));
+}
+
+// The choosers that act at once: each item its engine operation, an item outside the table
+// its fallback (or nothing for the insert chooser), close nothing; the date picker's item
+// becomes the date style of the format, the column width its size.
+TEST_F(SheetDialogs, TheCellChoosersSendTheirItemsOperation)
+{
+    const auto halves = [](int kind, int insert) { return std::vector<int>{kind, insert, 0, 0, 0, 0, 0, 0}; };
+    const struct {
+        int command;
+        const char* item;
+        std::vector<Sent> sent;
+    } rows[] = {
+        {dvSheetEditor::kCommandClear, "all", {{786, {0, 0, 0, 0}}}},
+        {dvSheetEditor::kCommandClear, "contents", {{784, {0, 0, 0, 0}}}},
+        {dvSheetEditor::kCommandClear, "formats", {{785, {0, 0, 0, 0}}}},
+        {dvSheetEditor::kCommandDeleteCells, "shift_cells_left", {{777, halves(0, 0)}}},
+        {dvSheetEditor::kCommandDeleteCells, "shift_cells_up", {{777, halves(1, 0)}}},
+        {dvSheetEditor::kCommandDeleteCells, "delete_entire_row", {{777, halves(2, 0)}}},
+        {dvSheetEditor::kCommandDeleteCells, "delete_entire_column", {{777, halves(3, 0)}}},
+        {dvSheetEditor::kCommandInsertCells, "shift_cells_right", {{777, halves(0, 1)}}},
+        {dvSheetEditor::kCommandInsertCells, "shift_cells_down", {{777, halves(1, 1)}}},
+        {dvSheetEditor::kCommandInsertCells, "entire_row", {{777, halves(2, 1)}}},
+        {dvSheetEditor::kCommandInsertCells, "entire_column", {{777, halves(3, 1)}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        gSent.clear();
+        host.Call([&] {
+            editor->OnCommand(static_cast<E_DV_COMMAND>(row.command), 0);
+            Choose<dvChooserPopup>(row.item);
+        });
+        host.Advance(50);
+        host.Call([&] { EXPECT_EQ(ActivePopup<dvChooserPopup>(), nullptr) << "the chooser closes"; });
+        EXPECT_EQ(gSent, row.sent);
+    }
+    gSent.clear();
+    host.Call([&] {
+        editor->OnCommand(static_cast<E_DV_COMMAND>(dvSheetEditor::kCommandInsertCells), 0);
+        Click(ActivePopup<dvChooserPopup>()->GetView(), "popup_title_layout", "popup_close_button");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        editor->OnCommand(static_cast<E_DV_COMMAND>(dvSheetEditor::kCommandDate), 0);
+        Choose("date5");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        dvWidget item;
+        item.SetID("column_width");
+        editor->OnMenuClicked(item);
+        auto* width = ActivePopup<dvSheetColumnWidth>();
+        ASSERT_NE(width, nullptr);
+        width->GetField()->SetEditText(reinterpret_cast<const uint16_t*>(u"120"));
+        width->GetPositiveButton()->OnClick();
+    });
+    host.Advance(50);
+    EXPECT_EQ(gSent, (std::vector<Sent>{{770, {3, 0, 0, 0, 0, 4, 0, 0}}, {783, {120, 0}}}));
 }
 
 }  // namespace

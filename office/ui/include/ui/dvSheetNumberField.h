@@ -13,8 +13,7 @@ public:
 
     dvSheetNumberField(const char* layoutId, const char* fieldId, int minimum, int maximum)
         : layoutId_(layoutId), fieldId_(fieldId), minimum_(minimum), maximum_(maximum)
-    {
-    }
+    {}
     ~dvSheetNumberField() override { dvSheetNumberField::Destroy(); }
     void Destroy() override;
 
