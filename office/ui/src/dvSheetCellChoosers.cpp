@@ -1,6 +1,5 @@
 #include "ui/dvSheetCellChoosers.h"
 
-#include <cstdio>
 #include <iterator>
 
 #include "engine_proxy.h"
@@ -18,7 +17,6 @@ constexpr int kShiftLeft = 0;
 // SheetInsertCell's first argument.
 constexpr uint8_t kDelete = 0;
 constexpr uint8_t kInsert = 1;
-constexpr int kDateStyles = 8;
 
 }  // namespace
 
@@ -50,8 +48,7 @@ void dvClear::Send(int kind)
 
 dvSheetDeleteCells::dvSheetDeleteCells()
     : dvSheetCellChooser("dvSheetDeleteCells", kDeleteItems, std::size(kDeleteItems), kShiftLeft)
-{
-}
+{}
 
 void dvSheetDeleteCells::Send(int kind)
 {
@@ -62,8 +59,7 @@ void dvSheetDeleteCells::Send(int kind)
 
 dvSheetInsertCells::dvSheetInsertCells()
     : dvSheetCellChooser("dvSheetInsertCells", kInsertItems, std::size(kInsertItems), -1)
-{
-}
+{}
 
 void dvSheetInsertCells::Send(int kind)
 {
@@ -74,13 +70,5 @@ void dvSheetInsertCells::Send(int kind)
 
 int dvSheetDate::OnListItemSelected(const dvListItem& item)
 {
-    const dvWidget* row = item.GetWidget();
-    for (int style = 0; style < kDateStyles; ++style) {
-        char id[8];
-        std::snprintf(id, sizeof id, "date%d", style + 1);
-        if (row != nullptr && row->IsID(id)) {
-            return Choose(item, style);
-        }
-    }
-    return 0;
+    return ChooseByPlace(item, {"date1", "date2", "date3", "date4", "date5", "date6", "date7", "date8"});
 }

@@ -1,7 +1,7 @@
 #include "ui/dvSheetFormatPickers.h"
 
-#include <iterator>
 #include <new>
+#include <string>
 
 #include "ui/dvFormatControls.h"
 #include "ui/dvWidget.h"
@@ -20,7 +20,12 @@ constexpr FractionStyle kFractions[dvSheetFraction::kStyles] = {
     {"FORMAT_FRACTION_BY_100", "FRACTION_PREVIEW9"},
 };
 
-constexpr const char* kTimeItems[] = {"time1", "time2", "time3", "time4"};
+struct SymbolItem {
+    const char* id;
+    long value;
+};
+constexpr SymbolItem kSymbolItems[] = {{"symbol1", 2}, {"symbol2", 1}, {"symbol3", 3},
+                                       {"symbol4", 4}, {"symbol5", 5}, {"symbol6", 6}};
 
 }  // namespace
 
@@ -52,10 +57,45 @@ int dvSheetFraction::OnListItemSelected(const dvListItem& item)
 
 int dvSheetTime::OnListItemSelected(const dvListItem& item)
 {
+    return ChooseByPlace(item, {"time1", "time2", "time3", "time4"});
+}
+
+int dvSheetDecimal::Create(dvViewGroup* parent)
+{
+    if (dvSheetPicker::Create(parent, kLayout, 0) != 1) {
+        return 0;
+    }
+    for (int places = 0; places <= kMostPlaces; ++places) {
+        auto* item = new (std::nothrow) dvListItem;
+        if (item == nullptr) {
+            break;
+        }
+        item->SetParam(places, 0);
+        const std::string digits = std::to_string(places);
+        const std::u16string shown(digits.begin(), digits.end());
+        dvFormat::ShowText(GetList()->AddItem(item, kItemLayout), reinterpret_cast<const uint16_t*>(shown.c_str()));
+    }
+    GetList()->RequestLayout(0);
+    return 1;
+}
+
+int dvSheetDecimal::OnListItemSelected(const dvListItem& item)
+{
+    const auto places = static_cast<long>(item.GetIndex());
+    return places <= kMostPlaces ? Choose(item, places) : 0;
+}
+
+int dvSheetNegative::OnListItemSelected(const dvListItem& item)
+{
+    return ChooseByPlace(item, {"number1", "number2", "number3", "number4", "number5"});
+}
+
+int dvSheetSymbol::OnListItemSelected(const dvListItem& item)
+{
     const dvWidget* row = item.GetWidget();
-    for (long style = 0; style < static_cast<long>(std::size(kTimeItems)); ++style) {
-        if (row != nullptr && row->IsID(kTimeItems[style])) {
-            return Choose(item, style);
+    for (const SymbolItem& symbol : kSymbolItems) {
+        if (row != nullptr && row->IsID(symbol.id)) {
+            return Choose(item, symbol.value);
         }
     }
     return 0;

@@ -15,9 +15,9 @@ void dvSheetPicker::Destroy()
     dvPopupWindow::Destroy();
 }
 
-int dvSheetPicker::Create(dvViewGroup* parent, const char* layoutId)
+int dvSheetPicker::Create(dvViewGroup* parent, const char* layoutId, unsigned char dim)
 {
-    if (dvPopupWindow::Create(parent, layoutId, 1, 1) != 1) {
+    if (dvPopupWindow::Create(parent, layoutId, 1, dim) != 1) {
         return 0;
     }
     dvViewGroup* view = GetView();
@@ -51,4 +51,23 @@ int dvSheetPicker::Choose(const dvListItem& item, long value)
     data->SetParam(value, 0);
     ClosePositive(*row);
     return 1;
+}
+
+long dvSheetPicker::PlaceOf(const dvListItem& item, std::initializer_list<const char*> ids)
+{
+    const dvWidget* row = item.GetWidget();
+    long place = 0;
+    for (const char* id : ids) {
+        if (row != nullptr && row->IsID(id)) {
+            return place;
+        }
+        ++place;
+    }
+    return -1;
+}
+
+int dvSheetPicker::ChooseByPlace(const dvListItem& item, std::initializer_list<const char*> ids)
+{
+    const long place = PlaceOf(item, ids);
+    return place < 0 ? 0 : Choose(item, place);
 }

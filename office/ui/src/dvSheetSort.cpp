@@ -1,6 +1,5 @@
 #include "ui/dvSheetSort.h"
 
-#include <initializer_list>
 #include <new>
 
 #include "engine_proxy.h"
@@ -229,32 +228,6 @@ int dvSheetSortKey::OnListItemSelected(const dvListItem& item)
     return Choose(item, static_cast<long>(item.GetIndex()));
 }
 
-namespace {
+int dvSheetSortComp::OnListItemSelected(const dvListItem& item) { return ChooseByPlace(item, {"asc", "desc"}); }
 
-// The value of an item of the ids `ids`, in their order; -1 for another.
-long ValueOfItem(const dvListItem& item, std::initializer_list<const char*> ids)
-{
-    const dvWidget* row = item.GetWidget();
-    long value = 0;
-    for (const char* id : ids) {
-        if (row != nullptr && row->IsID(id)) {
-            return value;
-        }
-        ++value;
-    }
-    return -1;
-}
-
-}  // namespace
-
-int dvSheetSortComp::OnListItemSelected(const dvListItem& item)
-{
-    const long value = ValueOfItem(item, {"asc", "desc"});
-    return value < 0 ? 0 : Choose(item, value);
-}
-
-int dvSheetSortDirection::OnListItemSelected(const dvListItem& item)
-{
-    const long value = ValueOfItem(item, {"dir1", "dir2"});
-    return value < 0 ? 0 : Choose(item, value);
-}
+int dvSheetSortDirection::OnListItemSelected(const dvListItem& item) { return ChooseByPlace(item, {"dir1", "dir2"}); }

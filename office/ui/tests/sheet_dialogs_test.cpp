@@ -398,5 +398,49 @@ TEST_F(SheetDialogs, TheCellChoosersSendTheirItemsOperation)
     EXPECT_EQ(gSent, (std::vector<Sent>{{770, {3, 0, 0, 0, 0, 4, 0, 0}}, {783, {120, 0}}}));
 }
 
+// The format dialogs' small choosers answer: 31 decimal places 0 to 30, the negative styles
+// 0 to 4, and each currency item the value shown by its symbol ("symbol1" 2, "symbol2" 1).
+TEST_F(SheetDialogs, TheFormatChoosersAnswerTheirValues)
+{
+    struct Answer final : dvIPopupEventListener {
+        int OnPopupPositive(const dvWidget& button) override
+        {
+            values.push_back(dvFormat::AnswerOf(button, -1));
+            return 1;
+        }
+        int OnPopupNegative(const dvWidget&) override { return 0; }
+        int OnPopupNeutral(const dvWidget&) override { return 0; }
+        std::vector<long> values;
+    } answer;
+    const auto open = [&](auto* picker) {
+        ASSERT_EQ(picker->Create(editor), 1);
+        picker->ShowWindow(1, 1);
+        picker->SetPopupEventListener(&answer);
+    };
+    host.Call([&] {
+        auto* decimal = new dvSheetDecimal;
+        open(decimal);
+        ASSERT_EQ(decimal->GetList()->GetItemNum(), 31u);
+        EXPECT_EQ(TextOf(decimal->GetList()->GetItem(30)), u"30");
+        Choose(nullptr, 30);
+    });
+    host.Advance(50);
+    for (const char* item : {"number1", "number5"}) {
+        host.Call([&] {
+            open(new dvSheetNegative);
+            Choose(item);
+        });
+        host.Advance(50);
+    }
+    for (const char* item : {"symbol1", "symbol2", "symbol6"}) {
+        host.Call([&] {
+            open(new dvSheetSymbol);
+            Choose(item);
+        });
+        host.Advance(50);
+    }
+    EXPECT_EQ(answer.values, (std::vector<long>{30, 0, 4, 2, 1, 6}));
+}
+
 }  // namespace
 }  // namespace sheet_dialogs_test

@@ -23,8 +23,7 @@ public:
 protected:
     dvSheetCellChooser(const char* layoutId, const Item* items, int count, int fallback)
         : layoutId_(layoutId), items_(items), count_(count), fallback_(fallback)
-    {
-    }
+    {}
     // The operation with the chosen value; returns nothing the chooser needs.
     virtual void Send(int value) = 0;
 
