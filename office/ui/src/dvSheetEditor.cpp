@@ -8,6 +8,7 @@
 #include "ui/dvSettings.h"
 #include "ui/dvSheetCellChoosers.h"
 #include "ui/dvSheetFormatPickers.h"
+#include "ui/dvSheetNumber.h"
 #include "ui/dvSheetNumberField.h"
 #include "ui/dvSheetSort.h"
 #include "ui/dvSheetSubToolbar.h"
@@ -264,6 +265,7 @@ dvViewGroup* dvSheetEditor::OpenDialog(dvSheetDialog which)
         case dvSheetDialog::kFraction: dialog = dvOpenCreated(new (std::nothrow) dvSheetFraction, this); break;
         case dvSheetDialog::kTime: dialog = dvOpenCreated(new (std::nothrow) dvSheetTime, this); break;
         case dvSheetDialog::kDate: dialog = dvOpenCreated(new (std::nothrow) dvSheetDate, this); break;
+        case dvSheetDialog::kNumber: dialog = dvOpenCreated(new (std::nothrow) dvSheetNumber, this); break;
         case dvSheetDialog::kClear: dialog = dvOpenCreated(new (std::nothrow) dvClear, this); break;
         case dvSheetDialog::kDeleteCells: dialog = dvOpenCreated(new (std::nothrow) dvSheetDeleteCells, this); break;
         case dvSheetDialog::kInsertCells: dialog = dvOpenCreated(new (std::nothrow) dvSheetInsertCells, this); break;

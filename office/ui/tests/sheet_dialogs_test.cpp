@@ -15,6 +15,7 @@
 #include "ui/dvSheetCellChoosers.h"
 #include "ui/dvSheetEditor.h"
 #include "ui/dvSheetFormatPickers.h"
+#include "ui/dvSheetNumber.h"
 #include "ui/dvSheetNumberField.h"
 #include "ui/dvSheetSort.h"
 #include "ui/dvWndManager.h"
@@ -440,6 +441,49 @@ TEST_F(SheetDialogs, TheFormatChoosersAnswerTheirValues)
         host.Advance(50);
     }
     EXPECT_EQ(answer.values, (std::vector<long>{30, 0, 4, 2, 1, 6}));
+}
+
+// The number format through its controls: the decimal chooser's 4 places, the separator
+// turned on, the negative chooser's third style, shown as they are chosen; a cancelled
+// chooser changes nothing; the editor sends the dialog's whole format as a number format.
+TEST_F(SheetDialogs, TheNumberFormatSendsItsPlacesSeparatorAndNegativeStyle)
+{
+    host.Call([&] {
+        editor->OnCommand(static_cast<E_DV_COMMAND>(dvSheetEditor::kCommandNumber), 0);
+        auto* number = ActivePopup<dvSheetNumber>();
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(TextOf(dvFormat::PartOf(number->GetView(), "decimal", "selected_text")), u"0");
+        number->GetView()->FindWidgetById("decimal")->OnClick();
+        Choose(nullptr, 4);
+    });
+    host.Advance(50);
+    host.Call([&] {
+        auto* number = ActivePopup<dvSheetNumber>();
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(TextOf(dvFormat::PartOf(number->GetView(), "decimal", "selected_text")), u"4");
+        number->GetView()->FindWidgetById("decimal")->OnClick();
+        Click(ActivePopup<dvSheetDecimal>()->GetView(), "title", "close");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        auto* number = ActivePopup<dvSheetNumber>();
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(TextOf(dvFormat::PartOf(number->GetView(), "decimal", "selected_text")), u"4")
+            << "a cancelled chooser leaves the places";
+        number->GetView()->FindWidgetById("separator")->OnClick();
+        EXPECT_TRUE(number->GetView()->FindWidgetById("separator")->IsSelected());
+        number->GetView()->FindWidgetById("negnumber")->OnClick();
+        Choose("number3");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        auto* number = ActivePopup<dvSheetNumber>();
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(TextOf(dvFormat::PartOf(number->GetView(), "negnumber", "selected_text")), u"1234.10");
+        number->GetPositiveButton()->OnClick();
+    });
+    host.Advance(50);
+    EXPECT_EQ(gSent, (std::vector<Sent>{{770, {1, 4, 1, 0, 2, 0, 0, 0}}}));
 }
 
 }  // namespace
