@@ -6,6 +6,11 @@
 #include "ui/dvMenu.h"
 #include "ui/dvOpenCreated.h"
 #include "ui/dvSettings.h"
+#include "ui/dvSheetCellChoosers.h"
+#include "ui/dvSheetFormatPickers.h"
+#include "ui/dvSheetNumber.h"
+#include "ui/dvSheetNumberField.h"
+#include "ui/dvSheetSort.h"
 #include "ui/dvSheetSubToolbar.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvTouchEventInfo.h"
@@ -238,17 +243,45 @@ int dvSheetEditor::OnBeforeShowMenu(dvMainMenuContext* menu)
     return 1;
 }
 
+int dvSheetEditor::Decimals() const { return dvSheetFormatFields::From(formatInfo_).format[kDecimalsParameter]; }
+
 dvViewGroup* dvSheetEditor::OpenDialog(dvSheetDialog which)
 {
     dvViewGroup* dialog = nullptr;
     switch (which) {
         case dvSheetDialog::kZoom: dialog = dvOpenCreated(new (std::nothrow) dvZoom, this, "dvSheetZoom"); break;
         case dvSheetDialog::kSettings: dialog = dvOpenCreated(new (std::nothrow) dvSettings, this); break;
+        case dvSheetDialog::kSort: dialog = dvOpenCreated(new (std::nothrow) dvSheetSort, this); break;
+        case dvSheetDialog::kPercent:
+            dialog = dvOpenCreated(new (std::nothrow) dvSheetPercent, this, Decimals());
+            break;
+        case dvSheetDialog::kScientific:
+            dialog = dvOpenCreated(new (std::nothrow) dvSheetScientific, this, Decimals());
+            break;
+        case dvSheetDialog::kRowHeight:
+            dialog = dvOpenCreated(new (std::nothrow) dvSheetRowHeight, this,
+                                   static_cast<int>(dvSheetCellFields::From(cellInfo_).rowHeight));
+            break;
+        case dvSheetDialog::kFraction: dialog = dvOpenCreated(new (std::nothrow) dvSheetFraction, this); break;
+        case dvSheetDialog::kTime: dialog = dvOpenCreated(new (std::nothrow) dvSheetTime, this); break;
+        case dvSheetDialog::kDate: dialog = dvOpenCreated(new (std::nothrow) dvSheetDate, this); break;
+        case dvSheetDialog::kNumber: dialog = dvOpenCreated(new (std::nothrow) dvSheetNumber, this); break;
+        case dvSheetDialog::kClear: dialog = dvOpenCreated(new (std::nothrow) dvClear, this); break;
+        case dvSheetDialog::kDeleteCells: dialog = dvOpenCreated(new (std::nothrow) dvSheetDeleteCells, this); break;
+        case dvSheetDialog::kInsertCells: dialog = dvOpenCreated(new (std::nothrow) dvSheetInsertCells, this); break;
+        case dvSheetDialog::kColumnWidth:
+            dialog = dvOpenCreated(new (std::nothrow) dvSheetColumnWidth, this,
+                                   static_cast<int>(dvSheetCellFields::From(cellInfo_).colWidth));
+            break;
         // The sheet dialogs come with their own screens; until then nothing opens.
         default: break;
     }
     if (dialog != nullptr) {
         dialog->SetOnDismissListener(this);
+    }
+    // A popup's answer is the editor's to apply (by the pending kind).
+    if (auto* popup = dynamic_cast<dvPopupWindow*>(dialog)) {
+        popup->SetPopupEventListener(this);
     }
     return dialog;
 }
@@ -399,7 +432,8 @@ void dvSheetEditor::ApplyChangedFormat()
     if (engine == nullptr) {
         return;
     }
-    const int16_t* f = dvSheetFormatFields::From(formatInfo_).format;
+    const dvSheetFormatFields fields = dvSheetFormatFields::From(formatInfo_);
+    const int16_t* f = fields.format;
     engine->SheetFormat(f[0], static_cast<uint16_t>(f[1]), static_cast<uint8_t>(f[2]), static_cast<uint16_t>(f[3]),
                         static_cast<uint16_t>(f[4]), static_cast<uint16_t>(f[5]), static_cast<uint16_t>(f[6]),
                         static_cast<uint16_t>(f[7]));
@@ -584,7 +618,7 @@ void dvSheetEditor::OnViewGroupDismiss(const dvViewGroup& group)
 void dvSheetEditor::Pivot()
 {
     if (evCompInterface* engine = Engine()) {
-        engine->SheetInputField(dvSheetInputMgr::kInputCancel);
+        engine->SheetInputField(dvSheetInputMgr::kInputEnter);
     }
     dvEditor::Pivot();
     if (evCompInterface* engine = Engine()) {

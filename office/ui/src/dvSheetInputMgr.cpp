@@ -111,10 +111,10 @@ void dvSheetInputMgr::DeactivateEditMode()
     }
 }
 
-void dvSheetInputMgr::Done(int commit)
+void dvSheetInputMgr::Done(int escape)
 {
     if (engine_ != nullptr) {
-        engine_->SheetInputField(commit != 0 ? kInputDone : kInputCancel);
+        engine_->SheetInputField(escape != 0 ? kInputEscape : kInputEnter);
     }
     DeactivateEditMode();
 }
@@ -195,8 +195,15 @@ void dvSheetInputMgr::SetInputFieldText(const char* utf8)
 
 void dvSheetInputMgr::SetInputFieldText(const uint16_t* text)
 {
-    if (function_ != nullptr && text != nullptr) {
-        function_->SetEditText(text);
+    if (function_ == nullptr || text == nullptr) {
+        return;
+    }
+    // The engine's text is no typing: the cell field follows it only while it is shown.
+    mirroring_ = true;
+    function_->SetEditText(text);
+    mirroring_ = false;
+    if (cell_ != nullptr && cell_->IsVisible()) {
+        CopyText(*function_, *cell_);
     }
 }
 

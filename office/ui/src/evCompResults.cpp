@@ -172,6 +172,15 @@ void evCompInterface::OnDocViewProcess(const _tagFENNIKEVENTPROCESS* record)
             Message(5, outcome, 0);
             break;
         }
+        case kResultNameBoxText:
+        case kResultReadFormulaField:
+        case kResultSetFormulaField:
+        case kResultReadFormulaSelection:
+        case kResultSetFormulaSelection:
+            if (block != nullptr) {
+                OnFormulaField(record->type, *static_cast<const FennikFormulaFieldPayload*>(block));
+            }
+            break;
         default:
             if (record->type >= 771 && record->type <= 790) {
                 OnSheetEditorResult(*record);
@@ -226,6 +235,35 @@ void evCompInterface::OnDrawnPage(const _tagFENNIKEVENTPROCESS& record, int view
     if ((state_ & kStatePageMapPending) != 0) {
         ShowPagemap(1, 0);
         state_ &= ~kStatePageMapPending;
+    }
+}
+
+// The engine's name box and formula field calls, answered by the current document screen
+// before the engine goes on.
+void evCompInterface::OnFormulaField(uint32_t type, const FennikFormulaFieldPayload& field)
+{
+    const auto text = reinterpret_cast<intptr_t>(field.text);
+    switch (type) {
+        case kResultNameBoxText: Message(7, text, 0); break;
+        case kResultReadFormulaField:
+            if (field.text != nullptr) {
+                Message(8, text, 0);
+            }
+            break;
+        case kResultSetFormulaField:
+            if (field.text != nullptr) {
+                Message(9, text, 0);
+            }
+            break;
+        case kResultReadFormulaSelection:
+            Message(10, reinterpret_cast<intptr_t>(field.start), reinterpret_cast<intptr_t>(field.end));
+            break;
+        case kResultSetFormulaSelection:
+            if (field.start != nullptr && field.end != nullptr) {
+                Message(11, *field.start, *field.end);
+            }
+            break;
+        default: break;
     }
 }
 

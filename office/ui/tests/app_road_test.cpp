@@ -1640,6 +1640,44 @@ TEST_F(ApplicationRoad, TheSheetEditorsFunctionBarAndCellFieldMirrorEachOther)
                  {{kFunctionBarText, Ink::kAsIs, "helloworld"}, {kInlineCellBand, Ink::kAsIs, "helloworld"}});
 }
 
+// The function bar's "done", which enters what the bar holds into the active cell.
+constexpr const char* kFunctionBarDonePoint = "444 112";
+
+// A value typed into the sheet editor's function bar and entered with "done" into the active
+// cell A1, the workbook saved from the toolbar; opened again, the bar shows the value, which
+// backspaces take away for a formula entered in its place and saved again. openpyxl reads the
+// number, then the formula, beside the cell the workbook had.
+TEST_F(ApplicationRoad, WhatIsTypedInTheFunctionBarIsEnteredAndSavedAsXlsx)
+{
+    const fs::path local = Local();
+    const fs::path book = local / "book.xlsx";
+    const fs::path first = local / "first.xlsx";
+    RunPython("import sys, openpyxl\nb = openpyxl.Workbook()\nb.active['B2'] = 7\nb.save(sys.argv[1])\n",
+              {book.string()});
+    const std::string editing = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 2500\ntap " +
+                                kViewerMenuPoint + "\nwait 300\ntap " + kViewerMenuEditPoint + "\nwait 2500\ntap " +
+                                kFunctionBarPoint + "\nwait 500\n";
+    const std::string entered = std::string("\nwait 500\ntap ") + kFunctionBarDonePoint + "\nwait 1000\ntap " +
+                                kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint + "\nwait 4000\n";
+    auto run = RunScript(device, modules, editing + "text 41.5" + entered);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    fs::copy_file(book, first);
+    std::string erase;
+    for (int k = 0; k < 4; ++k) {
+        erase += "key BACKSPACE\nwait 100\n";
+    }
+    run = RunScript(device, modules, editing + erase + "text =B2*6" + entered);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(
+        RunPython("import sys, warnings, openpyxl\n"
+                  "warnings.simplefilter('ignore')\n"
+                  "for path in sys.argv[1:]:\n"
+                  "    s = openpyxl.load_workbook(path).active\n"
+                  "    print([(c.coordinate, c.value) for row in s.iter_rows() for c in row if c.value is not None])\n",
+                  {first.string(), book.string()}),
+        "[('A1', 41.5), ('B2', 7)]\n[('A1', '=B2*6'), ('B2', 7)]\n");
+}
+
 // The word editor's "font" button; in the font form its size, position and colour rows, the
 // bold and italic toggles and "ok"; in the choosers 14 pt, superscript and the table's red.
 constexpr const char* kFontButtonPoint = "236 70";

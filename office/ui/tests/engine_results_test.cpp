@@ -108,6 +108,7 @@ protected:
 };
 
 using Said = std::vector<std::string>;
+constexpr int kFormulaFieldBytesForTest = 3073;
 
 TEST_F(EngineResults, EachResultReachesTheScreenAsItsMessages)
 {
@@ -152,6 +153,40 @@ TEST_F(EngineResults, EachResultReachesTheScreenAsItsMessages)
                   evCompInterface::kStateDocLoaded | evCompInterface::kStateSheetLoaded)
             << "result 512 outside a sheet";
     });
+}
+
+// The engine's name box and formula field calls reach the screen as messages 7 to 11, the
+// buffer and the selection's ends as the engine's own memory; a read or write without its
+// text or ends is not passed on.
+TEST_F(EngineResults, TheFormulaFieldCallsReachTheScreenWithTheEnginesMemory)
+{
+    char buffer[kFormulaFieldBytesForTest] = "";
+    int32_t start = 3, end = 5;
+    const FennikFormulaFieldPayload text{buffer, nullptr, nullptr};
+    const FennikFormulaFieldPayload ends{nullptr, &start, &end};
+    const FennikFormulaFieldPayload none{};
+    const std::string at = std::to_string(reinterpret_cast<intptr_t>(buffer));
+    const std::string from = std::to_string(reinterpret_cast<intptr_t>(&start));
+    const std::string to = std::to_string(reinterpret_cast<intptr_t>(&end));
+    const struct {
+        uint32_t type;
+        const FennikFormulaFieldPayload* block;
+        Said said;
+    } rows[] = {
+        {kResultNameBoxText, &text, {"message 7 " + at + " 0"}},
+        {kResultReadFormulaField, &text, {"message 8 " + at + " 0"}},
+        {kResultReadFormulaField, &none, {}},
+        {kResultSetFormulaField, &text, {"message 9 " + at + " 0"}},
+        {kResultSetFormulaField, &none, {}},
+        {kResultReadFormulaSelection, &ends, {"message 10 " + from + " " + to}},
+        {kResultSetFormulaSelection, &ends, {"message 11 3 5"}},
+        {kResultSetFormulaSelection, &none, {}},
+        {kResultSetFormulaSelection, nullptr, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        EXPECT_EQ(Told(row.type, row.block), row.said);
+    }
 }
 
 TEST_F(EngineResults, ADrawnPageMovesTheOverlayAndReachesTheScreen)

@@ -222,7 +222,13 @@ int onInputField_Editor(Painter* painter, uint16_t& character)
     return WithFrame([&](xlsFrame& frame) { return frame.OnTextInput(painter, character); });
 }
 
-int setChart_Editor(Painter*, const FennikChartEvent*) { return 0; }
+int setChart_Editor(Painter*, _tagSHEETCHARTEVENTTYPE* chart)
+{
+    if (chart == nullptr) {
+        return 0;
+    }
+    return WithFrame([&](xlsFrame& frame) { return frame.OnInsertChart(chart); });
+}
 
 int onScroll_Editor(Painter*, uint8_t, int32_t) { return 0; }
 

@@ -1,6 +1,7 @@
 // The sheet editor's event dispatch: each event code's operation with its arguments taken
 // from the event record, its answer stored in the result record.
 #include "sheeteditor/sheet_editor_dispatch.h"
+#include "sheeteditor/sheet_formula_field.h"
 
 #include <cstring>
 
@@ -307,6 +308,29 @@ int PasteIn(Painter* painter, const _tagBASEEVENTTYPE* event)
     });
 }
 
+// Code 790: the chart wizard's request as the frame takes it, the event's fields in order.
+int Chart(Painter* painter, const _tagBASEEVENTTYPE* event)
+{
+    return With<FennikChartEvent>(event, [&](const FennikChartEvent& chart) {
+        _tagSHEETCHARTEVENTTYPE request{};
+        request.chartType = static_cast<int16_t>(chart.chartType);
+        request.range = {chart.range[0], chart.range[1], chart.range[2], chart.range[3]};
+        request.seriesBy = static_cast<int16_t>(chart.value36);
+        std::memcpy(request.title, chart.title, sizeof request.title);
+        std::memcpy(request.xTitle, chart.xTitle, sizeof request.xTitle);
+        std::memcpy(request.yTitle, chart.yTitle, sizeof request.yTitle);
+        request.title[sizeof request.title - 1] = '\0';
+        request.xTitle[sizeof request.xTitle - 1] = '\0';
+        request.yTitle[sizeof request.yTitle - 1] = '\0';
+        request.legend = static_cast<int16_t>(chart.value320);
+        request.style = static_cast<int16_t>(chart.value322);
+        request.stacked = chart.value324;
+        request.percent = chart.value325;
+        request.clustered = static_cast<uint8_t>(chart.value326);
+        return setChart_Editor(painter, &request);
+    });
+}
+
 // The operation of `event`'s code; 0 for a code outside the table.
 int Dispatch(Painter* painter, const _tagBASEEVENTTYPE* event, _tagFENNIKSHEETEDITORRESULT& result)
 {
@@ -361,7 +385,7 @@ int Dispatch(Painter* painter, const _tagBASEEVENTTYPE* event, _tagFENNIKSHEETED
         case 787: return Sort(painter, event);
         case 788: return onFocus_Editor(painter);
         case 789: return InputField(painter, event, result);
-        case 790: return setChart_Editor(painter, As<FennikChartEvent>(event));
+        case 790: return Chart(painter, event);
         case 791: return setMerge_Editor(painter);
         case 792: return setWrap_Editor(painter);
         case 1023: return readHiddenPage(painter);
@@ -381,6 +405,10 @@ int setSheetEditor_Painter(Painter* painter, const _tagBASEEVENTTYPE* event, voi
         return 0;
     }
     auto& record = *static_cast<_tagFENNIKSHEETEDITORRESULT*>(result);
+    if (event != nullptr && event->callback != nullptr) {
+        // The interface that edits is the one whose field holds what the user types.
+        ConnectFormulaField(event->callback);
+    }
     record.code = event != nullptr && painter != nullptr ? Dispatch(painter, event, record) : 0;
     return record.code > 0 || record.code == kEntryOpen ? 1 : 0;
 }

@@ -11,6 +11,8 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
+#include "chart_dump.h"
+#include "sheetshapes/xls_shape_chart.h"
 
 namespace sheet_editor_testing {
 namespace {
@@ -183,6 +185,50 @@ TEST_F(SheetEditor, EnteringTheEditorTellsItsModeAndUndoesARotation)
     EXPECT_GE(painter.zoom, 50);
     EXPECT_EQ(painter.editorMode, kSheetEditorMode);
     EXPECT_EQ(setMode_Editor(&painter, 2, 480, 800), 0) << "no status 2";
+}
+
+}  // namespace
+}  // namespace sheet_editor_testing
+
+namespace sheet_editor_testing {
+namespace {
+
+// The chart wizard's event makes the chart over its range with each of its fields in the
+// frame's request: type, series by column, the three titles, legend and style; a protected
+// sheet, or an event shorter than its record, makes none.
+TEST_F(SheetEditor, TheChartEventMakesTheChartItsFieldsAskFor)
+{
+    for (int row = 1; row < 4; ++row) {
+        Sheet()->setText(row, 0, BString("m"));
+        Sheet()->setNumber(row, 1, row * 10);
+    }
+    auto chart = Event<FennikChartEvent>(790);
+    chart.chartType = 0;
+    const int32_t range[4] = {0, 0, 3, 1};
+    std::copy(std::begin(range), std::end(range), chart.range);
+    chart.value36 = 1;
+    std::strcpy(chart.title, "Sales");
+    std::strcpy(chart.xTitle, "Month");
+    std::strcpy(chart.yTitle, "Units");
+    chart.value320 = 3;
+    chart.value322 = 2;
+    Select(0, 0);
+    ASSERT_EQ(Run(chart).returned, 1);
+    std::vector<xlsShapeChart*> charts;
+    for (xlsGRObject* o = Sheet()->getFirstGRObject(); o != nullptr; o = o->getNextObject()) {
+        if (auto* made = dynamic_cast<xlsShapeChart*>(o)) {
+            charts.push_back(made);
+        }
+    }
+    ASSERT_EQ(charts.size(), 1u);
+    EXPECT_EQ(frame_cell_edit::ChartDump(charts[0]),
+              "type 0 link Sheet1!$A$1:$B$4 rows 0 series 1 title 'Sales' x 'Month' y 'Units' legend 1/3 stacked 0 "
+              "percent 0 clustered 1 3d 0 z 0 style 2 explosions 0");
+    Sheet()->setEnableProtection(true, false);
+    EXPECT_EQ(Run(chart).returned, 0) << "a protected sheet takes no chart";
+    auto shortEvent = Event<FennikChartEvent>(790);
+    shortEvent.header.size = sizeof(_tagBASEEVENTTYPE);
+    EXPECT_EQ(Run(shortEvent).returned, 0) << "an event shorter than its record";
 }
 
 }  // namespace

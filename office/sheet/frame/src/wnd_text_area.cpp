@@ -40,6 +40,13 @@ void xlsWndTextArea::textChanged()
     BOnSetFormulaFieldSelection(std::min(getSelectionStart(), shown), std::min(getSelectionEnd(), shown));
 }
 
+void xlsWndTextArea::OnFocusInputField()
+{
+    if (m_press) {
+        m_press(this);
+    }
+}
+
 void xlsWndTextArea::getTextFromUI()
 {
     if (!HasFormulaField()) {

@@ -59,7 +59,9 @@ xlsSSView* xlsFrame::CurrentView()
         m_view->setEditViewMode(m_editViewMode);
         m_sheetController = std::make_unique<xlsSSController>(m_view.get());
         m_sheetController->addUndoableEditListener(this);
-        m_editBar = std::make_unique<xlsEditBar>(m_window, m_sheetController.get(), std::make_unique<xlsWndTextArea>());
+        auto area = std::make_unique<xlsWndTextArea>();
+        area->setPressSink([this](xlsTextArea* pressed) { PressFormulaField(pressed); });
+        m_editBar = std::make_unique<xlsEditBar>(m_window, m_sheetController.get(), std::move(area));
         m_editBar->setNameBoxSink([](const char* utf8) { BOnSetNameBoxText(utf8); });
         if (!m_controllerSet) {
             m_controller = m_sheetController.get();
@@ -117,6 +119,19 @@ void xlsFrame::setController(xlsController* controller)
     if (m_panel != nullptr) {
         getPanel();
     }
+}
+
+void xlsFrame::PressFormulaField(xlsTextArea* area)
+{
+    xlsSSView* view = m_view.get();
+    xlsSheetViewInfo* info = view != nullptr ? view->getSheetViewInfo() : nullptr;
+    const xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
+    if (m_sheetController == nullptr || (selection != nullptr && selection->getObjectCount() > 0)) {
+        return;
+    }
+    m_sheetController->focusGained(area);
+    area->setFocus(true);
+    m_sheetController->mouseDown(area, -1, -1);
 }
 
 int xlsFrame::ToPanel(Painter* painter, int msg, int32_t x, int32_t y, unsigned flags)

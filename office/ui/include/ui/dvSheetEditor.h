@@ -112,6 +112,8 @@ public:
     // answer, popup) listener; null when it could not be made or is not part of the
     // application yet.
     virtual dvViewGroup* OpenDialog(dvSheetDialog which);
+    // The decimal places of the format information.
+    int Decimals() const;
     dvSheetSubToolbar* OpenSubToolbar(const dvWidget& button, const char* layoutId);
 
     // The format information's kind and parameters sent to the engine.

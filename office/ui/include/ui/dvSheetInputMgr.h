@@ -40,9 +40,10 @@ public:
     // The function bar's edit style, and the cell field's.
     static constexpr uint32_t kFunctionStyle = 2;
     static constexpr uint32_t kCellStyle = 18;
-    // Done and cancel of the input field, as the engine takes them.
-    static constexpr int kInputDone = 1;
-    static constexpr int kInputCancel = 6;
+    // The input field's keys as the engine takes them: 1 drops the entry, 6 enters it into
+    // the active cell, which stays where it is.
+    static constexpr int kInputEscape = 1;
+    static constexpr int kInputEnter = 6;
 
     explicit dvSheetInputMgr(dvSheetInputHost* host);
     virtual ~dvSheetInputMgr() = default;
@@ -66,7 +67,8 @@ public:
     void DeactivetaeFunctionEdit();
     void DeactivateEditMode();
     // The engine told to take the entry (`commit`) or drop it, then both fields left.
-    void Done(int commit);
+    // Nonzero `escape` drops the entry; 0 enters it (the "done" of the function bar).
+    void Done(int escape);
     // The cell field laid over the active cell and shown or hidden.
     void ShowlineCellEdit(unsigned char visible);
     // The cell field over the active cell with its font, colours and size (InitInlineCelldata).

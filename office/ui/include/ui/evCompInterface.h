@@ -17,6 +17,7 @@
 class dvDocManager;
 class evCompInterface;
 struct _tagFENNIKEVENTPROCESS;
+struct FennikFormulaFieldPayload;
 
 // One of the proxy's two platform timers (0 the engine pump, 1 the page counter).
 struct evCompTimer {
@@ -271,6 +272,7 @@ private:
     void OnSheetResult(const _tagFENNIKEVENTPROCESS& record, int viewType);
     void OnEditorResult(const _tagFENNIKEVENTPROCESS& record, int viewType);
     void OnSheetEditorResult(const _tagFENNIKEVENTPROCESS& record);
+    void OnFormulaField(uint32_t type, const FennikFormulaFieldPayload& field);
 
     tqSmartPTR engine_;
     dvDocManager* manager_ = nullptr;

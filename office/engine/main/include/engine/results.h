@@ -157,6 +157,25 @@ struct ClipboardReport {
 };
 enum : uint32_t { kResultCopied = 278, kResultCut = 279, kResultPasted = 280 };
 
+// The sheet's name box and formula field are the interface's: the engine asks for them
+// through results its callback answers before it returns, the payload's pointers into the
+// asker's memory.
+enum : uint32_t {
+    kResultNameBoxText = 1040,
+    kResultReadFormulaField = 1041,
+    kResultSetFormulaField = 1042,
+    kResultReadFormulaSelection = 1043,
+    kResultSetFormulaSelection = 1044,
+};
+struct FennikFormulaFieldPayload {
+    // The name box's or the field's new text (UTF-8), or the buffer of kFormulaFieldBytes
+    // the field's text is copied into.
+    char* text = nullptr;
+    // The selection's ends: set from them, or read into them.
+    int32_t* start = nullptr;
+    int32_t* end = nullptr;
+};
+
 // Delivers one record to `callback` on the main fiber; nothing without a callback.
 void DeliverResult(FennikResultCallback callback, const _tagFENNIKEVENTPROCESS& record);
 

@@ -17,6 +17,7 @@ struct _tagFENNIKSHEETFORMATINFO;
 struct _tagFENNIKSHEETINFO;
 struct _tagGUISHEETINSERTCHARTINFO;
 struct FennikChartEvent;
+struct _tagSHEETCHARTEVENTTYPE;
 
 // ---- Editing commands ----------------------------------------------------------------
 
@@ -62,8 +63,8 @@ int selectAll_Editor(Painter* painter);
 int onFocus_Editor(Painter* painter);
 // The input field's done (or cancel) key; the key afterwards is where the entry moved.
 int onInputField_Editor(Painter* painter, uint16_t& character);
-// The chart wizard's record: the frame inserts no charts yet (0).
-int setChart_Editor(Painter* painter, const FennikChartEvent* chart);
+// The chart wizard's request: a chart made over its range, or the selected chart changed.
+int setChart_Editor(Painter* painter, _tagSHEETCHARTEVENTTYPE* chart);
 // The view's offset scrolling: the frame scrolls through its own view (0).
 int onScroll_Editor(Painter* painter, uint8_t vertical, int32_t position);
 int setMerge_Editor(Painter* painter);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     void getSelectionFromUI() override;
     void setWantsMouseEvents(bool on) override { m_wantsMouseEvents = on; }
     bool wantsMouseEvents() const override { return m_wantsMouseEvents; }
+    // The interface's field took the focus: the edit of the active cell starts as if the
+    // area were pressed, unless a drawing object is selected.
+    void OnFocusInputField() override;
+    // Where the press goes (the frame's sheet controller); none: nowhere.
+    void setPressSink(std::function<void(xlsTextArea* area)> sink) { m_press = std::move(sink); }
     // The field redraws itself: nothing to do.
     static void EditFieldRedraw() {}
     // The field is the interface's, reached through its callbacks only: no pointer to it.
@@ -36,4 +42,5 @@ private:
     // What the field was last given: the field holds at most kFormulaFieldBytes, so a longer
     // text reads back cut; read back unchanged, the engine's whole text stands.
     std::string m_sent;
+    std::function<void(xlsTextArea* area)> m_press;
 };

@@ -34,6 +34,7 @@ class xlsSSUndoableEdit;
 class xlsSSView;
 class xlsSelection;
 class xlsTRange;
+class xlsTextArea;
 class xlsWndPanel;
 struct Painter;
 struct _tagBASEEVENTTYPE;
@@ -568,6 +569,8 @@ private:
     // Input: the sheet window over the view, the lender of its drawing context, and the
     // pointer gesture waiting for its outcome (-1 none).
     int ToPanel(Painter* painter, int msg, int32_t x, int32_t y, unsigned flags);
+    // The formula field's area pressed: the active cell's edit starts in it.
+    void PressFormulaField(xlsTextArea* area);
     // The view of the current sheet, made for the book at the first need with the frame's
     // listener; null without a sheet.
     xlsSSView* CurrentView();
