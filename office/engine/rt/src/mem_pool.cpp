@@ -970,7 +970,3 @@ void TqFileMapFree(void* ptr)
 }
 
 }  // extern "C"
-
-TqQuietRequests::TqQuietRequests() { ++gQuietRequests; }
-
-TqQuietRequests::~TqQuietRequests() { --gQuietRequests; }

@@ -463,7 +463,6 @@ bool RegisterWorkbookFilters()
     RegisterSheetPainting();
     RegisterSheetFind();
     RegisterSheetZoom();
-    RegisterSheetPrinting();
     return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) &&
            RegisterPageFilter(kOoxmlWorkbookFilterMode, ReadOoxmlWorkbookPage) &&
            RegisterFilterClose(DezizEvavido_Close_Xls) &&
