@@ -106,6 +106,11 @@ bool dvFileOperator::IsCopy() const
            operation_ == kOperateExport || operation_ == kOperateMove;
 }
 
+bool dvFileOperator::KeepsBookClips() const
+{
+    return operation_ == kOperateDelete || operation_ == kOperateRenameFile || operation_ == kOperateBackup || IsCopy();
+}
+
 // --- the run ----------------------------------------------------------------------------
 
 int dvFileOperator::StartCommand(int operation, void* a, void* b, dvIFileOperatorEventListener* listener)
@@ -129,6 +134,9 @@ int dvFileOperator::StartCommand(int operation, void* a, void* b, dvIFileOperato
         operation_ = kOperateNone;
         listener_ = nullptr;
         return sent;
+    }
+    if (KeepsBookClips()) {
+        clips_ = std::make_unique<dvBookClipHelper>();
     }
     bool started = false;
     switch (operation) {
@@ -193,6 +201,7 @@ void dvFileOperator::Step()
 
 void dvFileOperator::Release()
 {
+    clips_.reset();
     ui_files::Close(source_);
     delete target_;
     target_ = nullptr;
@@ -341,6 +350,9 @@ void dvFileOperator::StepDelete()
     const bool gone =
         !ui_files::Exists(item->path) ||
         ui_result::Succeeded(IsDvaFolder(item->info) ? files->RmDir(item->path) : files->Remove(item->path));
+    if (gone && clips_ != nullptr && !IsDvaFolder(item->info)) {
+        clips_->DeleteBookClipItem(item->path);
+    }
     FreeDeleteItem(item);
     if (!gone) {
         Finish(kResultFailed);
@@ -443,6 +455,9 @@ void dvFileOperator::StepRename()
         files->Rename(to_, from_);
         Finish(kResultFailed);
         return;
+    }
+    if (clips_ != nullptr) {
+        clips_->MoveBookClipItem(from_, to_);
     }
     Finish(kResultSuccess);
 }

@@ -305,6 +305,7 @@ void dvFileOperator::EndFile()
         return;
     }
     if (operation_ == kOperateBackup) {
+        FollowWithClips(from_);
         Finish(kResultSuccess);
         return;
     }
@@ -322,9 +323,26 @@ void dvFileOperator::EndFile()
     if (ok && operation_ == kOperateMove) {
         ok = files != nullptr && ui_result::Succeeded(files->Remove(item->source));
     }
+    if (ok) {
+        FollowWithClips(item->source);
+    }
     FreeCopyItem(item);
     if (!ok) {
         Finish(kResultFailed);
+    }
+}
+
+// The clips of the file just written follow it: moved with a moved file, copied with any
+// other.
+void dvFileOperator::FollowWithClips(const char* source)
+{
+    if (clips_ == nullptr) {
+        return;
+    }
+    if (operation_ == kOperateMove) {
+        clips_->MoveBookClipItem(source, target_->Target());
+    } else {
+        clips_->CopyBookClipItem(source, target_->Target());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ui/dvEditorToolbar.h"
 #include "ui/dvHyperLink.h"
 #include "ui/dvIME.h"
+#include "ui/dvInsertTable.h"
 #include "ui/dvMenu.h"
 #include "ui/dvOpenCreated.h"
 #include "ui/dvSettings.h"
@@ -85,6 +86,7 @@ dvViewGroup* dvWordEditor::OpenDialog(dvWordDialog which)
         case dvWordDialog::kShapeLine: dialog = OpenFormatDialog(FormatDialog::kShapeLine); break;
         case dvWordDialog::kColumns: dialog = dvOpenCreated(new (std::nothrow) dvColumns, this); break;
         case dvWordDialog::kHyperLink: dialog = dvOpenCreated(new (std::nothrow) dvHyperLink, this); break;
+        case dvWordDialog::kInsertTable: dialog = dvOpenCreated(new (std::nothrow) dvInsertTable, this); break;
         case dvWordDialog::kInsertCells: dialog = dvOpenCreated(new (std::nothrow) dvInsertCells, this); break;
         case dvWordDialog::kDeleteCells: dialog = dvOpenCreated(new (std::nothrow) dvDeleteCells, this); break;
         case dvWordDialog::kSelectCells: dialog = dvOpenCreated(new (std::nothrow) dvSelectCells, this); break;

@@ -15,6 +15,10 @@
 #include "common/tqVoidList.h"
 #include "file_ops_fixture.h"
 #include "kwd/host/device.h"
+#include "porting/host_seams.h"
+#include "framework/pal_engine_files.h"
+#include "framework/pal_whole_file.h"
+#include "ui/dvBookClipHelper.h"
 #include "ui/dvFileNavigator.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvSingletonMgr.h"
@@ -1004,3 +1008,187 @@ TEST_F(FullCard, AnOperationWithoutRoomFailsAndLeavesEveryFile)
     EXPECT_EQ(std::filesystem::file_size(host.HostPath("/Home/Local/H/home.bin")), 1u << 20);
 }
 }  // namespace
+
+// The engine's book-clip file around the file operator: records laid out as the engine writes
+// them, read back byte for byte after each operation.
+class BookClipsFollowFiles : public FileOperator {
+protected:
+    using FileOperator::FileOperator;
+
+    struct Clip {
+        std::string path;
+        std::string name;
+        bool operator==(const Clip& other) const { return path == other.path && name == other.name; }
+    };
+
+    static std::string Record(const Clip& clip, const std::string& signature = kBookClipSignature)
+    {
+        std::string record(kBookClipRecordSize, '\0');
+        signature.copy(record.data(), sizeof(kBookClipSignature) - 1);
+        std::memcpy(record.data() + 24, clip.path.data(), clip.path.size());
+        std::memcpy(record.data() + 24 + kBookmarkPathSize, clip.name.data(), clip.name.size());
+        // The reading position, which nothing but the engine reads: bytes that must come back.
+        for (int i = 0; i < dvBookClipItem::kPositionSize; ++i) {
+            record[1304 + i] = static_cast<char>(0xF0 + i);
+        }
+        return record;
+    }
+
+    void PutClips(const std::string& bytes)
+    {
+        host.Call(
+            [&bytes] { ASSERT_TRUE(palfile::SaveWhole(dvBookClipHelper::kClipFile, bytes.data(), bytes.size())); });
+    }
+    void PutClips(const std::vector<Clip>& clips)
+    {
+        std::string bytes;
+        for (const Clip& clip : clips) {
+            bytes += Record(clip);
+        }
+        PutClips(bytes);
+    }
+
+    // The clips in file order; every record must be whole, signed and carry its position.
+    std::vector<Clip> Clips()
+    {
+        std::string bytes;
+        host.Call([&bytes] {
+            uint32_t size = 0;
+            char* read = palfile::ReadWhole(dvBookClipHelper::kClipFile, 1U << 20, &size);
+            bytes.assign(read != nullptr ? read : "", size);
+            common_IHeapInl_Free(read);
+        });
+        EXPECT_EQ(bytes.size() % kBookClipRecordSize, 0U);
+        std::vector<Clip> clips;
+        for (size_t at = 0; at + kBookClipRecordSize <= bytes.size(); at += kBookClipRecordSize) {
+            const std::string record = bytes.substr(at, kBookClipRecordSize);
+            EXPECT_EQ(record.compare(0, sizeof(kBookClipSignature), kBookClipSignature, sizeof(kBookClipSignature)), 0);
+            const Clip clip{record.substr(24, kBookmarkPathSize).c_str(),
+                            record.substr(24 + kBookmarkPathSize, kBookClipNameSize).c_str()};
+            EXPECT_EQ(record, Record(clip)) << "every byte of a record but its path stays";
+            clips.push_back(clip);
+        }
+        return clips;
+    }
+};
+
+TEST_F(BookClipsFollowFiles, AMovedFileTakesItsClipsAndOthersStay)
+{
+    PutCard("A/a.docx", "a");
+    PutCard("A/b.docx", "b");
+    FolderOnCard("B");
+    PutClips({{"sdc:///A/a.docx", "one"}, {"sdc:///A/b.docx", "other"}, {"sdc:///A/a.docx", "two"}});
+    Items items(true);
+    items.Add("A", "a.docx", false);
+    char destination[] = "sdc:///B";
+    ASSERT_EQ(Run(dvFileOperator::kOperateMove, destination, &items.list), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Clips(), (std::vector<Clip>{
+                           {"sdc:///B/a.docx", "one"}, {"sdc:///A/b.docx", "other"}, {"sdc:///B/a.docx", "two"}}));
+    // The engine finds the same file and takes every record of it as its own.
+    host.Call([] {
+        const porting::FileBackEnd* before = porting::FileBackEndInUse();
+        framework::UsePalFileBackEnd();
+        EXPECT_EQ(moveBookclipforFile(nullptr, nullptr, "sdc:///B/a.docx", "sdc:///C/a.docx"), 0);
+        porting::UseFileBackEnd(before);
+    });
+    EXPECT_EQ(Clips(), (std::vector<Clip>{
+                           {"sdc:///C/a.docx", "one"}, {"sdc:///A/b.docx", "other"}, {"sdc:///C/a.docx", "two"}}));
+}
+
+TEST_F(BookClipsFollowFiles, AFolderMovedOrRenamedTakesTheClipsOfItsFiles)
+{
+    PutCard("A/sub/a.docx", "a");
+    FolderOnCard("B");
+    PutCard("R/r.docx", "r");
+    PutClips({{"sdc:///A/sub/a.docx", "deep"}, {"sdc:///R/r.docx", "renamed"}});
+    Items items(true);
+    items.Add("", "A", true);
+    char destination[] = "sdc:///B";
+    ASSERT_EQ(Run(dvFileOperator::kOperateMove, destination, &items.list), dvFileOperator::kResultSuccess);
+    char from[] = "sdc:///R/r.docx";
+    char to[] = "sdc:///R/s.docx";
+    ASSERT_EQ(Run(dvFileOperator::kOperateRenameFile, from, to), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Clips(), (std::vector<Clip>{{"sdc:///B/A/sub/a.docx", "deep"}, {"sdc:///R/s.docx", "renamed"}}));
+}
+
+// Copying over an existing document replaces its clips by copies of the source's, appended.
+TEST_F(BookClipsFollowFiles, ACopyOverADocumentReplacesItsClipsByCopiesOfTheSources)
+{
+    PutCard("A/a.docx", "a");
+    PutCard("B/a.docx", "old");
+    PutClips({{"sdc:///B/a.docx", "stale"}, {"sdc:///A/a.docx", "one"}, {"sdc:///A/a.docx", "two"}});
+    Items items(true);
+    items.Add("A", "a.docx", false);
+    char destination[] = "sdc:///B";
+    ASSERT_TRUE(Start(dvFileOperator::kOperateCopy, destination, &items.list));
+    host.Advance(200);
+    host.Call([this] { self->AnswerFileOverwrite(true, false); });
+    ASSERT_EQ(AwaitEnd(), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Clips(), (std::vector<Clip>{{"sdc:///A/a.docx", "one"},
+                                          {"sdc:///A/a.docx", "two"},
+                                          {"sdc:///B/a.docx", "one"},
+                                          {"sdc:///B/a.docx", "two"}}));
+}
+
+TEST_F(BookClipsFollowFiles, ADeletedFileTakesItsClipsAlongAndABadRecordIsDropped)
+{
+    PutCard("A/a.docx", "a");
+    PutCard("A/b.docx", "b");
+    PutClips(Record({"sdc:///A/a.docx", "gone"}) + Record({"sdc:///A/b.docx", "bad"}, "Quenlith_BookClip_V3.50") +
+             Record({"sdc:///A/b.docx", "kept"}) + std::string(100, 'x'));
+    Items items(false);
+    items.Add("A", "a.docx", false);
+    ASSERT_EQ(Run(dvFileOperator::kOperateDelete, &items.list, nullptr), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Clips(), (std::vector<Clip>{{"sdc:///A/b.docx", "kept"}}));
+}
+
+// An operation that touches no clipped document leaves the file as it was, byte for byte, and
+// makes none where there was none.
+TEST_F(BookClipsFollowFiles, AnOperationOnUnclippedFilesLeavesTheFileAlone)
+{
+    PutCard("A/a.docx", "a");
+    PutCard("A/b.docx", "b");
+    const std::string odd = Record({"sdc:///A/b.docx", "kept"}) + std::string(7, 'x');
+    PutClips(odd);
+    Items items(false);
+    items.Add("A", "a.docx", false);
+    ASSERT_EQ(Run(dvFileOperator::kOperateDelete, &items.list, nullptr), dvFileOperator::kResultSuccess);
+    std::string bytes;
+    host.Call([&bytes] {
+        uint32_t size = 0;
+        char* read = palfile::ReadWhole(dvBookClipHelper::kClipFile, 1U << 20, &size);
+        bytes.assign(read != nullptr ? read : "", size);
+        common_IHeapInl_Free(read);
+    });
+    EXPECT_EQ(bytes, odd);
+}
+
+// The helper on its own: answers with no clips, a document copied onto itself, and the
+// engine's most records after copies.
+TEST_F(BookClipsFollowFiles, TheHelperAnswersZeroWithoutClipsAndKeepsAtMostTheEnginesRecords)
+{
+    host.Call([] {
+        dvBookClipHelper none;
+        EXPECT_EQ(none.MoveBookClipItem("a", "b"), 0);
+        EXPECT_EQ(none.CopyBookClipItem("a", "b"), 0);
+        EXPECT_EQ(none.DeleteBookClipItem("a"), 0);
+    });
+    EXPECT_TRUE(Clips().empty());
+    std::vector<Clip> many;
+    for (int i = 0; i < kBookClipMaxRecords; ++i) {
+        many.push_back({i % 2 == 0 ? "sdc:///a" : "sdc:///b", "c" + std::to_string(i)});
+    }
+    PutClips(many);
+    host.Call([] {
+        dvBookClipHelper clips;
+        EXPECT_EQ(clips.CopyBookClipItem("sdc:///a", "sdc:///a"), 1);
+        EXPECT_EQ(clips.Items().size(), static_cast<size_t>(kBookClipMaxRecords)) << "copied onto itself";
+        EXPECT_EQ(clips.CopyBookClipItem("sdc:///a", "sdc:///c"), 1);
+        EXPECT_EQ(clips.MoveBookClipItem("sdc:///b", std::string(2000, 'p').c_str()), 1);
+    });
+    const std::vector<Clip> after = Clips();
+    ASSERT_EQ(after.size(), static_cast<size_t>(kBookClipMaxRecords));
+    EXPECT_EQ(after.front().name, "c50") << "the oldest gave way";
+    EXPECT_EQ(after.back(), (Clip{"sdc:///c", "c98"}));
+    EXPECT_EQ(after[1].path, std::string(kBookmarkPathSize - 1, 'p')) << "a long path is cut to the field";
+}

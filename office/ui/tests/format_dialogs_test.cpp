@@ -6,6 +6,8 @@
 // popups' operations and the split's numbers; cancel sends nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "ui/dvFont.h"
 #include "ui/dvFontChoosers.h"
 #include "ui/dvHyperLink.h"
+#include "ui/dvButtonWidget.h"
+#include "ui/dvInsertTable.h"
 #include "ui/dvImageWidget.h"
 #include "ui/dvLinePopups.h"
 #include "ui/dvShape.h"
@@ -72,6 +76,17 @@ int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallbac
         std::memcpy(gHalves, reinterpret_cast<const FennikHalvesRequest*>(request)->halves, sizeof gHalves);
     }
     return kGuiHandled;
+}
+
+// What the keypad does to a field, told to the dialog as the field tells its listener.
+void Retype(dvIEditEventListener& dialog, dvEditTextWidget* field, const char16_t* text)
+{
+    field->SetSelectRange(0, field->GetEditTextLen());
+    field->DeleteText();
+    for (const char16_t* c = text; *c != 0; ++c) {
+        field->InsertChar(*c);
+    }
+    dialog.OnAfterTextChange(field);
 }
 
 // The colours of the selector's table by row, as the dialog is to offer them.
@@ -798,15 +813,7 @@ TEST_F(FormatDialogs, SplitCellsSendsTheTypedNumbersAndKeepsTheEnginesLargest)
         EXPECT_EQ(EditTextOf(rows), u"1");
         EXPECT_EQ(EditTextOf(columns), u"1");
         EXPECT_TRUE(ok->IsEnabled());
-        // What the keypad does, told to the popup as the field tells its listener.
-        const auto retype = [&](dvEditTextWidget* field, const char16_t* text) {
-            field->SetSelectRange(0, field->GetEditTextLen());
-            field->DeleteText();
-            for (const char16_t* c = text; *c != 0; ++c) {
-                field->InsertChar(*c);
-            }
-            split->OnAfterTextChange(field);
-        };
+        const auto retype = [&](dvEditTextWidget* field, const char16_t* text) { Retype(*split, field, text); };
         retype(columns, u"");
         EXPECT_FALSE(ok->IsEnabled()) << "an empty field";
         ok->OnClick();
@@ -905,6 +912,84 @@ TEST_F(FormatDialogs, TheColumnsFormClosesWithEitherButtonAndSendsNothing)
             EXPECT_TRUE(gCodes.empty());
         });
     }
+}
+
+// The table's size from the grid or the fields: rows of what "ok" sends (columns in the
+// first word, rows in the value); out-of-range and empty fields refused; cancel sends nothing.
+TEST_F(FormatDialogs, InsertTableSendsTheSizeChosenOnTheGridOrTyped)
+{
+    host.Call([&] {
+        auto* form = Open<dvInsertTable>(dvWordDialog::kInsertTable);
+        ASSERT_NE(form, nullptr);
+        dvViewGroup* content = form->GetView()->FindViewGroupById("content");
+        ASSERT_NE(content, nullptr);
+        auto* grid = dynamic_cast<dvGridView*>(content->FindViewGroupById("gridview_inserttable"));
+        auto* columns = dynamic_cast<dvEditTextWidget*>(content->FindWidgetById("edittext_colums"));
+        auto* rows = dynamic_cast<dvEditTextWidget*>(content->FindWidgetById("edittext_rows"));
+        dvWidget* ok = form->GetView()->FindViewGroupById("ok_cancel_view")->FindWidgetById("ok");
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(columns, nullptr);
+        ASSERT_NE(rows, nullptr);
+        uint32_t gridRows = 0, gridColumns = 0;
+        grid->GetGridInfo(gridRows, gridColumns);
+        ASSERT_EQ(gridColumns, 8U);
+        // The selected grid items as "column,row" in grid order.
+        const auto selected = [&] {
+            std::string cells;
+            for (uint32_t at = 0; at < gridRows * gridColumns; ++at) {
+                const dvGridItemWidget* item = grid->FindWidgetByItemPosition(at);
+                if (item != nullptr && item->IsSelected()) {
+                    cells += std::to_string(at % gridColumns) + "," + std::to_string(at / gridColumns) + ";";
+                }
+            }
+            return cells;
+        };
+        EXPECT_EQ(selected(), "0,0;1,0;0,1;1,1;") << "2 x 2 to start";
+        EXPECT_EQ(EditTextOf(columns), u"2");
+        EXPECT_EQ(EditTextOf(rows), u"2");
+
+        dvGridItemWidget* item = grid->FindWidgetByItemPosition(2 + 1 * gridColumns);
+        ASSERT_NE(item, nullptr);
+        form->SelectUpTo(*item);
+        EXPECT_EQ(selected(), "0,0;1,0;2,0;0,1;1,1;2,1;") << "a touch selects up to the item";
+        EXPECT_EQ(EditTextOf(columns), u"3");
+        EXPECT_EQ(EditTextOf(rows), u"2");
+
+        Retype(*form, columns, u"20");
+        EXPECT_NE(ShownToast().find(u"16"), std::u16string::npos) << "the range toast";
+        EXPECT_EQ(EditTextOf(columns), u"16") << "the field keeps the maximum";
+        EXPECT_EQ(selected().find("8,"), std::string::npos) << "the grid stops at its last column";
+        Retype(*form, columns, u"");
+        EXPECT_FALSE(ok->IsEnabled());
+        EXPECT_EQ(selected(), "") << "an empty field clears the grid";
+        ok->OnClick();
+        EXPECT_TRUE(gCodes.empty()) << "no answer while a field is empty";
+
+        Retype(*form, columns, u"5");
+        Retype(*form, rows, u"3");
+        EXPECT_TRUE(ok->IsEnabled());
+        const std::string chosen = selected();
+        EXPECT_EQ(std::count(chosen.begin(), chosen.end(), ';'), 15) << "5 x 3 grid items";
+        EXPECT_EQ(EditTextOf(columns), u"5") << "typed fields stay as typed";
+        ok->OnClick();
+        EXPECT_EQ(gCodes, std::vector<int>{513});
+        EXPECT_EQ(gWords[0], 5) << "columns";
+        EXPECT_EQ(gWords[1], 0);
+        EXPECT_EQ(gValue, 3) << "rows";
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_EQ(dynamic_cast<dvInsertTable*>(manager->GetActiveForm()), nullptr);
+        gCodes.clear();
+        auto* form = Open<dvInsertTable>(dvWordDialog::kInsertTable);
+        ASSERT_NE(form, nullptr);
+        Click(form, "ok_cancel_view", "cancel");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_TRUE(gCodes.empty()) << "cancel sends nothing";
+        EXPECT_EQ(dynamic_cast<dvInsertTable*>(manager->GetActiveForm()), nullptr);
+    });
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "ui/dvResize.h"
 #include "ui/dvWordEditor.h"
 #include "ui/dvHyperLink.h"
+#include "ui/dvInsertTable.h"
 #include "ui/dvTableCells.h"
 #include "ui/dvWordSubToolbar.h"
 #include "ui/dvWndManager.h"
@@ -295,6 +296,11 @@ TEST_F(WordEditor, SubToolbarItemsPostTheirCommandsAndHideTheKeypadWhereTheyAsk)
                 if (popup != nullptr) {
                     popup->Close();
                 }
+            } else if (std::string(row.button) == "insert" && std::string(row.item) == "table") {
+                // The insert-table form takes the screen, and the keypad with it.
+                auto* form = dynamic_cast<dvInsertTable*>(manager->GetActiveForm());
+                ASSERT_NE(form, nullptr);
+                form->Close();
             } else {
                 EXPECT_EQ(manager->GetActivePopup(), nullptr) << "the sub-toolbar closed";
                 EXPECT_EQ(dvIME::instance()->IsShowKeypad(), !row.hidesKeypad);

@@ -18,7 +18,6 @@ using namespace record_file;
 
 namespace {
 
-constexpr char kBookClipSignature[24] = "Quenlith_BookClip_V3.51";
 constexpr int kClipPathAt = 24;
 constexpr int kClipNameAt = 1048;
 constexpr int kClipSizeAt = 1304;

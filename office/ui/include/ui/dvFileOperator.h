@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "common/component.h"
 #include "common/tqVoidList.h"
+#include "ui/dvBookClipHelper.h"
 #include "ui/dvFileInfo.h"
 #include "ui/dvSingleton.h"
 #include "ui/dvViewGroup.h"
@@ -173,6 +175,7 @@ private:
     eBegin BeginFile(_tagDVA_COPYITEM& item);
     void CopyBlock();
     void EndFile();
+    void FollowWithClips(const char* source);
     void StepRemoveMovedFolders();
     void DropPendingFolder();
     // Removes, when empty, the folders the preparation made that `which` picks.
@@ -185,6 +188,7 @@ private:
     // Notes a folder the run made; false (and the folder gone) when the heap refuses.
     bool RememberMade(const char* folder);
     bool IsCopy() const;
+    bool KeepsBookClips() const;
     void StepBackup();
     bool AsksBeforeOverwriting() const { return operation_ == kOperateCopy || operation_ == kOperateMove; }
     bool CopiesFolders() const { return operation_ != kOperateCopyToSD && operation_ != kOperateExport; }
@@ -234,4 +238,7 @@ private:
     bool overwriteItem_ = false;  // the user answered to replace the next item's file
 
     dvFileOperatorQuestion questionBox_{*this};
+    // The book clips of the files a move, copy, rename, backup or delete touches, written
+    // back as the run is released.
+    std::unique_ptr<dvBookClipHelper> clips_;
 };

@@ -13,6 +13,8 @@
 constexpr int kBookClipRecordSize = 1319;
 constexpr int kBookClipMaxRecords = 100;
 constexpr int kBookClipNameSize = 256;
+// Every record begins with it, its terminating zero included.
+constexpr char kBookClipSignature[24] = "Quenlith_BookClip_V3.51";
 
 // A clip as the UI names it: its name, and the book-clip file to use (empty: the default).
 struct _tagFENNIKBOOKCLIP {
