@@ -37,7 +37,8 @@ int dvInsertTable::Create(dvViewGroup* parent)
         return 0;
     }
     dvViewGroup* content = ContentGroup();
-    grid_ = content != nullptr ? dynamic_cast<dvGridView*>(content->FindViewGroupById("gridview_inserttable")) : nullptr;
+    grid_ =
+        content != nullptr ? dynamic_cast<dvGridView*>(content->FindViewGroupById("gridview_inserttable")) : nullptr;
     columns_ = dynamic_cast<dvEditTextWidget*>(Content("edittext_colums"));
     rows_ = dynamic_cast<dvEditTextWidget*>(Content("edittext_rows"));
     if (grid_ == nullptr || columns_ == nullptr || rows_ == nullptr) {

@@ -91,8 +91,9 @@ int dvSheetNumber::OnWidgetClicked(const dvWidget& widget)
     }
     if (widget.IsID("decimal") || widget.IsID("negnumber")) {
         const bool decimal = widget.IsID("decimal");
-        dvPopupWindow* chooser = decimal ? static_cast<dvPopupWindow*>(dvOpenCreated(new (std::nothrow) dvSheetDecimal, editor_))
-                                         : dvOpenCreated(new (std::nothrow) dvSheetNegative, editor_);
+        dvPopupWindow* chooser =
+            decimal ? static_cast<dvPopupWindow*>(dvOpenCreated(new (std::nothrow) dvSheetDecimal, editor_))
+                    : dvOpenCreated(new (std::nothrow) dvSheetNegative, editor_);
         if (chooser != nullptr) {
             chooser->SetPopupEventListener(this);
             chooser_ = decimal ? kDecimalChooser : kNegativeChooser;
