@@ -29,6 +29,19 @@
 
 namespace frame_cell_edit {
 
+// The book's first three sheets named A, B and C and loaded, sheets added to make three.
+inline void NameThreeSheets(xlsBook* book)
+{
+    while (book->getSheetCount() < 3) {
+        ASSERT_EQ(book->insertSheets(book->getSheetCount(), 1), 1);
+    }
+    const char* names[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i) {
+        book->getSheet(i)->setName(BString(names[i]));
+        book->getSheet(i)->setLoadMark(true);
+    }
+}
+
 // The interface's formula field and name box: what the engine last showed in them.
 struct Field {
     std::string text;

@@ -39,15 +39,7 @@ protected:
     // Three visible sheets named A, B and C.
     void ThreeSheets()
     {
-        xlsBook* book = frame->book();
-        while (book->getSheetCount() < 3) {
-            ASSERT_EQ(book->insertSheets(book->getSheetCount(), 1), 1);
-        }
-        const char* names[] = {"A", "B", "C"};
-        for (int i = 0; i < 3; ++i) {
-            book->getSheet(i)->setName(BString(names[i]));
-            book->getSheet(i)->setLoadMark(true);
-        }
+        ASSERT_NO_FATAL_FAILURE(frame_cell_edit::NameThreeSheets(frame->book()));
         frame->remakeSheetInfo(0);
         ASSERT_EQ(frame->GetVisibleSheetCount(), 3);
     }
