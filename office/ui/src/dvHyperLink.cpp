@@ -1,6 +1,5 @@
 #include "ui/dvHyperLink.h"
 
-#include <initializer_list>
 #include <vector>
 
 #include "engine_proxy.h"
@@ -32,33 +31,17 @@ void ShowUtf8(dvEditTextWidget* edit, const char* text)
 
 dvHyperLink::~dvHyperLink() { dvHyperLink::Destroy(); }
 
-void dvHyperLink::Destroy()
-{
-    for (dvEditTextWidget* field : {text_, url_}) {
-        if (field != nullptr) {
-            field->SetOnEditEventListener(nullptr);
-        }
-    }
-    text_ = url_ = nullptr;
-    dvPopupWindow::Destroy();
-}
-
 int dvHyperLink::Create(dvViewGroup* parent)
 {
-    if (dvPopupWindow::Create(parent, kLayout, 1, 1) != 1 || GetView() == nullptr) {
+    if (CreateFields(parent, kLayout, "edittext_text", "edittext_url") != 1) {
         return 0;
     }
     dvViewGroup* title = GetView()->FindViewGroupById("popup_title_layout");
-    text_ = dynamic_cast<dvEditTextWidget*>(GetView()->FindWidgetById("edittext_text"));
-    url_ = dynamic_cast<dvEditTextWidget*>(GetView()->FindWidgetById("edittext_url"));
-    if (title == nullptr || title->FindWidgetById("popup_title_text") == nullptr || text_ == nullptr ||
-        url_ == nullptr) {
+    if (title == nullptr || title->FindWidgetById("popup_title_text") == nullptr) {
         return 0;
     }
-    text_->SetOnEditEventListener(this);
-    url_->SetOnEditEventListener(this);
     if (const uint16_t* protocol = ui_strings::Get("HTTP_PROTOCOL")) {
-        url_->SetEditText(protocol);
+        second_->SetEditText(protocol);
     }
     UpdateOk();
     ReadLink();
@@ -77,8 +60,8 @@ void dvHyperLink::ReadLink()
     std::vector<char> url(kLinkBytes, '\0');
     engine->GetHyperLinkInfo_Editor(&state, text.data(), url.data(), &fromSelection);
     if (text[0] != '\0' && url[0] != '\0') {
-        ShowUtf8(text_, text.data());
-        ShowUtf8(url_, url.data());
+        ShowUtf8(first_, text.data());
+        ShowUtf8(second_, url.data());
         if (auto* title = dynamic_cast<dvTextWidget*>(
                 GetView()->FindViewGroupById("popup_title_layout")->FindWidgetById("popup_title_text"))) {
             title->SetText(ui_strings::Get("EDIT_HYPERLINK"));
@@ -89,27 +72,14 @@ void dvHyperLink::ReadLink()
     }
 }
 
-void dvHyperLink::UpdateOk()
-{
-    if (dvWidget* ok = GetView() != nullptr ? GetView()->FindWidgetById("ok") : nullptr) {
-        ok->SetEnable(text_->GetEditTextLen() > 0 && url_->GetEditTextLen() > 0 ? 1 : 0);
-    }
-}
-
-int dvHyperLink::OnAfterTextChange(dvEditTextWidget*)
-{
-    UpdateOk();
-    return 1;
-}
-
 int dvHyperLink::OnWidgetClicked(const dvWidget& widget)
 {
     if (widget.IsID("ok")) {
-        if (text_->GetEditTextLen() == 0 || url_->GetEditTextLen() == 0) {
+        if (!BothGiven()) {
             return 1;  // a disabled button's click is not an answer
         }
         if (evCompInterface* engine = ui_engine::Proxy()) {
-            engine->HyperlinkEditor(Utf8Of(text_).data(), Utf8Of(url_).data());
+            engine->HyperlinkEditor(Utf8Of(first_).data(), Utf8Of(second_).data());
         }
         Close();
         return 1;

@@ -82,33 +82,17 @@ int dvSelectCells::Create(dvViewGroup* parent)
 
 dvSplitCells::~dvSplitCells() { dvSplitCells::Destroy(); }
 
-void dvSplitCells::Destroy()
-{
-    for (dvEditTextWidget* field : {rows_, columns_}) {
-        if (field != nullptr) {
-            field->SetOnEditEventListener(nullptr);
-        }
-    }
-    rows_ = columns_ = nullptr;
-    dvPopupWindow::Destroy();
-}
-
 int dvSplitCells::Create(dvViewGroup* parent)
 {
-    if (dvPopupWindow::Create(parent, kLayout, 1, 1) != 1 || GetView() == nullptr) {
+    // The rows in the first field, the columns in the second.
+    if (CreateFields(parent, kLayout, "edittext_rows", "edittext_columns") != 1) {
         return 0;
     }
-    rows_ = dynamic_cast<dvEditTextWidget*>(GetView()->FindWidgetById("edittext_rows"));
-    columns_ = dynamic_cast<dvEditTextWidget*>(GetView()->FindWidgetById("edittext_columns"));
-    if (rows_ == nullptr || columns_ == nullptr) {
-        return 0;
-    }
-    for (dvEditTextWidget* field : {rows_, columns_}) {
+    for (dvEditTextWidget* field : {first_, second_}) {
         field->SetEditMode(kNumericEdit);
         field->SetMinValue(kMinimum);
         field->SetMaxValue(kMaximum);
         dvFormat::WriteNumber(field, kMinimum);
-        field->SetOnEditEventListener(this);
     }
     if (evCompInterface* engine = ui_engine::Proxy()) {
         int32_t largest[2] = {maxRows_, maxColumns_};
@@ -117,19 +101,6 @@ int dvSplitCells::Create(dvViewGroup* parent)
             maxColumns_ = largest[1];
         }
     }
-    UpdateOk();
-    return 1;
-}
-
-void dvSplitCells::UpdateOk()
-{
-    if (dvWidget* ok = GetView() != nullptr ? GetView()->FindWidgetById("ok") : nullptr) {
-        ok->SetEnable(rows_->GetEditTextLen() > 0 && columns_->GetEditTextLen() > 0 ? 1 : 0);
-    }
-}
-
-int dvSplitCells::OnAfterTextChange(dvEditTextWidget*)
-{
     UpdateOk();
     return 1;
 }
@@ -148,8 +119,8 @@ bool dvSplitCells::IsValidData(int value, bool columns) const
 int dvSplitCells::OnWidgetClicked(const dvWidget& widget)
 {
     if (widget.IsID("ok")) {
-        const int rows = dvFormat::NumberIn(rows_);
-        const int columns = dvFormat::NumberIn(columns_);
+        const int rows = dvFormat::NumberIn(first_);
+        const int columns = dvFormat::NumberIn(second_);
         // A disabled button's click (an empty field) is not an answer.
         if (rows < 0 || columns < 0) {
             return 1;

@@ -6,6 +6,7 @@
 #include "ui/dvChooserPopup.h"
 #include "ui/dvEditTextWidget.h"
 #include "ui/dvPopupWindow.h"
+#include "ui/dvTwoFieldPopup.h"
 
 class evCompInterface;
 
@@ -51,22 +52,19 @@ public:
     int Create(dvViewGroup* parent);
 };
 
-class dvSplitCells final : public dvPopupWindow, public dvIEditEventListener {
+class dvSplitCells final : public dvTwoFieldPopup {
 public:
     static constexpr const char* kLayout = "dvSplitCells";
     static constexpr int kMinimum = 1;
     static constexpr int kMaximum = 7;
 
     ~dvSplitCells() override;
-    void Destroy() override;
 
     using dvPopupWindow::Create;
     // Both fields numeric from 1 to 7, starting at 1; the engine's largest split of the
     // caret's cell asked for and kept. 0 without the view or a field.
     int Create(dvViewGroup* parent);
     int OnWidgetClicked(const dvWidget& widget) override;
-    int OnAfterTextChange(dvEditTextWidget* edit) override;
-    int OnBeforeTextChange(dvEditTextWidget*) override { return 1; }
     int OnRangeOut(dvEditTextWidget* edit, E_DV_EDIT_RANGEOUT_TYPE type) override;
 
     // Whether `value` lies between 1 and the engine's largest split of rows (`columns` false)
@@ -76,11 +74,6 @@ public:
     int MaxColumns() const { return maxColumns_; }
 
 private:
-    // "ok" enabled exactly when neither field is empty.
-    void UpdateOk();
-
-    dvEditTextWidget* rows_ = nullptr;
-    dvEditTextWidget* columns_ = nullptr;
     // The engine's answer: 2 each until it says more.
     int maxRows_ = 2;
     int maxColumns_ = 2;
