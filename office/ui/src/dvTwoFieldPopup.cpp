@@ -13,8 +13,7 @@ void dvTwoFieldPopup::Destroy()
     dvPopupWindow::Destroy();
 }
 
-int dvTwoFieldPopup::CreateFields(dvViewGroup* parent, const char* layout, const char* firstId,
-                                  const char* secondId)
+int dvTwoFieldPopup::CreateFields(dvViewGroup* parent, const char* layout, const char* firstId, const char* secondId)
 {
     if (dvPopupWindow::Create(parent, layout, 1, 1) != 1 || GetView() == nullptr) {
         return 0;

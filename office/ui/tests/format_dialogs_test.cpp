@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_clicks.h"
 #include "document_fixture.h"
 #include "engine/gui_events.h"
 #include "ui/dvColorPickerDialog.h"
@@ -158,29 +159,18 @@ protected:
     }
     static dvWidget* InGroup(dvViewGroup* view, const char* group, const char* id)
     {
-        dvViewGroup* found = view != nullptr ? view->FindViewGroupById(group) : nullptr;
-        return found != nullptr ? found->FindWidgetById(id) : nullptr;
+        return dialog_clicks::InGroup(view, group, id);
     }
     // A click on the widget `id` of the form's group `group`, as its listener hears it.
     static void Click(dvForm* form, const char* group, const char* id)
     {
-        dvWidget* widget = InGroup(form->GetView(), group, id);
-        ASSERT_NE(widget, nullptr) << id;
-        widget->OnClick();
+        dialog_clicks::Click(form->GetView(), group, id);
     }
     // The list item of `id` (or at `index`) chosen in a chooser's list.
     static void Choose(dvChooserPopup* chooser, const char* id, unsigned long index = 0)
     {
         ASSERT_NE(chooser, nullptr) << id;
-        dvListView* list = chooser->GetList();
-        for (unsigned long k = 0; k < list->GetItemNum(); ++k) {
-            dvWidget* item = list->GetItem(k);
-            if ((id != nullptr && item->IsID(id)) || (id == nullptr && k == index)) {
-                list->OnWidgetClicked(*item);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << (id != nullptr ? id : std::to_string(index));
+        dialog_clicks::Choose(chooser->GetList(), id, index);
     }
     // The face chooser opened from the form and `face` chosen in it (the engine here has no
     // document: the face is a row its list would show).

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_clicks.h"
 #include "document_fixture.h"
 #include "engine/gui_events.h"
 #include "painter/painter.h"
@@ -111,30 +112,16 @@ protected:
     }
     static dvWidget* InGroup(dvViewGroup* view, const char* group, const char* id)
     {
-        dvViewGroup* found = view != nullptr ? view->FindViewGroupById(group) : nullptr;
-        return found != nullptr ? found->FindWidgetById(id) : nullptr;
+        return dialog_clicks::InGroup(view, group, id);
     }
-    static void Click(dvViewGroup* view, const char* group, const char* id)
-    {
-        dvWidget* widget = InGroup(view, group, id);
-        ASSERT_NE(widget, nullptr) << id;
-        widget->OnClick();
-    }
+    static void Click(dvViewGroup* view, const char* group, const char* id) { dialog_clicks::Click(view, group, id); }
     // The item of `id` (or at `index`) chosen in the open picker (or chooser).
     template <class Popup = dvSheetPicker>
     void Choose(const char* id, unsigned long index = 0)
     {
         auto* picker = ActivePopup<Popup>();
         ASSERT_NE(picker, nullptr) << (id != nullptr ? id : std::to_string(index));
-        dvListView* list = picker->GetList();
-        for (unsigned long k = 0; k < list->GetItemNum(); ++k) {
-            dvWidget* item = list->GetItem(k);
-            if ((id != nullptr && item->IsID(id)) || (id == nullptr && k == index)) {
-                list->OnWidgetClicked(*item);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << (id != nullptr ? id : std::to_string(index));
+        dialog_clicks::Choose(picker->GetList(), id, index);
     }
     // What the button `id` of the sort form shows.
     static std::u16string Shown(dvSheetSort* sort, const char* id)
