@@ -546,36 +546,9 @@ TEST_F(FramePointing, ADragThatIsAlsoAFlickPansOnce)
 
 namespace frame_cell_edit {
 
-// A frame over a new book that nothing has painted yet, as when the viewer paints a workbook
-// from its page's record: the frame's own view is still to be made.
-class UnpaintedFrame : public frame_testing::FrameTest {
-protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        gField = Field{};
-        SetSheetUICallbacks(&kCallbacks);
-        view_testing::StartFonts();
-        target = std::make_unique<view_testing::DeviceTarget>(400, 300);
-        painter.dc = target->dc();
-        frame = std::make_unique<xlsFrame>();
-        frame->FrameInit();
-        int status = 1;
-        ASSERT_EQ(frame->read(nullptr, nullptr, &status, true), 1);
-        frame->OnSetEditViewMode(xlsFrame::kEditMode, 0, 0, 0);
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        target.reset();
-        view_testing::EndFonts();
-        SetSheetUICallbacks(nullptr);
-        FrameTest::TearDown();
-    }
-    std::unique_ptr<xlsFrame> frame;
-    std::unique_ptr<view_testing::DeviceTarget> target;
-    Painter painter;
-};
+// Nothing has painted the frame yet, as when the viewer paints a workbook from its page's
+// record: the frame's own view is still to be made.
+using UnpaintedFrame = OpenedFrame;
 
 // The interface's formula field focused, filled and done: the active cell takes what it holds.
 TEST_F(UnpaintedFrame, TheFocusedFormulaFieldsTextIsEnteredOnDone)
