@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""vantor-render's `render` of a workbook page, as the sheet frame paints it, against
+"""vantor-render's `render` of a workbook page, as the painter's sheet branch paints it from the
+records the sheet frame writes (no headers: the first cell at the picture's corner), against
 LibreOffice's reading of the same book (make_sheets.py): its row heights and column widths as
 openpyxl reads them from LibreOffice's .xlsx (gridlines at (twips x 96 + 720) / 1440 within 1
 pixel; a 300-twip row 20 pixels; a width in characters counts the "0" of the book's font, as
@@ -27,8 +28,7 @@ from PIL import Image
 
 TOOL = None
 MAKER = None
-GRID = (214, 211, 214)  # 208 grey as the 16-bit frame keeps it
-SEPARATOR = (115, 125, 123)
+GRID = (198, 195, 198)  # 198 grey as the 16-bit frame keeps it
 FILLS = [(255, 0, 0), (0, 0, 255), (255, 255, 0), (0, 128, 0)]  # red, blue, yellow, green
 
 
@@ -117,23 +117,14 @@ class SheetPaintingTest(unittest.TestCase):
         return [image.getpixel((x, y)) for x in range(left, right)]
 
     def our_edges(self, image=None):
-        """The headers' separators and the gridlines after them: the last pixel of the column
-        header, of each row; of the row header, of each column."""
+        """The gridlines: the last pixel of each row, of each column, after the edge before
+        the first (-1: the first cell starts at the picture's corner)."""
         image = image or self.ours
         w, h = image.size
         down = self.column(image, w - 3, 0, h)
-
-        def separator(y):
-            return next((x for x, p in enumerate(self.row(image, y, 0, w)) if near(p, SEPARATOR, 8)), None)
-
-        # Across the bottom, on a line clear of the row header's numbers (the last row may end
-        # just there, through its number): its first separator is the corner box's.
-        corner = separator(2)
-        across = self.row(image, next(y for y in range(h - 3, 0, -1) if separator(y) == corner), 0, w)
-        top = next(y for y, p in enumerate(down) if near(p, SEPARATOR, 8))
-        left = next(x for x, p in enumerate(across) if near(p, SEPARATOR, 8))
-        rows = [top] + [y for y in range(top + 1, h) if near(down[y], GRID, 4)]
-        cols = [left] + [x for x in range(left + 1, w) if near(across[x], GRID, 4)]
+        across = self.row(image, h - 3, 0, w)
+        rows = [-1] + [y for y in range(h) if near(down[y], GRID, 4)]
+        cols = [-1] + [x for x in range(w) if near(across[x], GRID, 4)]
         return rows, cols
 
     def test_gridlines_lie_on_the_row_edges_libreoffice_reads(self):

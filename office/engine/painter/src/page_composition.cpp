@@ -234,11 +234,12 @@ void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target)
     if (IsEditorMode(painter) != 0) {
         return;  // the editors draw themselves
     }
-    if (IsSheetType(painter) != 0 && IsViewerHtmlType(painter) == 0) {
-        drawSheet_Painter(painter);  // a workbook: the spreadsheet frame paints it
+    const bool workbook = IsSheetType(painter) != 0 && IsViewerHtmlType(painter) == 0;
+    if (workbook && !PlaceWorkbookSheet_Painter(painter)) {
+        drawSheet_Painter(painter);  // a workbook sheet the spreadsheet frame paints
         return;
     }
-    if (IsPaintedSheetPage(painter)) {
+    if (workbook || IsPaintedSheetPage(painter)) {
         painter->paintRect = BRect(0, 0, DibWidth(target), DibHeight(target));
         drawBackground_Painter(painter, target);
         drawSheet_Painter(painter, 1);

@@ -35,6 +35,7 @@ constexpr int32_t kMaxRows = 1048576;
 constexpr uint32_t kGridLineColour = 0xC6C6C6;  // RGB(198, 198, 198)
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int32_t kMinMergedTextPixels = 3;
+constexpr int32_t kNumberInset = 2;  // pixels a number keeps off each side of its cell
 constexpr int kYieldEvery = 10;
 
 bool EndsRow(int32_t col) { return col == 16383 || col == 255; }
@@ -346,12 +347,44 @@ void PaintStrip(SheetPaint& paint, int32_t row, const Strip& strip)
     }
 }
 
+// A number wider than its cell: hashes across the cell, centred, as many as fit. True when
+// the number was too wide and the hashes were drawn.
+bool DrawNumberHashes(SheetPaint& paint, int32_t row, int32_t col, KDWCell* cell, const KDWSheetFormat* format)
+{
+    Painter* painter = paint.painter;
+    const BRect box = paint.CellBox(row, col);
+    const int32_t room = box.right - box.left - 2 * kNumberInset;
+    if (cell->numeric == 0 || CellTextWraps(format) || GetCellStringWidth(painter, painter->doc, cell) <= room) {
+        return false;
+    }
+    KDWCell hashes;
+    hashes.formatWord = cell->formatWord;
+    hashes.text = BString(BChar(u'#'));
+    const int32_t hash = std::max(GetCellStringWidth(painter, painter->doc, &hashes), 1);
+    BString text;
+    for (int32_t width = hash; width <= room; width += hash) {
+        text += BString(BChar(u'#'));
+    }
+    hashes.text = text;
+    hashes.charCount = static_cast<int16_t>(text.length());
+    const int32_t dx = -painter->sheetOffsetX;
+    const int32_t dy = -painter->sheetOffsetY;
+    const BRect shown(box.left + dx, box.top + dy, box.right + dx, box.bottom + dy);
+    const BRect clip(shown.left, shown.top, shown.right - 1, shown.bottom - 1);
+    const uint32_t flags = (CellTextFlags(cell, format) & ~(kCellTextLeft | kCellTextRight)) | kCellTextCentre;
+    drawCellText(painter, clip, shown, flags, &hashes, 0);
+    return true;
+}
+
 // One cell's text: laid out in its box, spreading over empty neighbours unless it wraps.
 // The last column the text covers.
 int32_t drawCellContent(SheetPaint& paint, int32_t row, int32_t col, KDWCell* cell, int clearMarks)
 {
     Painter* painter = paint.painter;
     const KDWSheetFormat* format = getCellFormat_Painter(painter, row, col);
+    if (DrawNumberHashes(paint, row, col, cell, format)) {
+        return col;  // a number never spreads
+    }
     uint32_t flags = CellTextFlags(cell, format);
     const int8_t align = format != nullptr ? format->hAlign : kAlignGeneral;
     const bool spreads = !CellTextWraps(format) || align == kAlignFill;
@@ -542,6 +575,42 @@ bool IsPaintedSheetPage(const Painter* painter)
            IsViewerHtmlType(painter) == 0;
 }
 
+bool PlaceWorkbookSheet_Painter(Painter* painter)
+{
+    if (!IsWorkbookOfSheetFrame(painter) || painter->dc == nullptr || gSheetPaintingHooks.writeSheetPage == nullptr ||
+        gSheetPaintingHooks.writeSheetPage(painter) == 0) {
+        return false;
+    }
+    // The page is the whole sheet from its first cell; the view's origin lies in the first
+    // row and column shown, the part of them above and left of it the offsets.
+    const auto place = [painter](bool rows, int32_t origin, int32_t count, int32_t& first, int32_t& offset) {
+        int64_t twips = 0;
+        int32_t index = 0;
+        int32_t edge = 0;
+        for (;;) {
+            const int64_t next = twips + SheetSizeTwips(painter, index, rows);
+            const int32_t nextEdge = rows ? DeviceY(painter, next) : DeviceX(painter, next);
+            if (nextEdge > origin || index + 1 >= count) {
+                break;
+            }
+            twips = next;
+            edge = nextEdge;
+            ++index;
+        }
+        first = index;
+        offset = std::max(origin, 0) - edge;
+    };
+    if (painter->printing != 0) {
+        return true;  // a print page sets its own first row and column
+    }
+    const int32_t shownRows = static_cast<int32_t>(SheetOf(painter)->rows.count());
+    const int32_t rowLimit = std::max(painter->sheetRowCount > 0 ? painter->sheetRowCount : shownRows, 1);
+    const int32_t colLimit = painter->sheetColCount > 0 ? painter->sheetColCount : kMaxColumns;
+    place(true, painter->ptView.y, rowLimit, painter->sheetTopRow, painter->sheetOffsetY);
+    place(false, painter->ptView.x, colLimit, painter->sheetLeftCol, painter->sheetOffsetX);
+    return true;
+}
+
 bool IsPrintingSheetPage(const Painter* painter)
 {
     return painter->printing != 0 && painter->sheetPrint != nullptr && SheetPrintHasPageLimit(painter->sheetPrint);
@@ -720,7 +789,7 @@ int drawSheet_Painter(Painter* painter, int clearMarks)
     if (painter == nullptr) {
         return 0;
     }
-    if (IsWorkbookOfSheetFrame(painter)) {
+    if (IsWorkbookOfSheetFrame(painter) && !PlaceWorkbookSheet_Painter(painter)) {
         if (gSheetPaintingHooks.paint == nullptr) {
             return 0;
         }

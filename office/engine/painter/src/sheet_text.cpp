@@ -24,6 +24,8 @@ constexpr uint16_t kFirstContextual = 0x0590;
 constexpr uint16_t kLastContextual = 0x06FF;
 // Text starts this many pixels inside its cell's left (or right) edge.
 constexpr int32_t kTextInset = 2;
+// A bottom-aligned text keeps this far off the cell's lower edge, as LibreOffice's cells do.
+constexpr int32_t kBottomInset = 3;
 constexpr int kValueKindNumberText = 2;
 
 bool IsBreak(uint16_t c) { return c == kCellCarriageReturn || c == kCellLineFeed || c == kCellNoBreakCellSpace; }
@@ -422,7 +424,7 @@ void drawCellText(Painter* painter, const BRect& clip, const BRect& box, uint32_
         if ((flags & kCellTextMiddle) != 0 && box.top + first + d / 2 <= box.bottom) {
             y = box.top + first + d / 2;
         } else if ((flags & kCellTextBottom) != 0) {
-            y = std::min(box.top + first + d, box.bottom);
+            y = std::min(box.top + first + d, box.bottom - kBottomInset);
         }
     }
     for (size_t i = 0; i < lines.size(); ++i) {

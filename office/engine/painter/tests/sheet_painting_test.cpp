@@ -4,6 +4,8 @@
 // starts before the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -279,6 +281,30 @@ TEST_F(SheetPainting, TextSpreadsIntoEmptyNeighboursAndStopsAtOnesWithText)
     EXPECT_EQ(Ink(dib, 2 * kColumnPx + 1, top + 1, 3 * kColumnPx - 1, top + 4 * kRowPx), 0);
     EXPECT_GT(Ink(dib, ColumnLeft(1), top + 2, ColumnRight(1), top + kRowPx), 0);
     EXPECT_GT(Ink(dib, ColumnLeft(1), top + kRowPx + 2, ColumnRight(1), top + 2 * kRowPx), 0);
+}
+
+TEST_F(SheetPainting, ANumberTooWideForItsCellShowsHashesCentredAndNeverSpreads)
+{
+    Put(0, 1, u"12345678901234567890")->numeric = 1;  // far wider than its 80 pixels
+    Put(2, 1, u"42")->numeric = 1;
+    const _tBITMAPINFOHEADER* dib = Paint();
+    // Neither neighbour takes ink: the hashes stay in B1, as far from either side.
+    EXPECT_EQ(Ink(dib, ColumnLeft(0), RowTop(0), ColumnRight(0), RowBottom(0)), 0);
+    EXPECT_EQ(Ink(dib, ColumnLeft(2), RowTop(0), ColumnRight(2), RowBottom(0)), 0);
+    int32_t first = kScreenW;
+    int32_t last = -1;
+    for (int32_t x = ColumnLeft(1); x < ColumnRight(1); ++x) {
+        if (Ink(dib, x, RowTop(0), x + 1, RowBottom(0)) > 0) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    }
+    ASSERT_GE(last, first);
+    EXPECT_LE(std::abs((first - kColumnPx) - ((2 * kColumnPx - 1) - last)), 3);
+    EXPECT_GT(last - first, kColumnPx / 2) << "the hashes fill the cell";
+    // A number that fits shows itself, at the cell's right.
+    EXPECT_GT(Ink(dib, ColumnRight(1) - 20, RowTop(2), ColumnRight(1), RowBottom(2)), 0);
+    EXPECT_EQ(Ink(dib, ColumnLeft(1), RowTop(2), ColumnLeft(1) + 30, RowBottom(2)), 0);
 }
 
 TEST_F(SheetPainting, APaintRecordsEachCharactersRectangleInDocumentTwips)

@@ -970,3 +970,7 @@ void TqFileMapFree(void* ptr)
 }
 
 }  // extern "C"
+
+TqQuietRequests::TqQuietRequests() { ++gQuietRequests; }
+
+TqQuietRequests::~TqQuietRequests() { --gQuietRequests; }

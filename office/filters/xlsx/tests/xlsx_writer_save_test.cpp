@@ -42,6 +42,8 @@
 #include "sheetshapes/xls_object_maker.h"
 #include "sheetshapes/xls_shape_picture_frame.h"
 #include "testing/case_sample.h"
+#include "sheetframe/xls_find_replace_info.h"
+#include "sheetframe/xls_frame.h"
 #include "testing/judge_host.h"
 #include "writer_fixture.h"
 #include "xlsx/xlsx_book.h"
@@ -329,6 +331,42 @@ TEST_F(XlsxSave, NumbersWithoutATextAreSavedAsErrors)
               "B1 str '#NUM!' General - - 10.0 Times New Roman None - None\n"
               "A2 str '#NUM!' General - - 10.0 Times New Roman None - None\n"
               "A3 str '#NUM!' General - - 10.0 Times New Roman None - None\n");
+}
+
+// Replace all through the frame, as the viewer's find and replace reaches it, counts the cells
+// it changed: the saved package holds as many with the replacement, as openpyxl reads them.
+TEST_F(XlsxSave, ReplaceAllsCountIsTheCellsOpenpyxlReadsReplaced)
+{
+    auto frame = std::make_unique<xlsFrame>();
+    frame->FrameInit();
+    int status = 1;
+    ASSERT_EQ(frame->read(nullptr, nullptr, &status, true), 1);
+    frame->OnSetEditViewMode(xlsFrame::kEditMode, 0, 0, 0);
+    xlsSheet* sheet = frame->sheet();
+    for (int row = 0; row < 10; ++row) {
+        for (int col = 0; col < 7; ++col) {
+            // 49 cells in rows 0 to 6 hold the text once or twice; the rest none of it.
+            sheet->setText(row, col, BString(row < 7 ? (col % 2 == 0 ? "a-b" : "a-b-c") : "abc"));
+        }
+    }
+    BString find("-");
+    BString replacement("+");
+    EXPECT_EQ(frame->OnFind(find, replacement, nullptr, nullptr, xlsFindReplaceInfo::kReplaceAll, 1, 0, nullptr), 49);
+    const std::string path = Path("replaced.xlsx");
+    ASSERT_EQ(Save(frame->book(), path), 1);
+    frame.reset();  // before the engine's heap goes
+    const std::string cells = Judge("cells " + path);
+    int replaced = 0;
+    int untouched = 0;
+    for (size_t at = 0; (at = cells.find('\n', at)) != std::string::npos; ++at) {
+        const size_t start = cells.rfind('\n', at - 1) + 1;
+        const std::string line = cells.substr(start, at - start);
+        replaced += line.find(" str 'a+b'") != std::string::npos || line.find(" str 'a+b+c'") != std::string::npos;
+        untouched += line.find("'abc'") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(replaced, 49) << cells;
+    EXPECT_EQ(untouched, 21) << cells;
+    EXPECT_EQ(cells.find("'a-"), std::string::npos) << "a match was left";
 }
 
 // A logical constant is kept as the text it shows; one a formula computes is a boolean.

@@ -34,3 +34,25 @@ bool AddSheetToPage(KDWPage* page, KDWSheet* sheet);
 // A sheet of neither rows nor columns in use.
 void MarkSheetEmpty(KDWSheet* sheet);
 void DeleteViewerSheet(KDWSheet* sheet);
+
+// The records the painter's sheet branch paints a workbook sheet from.
+KDWSheet* SheetOfPage(KDWPage* page);
+// The sheet's rows, size records and merged ranges dropped.
+void ClearViewerSheet(KDWSheet* sheet);
+void SetViewerGridLines(KDWSheet* sheet, bool shown);
+// A size record of rows (or columns) first to last, in twips (0: hidden); records of one
+// kind go in ascending order. False when the heap refuses it.
+bool AddViewerSizes(KDWSheet* sheet, bool rows, int first, int last, int64_t twips);
+// Room for `rows` rows of cells, all empty.
+bool SizeViewerRows(KDWSheet* sheet, int rows);
+// A cell as the viewer shows it: its format, shown text and whether it is a number (which
+// aligns right).
+struct ViewerCell {
+    int16_t format = 0;
+    BString text;
+    bool numeric = false;
+};
+// The cell at (row, col) of a row within the rows sized; `width` the cells the row takes.
+bool PutViewerCell(KDWSheet* sheet, int row, int col, int width, const ViewerCell& cell);
+bool AddViewerMerge(KDWSheet* sheet, int firstRow, int firstCol, int lastRow, int lastCol);
+void SortViewerMerges(KDWSheet* sheet);

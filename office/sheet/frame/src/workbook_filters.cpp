@@ -463,6 +463,7 @@ bool RegisterWorkbookFilters()
     RegisterSheetPainting();
     RegisterSheetFind();
     RegisterSheetZoom();
+    RegisterSheetPrinting();
     return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) &&
            RegisterPageFilter(kOoxmlWorkbookFilterMode, ReadOoxmlWorkbookPage) &&
            RegisterFilterClose(DezizEvavido_Close_Xls) &&

@@ -101,7 +101,9 @@ int xlsFrame::OnShowToolBar(char, unsigned width, unsigned height)
 
 int xlsFrame::OnFocusInputField()
 {
-    if (m_controller == nullptr) {
+    // The controller comes with the view, made when first asked for: a sheet the painter paints
+    // from its page's record has not asked yet, and the focus would start no edit.
+    if (CurrentView() == nullptr || m_controller == nullptr) {
         return 0;
     }
     m_controller->OnFocusInputField();

@@ -31,6 +31,7 @@ int xlsFrame::isModified() const { return m_undoManager != nullptr && m_undoMana
 
 void xlsFrame::undoableEditHappened(xlsUndoableEdit* edit)
 {
+    ++m_changeGeneration;  // a cell edit of the controller's reaches the painter's page record
     if (m_undoManager == nullptr) {
         delete edit;
         return;

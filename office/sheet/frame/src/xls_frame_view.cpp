@@ -63,6 +63,7 @@ void xlsFrame::initPanningInfo()
 
 void xlsFrame::MarkViewForRepaint()
 {
+    ++m_changeGeneration;
     if (m_view != nullptr) {
         m_view->invalidateFrame();
         m_view->invalidate();

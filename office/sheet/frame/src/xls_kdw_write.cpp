@@ -185,6 +185,30 @@ void xlsKDWWrite::AppendPageFont(KDWDoc* doc, const xlsFont* font)
     AddPageFont(doc->GetKDWFont(static_cast<uint32_t>(count)), font);
 }
 
+int xlsKDWWrite::AppendColouredFormat(KDWDoc* doc, const xlsSSFormat* format, int32_t colour)
+{
+    const xlsFont* font = m_book->getFont(format->getFontIndex());
+    const int fonts = doc->GetFontSize();
+    const int formats = doc->GetSheetFormatSize();
+    if (font == nullptr || fonts >= kMaxFonts || formats >= kMaxFormats ||
+        doc->FontReSize(static_cast<int16_t>(fonts + 1)) == 0) {
+        return -1;
+    }
+    KDWFont* shown = doc->GetKDWFont(static_cast<uint32_t>(fonts));
+    AddPageFont(shown, font);
+    shown->color = m_book->getPalette()->GetMFCColor(colour);
+    if (doc->SheetFormatReSize(static_cast<int16_t>(formats + 1)) == 0) {
+        return -1;
+    }
+    KDWSheetFormat*& slot = doc->sheetFormats[static_cast<uint32_t>(formats)];
+    if (slot == nullptr && (slot = KDWNew<KDWSheetFormat>()) == nullptr) {
+        return -1;
+    }
+    AddPageFormat(slot, format);
+    slot->fontId = static_cast<int16_t>(fonts);
+    return formats;
+}
+
 void xlsKDWWrite::GetPageFonts(KDWDoc* doc)
 {
     const int had = doc->GetFontSize();

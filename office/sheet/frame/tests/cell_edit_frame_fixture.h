@@ -74,13 +74,19 @@ inline const SheetUICallbacks kCallbacks = [] {
 inline constexpr unsigned kShift = 0x8;
 inline constexpr unsigned kControl = 0x10;
 
-class FrameCellEdit : public frame_testing::FrameTest {
+// A frame over a new book (or the workbook a test opens) in edit mode, the interface's
+// fields the tests read, and a device the painter paints into: nothing has made the frame's
+// view yet.
+class OpenedFrame : public frame_testing::FrameTest {
 protected:
     void SetUp() override
     {
         FrameTest::SetUp();
         gField = Field{};
         SetSheetUICallbacks(&kCallbacks);
+        view_testing::StartFonts();
+        target = std::make_unique<view_testing::DeviceTarget>(400, 300);
+        painter.dc = target->dc();
         frame = std::make_unique<xlsFrame>();
         frame->FrameInit();
         int status = 1;
@@ -92,13 +98,36 @@ protected:
             ASSERT_NE(frame->readPage(0, &status), 0);
         }
         frame->OnSetEditViewMode(xlsFrame::kEditMode, 0, 0, 0);
+    }
+    // The workbook opened as the user opens a file, or none for a new book.
+    virtual std::string BookToOpen() const { return {}; }
+    void TearDown() override
+    {
+        frame.reset();
+        target.reset();
+        view_testing::EndFonts();
+        SetSheetUICallbacks(nullptr);
+        FrameTest::TearDown();
+    }
+
+    std::unique_ptr<xlsFrame> frame;
+    Painter painter{};
+    std::unique_ptr<view_testing::DeviceTarget> target;
+};
+
+class FrameCellEdit : public OpenedFrame {
+protected:
+    void SetUp() override
+    {
+        OpenedFrame::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_NE(frame->getPanel(), nullptr);
         controller = frame->getSheetController();
         ASSERT_NE(controller, nullptr);
         // A window of 400 by 300 over cells of 64 by 20 pixels, painted once as the painter
         // would, so that the view is laid out and taps land on cells.
-        view_testing::StartFonts();
-        target = std::make_unique<view_testing::DeviceTarget>(400, 300);
         xlsSheet* on = Sheet();
         on->getBook()->setColWidthInTwips(true);
         on->setColWidth(0, xlsTRange::kLastCol, 960, false);
@@ -110,19 +139,8 @@ protected:
         window->setClientSize(400, 300);
         window->setRepaint(true);
         window->paint(device);
-        painter.dc = target->dc();
         cells = frame->getPanel()->getView()->getPainter();
         ASSERT_NE(cells, nullptr);
-    }
-    // The workbook opened as the user opens a file, or none for a new book.
-    virtual std::string BookToOpen() const { return {}; }
-    void TearDown() override
-    {
-        frame.reset();
-        target.reset();
-        view_testing::EndFonts();
-        SetSheetUICallbacks(nullptr);
-        FrameTest::TearDown();
     }
     // The window painted again in full, its objects' views made anew.
     // An object whose insertion was undone stays in the sheet's list marked deleted (views
@@ -207,10 +225,7 @@ protected:
         }
     }
 
-    std::unique_ptr<xlsFrame> frame;
     xlsSSController* controller = nullptr;
-    Painter painter{};
-    std::unique_ptr<view_testing::DeviceTarget> target;
     xlsSheetPainter* cells = nullptr;
 };
 

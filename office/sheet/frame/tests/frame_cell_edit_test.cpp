@@ -543,3 +543,23 @@ TEST_F(FramePointing, ADragThatIsAlsoAFlickPansOnce)
 }
 
 }  // namespace frame_cell_edit
+
+namespace frame_cell_edit {
+
+// Nothing has painted the frame yet, as when the viewer paints a workbook from its page's
+// record: the frame's own view is still to be made.
+using UnpaintedFrame = OpenedFrame;
+
+// The interface's formula field focused, filled and done: the active cell takes what it holds.
+TEST_F(UnpaintedFrame, TheFocusedFormulaFieldsTextIsEnteredOnDone)
+{
+    EXPECT_EQ(frame->OnFocusInputField(), 1);
+    EXPECT_TRUE(frame->isEditing());
+    gField.text = "41.5";  // typed into the interface's field
+    unsigned short key = xlsSSController::kAdvanceDown;
+    EXPECT_EQ(frame->OnTextInput(&painter, key), 1);
+    EXPECT_FALSE(frame->isEditing());
+    EXPECT_EQ(frame->sheet()->getNumber(0, 0, false), 41.5);
+}
+
+}  // namespace frame_cell_edit

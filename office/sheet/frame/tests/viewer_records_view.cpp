@@ -39,7 +39,14 @@ SheetRecordView ViewOfSheet(const KDWPage* page)
         for (int c = 0; row != nullptr && c < row->GetCellSize(); ++c) {
             const KDWCell* cell = row->cells[c];
             view.cellsEmpty = view.cellsEmpty && cell != nullptr && cell->text.isEmpty() && cell->formatWord == 0;
+            if (cell != nullptr) {
+                view.cells.push_back({static_cast<int>(r), c, cell->formatWord, Utf8(cell->text), cell->numeric != 0});
+            }
         }
+    }
+    for (int i = 0; i < sheet->GetMergedCellSize(); ++i) {
+        const KDWMergedCell* range = sheet->getMergedCells(static_cast<uint32_t>(i));
+        view.merged.push_back({range->firstRow, range->firstCol, range->lastRow, range->lastCol});
     }
     return view;
 }

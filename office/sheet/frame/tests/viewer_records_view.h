@@ -15,6 +15,14 @@ struct RunView {
     int32_t size;
 };
 
+struct CellView {
+    int row;
+    int col;
+    int16_t format;
+    std::string text;
+    bool numeric;
+};
+
 struct SheetRecordView {
     bool present = false;
     bool isSheetType = false;
@@ -33,6 +41,9 @@ struct SheetRecordView {
     // Cells per row, and whether every cell is empty of format 0.
     std::vector<int> cellsPerRow;
     bool cellsEmpty = true;
+    // The cells present, by rows; the merged ranges (first row, column, last row, column).
+    std::vector<CellView> cells;
+    std::vector<std::vector<int32_t>> merged;
 };
 
 SheetRecordView ViewOfSheet(const KDWPage* page);

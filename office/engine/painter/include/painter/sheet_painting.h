@@ -1,7 +1,8 @@
-// Sheet pages painted into the Painter's context. Workbook pages (document types 10 and 19)
-// are painted by the spreadsheet frame, which sits above the painter and fills the hooks at
-// start-up; the painter hands the page over and takes the visible range back. Every other
-// page with a sheet grid holding cells is painted here: grid lines, fills, borders, cell text
+// Sheet pages painted into the Painter's context. The spreadsheet frame, which sits above the
+// painter and fills the hooks at start-up, writes a workbook page's (document types 10 and 19)
+// cells into its sheet record, which is then painted here like every other page with a sheet
+// grid holding cells; a workbook sheet the frame does not write (one with drawing objects) is
+// handed to the frame's paint, which gives the visible range back. Painted here: grid lines, fills, borders, cell text
 // with its alignment, wrapping and spreading into empty neighbours, merged ranges, the frame
 // round the current find hit and the page's objects over the grid.
 #pragma once
@@ -24,6 +25,9 @@ struct SheetPaintingHooks {
     void (*setRCInfo2Painter)(Painter* painter, int flag) = nullptr;
     // Recomputes the Painter's boundary rows and columns from the frame's sheet.
     void (*checkBoundary)(Painter* painter) = nullptr;
+    // Writes the current sheet's cells, sizes and merged ranges into the page's sheet record:
+    // 1 when the record holds them and the painter paints it, 0 when the frame paints.
+    int (*writeSheetPage)(Painter* painter) = nullptr;
 };
 extern SheetPaintingHooks gSheetPaintingHooks;
 
@@ -41,6 +45,9 @@ bool IsWorkbookOfSheetFrame(const Painter* painter);
 int drawSheet_Painter(Painter* painter, int clearMarks = 0);
 // Whether the current page is a sheet this painter draws itself (a grid holding cells).
 bool IsPaintedSheetPage(const Painter* painter);
+// A workbook page painted by this painter from the record the frame wrote: its first row and
+// column and their offsets set from the view's origin (ptView) over the page.
+bool PlaceWorkbookSheet_Painter(Painter* painter);
 // For a workbook of the frame outside the reflowed view: the frame recomputes the boundary.
 void checkBoundarySheet_Painter(Painter* painter);
 // A workbook page's size for the view, from the frame (the document's size in twips).

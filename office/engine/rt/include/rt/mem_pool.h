@@ -71,3 +71,14 @@ void* TqFileMapMalloc();
 void TqFileMapFree(void* ptr);
 
 }  // extern "C"
+
+// While one lives, every heap request that cannot be met gives null and never ends the
+// running operation: for work that is a copy the engine can do without, and that gives up
+// cleanly when the heap is short.
+class TqQuietRequests {
+public:
+    TqQuietRequests();
+    ~TqQuietRequests();
+    TqQuietRequests(const TqQuietRequests&) = delete;
+    TqQuietRequests& operator=(const TqQuietRequests&) = delete;
+};

@@ -66,6 +66,9 @@ void RegisterSheetPainting();
 void RegisterSheetFind();
 // The painter's zoom of the sheet editor goes to the frame's view (src/xls_frame_engine_zoom.cpp).
 void RegisterSheetZoom();
+// The painter's print pages of a workbook sheet read the frame's sheet
+// (src/xls_frame_engine_print.cpp).
+void RegisterSheetPrinting();
 // One background step: the next sheet not read yet (visible ones nearest the current
 // first, then hidden ones); with the last, the file is closed and the painter's loading
 // ends. 0 when a sheet cannot be read.

@@ -207,6 +207,13 @@ public:
     // page, at least an A4 page.
     void checkBoundary(Painter* painter);
     int getSheetExtentTwips(Painter* painter, int32_t& width, int32_t& height);
+    // The current sheet's cells in use (shown texts, formats, runs), its rows' and columns'
+    // sizes and merged ranges written into the painter's page record, which the painter's
+    // sheet branch paints; written again only after a change or on another sheet or page. 1
+    // when the record holds them; 0 without a page or sheet, when the heap refused a part (the
+    // record left without cells), or for a sheet with drawing objects, which the frame's view
+    // paints.
+    int writeSheetPage(Painter* painter);
 
     // Saving and state.
     int save(Painter* painter, char saveAs, void* event);
@@ -480,6 +487,19 @@ private:
     std::unique_ptr<xlsJBook> m_jBook;
     // The view of the current sheet, made at the first paint; it goes before the book.
     std::unique_ptr<xlsSSView> m_view;
+    // What the painter's page record was last written from: a change since, another sheet or
+    // another record writes it again.
+    struct SheetPageStamp {
+        const void* record = nullptr;
+        const xlsSheet* sheet = nullptr;
+        uint64_t generation = 0;
+        bool written = false;
+        // The document's format count once written: a page read since gave the document the
+        // book's formats alone, without those added for number formats' colours.
+        int formats = 0;
+    };
+    SheetPageStamp m_sheetPage;
+    uint64_t m_changeGeneration = 0;
     // The book's group: it goes with its last book.
     xlsGroup* m_group = nullptr;
     std::unique_ptr<xlsMainListenerAdapter> m_mainListener;
@@ -564,7 +584,8 @@ private:
     void StoreEditViewMode(int mode);
     // The window takes the size, when one is given and it differs.
     void ResizePanel(unsigned width, unsigned height);
-    // The view painted again in full at the next paint (its place kept).
+    // The view painted again in full at the next paint (its place kept), and the painter's
+    // page record written again.
     void MarkViewForRepaint();
     // The range the UI queries read: the first selected one, null without.
     const xlsTRange* FirstSelectedRange();

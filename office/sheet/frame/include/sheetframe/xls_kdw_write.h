@@ -48,6 +48,10 @@ public:
     void GetPageFonts(KDWDoc* doc);
     void AppendPageFont(KDWDoc* doc, const xlsFont* font);
     void AddPageFont(KDWFont* out, const xlsFont* font);
+    // A copy of the format whose font shows in the colour a number format gives (a palette
+    // index, or direct), appended with that font to the document: the format's index, or -1
+    // when a table is full or the heap refuses.
+    int AppendColouredFormat(KDWDoc* doc, const xlsSSFormat* format, int32_t colour);
     // The fields AddPageFont writes are equal (false when either is missing).
     bool CompareFonts(const KDWFont* out, const xlsFont* font);
     void GetPageFormats(KDWDoc* doc);
