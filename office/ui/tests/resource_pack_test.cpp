@@ -349,7 +349,7 @@ TEST_F(ResourcePack, EveryBadCountLengthAndOffsetFailsTheStart)
 TEST_F(ResourcePack, EveryTruncationOfThePackFailsTheStart)
 {
     // Cut at every length: each lacks some record's bytes, since the pack ends with a body.
-    const case_sample::Sample sample("ResourcePackTruncations", built.size(), 61,
+    const case_sample::Sample sample("ResourcePackTruncations", built.size(), 307,
                                      {0, 1, 2, 3, IndexMap(built).end, built.size() - 1});
     for (const size_t length : sample.cases()) {
         EXPECT_EQ(CreateOn(std::vector<uint8_t>(built.begin(), built.begin() + static_cast<long>(length))), 0)

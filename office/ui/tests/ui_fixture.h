@@ -73,7 +73,9 @@ protected:
 
     void PutBytes(const std::string& name, const std::vector<uint8_t>& bytes) const
     {
-        Put(name, std::string(bytes.begin(), bytes.end()));
+        // Written whole: a copy through iterators costs a call a byte in an unoptimised test.
+        std::ofstream(HostFile(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     // The system Python running the program text `program` with `arguments`; what it printed.
