@@ -44,10 +44,11 @@ void xlsValueArray::setSize(int rows, int cols)
         if (row == nullptr) {
             row = new BArray<xlsValue*>;
         }
-        // The row is sized once rather than a value at a time: a large area reference in a
-        // formula makes rows of thousands of values at each evaluation.
+        // The row is sized once rather than a value at a time, a new one with its record in
+        // one block: a large area reference in a formula makes thousands of rows, or rows of
+        // thousands of values, at each evaluation.
         const uint32_t filled = FilledCount(*row);
-        if (static_cast<int>(row->count()) < cols && row->resize(static_cast<uint32_t>(cols)) == 0) {
+        if (static_cast<int>(row->count()) < cols && row->resizeInOneBlock(static_cast<uint32_t>(cols)) == 0) {
             rows = r;
             break;
         }
