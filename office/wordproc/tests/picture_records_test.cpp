@@ -56,6 +56,39 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
+// A deflated metafile record: its header's plain size is `stated`, its data `deflated`.
+Bytes DeflatedMetafileRecord(uint16_t instance, uint32_t stated, const Bytes& deflated, uint8_t compression = 0)
+{
+    Bytes body;
+    const int identifiers = (instance & 1) != 0 ? 2 : 1;
+    body.insert(body.end(), 16 * identifiers, 0xA0);
+    Put32(body, stated);
+    for (uint32_t edge : {0u, 0u, 2000u, 1000u}) {  // bounds
+        Put32(body, edge);
+    }
+    Put32(body, 1270000);  // size in EMU: 1,440 units an inch
+    Put32(body, 635000);
+    Put32(body, static_cast<uint32_t>(deflated.size()));
+    body.push_back(compression);
+    body.push_back(0xFE);
+    body.insert(body.end(), deflated.begin(), deflated.end());
+    Bytes record;
+    Put16(record, static_cast<uint32_t>(instance) << 4);
+    Put16(record, instance == 0x216 || instance == 0x217 ? 0xF01B : 0xF01A);
+    Put32(record, static_cast<uint32_t>(body.size()));
+    record.insert(record.end(), body.begin(), body.end());
+    return record;
+}
+
+Bytes Deflate(const Bytes& plain)
+{
+    uLongf length = compressBound(plain.size());
+    Bytes out(length);
+    EXPECT_EQ(compress2(out.data(), &length, plain.data(), plain.size(), 9), Z_OK);
+    out.resize(length);
+    return out;
+}
+
 class PictureRecords : public wordproc_testing::WordDoc {};
 
 }  // namespace
@@ -443,6 +476,90 @@ TEST_F(PictureRecords, LibreOfficeMetafilesInRecordsDecodeAsTheirFilesDo)
         TqFree(cropped);
         TqFree(dib);
     }
+}
+
+// The plain size a deflated metafile's header states is the whole of what it may take: data
+// that inflates to more or less is refused, a size past 64 MiB or past what deflate can make
+// of the record's data is refused before the block is asked for, and no path leaks.
+TEST_F(PictureRecords, DeflatedMetafilesInflateToExactlyTheirStatedSizeAndNoFurther)
+{
+    const Bytes plain = Payload(9, 3000);
+    const Bytes packed = Deflate(plain);
+    const Bytes zeros(4u << 20, 0);
+    const Bytes bombed(16u << 20, 0);
+    const Bytes bomb = Deflate(bombed);  // about 16 KiB
+    Bytes cut = packed;
+    cut.pop_back();
+    const Bytes emf = Payload(3, 500);
+    struct Row {
+        const char* name;
+        Bytes record;
+        Bytes expected;  // empty: refused
+        bool made;       // a placeable header made before it
+        long requests;   // of the heap pool, at most
+    };
+    Bytes placeable = plain;
+    placeable[0] = 0xD7, placeable[1] = 0xCD, placeable[2] = 0xC6, placeable[3] = 0x9A;
+    const Row rows[] = {
+        {"the stated size", DeflatedMetafileRecord(0x216, 3000, packed), plain, true, 2},
+        {"two identifiers", DeflatedMetafileRecord(0x217, 3000, packed), plain, true, 2},
+        {"an enhanced metafile", DeflatedMetafileRecord(0x3D4, 500, Deflate(emf)), emf, false, 2},
+        {"a placeable header kept", DeflatedMetafileRecord(0x216, 3000, Deflate(placeable)), placeable, false, 2},
+        {"4 MiB of zeros stated as such", DeflatedMetafileRecord(0x216, 4u << 20, Deflate(zeros)), zeros, true, 2},
+        {"one byte less stated", DeflatedMetafileRecord(0x216, 2999, packed), {}, false, 2},
+        {"one byte more stated", DeflatedMetafileRecord(0x216, 3001, packed), {}, false, 2},
+        {"the data cut by a byte", DeflatedMetafileRecord(0x216, 3000, cut), {}, false, 2},
+        {"an unknown compression", DeflatedMetafileRecord(0x216, 3000, packed, 1), {}, false, 1},
+        {"16 MiB of zeros stated as 4 KiB", DeflatedMetafileRecord(0x216, 4096, bomb), {}, false, 2},
+        {"a size past 64 MiB", DeflatedMetafileRecord(0x216, (64u << 20) + 1, bomb), {}, false, 1},
+        {"the most: 4 GiB", DeflatedMetafileRecord(0x216, 0xFFFFFFFFu, packed), {}, false, 1},
+        {"a size deflate cannot make of the data", DeflatedMetafileRecord(0x216, 60u << 20, packed), {}, false, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Bytes bytes = Framed(row.record);
+        SvMemoryStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+        stream.Seek(kKeptPosition);
+        const long blocks = rt::HeapPoolBlocksInUse();
+        const long requests = rt::HeapPoolRequests();
+        int32_t length = -7;
+        uint8_t* data = CFennikImage::ReadRawImage(&stream, kLeadIn, &length);
+        EXPECT_LE(rt::HeapPoolRequests() - requests, row.requests);
+        EXPECT_EQ(stream.Tell(), kKeptPosition);
+        if (row.expected.empty()) {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_EQ(length, -7);
+        } else {
+            ASSERT_NE(data, nullptr);
+            const bool header = row.made;
+            ASSERT_EQ(length, static_cast<int32_t>(row.expected.size() + (header ? 22 : 0)));
+            EXPECT_TRUE(Bytes(data + (header ? 22 : 0), data + length) == row.expected);
+            if (header) {
+                EXPECT_EQ(data[0], 0xD7);
+                EXPECT_EQ(data[14] | data[15] << 8, 1440) << "units an inch";
+            }
+        }
+        TqFree(data);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks);
+    }
+    // Every allocation refused in turn: nothing held back, the position kept.
+    const Bytes bytes = Framed(DeflatedMetafileRecord(0x216, 3000, packed));
+    SvMemoryStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+    uint8_t* result = nullptr;
+    EXPECT_GE(SweepRefusals([&] { stream.Seek(kKeptPosition); },
+                            [&] {
+                                int32_t size = -1;
+                                result = CKDWExport::ReadRawImage(&stream, kLeadIn, size);
+                            },
+                            [&](bool refused) {
+                                EXPECT_EQ(stream.Tell(), kKeptPosition);
+                                EXPECT_EQ(result == nullptr, refused);
+                            },
+                            [&] {
+                                TqFree(result);
+                                result = nullptr;
+                            }),
+              3);
 }
 
 TEST_F(PictureRecords, PicturesWhoseHeadersLieAreRefusedWithinTheirRecords)
