@@ -1234,3 +1234,23 @@ TEST_F(BookClipsFollowFiles, TheNextHelperTakesUpClipsAWriteLeftUnderTheTwinsNam
     }
     EXPECT_GT(leftAlone, 0) << "a failed rename leaves the clips only under the twin's name";
 }
+
+// A renamed folder takes the clips of every document under it, at any depth; a folder whose
+// name only begins with the old one keeps its own.
+TEST_F(BookClipsFollowFiles, ARenamedFolderTakesTheClipsOfTheDocumentsUnderIt)
+{
+    PutCard("R/sub/r.docx", "r");
+    PutCard("R/q.docx", "q");
+    PutCard("Rx/r.docx", "x");
+    PutClips({{"sdc:///R/sub/r.docx", "deep"},
+              {"sdc:///Rx/r.docx", "beside"},
+              {"sdc:///R/q.docx", "near"},
+              {"sdc:///R", "the folder's own name"}});
+    char from[] = "sdc:///R";
+    char to[] = "sdc:///S";
+    ASSERT_EQ(Run(dvFileOperator::kOperateRenameFile, from, to), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Clips(), (std::vector<Clip>{{"sdc:///S/sub/r.docx", "deep"},
+                                          {"sdc:///Rx/r.docx", "beside"},
+                                          {"sdc:///S/q.docx", "near"},
+                                          {"sdc:///S", "the folder's own name"}}));
+}
