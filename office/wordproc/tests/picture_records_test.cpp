@@ -209,8 +209,16 @@ TEST_F(PictureRecords, LengthsTheRecordAndTheStreamCannotHoldAreRefusedBeforeAny
 TEST_F(PictureRecords, AShortReadAtEachStepGivesNothingAndKeepsThePosition)
 {
     const PillowPicture& png = Pillow("png");
-    const Bytes bytes = Framed(PictureRecord(0xF01E, 0x6E0, png.file));
-    for (bool decode : {false, true}) {
+    // A deflated metafile is read in three: the record's header, its data, then its own header.
+    const struct {
+        Bytes bytes;
+        bool decode;
+    } rows[] = {{Framed(PictureRecord(0xF01E, 0x6E0, png.file)), false},
+                {Framed(PictureRecord(0xF01E, 0x6E0, png.file)), true},
+                {Framed(DeflatedMetafileRecord(0x216, 3000, Deflate(Payload(9, 3000)))), false}};
+    for (const auto& row : rows) {
+        const Bytes& bytes = row.bytes;
+        const bool decode = row.decode;
         SCOPED_TRACE(decode ? "ReadImage" : "ReadRawImage");
         auto run = [&](CutStream& stream) -> void* {
             int32_t size = -1;
