@@ -56,18 +56,23 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-// A deflated metafile record: its header's plain size is `stated`, its data `deflated`.
-Bytes DeflatedMetafileRecord(uint16_t instance, uint32_t stated, const Bytes& deflated, uint8_t compression = 0)
+// A deflated metafile record: its header's plain size is `stated`, its data `deflated`, its
+// bounds and size in EMU those given.
+constexpr int64_t kEmuPerInch = 914400;
+
+Bytes DeflatedMetafileRecord(uint16_t instance, uint32_t stated, const Bytes& deflated, uint8_t compression = 0,
+                             const int32_t (&bounds)[4] = {0, 0, 2000, 1000},
+                             const int32_t (&emu)[2] = {1270000, 635000})
 {
     Bytes body;
     const int identifiers = (instance & 1) != 0 ? 2 : 1;
     body.insert(body.end(), 16 * identifiers, 0xA0);
     Put32(body, stated);
-    for (uint32_t edge : {0u, 0u, 2000u, 1000u}) {  // bounds
-        Put32(body, edge);
+    for (int32_t edge : bounds) {
+        Put32(body, static_cast<uint32_t>(edge));
     }
-    Put32(body, 1270000);  // size in EMU: 1,440 units an inch
-    Put32(body, 635000);
+    Put32(body, static_cast<uint32_t>(emu[0]));  // the size in EMU: by default 1,440 units an inch
+    Put32(body, static_cast<uint32_t>(emu[1]));
     Put32(body, static_cast<uint32_t>(deflated.size()));
     body.push_back(compression);
     body.push_back(0xFE);
@@ -1056,4 +1061,51 @@ TEST_F(DeferredPictures, ARefusedAllocationWhileMakingALoaderLeavesTheChainAsItW
         EXPECT_GE(runs, 2) << "no request was refused";
     }
     std::remove(path.c_str());
+}
+
+// A Windows metafile stored deflated without its placeable header, with its bounds and size
+// in the record instead (as Word and our writer store them), decodes as its file does: the
+// deferred loaders' decode takes the record's reader's metafile, the header made again.
+TEST_F(PictureRecords, ABareDeflatedWindowsMetafileDecodesAsItsFileDoes)
+{
+    MetafilePlayer player;
+    const Bytes file = ImageFixture("shapes.wmf");
+    ASSERT_GT(file.size(), 22u);
+    auto word = [&](int at) { return static_cast<int16_t>(file[at] | file[at + 1] << 8); };
+    const int32_t bounds[4] = {word(6), word(8), word(10), word(12)};
+    const int64_t inch = word(14);
+    const int32_t emu[2] = {static_cast<int32_t>((bounds[2] - bounds[0]) * kEmuPerInch / inch),
+                            static_cast<int32_t>((bounds[3] - bounds[1]) * kEmuPerInch / inch)};
+    const Bytes bare(file.begin() + 22, file.end());
+    const Bytes bytes =
+        Framed(DeflatedMetafileRecord(0x216, static_cast<uint32_t>(bare.size()), Deflate(bare), 0, bounds, emu));
+    SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    stream.Seek(kKeptPosition);
+    int32_t size = -1;
+    _tBITMAPINFOHEADER* dib = CKDWExport::ReadImage(&stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 1);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(stream.Tell(), kKeptPosition);
+    g_FennikThreadAtom.errorCode = 1;
+    uint32_t key = 0xFFFFFFFF;
+    _tBITMAPINFOHEADER* direct = LoadImagePtr(file.data(), static_cast<int>(file.size()), dib->biWidth, dib->biHeight,
+                                              0, &key, nullptr, nullptr, 0, 0, nullptr, 0, nullptr);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(DibBlock(dib), DibBlock(direct));
+    TqFree(direct);
+    TqFree(dib);
+    // The file at its own size: the record's decode must not have guessed another.
+    dib = CKDWExport::ReadImage(&stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 1);
+    direct = LoadImagePtr(file.data(), static_cast<int>(file.size()), 0, 0, 0, &key, nullptr, nullptr, 0, 0, nullptr, 0,
+                          nullptr);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(dib->biWidth, direct->biWidth);
+    EXPECT_EQ(dib->biHeight, direct->biHeight);
+    TqFree(direct);
+    TqFree(dib);
+    int32_t length = 0;
+    uint8_t* raw = CKDWExport::ReadRawImage(&stream, kLeadIn, length);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_TRUE(Bytes(raw, raw + length) == file) << "the placeable header made again";
+    TqFree(raw);
 }

@@ -203,11 +203,25 @@ _tBITMAPINFOHEADER* ReadPictureRecordImage(SvStream* stream, int32_t offset, tag
     if (IsMetafile(found.instance & ~1) && target != nullptr && target->mode == 1) {
         return nullptr;
     }
+    auto load = [&](SvStream& from, int length) {
+        return LoadImageStreamExYield(&from, found.instance, length, size, target, cropLeft, cropTop, cropRight,
+                                      cropBottom, brightness, contrast, colorControl,
+                                      target != nullptr ? &target->bitmap : nullptr, 1);
+    };
+    // A metafile is decoded as the record's reader gives it: inflated, and a Windows one
+    // given back the placeable header it was stored without, which the player sizes it by.
+    if (IsMetafile(found.instance & ~1)) {
+        int32_t length = 0;
+        const TqPoolBlock plain(ReadPictureRecordRaw(stream, offset, &length));
+        if (plain.get() == nullptr) {
+            return nullptr;
+        }
+        SvMemoryStream memory(plain.get<uint8_t>(), static_cast<uint32_t>(length));
+        return load(memory, length);
+    }
     PositionKeeper keeper{*stream, stream->Tell()};
     stream->Seek(found.start);
-    return LoadImageStreamExYield(stream, found.instance, static_cast<int>(found.length), size, target, cropLeft,
-                                  cropTop, cropRight, cropBottom, brightness, contrast, colorControl,
-                                  target != nullptr ? &target->bitmap : nullptr, 1);
+    return load(*stream, static_cast<int>(found.length));
 }
 
 int64_t PictureDIBSize(const _tBITMAPINFOHEADER* dib)
