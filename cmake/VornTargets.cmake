@@ -260,9 +260,43 @@ function(vorn_use_test_pch name)
   vorn_ccache_takes_pch(${name})
 endfunction()
 
+# The standard headers most library files include: parsing them again was a fifth of an office
+# library batch's compile (0.4 to 0.6 s of 2 to 3 s).
+set(VORN_LIBRARY_PCH_HEADERS <algorithm> <cmath> <cstdint> <cstring> <functional> <iterator> <map> <memory>
+    <ostream> <string> <unordered_map> <utility> <vector>)
+
+# vorn_use_library_pch(TARGET SET FLAG...): TARGET's files start from the standard headers compiled
+# once for every library of SET, the libraries compiled with FLAGs beyond the tree's. Clang takes a
+# header only under the language options and optimisation level it was compiled with, so each set
+# of flags has its own, compiled in vorn_SET_pch, an object library with the set's flags; defines a
+# library adds of its own do not matter to it. A library given headers of its own (vorn_precompile)
+# in its folder keeps those: the set's is taken at the end of the folder, where that is known.
+function(vorn_use_library_pch name set)
+  set(pch vorn_${set}_pch)
+  if(NOT TARGET ${pch})
+    # A file of its own for each set: a source compiled into two targets is code built twice.
+    set(source ${PROJECT_BINARY_DIR}/cmake/${pch}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The standard headers of the ${set} libraries, compiled once (vorn_use_library_pch).\n")
+    add_library(${pch} OBJECT ${source})
+    target_compile_options(${pch} PRIVATE ${ARGN})
+    target_precompile_headers(${pch} PRIVATE ${VORN_LIBRARY_PCH_HEADERS})
+    vorn_ccache_takes_pch(${pch})
+  endif()
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL vorn_reuse_library_pch [[${name}]] [[${pch}]])")
+endfunction()
+
+function(vorn_reuse_library_pch name pch)
+  get_target_property(own ${name} PRECOMPILE_HEADERS)
+  if(NOT own)
+    target_precompile_headers(${name} REUSE_FROM ${pch})
+    vorn_ccache_takes_pch(${name})
+  endif()
+endfunction()
+
 # vorn_precompile(TARGET HEADER...): TARGET's files start from HEADERs compiled once for the
-# target: for a library whose every batch parses the same heavy headers again, where that
-# parse is a large share of each batch's compile (its time trace shows it).
+# target, in place of its set's (vorn_use_library_pch): for a library whose every batch parses
+# the same heavy headers of its own again, where that parse is a large share of each batch's
+# compile (its time trace shows it).
 function(vorn_precompile name)
   target_precompile_headers(${name} PRIVATE ${ARGN})
   vorn_ccache_takes_pch(${name})
