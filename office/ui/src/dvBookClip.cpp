@@ -1,10 +1,8 @@
 #include "ui/dvBookClip.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "common/tqWString.h"
 #include "engine_proxy.h"
@@ -54,24 +52,6 @@ void HideKeypad()
     if (mfWindow* frame = mfMMIFramework::ActiveMainFrame()) {
         frame->SendMessage(dvAppMain::kHideKeypadMessage, 0, 0);
     }
-}
-
-// The number between the brackets of a name made from the default name's prefix; -1 for
-// another name, and for a typed number too large to have a next one.
-int DefaultNameNumber(const char* name, const char* prefix)
-{
-    const size_t prefixLength = std::strlen(prefix);
-    if (std::strncmp(name, prefix, prefixLength) != 0) {
-        return -1;
-    }
-    const char* open = std::strchr(name, '[');
-    const char* close = open != nullptr ? std::strchr(open + 1, ']') : nullptr;
-    if (close == nullptr) {
-        return -1;
-    }
-    errno = 0;
-    const long number = std::strtol(open + 1, nullptr, 10);
-    return errno == 0 && number >= 0 && number < INT_MAX ? static_cast<int>(number) : -1;
 }
 
 }  // namespace
@@ -194,35 +174,18 @@ void dvBookClip::LoadBookClip()
 
 void dvBookClip::UpdateEditTextString()
 {
-    const uint16_t* format = ui_strings::Get(kDefaultName);
-    if (format == nullptr || edit_ == nullptr) {
+    if (edit_ == nullptr) {
         return;
     }
-    int open = 0;
-    while (format[open] != 0 && format[open] != u'[') {
-        ++open;
-    }
-    int close = open;
-    while (format[close] != 0 && format[close] != u']') {
-        ++close;
-    }
-    if (format[close] == 0) {
-        return;
-    }
-    char prefix[kBookClipNameSize] = {};
-    if (open > 0) {
-        tqWString head;
-        head.Assign(format, static_cast<uint32_t>(open));
-        dvUtil::convertToMultiByte(head.GetWStr(), prefix, sizeof prefix, dvUtil::kUtf8CodePage);
-    }
-    int largest = 0;
+    std::vector<std::string> names;
+    names.reserve(records_.size());
     for (const _tagEVBOOKCLIP& record : records_) {
-        const int number = DefaultNameNumber(record.clip.name, prefix);
-        largest = number > largest ? number : largest;
+        names.emplace_back(record.clip.name);
     }
     tqWString proposal;
-    ui_strings::FormatNumber(proposal, format, largest + 1);
-    edit_->SetEditText(proposal.GetWStr());
+    if (ui_strings::NextNumberedName(proposal, ui_strings::Get(kDefaultName), names)) {
+        edit_->SetEditText(proposal.GetWStr());
+    }
 }
 
 int dvBookClip::GetBookClipName(uint16_t* buffer, int capacity) const
