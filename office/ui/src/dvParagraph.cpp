@@ -12,8 +12,7 @@ namespace {
 constexpr struct {
     const char* button;
     int32_t alignment;
-} kAlignments[] = {
-    {"alignment_left", 0}, {"alignment_center", 2}, {"alignment_right", 1}, {"alignment_justify", 3}};
+} kAlignments[] = {{"alignment_left", 0}, {"alignment_center", 2}, {"alignment_right", 1}, {"alignment_justify", 3}};
 // The record's words of the values, from the alignment on.
 constexpr int kFirstWord = 2;
 // The cell alignment the form leaves alone, and the range toast's kind.

@@ -202,8 +202,8 @@ std::vector<std::u16string> Rows(dvBookmark* form)
 
 dvEditTextWidget* NameField(dvBookmark* form)
 {
-    return dynamic_cast<dvEditTextWidget*>(dialog_clicks::InGroup(form->GetView(), "bookmark_edit_layer",
-                                                                  "bookmark_edit_text"));
+    return dynamic_cast<dvEditTextWidget*>(
+        dialog_clicks::InGroup(form->GetView(), "bookmark_edit_layer", "bookmark_edit_text"));
 }
 
 // Names made from the default format with 1, 2 and 7 propose 8; another prefix, a name
@@ -303,7 +303,7 @@ TEST_F(EditDialogs, BulletsAndNumberingSendTheShownTabsStyle)
 {
     const struct {
         int32_t kind, style;
-        unsigned tab;  // shown at the start
+        unsigned tab;        // shown at the start
         const char* chosen;  // then pressed, or null
         bool restart;
         Sent sent;
@@ -387,9 +387,12 @@ TEST_F(EditDialogs, TheParagraphFormSendsItsAlignmentAndFields)
         const struct {
             const char* id;
             const char16_t* shown;
-        } shown[] = {{"edittext_left", u"12"},       {"edittext_right", u"6"},
-                     {"edittext_first_line", u"-18"}, {"edittext_line_spacing", u"150"},
-                     {"edittext_before_paragraph", u"3"}, {"edittext_after_paragraph", u"9"}};
+        } shown[] = {{"edittext_left", u"12"},
+                     {"edittext_right", u"6"},
+                     {"edittext_first_line", u"-18"},
+                     {"edittext_line_spacing", u"150"},
+                     {"edittext_before_paragraph", u"3"},
+                     {"edittext_after_paragraph", u"9"}};
         for (const auto& field : shown) {
             EXPECT_EQ(EditTextOf(ParagraphField(form, field.id)), field.shown) << field.id;
         }
