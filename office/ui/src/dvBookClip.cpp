@@ -9,7 +9,6 @@
 #include "result_words.h"
 #include "ui/dvAppMain.h"
 #include "ui/dvEditTextWidget.h"
-#include "ui/dvLayout.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
@@ -60,11 +59,7 @@ dvBookClip::~dvBookClip() { dvBookClip::Destroy(); }
 
 void dvBookClip::Destroy()
 {
-    if (deleteBox_ != nullptr) {
-        dvMsgBox* box = deleteBox_;
-        ForgetDeleteBox();
-        box->Close();
-    }
+    deleteQuestion_.Close();
     std::vector<_tagEVBOOKCLIP>().swap(records_);
     list_ = nullptr;
     edit_ = nullptr;
@@ -285,54 +280,22 @@ int dvBookClip::OnWidgetClicked(const dvWidget& widget)
         AddBookClip();
         return 1;
     }
-    if (!widget.IsID("bookclip_delete") || deleteBox_ != nullptr) {
-        return widget.IsID("bookclip_delete") ? 1 : 0;
+    if (!widget.IsID("bookclip_delete")) {
+        return 0;
     }
-    deleteBox_ = dvMsgBox::open(this, "dvDeleteConfirmMsgBox", 0);
-    if (deleteBox_ != nullptr) {
-        deleteBox_->SetPopupEventListener(this);
-        deleteBox_->SetOnDismissListener(this);
-        deleteButton_ = &widget;
-    }
+    deleteQuestion_.Ask(this, widget);
     return 1;
-}
-
-void dvBookClip::ForgetDeleteBox()
-{
-    deleteBox_->SetPopupEventListener(nullptr);
-    deleteBox_->SetOnDismissListener(nullptr);
-    deleteBox_ = nullptr;
-    deleteButton_ = nullptr;
 }
 
 int dvBookClip::OnPopupPositive(const dvWidget& button)
 {
-    if (deleteBox_ == nullptr || deleteBox_->GetPositiveButton() != &button || !button.IsEnabled()) {
-        return 0;
+    const long position = deleteQuestion_.TakeYes(button);
+    if (position >= 0) {
+        RemoveBookClip(static_cast<int>(position));
     }
-    // The row's place now: rows before it may have gone since its button was made.
-    const dvLayout* body = deleteButton_ != nullptr ? deleteButton_->GetParentLayout() : nullptr;
-    const dvWidget* row = body != nullptr ? body->GetParentWidget() : nullptr;
-    const auto* item = row != nullptr ? dynamic_cast<const dvListItem*>(row->GetUserData()) : nullptr;
-    ForgetDeleteBox();
-    if (item != nullptr) {
-        RemoveBookClip(static_cast<int>(item->GetIndex()));
-    }
-    return 1;
+    return position >= 0 ? 1 : 0;
 }
 
-int dvBookClip::OnPopupNegative(const dvWidget& button)
-{
-    if (deleteBox_ == nullptr || deleteBox_->GetNegativeButton() != &button) {
-        return 0;
-    }
-    ForgetDeleteBox();
-    return 1;
-}
+int dvBookClip::OnPopupNegative(const dvWidget& button) { return deleteQuestion_.TakeNo(button) ? 1 : 0; }
 
-void dvBookClip::OnViewGroupDismiss(const dvViewGroup& group)
-{
-    if (&group == deleteBox_) {
-        ForgetDeleteBox();
-    }
-}
+void dvBookClip::OnViewGroupDismiss(const dvViewGroup& group) { deleteQuestion_.OnDismissed(group); }

@@ -9,7 +9,6 @@
 #include "ui/dvEditTextWidget.h"
 #include "ui/dvEditor.h"
 #include "ui/dvIME.h"
-#include "ui/dvLayout.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvStatusChecker.h"
 #include "ui/dvTextWidget.h"
@@ -37,11 +36,7 @@ dvBookmark::~dvBookmark() { dvBookmark::Destroy(); }
 
 void dvBookmark::Destroy()
 {
-    if (deleteBox_ != nullptr) {
-        dvMsgBox* box = deleteBox_;
-        ForgetDeleteBox();
-        box->Close();
-    }
+    deleteQuestion_.Close();
     names_.clear();
     list_ = nullptr;
     edit_ = nullptr;
@@ -199,14 +194,7 @@ int dvBookmark::OnWidgetClicked(const dvWidget& widget)
     if (!widget.IsID("bookmark_delete")) {
         return 0;
     }
-    if (deleteBox_ == nullptr) {
-        deleteBox_ = dvMsgBox::open(this, "dvDeleteConfirmMsgBox", 0);
-        if (deleteBox_ != nullptr) {
-            deleteBox_->SetPopupEventListener(this);
-            deleteBox_->SetOnDismissListener(this);
-            deleteButton_ = &widget;
-        }
-    }
+    deleteQuestion_.Ask(this, widget);
     return 1;
 }
 
@@ -227,42 +215,15 @@ void dvBookmark::RemoveRow(size_t position)
     UpdateDefaultName();
 }
 
-void dvBookmark::ForgetDeleteBox()
-{
-    deleteBox_->SetPopupEventListener(nullptr);
-    deleteBox_->SetOnDismissListener(nullptr);
-    deleteBox_ = nullptr;
-    deleteButton_ = nullptr;
-}
-
 int dvBookmark::OnPopupPositive(const dvWidget& button)
 {
-    if (deleteBox_ == nullptr || deleteBox_->GetPositiveButton() != &button) {
-        return 0;
+    const long position = deleteQuestion_.TakeYes(button);
+    if (position >= 0) {
+        RemoveRow(static_cast<size_t>(position));
     }
-    // The row's place now: rows before it may have gone since its button was made.
-    const dvLayout* body = deleteButton_ != nullptr ? deleteButton_->GetParentLayout() : nullptr;
-    const dvWidget* row = body != nullptr ? body->GetParentWidget() : nullptr;
-    const auto* item = row != nullptr ? dynamic_cast<const dvListItem*>(row->GetUserData()) : nullptr;
-    ForgetDeleteBox();
-    if (item != nullptr) {
-        RemoveRow(item->GetIndex());
-    }
-    return 1;
+    return position >= 0 ? 1 : 0;
 }
 
-int dvBookmark::OnPopupNegative(const dvWidget& button)
-{
-    if (deleteBox_ == nullptr || deleteBox_->GetNegativeButton() != &button) {
-        return 0;
-    }
-    ForgetDeleteBox();
-    return 1;
-}
+int dvBookmark::OnPopupNegative(const dvWidget& button) { return deleteQuestion_.TakeNo(button) ? 1 : 0; }
 
-void dvBookmark::OnViewGroupDismiss(const dvViewGroup& group)
-{
-    if (&group == deleteBox_) {
-        ForgetDeleteBox();
-    }
-}
+void dvBookmark::OnViewGroupDismiss(const dvViewGroup& group) { deleteQuestion_.OnDismissed(group); }

@@ -8,6 +8,7 @@
 
 #include "ui/dvForm.h"
 #include "ui/dvListView.h"
+#include "ui/dvRowDeleteQuestion.h"
 
 class dvEditTextWidget;
 class dvMsgBox;
@@ -50,7 +51,7 @@ public:
     void UpdateDefaultName();
 
     const std::vector<std::string>& GetNames() const { return names_; }
-    dvMsgBox* GetDeleteBox() const { return deleteBox_; }
+    dvMsgBox* GetDeleteBox() const { return deleteQuestion_.GetBox(); }
 
 private:
     // The engine's bookmark count; 0 without the proxy.
@@ -59,12 +60,10 @@ private:
     // A name equal to a listed one but for letter case.
     bool Listed(const uint16_t* name) const;
     void RemoveRow(size_t position);
-    void ForgetDeleteBox();
 
     dvListView* list_ = nullptr;
     dvEditTextWidget* edit_ = nullptr;
     // The listed names in the list's order.
     std::vector<std::string> names_;
-    dvMsgBox* deleteBox_ = nullptr;
-    const dvWidget* deleteButton_ = nullptr;
+    dvRowDeleteQuestion deleteQuestion_;
 };
