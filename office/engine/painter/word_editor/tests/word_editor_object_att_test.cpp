@@ -41,8 +41,14 @@ protected:
     static int Send(const FormChange& change, uint16_t code = 294, uint8_t apply = 1)
     {
         auto event = EventOf<AttributeEvent>(code);
-        const int32_t words[8] = {static_cast<int32_t>(change.mask), change.fill, change.lineColour, change.lineStyle,
-                                  change.dash, change.arrows, change.width, change.height};
+        const int32_t words[8] = {static_cast<int32_t>(change.mask),
+                                  change.fill,
+                                  change.lineColour,
+                                  change.lineStyle,
+                                  change.dash,
+                                  change.arrows,
+                                  change.width,
+                                  change.height};
         std::memcpy(event.values, words, sizeof words);
         event.apply = apply;
         return RunEditor(gpPaint, &event.header);
