@@ -1849,3 +1849,37 @@ TEST_F(ApplicationRoad, TheFillAndBordersFormsChoicesByTapsLandInTheSavedCell)
                   {(local / "Untitled.docx").string()}),
         "fill FF0000\ntop single 24 0000FF\nleft single 2 000000\nbottom single 2 000000\nright single 2 000000\n");
 }
+
+// The insert sub-toolbar's shape item, the insert-shape form's rectangle, a drag on the page
+// that draws it, and in the shape form its fill, line and line colour rows.
+constexpr const char* kShapeItemPoint = "179 121";
+constexpr const char* kRectangleShapePoint = "418 96";
+constexpr const char* kShapeFillRowPoint = "240 80";
+constexpr const char* kShapeLineRowPoint = "240 136";
+constexpr const char* kShapeLineColourRowPoint = "240 192";
+
+// A rectangle chosen in the insert-shape form and drawn by a drag on the page: the shape
+// form, opened by the toolbar's "fill_border", takes red as its fill, a bold line and blue as
+// the line's colour by taps; in the DOCX saved through the toolbar, Python's zipfile and
+// ElementTree read the rectangle's VML with that fill, line colour and the bold line's 5 pt.
+TEST_F(ApplicationRoad, TheShapeFormsChoicesByTapsLandInTheSavedShape)
+{
+    const fs::path local = Local();
+    const std::string script =
+        NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " + kInsertButtonPoint +
+        "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " + kRectangleShapePoint +
+        "\nwait 800\ndrag 100 250 300 400 8\nwait 1000\ndrag 400 70 100 70 6\nwait 800\ntap " + kFillBorderButtonPoint +
+        "\nwait 800\ntap " + kShapeFillRowPoint + "\nwait 800\ntap " + kRedCellPoint + "\nwait 800\ntap " +
+        kShapeLineRowPoint + "\nwait 800\ntap " + kBoldStylePoint + "\nwait 800\ntap " + kShapeLineColourRowPoint +
+        "\nwait 800\ntap " + kBlueCellPoint + "\nwait 800\ntap " + kFormOkPoint +
+        "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(RunPython("import sys, zipfile\n"
+                        "import xml.etree.ElementTree as ET\n"
+                        "body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))\n"
+                        "for shape in body.iter('{urn:schemas-microsoft-com:vml}rect'):\n"
+                        "    print(shape.get('fillcolor'), shape.get('strokecolor'), shape.get('strokeweight'))\n",
+                        {(local / "Untitled.docx").string()}),
+              "red blue 5pt\n");
+}
