@@ -11,9 +11,11 @@
 #include "engine/gui_events.h"
 #include "painter/document_globals.h"
 #include "painter/word_editor_objects.h"
+#include "painter/word_editor_tables.h"
 #include "wordproc/draw_obj.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/tables/table_engine.h"
 #include "editor_events.h"
 #include "word_editor_fixture.h"
 
@@ -145,6 +147,28 @@ TEST_F(WordEditorObjectAtt, WithoutASelectionNothingChanges)
     const std::string before = Decoded();
     EXPECT_EQ(Send({kEverything, 0x0000FF, 0x00FF00, 2, 4, 0x21}), 0);
     EXPECT_EQ(Decoded(), before);
+}
+
+// Marked cells take the fill alone, as the table's cell record answers it; a change without
+// the fill does nothing to them.
+TEST_F(WordEditorObjectAtt, MarkedCellsTakeTheFillAlone)
+{
+    Open(Pangrams());
+    CaretAt(10);
+    auto table = EventOf<FennikTableInsertEvent>(513);
+    table.rows = 2;
+    table.columns = 2;
+    ASSERT_EQ(RunEditor(gpPaint, &table.header), 1);
+    CTableEngine& tables = doc->tableEngine;
+    ASSERT_EQ(tables.markOneCell(tables.getCellOfCaret()), 1);
+    EXPECT_EQ(Send({0x10 | 0x20, 0, 0x00FF00, 2, 0, 0}), 0) << "no fill for the cells";
+    EXPECT_EQ(Send({0x1 | 0x10, 0x0000FF, 0x00FF00, 0, 0, 0}), 1);
+    uint32_t fill = 0, colour = 0, unused = 0, agree = 0;
+    int style = 0;
+    ASSERT_NE(GetCellProperty_ZAD(&fill, &colour, &unused, &agree, &style), 0);
+    EXPECT_EQ(fill, 0x0000FFu);
+    doc->cmdEngine.clearAllStatus();
+    tables.resetData();
 }
 
 }  // namespace
