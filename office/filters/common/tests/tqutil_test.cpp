@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "ebase/tq_dib.h"
 #include "fcommon/tqutil.h"
 #include "fonts/bbuffer.h"
 #include "fonts/bdatastream.h"
@@ -463,6 +464,31 @@ TEST_F(TqUtilTest, PicturesThatCannotBeMadeGiveNothing)
     // A zipped metafile that does not inflate.
     const Bytes wmf = Wmf(Bytes(100, 1), true);
     EXPECT_EQ(TqUtil::createNewImage(PoolCopy(wmf), static_cast<uint32_t>(wmf.size()), &place, 1, 0, 1, 1), nullptr);
+    // Bare bitmaps whose headers claim more than the bytes hold: nothing is read past them.
+    const struct {
+        const char* what;
+        int32_t width, height;
+        uint16_t bits;
+        uint32_t colours;
+    } claims[] = {
+        {"pixels past 2^31 bytes", 100000, 100000, 24, 0},
+        {"a palette past 2^31 bytes", 4, 4, 8, 0xFFFFFFFF},
+    };
+    for (const auto& claim : claims) {
+        SCOPED_TRACE(claim.what);
+        Bytes dib(40 + 48, 0x33);
+        PutLittle(dib, 0, 40, 4);
+        PutLittle(dib, 4, static_cast<uint32_t>(claim.width), 4);
+        PutLittle(dib, 8, static_cast<uint32_t>(claim.height), 4);
+        PutLittle(dib, 12, 1, 2);
+        PutLittle(dib, 14, claim.bits, 2);
+        PutLittle(dib, 16, 0, 4);
+        const _tBITMAPINFOHEADER header{40, claim.width, claim.height, 1, claim.bits, 0, 0, 0, 0, claim.colours, 0};
+        PutLittle(dib, 20, static_cast<uint32_t>(TqIMAGESIZE(&header, 8)), 4);
+        PutLittle(dib, 32, claim.colours, 4);
+        EXPECT_EQ(TqUtil::createNewImage(PoolCopy(dib), static_cast<uint32_t>(dib.size()), &place, 1, 0, 0, 1),
+                  nullptr);
+    }
     // No folder to put the file in.
     porting::SetTempPath((folder_.path() + "/missing/").c_str());
     const Bytes png = PillowPicture("PNG", 4, 4);
