@@ -15,6 +15,8 @@
 #include "wordproc/tables/cell_line.h"
 
 class BDataStream;
+class CCharSet;
+class CLine;
 class CParaAtt;
 class CTextAtt;
 
@@ -100,6 +102,11 @@ int getPptxLineSpacePer(const CParaAtt* pa, uint16_t attr, char latin);
 // The same in 240ths of a line; another rule gives 240 with `single`, else its value
 // relative to that line height.
 int getDocLineSpace(const CParaAtt* pa, uint16_t attr, char latin, char single);
+
+// The height a line of paragraph attribute `para` takes for the character `cs`: the
+// character's height, the extra spacing (into `spacing`) and the space before and after; an
+// inline object of the line taller than the spacing sets the height alone.
+int getParaHeight(const CLine* line, int16_t para, const CCharSet& cs, double& spacing);
 
 // The advance of `c` in the attribute's face and size at 96 dpi (its East Asian face for East
 // Asian characters); 0 for CR, LF and VT; half the size with `half` or a zero size.
