@@ -24,6 +24,8 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "scratch_folder.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/frame.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -450,6 +452,37 @@ TEST_F(TqUtilTest, PicturesBecomeWhatTheWritersStore)
     EXPECT_EQ(original->type, 4);
     EXPECT_EQ(FileBytes(original->tempFile->latin1()), bmp);
     EXPECT_EQ(Latin1(original->tempFile), InFolder("fImage9.bmp"));
+}
+
+TEST_F(TqUtilTest, APatternFillBecomesAPictureOfItsFrame)
+{
+    CFrame frame;
+    frame.m_rcFrame = BRect(100, 200, 132, 216);
+    CBrushObj brush;
+    brush.m_nFillType = CBrushObj::kFillPattern;
+    brush.setPattern(5);
+    Image image(TqUtil::createImageToPatternData(&frame, &brush, 4));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->type, 3);
+    EXPECT_EQ(image->frame, &frame);
+    EXPECT_EQ(image->place.left, 100);
+    const std::string path = image->tempFile->latin1();
+    EXPECT_EQ(path, InFolder("fImage4.png"));
+    EXPECT_EQ(image->storedSize, FileBytes(path).size());
+    EXPECT_EQ(Md4Words(image->checksum), Md4Of(FileBytes(path)));
+    // The pattern's two colours, black and white, both there, at the frame's size.
+    EXPECT_EQ(
+        wordproc_testing::RunPython("from PIL import Image\nsource = Image.open('" + path +
+                                    "')\nimage = source.convert('RGB')\n"
+                                    "print(source.format, image.size, sorted(c for _, c in image.getcolors()))\n"),
+        "PNG (32, 16) [(0, 0, 0), (255, 255, 255)]\n");
+
+    for (int none : {-1, 0, CBrushObj::kPatternCount + 1}) {
+        brush.m_nPattern = none;
+        EXPECT_EQ(TqUtil::createImageToPatternData(&frame, &brush, 4), nullptr) << none;
+    }
+    EXPECT_EQ(TqUtil::createImageToPatternData(nullptr, &brush, 4), nullptr);
+    EXPECT_EQ(TqUtil::createImageToPatternData(&frame, nullptr, 4), nullptr);
 }
 
 TEST_F(TqUtilTest, PicturesThatCannotBeMadeGiveNothing)

@@ -15,7 +15,9 @@
 #include "wordproc/tables/cell_line.h"
 
 class BDataStream;
+class CBrushObj;
 class CCharSet;
+class CFrame;
 class CLine;
 class CParaAtt;
 class CTextAtt;
@@ -131,6 +133,10 @@ TqWriterImage* createNewImage(uint8_t* data, uint32_t size, const BRect* place, 
                               char freeData);
 // The picture's bytes as they are, whatever their type.
 TqWriterImage* createNewImageOrginal(uint8_t* data, uint32_t size, const BRect* place, int n, char freeData);
+
+// The brush's pattern drawn at the frame's size, as a PNG picture of that frame; null when
+// the brush has no pattern or the picture cannot be made.
+TqWriterImage* createImageToPatternData(const CFrame* frame, const CBrushObj* brush, int n);
 
 }  // namespace TqUtil
 
