@@ -17,6 +17,7 @@
 
 #include "base_fixture.h"
 #include "ebase/tq_dib.h"
+#include "ebase/tq_file.h"
 #include "fcommon/tqutil.h"
 #include "fonts/bbuffer.h"
 #include "fonts/bdatastream.h"
@@ -483,6 +484,25 @@ TEST_F(TqUtilTest, APatternFillBecomesAPictureOfItsFrame)
     }
     EXPECT_EQ(TqUtil::createImageToPatternData(nullptr, &brush, 4), nullptr);
     EXPECT_EQ(TqUtil::createImageToPatternData(&frame, nullptr, 4), nullptr);
+}
+
+TEST_F(TqUtilTest, AFailedFileCallLeavesNoPictureAndNoFile)
+{
+    const Bytes png = PillowPicture("PNG", 4, 4);
+    const BRect place(0, 0, 4, 4);
+    for (const porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Write}) {
+        SCOPED_TRACE(static_cast<int>(call));
+        g_FennikThreadAtom.errorCode = 0;
+        porting::FailFileCall(call, 1);
+        EXPECT_EQ(TqUtil::makeTempImageFile(6, PoolCopy(png), static_cast<int>(png.size()), 3, 0, 1), nullptr);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+        porting::FailFileCall(call, 1);
+        EXPECT_EQ(TqUtil::createNewImage(PoolCopy(png), static_cast<uint32_t>(png.size()), &place, 6, 0, 0, 1),
+                  nullptr);
+        porting::FailFileCall(call, 0);
+        EXPECT_EQ(FileBytes(InFolder("fImage6.png")).size(), 0u);
+        EXPECT_EQ(TqFileExist(InFolder("fImage6.png").c_str()), 0) << "no file half written";
+    }
 }
 
 TEST_F(TqUtilTest, PicturesThatCannotBeMadeGiveNothing)
