@@ -367,6 +367,52 @@ TEST_F(SlideEditorCommands, NotesAreStoredInLinesOfAHundredAndReadBackWithoutThe
     EXPECT_EQ(DezizEvavido_SlideNoteInput_PPT_ZAD(gpPaint, 2, nullptr, 3), 0);
 }
 
+// The notes' lines joined into the first one, as a frame whose paragraphs share a line holds
+// them: every paragraph mark stays, and each reads as two units.
+void JoinNotesLines(CFrame& notes)
+{
+    CLine* first = notes.getFirstLine();
+    ASSERT_NE(first, nullptr);
+    CCharSetArray* chars = first->charSets();
+    while (CLine* next = first->getNextInFrame()) {
+        for (int i = 0; i < next->getCharNum(); ++i) {
+            const int at = chars->n();
+            ASSERT_NE(chars->resize(at + 1), 0);
+            (*chars)[at] = *next->getCharSet(i);
+        }
+        notes.lineList()->remove(next);
+    }
+}
+
+TEST_F(SlideEditorCommands, NotesWithSeveralMarksInALineFitTheLengthTheyReport)
+{
+    NewPresentation();
+    ASSERT_EQ(AddMove(kSlideAdd, 1), 1);
+    const struct {
+        std::u16string typed, read;
+    } rows[] = {
+        {u"a\nb", u"a\r\nb"},
+        {u"\n\n\n\nx", u"\r\n\r\n\r\n\r\nx"},
+        {u"one\ntwo\n\nthree\n", u"one\r\ntwo\r\n\r\nthree\r\n"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_EQ(StoreNotes(2, row.typed), 1);
+        CFrame* notes = Slide(2)->getPPTNoteFrame();
+        ASSERT_NE(notes, nullptr);
+        JoinNotesLines(*notes);
+        ASSERT_EQ(notes->getFirstLine()->getNextInFrame(), nullptr);
+        int32_t length = 0;
+        ASSERT_EQ(GetSlideNoteStringLen_PPTEditor(&length, 2), 1);
+        ASSERT_GT(length, 0);
+        // The buffer is exactly the length reported; the guard after it must stay untouched.
+        std::vector<uint16_t> buffer(static_cast<size_t>(length) + 1, 0xFFFF);
+        EXPECT_EQ(GetSlideNoteString_PPTEditor(buffer.data(), 2), 1);
+        EXPECT_EQ(buffer.back(), 0xFFFF) << "written past the reported length";
+        const auto end = std::find(buffer.begin(), buffer.end(), 0);
+        EXPECT_EQ(std::u16string(buffer.begin(), end), row.read);
+    }
+}
+
 // Notes typed on five slides, then slides moved, deleted and duplicated as the slide list asks:
 // the saved document's pages, read by the page model's Python codec, carry the notes in the
 // order the slides now stand.
