@@ -18,6 +18,7 @@
 #include "ui/dvEditTextWidget.h"
 #include "ui/dvFont.h"
 #include "ui/dvFileNavigator.h"
+#include "ui/dvImageWidget.h"
 #include "ui/dvListView.h"
 #include "ui/dvMenu.h"
 #include "ui/dvMsgBox.h"
@@ -368,6 +369,67 @@ TEST_F(SlideScreens, DeletingSlideThreeOfFiveRenumbersTheRestAndShowsTheNewCount
         EXPECT_EQ(list->GetList()->GetItemNum(), 4u);
         dvViewGroup* header = list->GetTitleBar()->FindViewGroupById("dvSlideListHeader");
         EXPECT_EQ(TextOf(header->FindWidgetById("of_000")), u"/ 4");
+    });
+}
+
+TEST_F(SlideScreens, ARowsMenuOpensLevelWithItsRowWithTheArrowAtIt)
+{
+    gCount = 5;
+    TestSlideList* list = nullptr;
+    host.Call([&] {
+        list = new TestSlideList;
+        ASSERT_EQ(list->Create(frame), 1);
+        list->ShowWindow(1, 1);
+        for (int32_t n = 1; n <= 5; ++n) {
+            const _tagEV_SLIDESINFO_RESULT result = Slide(n);
+            list->AddItem(&result);
+        }
+    });
+    ASSERT_NE(list, nullptr);
+    const dvTouchEventInfo touch(dvTouchEventInfo::kTouchDown, 10, 10);
+    std::vector<unsigned> seen;
+    // Rows in the list's upper half open the menu below their top, the others above their
+    // bottom; a menu of one entry then sits level with its row either way.
+    for (unsigned long index : {0ul, 4ul}) {
+        SCOPED_TRACE(index);
+        host.Call([&] {
+            tq_tagRECT window{};
+            list->GetList()->GetWindowRect(&window, kMfRectWindow);
+            dvListItem item;
+            item.SetIndex(index);
+            ASSERT_EQ(list->OnListItemLongTouchDown(item, touch), 1);
+            auto* menu = dynamic_cast<dvContextMenu*>(manager->GetActiveContextMenu());
+            ASSERT_NE(menu, nullptr);
+            dvRect row, placed, arrow, content;
+            list->GetList()->GetItem(index)->GetRect(row);
+            menu->GetRect(placed);
+            EXPECT_EQ((placed.top + placed.bottom) / 2, window.top + (row.top + row.bottom) / 2);
+            ASSERT_NE(menu->GetArrow(), nullptr);
+            menu->GetArrow()->GetRect(arrow);
+            EXPECT_EQ(arrow.left, 0) << "on the menu's left edge";
+            // Aimed half the row's height below the content's top, as far as the menu's
+            // corners let it go.
+            menu->GetView()->FindViewGroupById("content")->GetRect(content);
+            menu->SetArrow(dvPopupWindow::kArrowLeft, 0, placed.top + content.top + row.Height() / 2,
+                           dvSlideList::kContextArrow);
+            dvRect aimed;
+            menu->GetArrow()->GetRect(aimed);
+            EXPECT_EQ(arrow.top, aimed.top);
+            EXPECT_EQ(arrow.bottom, aimed.bottom);
+            seen.push_back(menu->GetSequence());
+        });
+    }
+    host.Call([&] {
+        ASSERT_EQ(seen.size(), 2u);
+        // The closes the menus posted, as the main frame's queue delivers them.
+        EXPECT_EQ(frame->OnCommand(kDvCommandClose, seen[0]), 1);
+        EXPECT_EQ(manager->GetActiveContextMenu()->GetSequence(), seen[1]);
+        manager->GetActiveContextMenu()->Close();
+        EXPECT_EQ(frame->OnCommand(kDvCommandClose, seen[1]), 1);
+        dvListItem again;
+        again.SetIndex(1);
+        EXPECT_EQ(list->OnListItemLongTouchDown(again, touch), 1) << "the closed menu forgotten";
+        EXPECT_NE(manager->GetActiveContextMenu(), nullptr);
     });
 }
 
