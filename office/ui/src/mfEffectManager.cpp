@@ -42,7 +42,7 @@ tqResult mfEffectView::OnPaint(tq_tagRECT*)
 tqResult mfEffectView::ProcessEventMap(uint32_t code, unsigned long window, uint32_t p1, uint32_t p2)
 {
     if (code == mfEffectManager::kTickMessage && window == reinterpret_cast<unsigned long>(this)) {
-        manager_->OnEffectProcess();
+        manager_->OnEffectProcess(p1);
         return kConsumed;
     }
     return mfWindow::ProcessEventMap(code, window, p1, p2);
@@ -157,6 +157,7 @@ int mfEffectManager::StartGraphicEffect(int sync)
         view_->ShowWindow(1, 1);
     }
     startTime_ = Now();
+    run_ = ++runs_ != 0 ? runs_ : ++runs_;
     Report(kMfEffectStarted);
     if (sync == 1) {
         SyncroEffectProcess();
@@ -172,6 +173,7 @@ void mfEffectManager::StopGraphicEffect()
         view_->ShowWindow(0, 0);
     }
     KillTickTimer();
+    run_ = 0;
     RemoveAllGraphicEffect();
     Initialize();
     Report(kMfEffectStopped);
@@ -281,8 +283,11 @@ void mfEffectManager::SyncroEffectProcess()
     StopGraphicEffect();
 }
 
-void mfEffectManager::OnEffectProcess()
+void mfEffectManager::OnEffectProcess(uint32_t run)
 {
+    if (run == 0 || run != run_) {
+        return;
+    }
     const int elapsed = Now() - startTime_;
     if (elapsed < 0) {
         StopGraphicEffect();
@@ -330,6 +335,6 @@ void mfEffectManager::KillTickTimer()
 void mfEffectManager::PostMessage()
 {
     if (view_ != nullptr) {
-        view_->PostMessage(kTickMessage, 0, 0);
+        view_->PostMessage(kTickMessage, run_, 0);
     }
 }

@@ -244,6 +244,44 @@ TEST_F(Effects, APostedRunWithNoTimeLeftStopsOnItsFirstTick)
     });
 }
 
+TEST_F(Effects, ATickQueuedBeforeAStopDoesNotStopTheManagerAgain)
+{
+    mfEffectManager* manager = nullptr;
+    StateLog log;
+    tqSmartPTR image;
+    const auto start = [&] {
+        MF_EFFECT_DATA fade = Fade(0, 10000, 0, 255);
+        fade.runTime = 10000;
+        ASSERT_EQ(manager->CreateEffect(image, &fade), 1);
+        ASSERT_EQ(manager->StartGraphicEffect(0), 1);
+    };
+    host.Call([&] {
+        manager = new mfEffectManager;
+        manager->SetCB(&StateLog::Note, &log);
+        mfWindow* window = Open({0, 0, 49, 49});
+        ASSERT_EQ(manager->CreateEffectImage(window, image), 1);
+        delete window;
+        start();
+        const uint32_t first = manager->GetRun();
+        manager->StopGraphicEffect();  // its first tick still queued
+        EXPECT_EQ(manager->GetRun(), 0u);
+        manager->OnEffectProcess(first);
+        EXPECT_EQ(log.states, (std::vector<int>{kMfEffectStarted, kMfEffectStopped})) << "stopped once";
+        // A new run: the old run's tick leaves it as it is.
+        start();
+        EXPECT_NE(manager->GetRun(), first);
+        manager->OnEffectProcess(first);
+        EXPECT_EQ(manager->GetEffectCount(), 1);
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_EQ(log.states, (std::vector<int>{kMfEffectStarted, kMfEffectStopped, kMfEffectStarted}));
+        EXPECT_EQ(manager->GetEffectCount(), 1) << "the new run goes on";
+        manager->StopGraphicEffect();
+        delete manager;
+    });
+}
+
 TEST_F(Effects, TheEffectWindowFollowsATurn)
 {
     host.Call([] {
