@@ -478,6 +478,11 @@ TEST_F(SlideEditorCommands, TheSlideShowStartsAtACappedSlideAndTheSameCommandEnd
         ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, row.start), 1);
         EXPECT_EQ(theDOvizDoc->cmdEngine.slideShow, 1);
         EXPECT_EQ(theDOvizDoc->cmdEngine.slideShowPage, row.shown);
+        // Every slide stands at one place in the show: the screen draws the shown one alone,
+        // never the others over it.
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        const CCmdEngine& engine = theDOvizDoc->cmdEngine;
+        EXPECT_EQ(std::vector<int>({engine.startPage, engine.endPage}), std::vector<int>({row.shown, row.shown}));
         BPoint origin(-1, -1);
         _tBITMAPINFOHEADER* image = DezizEvavido_GetSlideShowImage_PPT_ZAD(gpPaint, &origin, row.shown);
         EXPECT_NE(image, nullptr);
