@@ -334,6 +334,11 @@ TEST_F(SlideScreens, DeletingSlideThreeOfFiveRenumbersTheRestAndShowsTheNewCount
         // A result for a slide already listed replaces its record; slide 0 and null are ignored.
         const _tagEV_SLIDESINFO_RESULT again = Slide(2);
         list->AddItem(&again);
+        // A thumbnail of an odd width is copied as the engine sends it: unpadded rows, width x
+        // height x 2 bytes in all (the sanitizer tells a read past them).
+        const std::vector<uint16_t> pixels(93 * 70, 0xF800);
+        const _tagEV_SLIDESINFO_RESULT drawn{pixels.data(), 93, 70, 2, 0, nullptr};
+        list->AddItem(&drawn);
         const _tagEV_SLIDESINFO_RESULT none = Slide(0);
         list->AddItem(&none);
         list->AddItem(nullptr);
