@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/editor_api.h"
+#include "engine/event_loop.h"
+#include "engine/gui_event_builders.h"
 #include "engine/gui_events.h"
 #include "engine/lifecycle.h"
 #include "engine/results.h"
@@ -447,6 +449,32 @@ TEST_F(SlideEditorCommands, TheEnginesSlideRowsReachTheCommands)
     // A word document takes none of them.
     B_CloseDoc();
     EXPECT_EQ(RunEditor(gpPaint, &add.header), 0);
+}
+
+// The UI's page move (the slide list's jump and drop, the notes screen's steps) reaches the
+// slide editor through the engine's queue: the slide becomes the editor's current one and the
+// move is told, the viewer's page reading (which knows no slide) never asked.
+TEST_F(SlideEditorCommands, AQueuedPageMoveTurnsToTheSlide)
+{
+    NewPresentation();
+    // More slides than the screen shows: a slide moved to stands first on it.
+    while (Count() < 8) {
+        ASSERT_EQ(AddMove(kSlideAdd, Count()), 1);
+    }
+    static std::vector<uint32_t> s_results;
+    s_results.clear();
+    for (const int32_t slide : {5, 1, 3}) {
+        SCOPED_TRACE(slide);
+        auto move = EventOf<FennikPageEvent>(kEventPage);
+        move.header.requestCode = 11;
+        move.targetPage = slide;
+        move.header.callback = [](void* record) {
+            s_results.push_back(static_cast<const _tagFENNIKEVENTPROCESS*>(record)->type);
+        };
+        RunMainQ(Tqcontext, &move.header, nullptr);
+        EXPECT_EQ(gpPaint->curPage, static_cast<uint32_t>(slide));
+    }
+    EXPECT_FALSE(s_results.empty()) << "each move told";
 }
 
 TEST_F(SlideEditorCommands, AScreenValidationRunsOnlyWhenTheDocumentAsksForIt)
