@@ -86,6 +86,7 @@ void PageMoveEvent(_tagBASEEVENTTYPE* event, CInterfaceProc* consumer)
     if (ZoomsItsOwnPage(painter)) {
         if (B_SetPageEditor(static_cast<uint32_t>(move->targetPage), 0) != 0) {
             Send_Fennik_PageMoveResult(event, 1, move->targetPage, B_GetPageCount());
+            COM_Send_Fennik_DrawBitmap(*event);
         }
         return;
     }
@@ -259,6 +260,13 @@ void FlickEvent(_tagBASEEVENTTYPE* event)
 {
     auto* flick = reinterpret_cast<FennikWordsEvent<3>*>(event);
     SnapFlickVelocity(flick->values[0], flick->values[1], gpPaint != nullptr ? gpPaint->rotation : 0);
+    // The word and slide editors take the flick themselves (a slide show turns its slide).
+    if (gpPaint != nullptr && ZoomsItsOwnPage(gpPaint)) {
+        if (B_Flick(flick->values[0], flick->values[1], event) != 0) {
+            COM_Send_Fennik_DrawBitmap(*event);
+        }
+        return;
+    }
     RunFlickScroll(gpPaint, gActionHelper, event);
 }
 

@@ -42,6 +42,7 @@
 #include "wordproc/viewer_request.h"
 #include "wordproc_fixture.h"
 #include "dib_rows.h"
+#include "whole_redraw.h"
 #include "editor_events.h"
 #include "engine_word_editor_fixture.h"
 
@@ -518,6 +519,52 @@ TEST_F(SlideEditorCommands, TheSlideShowStartsAtACappedSlideAndTheSameCommandEnd
         ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, row.start), 1);
         EXPECT_EQ(theDOvizDoc->cmdEngine.slideShow, 0);
         EXPECT_EQ(DezizEvavido_GetSlideShowImage_PPT_ZAD(gpPaint, nullptr, 1), nullptr);
+    }
+}
+
+// A flick during the show turns the slide along its stronger axis (the vertical one on a tie),
+// refused past either end; the turned slide is drawn on a screen of its own, as the show
+// started on it draws it, never over the slide before.
+TEST_F(SlideEditorCommands, AFlickInTheShowTurnsTheSlideAndDrawsItAlone)
+{
+    NewPresentation(kSlideTitleAndText);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(AddMove(kSlideAdd, Count(), kSlideTitleAndText), 1);
+    }
+    for (int slide = 1; slide <= 3; ++slide) {
+        ASSERT_EQ(setPage_Painter_ZAD(gpPaint, static_cast<uint32_t>(slide)), 1);
+        for (CFrame* f = theDOvizDoc->frameList.getFirst(); f != nullptr; f = theDOvizDoc->frameList.getNext(f)) {
+            if (f->m_pPage == Slide(slide)) {
+                theDOvizDoc->cmdEngine.caret.update(f->getFirstLine(), 0, CCaret::kCaret, 1, 1);
+                const std::string title(static_cast<size_t>(slide * 3), static_cast<char>('K' + slide));
+                ASSERT_EQ(
+                    DezizEvavido_InsertString_ZAD(gpPaint, 1, title.c_str(), 0, static_cast<int32_t>(title.size())), 1);
+                break;
+            }
+        }
+    }
+    // The screen of the show started on slide 2.
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 2), 1);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const std::vector<uint8_t> second = Screen();
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 2), 1);
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 1), 1);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const struct {
+        int32_t vx, vy;
+        int turned;
+        uint32_t slide;
+    } rows[] = {
+        {195, 0, 1, 2}, {0, 0, 0, 2},   {120, -120, 1, 1}, {-300, 40, 0, 1},
+        {0, 90, 1, 2},  {90, 90, 1, 3}, {400, 0, 0, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.vx) + " " + std::to_string(row.vy));
+        EXPECT_EQ(DezizEvavido_Flick_ZAD(gpPaint, row.vx, row.vy), row.turned);
+        EXPECT_EQ(gpPaint->curPage, row.slide);
+        if (row.vx == 195) {
+            EXPECT_TRUE(Screen() == second) << "the second slide as the show draws it";
+        }
     }
 }
 
