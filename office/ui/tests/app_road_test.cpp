@@ -1128,7 +1128,10 @@ std::vector<std::vector<double>> JudgedRows(const std::string& judged, const std
 // slide: its opening, a page turn and its end back in the editor, each run's frames at 0, 25,
 // 50, 75 and 100 % (the effects' curve reaches them at 0, 40, 160, 360 and 640 ms of the
 // app's clock) against numpy's models of the two pictures either side.
-TEST_F(ApplicationRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransitions)
+// A suite of its own, so that ctest runs this long road beside the others.
+class SlideRoad : public ApplicationRoad {};
+
+TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransitions)
 {
     const std::string shot = device.Path() + "/deck";
     const auto title = [](const char* point, const char* name) {
