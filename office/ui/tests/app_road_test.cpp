@@ -1105,6 +1105,13 @@ constexpr const char* kRowDeleteItemPoint = "60 310";
 constexpr const char* kConfirmOkPoint = "121 407";
 constexpr const char* kFirstSlideRowPoint = "240 90";
 constexpr const char* kNextSlideFlick = "400 400 100 380 8";
+// The main menu's notes, the notes screen's field, its next and previous page buttons and the
+// band its note shows in.
+constexpr const char* kNotesItemPoint = "352 270";
+constexpr const char* kNoteFieldPoint = "240 300";
+constexpr const char* kNextNotePoint = "455 121";
+constexpr const char* kPreviousNotePoint = "23 121";
+constexpr const char* kNoteBand = "0, 190, 300, 240";
 
 // The lines of a judge's output whose first word is `kind`, each as its numbers.
 std::vector<std::vector<double>> JudgedRows(const std::string& judged, const std::string& kind)
@@ -1124,7 +1131,8 @@ std::vector<std::vector<double>> JudgedRows(const std::string& judged, const std
 
 // Four slides titled in the editor, then the list: the first dragged onto the third place,
 // the fourth deleted through its menu (the count follows), a tap on the first row jumping to
-// it; the rows' thumbnails are the slides the show draws, shrunk by Pillow. The show from that
+// it; the rows' thumbnails are the slides the show draws, shrunk by Pillow. A note typed on
+// that slide in the notes screen is there again after a step to the next. The show from that
 // slide: its opening, a page turn and its end back in the editor, each run's frames at 0, 25,
 // 50, 75 and 100 % (the effects' curve reaches them at 0, 40, 160, 360 and 640 ms of the
 // app's clock) against numpy's models of the two pictures either side.
@@ -1150,6 +1158,11 @@ TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransition
         return steps;
     };
     const std::string menu = std::string("tap ") + kMenuButtonPoint + "\nwait 500\ntap ";
+    // A note typed on the current slide, a step to the next slide and back.
+    const std::string notes = menu + kNotesItemPoint + "\nwait 1000\ntap " + kNoteFieldPoint +
+                              "\nwait 500\ntext Speaker words\nwait 500\ntap " + kKeypadHideKey + "\nwait 500\ntap " +
+                              kNextNotePoint + "\nwait 1000\nshot " + shot + "note2.png\ntap " + kPreviousNotePoint +
+                              "\nwait 1000\nshot " + shot + "note1.png\ntap " + kChooserBackPoint + "\nwait 1000\n";
     std::string script = std::string("wait 300\n") + menu + kNewFileEntryPoint + "\nwait 300\ntap " +
                          kNewPptx2007Point + "\nwait 800\ntap " + kTitleAndTextLayoutPoint + "\nwait 1500\n" +
                          title(kSlideTitlePoint, "Alpha");
@@ -1159,8 +1172,8 @@ TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransition
     script += menu + kSlideListItemPoint + "\nwait 1000\nshot " + shot + "list0.png\ndrag " + kFirstRowHandleToThird +
               "\nwait 1000\nshot " + shot + "list1.png\nhold " + kFourthRowPoint + " 1000\nwait 500\ntap " +
               kRowDeleteItemPoint + "\nwait 500\ntap " + kConfirmOkPoint + "\nwait 1000\nshot " + shot +
-              "list2.png\ntap " + kFirstSlideRowPoint + "\nwait 1000\nshot " + shot + "editor0.png\n" + menu +
-              kSlideShowItemPoint + "\n" + quarters("zoom") + "wait 500\nshot " + shot + "show1.png\nflick " +
+              "list2.png\ntap " + kFirstSlideRowPoint + "\nwait 1000\n" + notes + "shot " + shot + "editor0.png\n" +
+              menu + kSlideShowItemPoint + "\n" + quarters("zoom") + "wait 500\nshot " + shot + "show1.png\nflick " +
               kNextSlideFlick + "\n" + quarters("turn") + "wait 500\nshot " + shot + "show2.png\nflick " +
               kNextSlideFlick + "\nwait 1000\nshot " + shot + "show3.png\nflick " + kNextSlideFlick + "\n" +
               quarters("end") + "wait 500\nshot " + shot + "editor1.png\n";
@@ -1173,8 +1186,10 @@ TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransition
                     {kSlideCount, Ink::kLight, "/4"}}},
                   {shot + "list2.png", {{kSlideCount, Ink::kLight, "/3"}}}});
     // The rows' order, by where each title is read.
-    const std::vector<std::string> orders = ReadScreens(
-        {{shot + "list1.png", kSlideListRows, Ink::kAsIs}, {shot + "list2.png", kSlideListRows, Ink::kAsIs}});
+    const std::vector<std::string> orders = ReadScreens({{shot + "list1.png", kSlideListRows, Ink::kAsIs},
+                                                         {shot + "list2.png", kSlideListRows, Ink::kAsIs},
+                                                         {shot + "note2.png", kNoteBand, Ink::kAsIs},
+                                                         {shot + "note1.png", kNoteBand, Ink::kAsIs}});
     const auto order = [](const std::string& read, std::initializer_list<const char*> names) {
         std::vector<size_t> at;
         for (const char* name : names) {
@@ -1185,6 +1200,10 @@ TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransition
     EXPECT_TRUE(order(orders[0], {"Beta", "Gamma", "Alpha", "Delta"})) << orders[0];
     EXPECT_TRUE(order(orders[1], {"Beta", "Gamma", "Alpha"})) << orders[1];
     EXPECT_EQ(orders[1].find("Delta"), std::string::npos) << orders[1];
+    // The note typed on the first slide was stored as the next page came, and read back on the
+    // way back; the next slide has none.
+    EXPECT_EQ(orders[2].find("Speaker"), std::string::npos) << orders[2];
+    EXPECT_NE(orders[3].find("Speaker words"), std::string::npos) << orders[3];
 
     std::vector<std::string> arguments{std::string(UI_TESTS_DIR) + "/judges/slide_show_judge.py"};
     const auto group = [&](const char* kind, const std::string& before, const std::string& after,
