@@ -1180,16 +1180,15 @@ TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransition
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
 
-    ExpectLabels({{shot + "list0.png",
-                   {{kSlideListRows, Ink::kAsIs, "Alpha"},
-                    {kSlideListRows, Ink::kAsIs, "Delta"},
-                    {kSlideCount, Ink::kLight, "/4"}}},
-                  {shot + "list2.png", {{kSlideCount, Ink::kLight, "/3"}}}});
-    // The rows' order, by where each title is read.
-    const std::vector<std::string> orders = ReadScreens({{shot + "list1.png", kSlideListRows, Ink::kAsIs},
-                                                         {shot + "list2.png", kSlideListRows, Ink::kAsIs},
-                                                         {shot + "note2.png", kNoteBand, Ink::kAsIs},
-                                                         {shot + "note1.png", kNoteBand, Ink::kAsIs}});
+    // The rows' order, by where each title is read, and the count beside the search field
+    // (tesseract reads "/ 4" without its space); the notes screen's field. One tesseract run.
+    const std::vector<std::string> reads = ReadScreens({{shot + "list0.png", kSlideListRows, Ink::kAsIs},
+                                                        {shot + "list1.png", kSlideListRows, Ink::kAsIs},
+                                                        {shot + "list2.png", kSlideListRows, Ink::kAsIs},
+                                                        {shot + "list0.png", kSlideCount, Ink::kLight},
+                                                        {shot + "list2.png", kSlideCount, Ink::kLight},
+                                                        {shot + "note2.png", kNoteBand, Ink::kAsIs},
+                                                        {shot + "note1.png", kNoteBand, Ink::kAsIs}});
     const auto order = [](const std::string& read, std::initializer_list<const char*> names) {
         std::vector<size_t> at;
         for (const char* name : names) {
@@ -1197,13 +1196,16 @@ TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransition
         }
         return std::is_sorted(at.begin(), at.end()) && at.back() != std::string::npos;
     };
-    EXPECT_TRUE(order(orders[0], {"Beta", "Gamma", "Alpha", "Delta"})) << orders[0];
-    EXPECT_TRUE(order(orders[1], {"Beta", "Gamma", "Alpha"})) << orders[1];
-    EXPECT_EQ(orders[1].find("Delta"), std::string::npos) << orders[1];
+    EXPECT_TRUE(order(reads[0], {"Alpha", "Beta", "Gamma", "Delta"})) << reads[0];
+    EXPECT_TRUE(order(reads[1], {"Beta", "Gamma", "Alpha", "Delta"})) << reads[1];
+    EXPECT_TRUE(order(reads[2], {"Beta", "Gamma", "Alpha"})) << reads[2];
+    EXPECT_EQ(reads[2].find("Delta"), std::string::npos) << reads[2];
+    EXPECT_NE(reads[3].find("/4"), std::string::npos) << reads[3];
+    EXPECT_NE(reads[4].find("/3"), std::string::npos) << reads[4];
     // The note typed on the first slide was stored as the next page came, and read back on the
     // way back; the next slide has none.
-    EXPECT_EQ(orders[2].find("Speaker"), std::string::npos) << orders[2];
-    EXPECT_NE(orders[3].find("Speaker words"), std::string::npos) << orders[3];
+    EXPECT_EQ(reads[5].find("Speaker"), std::string::npos) << reads[5];
+    EXPECT_NE(reads[6].find("Speaker words"), std::string::npos) << reads[6];
 
     std::vector<std::string> arguments{std::string(UI_TESTS_DIR) + "/judges/slide_show_judge.py"};
     const auto group = [&](const char* kind, const std::string& before, const std::string& after,
