@@ -474,6 +474,7 @@ TEST_F(SlideEditorCommands, AQueuedPageMoveTurnsToTheSlide)
         };
         RunMainQ(Tqcontext, &move.header, nullptr);
         EXPECT_EQ(gpPaint->curPage, static_cast<uint32_t>(slide));
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "the screen shows where the view went";
     }
     EXPECT_FALSE(s_results.empty()) << "each move told";
 }
