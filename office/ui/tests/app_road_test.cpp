@@ -1913,11 +1913,11 @@ std::string SavedAsOffered()
 
 }  // namespace
 
-// The word editor's "paragraph", "insert" and "bullet_number" buttons; the paragraph form's
-// "alignment_center"; the bullet tab's first style; the insert sub-toolbar's bookmark item and
-// the bookmarks form's "bookmark_add" and way back; the forms' "ok".
+// The word editor's "paragraph" and "bullet_number" buttons (its "insert" button stands where
+// the slide editor's does, kInsertButtonPoint); the paragraph form's "alignment_center"; the
+// bullet tab's first style; the insert sub-toolbar's bookmark item and the bookmarks form's
+// "bookmark_add" and way back; the forms' "ok".
 constexpr const char* kParagraphButtonPoint = "299 70";
-constexpr const char* kInsertButtonPoint = "364 70";
 constexpr const char* kBulletButtonPoint = "428 70";
 constexpr const char* kCentreAlignmentPoint = "182 110";
 constexpr const char* kFirstBulletStylePoint = "240 170";
