@@ -159,6 +159,23 @@ protected:
         evcomp::gRequestSink = evcomp::SendToEngine;
         DocumentTest::TearDown();
     }
+    // A slide list shown over the frame (on the UI thread), its slides 1 to `slides` listed as
+    // the engine's results give them, `noted` with a note; null when it cannot be made.
+    TestSlideList* OpenList(int32_t slides, int32_t noted = 0)
+    {
+        auto* list = new TestSlideList;
+        if (list->Create(frame) != 1) {
+            ADD_FAILURE() << "no slide list";
+            return nullptr;
+        }
+        list->ShowWindow(1, 1);
+        static const uint16_t kNote[] = {'n', 'o', 't', 'e', 0};
+        for (int32_t n = 1; n <= slides; ++n) {
+            const _tagEV_SLIDESINFO_RESULT result = Slide(n, n == noted ? kNote : nullptr);
+            list->AddItem(&result);
+        }
+        return list;
+    }
     // A button of a form: "back" of its title bar, any other of its content.
     static dvWidget* Find(dvForm* form, const char* id)
     {
@@ -290,9 +307,8 @@ TEST_F(SlideScreens, TheListsSearchFieldTakesOnlyASlideOfThePresentation)
 {
     gCount = 5;
     host.Call([&] {
-        auto* list = new TestSlideList;
-        ASSERT_EQ(list->Create(frame), 1);
-        list->ShowWindow(1, 1);
+        TestSlideList* list = OpenList(0);
+        ASSERT_NE(list, nullptr);
         dvViewGroup* header = list->GetTitleBar()->FindViewGroupById("dvSlideListHeader");
         ASSERT_NE(header, nullptr);
         auto* search = dynamic_cast<dvEditTextWidget*>(header->FindWidgetById("edittext_search"));
@@ -325,14 +341,8 @@ TEST_F(SlideScreens, DeletingSlideThreeOfFiveRenumbersTheRestAndShowsTheNewCount
     gCount = 5;
     TestSlideList* list = nullptr;
     host.Call([&] {
-        list = new TestSlideList;
-        ASSERT_EQ(list->Create(frame), 1);
-        list->ShowWindow(1, 1);
-        static const uint16_t kNote[] = {'n', 'o', 't', 'e', 0};
-        for (int32_t n = 1; n <= 5; ++n) {
-            const _tagEV_SLIDESINFO_RESULT result = Slide(n, n == 4 ? kNote : nullptr);
-            list->AddItem(&result);
-        }
+        list = OpenList(5, 4);
+        ASSERT_NE(list, nullptr);
         // A result for a slide already listed replaces its record; slide 0 and null are ignored.
         const _tagEV_SLIDESINFO_RESULT again = Slide(2);
         list->AddItem(&again);
@@ -382,15 +392,7 @@ TEST_F(SlideScreens, ARowsMenuOpensLevelWithItsRowWithTheArrowAtIt)
 {
     gCount = 5;
     TestSlideList* list = nullptr;
-    host.Call([&] {
-        list = new TestSlideList;
-        ASSERT_EQ(list->Create(frame), 1);
-        list->ShowWindow(1, 1);
-        for (int32_t n = 1; n <= 5; ++n) {
-            const _tagEV_SLIDESINFO_RESULT result = Slide(n);
-            list->AddItem(&result);
-        }
-    });
+    host.Call([&] { list = OpenList(5); });
     ASSERT_NE(list, nullptr);
     const dvTouchEventInfo touch(dvTouchEventInfo::kTouchDown, 10, 10);
     std::vector<unsigned> seen;
@@ -443,13 +445,8 @@ TEST_F(SlideScreens, ADropOnItselfChangesNothingAndASingleSlideHasNoMenu)
 {
     gCount = 3;
     host.Call([&] {
-        auto* list = new TestSlideList;
-        ASSERT_EQ(list->Create(frame), 1);
-        list->ShowWindow(1, 1);
-        for (int32_t n = 1; n <= 3; ++n) {
-            const _tagEV_SLIDESINFO_RESULT result = Slide(n);
-            list->AddItem(&result);
-        }
+        TestSlideList* list = OpenList(3);
+        ASSERT_NE(list, nullptr);
         dvWidget* first = list->GetList()->GetItem(0);
         dvWidget* third = list->GetList()->GetItem(2);
         ASSERT_NE(first, nullptr);
