@@ -86,6 +86,8 @@ struct WordEditorCommands {
     // A zoom for the editor's own view: mode 0 a step, 1 a gesture running, 2 its release.
     int (*setZoom_Painter_ZAD)(Painter*, uint32_t zoom, int mode) = nullptr;
     int (*DezizEvavido_Flick_ZAD)(Painter*, int32_t, int32_t, const _tagBASEEVENTTYPE* event) = nullptr;
+    // One step of the flick's kinetic scroll; 0 when no flick runs.
+    int (*DezizEvavido_Flick_OnTimer_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
     int (*DezizEvavido_GetPageThumbnailEx_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
     int (*DezizEvavido_IsPageModified_ZAD)(int32_t page) = nullptr;
     int (*SetPaperColumn_ZAD)(Painter*, uint8_t, int32_t) = nullptr;
