@@ -569,6 +569,63 @@ TEST_F(SlideEditorCommands, AFlickInTheShowTurnsTheSlideAndDrawsItAlone)
     }
 }
 
+// The pixels of the editor's screen outside the current slide that are not black, and
+// whether the slide's middle is.
+struct AboutTheSlide {
+    int notBlack = 0;
+    int outside = 0;
+    bool middleBlack = false;
+};
+AboutTheSlide ScreenAboutTheSlide()
+{
+    DibLayout shown;
+    EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &shown));
+    const CPage* page = theDOvizDoc->getEditingPage(static_cast<int>(gpPaint->curPage));
+    BRect slide(0, 0, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
+    theDOvizDoc->cmdEngine.page2Logical(page, slide);
+    const auto black = [&](int32_t x, int32_t y) {
+        uint16_t pixel = 0;
+        std::memcpy(&pixel, DibPixelAddress(shown, x, y), sizeof pixel);
+        return pixel == 0;
+    };
+    AboutTheSlide about;
+    for (int32_t y = 0; y < shown.height; ++y) {
+        for (int32_t x = 0; x < shown.width; ++x) {
+            if (x < slide.left || x >= slide.right || y < slide.top || y >= slide.bottom) {
+                ++about.outside;
+                about.notBlack += black(x, y) ? 0 : 1;
+            }
+        }
+    }
+    about.middleBlack = black((slide.left + slide.right) / 2, (slide.top + slide.bottom) / 2);
+    return about;
+}
+
+// During the show the screen about the slide is black, whatever the desk colour, on the slide
+// it starts on and on each it turns to; the slide itself is not. The editor keeps the desk
+// colour about its slides.
+TEST_F(SlideEditorCommands, TheShowIsBlackAboutItsSlide)
+{
+    NewPresentation(kSlideTitleAndText);
+    ASSERT_EQ(AddMove(kSlideAdd, Count(), kSlideTitleAndText), 1);
+    const uint32_t desk = Tqcontext.viewer.deskColor;
+    Tqcontext.viewer.deskColor = 0x30C060;
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    EXPECT_GT(ScreenAboutTheSlide().notBlack, 0) << "the editor's desk";
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 1), 1);
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        const AboutTheSlide about = ScreenAboutTheSlide();
+        EXPECT_GT(about.outside, 0) << "the slide leaves part of the screen";
+        EXPECT_EQ(about.notBlack, 0);
+        EXPECT_FALSE(about.middleBlack);
+        ASSERT_EQ(DezizEvavido_Flick_ZAD(gpPaint, 0, 90), turn == 0 ? 1 : 0);
+    }
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 1), 1);
+    Tqcontext.viewer.deskColor = desk;
+}
+
 TEST_F(SlideEditorCommands, TheImageCommandsRefuseSlidesOutsideThePresentation)
 {
     NewPresentation();
