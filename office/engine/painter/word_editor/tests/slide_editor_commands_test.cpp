@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "engine/editor_api.h"
+#include "engine/ev_comp_obj.h"
 #include "engine/event_loop.h"
 #include "engine/gui_event_builders.h"
 #include "engine/gui_events.h"
 #include "engine/lifecycle.h"
 #include "engine/results.h"
+#include "engine/viewer_api.h"
 #include "graphics/dib.h"
 #include "images/png_codec.h"
 #include "model/kdw_page.h"
@@ -567,6 +569,27 @@ TEST_F(SlideEditorCommands, AFlickInTheShowTurnsTheSlideAndDrawsItAlone)
             EXPECT_TRUE(Screen() == second) << "the second slide as the show draws it";
         }
     }
+}
+
+// The view snapshot tells the UI the slide editor's own page layout (the menu names the other
+// one from it): one slide at a time, continuous, and one at a time again.
+TEST_F(SlideEditorCommands, TheViewSnapshotTellsTheEditorsPageLayout)
+{
+    NewPresentation();
+    const auto shown = gFennikBuilderHooks.documentShown;
+    gFennikBuilderHooks.documentShown = [] { return 1; };
+    const struct {
+        int16_t mode;
+        int32_t flag;
+    } rows[] = {{kSinglePageDisplay, 0}, {kContinuousDisplay, 1}, {kSinglePageDisplay, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        ASSERT_EQ(DezizEvavido_ScreenMode_ZAD(gpPaint, row.mode), 1);
+        _tagEV_CONFIG_INFO config{};
+        ASSERT_EQ(TqGetConfig(&config), 1);
+        EXPECT_EQ(config.layoutFlag, row.flag);
+    }
+    gFennikBuilderHooks.documentShown = shown;
 }
 
 // The pixels of the editor's screen outside the current slide that are not black, and
