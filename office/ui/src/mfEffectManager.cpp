@@ -145,11 +145,18 @@ void mfEffectManager::Report(EMF_EFFECT_STATE state)
     }
 }
 
-int32_t mfEffectManager::Now()
+uint32_t mfEffectManager::Now()
 {
     uint32_t now = 0;
     proxy_pal_ITime_MilliTime(&now);
-    return static_cast<int32_t>(now);
+    return now;
+}
+
+int32_t mfEffectManager::Elapsed() const
+{
+    // Taken in the clock's own unsigned milliseconds: as ints they turn negative past 2^31
+    // (some 25 days after the start) and the difference across that mark would overflow.
+    return static_cast<int32_t>(Now() - static_cast<uint32_t>(startTime_));
 }
 
 int mfEffectManager::StartGraphicEffect(int sync)
@@ -160,7 +167,7 @@ int mfEffectManager::StartGraphicEffect(int sync)
     if (view_ != nullptr) {
         view_->ShowWindow(1, 1);
     }
-    startTime_ = Now();
+    startTime_ = static_cast<int32_t>(Now());
     run_ = ++runs_ != 0 ? runs_ : ++runs_;
     Report(kMfEffectStarted);
     if (sync == 1) {
@@ -277,7 +284,7 @@ void mfEffectManager::SyncroEffectProcess()
     }
     int elapsed = 0;
     do {
-        elapsed = Now() - startTime_;
+        elapsed = Elapsed();
         if (elapsed < 0) {
             return;
         }
@@ -292,7 +299,7 @@ void mfEffectManager::OnEffectProcess(uint32_t run)
     if (run == 0 || run != run_) {
         return;
     }
-    const int elapsed = Now() - startTime_;
+    const int elapsed = Elapsed();
     if (elapsed < 0) {
         StopGraphicEffect();
     }

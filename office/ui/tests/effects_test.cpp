@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kwd/host/clock.h"
 #include "pal/palCImage.h"
 #include "ui/mfDC.h"
 #include "ui/mfEffectManager.h"
@@ -340,6 +341,33 @@ TEST_F(Effects, ARunIsDrawnOverTheScreensAndLeavesThemOnceItEnds)
     host.Call([&] {
         EXPECT_NE(manager->GetEffectView()->GetWindowState(), kMfWindowShown);
         EXPECT_EQ(ScreenPixel(120, 160), shown) << "the screen again";
+        delete manager;
+    });
+}
+
+// The milliseconds clock passes 2^31, some 25 days after the phone started, in the middle of a
+// run: the run still lasts its time.
+TEST_F(Effects, ARunAcrossTheClocksHalfWayMarkLastsItsTime)
+{
+    mfEffectManager* manager = nullptr;
+    StateLog log;
+    Kwd::Host::Clock::SetVirtualTicks((1LL << 31) - 30);
+    host.Call([&] {
+        manager = new mfEffectManager;
+        manager->SetCB(&StateLog::Note, &log);
+        mfWindow* window = Open({0, 0, 49, 49});
+        tqSmartPTR image;
+        ASSERT_EQ(manager->CreateEffectImage(window, image), 1);
+        delete window;
+        const MF_EFFECT_DATA fade = Fade(0, 100, 0, 255);
+        ASSERT_EQ(manager->CreateEffect(image, &fade), 1);
+        ASSERT_EQ(manager->StartGraphicEffect(0), 1);
+    });
+    host.Advance(60);
+    host.Call([&] { EXPECT_EQ(log.states, std::vector<int>{kMfEffectStarted}) << "still running past the mark"; });
+    host.Advance(80);
+    host.Call([&] {
+        EXPECT_EQ(log.states, (std::vector<int>{kMfEffectStarted, kMfEffectStopped})) << "ended on time";
         delete manager;
     });
 }

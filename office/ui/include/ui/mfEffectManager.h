@@ -85,7 +85,9 @@ private:
     void KillTickTimer();
     void Report(EMF_EFFECT_STATE state);
     void StepAll(int elapsed);
-    static int32_t Now();
+    static uint32_t Now();
+    // The milliseconds since the run's start.
+    int32_t Elapsed() const;
 
     tqVoidList effects_;
     mfEffectView* view_ = nullptr;
