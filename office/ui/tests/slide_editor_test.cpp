@@ -192,11 +192,14 @@ TEST_F(SlideScreens, ANewPresentationAsksItsLayoutAndACancelledChooserMakesNothi
         const char* name;
         const char* press;  // a layout button, or the title bar's "back"
         int templateKind;   // 0: nothing made
+        const char* then;   // a second press before the chooser's close arrives
     } rows[] = {
-        {"cancelled", "back", 0},
-        {"blank", "btn_slidelayout_00", 1},
-        {"title and text", "btn_slidelayout_03", 4},
-        {"text only", "btn_slidelayout_05", 6},
+        {"cancelled", "back", 0, nullptr},
+        {"blank", "btn_slidelayout_00", 1, nullptr},
+        {"title and text", "btn_slidelayout_03", 4, nullptr},
+        {"text only", "btn_slidelayout_05", 6, nullptr},
+        {"a layout, then back as it closes", "btn_slidelayout_03", 4, "back"},
+        {"a layout, then another as it closes", "btn_slidelayout_01", 2, "btn_slidelayout_05"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -210,6 +213,9 @@ TEST_F(SlideScreens, ANewPresentationAsksItsLayoutAndACancelledChooserMakesNothi
             dvWidget* press = Find(chooser, row.press);
             ASSERT_NE(press, nullptr);
             chooser->OnWidgetClicked(*press);
+            if (row.then != nullptr) {
+                chooser->OnWidgetClicked(*Find(chooser, row.then));
+            }
         });
         host.Advance(20);
         host.Call([&] {
