@@ -414,6 +414,9 @@ int dvSlideList::OnPopupPositive(const dvWidget& button)
     if (deleteBox_ == nullptr || deleteBox_->GetPositiveButton() != &button) {
         return 0;
     }
+    // Answered: its close is posted, and a second press before it arrives would delete the
+    // slide that moved up into this one's place.
+    deleteBox_ = nullptr;
     const unsigned long index = contextIndex_;
     if (evCompInterface* engine = Engine()) {
         engine->SlideAddMove(kSlideDelete, static_cast<int>(index + 1), 1);

@@ -385,6 +385,9 @@ TEST_F(SlideScreens, DeletingSlideThreeOfFiveRenumbersTheRestAndShowsTheNewCount
         ASSERT_NE(box, nullptr);
         ASSERT_NE(box->GetPositiveButton(), nullptr);
         ASSERT_EQ(list->OnPopupPositive(*box->GetPositiveButton()), 1);
+        // A second press before the box's close arrives deletes nothing more.
+        list->OnPopupPositive(*box->GetPositiveButton());
+        EXPECT_EQ(SlideCodes({1025}).size(), 1u) << "one slide deleted";
         ASSERT_FALSE(gSent.empty());
         EXPECT_EQ(gSent[0], (Sent{1025, {3, 1, 0}}));
         EXPECT_EQ(list->RecordedSlides(), (std::vector<int32_t>{1, 2, 3, 4}));
