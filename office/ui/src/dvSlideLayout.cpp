@@ -42,7 +42,11 @@ uint8_t dvSlideLayout::TemplateOf(const dvWidget& widget)
 
 int dvSlideLayout::OnWidgetClicked(const dvWidget& widget)
 {
-    template_ = TemplateOf(widget);
+    // The close is posted: a press before it arrives leaves the choice already made.
+    const uint8_t chosen = template_ == 0 ? TemplateOf(widget) : 0;
+    if (chosen != 0) {
+        template_ = chosen;
+    }
     Close();
-    return template_ != 0 ? 1 : 0;
+    return chosen != 0 ? 1 : 0;
 }

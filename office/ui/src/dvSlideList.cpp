@@ -340,11 +340,60 @@ int dvSlideList::OnListItemLongTouchDown(const dvListItem& item, const dvTouchEv
     list_->GetWindowRect(&window, kMfRectWindow);
     int viewX = 0, viewY = 0;
     list_->GetViewPort(&viewX, &viewY);
-    const int top = box.top - viewY, bottom = box.bottom - viewY;
-    const bool upper = (top + bottom) / 2 < (window.bottom - window.top) / 2;
-    dvContextMenu::open(this, "dvSlideList_Context", this, kUnset, upper ? window.top + top : kUnset, kUnset,
-                        upper ? kUnset : window.bottom - bottom - window.top, 1);
+    box.top -= viewY;
+    box.bottom -= viewY;
+    PlaceContextMenu(window, box);
     return 1;
+}
+
+int dvSlideList::BackViewHeight() const
+{
+    dvViewGroup* back = GetView() != nullptr ? GetView()->FindViewGroupById("back_view") : nullptr;
+    dvRect box;
+    if (back != nullptr) {
+        back->GetRect(box);
+    }
+    return back != nullptr ? box.Height() : 0;
+}
+
+void dvSlideList::PlaceContextMenu(const tq_tagRECT& window, const dvRect& row)
+{
+    const int top = row.top, bottom = row.bottom;
+    const bool below = (top + bottom) / 2 < (window.bottom - window.top) / 2;
+    if (menu_ != nullptr) {
+        menu_->SetOnDismissListener(nullptr);
+        menu_->Close();
+    }
+    menu_ = dvContextMenu::open(this, kContextLayout, this, kUnset, below ? window.top + top : kUnset, kUnset,
+                                below ? kUnset : BackViewHeight() + window.bottom - bottom - window.top, 1);
+    dvViewGroup* content =
+        menu_ != nullptr && menu_->GetView() != nullptr ? menu_->GetView()->FindViewGroupById("content") : nullptr;
+    const dvWidget* first = content != nullptr ? content->GetFirstWidget() : nullptr;
+    if (first == nullptr) {
+        return;
+    }
+    menu_->SetOnDismissListener(this);
+    dvRect entry;
+    first->GetRect(entry);
+    const bool single = first->GetNextWidget() == nullptr;
+    dvRect placed;
+    menu_->GetRect(placed);
+    if (single) {
+        // A single entry sits level with the row it was opened on.
+        const int shift = window.top + (top + bottom) / 2 - (placed.top + placed.bottom) / 2;
+        placed.top += shift;
+        placed.bottom += shift;
+        menu_->MoveWindow(placed, 1);
+    }
+    // The content's edges on the screen: it lies in the menu's view.
+    dvRect group;
+    content->GetRect(group);
+    group.top += placed.top;
+    group.bottom += placed.top;
+    const int arrowY = single  ? group.top + row.Height() / 2
+                       : below ? group.top + entry.Height() / 2
+                               : group.bottom - entry.Height() / 2;
+    menu_->SetArrow(dvPopupWindow::kArrowLeft, 0, arrowY, kContextArrow);
 }
 
 int dvSlideList::OnMenuClicked(const dvWidget& item)
@@ -365,6 +414,9 @@ int dvSlideList::OnPopupPositive(const dvWidget& button)
     if (deleteBox_ == nullptr || deleteBox_->GetPositiveButton() != &button) {
         return 0;
     }
+    // Answered: its close is posted, and a second press before it arrives would delete the
+    // slide that moved up into this one's place.
+    deleteBox_ = nullptr;
     const unsigned long index = contextIndex_;
     if (evCompInterface* engine = Engine()) {
         engine->SlideAddMove(kSlideDelete, static_cast<int>(index + 1), 1);
@@ -390,6 +442,9 @@ void dvSlideList::OnViewGroupDismiss(const dvViewGroup& group)
 {
     if (&group == deleteBox_) {
         deleteBox_ = nullptr;
+    }
+    if (&group == menu_) {
+        menu_ = nullptr;
     }
 }
 

@@ -15,6 +15,10 @@ namespace {
 
 constexpr tqResult kNotConsumed = 0x40360100u, kConsumed = 0x40360101u;
 constexpr auto kViewAttribute = static_cast<EPAL_WindowAttribute>(1);
+// The screens are full-screen popups (framework style 1), and the platform stacks a window's
+// popups above all its normal children whatever their order: the view is a popup too, so that
+// its top-most order puts it over every screen rather than under the first of them.
+constexpr uint32_t kViewStyle = 1;
 
 template <class Visit>
 void ForEachEffect(const tqVoidList& list, Visit visit)
@@ -42,7 +46,7 @@ tqResult mfEffectView::OnPaint(tq_tagRECT*)
 tqResult mfEffectView::ProcessEventMap(uint32_t code, unsigned long window, uint32_t p1, uint32_t p2)
 {
     if (code == mfEffectManager::kTickMessage && window == reinterpret_cast<unsigned long>(this)) {
-        manager_->OnEffectProcess();
+        manager_->OnEffectProcess(p1);
         return kConsumed;
     }
     return mfWindow::ProcessEventMap(code, window, p1, p2);
@@ -76,7 +80,7 @@ void mfEffectManager::CreateEffectView()
     view_ = new (std::nothrow) mfEffectView(this);
     tq_tagRECT screen;
     dvCommon::GetLCDRect(screen);
-    if (view_ == nullptr || view_->Create(nullptr, &screen, 0) != 1) {
+    if (view_ == nullptr || view_->Create(nullptr, &screen, kViewStyle) != 1) {
         delete view_;
         view_ = nullptr;
         return;
@@ -141,11 +145,18 @@ void mfEffectManager::Report(EMF_EFFECT_STATE state)
     }
 }
 
-int32_t mfEffectManager::Now()
+uint32_t mfEffectManager::Now()
 {
     uint32_t now = 0;
     proxy_pal_ITime_MilliTime(&now);
-    return static_cast<int32_t>(now);
+    return now;
+}
+
+int32_t mfEffectManager::Elapsed() const
+{
+    // Taken in the clock's own unsigned milliseconds: as ints they turn negative past 2^31
+    // (some 25 days after the start) and the difference across that mark would overflow.
+    return static_cast<int32_t>(Now() - static_cast<uint32_t>(startTime_));
 }
 
 int mfEffectManager::StartGraphicEffect(int sync)
@@ -156,7 +167,8 @@ int mfEffectManager::StartGraphicEffect(int sync)
     if (view_ != nullptr) {
         view_->ShowWindow(1, 1);
     }
-    startTime_ = Now();
+    startTime_ = static_cast<int32_t>(Now());
+    run_ = ++runs_ != 0 ? runs_ : ++runs_;
     Report(kMfEffectStarted);
     if (sync == 1) {
         SyncroEffectProcess();
@@ -172,6 +184,7 @@ void mfEffectManager::StopGraphicEffect()
         view_->ShowWindow(0, 0);
     }
     KillTickTimer();
+    run_ = 0;
     RemoveAllGraphicEffect();
     Initialize();
     Report(kMfEffectStopped);
@@ -271,7 +284,7 @@ void mfEffectManager::SyncroEffectProcess()
     }
     int elapsed = 0;
     do {
-        elapsed = Now() - startTime_;
+        elapsed = Elapsed();
         if (elapsed < 0) {
             return;
         }
@@ -281,9 +294,12 @@ void mfEffectManager::SyncroEffectProcess()
     StopGraphicEffect();
 }
 
-void mfEffectManager::OnEffectProcess()
+void mfEffectManager::OnEffectProcess(uint32_t run)
 {
-    const int elapsed = Now() - startTime_;
+    if (run == 0 || run != run_) {
+        return;
+    }
+    const int elapsed = Elapsed();
     if (elapsed < 0) {
         StopGraphicEffect();
     }
@@ -330,6 +346,6 @@ void mfEffectManager::KillTickTimer()
 void mfEffectManager::PostMessage()
 {
     if (view_ != nullptr) {
-        view_->PostMessage(kTickMessage, 0, 0);
+        view_->PostMessage(kTickMessage, run_, 0);
     }
 }

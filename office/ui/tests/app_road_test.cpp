@@ -1076,16 +1076,187 @@ TEST_F(ApplicationRoad, ANewPresentationStartsFromTheLayoutChooserIntoTheSlideEd
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     EXPECT_EQ(Listed(local), "[]\n") << "a cancelled chooser makes no file";
-    // The show covers the whole screen, the title bar too (the show's page is white about the
-    // slide); a flick past its only slide ends it back in the editor.
+    // The show covers the whole screen, the title bar too (the show's screen is black about
+    // the slide); a flick past its only slide ends it back in the editor.
     EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\n"
                         "print(Image.open(sys.argv[1]).convert('RGB').getpixel((200, 20)))\n",
                         {shot + "2.png"}),
-              "(255, 255, 255)\n");
+              "(0, 0, 0)\n");
     ExpectLabels(
         {{shot + "0.png", {{kTitle, Ink::kLight, "My files"}}},
          {shot + "1.png", {{kTitle, Ink::kLight, "Untitled.pptx"}, {kSlideTitleBand, Ink::kAsIs, "Quarterly Plan"}}},
          {shot + "3.png", {{kTitle, Ink::kLight, "Untitled.pptx"}}}});
+}
+
+// The slide editor's insert button and its new-slide item, the second title placeholder of
+// the continuous view where a new slide stands, the main menu's slide list; the list's rows
+// (a header of 48 pixels, rows of 81), the drag handle of the first, the second row's delete
+// item and the confirmation's OK. A flick towards the next slide, a little off the horizontal
+// (a flick straight along an axis moves nothing).
+constexpr const char* kInsertButtonPoint = "363 69";
+constexpr const char* kNewSlideItemPoint = "462 121";
+constexpr const char* kNewSlideTitlePoint = "240 498";
+constexpr const char* kSlideListItemPoint = "352 231";
+constexpr const char* kSlideListRows = "130, 48, 430, 372";
+constexpr const char* kSlideCount = "136, 0, 240, 48";
+constexpr const char* kFirstRowHandleToThird = "450 87 450 250 8";
+constexpr const char* kFourthRowPoint = "240 330";
+constexpr const char* kRowDeleteItemPoint = "60 331";
+constexpr const char* kConfirmOkPoint = "121 407";
+constexpr const char* kFirstSlideRowPoint = "240 90";
+constexpr const char* kNextSlideFlick = "400 400 100 380 8";
+// The main menu's notes, the notes screen's field, its next and previous page buttons and the
+// band its note shows in.
+constexpr const char* kNotesItemPoint = "352 270";
+constexpr const char* kNoteFieldPoint = "240 300";
+constexpr const char* kNextNotePoint = "455 121";
+constexpr const char* kPreviousNotePoint = "23 121";
+constexpr const char* kNoteBand = "0, 190, 300, 240";
+// The main menu's item switching between the continuous and the single-slide view, and the
+// editor's page area.
+constexpr const char* kSlideViewItemPoint = "352 152";
+constexpr const char* kEditorPageArea = "0, 92, 480, 800";
+
+// The lines of a judge's output whose first word is `kind`, each as its numbers.
+std::vector<std::vector<double>> JudgedRows(const std::string& judged, const std::string& kind)
+{
+    std::vector<std::vector<double>> rows;
+    std::istringstream lines(judged);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == kind) {
+            rows.emplace_back(std::istream_iterator<double>(words), std::istream_iterator<double>());
+        }
+    }
+    return rows;
+}
+
+// Four slides titled in the editor, then the list: the first dragged onto the third place,
+// the fourth deleted through its menu (the count follows), a tap on the first row jumping to
+// it; the rows' thumbnails are the slides the show draws, shrunk by Pillow. A note typed on
+// that slide in the notes screen is there again after a step to the next. The show from that
+// slide: its opening, a page turn and its end back in the editor, each run's frames at 0, 25,
+// 50, 75 and 100 % (the effects' curve reaches them at 0, 40, 160, 360 and 640 ms of the
+// app's clock) against numpy's models of the two pictures either side.
+// A suite of its own, so that ctest runs this long road beside the others.
+class SlideRoad : public ApplicationRoad {};
+
+TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransitions)
+{
+    const std::string shot = device.Path() + "/deck";
+    const auto title = [](const char* point, const char* name) {
+        return std::string("doubletap ") + point + "\nwait 500\ntext MMMMMM " + name + "\nwait 500\ntap " +
+               kKeypadHideKey + "\nwait 500\n";
+    };
+    const std::string newSlide = std::string("tap ") + kInsertButtonPoint + "\nwait 500\ntap " + kNewSlideItemPoint +
+                                 "\nwait 800\ntap " + kTitleAndTextLayoutPoint + "\nwait 1500\n";
+    // Shots at the quarters of a run that starts with the step before them.
+    const auto quarters = [&](const std::string& name) {
+        std::string steps = "shot " + shot + name + "0.png\n";
+        const int waits[] = {40, 120, 200, 280};
+        for (int i = 0; i < 4; ++i) {
+            steps += "wait " + std::to_string(waits[i]) + "\nshot " + shot + name + std::to_string(i + 1) + ".png\n";
+        }
+        return steps;
+    };
+    const std::string menu = std::string("tap ") + kMenuButtonPoint + "\nwait 500\ntap ";
+    // A note typed on the current slide, a step to the next slide and back.
+    const std::string notes = menu + kNotesItemPoint + "\nwait 1000\ntap " + kNoteFieldPoint +
+                              "\nwait 500\ntext Speaker words\nwait 500\ntap " + kKeypadHideKey + "\nwait 500\ntap " +
+                              kNextNotePoint + "\nwait 1000\nshot " + shot + "note2.png\ntap " + kPreviousNotePoint +
+                              "\nwait 1000\nshot " + shot + "note1.png\ntap " + kChooserBackPoint + "\nwait 1000\n";
+    std::string script = std::string("wait 300\n") + menu + kNewFileEntryPoint + "\nwait 300\ntap " +
+                         kNewPptx2007Point + "\nwait 800\ntap " + kTitleAndTextLayoutPoint + "\nwait 1500\n" +
+                         title(kSlideTitlePoint, "Alpha");
+    for (const char* name : {"Beta", "Gamma", "Delta"}) {
+        script += newSlide + title(kNewSlideTitlePoint, name);
+    }
+    script += menu + kSlideListItemPoint + "\nwait 1000\nshot " + shot + "list0.png\ndrag " + kFirstRowHandleToThird +
+              "\nwait 1000\nshot " + shot + "list1.png\nhold " + kFourthRowPoint + " 1000\nwait 500\ntap " +
+              kRowDeleteItemPoint + "\nwait 500\ntap " + kConfirmOkPoint + "\nwait 1000\nshot " + shot +
+              "list2.png\ntap " + kFirstSlideRowPoint + "\nwait 1000\nshot " + shot + "jump.png\n" + menu +
+              kSlideViewItemPoint + "\nwait 1000\nshot " + shot + "single.png\n" + menu + kSlideViewItemPoint +
+              "\nwait 1000\n" + notes + "shot " + shot + "editor0.png\n" + menu + kSlideShowItemPoint + "\n" +
+              quarters("zoom") + "wait 500\nshot " + shot + "show1.png\nflick " + kNextSlideFlick + "\n" +
+              quarters("turn") + "wait 500\nshot " + shot + "show2.png\nflick " + kNextSlideFlick +
+              "\nwait 1000\nshot " + shot + "show3.png\nflick " + kNextSlideFlick + "\n" + quarters("end") +
+              "wait 500\nshot " + shot + "editor1.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    // The rows' order, by where each title is read, and the count beside the search field
+    // (tesseract reads "/ 4" without its space); the notes screen's field. One tesseract run.
+    const std::vector<std::string> reads = ReadScreens({{shot + "list0.png", kSlideListRows, Ink::kAsIs},
+                                                        {shot + "list1.png", kSlideListRows, Ink::kAsIs},
+                                                        {shot + "list2.png", kSlideListRows, Ink::kAsIs},
+                                                        {shot + "list0.png", kSlideCount, Ink::kLight},
+                                                        {shot + "list2.png", kSlideCount, Ink::kLight},
+                                                        {shot + "note2.png", kNoteBand, Ink::kAsIs},
+                                                        {shot + "note1.png", kNoteBand, Ink::kAsIs},
+                                                        {shot + "jump.png", kSlideTitleBand, Ink::kAsIs},
+                                                        {shot + "single.png", kEditorPageArea, Ink::kAsIs}});
+    const auto order = [](const std::string& read, std::initializer_list<const char*> names) {
+        std::vector<size_t> at;
+        for (const char* name : names) {
+            at.push_back(read.find(name));
+        }
+        return std::is_sorted(at.begin(), at.end()) && at.back() != std::string::npos;
+    };
+    EXPECT_TRUE(order(reads[0], {"Alpha", "Beta", "Gamma", "Delta"})) << reads[0];
+    EXPECT_TRUE(order(reads[1], {"Beta", "Gamma", "Alpha", "Delta"})) << reads[1];
+    EXPECT_TRUE(order(reads[2], {"Beta", "Gamma", "Alpha"})) << reads[2];
+    EXPECT_EQ(reads[2].find("Delta"), std::string::npos) << reads[2];
+    EXPECT_NE(reads[3].find("/4"), std::string::npos) << reads[3];
+    EXPECT_NE(reads[4].find("/3"), std::string::npos) << reads[4];
+    // The note typed on the first slide was stored as the next page came, and read back on the
+    // way back; the next slide has none.
+    EXPECT_EQ(reads[5].find("Speaker"), std::string::npos) << reads[5];
+    EXPECT_NE(reads[6].find("Speaker words"), std::string::npos) << reads[6];
+    // The jump from the last rows (where the editor stood after the drop and the delete) shows
+    // the first slide at the top of the editor.
+    EXPECT_NE(reads[7].find("Beta"), std::string::npos) << reads[7];
+    // The menu's single-slide view shows that slide alone (and its second tap the continuous
+    // view again, where the notes and the show start).
+    EXPECT_NE(reads[8].find("Beta"), std::string::npos) << reads[8];
+    EXPECT_EQ(reads[8].find("Gamma"), std::string::npos) << reads[8];
+
+    std::vector<std::string> arguments{std::string(UI_TESTS_DIR) + "/judges/slide_show_judge.py"};
+    const auto group = [&](const char* kind, const std::string& before, const std::string& after,
+                           const std::string& frames) {
+        arguments.insert(arguments.end(), {kind, shot + before, shot + after});
+        for (int i = 0; i < 5; ++i) {
+            arguments.push_back(shot + frames + std::to_string(i) + ".png");
+        }
+    };
+    // The first slide grows over the editor; the next one fades in; the editor fades in.
+    group("zoom", "editor0.png", "show1.png", "zoom");
+    group("fade", "show1.png", "show2.png", "turn");
+    group("fade", "show3.png", "editor1.png", "end");
+    arguments.insert(arguments.end(),
+                     {"thumbs", shot + "list2.png", shot + "show1.png", shot + "show2.png", shot + "show3.png"});
+    std::string command = VORN_SYSTEM_PYTHON;
+    for (const std::string& argument : arguments) {
+        command += " " + shell_quoted(argument);
+    }
+    const auto judged = run_command(command + " 2>&1");
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    for (const char* kind : {"zoom", "fade"}) {
+        const auto frames = JudgedRows(judged.out, kind);
+        ASSERT_EQ(frames.size(), std::string(kind) == "zoom" ? 5u : 10u) << judged.out;
+        for (const auto& frame : frames) {
+            // Within 3 levels of the model at its percentage, at least 5 from the others'.
+            EXPECT_LT(frame[1], 3.0) << kind << " at " << frame[0] << " %\n" << judged.out;
+            EXPECT_GT(frame[2], 5.0) << kind << " at " << frame[0] << " %\n" << judged.out;
+        }
+    }
+    const auto thumbnails = JudgedRows(judged.out, "thumb");
+    ASSERT_EQ(thumbnails.size(), 3u) << judged.out;
+    for (const auto& row : thumbnails) {
+        EXPECT_LT(row[1], 6.0) << "row " << row[0] << "\n" << judged.out;
+        EXPECT_LT(row[1] * 2, row[2]) << "the judge tells a blank thumbnail, row " << row[0] << "\n" << judged.out;
+    }
 }
 
 // The word editor's "save" toolbar button, the "save" item of the sub-toolbar it opens, and
@@ -1734,4 +1905,152 @@ TEST_F(ApplicationRoad, TheFontFormsChoicesByTapsLandInTheSavedRunOfTheSelection
               "'Quick ' False False 10.0 False None\n"
               "'brown' True True 14.0 True FF0000\n"
               "' fox' False False 10.0 False None\n");
+}
+
+namespace {
+
+// The script from the file manager to a new document's editor, the page tapped and `typed`
+// (the lines of a script step) in it.
+std::string NewDocumentTyped(const std::string& typed)
+{
+    return std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " + kNewFileEntryPoint +
+           "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " + kEditorPagePoint + "\nwait 500\ntext " +
+           typed + "\nwait 1000\n";
+}
+
+// The saving steps once the toolbar shows its start: its save item, then the save-as form's
+// "OK" on the name it offers.
+std::string SavedAsOffered()
+{
+    return std::string("tap ") + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint + "\nwait 3000\ntap " +
+           kSaveAsOkPoint + "\nwait 4000\n";
+}
+
+}  // namespace
+
+// The word editor's "paragraph" and "bullet_number" buttons (its "insert" button stands where
+// the slide editor's does, kInsertButtonPoint); the paragraph form's "alignment_center"; the
+// bullet tab's first style; the insert sub-toolbar's bookmark item and the bookmarks form's
+// "bookmark_add" and way back; the forms' "ok".
+constexpr const char* kParagraphButtonPoint = "299 70";
+constexpr const char* kBulletButtonPoint = "428 70";
+constexpr const char* kCentreAlignmentPoint = "182 110";
+constexpr const char* kFirstBulletStylePoint = "240 170";
+constexpr const char* kBookmarkItemPoint = "323 121";
+constexpr const char* kBookmarkAddPoint = "432 76";
+constexpr const char* kFormBackPoint = "36 24";
+constexpr const char* kFormOkPoint = "112 772";
+
+// Two paragraphs typed, the caret in the second: the paragraph form centres it, the bullet
+// form gives it the first bullet style, and the bookmarks form adds the name it proposes at
+// the caret, each by taps; the document saved through the toolbar is a DOCX in which
+// python3-docx reads the second paragraph centred with a bullet of its numbering part and the
+// bookmark by that name, the first paragraph as it was.
+TEST_F(ApplicationRoad, TheEditDialogsChoicesByTapsLandInTheSavedDocument)
+{
+    const fs::path local = Local();
+    const std::string script =
+        NewDocumentTyped("Quick brown fox\nkey ENTER\ntext jumps over") + "tap " + kParagraphButtonPoint +
+        "\nwait 800\ntap " + kCentreAlignmentPoint + "\nwait 300\ntap " + kFormOkPoint + "\nwait 800\ntap " +
+        kBulletButtonPoint + "\nwait 800\ntap " + kFirstBulletStylePoint + "\nwait 300\ntap " + kFormOkPoint +
+        "\nwait 800\ntap " + kInsertButtonPoint + "\nwait 800\ntap " + kBookmarkItemPoint + "\nwait 800\ntap " +
+        kBookmarkAddPoint + "\nwait 800\ntap " + kFormBackPoint + "\nwait 800\n" + SavedAsOffered();
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(RunPython("import sys, docx\n"
+                        "from docx.oxml.ns import qn\n"
+                        "d = docx.Document(sys.argv[1])\n"
+                        "def one(parent, tag, key, value):\n"
+                        "    return [x for x in parent.iter(qn(tag)) if x.get(qn(key)) == str(value)][0]\n"
+                        "def bullet(p):\n"
+                        "    n = p._p.pPr.numPr if p._p.pPr is not None else None\n"
+                        "    if n is None:\n"
+                        "        return None\n"
+                        "    part = d.part.numbering_part.element\n"
+                        "    num = one(part, 'w:num', 'w:numId', n.numId.val)\n"
+                        "    a = one(part, 'w:abstractNum', 'w:abstractNumId',\n"
+                        "            num.find(qn('w:abstractNumId')).get(qn('w:val')))\n"
+                        "    level = one(a, 'w:lvl', 'w:ilvl', n.ilvl.val if n.ilvl is not None else 0)\n"
+                        "    return level.find(qn('w:numFmt')).get(qn('w:val'))\n"
+                        "for p in d.paragraphs:\n"
+                        "    print(repr(p.text), p.alignment, bullet(p))\n"
+                        "print([b.get(qn('w:name')) for b in d.element.body.iter(qn('w:bookmarkStart'))])\n",
+                        {(local / "Untitled.docx").string()}),
+              "'Quick brown fox' None None\n'jumps over' CENTER (1) bullet\n['Lesezeichen [1]']\n");
+}
+
+// The insert sub-toolbar's table item, the toolbar's "fill_border" once the strip is dragged
+// to its end, and in the form its fill, border style and border colour rows and its top
+// border; the colour table's blue; the style list's bold.
+constexpr const char* kTableItemPoint = "396 121";
+constexpr const char* kFillBorderButtonPoint = "371 70";
+constexpr const char* kFillColourRowPoint = "240 80";
+constexpr const char* kBorderStyleRowPoint = "240 136";
+constexpr const char* kBorderColourRowPoint = "240 192";
+constexpr const char* kTopBorderPoint = "240 254";
+constexpr const char* kBlueCellPoint = "156 412";
+constexpr const char* kBoldStylePoint = "240 410";
+
+// A 2 x 2 table inserted by the insert-table form, the caret in its first cell: the fill and
+// borders form, opened by taps, takes red as the fill, bold and blue as the current line, and
+// its top border pressed twice (its normal line off, then the current line on); the DOCX
+// saved through the toolbar holds, as python3-docx reads the first cell, the red shading and a
+// bold blue top border, the other borders as the table made them.
+TEST_F(ApplicationRoad, TheFillAndBordersFormsChoicesByTapsLandInTheSavedCell)
+{
+    const fs::path local = Local();
+    const std::string script =
+        NewDocumentTyped("Quick") + "tap " + kInsertButtonPoint + "\nwait 800\ntap " + kTableItemPoint +
+        "\nwait 800\ntap " + kFormOkPoint + "\nwait 1500\ntap " + kKeypadHideKey +
+        "\nwait 500\ndrag 400 70 100 70 6\nwait 800\ntap " + kFillBorderButtonPoint + "\nwait 800\ntap " +
+        kFillColourRowPoint + "\nwait 800\ntap " + kRedCellPoint + "\nwait 800\ntap " + kBorderStyleRowPoint +
+        "\nwait 800\ntap " + kBoldStylePoint + "\nwait 800\ntap " + kBorderColourRowPoint + "\nwait 800\ntap " +
+        kBlueCellPoint + "\nwait 800\ntap " + kTopBorderPoint + "\nwait 500\ntap " + kTopBorderPoint +
+        "\nwait 500\ntap " + kFormOkPoint + "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(
+        RunPython("import sys, docx\n"
+                  "from docx.oxml.ns import qn\n"
+                  "cell = docx.Document(sys.argv[1]).tables[0].cell(0, 0)._tc.tcPr\n"
+                  "print('fill', cell.find(qn('w:shd')).get(qn('w:fill')).upper())\n"
+                  "for side in ('top', 'left', 'bottom', 'right'):\n"
+                  "    b = cell.find(qn('w:tcBorders')).find(qn('w:' + side))\n"
+                  "    print(side, b.get(qn('w:val')), b.get(qn('w:sz')), b.get(qn('w:color')).upper())\n",
+                  {(local / "Untitled.docx").string()}),
+        "fill FF0000\ntop single 24 0000FF\nleft single 2 000000\nbottom single 2 000000\nright single 2 000000\n");
+}
+
+// The insert sub-toolbar's shape item, the insert-shape form's rectangle, a drag on the page
+// that draws it, and in the shape form its fill, line and line colour rows.
+constexpr const char* kShapeItemPoint = "179 121";
+constexpr const char* kRectangleShapePoint = "418 96";
+constexpr const char* kShapeFillRowPoint = "240 80";
+constexpr const char* kShapeLineRowPoint = "240 136";
+constexpr const char* kShapeLineColourRowPoint = "240 192";
+
+// A rectangle chosen in the insert-shape form and drawn by a drag on the page: the shape
+// form, opened by the toolbar's "fill_border", takes red as its fill, a bold line and blue as
+// the line's colour by taps; in the DOCX saved through the toolbar, Python's zipfile and
+// ElementTree read the rectangle's VML with that fill, line colour and the bold line's 5 pt.
+TEST_F(ApplicationRoad, TheShapeFormsChoicesByTapsLandInTheSavedShape)
+{
+    const fs::path local = Local();
+    const std::string script =
+        NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " + kInsertButtonPoint +
+        "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " + kRectangleShapePoint +
+        "\nwait 800\ndrag 100 250 300 400 8\nwait 1000\ndrag 400 70 100 70 6\nwait 800\ntap " + kFillBorderButtonPoint +
+        "\nwait 800\ntap " + kShapeFillRowPoint + "\nwait 800\ntap " + kRedCellPoint + "\nwait 800\ntap " +
+        kShapeLineRowPoint + "\nwait 800\ntap " + kBoldStylePoint + "\nwait 800\ntap " + kShapeLineColourRowPoint +
+        "\nwait 800\ntap " + kBlueCellPoint + "\nwait 800\ntap " + kFormOkPoint +
+        "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(RunPython("import sys, zipfile\n"
+                        "import xml.etree.ElementTree as ET\n"
+                        "body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))\n"
+                        "for shape in body.iter('{urn:schemas-microsoft-com:vml}rect'):\n"
+                        "    print(shape.get('fillcolor'), shape.get('strokecolor'), shape.get('strokeweight'))\n",
+                        {(local / "Untitled.docx").string()}),
+              "red blue 5pt\n");
 }

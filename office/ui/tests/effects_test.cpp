@@ -1,14 +1,17 @@
 // Transition effects: the progress curve, each effect's steps before, during and after its
 // time, the zoom's repaint area kept inside the screen, the turn repainting the whole screen,
 // the manager refusing what it cannot animate, a posted run that starts, ticks and stops with
-// its callback, a window captured at an even size, and the effect window following a turn.
+// its callback, a window captured at an even size, the effect window drawn over the
+// full-screen screens and gone with its run, and the effect window following a turn.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "kwd/host/clock.h"
 #include "pal/palCImage.h"
+#include "ui/mfDC.h"
 #include "ui/mfEffectManager.h"
 #include "ui/mfMMIFramework.h"
 #include "ui_fixture.h"
@@ -35,8 +38,23 @@ TEST(EffectProgress, TheCurvesTruncateAndNothingElapsedIsZero)
     struct Row {
         int total, elapsed, curve, percent;
     } rows[] = {
-        {0, 0, 0, 0},     {400, 0, 2, 0},    {400, 100, 2, 50}, {300, 100, 2, 57},
-        {100, 50, 0, 50}, {300, 100, 0, 33}, {100, 50, 1, 25},  {100, 50, 7, 0},
+        {0, 0, 0, 0},
+        {400, 0, 2, 0},
+        {400, 100, 2, 50},
+        {300, 100, 2, 57},
+        {100, 50, 0, 50},
+        {300, 100, 0, 33},
+        {100, 50, 1, 25},
+        {100, 50, 7, 0},
+        // No total to divide by, time running backwards, and far past the end.
+        {0, 5, 0, 0},
+        {0, 5, 1, 0},
+        {0, 5, 2, 0},
+        {-4, 5, 2, 0},
+        {400, -100, 2, 0},
+        {1, 100000, 1, INT32_MAX},
+        {1, INT32_MAX, 0, INT32_MAX},
+        {1, 100000, 2, 31622},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(mf_Common_GetProgresRatio(row.total, row.elapsed, row.curve), row.percent)
@@ -70,6 +88,28 @@ protected:
         return window;
     }
     TestApplication* app = nullptr;
+};
+
+// A window filled with one colour, made with the framework's `style` over the whole screen.
+class Filled : public mfWindow {
+public:
+    explicit Filled(uint32_t colour) : colour_(colour) {}
+    int Open(uint32_t style)
+    {
+        tq_tagRECT screen{0, 0, 239, 319};
+        return Create(nullptr, &screen, style) == 1 && ShowWindow(1, 0) == 1 ? 1 : 0;
+    }
+    tqResult OnPaint(tq_tagRECT*) override
+    {
+        tq_tagRECT client{};
+        GetClientRect(&client);
+        mfDC dc(this);
+        dc.DrawFillRect(client, colour_);
+        return 0x40360100u;
+    }
+
+private:
+    uint32_t colour_;
 };
 
 TEST_F(Effects, AFadeWaitsForItsDelayFollowsTheCurveAndEndsOnItsLastState)
@@ -225,6 +265,109 @@ TEST_F(Effects, APostedRunWithNoTimeLeftStopsOnItsFirstTick)
         manager->SetCB(&StateLog::Note, nullptr);
         manager->StopGraphicEffect();
         EXPECT_EQ(log.states.size(), 2u) << "no callback without its user value";
+        delete manager;
+    });
+}
+
+TEST_F(Effects, ATickQueuedBeforeAStopDoesNotStopTheManagerAgain)
+{
+    mfEffectManager* manager = nullptr;
+    StateLog log;
+    tqSmartPTR image;
+    const auto start = [&] {
+        MF_EFFECT_DATA fade = Fade(0, 10000, 0, 255);
+        fade.runTime = 10000;
+        ASSERT_EQ(manager->CreateEffect(image, &fade), 1);
+        ASSERT_EQ(manager->StartGraphicEffect(0), 1);
+    };
+    host.Call([&] {
+        manager = new mfEffectManager;
+        manager->SetCB(&StateLog::Note, &log);
+        mfWindow* window = Open({0, 0, 49, 49});
+        ASSERT_EQ(manager->CreateEffectImage(window, image), 1);
+        delete window;
+        start();
+        const uint32_t first = manager->GetRun();
+        manager->StopGraphicEffect();  // its first tick still queued
+        EXPECT_EQ(manager->GetRun(), 0u);
+        manager->OnEffectProcess(first);
+        EXPECT_EQ(log.states, (std::vector<int>{kMfEffectStarted, kMfEffectStopped})) << "stopped once";
+        // A new run: the old run's tick leaves it as it is.
+        start();
+        EXPECT_NE(manager->GetRun(), first);
+        manager->OnEffectProcess(first);
+        EXPECT_EQ(manager->GetEffectCount(), 1);
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_EQ(log.states, (std::vector<int>{kMfEffectStarted, kMfEffectStopped, kMfEffectStarted}));
+        EXPECT_EQ(manager->GetEffectCount(), 1) << "the new run goes on";
+        manager->StopGraphicEffect();
+        delete manager;
+    });
+}
+
+// The screens are full-screen popups: a run is seen over them, and they are seen again once it
+// ends.
+TEST_F(Effects, ARunIsDrawnOverTheScreensAndLeavesThemOnceItEnds)
+{
+    mfEffectManager* manager = nullptr;
+    Filled picture(0x0000FFu), screen(0x00FF00u);
+    uint16_t pictured = 0, shown = 0;
+    host.Call([&] {
+        manager = new mfEffectManager;
+        ASSERT_EQ(picture.Open(0), 1);
+    });
+    host.Advance(20);
+    host.Call([&] {
+        pictured = ScreenPixel(120, 160);
+        tqSmartPTR image;
+        ASSERT_EQ(manager->CreateEffectImage(&picture, image), 1);
+        picture.ShowWindow(0, 0);
+        ASSERT_EQ(screen.Open(1), 1);
+        MF_EFFECT_DATA whole = Fade(0, 100, 255, 255);
+        whole.rect = {0, 0, 239, 319};
+        ASSERT_EQ(manager->CreateEffect(image, &whole), 1);
+    });
+    host.Advance(20);
+    host.Call([&] {
+        shown = ScreenPixel(120, 160);
+        ASSERT_NE(shown, pictured);
+        ASSERT_EQ(manager->StartGraphicEffect(0), 1);
+    });
+    host.Advance(40);
+    host.Call([&] { EXPECT_EQ(ScreenPixel(120, 160), pictured) << "the run over the screen"; });
+    host.Advance(100);
+    host.Call([&] {
+        EXPECT_NE(manager->GetEffectView()->GetWindowState(), kMfWindowShown);
+        EXPECT_EQ(ScreenPixel(120, 160), shown) << "the screen again";
+        delete manager;
+    });
+}
+
+// The milliseconds clock passes 2^31, some 25 days after the phone started, in the middle of a
+// run: the run still lasts its time.
+TEST_F(Effects, ARunAcrossTheClocksHalfWayMarkLastsItsTime)
+{
+    mfEffectManager* manager = nullptr;
+    StateLog log;
+    Kwd::Host::Clock::SetVirtualTicks((1LL << 31) - 30);
+    host.Call([&] {
+        manager = new mfEffectManager;
+        manager->SetCB(&StateLog::Note, &log);
+        mfWindow* window = Open({0, 0, 49, 49});
+        tqSmartPTR image;
+        ASSERT_EQ(manager->CreateEffectImage(window, image), 1);
+        delete window;
+        const MF_EFFECT_DATA fade = Fade(0, 100, 0, 255);
+        ASSERT_EQ(manager->CreateEffect(image, &fade), 1);
+        ASSERT_EQ(manager->StartGraphicEffect(0), 1);
+    });
+    host.Advance(60);
+    host.Call([&] { EXPECT_EQ(log.states, std::vector<int>{kMfEffectStarted}) << "still running past the mark"; });
+    host.Advance(80);
+    host.Call([&] {
+        EXPECT_EQ(log.states, (std::vector<int>{kMfEffectStarted, kMfEffectStopped})) << "ended on time";
         delete manager;
     });
 }

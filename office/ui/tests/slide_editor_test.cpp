@@ -18,12 +18,14 @@
 #include "ui/dvEditTextWidget.h"
 #include "ui/dvFont.h"
 #include "ui/dvFileNavigator.h"
+#include "ui/dvImageWidget.h"
 #include "ui/dvListView.h"
 #include "ui/dvMenu.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvSlideEditor.h"
 #include "ui/dvSlideLayout.h"
 #include "ui/dvSlideList.h"
+#include "ui/dvIME.h"
 #include "ui/dvSlideNote.h"
 #include "ui/dvSlideShow.h"
 #include "ui/dvTextWidget.h"
@@ -157,6 +159,23 @@ protected:
         evcomp::gRequestSink = evcomp::SendToEngine;
         DocumentTest::TearDown();
     }
+    // A slide list shown over the frame (on the UI thread), its slides 1 to `slides` listed as
+    // the engine's results give them, `noted` with a note; null when it cannot be made.
+    TestSlideList* OpenList(int32_t slides, int32_t noted = 0)
+    {
+        auto* list = new TestSlideList;
+        if (list->Create(frame) != 1) {
+            ADD_FAILURE() << "no slide list";
+            return nullptr;
+        }
+        list->ShowWindow(1, 1);
+        static const uint16_t kNote[] = {'n', 'o', 't', 'e', 0};
+        for (int32_t n = 1; n <= slides; ++n) {
+            const _tagEV_SLIDESINFO_RESULT result = Slide(n, n == noted ? kNote : nullptr);
+            list->AddItem(&result);
+        }
+        return list;
+    }
     // A button of a form: "back" of its title bar, any other of its content.
     static dvWidget* Find(dvForm* form, const char* id)
     {
@@ -173,11 +192,14 @@ TEST_F(SlideScreens, ANewPresentationAsksItsLayoutAndACancelledChooserMakesNothi
         const char* name;
         const char* press;  // a layout button, or the title bar's "back"
         int templateKind;   // 0: nothing made
+        const char* then;   // a second press before the chooser's close arrives
     } rows[] = {
-        {"cancelled", "back", 0},
-        {"blank", "btn_slidelayout_00", 1},
-        {"title and text", "btn_slidelayout_03", 4},
-        {"text only", "btn_slidelayout_05", 6},
+        {"cancelled", "back", 0, nullptr},
+        {"blank", "btn_slidelayout_00", 1, nullptr},
+        {"title and text", "btn_slidelayout_03", 4, nullptr},
+        {"text only", "btn_slidelayout_05", 6, nullptr},
+        {"a layout, then back as it closes", "btn_slidelayout_03", 4, "back"},
+        {"a layout, then another as it closes", "btn_slidelayout_01", 2, "btn_slidelayout_05"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -191,6 +213,9 @@ TEST_F(SlideScreens, ANewPresentationAsksItsLayoutAndACancelledChooserMakesNothi
             dvWidget* press = Find(chooser, row.press);
             ASSERT_NE(press, nullptr);
             chooser->OnWidgetClicked(*press);
+            if (row.then != nullptr) {
+                chooser->OnWidgetClicked(*Find(chooser, row.then));
+            }
         });
         host.Advance(20);
         host.Call([&] {
@@ -288,9 +313,8 @@ TEST_F(SlideScreens, TheListsSearchFieldTakesOnlyASlideOfThePresentation)
 {
     gCount = 5;
     host.Call([&] {
-        auto* list = new TestSlideList;
-        ASSERT_EQ(list->Create(frame), 1);
-        list->ShowWindow(1, 1);
+        TestSlideList* list = OpenList(0);
+        ASSERT_NE(list, nullptr);
         dvViewGroup* header = list->GetTitleBar()->FindViewGroupById("dvSlideListHeader");
         ASSERT_NE(header, nullptr);
         auto* search = dynamic_cast<dvEditTextWidget*>(header->FindWidgetById("edittext_search"));
@@ -323,17 +347,16 @@ TEST_F(SlideScreens, DeletingSlideThreeOfFiveRenumbersTheRestAndShowsTheNewCount
     gCount = 5;
     TestSlideList* list = nullptr;
     host.Call([&] {
-        list = new TestSlideList;
-        ASSERT_EQ(list->Create(frame), 1);
-        list->ShowWindow(1, 1);
-        static const uint16_t kNote[] = {'n', 'o', 't', 'e', 0};
-        for (int32_t n = 1; n <= 5; ++n) {
-            const _tagEV_SLIDESINFO_RESULT result = Slide(n, n == 4 ? kNote : nullptr);
-            list->AddItem(&result);
-        }
+        list = OpenList(5, 4);
+        ASSERT_NE(list, nullptr);
         // A result for a slide already listed replaces its record; slide 0 and null are ignored.
         const _tagEV_SLIDESINFO_RESULT again = Slide(2);
         list->AddItem(&again);
+        // A thumbnail of an odd width is copied as the engine sends it: unpadded rows, width x
+        // height x 2 bytes in all (the sanitizer tells a read past them).
+        const std::vector<uint16_t> pixels(93 * 70, 0xF800);
+        const _tagEV_SLIDESINFO_RESULT drawn{pixels.data(), 93, 70, 2, 0, nullptr};
+        list->AddItem(&drawn);
         const _tagEV_SLIDESINFO_RESULT none = Slide(0);
         list->AddItem(&none);
         list->AddItem(nullptr);
@@ -362,6 +385,9 @@ TEST_F(SlideScreens, DeletingSlideThreeOfFiveRenumbersTheRestAndShowsTheNewCount
         ASSERT_NE(box, nullptr);
         ASSERT_NE(box->GetPositiveButton(), nullptr);
         ASSERT_EQ(list->OnPopupPositive(*box->GetPositiveButton()), 1);
+        // A second press before the box's close arrives deletes nothing more.
+        list->OnPopupPositive(*box->GetPositiveButton());
+        EXPECT_EQ(SlideCodes({1025}).size(), 1u) << "one slide deleted";
         ASSERT_FALSE(gSent.empty());
         EXPECT_EQ(gSent[0], (Sent{1025, {3, 1, 0}}));
         EXPECT_EQ(list->RecordedSlides(), (std::vector<int32_t>{1, 2, 3, 4}));
@@ -371,17 +397,65 @@ TEST_F(SlideScreens, DeletingSlideThreeOfFiveRenumbersTheRestAndShowsTheNewCount
     });
 }
 
+TEST_F(SlideScreens, ARowsMenuOpensLevelWithItsRowWithTheArrowAtIt)
+{
+    gCount = 5;
+    TestSlideList* list = nullptr;
+    host.Call([&] { list = OpenList(5); });
+    ASSERT_NE(list, nullptr);
+    const dvTouchEventInfo touch(dvTouchEventInfo::kTouchDown, 10, 10);
+    std::vector<unsigned> seen;
+    // Rows in the list's upper half open the menu below their top, the others above their
+    // bottom; a menu of one entry then sits level with its row either way.
+    for (unsigned long index : {0ul, 4ul}) {
+        SCOPED_TRACE(index);
+        host.Call([&] {
+            tq_tagRECT window{};
+            list->GetList()->GetWindowRect(&window, kMfRectWindow);
+            dvListItem item;
+            item.SetIndex(index);
+            ASSERT_EQ(list->OnListItemLongTouchDown(item, touch), 1);
+            auto* menu = dynamic_cast<dvContextMenu*>(manager->GetActiveContextMenu());
+            ASSERT_NE(menu, nullptr);
+            dvRect row, placed, arrow, content;
+            list->GetList()->GetItem(index)->GetRect(row);
+            menu->GetRect(placed);
+            EXPECT_EQ((placed.top + placed.bottom) / 2, window.top + (row.top + row.bottom) / 2);
+            ASSERT_NE(menu->GetArrow(), nullptr);
+            menu->GetArrow()->GetRect(arrow);
+            EXPECT_EQ(arrow.left, 0) << "on the menu's left edge";
+            // Aimed half the row's height below the content's top, as far as the menu's
+            // corners let it go.
+            menu->GetView()->FindViewGroupById("content")->GetRect(content);
+            menu->SetArrow(dvPopupWindow::kArrowLeft, 0, placed.top + content.top + row.Height() / 2,
+                           dvSlideList::kContextArrow);
+            dvRect aimed;
+            menu->GetArrow()->GetRect(aimed);
+            EXPECT_EQ(arrow.top, aimed.top);
+            EXPECT_EQ(arrow.bottom, aimed.bottom);
+            seen.push_back(menu->GetSequence());
+        });
+    }
+    host.Call([&] {
+        ASSERT_EQ(seen.size(), 2u);
+        // The closes the menus posted, as the main frame's queue delivers them.
+        EXPECT_EQ(frame->OnCommand(kDvCommandClose, seen[0]), 1);
+        EXPECT_EQ(manager->GetActiveContextMenu()->GetSequence(), seen[1]);
+        manager->GetActiveContextMenu()->Close();
+        EXPECT_EQ(frame->OnCommand(kDvCommandClose, seen[1]), 1);
+        dvListItem again;
+        again.SetIndex(1);
+        EXPECT_EQ(list->OnListItemLongTouchDown(again, touch), 1) << "the closed menu forgotten";
+        EXPECT_NE(manager->GetActiveContextMenu(), nullptr);
+    });
+}
+
 TEST_F(SlideScreens, ADropOnItselfChangesNothingAndASingleSlideHasNoMenu)
 {
     gCount = 3;
     host.Call([&] {
-        auto* list = new TestSlideList;
-        ASSERT_EQ(list->Create(frame), 1);
-        list->ShowWindow(1, 1);
-        for (int32_t n = 1; n <= 3; ++n) {
-            const _tagEV_SLIDESINFO_RESULT result = Slide(n);
-            list->AddItem(&result);
-        }
+        TestSlideList* list = OpenList(3);
+        ASSERT_NE(list, nullptr);
         dvWidget* first = list->GetList()->GetItem(0);
         dvWidget* third = list->GetList()->GetItem(2);
         ASSERT_NE(first, nullptr);
@@ -434,6 +508,45 @@ TEST_F(SlideScreens, SteppingNotesSavesAnEditedNoteAndNeverAnUnchangedOne)
         EXPECT_EQ(gSent[0].words[0], 2);
         EXPECT_EQ(gSent[0].words[1], field->GetEditTextLen());
         EXPECT_FALSE(notes->IsChanged());
+    });
+}
+
+// The note field stays above the keypad: in landscape its bottom margin is the keypad's height
+// and 3 more while the keypad shows, otherwise 19; its cursor is back where it was once the
+// keypad shows, at the start once it goes.
+TEST_F(SlideScreens, TheNoteFieldKeepsAboveTheKeypad)
+{
+    host.Call([&] {
+        auto* notes = new TestSlideNote;
+        ASSERT_EQ(notes->Create(frame), 1);
+        notes->ShowWindow(1, 1);
+        dvViewGroup* bottom = notes->GetContent()->FindViewGroupById("slidenote_slidenote_layout");
+        auto* field = dynamic_cast<dvEditTextWidget*>(bottom->FindWidgetById("slide_note_edittext"));
+        ASSERT_NE(field, nullptr);
+        static const uint16_t kShown[] = {'n', 'o', 't', 'e', 0};
+        notes->SetSlideNoteText(kShown);
+        const auto bottomMargin = [&] {
+            dvRect margin;
+            field->GetMargin(margin);
+            return margin.bottom;
+        };
+        const struct {
+            bool landscape;
+            unsigned char shown;
+            bool aboveKeypad;
+            int cursor;
+        } rows[] = {{false, 1, false, 3}, {true, 1, true, 3}, {true, 0, false, 0}, {false, 0, false, 0}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::to_string(row.landscape) + " " + std::to_string(row.shown));
+            Landscape(row.landscape);
+            dvRect keypad;
+            ASSERT_EQ(dvIME::instance()->GetSupposeKeypadRect(keypad), 1);
+            field->SetCursorPos(3);
+            EXPECT_EQ(notes->OnShowKeypad(row.shown), 1);
+            EXPECT_EQ(bottomMargin(), row.aboveKeypad ? keypad.Height() + 3 : 19);
+            EXPECT_EQ(field->GetCursorPos(), row.cursor);
+        }
+        Landscape(false);
     });
 }
 

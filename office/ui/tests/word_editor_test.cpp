@@ -16,10 +16,8 @@
 #include "framework/proxy_pal.h"
 #include "pal/palCWindow.h"
 #include "porting/held_records.h"
-#include "shell_graphics/eveClassFactory.h"
 #include "engine/gui_events.h"
 #include "engine/results.h"
-#include "shell_graphics/eveIFrameBuffer.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvEditorCaret.h"
 #include "ui/dvEditorObject.h"
@@ -30,6 +28,8 @@
 #include "ui/dvResize.h"
 #include "ui/dvWordEditor.h"
 #include "ui/dvHyperLink.h"
+#include "ui/dvBookmark.h"
+#include "ui/dvInsertShape.h"
 #include "ui/dvInsertTable.h"
 #include "ui/dvTableCells.h"
 #include "ui/dvWordSubToolbar.h"
@@ -296,9 +296,14 @@ TEST_F(WordEditor, SubToolbarItemsPostTheirCommandsAndHideTheKeypadWhereTheyAsk)
                 if (popup != nullptr) {
                     popup->Close();
                 }
-            } else if (std::string(row.button) == "insert" && std::string(row.item) == "table") {
-                // The insert-table form takes the screen, and the keypad with it.
-                auto* form = dynamic_cast<dvInsertTable*>(manager->GetActiveForm());
+            } else if (const std::string item = row.item; std::string(row.button) == "insert" &&
+                                                          (item == "table" || item == "shape" || item == "bookmark")) {
+                // The insert-table, insert-shape and bookmarks forms take the screen, and the
+                // keypad with it.
+                dvForm* form = manager->GetActiveForm();
+                EXPECT_TRUE(dynamic_cast<dvInsertTable*>(form) != nullptr ||
+                            dynamic_cast<dvInsertShape*>(form) != nullptr || dynamic_cast<dvBookmark*>(form) != nullptr)
+                    << item;
                 ASSERT_NE(form, nullptr);
                 form->Close();
             } else {
@@ -409,13 +414,6 @@ TEST_F(WordEditor, ATurnClosesAnOpenSubToolbar)
     });
     host.Advance(20);
     host.Call([&] { EXPECT_EQ(manager->GetActivePopup(), nullptr); });
-}
-
-// The screen's pixel at (x, y) of the editor's window.
-uint16_t ScreenPixel(int x, int y)
-{
-    eveIFrameBuffer* screen = eveClassFactory::Instance()->GetFrameBuffer();
-    return static_cast<const uint16_t*>(screen->GetBuffer())[y * (screen->GetBytePerLine() / 2) + x];
 }
 
 _tagEV_GUI_CARET_INFO Caret(int x, int y, uint8_t shown, uint8_t caretOnly)

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <strings.h>
 
 #include "ebase/tq_alloc.h"
 #include "ebase/tq_dib.h"
@@ -18,6 +20,11 @@
 #include "images/zip_loader.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/fennik_image.h"
+#include "wordproc/frame.h"
 
 namespace {
 
@@ -28,6 +35,10 @@ constexpr uint8_t kEmf = 11;
 constexpr uint8_t kDib = 12;
 constexpr uint32_t kPngTransparentNone = 0xFFFFFFFF;
 constexpr int kDibRowAlignment = 8;
+constexpr int kPatternRowAlignment = 32;
+constexpr uint8_t kDecodeAnyType = 0;
+// The loader of a picture of the document's own table.
+constexpr uint8_t kTableLoaderKind = 4;
 
 const char* ExtensionOf(uint8_t type, char ooxml)
 {
@@ -144,6 +155,18 @@ uint8_t* PngOf(const uint8_t* data, uint32_t size, int type, const BRect* place,
     return bitmap != nullptr ? SaveImagePtr(bitmap, kPngTransparentNone, kPng, &length) : nullptr;
 }
 
+// The picture as a PNG record of the placement's size; null.
+TqWriterImage* StoredPng(const uint8_t* data, uint32_t size, int type, const BRect* place, int n, char ooxml)
+{
+    int32_t length = 0;
+    uint8_t* png = PngOf(data, size, type, place, length);
+    if (png == nullptr || length <= 0) {
+        TqFree(png);
+        return nullptr;
+    }
+    return StoredImage(kPng, static_cast<uint32_t>(length), png, static_cast<uint32_t>(length), place, n, ooxml);
+}
+
 // Frees the caller's data at the end of a call that was asked to.
 class DataRelease {
 public:
@@ -156,12 +179,123 @@ private:
     uint8_t* data_;
 };
 
+bool IsOoxml(uint8_t documentType)
+{
+    return documentType == TqUtil::kOoxmlWordDocument || documentType == TqUtil::kOoxmlWorkbook ||
+           documentType == TqUtil::kOoxmlPresentation;
+}
+
+// The picture type a file's extension names; 0 for another or none.
+uint8_t TypeOfExtension(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return 0;
+    }
+    static const struct {
+        const char* extension;
+        uint8_t type;
+    } kTypes[] = {{"jpeg", kJpeg}, {"jpg", kJpeg}, {"gif", 2},  {"png", kPng}, {"wmf", kWmf},
+                  {"emf", kEmf},   {"bmp", 4},     {"tiff", 9}, {"pict", 21}};
+    const char* extension = path.c_str() + dot + 1;
+    for (const auto& each : kTypes) {
+        if (strcasecmp(extension, each.extension) == 0) {
+            return each.type;
+        }
+    }
+    return 0;
+}
+
+// The whole file in a TqMalloc block and its size; null when it does not read or memory is
+// short.
+uint8_t* FileBytes(const char* path, int& size)
+{
+    size = 0;
+    int length = 0;
+    TqFILE* file = TqGetFileInfo(path, &length, nullptr) != 0 && length > 0 ? TqFileOpen(path, "rb", 0) : nullptr;
+    if (file == nullptr) {
+        return nullptr;
+    }
+    auto* bytes = static_cast<uint8_t*>(TqTryMalloc(length));
+    const bool read = bytes != nullptr && TqFileRead(file, bytes, length) == length;
+    TqFileClose(file);
+    if (!read) {
+        TqFree(bytes);
+        return nullptr;
+    }
+    size = length;
+    return bytes;
+}
+
+// A record naming the file a loader reads from as it is, with the size and checksum of its
+// bytes. Null when the file is no picture of the type its extension names (a Word record's
+// loader names the document it lies in) or does not read: the loader's bytes then serve.
+TqWriterImage* NamedPictureFile(const std::string& path, const BRect& place)
+{
+    const uint8_t type = TypeOfExtension(path);
+    int size = 0;
+    const TqPoolBlock bytes(type != 0 ? FileBytes(path.c_str(), size) : nullptr);
+    if (bytes.get() == nullptr || GetImageHeaderType(bytes.get<uint8_t>(), size, size) != type) {
+        return nullptr;
+    }
+    auto* image = new TqWriterImage;
+    BString* name = image != nullptr ? new BString(BString::fromLatin1(path.c_str())) : nullptr;
+    if (name == nullptr) {
+        delete image;
+        return nullptr;
+    }
+    image->type = type;
+    image->uncompressedSize = image->storedSize = static_cast<uint32_t>(size);
+    SetChecksum(*image, bytes.get<uint8_t>(), static_cast<uint32_t>(size));
+    image->tempFile = name;
+    image->ownsFile = false;
+    image->place = place;
+    return image;
+}
+
+// The record of a picture frame's picture (see convertImageToMSType), not yet tied to it.
+TqWriterImage* FramePicture(CImageObject& frame, FennikDoc& doc, uint8_t target, uint8_t source)
+{
+    const char ooxml = IsOoxml(target) ? 1 : 0;
+    const char zipped = IsOoxml(source) ? 1 : 0;
+    const BRect place = frame.m_rcFrame;
+    const int n = frame.m_nRawID > 0 ? frame.m_nRawID : 1;
+    CFennikImage* shown = frame.GetDisplayableDIB(doc.imageArray, place.right - place.left, place.bottom - place.top);
+    if (shown == nullptr) {
+        return nullptr;
+    }
+    CImageLoader_ZAD* loader = shown->m_pLoaders;
+    if (loader == nullptr) {
+        int32_t size = 0;
+        uint8_t* stored = frame.getRawImage(&doc, &size);
+        return TqUtil::createNewImage(stored, static_cast<uint32_t>(size), &place, n, ooxml, 0, 0);
+    }
+    if (ooxml != 0 && loader->kind != kTableLoaderKind) {
+        if (TqWriterImage* named = NamedPictureFile(loader->m_strFileName.latin1(), place)) {
+            return named;
+        }
+    }
+    int32_t size = 0;
+    auto* data = static_cast<uint8_t*>(loader->LoadRawImage(size, 0));
+    if (size <= 0) {
+        TqFree(data);
+        return nullptr;
+    }
+    if (target == TqUtil::kOriginalPictureTarget) {
+        return TqUtil::createNewImageOrginal(data, static_cast<uint32_t>(size), &place, n, 1);
+    }
+    return TqUtil::createNewImage(data, static_cast<uint32_t>(size), &place, n, ooxml, zipped, 1);
+}
+
 }  // namespace
 
 TqWriterImage::~TqWriterImage()
 {
     if (tempFile != nullptr) {
-        TqFileRemove(tempFile->latin1());
+        if (ownsFile) {
+            TqFileRemove(tempFile->latin1());
+        }
         delete tempFile;
     }
 }
@@ -238,11 +372,45 @@ TqWriterImage* createNewImage(uint8_t* data, uint32_t size, const BRect* place, 
         return stored != nullptr ? StoredImage(static_cast<uint8_t>(type), size, stored, size, place, n, ooxml)
                                  : nullptr;
     }
-    int32_t length = 0;
-    uint8_t* png = PngOf(data, size, type, place, length);
-    return png != nullptr && length > 0
-               ? StoredImage(kPng, static_cast<uint32_t>(length), png, static_cast<uint32_t>(length), place, n, ooxml)
-               : (TqFree(png), nullptr);
+    return StoredPng(data, size, type, place, n, ooxml);
+}
+
+TqWriterImage* createImageToPatternData(const CFrame* frame, const CBrushObj* brush, int n)
+{
+    if (frame == nullptr || brush == nullptr) {
+        return nullptr;
+    }
+    const std::unique_ptr<CFennikImage> pattern(CBrushObj::getPatternData(brush->m_nPattern - 1));
+    const _tBITMAPINFOHEADER* dib = pattern != nullptr ? pattern->m_pRaster : nullptr;
+    const int dibSize = TqDIBSIZE(dib, kPatternRowAlignment);
+    if (dibSize <= 0) {
+        return nullptr;
+    }
+    TqWriterImage* image = StoredPng(reinterpret_cast<const uint8_t*>(dib), static_cast<uint32_t>(dibSize),
+                                     kDecodeAnyType, &frame->m_rcFrame, n, 0);
+    if (image != nullptr) {
+        image->frame = frame;
+    }
+    return image;
+}
+
+TqWriterImage* convertImageToMSType(CFrame* frame, uint8_t target, uint8_t source)
+{
+    FennikDoc* doc = frame != nullptr && frame->isPictureFrame() ? frame->getDocument() : nullptr;
+    if (doc == nullptr) {
+        return nullptr;
+    }
+    auto& picture = static_cast<CImageObject&>(*frame);
+    TqWriterImage* image = FramePicture(picture, *doc, target, source);
+    if (image == nullptr) {
+        return nullptr;
+    }
+    image->frame = frame;
+    if (picture.getImageName().isEmpty()) {
+        const std::string path = image->tempFile->latin1();
+        picture.SetPath(BString::fromLatin1(path.substr(path.rfind('/') + 1).c_str()));
+    }
+    return image;
 }
 
 TqWriterImage* createNewImageOrginal(uint8_t* data, uint32_t size, const BRect* place, int n, char freeData)
@@ -251,8 +419,9 @@ TqWriterImage* createNewImageOrginal(uint8_t* data, uint32_t size, const BRect* 
     if (data == nullptr || size == 0 || size > static_cast<uint32_t>(INT32_MAX)) {
         return nullptr;
     }
+    // Bytes of no picture type would reach the writer as a picture it cannot name.
     const int type = GetImageHeaderType(data, static_cast<int>(size), static_cast<int>(size));
-    uint8_t* stored = CopyOf(data, size);
+    uint8_t* stored = type != kImageNone ? CopyOf(data, size) : nullptr;
     constexpr char kOoxmlNaming = 1;
     return stored != nullptr ? StoredImage(static_cast<uint8_t>(type), size, stored, size, place, n, kOoxmlNaming)
                              : nullptr;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -16,18 +17,34 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "ebase/tq_dib.h"
+#include "ebase/tq_file.h"
 #include "fcommon/tqutil.h"
 #include "fonts/bbuffer.h"
 #include "fonts/bdatastream.h"
+#include "images/image_types.h"
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "scratch_folder.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/fennik_image.h"
+#include "wordproc/frame.h"
 #include "wordproc_fixture.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+std::string InFolderOf(const base_testing::ScratchFolder& folder, const std::string& name)
+{
+    std::string path = folder.path();
+    if (path.back() != '/') {
+        path += '/';
+    }
+    return path + name;
+}
 
 class TqUtilTest : public base_testing::EngineBase {
 protected:
@@ -42,14 +59,7 @@ protected:
         EngineBase::TearDown();
     }
 
-    std::string InFolder(const std::string& name) const
-    {
-        std::string path = folder_.path();
-        if (path.back() != '/') {
-            path += '/';
-        }
-        return path + name;
-    }
+    std::string InFolder(const std::string& name) const { return InFolderOf(folder_, name); }
 
     base_testing::ScratchFolder folder_;
 };
@@ -451,6 +461,56 @@ TEST_F(TqUtilTest, PicturesBecomeWhatTheWritersStore)
     EXPECT_EQ(Latin1(original->tempFile), InFolder("fImage9.bmp"));
 }
 
+TEST_F(TqUtilTest, APatternFillBecomesAPictureOfItsFrame)
+{
+    CFrame frame;
+    frame.m_rcFrame = BRect(100, 200, 132, 216);
+    CBrushObj brush;
+    brush.m_nFillType = CBrushObj::kFillPattern;
+    brush.setPattern(5);
+    Image image(TqUtil::createImageToPatternData(&frame, &brush, 4));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->type, 3);
+    EXPECT_EQ(image->frame, &frame);
+    EXPECT_EQ(image->place.left, 100);
+    const std::string path = image->tempFile->latin1();
+    EXPECT_EQ(path, InFolder("fImage4.png"));
+    EXPECT_EQ(image->storedSize, FileBytes(path).size());
+    EXPECT_EQ(Md4Words(image->checksum), Md4Of(FileBytes(path)));
+    // The pattern's two colours, black and white, both there, at the frame's size.
+    EXPECT_EQ(
+        wordproc_testing::RunPython("from PIL import Image\nsource = Image.open('" + path +
+                                    "')\nimage = source.convert('RGB')\n"
+                                    "print(source.format, image.size, sorted(c for _, c in image.getcolors()))\n"),
+        "PNG (32, 16) [(0, 0, 0), (255, 255, 255)]\n");
+
+    for (int none : {-1, 0, CBrushObj::kPatternCount + 1}) {
+        brush.m_nPattern = none;
+        EXPECT_EQ(TqUtil::createImageToPatternData(&frame, &brush, 4), nullptr) << none;
+    }
+    EXPECT_EQ(TqUtil::createImageToPatternData(nullptr, &brush, 4), nullptr);
+    EXPECT_EQ(TqUtil::createImageToPatternData(&frame, nullptr, 4), nullptr);
+}
+
+TEST_F(TqUtilTest, AFailedFileCallLeavesNoPictureAndNoFile)
+{
+    const Bytes png = PillowPicture("PNG", 4, 4);
+    const BRect place(0, 0, 4, 4);
+    for (const porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Write}) {
+        SCOPED_TRACE(static_cast<int>(call));
+        g_FennikThreadAtom.errorCode = 0;
+        porting::FailFileCall(call, 1);
+        EXPECT_EQ(TqUtil::makeTempImageFile(6, PoolCopy(png), static_cast<int>(png.size()), 3, 0, 1), nullptr);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+        porting::FailFileCall(call, 1);
+        EXPECT_EQ(TqUtil::createNewImage(PoolCopy(png), static_cast<uint32_t>(png.size()), &place, 6, 0, 0, 1),
+                  nullptr);
+        porting::FailFileCall(call, 0);
+        EXPECT_EQ(FileBytes(InFolder("fImage6.png")).size(), 0u);
+        EXPECT_EQ(TqFileExist(InFolder("fImage6.png").c_str()), 0) << "no file half written";
+    }
+}
+
 TEST_F(TqUtilTest, PicturesThatCannotBeMadeGiveNothing)
 {
     EXPECT_EQ(TqUtil::createNewImage(nullptr, 10, nullptr, 1, 0, 0, 0), nullptr);
@@ -460,13 +520,240 @@ TEST_F(TqUtilTest, PicturesThatCannotBeMadeGiveNothing)
     const Bytes junk(64, 0x5A);
     const BRect place(0, 0, 10, 10);
     EXPECT_EQ(TqUtil::createNewImage(PoolCopy(junk), 64, &place, 1, 0, 0, 1), nullptr);
+    EXPECT_EQ(TqUtil::createNewImageOrginal(PoolCopy(junk), 64, &place, 1, 1), nullptr) << "kept as no picture";
     // A zipped metafile that does not inflate.
     const Bytes wmf = Wmf(Bytes(100, 1), true);
     EXPECT_EQ(TqUtil::createNewImage(PoolCopy(wmf), static_cast<uint32_t>(wmf.size()), &place, 1, 0, 1, 1), nullptr);
+    // Bare bitmaps whose headers claim more than the bytes hold: nothing is read past them.
+    const struct {
+        const char* what;
+        int32_t width, height;
+        uint16_t bits;
+        uint32_t colours;
+    } claims[] = {
+        {"pixels past 2^31 bytes", 100000, 100000, 24, 0},
+        {"a palette past 2^31 bytes", 4, 4, 8, 0xFFFFFFFF},
+    };
+    for (const auto& claim : claims) {
+        SCOPED_TRACE(claim.what);
+        Bytes dib(40 + 48, 0x33);
+        PutLittle(dib, 0, 40, 4);
+        PutLittle(dib, 4, static_cast<uint32_t>(claim.width), 4);
+        PutLittle(dib, 8, static_cast<uint32_t>(claim.height), 4);
+        PutLittle(dib, 12, 1, 2);
+        PutLittle(dib, 14, claim.bits, 2);
+        PutLittle(dib, 16, 0, 4);
+        const _tBITMAPINFOHEADER header{40, claim.width, claim.height, 1, claim.bits, 0, 0, 0, 0, claim.colours, 0};
+        PutLittle(dib, 20, static_cast<uint32_t>(TqIMAGESIZE(&header, 8)), 4);
+        PutLittle(dib, 32, claim.colours, 4);
+        EXPECT_EQ(TqUtil::createNewImage(PoolCopy(dib), static_cast<uint32_t>(dib.size()), &place, 1, 0, 0, 1),
+                  nullptr);
+    }
     // No folder to put the file in.
     porting::SetTempPath((folder_.path() + "/missing/").c_str());
     const Bytes png = PillowPicture("PNG", 4, 4);
     EXPECT_EQ(TqUtil::createNewImage(PoolCopy(png), static_cast<uint32_t>(png.size()), &place, 1, 0, 0, 1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Picture frames of an open document, each converted for a writer as the frame's picture
+// source gives it: the document's table, or an import's loader, which reads a Word record
+// or a file of its own.
+class FramePictures : public wordproc_testing::WordDoc {
+protected:
+    void SetUp() override
+    {
+        WordDoc::SetUp();
+        porting::SetTempPath(folder_.path().c_str());
+    }
+    void TearDown() override
+    {
+        porting::SetTempPath(nullptr);
+        WordDoc::TearDown();
+    }
+
+    std::unique_ptr<CImageObject> PictureFrame() const
+    {
+        std::unique_ptr<CImageObject> frame(new CImageObject);
+        frame->m_pPage = doc->getEditingPage(1);
+        frame->m_flags[1] |= CImageObject::kPictureFrameBit;
+        frame->m_rcFrame = BRect(0, 0, 24, 18);
+        return frame;
+    }
+    // The bytes as the frame's picture in the document's table, as an edit puts them there.
+    void InTable(CImageObject& frame, const Bytes& bytes) const
+    {
+        BArray<uint8_t> stored;
+        ASSERT_NE(stored.store(bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+        const int type =
+            GetImageHeaderType(bytes.data(), static_cast<int>(bytes.size()), static_cast<int>(bytes.size()));
+        ASSERT_EQ(frame.replaceImageBytes(stored, type, doc->imageArray), 1);
+    }
+    std::string SavedFile(const std::string& name, const Bytes& bytes) const
+    {
+        const std::string path = InFolderOf(folder_, name);
+        WriteFile(path, bytes);
+        return path;
+    }
+
+    base_testing::ScratchFolder folder_;
+};
+
+// An import's loader of the kind, giving the bytes and naming the file it reads from.
+class BytesLoader : public CImageLoader_ZAD {
+public:
+    BytesLoader(Bytes bytes, const std::string& file, uint8_t loaderKind = 1) : bytes_(std::move(bytes))
+    {
+        SetFileName(BString::fromLatin1(file.c_str()));
+        kind = loaderKind;
+    }
+    void* LoadRawImage(int32_t& size, int) override
+    {
+        size = static_cast<int32_t>(bytes_.size());
+        return bytes_.empty() ? nullptr : PoolCopy(bytes_);
+    }
+
+private:
+    Bytes bytes_;
+};
+
+// The picture's format and size as Pillow reads them from the record's file.
+std::string PillowSees(const TqWriterImage& image)
+{
+    return wordproc_testing::RunPython("from PIL import Image\nimage = Image.open('" +
+                                       std::string(image.tempFile->latin1()) + "')\nprint(image.format, image.size)\n");
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+TEST_F(FramePictures, EachSourceBecomesWhatTheWriterStores)
+{
+    const Bytes png = PillowPicture("PNG", 40, 30);
+    const Bytes bmp = PillowPicture("BMP", 40, 30);
+    const Bytes jpeg = PillowPicture("JPEG", 40, 30);
+    const Bytes wmf = Wmf(Bytes(2000, 0x42), true);
+    uLongf packedSize = compressBound(wmf.size());
+    Bytes packed(packedSize);
+    ASSERT_EQ(compress(packed.data(), &packedSize, wmf.data(), wmf.size()), Z_OK);
+    packed.resize(packedSize);
+
+    const Bytes ole = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0, 0, 0, 0, 0, 0, 0, 0};
+    // The loader reads from a file of that name holding these bytes ("" none), or the frame's
+    // picture is in the table (kind 0).
+    const struct {
+        const char* what;
+        uint8_t kind;
+        Bytes bytes;
+        const char* fileName;
+        Bytes fileBytes;
+        uint8_t target, read;
+        uint8_t type;
+        const char* pillow;  // what Pillow sees, or null where the bytes are compared
+        bool bytesKept;
+        bool named;  // the loader's file is named as it is
+    } rows[] = {
+        {"table PNG for a presentation", 0, png, "", {}, 20, 16, 3, nullptr, true, false},
+        {"table BMP for a Word 97 file", 0, bmp, "", {}, 16, 16, 3, "PNG (24, 18)", false, false},
+        {"record BMP for a document", 1, bmp, "report.doc", ole, 15, 16, 3, "PNG (24, 18)", false, false},
+        {"record BMP kept as it is", 1, bmp, "report.doc", ole, 3, 16, 4, "BMP (40, 30)", true, false},
+        {"record JPEG for a workbook", 1, jpeg, "report.doc", ole, 19, 16, 1, nullptr, true, false},
+        {"zipped record metafile read from OOXML", 1, packed, "", {}, 20, 19, 10, nullptr, false, false},
+        {"a picture file named for OOXML", 1, jpeg, "saved.JPG", jpeg, 19, 16, 1, nullptr, true, true},
+        {"a picture file copied for a Word 97 file", 1, png, "saved.png", png, 17, 16, 3, nullptr, true, false},
+        {"a table loader's file is not named", 4, png, "saved.png", png, 20, 16, 3, nullptr, true, false},
+        {"a file whose extension lies", 1, bmp, "fake.png", ole, 15, 16, 3, "PNG (24, 18)", false, false},
+        {"a file that is gone", 1, png, "gone.png", {}, 15, 16, 3, nullptr, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<CImageObject> frame = PictureFrame();
+        const std::string saved = InFolderOf(folder_, row.fileName);
+        if (!row.fileBytes.empty()) {
+            SavedFile(row.fileName, row.fileBytes);
+        }
+        if (row.kind == 0) {
+            InTable(*frame, row.bytes);
+        } else {
+            frame->m_pExternalSource = new BytesLoader(row.bytes, saved, row.kind);
+        }
+        Image image(TqUtil::convertImageToMSType(frame.get(), row.target, row.read));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->type, row.type);
+        EXPECT_EQ(image->frame, frame.get());
+        EXPECT_EQ(image->place, frame->m_rcFrame);
+        const std::string path = image->tempFile->latin1();
+        const Bytes stored = FileBytes(path);
+        EXPECT_EQ(stored.size(), image->storedSize);
+        EXPECT_EQ(Md4Words(image->checksum), Md4Of(stored));
+        if (row.pillow != nullptr) {
+            EXPECT_EQ(PillowSees(*image), std::string(row.pillow) + "\n");
+        }
+        if (row.bytesKept) {
+            EXPECT_EQ(stored, row.bytes);
+        }
+        if (row.type == 10) {
+            EXPECT_EQ(image->uncompressedSize, wmf.size() - 22);
+            EXPECT_TRUE(InflatesTo(path, Bytes(wmf.begin() + 22, wmf.end())));
+        }
+        EXPECT_EQ(path == saved, row.named);
+        EXPECT_EQ(image->ownsFile, !row.named);
+        if (!row.named) {
+            EXPECT_EQ(path.rfind(InFolderOf(folder_, "fImage"), 0), 0u) << path;
+        }
+        // A frame whose picture has no name takes the file's.
+        EXPECT_EQ(std::string(frame->getImageName().latin1()), BaseName(path));
+        image.reset();
+        EXPECT_EQ(TqFileExist(path.c_str()) != 0, row.named)
+            << "a temporary file goes with its record, a named one stays";
+    }
+}
+
+TEST_F(FramePictures, ANamedPictureKeepsItsName)
+{
+    std::unique_ptr<CImageObject> frame = PictureFrame();
+    InTable(*frame, PillowPicture("PNG", 4, 4));
+    frame->SetPath(BString("holiday.png"));
+    Image image(TqUtil::convertImageToMSType(frame.get(), 20, 16));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(frame->getImageName(), BString("holiday.png"));
+}
+
+TEST_F(FramePictures, FramesWithoutAPictureGiveNothing)
+{
+    EXPECT_EQ(TqUtil::convertImageToMSType(nullptr, 20, 16), nullptr);
+    // A frame that is no picture, though it is one in kind.
+    std::unique_ptr<CImageObject> frame = PictureFrame();
+    InTable(*frame, PillowPicture("PNG", 4, 4));
+    frame->m_flags[1] &= static_cast<uint8_t>(~CImageObject::kPictureFrameBit);
+    EXPECT_EQ(TqUtil::convertImageToMSType(frame.get(), 20, 16), nullptr);
+    // A picture frame of no document.
+    frame->m_flags[1] |= CImageObject::kPictureFrameBit;
+    frame->m_pPage = nullptr;
+    EXPECT_EQ(TqUtil::convertImageToMSType(frame.get(), 20, 16), nullptr);
+
+    const struct {
+        const char* what;
+        std::function<void(CImageObject&)> make;
+    } rows[] = {
+        {"no picture at all", [](CImageObject&) {}},
+        {"a loader that reads nothing", [](CImageObject& f) { f.m_pExternalSource = new BytesLoader({}, ""); }},
+        {"a record that is no picture",
+         [](CImageObject& f) { f.m_pExternalSource = new BytesLoader(Bytes(64, 0x5A), ""); }},
+        {"a loader of a file that is gone, reading nothing",
+         [this](CImageObject& f) { f.m_pExternalSource = new BytesLoader({}, InFolderOf(folder_, "gone.png")); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (const uint8_t target : {uint8_t{3}, uint8_t{16}, uint8_t{20}}) {
+            std::unique_ptr<CImageObject> empty = PictureFrame();
+            row.make(*empty);
+            EXPECT_EQ(TqUtil::convertImageToMSType(empty.get(), target, 16), nullptr) << int{target};
+            EXPECT_TRUE(empty->getImageName().isEmpty());
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ui/dvListView.h"
 #include "ui/dvSlideThumbnails.h"
 
+class dvContextMenu;
 class dvMenu;
 class dvMsgBox;
 
@@ -38,6 +39,8 @@ class dvSlideList : public dvForm,
 public:
     static constexpr const char* kLayout = "dvSlideList";
     static constexpr const char* kItemLayout = "dvSlideList_ListItem";
+    static constexpr const char* kContextLayout = "dvSlideList_Context";
+    static constexpr const char* kContextArrow = "context_menu_arrow_leftside";
     static constexpr unsigned kThumbnailTickMs = 100;
     enum : int { kMoveToPage = 6, kSlideDelete = 1025, kSlideMoveTo = 1029 };
 
@@ -101,6 +104,11 @@ private:
     void ShowRow(unsigned long index);
     void KillTimer();
     static unsigned int OnTimer(void* user);
+    // The row's context menu beside it (the row in the list window, scroll taken off): below
+    // its top in the list's upper half, else above its bottom and the back bar; a single entry
+    // level with the row; the arrow on its left edge.
+    void PlaceContextMenu(const tq_tagRECT& window, const dvRect& row);
+    int BackViewHeight() const;
     // The row index of a widget of the list (its row's widget, or one in the row's layout).
     bool RowOf(const dvWidget& widget, unsigned long& index) const;
 
@@ -115,6 +123,7 @@ private:
     int rowPitch_ = 0;
     int rowsKept_ = 0;
     dvMsgBox* deleteBox_ = nullptr;
+    dvContextMenu* menu_ = nullptr;
     tqSmartPTR timer_;
     std::deque<int32_t> waiting_;
     std::vector<Record> records_;

@@ -62,7 +62,10 @@ public:
     // One frame: the effects that renewed, over the background, in the union of their areas.
     void DrawGraphicEffects();
     void SyncroEffectProcess();
-    void OnEffectProcess();
+    // One tick of the posted run `run`; a tick of a run that has ended does nothing.
+    void OnEffectProcess(uint32_t run);
+    // The posted run going, 0 when none.
+    uint32_t GetRun() const { return run_; }
 
     int GetEffectCount() const { return effects_.GetCount(); }
     mfEffect* GetEffect(int index) const;
@@ -82,7 +85,9 @@ private:
     void KillTickTimer();
     void Report(EMF_EFFECT_STATE state);
     void StepAll(int elapsed);
-    static int32_t Now();
+    static uint32_t Now();
+    // The milliseconds since the run's start.
+    int32_t Elapsed() const;
 
     tqVoidList effects_;
     mfEffectView* view_ = nullptr;
@@ -95,4 +100,7 @@ private:
     int32_t startTime_ = 0, endTime_ = 0;
     int32_t lastTick_ = -1;
     tqSmartPTR tickTimer_;
+    // Each start numbers its run, which its ticks carry: one posted before a stop, still
+    // queued, must not step (nor stop again) the manager idle or on the run after.
+    uint32_t run_ = 0, runs_ = 0;
 };

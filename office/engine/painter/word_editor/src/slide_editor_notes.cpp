@@ -1,5 +1,6 @@
 // A slide's speaker notes: the text of its notes frame read out, and replaced by what the
 // notes view typed (a notes frame made for a slide without one).
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,18 @@ std::unique_ptr<CLineList> LinesOf(const std::vector<std::vector<uint16_t>>& uni
     return list;
 }
 
+// The notes as they are read out: a paragraph mark as CR LF, less the text's last CR LF.
+BString NotesText(const CFrame& notes)
+{
+    BString text;
+    notes.extractText(text);
+    const uint32_t n = text.length();
+    if (n >= 2 && text.at(n - 2).unicode == kCarriageReturn && text.at(n - 1).unicode == kLineFeed) {
+        return text.left(n - 2);
+    }
+    return text;
+}
+
 }  // namespace
 
 int GetSlideNoteString_PPTEditor(uint16_t* out, int slide)
@@ -97,12 +110,8 @@ int GetSlideNoteString_PPTEditor(uint16_t* out, int slide)
     if (notes == nullptr) {
         return 0;
     }
-    BString text;
-    notes->extractText(text);
-    uint32_t n = text.length();
-    if (n >= 2 && text.at(n - 2).unicode == kCarriageReturn && text.at(n - 1).unicode == kLineFeed) {
-        n -= 2;
-    }
+    const BString text = NotesText(*notes);
+    const uint32_t n = text.length();
     for (uint32_t i = 0; i < n; ++i) {
         out[i] = text.at(i).unicode;
     }
@@ -115,12 +124,15 @@ int GetSlideNoteStringLen_PPTEditor(int32_t* length, int slide)
     if (theDOvizDoc == nullptr || length == nullptr) {
         return 0;
     }
-    // Each line's characters and one: room for a paragraph mark's CR LF and the terminator.
+    // Each line's characters and one: room for a paragraph mark's CR LF and the terminator. A
+    // line holding more than one mark reads longer than that, so the room is never below what
+    // the text takes with its terminator.
     int32_t total = 0;
     if (const CFrame* notes = NotesOf(slide)) {
         for (CLine* line = notes->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
             total += line->getCharNum() + 1;
         }
+        total = std::max(total, static_cast<int32_t>(NotesText(*notes).length()) + 1);
     }
     *length = total;
     return 1;

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "engine/editor_api.h"
+#include "engine/ev_comp_obj.h"
+#include "engine/event_loop.h"
+#include "engine/gui_event_builders.h"
 #include "engine/gui_events.h"
 #include "engine/lifecycle.h"
 #include "engine/results.h"
+#include "engine/viewer_api.h"
 #include "graphics/dib.h"
 #include "images/png_codec.h"
 #include "model/kdw_page.h"
@@ -40,6 +44,7 @@
 #include "wordproc/viewer_request.h"
 #include "wordproc_fixture.h"
 #include "dib_rows.h"
+#include "whole_redraw.h"
 #include "editor_events.h"
 #include "engine_word_editor_fixture.h"
 
@@ -367,6 +372,52 @@ TEST_F(SlideEditorCommands, NotesAreStoredInLinesOfAHundredAndReadBackWithoutThe
     EXPECT_EQ(DezizEvavido_SlideNoteInput_PPT_ZAD(gpPaint, 2, nullptr, 3), 0);
 }
 
+// The notes' lines joined into the first one, as a frame whose paragraphs share a line holds
+// them: every paragraph mark stays, and each reads as two units.
+void JoinNotesLines(CFrame& notes)
+{
+    CLine* first = notes.getFirstLine();
+    ASSERT_NE(first, nullptr);
+    CCharSetArray* chars = first->charSets();
+    while (CLine* next = first->getNextInFrame()) {
+        for (int i = 0; i < next->getCharNum(); ++i) {
+            const int at = chars->n();
+            ASSERT_NE(chars->resize(at + 1), 0);
+            (*chars)[at] = *next->getCharSet(i);
+        }
+        notes.lineList()->remove(next);
+    }
+}
+
+TEST_F(SlideEditorCommands, NotesWithSeveralMarksInALineFitTheLengthTheyReport)
+{
+    NewPresentation();
+    ASSERT_EQ(AddMove(kSlideAdd, 1), 1);
+    const struct {
+        std::u16string typed, read;
+    } rows[] = {
+        {u"a\nb", u"a\r\nb"},
+        {u"\n\n\n\nx", u"\r\n\r\n\r\n\r\nx"},
+        {u"one\ntwo\n\nthree\n", u"one\r\ntwo\r\n\r\nthree\r\n"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_EQ(StoreNotes(2, row.typed), 1);
+        CFrame* notes = Slide(2)->getPPTNoteFrame();
+        ASSERT_NE(notes, nullptr);
+        JoinNotesLines(*notes);
+        ASSERT_EQ(notes->getFirstLine()->getNextInFrame(), nullptr);
+        int32_t length = 0;
+        ASSERT_EQ(GetSlideNoteStringLen_PPTEditor(&length, 2), 1);
+        ASSERT_GT(length, 0);
+        // The buffer is exactly the length reported; the guard after it must stay untouched.
+        std::vector<uint16_t> buffer(static_cast<size_t>(length) + 1, 0xFFFF);
+        EXPECT_EQ(GetSlideNoteString_PPTEditor(buffer.data(), 2), 1);
+        EXPECT_EQ(buffer.back(), 0xFFFF) << "written past the reported length";
+        const auto end = std::find(buffer.begin(), buffer.end(), 0);
+        EXPECT_EQ(std::u16string(buffer.begin(), end), row.read);
+    }
+}
+
 // Notes typed on five slides, then slides moved, deleted and duplicated as the slide list asks:
 // the saved document's pages, read by the page model's Python codec, carry the notes in the
 // order the slides now stand.
@@ -449,6 +500,33 @@ TEST_F(SlideEditorCommands, TheEnginesSlideRowsReachTheCommands)
     EXPECT_EQ(RunEditor(gpPaint, &add.header), 0);
 }
 
+// The UI's page move (the slide list's jump and drop, the notes screen's steps) reaches the
+// slide editor through the engine's queue: the slide becomes the editor's current one and the
+// move is told, the viewer's page reading (which knows no slide) never asked.
+TEST_F(SlideEditorCommands, AQueuedPageMoveTurnsToTheSlide)
+{
+    NewPresentation();
+    // More slides than the screen shows: a slide moved to stands first on it.
+    while (Count() < 8) {
+        ASSERT_EQ(AddMove(kSlideAdd, Count()), 1);
+    }
+    static std::vector<uint32_t> s_results;
+    s_results.clear();
+    for (const int32_t slide : {5, 1, 3}) {
+        SCOPED_TRACE(slide);
+        auto move = EventOf<FennikPageEvent>(kEventPage);
+        move.header.requestCode = 11;
+        move.targetPage = slide;
+        move.header.callback = [](void* record) {
+            s_results.push_back(static_cast<const _tagFENNIKEVENTPROCESS*>(record)->type);
+        };
+        RunMainQ(Tqcontext, &move.header, nullptr);
+        EXPECT_EQ(gpPaint->curPage, static_cast<uint32_t>(slide));
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "the screen shows where the view went";
+    }
+    EXPECT_FALSE(s_results.empty()) << "each move told";
+}
+
 TEST_F(SlideEditorCommands, AScreenValidationRunsOnlyWhenTheDocumentAsksForIt)
 {
     NewPresentation();
@@ -478,6 +556,11 @@ TEST_F(SlideEditorCommands, TheSlideShowStartsAtACappedSlideAndTheSameCommandEnd
         ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, row.start), 1);
         EXPECT_EQ(theDOvizDoc->cmdEngine.slideShow, 1);
         EXPECT_EQ(theDOvizDoc->cmdEngine.slideShowPage, row.shown);
+        // Every slide stands at one place in the show: the screen draws the shown one alone,
+        // never the others over it.
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        const CCmdEngine& engine = theDOvizDoc->cmdEngine;
+        EXPECT_EQ(std::vector<int>({engine.startPage, engine.endPage}), std::vector<int>({row.shown, row.shown}));
         BPoint origin(-1, -1);
         _tBITMAPINFOHEADER* image = DezizEvavido_GetSlideShowImage_PPT_ZAD(gpPaint, &origin, row.shown);
         EXPECT_NE(image, nullptr);
@@ -486,6 +569,130 @@ TEST_F(SlideEditorCommands, TheSlideShowStartsAtACappedSlideAndTheSameCommandEnd
         EXPECT_EQ(theDOvizDoc->cmdEngine.slideShow, 0);
         EXPECT_EQ(DezizEvavido_GetSlideShowImage_PPT_ZAD(gpPaint, nullptr, 1), nullptr);
     }
+}
+
+// A flick during the show turns the slide along its stronger axis (the vertical one on a tie),
+// refused past either end; the turned slide is drawn on a screen of its own, as the show
+// started on it draws it, never over the slide before.
+TEST_F(SlideEditorCommands, AFlickInTheShowTurnsTheSlideAndDrawsItAlone)
+{
+    NewPresentation(kSlideTitleAndText);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(AddMove(kSlideAdd, Count(), kSlideTitleAndText), 1);
+    }
+    for (int slide = 1; slide <= 3; ++slide) {
+        ASSERT_EQ(setPage_Painter_ZAD(gpPaint, static_cast<uint32_t>(slide)), 1);
+        for (CFrame* f = theDOvizDoc->frameList.getFirst(); f != nullptr; f = theDOvizDoc->frameList.getNext(f)) {
+            if (f->m_pPage == Slide(slide)) {
+                theDOvizDoc->cmdEngine.caret.update(f->getFirstLine(), 0, CCaret::kCaret, 1, 1);
+                const std::string title(static_cast<size_t>(slide * 3), static_cast<char>('K' + slide));
+                ASSERT_EQ(
+                    DezizEvavido_InsertString_ZAD(gpPaint, 1, title.c_str(), 0, static_cast<int32_t>(title.size())), 1);
+                break;
+            }
+        }
+    }
+    // The screen of the show started on slide 2.
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 2), 1);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const std::vector<uint8_t> second = Screen();
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 2), 1);
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 1), 1);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const struct {
+        int32_t vx, vy;
+        int turned;
+        uint32_t slide;
+    } rows[] = {
+        {195, 0, 1, 2}, {0, 0, 0, 2},   {120, -120, 1, 1}, {-300, 40, 0, 1},
+        {0, 90, 1, 2},  {90, 90, 1, 3}, {400, 0, 0, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.vx) + " " + std::to_string(row.vy));
+        EXPECT_EQ(DezizEvavido_Flick_ZAD(gpPaint, row.vx, row.vy), row.turned);
+        EXPECT_EQ(gpPaint->curPage, row.slide);
+        if (row.vx == 195) {
+            EXPECT_TRUE(Screen() == second) << "the second slide as the show draws it";
+        }
+    }
+}
+
+// The view snapshot tells the UI the slide editor's own page layout (the menu names the other
+// one from it): one slide at a time, continuous, and one at a time again.
+TEST_F(SlideEditorCommands, TheViewSnapshotTellsTheEditorsPageLayout)
+{
+    NewPresentation();
+    const auto shown = gFennikBuilderHooks.documentShown;
+    gFennikBuilderHooks.documentShown = [] { return 1; };
+    const struct {
+        int16_t mode;
+        int32_t flag;
+    } rows[] = {{kSinglePageDisplay, 0}, {kContinuousDisplay, 1}, {kSinglePageDisplay, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        ASSERT_EQ(DezizEvavido_ScreenMode_ZAD(gpPaint, row.mode), 1);
+        _tagEV_CONFIG_INFO config{};
+        ASSERT_EQ(TqGetConfig(&config), 1);
+        EXPECT_EQ(config.layoutFlag, row.flag);
+    }
+    gFennikBuilderHooks.documentShown = shown;
+}
+
+// The pixels of the editor's screen outside the current slide that are not black, and
+// whether the slide's middle is.
+struct AboutTheSlide {
+    int notBlack = 0;
+    int outside = 0;
+    bool middleBlack = false;
+};
+AboutTheSlide ScreenAboutTheSlide()
+{
+    DibLayout shown;
+    EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &shown));
+    const CPage* page = theDOvizDoc->getEditingPage(static_cast<int>(gpPaint->curPage));
+    BRect slide(0, 0, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
+    theDOvizDoc->cmdEngine.page2Logical(page, slide);
+    const auto black = [&](int32_t x, int32_t y) {
+        uint16_t pixel = 0;
+        std::memcpy(&pixel, DibPixelAddress(shown, x, y), sizeof pixel);
+        return pixel == 0;
+    };
+    AboutTheSlide about;
+    for (int32_t y = 0; y < shown.height; ++y) {
+        for (int32_t x = 0; x < shown.width; ++x) {
+            if (x < slide.left || x >= slide.right || y < slide.top || y >= slide.bottom) {
+                ++about.outside;
+                about.notBlack += black(x, y) ? 0 : 1;
+            }
+        }
+    }
+    about.middleBlack = black((slide.left + slide.right) / 2, (slide.top + slide.bottom) / 2);
+    return about;
+}
+
+// During the show the screen about the slide is black, whatever the desk colour, on the slide
+// it starts on and on each it turns to; the slide itself is not. The editor keeps the desk
+// colour about its slides.
+TEST_F(SlideEditorCommands, TheShowIsBlackAboutItsSlide)
+{
+    NewPresentation(kSlideTitleAndText);
+    ASSERT_EQ(AddMove(kSlideAdd, Count(), kSlideTitleAndText), 1);
+    const uint32_t desk = Tqcontext.viewer.deskColor;
+    Tqcontext.viewer.deskColor = 0x30C060;
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    EXPECT_GT(ScreenAboutTheSlide().notBlack, 0) << "the editor's desk";
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 1), 1);
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        const AboutTheSlide about = ScreenAboutTheSlide();
+        EXPECT_GT(about.outside, 0) << "the slide leaves part of the screen";
+        EXPECT_EQ(about.notBlack, 0);
+        EXPECT_FALSE(about.middleBlack);
+        ASSERT_EQ(DezizEvavido_Flick_ZAD(gpPaint, 0, 90), turn == 0 ? 1 : 0);
+    }
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 1), 1);
+    Tqcontext.viewer.deskColor = desk;
 }
 
 TEST_F(SlideEditorCommands, TheImageCommandsRefuseSlidesOutsideThePresentation)

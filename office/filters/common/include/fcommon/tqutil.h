@@ -15,6 +15,10 @@
 #include "wordproc/tables/cell_line.h"
 
 class BDataStream;
+class CBrushObj;
+class CCharSet;
+class CFrame;
+class CLine;
 class CParaAtt;
 class CTextAtt;
 
@@ -32,7 +36,8 @@ struct TqWriterImage : public WpPoolObject {
     uint32_t uncompressedSize = 0;
     uint32_t storedSize = 0;
     uint32_t checksum[4] = {0, 0, 0, 0};
-    BString* tempFile = nullptr;  // owned; the file is removed with the record
+    BString* tempFile = nullptr;  // owned; the file is removed with the record when it owns it
+    bool ownsFile = true;         // false for a picture file of the document's that is only named
     BRect place{0, 0, 0, 0};
     int32_t reserved = 0;
     const void* frame = nullptr;  // the owning frame, for the writer that asked
@@ -101,6 +106,11 @@ int getPptxLineSpacePer(const CParaAtt* pa, uint16_t attr, char latin);
 // relative to that line height.
 int getDocLineSpace(const CParaAtt* pa, uint16_t attr, char latin, char single);
 
+// The height a line of paragraph attribute `para` takes for the character `cs`: the
+// character's height, the extra spacing (into `spacing`) and the space before and after; an
+// inline object of the line taller than the spacing sets the height alone.
+int getParaHeight(const CLine* line, int16_t para, const CCharSet& cs, double& spacing);
+
 // The advance of `c` in the attribute's face and size at 96 dpi (its East Asian face for East
 // Asian characters); 0 for CR, LF and VT; half the size with `half` or a zero size.
 int getOneCharWidth(uint16_t c, const CTextAtt* att, char half);
@@ -124,6 +134,23 @@ TqWriterImage* createNewImage(uint8_t* data, uint32_t size, const BRect* place, 
                               char freeData);
 // The picture's bytes as they are, whatever their type.
 TqWriterImage* createNewImageOrginal(uint8_t* data, uint32_t size, const BRect* place, int n, char freeData);
+
+// The document types of the writers and readers: these three are the OOXML ones.
+constexpr uint8_t kOoxmlWordDocument = 15;
+constexpr uint8_t kOoxmlWorkbook = 19;
+constexpr uint8_t kOoxmlPresentation = 20;
+// The writer type that keeps a loader's bytes as they are, whatever their type.
+constexpr uint8_t kOriginalPictureTarget = 3;
+// The picture of a picture frame for a writer of document type `target`, read from a file of
+// type `source` (an OOXML one zips its metafiles): its loader's bytes, its picture of the
+// document's table, or, for an OOXML writer, the picture file a loader reads from named as
+// it is. The record remembers the frame; a frame whose picture has no name takes the file's.
+// Null when the frame holds no picture or it cannot be made.
+TqWriterImage* convertImageToMSType(CFrame* frame, uint8_t target, uint8_t source);
+
+// The brush's pattern drawn at the frame's size, as a PNG picture of that frame; null when
+// the brush has no pattern or the picture cannot be made.
+TqWriterImage* createImageToPatternData(const CFrame* frame, const CBrushObj* brush, int n);
 
 }  // namespace TqUtil
 
