@@ -19,6 +19,7 @@
 #include "sheetshapes/xls_shape_picture_frame.h"
 #include "sheetshapes/xls_shape_scribble.h"
 #include "xlsx/xlsx_book.h"
+#include "xlsx/xlsx_chart.h"
 #include "xlsx/xlsx_objects.h"
 #include "xlsx/xlsx_sheet.h"
 #include "xlsx/xlsx_text.h"
@@ -228,9 +229,13 @@ xlsGRObject* xlsxObjects::ConvertxlsxObjectToxlsObject(xlsxBook* book, BCOfficeX
             if (frame->graphicData == nullptr || frame->graphicData->kind != BCOfficeXGraphicData::kChart) {
                 return nullptr;  // tables, OLE objects and diagrams are not shown
             }
-            // The chart's parts are read by the chart reader to come; until then the frame
-            // keeps its place and draws an empty chart.
-            object = std::make_unique<xlsShapeChart>(m_sheet);
+            // A chart part that cannot be read leaves the frame in its place with an empty chart.
+            auto* reference = static_cast<BCOfficeXGraphicChart*>(frame->graphicData.get());
+            auto chart = std::make_unique<xlsxShapeChart>(m_sheet, m_package);
+            chart->setBook(book);
+            chart->setChartID(BString(reference->relationshipId.c_str()));
+            chart->ReadXlsxChart(reference->partName.c_str());
+            object = std::move(chart);
             break;
         }
         default: return nullptr;
