@@ -44,7 +44,7 @@ constexpr int16_t kTickStyles[4] = {3, 1, 0, 2};      // cross, in, none, out
 constexpr int16_t kLabelPositions[4] = {2, 1, 3, 0};  // high, low, nextTo, none
 // Display units by the list's code: the model's unit and its divisor.
 constexpr std::pair<int32_t, double> kDisplayUnits[9] = {{8, 1e9}, {7, 1e8}, {1, 1e2}, {4, 1e5}, {5, 1e6},
-                                                        {6, 1e7}, {3, 1e4}, {2, 1e3}, {9, 1e12}};
+                                                         {6, 1e7}, {3, 1e4}, {2, 1e3}, {9, 1e12}};
 
 template <class Group>
 const Group* As(const BCOfficeXChartTypeBase* group)
@@ -138,8 +138,7 @@ void xlsxPlot::ReadXlsxPlot(const BCOfficeXPlotArea* plotArea)
             }
         }
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<xlsSeries*> order;
     for (const auto& [unused, series] : ordered) {
         order.push_back(series);
@@ -159,8 +158,8 @@ void xlsxPlot::ReadXlsxPlot(const BCOfficeXPlotArea* plotArea)
         } else if (property->noFill != 0) {
             area->getBrush()->setPattern(0);
         } else {
-            const bool round = m_chart->getChartType() == xlsChartType::kPie ||
-                               m_chart->getChartType() == xlsChartType::kDoughnut;
+            const bool round =
+                m_chart->getChartType() == xlsChartType::kPie || m_chart->getChartType() == xlsChartType::kDoughnut;
             area->getBrush()->set(round ? 0 : 1, 1, 4, true);
         }
     }
@@ -325,6 +324,14 @@ void xlsxPlot::ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model, const 
         if (axis->scaling != nullptr && axis->scaling->minGiven) {
             scale->setMinimum(axis->scaling->min * factor);
             scale->flags = static_cast<uint16_t>(scale->flags & ~xlsScaleFit::kAutoMin);
+        }
+        // The scaling keeps no mark of a base given: a base other than the default one makes
+        // the scale logarithmic.
+        constexpr double kDefaultBase = 2;
+        if (axis->scaling != nullptr && axis->scaling->logBase != kDefaultBase && axis->scaling->logBase >= 2 &&
+            axis->scaling->logBase <= 1000) {
+            scale->setLogBase(static_cast<int>(axis->scaling->logBase));
+            scale->setLogarithmic(true);
         }
         if (axis->scaling != nullptr && axis->scaling->maxGiven) {
             scale->setMaximum(axis->scaling->max * factor);

@@ -332,7 +332,7 @@ void xlsxSeries::ReadXlsxMarker(const BCOfficeXMarker* record, xlsMarker* marker
     }
     marker->autoFormat = false;
     marker->size = std::clamp(record->size, 2, kMostMarkerPoints) * kMarkerTwipsPerPoint;
-    marker->style = record->automatic ? xlsMarker::getAutoStyle(series)
+    marker->style = record->automatic             ? xlsMarker::getAutoStyle(series)
                     : record->symbol == kNoSymbol ? xlsMarker::kNone
                                                   : kMarkerStyles[std::min<uint8_t>(record->symbol, 10)];
     xlsChartChart* chart = m_object->getChart();
@@ -361,7 +361,8 @@ void xlsxSeries::ReadGroupLabels(xlsxBook* book, const BCOfficeXDataLabels* labe
 
 void xlsxSeries::VerifyDataLabel(xlsSeries* series)
 {
-    if (xlsxChartChart::StyleGroup(m_object->getChart()->style) == xlsx_chart::kDarkStyleGroup && series->getDataLabel() != nullptr) {
+    if (xlsxChartChart::StyleGroup(m_object->getChart()->style) == xlsx_chart::kDarkStyleGroup &&
+        series->getDataLabel() != nullptr) {
         series->getDataLabel()->setFontColorIndex(xlsx_chart::kLightText);
     }
 }

@@ -261,8 +261,12 @@ void xlsxObjects::ConvertReadObject(xlsxBook* book)
         BCOfficeXShape* shape = anchor->shape();
         const xlsxObject::Edge& from = anchor->from();
         const xlsxObject::Edge& to = anchor->to();
-        if (shape == nullptr || (from.col == to.col && from.row == to.row && from.colOffset == to.colOffset &&
-                                 from.rowOffset == to.rowOffset)) {
+        // A chart sheet's chart has no size of its own: it is the sheet's one object, over
+        // B2:I15 as the sheet shows it.
+        const bool sheetsChart =
+            m_sheet->isChartSheet() && shape != nullptr && shape->shapeKind == BCOfficeXShape::kGraphicFrame;
+        if (shape == nullptr || (!sheetsChart && from.col == to.col && from.row == to.row &&
+                                 from.colOffset == to.colOffset && from.rowOffset == to.rowOffset)) {
             continue;
         }
         if (shape->shapeKind == BCOfficeXShape::kGroup && shape->GetShapeProperty() != nullptr) {
@@ -275,6 +279,12 @@ void xlsxObjects::ConvertReadObject(xlsxBook* book)
         xlsGRObject* object = ConvertxlsxObjectToxlsObject(book, shape, false);
         if (object != nullptr) {
             Anchor(object, *anchor);
+            if (sheetsChart) {
+                constexpr int kFirstRow = 1, kFirstCol = 1, kLastRow = 14, kLastCol = 8;
+                object->getAnchor().set(kFirstRow, kFirstCol, kLastRow, kLastCol);
+                object->getAnchor().m_left = object->getAnchor().m_top = 0;
+                object->getAnchor().m_right = object->getAnchor().m_bottom = 0;
+            }
             m_sheet->getObjList()->add(object);
             if (shape->shapeKind == BCOfficeXShape::kGroup) {
                 AddMembers(book, object, static_cast<BCOfficeXShapeGroup&>(*shape), 0);

@@ -104,27 +104,29 @@ TEST_F(ChartModel, ValRules)
         const char* smooth;
         bool expected;
     };
-    for (const Case& c : {Case{"<c:smooth val=\"1\"/>", true}, Case{"<c:smooth val=\"true\"/>", false},
-                          Case{"<c:smooth/>", false}, Case{"<c:smooth x=\"1\" val=\"1\"/>", false},
-                          Case{"<c:smooth val=\"0\"/>", false}}) {
+    for (const Case& c :
+         {Case{"<c:smooth val=\"1\"/>", true}, Case{"<c:smooth val=\"true\"/>", false}, Case{"<c:smooth/>", false},
+          Case{"<c:smooth x=\"1\" val=\"1\"/>", false}, Case{"<c:smooth val=\"0\"/>", false}}) {
         BCOfficeXPlotArea& plot = Plot(std::string("<c:lineChart>") + c.smooth + "</c:lineChart>");
         const auto* line = dynamic_cast<const BCOfficeXLineChart*>(plot.chartTypes.at(0).get());
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->smooth, c.expected) << c.smooth;
     }
-    BCOfficeXPlotArea& plot = Plot("<c:barChart><c:barDir val=\"column\"/><c:grouping val=\"Stacked\"/>"
-                                   "<c:gapWidth val=\"70000\"/></c:barChart>");
+    BCOfficeXPlotArea& plot = Plot(
+        "<c:barChart><c:barDir val=\"column\"/><c:grouping val=\"Stacked\"/>"
+        "<c:gapWidth val=\"70000\"/></c:barChart>");
     const auto* bar = dynamic_cast<const BCOfficeXBarChart*>(plot.chartTypes.at(0).get());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->barDir, 1);    // a string outside the list leaves "col"
-    EXPECT_EQ(bar->grouping, 0);  // the lists are case-sensitive
+    EXPECT_EQ(bar->barDir, 1);                               // a string outside the list leaves "col"
+    EXPECT_EQ(bar->grouping, 0);                             // the lists are case-sensitive
     EXPECT_EQ(bar->gapWidth, static_cast<uint16_t>(70000));  // the low 16 bits
 }
 
 TEST_F(ChartModel, TheThreeDViewKeepsItsSignedAndTurnedValues)
 {
-    BCOfficeXChartSpace& read = Read("<c:chart><c:view3D><c:rotX val=\"-30\"/><c:rotY val=\"300\"/>"
-                                     "<c:rAngAx val=\"1\"/></c:view3D></c:chart>");
+    BCOfficeXChartSpace& read = Read(
+        "<c:chart><c:view3D><c:rotX val=\"-30\"/><c:rotY val=\"300\"/>"
+        "<c:rAngAx val=\"1\"/></c:view3D></c:chart>");
     ASSERT_NE(read.chart->view3D, nullptr);
     EXPECT_EQ(read.chart->view3D->rotX, -30);
     EXPECT_EQ(read.chart->view3D->rotY, 300);
@@ -153,6 +155,8 @@ TEST_F(ChartModel, ChartGroupsAndTheirDefaults)
     EXPECT_EQ(types[3]->GetAxIDs(), nullptr);
     EXPECT_EQ(dynamic_cast<const BCOfficeXDoughnutChart&>(*types[5]).holeSize, 50);
     EXPECT_EQ(dynamic_cast<const BCOfficeXDoughnutChart&>(*types[9]).holeSize, 10);
+    // Colours vary by point only where a group asks: a stock group never does.
+    EXPECT_FALSE(types[0]->GetVaryColors());
     EXPECT_FALSE(types[6]->GetVaryColors());
     EXPECT_TRUE(types[7]->GetAxIDs()->empty());
     // A radar group holds line series.
@@ -162,13 +166,15 @@ TEST_F(ChartModel, ChartGroupsAndTheirDefaults)
     BCOfficeXPlotArea& two = Plot("<c:barChart/><c:lineChart/>");
     EXPECT_EQ(two.lastChartType, two.chartTypes.at(1).get());
     EXPECT_EQ(two.lastChartTypeCode, BCOfficeXPlotArea::kLine);
+    EXPECT_TRUE(Plot("<c:pieChart><c:varyColors val=\"1\"/></c:pieChart>").chartTypes.at(0)->GetVaryColors());
 }
 
 TEST_F(ChartModel, PieSplitsAndSeriesLines)
 {
-    BCOfficeXPlotArea& plot = Plot("<c:ofPieChart><c:ofPieType val=\"bar\"/><c:serLines><c:spPr/></c:serLines>"
-                                   "<c:custSplit><c:secondPiePt val=\"3\"/><c:secondPiePt val=\"-1\"/>"
-                                   "<c:secondPiePt val=\"5\"/></c:custSplit></c:ofPieChart>");
+    BCOfficeXPlotArea& plot = Plot(
+        "<c:ofPieChart><c:ofPieType val=\"bar\"/><c:serLines><c:spPr/></c:serLines>"
+        "<c:custSplit><c:secondPiePt val=\"3\"/><c:secondPiePt val=\"-1\"/>"
+        "<c:secondPiePt val=\"5\"/></c:custSplit></c:ofPieChart>");
     const auto& pie = dynamic_cast<const BCOfficeXPieChart&>(*plot.chartTypes.at(0));
     EXPECT_EQ(pie.ofPieType, 0);
     EXPECT_TRUE(pie.serLines);
@@ -184,7 +190,8 @@ TEST_F(ChartModel, AxesScalingAndNumberFormats)
         "<c:valAx><c:axId val=\"2\"/><c:scaling><c:max val=\"100\"/></c:scaling>"
         "<c:numFmt sourceLinked=\"0\" formatCode=\"0.0%\"/><c:crossBetween val=\"midCat\"/>"
         "<c:dispUnits><c:builtInUnit val=\"millions\"/></c:dispUnits></c:valAx>"
-        "<c:dateAx><c:axId val=\"3\"/><c:majorTickMark val=\"cross\"/></c:dateAx><c:serAx><c:axId val=\"4\"/></c:serAx>");
+        "<c:dateAx><c:axId val=\"3\"/><c:majorTickMark val=\"cross\"/></c:dateAx><c:serAx><c:axId "
+        "val=\"4\"/></c:serAx>");
     ASSERT_EQ(plot.axes.size(), 4u);
     ASSERT_EQ(plot.valueAxes.size(), 1u);
     const auto& category = dynamic_cast<const BCOfficeXCatAx&>(*plot.FindAxis(1));

@@ -312,8 +312,7 @@ int BCOfficeXDoughnutChart::CallbackStartElement(TQ_XML_Parser_Callback_Info* in
 // ---- scatter, radar, bubble, stock and surface ----
 
 namespace {
-const char* const kBubbleOwnChildren[] = {"bubble3D", "bubbleScale", "showNegBubbles", "sizeRepresents",
-                                          "varyColors"};
+const char* const kBubbleOwnChildren[] = {"bubble3D", "bubbleScale", "showNegBubbles", "sizeRepresents", "varyColors"};
 const char* const kStockOwnChildren[] = {"hiLowLines", "upDownBars"};
 }  // namespace
 
@@ -386,10 +385,10 @@ int BCOfficeXSurfaceChart::CallbackStartElement(TQ_XML_Parser_Callback_Info* inf
 // ---- axes ----
 
 namespace {
-const char* const kAxisChildren[] = {"axId",          "scaling",       "delete",     "axPos",   "majorGridlines",
-                                     "minorGridlines", "title",        "numFmt",     "majorTickMark",
-                                     "minorTickMark", "tickLblPos",    "spPr",       "txPr",    "crossAx",
-                                     "crosses",       "crossesAt"};
+const char* const kAxisChildren[] = {"axId",           "scaling",        "delete",     "axPos",
+                                     "majorGridlines", "minorGridlines", "title",      "numFmt",
+                                     "majorTickMark",  "minorTickMark",  "tickLblPos", "spPr",
+                                     "txPr",           "crossAx",        "crosses",    "crossesAt"};
 const char* const kCatAxChildren[] = {"auto", "lblAlgn", "lblOffset", "tickLblSkip", "tickMarkSkip", "noMultiLvlLbl"};
 const char* const kDateAxChildren[] = {"auto",          "lblOffset", "baseTimeUnit", "majorTimeUnit",
                                        "minorTimeUnit", "majorUnit", "minorUnit"};

@@ -16,7 +16,6 @@ using chart_import::Util;
 
 namespace {
 
-
 // A point's "idx": the characters before the first digit are passed over, a "-" among them
 // makes the number negative; the digits are held to 32 bits.
 int32_t PointIndex(const char* text)
@@ -204,7 +203,10 @@ int BCOfficeXAxDataSource::CallbackStartElement(TQ_XML_Parser_Callback_Info* inf
     }
 }
 
-int BCOfficeXNumDataSource::GetElement(const char* localName) { return Util::GetElement(kNumSourceChildren, localName); }
+int BCOfficeXNumDataSource::GetElement(const char* localName)
+{
+    return Util::GetElement(kNumSourceChildren, localName);
+}
 
 int BCOfficeXNumDataSource::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
@@ -239,27 +241,24 @@ int BCOfficeXSeriesText::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 
 namespace {
 const char* const kMarkerChildren[] = {"symbol", "size", "spPr"};
-const char* const kPointChildren[] = {"idx",       "invertIfNegative", "marker",        "bubble3D",
-                                      "explosion", "spPr",             "pictureOptions"};
-const char* const kLabelsChildren[] = {"dLbl",          "delete",      "numFmt",      "spPr",
-                                       "txPr",          "dLblPos",     "showLegendKey", "showVal",
-                                       "showCatName",   "showSerName", "showPercent", "showBubbleSize",
-                                       "separator",     "showLeaderLines", "leaderLines"};
-const char* const kLabelChildren[] = {"idx",         "delete",      "layout",      "tx",
-                                      "numFmt",      "spPr",        "txPr",        "dLblPos",
-                                      "showLegendKey", "showVal",   "showCatName", "showSerName",
-                                      "showPercent", "showBubbleSize", "separator"};
-const char* const kTrendChildren[] = {"name",    "spPr",      "trendlineType", "order",  "period",
-                                      "forward", "backward",  "intercept",     "dispRSqr", "dispEq",
-                                      "trendlineLbl"};
+const char* const kPointChildren[] = {"idx",  "invertIfNegative", "marker", "bubble3D", "explosion",
+                                      "spPr", "pictureOptions"};
+const char* const kLabelsChildren[] = {"dLbl",        "delete",          "numFmt",        "spPr",
+                                       "txPr",        "dLblPos",         "showLegendKey", "showVal",
+                                       "showCatName", "showSerName",     "showPercent",   "showBubbleSize",
+                                       "separator",   "showLeaderLines", "leaderLines"};
+const char* const kLabelChildren[] = {
+    "idx",           "delete",  "layout",      "tx",          "numFmt",      "spPr",           "txPr",     "dLblPos",
+    "showLegendKey", "showVal", "showCatName", "showSerName", "showPercent", "showBubbleSize", "separator"};
+const char* const kTrendChildren[] = {"name",     "spPr",      "trendlineType", "order",  "period",      "forward",
+                                      "backward", "intercept", "dispRSqr",      "dispEq", "trendlineLbl"};
 const char* const kTrendLabelChildren[] = {"layout", "numFmt", "spPr", "tx", "txPr"};
-const char* const kErrorChildren[] = {"errDir", "errBarType", "errValType", "noEndCap", "plus", "minus", "val",
-                                      "spPr"};
+const char* const kErrorChildren[] = {"errDir", "errBarType", "errValType", "noEndCap", "plus", "minus", "val", "spPr"};
 
 // The six "show" flags, from the code of "showLegendKey" on in a label's list.
 void ReadShowFlag(TQ_XML_Parser_Callback_Info* info, int step, BCOfficeXLabelFlags& flags)
 {
-    bool* const order[] = {&flags.showLegendKey, &flags.showValue,   &flags.showCategoryName,
+    bool* const order[] = {&flags.showLegendKey,  &flags.showValue,   &flags.showCategoryName,
                            &flags.showSeriesName, &flags.showPercent, &flags.showBubbleSize};
     Util::GetBoolVal(info, *order[step]);
 }
@@ -489,10 +488,10 @@ int BCOfficeXErrorBars::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 namespace {
 const char* const kSeriesChildren[] = {"dLbls", "dPt", "idx", "order", "tx", "spPr"};
 const char* const kAreaSeriesChildren[] = {"cat", "val", "errBars", "pictureOptions", "trendline"};
-const char* const kBarSeriesChildren[] = {"invertIfNegative", "pictureOptions", "trendline", "errBars",
-                                          "cat",              "val",            "shape"};
-const char* const kBubbleSeriesChildren[] = {"xVal",    "yVal",      "bubbleSize", "bubble3D",
-                                             "invertIfNegative", "errBars", "trendline"};
+const char* const kBarSeriesChildren[] = {
+    "invertIfNegative", "pictureOptions", "trendline", "errBars", "cat", "val", "shape"};
+const char* const kBubbleSeriesChildren[] = {"xVal",    "yVal",     "bubbleSize", "bubble3D", "invertIfNegative",
+                                             "errBars", "trendline"};
 const char* const kLineSeriesChildren[] = {"cat", "val", "errBars", "marker", "smooth", "trendline"};
 const char* const kPieSeriesChildren[] = {"cat", "val", "explosion"};
 const char* const kScatterSeriesChildren[] = {"xVal", "yVal", "errBars", "marker", "smooth", "trendline"};

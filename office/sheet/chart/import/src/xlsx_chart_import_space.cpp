@@ -85,8 +85,8 @@ void BCOfficeXExternalData::StartObject(TQ_XML_Parser_Callback_Info* info)
 // ---- chart ----
 
 namespace {
-const char* const kChartChildren[] = {"title", "autoTitleDeleted", "view3D", "floor", "sideWall",
-                                      "backWall", "plotArea", "legend", "plotVisOnly"};
+const char* const kChartChildren[] = {"title",    "autoTitleDeleted", "view3D", "floor",      "sideWall",
+                                      "backWall", "plotArea",         "legend", "plotVisOnly"};
 }
 
 BCOfficeXChart::BCOfficeXChart(FennikPackage* p) : package(p) {}
@@ -296,11 +296,11 @@ int BCOfficeXDataTable::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 // ---- plot area ----
 
 namespace {
-const char* const kPlotChildren[] = {
-    "area3DChart", "areaChart",  "bar3DChart", "barChart",     "bubbleChart",    "doughnutChart",
-    "line3DChart", "lineChart",  "ofPieChart", "pie3DChart",   "pieChart",       "radarChart",
-    "scatterChart", "stockChart", "surface3DChart", "surfaceChart", "catAx",     "dateAx",
-    "dTable",      "layout",     "serAx",      "valAx",        "spPr"};
+const char* const kPlotChildren[] = {"area3DChart",   "areaChart",   "bar3DChart",   "barChart",   "bubbleChart",
+                                     "doughnutChart", "line3DChart", "lineChart",    "ofPieChart", "pie3DChart",
+                                     "pieChart",      "radarChart",  "scatterChart", "stockChart", "surface3DChart",
+                                     "surfaceChart",  "catAx",       "dateAx",       "dTable",     "layout",
+                                     "serAx",         "valAx",       "spPr"};
 }  // namespace
 
 BCOfficeXPlotArea::BCOfficeXPlotArea(FennikPackage* p) : package(p) {}
@@ -357,9 +357,7 @@ int BCOfficeXPlotArea::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         case kCatAx: lastCatAx = chart_import::Append<BCOfficeXCatAx>(info, axes, package); return 1;
         case kDateAx: lastDateAx = chart_import::Append<BCOfficeXDateAx>(info, axes, package); return 1;
         case kSerAx: lastSerAx = chart_import::Append<BCOfficeXSerAx>(info, axes, package); return 1;
-        case kValAx:
-            valueAxes.push_back(chart_import::Append<BCOfficeXValAx>(info, axes, package));
-            return 1;
+        case kValAx: valueAxes.push_back(chart_import::Append<BCOfficeXValAx>(info, axes, package)); return 1;
         case kDataTable: Open<BCOfficeXDataTable>(info, dataTable, package); return 1;
         case kLayout: Open<BCOfficeXLayout>(info, layout); return 1;
         case kShape: OpenShapeProperty(info, package, shapeProperties); return 1;

@@ -27,15 +27,15 @@ const char* const s_TSBOfficeXLegendPos[5] = {"b", "l", "r", "t", "tr"};
 const char* const s_TSBOfficeXPictureFormat[3] = {"stack", "stackScale", "stretch"};
 const char* const s_TSBOfficeXLayoutTarget[2] = {"inner", "outer"};
 const char* const s_TSBOfficeXLayoutMode[2] = {"edge", "factor"};
-const char* const s_TSBOfficeXBuiltInUnit[9] = {"billions",     "hundredMillions", "hundreds",
-                                                "hundredThousands", "millions",    "tenMillions",
-                                                "tenThousands", "thousands",       "trillions"};
+const char* const s_TSBOfficeXBuiltInUnit[9] = {"billions",         "hundredMillions", "hundreds",
+                                                "hundredThousands", "millions",        "tenMillions",
+                                                "tenThousands",     "thousands",       "trillions"};
 const char* const s_TSBOfficeXTrendlineType[6] = {"exp", "linear", "log", "movingAvg", "poly", "power"};
 const char* const s_TSBOfficeXErrBarType[3] = {"both", "minus", "plus"};
 const char* const s_TSBOfficeXErrBarDir[2] = {"x", "y"};
 const char* const s_TSBOfficeXErrBarValType[5] = {"cust", "fixedVal", "percentage", "stdDev", "stdErr"};
-const char* const s_TSBOfficeXMarkerStyle[11] = {"circle", "dash",  "diamond", "dot",      "none", "picture",
-                                                 "plus",   "square", "star",   "triangle", "x"};
+const char* const s_TSBOfficeXMarkerStyle[11] = {"circle", "dash",   "diamond", "dot",      "none", "picture",
+                                                 "plus",   "square", "star",    "triangle", "x"};
 const char* const s_TSBOfficeXDataLabelPosition[9] = {"b", "bestFit", "ctr", "inBase", "inEnd",
                                                       "l", "outEnd",  "r",   "t"};
 const char* const s_TSBOfficeXTickLblPos[4] = {"high", "low", "nextTo", "none"};
@@ -53,7 +53,7 @@ Integer Truncated(double value)
     }
     constexpr double low = static_cast<double>(std::numeric_limits<Integer>::min());
     constexpr double high = static_cast<double>(std::numeric_limits<Integer>::max());
-    return value <= low ? std::numeric_limits<Integer>::min()
+    return value <= low    ? std::numeric_limits<Integer>::min()
            : value >= high ? std::numeric_limits<Integer>::max()
                            : static_cast<Integer>(value);
 }
@@ -146,13 +146,22 @@ bool BCOfficeXElementUtil::GetNumVal(const TQ_XML_Parser_Callback_Info* info, ui
     return true;
 }
 
-bool BCOfficeXElementUtil::GetNumVal(const TQ_XML_Parser_Callback_Info* info, uint8_t& out) { return LowBits(info, out); }
-bool BCOfficeXElementUtil::GetNumVal(const TQ_XML_Parser_Callback_Info* info, int8_t& out) { return LowBits(info, out); }
+bool BCOfficeXElementUtil::GetNumVal(const TQ_XML_Parser_Callback_Info* info, uint8_t& out)
+{
+    return LowBits(info, out);
+}
+bool BCOfficeXElementUtil::GetNumVal(const TQ_XML_Parser_Callback_Info* info, int8_t& out)
+{
+    return LowBits(info, out);
+}
 bool BCOfficeXElementUtil::GetNumVal(const TQ_XML_Parser_Callback_Info* info, uint16_t& out)
 {
     return LowBits(info, out);
 }
-bool BCOfficeXElementUtil::GetNumVal(const TQ_XML_Parser_Callback_Info* info, int16_t& out) { return LowBits(info, out); }
+bool BCOfficeXElementUtil::GetNumVal(const TQ_XML_Parser_Callback_Info* info, int16_t& out)
+{
+    return LowBits(info, out);
+}
 
 bool BCOfficeXElementUtil::GetBoolVal(const TQ_XML_Parser_Callback_Info* info, bool& out)
 {

@@ -92,8 +92,8 @@ public:
     int GetChartType() const override { return BCOfficeXPlotArea::kArea; }
 
     std::unique_ptr<BCOfficeXChartLines> dropLines;
-    uint8_t grouping = 3;  // "standard"
-    bool varyColors = true;
+    uint8_t grouping = 3;     // "standard"
+    bool varyColors = false;  // an absent element varies nothing
 };
 
 class BCOfficeXAreaChart : public BCOfficeXAreaChartShared {
@@ -124,9 +124,9 @@ public:
     bool GetVaryColors() const override { return varyColors; }
     int GetChartType() const override { return BCOfficeXPlotArea::kBar; }
 
-    uint8_t barDir = 1;    // "col"
-    uint8_t grouping = 0;  // "clustered"
-    bool varyColors = true;
+    uint8_t barDir = 1;       // "col"
+    uint8_t grouping = 0;     // "clustered"
+    bool varyColors = false;  // an absent element varies nothing
 };
 
 class BCOfficeXBarChart : public BCOfficeXBarChartShared {
@@ -167,8 +167,8 @@ public:
     int GetChartType() const override { return BCOfficeXPlotArea::kLine; }
 
     std::unique_ptr<BCOfficeXChartLines> dropLines;
-    uint8_t grouping = 3;  // "standard"
-    bool varyColors = true;
+    uint8_t grouping = 3;     // "standard"
+    bool varyColors = false;  // an absent element varies nothing
 };
 
 class BCOfficeXLineChart : public BCOfficeXLineChartShared {
@@ -204,7 +204,7 @@ public:
     bool GetVaryColors() const override { return varyColors; }
     int GetChartType() const override { return BCOfficeXPlotArea::kPie; }
 
-    bool varyColors = true;
+    bool varyColors = false;  // an absent element varies nothing
 };
 
 // "pieChart" and "ofPieChart" alike; the plot area's last chart-type code tells them apart.
@@ -250,7 +250,7 @@ public:
 
     std::vector<uint32_t> axisIds;
     uint8_t scatterStyle = 2;  // "marker"
-    bool varyColors = true;
+    bool varyColors = false;   // an absent element varies nothing
 };
 
 class BCOfficeXRadarChart : public BCOfficeXChartTypeBase {
@@ -262,8 +262,8 @@ public:
     int GetChartType() const override { return BCOfficeXPlotArea::kRadar; }
 
     std::vector<uint32_t> axisIds;
-    uint8_t radarStyle = 2;  // "standard"
-    bool varyColors = true;
+    uint8_t radarStyle = 2;   // "standard"
+    bool varyColors = false;  // an absent element varies nothing
 };
 
 class BCOfficeXBubbleChart : public BCOfficeXChartTypeBase {
@@ -309,7 +309,7 @@ public:
     std::vector<uint32_t> axisIds;
     bool wireframe = false;
     bool is3D;
-    bool varyColors = true;
+    bool varyColors = false;  // an absent element varies nothing
 };
 
 // ---- axes ----

@@ -196,8 +196,29 @@ class BCOfficeXPlotArea : public TqCallbackBase {
 public:
     // The chart-type codes of the sixteen group elements, then the plot area's other children.
     enum ChartTypeCode : uint8_t {
-        kArea3D = 1, kArea, kBar3D, kBar, kBubble, kDoughnut, kLine3D, kLine, kOfPie, kPie3D, kPie, kRadar,
-        kScatter, kStock, kSurface3D, kSurface, kCatAx, kDateAx, kDataTable, kLayout, kSerAx, kValAx, kShape
+        kArea3D = 1,
+        kArea,
+        kBar3D,
+        kBar,
+        kBubble,
+        kDoughnut,
+        kLine3D,
+        kLine,
+        kOfPie,
+        kPie3D,
+        kPie,
+        kRadar,
+        kScatter,
+        kStock,
+        kSurface3D,
+        kSurface,
+        kCatAx,
+        kDateAx,
+        kDataTable,
+        kLayout,
+        kSerAx,
+        kValAx,
+        kShape
     };
 
     explicit BCOfficeXPlotArea(FennikPackage* p);
