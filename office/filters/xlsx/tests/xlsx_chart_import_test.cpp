@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "biff_fixture.h"
+#include "chartimport/xlsx_chart_import_space.h"
+#include "graphics/dib.h"
+#include "graphics/tq_bitmap.h"
+#include "opc/fennik_package.h"
 #include "../../../sheet/biff/tests/chart_dump.h"
 #include "rt/engine_context.h"
 #include "tools_common/run_command.h"
@@ -74,8 +78,8 @@ std::string BinaryDump(const std::string& path)
 // and loses a series name given as text (then no names are compared).
 std::vector<std::string> KeptLines(const std::string& dump, bool names)
 {
-    static const std::set<std::string> kept = {"type",   "title", "series",     "values",      "categories",
-                                               "shown",  "log",   "axis-title", "value-format"};
+    static const std::set<std::string> kept = {"type",  "title", "series",     "values",      "categories",
+                                               "shown", "log",   "axis-title", "value-format"};
     std::vector<std::string> lines;
     std::istringstream in(dump);
     for (std::string line; std::getline(in, line);) {
@@ -170,8 +174,8 @@ TEST_F(XlsxCharts, OpenpyxlChartsReadAsWrittenAndAsTheBinaryReaderReadsLibreOffi
     std::istringstream judged(biff_testing::RunJudge("chart_judge.py " + corpus + " " + path));
     std::string differences;
     for (std::string line; std::getline(judged, line);) {
-        const bool lostText = line.find(" shown name '") != std::string::npos &&
-                              line.find("', wanted 'series") != std::string::npos;
+        const bool lostText =
+            line.find(" shown name '") != std::string::npos && line.find("', wanted 'series") != std::string::npos;
         differences += lostText ? "" : line + "\n";
     }
     EXPECT_EQ(differences, "") << dump;
@@ -239,6 +243,86 @@ TEST_F(XlsxCharts, CachedPointsStayWithinTheirCount)
     EXPECT_EQ(formula_testing::ValueText(values->getCachedValue(2)), "8");
     EXPECT_EQ(chart->getSeriesData(1)->getCalValue(xlsSeriesData::kValues)->getCachedCount(),
               xlsChartChart::kMaxDataPoints);
+}
+
+// A chart of a document: the parsed chart part and its embedded workbook's bytes, as the
+// package reader's chart loader hands them over.
+class EmbeddedChart {
+public:
+    explicit EmbeddedChart(const std::string& workbook) : bytes(biff_testing::FileBytes(workbook))
+    {
+        EXPECT_EQ(package.InitEmbedPackageByMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        const tagCallbackParam param = {&space, 0, 0};
+        EXPECT_EQ(package.ReadPackageByPartname("xl/charts/chart1.xml", &param), 1);
+    }
+    ChartLoadRequest Request(const _TqRect& target) const
+    {
+        ChartLoadRequest request{};
+        request.target = target;
+        request.chartPart = &space;
+        request.package = bytes.data();
+        request.packageBytes = static_cast<int32_t>(bytes.size());
+        return request;
+    }
+
+private:
+    std::vector<uint8_t> bytes;
+    FennikPackage package;
+    BCOfficeXChartSpace space{&package};
+};
+
+struct DrawnBitmap {
+    int32_t width = 0;
+    int32_t height = 0;
+    int64_t inked = 0;  // pixels that are not white
+};
+
+DrawnBitmap Drawn(_TqBitmap* bitmap)
+{
+    DrawnBitmap drawn;
+    DibLayout layout;
+    if (bitmap == nullptr || !ReadDibLayout(bitmap->dib, &layout)) {
+        return drawn;
+    }
+    drawn.width = layout.width;
+    drawn.height = layout.height;
+    for (int32_t y = 0; y < layout.height; ++y) {
+        for (int32_t x = 0; x < layout.width; ++x) {
+            // White in the screen's format: every colour bit set (the reserved byte of 32 bits aside).
+            const uint8_t* pixel = DibPixelAddress(layout, x, y);
+            const int bytes = std::min(layout.bits / 8, 3);
+            drawn.inked += std::any_of(pixel, pixel + bytes, [](uint8_t b) { return b != 0xFF; }) ? 1 : 0;
+        }
+    }
+    free_TqBitmap(bitmap);
+    delete bitmap;
+    return drawn;
+}
+
+// A 2000 x 1000 target gives a 1000 x 500 bitmap holding the chart drawn from its embedded
+// workbook; a target of no width or height a bitmap of one pixel a side at least; without a
+// chart part or with nothing to draw on, none. No frame stays behind.
+TEST_F(XlsxCharts, AnEmbeddedChartDrawsIntoABitmapOfItsTarget)
+{
+    record.Release();
+    DezizEvavido_Close_XlsX();
+    const EmbeddedChart chart(biff_testing::ChartCorpus() + "/column_clustered.xlsx");
+    const ChartLoadRequest request = chart.Request({0, 0, 2000, 1000});
+    const DrawnBitmap big = Drawn(DezizEvavido_LoadChart(&request));
+    EXPECT_EQ(big.width, 1000);
+    EXPECT_EQ(big.height, 500);
+    EXPECT_GT(big.inked, 1000 * 500 / 20);
+    EXPECT_EQ(g_pXLSFrame, nullptr);
+    for (const _TqRect target : {_TqRect{0, 0, 0, 300}, _TqRect{0, 0, 300, 0}, _TqRect{10, 10, 5, 5}}) {
+        const ChartLoadRequest thin = chart.Request(target);
+        const DrawnBitmap small = Drawn(DezizEvavido_LoadChart(&thin));
+        EXPECT_GE(small.width, 1);
+        EXPECT_GE(small.height, 1);
+    }
+    ChartLoadRequest none = chart.Request({0, 0, 100, 100});
+    none.chartPart = nullptr;
+    EXPECT_EQ(DezizEvavido_LoadChart(&none), nullptr);
+    EXPECT_EQ(g_pXLSFrame, nullptr);
 }
 
 }  // namespace
