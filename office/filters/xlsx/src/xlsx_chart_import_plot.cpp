@@ -150,7 +150,8 @@ void xlsxPlot::ReadXlsxPlot(const BCOfficeXPlotArea* plotArea)
     xlsxChartChart(m_object, m_book).VerifyPlotFormat();
     if (const BCOfficeXShapeProperty* property = plotArea->shapeProperties.get()) {
         xlsBackDrop* area = m_plot->plotArea;
-        if (property->line != nullptr) {
+        // A line of no colour of its own (openpyxl writes one holding only its dash) draws none.
+        if (property->line != nullptr && property->line->fill != nullptr) {
             xlsxObjects::SetObjectPen(m_book, area->getPen(), property->line);
         }
         if (property->fill != nullptr) {
@@ -315,8 +316,11 @@ void xlsxPlot::ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model, const 
         }
         const auto* value = dynamic_cast<const BCOfficeXValAx*>(axis);
         auto* categories = dynamic_cast<xlsCategoryScale*>(crossing->getScale());
-        if (value != nullptr && categories != nullptr && value->crossBetween != 255) {
-            categories->crossBetween = value->crossBetween == 0;
+        // A value axis that does not say crosses between the categories (an area chart's at
+        // them), as LibreOffice and the format's writers take a missing element.
+        if (value != nullptr && categories != nullptr) {
+            const bool area = m_chart->getChartType() == xlsChartType::kArea;
+            categories->crossBetween = value->crossBetween == 255 ? !area : value->crossBetween == 0;
         }
     }
     const double factor = m_percent ? 100 : 1;
@@ -379,16 +383,19 @@ void xlsxPlot::ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model, const 
     if (axis->shapeProperties != nullptr && axis->shapeProperties->line != nullptr && !axis->deleted) {
         xlsxObjects::SetObjectPen(m_book, model->getPen(), axis->shapeProperties->line);
     }
-    if (const BCOfficeXShapeText* text = axis->textProperties.get()) {
+    // The axis's font, the book's default face where the part gives none (the chart's own
+    // default is the model's first font, not the file's).
+    const BCOfficeXShapeText* text = axis->textProperties.get();
+    const int font = xlsx_chart::FontOf(m_book, xlsx_chart::FirstRunProperties(text), kAxisTwips, false);
+    model->setFontIndex(font);
+    if (model->labelFormat != nullptr) {
+        model->labelFormat->setFontIndex(font);
+    }
+    if (text != nullptr) {
         const BCOfficeXTextRunProp* run = xlsx_chart::FirstRunProperties(text);
-        const int font = xlsx_chart::FontOf(m_book, run, kAxisTwips, false);
-        model->setFontIndex(font);
         const int colour = xlsx_chart::RunColour(m_book, run);
         if (colour >= 0) {
             model->setFontColorIndex(colour);
-        }
-        if (model->labelFormat != nullptr) {
-            model->labelFormat->setFontIndex(font);
         }
         if (text->bodyPr != nullptr && (text->bodyPr->rot != 0 || text->bodyPr->vert > 1)) {
             const int16_t angle = text->bodyPr->vert > 1 ? 255 : xlsx_chart::BodyAngle(text, 0);
@@ -400,11 +407,11 @@ void xlsxPlot::ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model, const 
         }
     }
     if (axis->title != nullptr) {
-        ReadXlsxAxisTitle(axis->title.get(), model, axis->axisPos);
+        ReadXlsxAxisTitle(axis->title.get(), model);
     }
 }
 
-void xlsxPlot::ReadXlsxAxisTitle(const BCOfficeXTitle* record, xlsAxis* axis, uint8_t axisPos)
+void xlsxPlot::ReadXlsxAxisTitle(const BCOfficeXTitle* record, xlsAxis* axis)
 {
     axis->setTitle(BString(" "));
     xlsAxisTitle* title = axis->title;
@@ -422,8 +429,9 @@ void xlsxPlot::ReadXlsxAxisTitle(const BCOfficeXTitle* record, xlsAxis* axis, ui
     } else if (xlsxChartChart::StyleGroup(m_chart->style) == xlsx_chart::kDarkStyleGroup) {
         title->setFontColorIndex(xlsx_chart::kLightText);
     }
-    constexpr uint8_t kLeft = 1, kRight = 2;
-    int16_t angle = axisPos == kLeft || axisPos == kRight ? 90 : 0;
+    // Upright beside an upright axis: the axis's own direction, not its "axPos", which
+    // openpyxl writes "l" for every category axis.
+    int16_t angle = axis->isVertical() ? 90 : 0;
     if (text != nullptr && text->bodyPr != nullptr && text->bodyPr->rot != 0) {
         const int d = -std::clamp(text->bodyPr->rot, -90, 90);
         angle = static_cast<int16_t>(d < 0 ? 90 - d : d);

@@ -160,9 +160,7 @@ void ReadLabel(xlsxBook* book, const Labels& labels, xlsDataLabel* label)
         label->formatLinked = labels.numberFormat->sourceLinked || index < 0;
     }
     xlsx_chart::ApplyFormat(book, labels.shapeProperties.get(), label->getBrush(), label->getPen());
-    if (labels.textProperties != nullptr) {
-        xlsx_chart::ApplyTextFormat(book, labels.textProperties.get(), label, 200, false);
-    }
+    xlsx_chart::ApplyTextFormat(book, labels.textProperties.get(), label, 200, false);
 }
 
 }  // namespace
@@ -274,6 +272,8 @@ void xlsxSeries::ReadFormat(const BCOfficeXSeriesTypeBase* record, xlsSeries* se
     }
     const bool marked = dynamic_cast<const BCOfficeXLineSeries*>(record) != nullptr ||
                         dynamic_cast<const BCOfficeXScatterSeries*>(record) != nullptr;
+    // A drawn line whose width the part leaves out is the format's 2.25 points.
+    constexpr int32_t kDefaultLineTwips = 45;
     if (marked) {
         ReadXlsxMarker(marker, series->getMarker(), series->getSeriesNumber());
     }
@@ -283,11 +283,17 @@ void xlsxSeries::ReadFormat(const BCOfficeXSeriesTypeBase* record, xlsSeries* se
     }
     xlsBackDrop* format = series->getBackDrop();
     xlsx_chart::ApplyFormat(m_book, property, format->getBrush(), format->getPen());
+    if (marked && property->line != nullptr && property->line->width < 0 && property->line->noFill == 0) {
+        format->getPen()->setWeight(kDefaultLineTwips);
+    }
     if (property->fill == nullptr && property->noFill == 0) {
         format->getBrush()->setAuto(true);
     }
+    // A line without a fill of its own (openpyxl writes one holding only its dash) keeps the
+    // series' automatic colour; one explicitly without fill leaves the series no line.
     const bool noLine = property->line != nullptr && property->line->noFill != 0;
-    if (format->getPen()->getStyle() == xlsPen::kNoLine && !noLine) {
+    const bool uncoloured = property->line == nullptr || (property->line->fill == nullptr && !noLine);
+    if ((format->getPen()->getStyle() == xlsPen::kNoLine && !noLine) || uncoloured) {
         format->getPen()->setAuto(true);
     }
 }

@@ -69,7 +69,9 @@ const BCOfficeXTextRunProp* FirstRunProperties(const BCOfficeXShapeText* text)
 
 int FontOf(xlsxBook* book, const BCOfficeXTextRunProp* run, int defaultTwips, bool defaultBold)
 {
-    auto font = std::make_unique<xlsFont>(*book->getDefaultFont());
+    // The book's default face is the file's first font (the model's own fonts come before it).
+    const xlsFont* base = book->getFont(book->GetNewFontIndex(xlsxBook::ModelIndex(book->fontBase(), 0)));
+    auto font = std::make_unique<xlsFont>(base != nullptr ? *base : *book->getDefaultFont());
     font->m_height = run != nullptr && run->size > 0 ? std::min<int32_t>(run->size, kMostPoints) * 20 : defaultTwips;
     font->m_bold = run != nullptr && run->bold != 255 ? run->bold == 1 : defaultBold;
     font->m_italic = run != nullptr && run->italic == 1;

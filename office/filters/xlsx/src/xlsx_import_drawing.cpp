@@ -170,6 +170,23 @@ void xlsxObjects::Anchor(xlsGRObject* object, const xlsxObject& anchor)
     range.m_top = Offset(from.rowOffset);
     range.m_right = Offset(to.colOffset);
     range.m_bottom = Offset(to.rowOffset);
+    if (anchor.kind() != xlsxObject::kOneCell) {
+        return;
+    }
+    // A one-cell anchor gives its size: the far corner is the cell that size reaches, so that
+    // the object's cells (what a page shows) hold all of it.
+    auto far = [&](xlsRCInfoList* list, int index, int64_t offset, int64_t extent, int unit, int* reached,
+                   uint16_t* within) {
+        int64_t start = 0;
+        m_sheet->getRCSize(list, index, &start);
+        const int64_t end = start - list->getHeaderSize() + offset + std::max<int64_t>(extent, 0);
+        m_sheet->posToRange(list, static_cast<int32_t>(std::clamp<int64_t>(end, 0, INT32_MAX)), reached, within, unit,
+                            true);
+    };
+    int col2 = 0, row2 = 0;
+    far(m_sheet->getColInfos(), from.col, from.colOffset, to.colOffset - from.colOffset, 1024, &col2, &range.m_right);
+    far(m_sheet->getRowInfos(), from.row, from.rowOffset, to.rowOffset - from.rowOffset, 256, &row2, &range.m_bottom);
+    range.set(from.row, from.col, std::max(from.row, row2), std::max(from.col, col2));
 }
 
 void xlsxObjects::AnchorByRect(xlsGRObject* object, const BCOfficeXShapeProperty& property)

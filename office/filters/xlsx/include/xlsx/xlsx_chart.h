@@ -85,7 +85,7 @@ public:
     void ReadXlsxPlot(const BCOfficeXPlotArea* plotArea);
     // The axes of a group (`ids` its axis ids, in order over the plot's groups).
     void ReadXlsxAxis(const BCOfficeXPlotArea* plotArea, const BCOfficeXChartTypeBase* group);
-    void ReadXlsxAxisTitle(const BCOfficeXTitle* title, xlsAxis* axis, uint8_t axisPos);
+    void ReadXlsxAxisTitle(const BCOfficeXTitle* title, xlsAxis* axis);
     // The first group sets the chart type, every further one makes the chart a combination.
     void checkChartFormat(int16_t type);
     // The model's chart type of a group.
