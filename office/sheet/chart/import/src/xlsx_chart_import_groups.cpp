@@ -26,11 +26,7 @@ int BCOfficeXChartLines::GetElement(const char* localName) { return Util::GetEle
 
 int BCOfficeXChartLines::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (Code(info, kShapeOnly) == 1) {
-        OpenShapeProperty(info, package, shapeProperties);
-        return 1;
-    }
-    return 0;
+    return OpenShapePropertyChild(info, package, shapeProperties);
 }
 
 BCOfficeXUpDownBar::BCOfficeXUpDownBar(FennikPackage* p) : package(p) {}
@@ -39,11 +35,7 @@ int BCOfficeXUpDownBar::GetElement(const char* localName) { return Util::GetElem
 
 int BCOfficeXUpDownBar::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (Code(info, kShapeOnly) == 1) {
-        OpenShapeProperty(info, package, shapeProperties);
-        return 1;
-    }
-    return 0;
+    return OpenShapePropertyChild(info, package, shapeProperties);
 }
 
 int BCOfficeXUpDownBars::GetElement(const char* localName) { return Util::GetElement(kUpDownChildren, localName); }

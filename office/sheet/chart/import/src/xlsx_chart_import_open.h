@@ -45,4 +45,14 @@ inline bool Named(const TQ_XML_Parser_Callback_Info* info, const char* name)
     return std::strcmp(Util::LocalName(info), name) == 0;
 }
 
+// The end of a text child `name`: its text into `text`; 0 for any other element.
+inline int TakeText(const TQ_XML_Parser_Callback_Info* info, const char* name, BString& text)
+{
+    if (!Named(info, name)) {
+        return 0;
+    }
+    text = Util::GetBStringData(info, name);
+    return 1;
+}
+
 }  // namespace chart_import

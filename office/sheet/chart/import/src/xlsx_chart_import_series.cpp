@@ -12,6 +12,7 @@ using chart_import::Append;
 using chart_import::Code;
 using chart_import::Named;
 using chart_import::Open;
+using chart_import::TakeText;
 using chart_import::Util;
 
 namespace {
@@ -62,14 +63,7 @@ int BCOfficeXNumericPoint::CallbackStartElement(TQ_XML_Parser_Callback_Info* inf
     return Named(info, "v") ? WantText(info) : 0;
 }
 
-int BCOfficeXNumericPoint::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
-{
-    if (!Named(info, "v")) {
-        return 0;
-    }
-    value = Util::GetBStringData(info, "v");
-    return 1;
-}
+int BCOfficeXNumericPoint::CallbackEndElement(TQ_XML_Parser_Callback_Info* info) { return TakeText(info, "v", value); }
 
 void BCOfficeXStringPoint::StartObject(TQ_XML_Parser_Callback_Info* info)
 {
@@ -85,14 +79,7 @@ int BCOfficeXStringPoint::CallbackStartElement(TQ_XML_Parser_Callback_Info* info
     return Named(info, "v") ? WantText(info) : 0;
 }
 
-int BCOfficeXStringPoint::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
-{
-    if (!Named(info, "v")) {
-        return 0;
-    }
-    value = Util::GetBStringData(info, "v");
-    return 1;
-}
+int BCOfficeXStringPoint::CallbackEndElement(TQ_XML_Parser_Callback_Info* info) { return TakeText(info, "v", value); }
 
 namespace {
 const char* const kNumDataChildren[] = {"formatCode", "ptCount", "pt"};
@@ -123,11 +110,7 @@ int BCOfficeXNumData::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 
 int BCOfficeXNumData::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (!Named(info, "formatCode")) {
-        return 0;
-    }
-    formatCode = Util::GetBStringData(info, "formatCode");
-    return 1;
+    return TakeText(info, "formatCode", formatCode);
 }
 
 int BCOfficeXStringData::GetElement(const char* localName) { return Util::GetElement(kStringDataChildren, localName); }
@@ -157,14 +140,7 @@ int BCOfficeXNumRef::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     }
 }
 
-int BCOfficeXNumRef::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
-{
-    if (!Named(info, "f")) {
-        return 0;
-    }
-    formula = Util::GetBStringData(info, "f");
-    return 1;
-}
+int BCOfficeXNumRef::CallbackEndElement(TQ_XML_Parser_Callback_Info* info) { return TakeText(info, "f", formula); }
 
 int BCOfficeXStringReference::GetElement(const char* localName)
 {
@@ -182,11 +158,7 @@ int BCOfficeXStringReference::CallbackStartElement(TQ_XML_Parser_Callback_Info* 
 
 int BCOfficeXStringReference::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (!Named(info, "f")) {
-        return 0;
-    }
-    formula = Util::GetBStringData(info, "f");
-    return 1;
+    return TakeText(info, "f", formula);
 }
 
 int BCOfficeXAxDataSource::GetElement(const char* localName) { return Util::GetElement(kAxSourceChildren, localName); }
@@ -228,14 +200,7 @@ int BCOfficeXSeriesText::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     }
 }
 
-int BCOfficeXSeriesText::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
-{
-    if (!Named(info, "v")) {
-        return 0;
-    }
-    value = Util::GetBStringData(info, "v");
-    return 1;
-}
+int BCOfficeXSeriesText::CallbackEndElement(TQ_XML_Parser_Callback_Info* info) { return TakeText(info, "v", value); }
 
 // ---- markers, points, labels ----
 
@@ -320,11 +285,7 @@ void BCOfficeXNumberFormat::ReadAttributes(const TQ_XML_Parser_Callback_Info* in
 
 int BCOfficeXNumberFormat::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (!Named(info, "formatCode")) {
-        return 0;
-    }
-    formatCode = Util::GetBStringData(info, "formatCode");
-    return 1;
+    return TakeText(info, "formatCode", formatCode);
 }
 
 BCOfficeXLeaderLines::BCOfficeXLeaderLines(FennikPackage* p) : package(p) {}
@@ -332,11 +293,7 @@ BCOfficeXLeaderLines::~BCOfficeXLeaderLines() = default;
 
 int BCOfficeXLeaderLines::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (!Named(info, "spPr")) {
-        return 0;
-    }
-    OpenShapeProperty(info, package, shapeProperties);
-    return 1;
+    return OpenShapePropertyChild(info, package, shapeProperties);
 }
 
 BCOfficeXDataLabels::BCOfficeXDataLabels(FennikPackage* p) : package(p) {}
@@ -368,11 +325,7 @@ int BCOfficeXDataLabels::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 
 int BCOfficeXDataLabels::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (!Named(info, "separator")) {
-        return 0;
-    }
-    separator = Util::GetBStringData(info, "separator");
-    return 1;
+    return TakeText(info, "separator", separator);
 }
 
 BCOfficeXDataLabel::BCOfficeXDataLabel(FennikPackage* p) : package(p) {}
@@ -404,11 +357,7 @@ int BCOfficeXDataLabel::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 
 int BCOfficeXDataLabel::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (!Named(info, "separator")) {
-        return 0;
-    }
-    separator = Util::GetBStringData(info, "separator");
-    return 1;
+    return TakeText(info, "separator", separator);
 }
 
 // ---- trend lines and error bars ----
@@ -455,14 +404,7 @@ int BCOfficeXTrendLine::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     }
 }
 
-int BCOfficeXTrendLine::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
-{
-    if (!Named(info, "name")) {
-        return 0;
-    }
-    name = Util::GetBStringData(info, "name");
-    return 1;
-}
+int BCOfficeXTrendLine::CallbackEndElement(TQ_XML_Parser_Callback_Info* info) { return TakeText(info, "name", name); }
 
 BCOfficeXErrorBars::BCOfficeXErrorBars(FennikPackage* p) : package(p) {}
 BCOfficeXErrorBars::~BCOfficeXErrorBars() = default;

@@ -1,6 +1,8 @@
 // The chart space, chart, titles, layouts, 3-D view, walls, legend, data table and plot area.
 #include "chartimport/xlsx_chart_import_space.h"
 
+#include <cstring>
+
 #include "chartimport/xlsx_chart_import_groups.h"
 #include "chartimport/xlsx_chart_import_series.h"
 #include "model/kdw_stream.h"
@@ -22,6 +24,15 @@ BCOfficeXShapeProperty* OpenShapeProperty(TQ_XML_Parser_Callback_Info* info, Fen
     info->handler = slot.get();
     info->word2 = 0;
     return slot.get();
+}
+
+int OpenShapePropertyChild(TQ_XML_Parser_Callback_Info* info, FennikPackage* package, BCOfficeXShapePropertyPtr& slot)
+{
+    if (std::strcmp(Util::LocalName(info), "spPr") != 0) {
+        return 0;
+    }
+    OpenShapeProperty(info, package, slot);
+    return 1;
 }
 
 BCOfficeXShapeText* OpenShapeText(TQ_XML_Parser_Callback_Info* info, FennikPackage* package,

@@ -43,6 +43,8 @@ BCOfficeXShapeProperty* OpenShapeProperty(TQ_XML_Parser_Callback_Info* info, Fen
                                           BCOfficeXShapePropertyPtr& slot);
 BCOfficeXShapeText* OpenShapeText(TQ_XML_Parser_Callback_Info* info, FennikPackage* package,
                                   BCOfficeXShapeTextPtr& slot);
+// A record whose one child is "spPr": 1 when the element is it (now the handler), else 0.
+int OpenShapePropertyChild(TQ_XML_Parser_Callback_Info* info, FennikPackage* package, BCOfficeXShapePropertyPtr& slot);
 
 class BCOfficeXExternalData : public TqCallbackBase {
 public:
