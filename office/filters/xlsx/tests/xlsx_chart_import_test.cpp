@@ -277,6 +277,30 @@ struct DrawnBitmap {
     int64_t inked = 0;  // pixels that are not white
 };
 
+// The bitmap's pixels as rows of red, green and blue bytes, top row first: the screen's
+// 16-bit format is 5, 6 and 5 bits (empty for a format of fewer bits).
+std::string RgbRows(const _TqBitmap* bitmap)
+{
+    DibLayout layout;
+    std::string rows;
+    if (bitmap == nullptr || !ReadDibLayout(bitmap->dib, &layout) || layout.bits < 16) {
+        return rows;
+    }
+    auto scaled = [](uint32_t value, uint32_t top) { return static_cast<char>(value * 255 / top); };
+    for (int32_t y = 0; y < layout.height; ++y) {
+        for (int32_t x = 0; x < layout.width; ++x) {
+            const uint8_t* pixel = DibPixelAddress(layout, x, y);
+            if (layout.bits == 16) {
+                const uint32_t word = pixel[0] | uint32_t{pixel[1]} << 8;
+                rows += {scaled(word >> 11, 31), scaled((word >> 5) & 63, 63), scaled(word & 31, 31)};
+            } else {
+                rows += {static_cast<char>(pixel[2]), static_cast<char>(pixel[1]), static_cast<char>(pixel[0])};
+            }
+        }
+    }
+    return rows;
+}
+
 DrawnBitmap Drawn(_TqBitmap* bitmap)
 {
     DrawnBitmap drawn;
@@ -323,6 +347,31 @@ TEST_F(XlsxCharts, AnEmbeddedChartDrawsIntoABitmapOfItsTarget)
     none.chartPart = nullptr;
     EXPECT_EQ(DezizEvavido_LoadChart(&none), nullptr);
     EXPECT_EQ(g_pXLSFrame, nullptr);
+}
+
+// The chart of a DOCX and a PPTX (its part and its embedded workbook) drawn where LibreOffice
+// draws the documents' charts: the IoU of the pixels drawn 0.9 at least.
+TEST_F(XlsxCharts, AnEmbeddedChartIsDrawnAsLibreOfficeDrawsItsDocuments)
+{
+    record.Release();
+    DezizEvavido_Close_XlsX();
+    const std::string folder = biff_testing::ScratchFolder() + "/embedded";
+    vorn::tools::run_command("mkdir -p '" + folder + "'");
+    const std::string judge = std::string(VORN_SYSTEM_PYTHON) + " " XLSX_TESTS_DIR "/embedded_chart_judge.py ";
+    ASSERT_EQ(vorn::tools::run_command(judge + "make '" + folder + "'").exit_code, 0);
+    const EmbeddedChart chart(folder + "/chart.xlsx");
+    constexpr int32_t kWidth = 600, kHeight = 400;
+    const ChartLoadRequest request = chart.Request({0, 0, kWidth, kHeight});
+    _TqBitmap* bitmap = DezizEvavido_LoadChart(&request);
+    ASSERT_NE(bitmap, nullptr);
+    const std::string rows = RgbRows(bitmap);
+    Drawn(bitmap);
+    ASSERT_EQ(rows.size(), size_t{kWidth} * kHeight * 3) << "a bitmap of 16, 24 or 32 bits a pixel";
+    std::ofstream(folder + "/ours.rgb", std::ios::binary) << rows;
+    const auto outcome = vorn::tools::run_command(judge + "judge '" + folder + "' '" + folder + "/ours.rgb' " +
+                                                  std::to_string(kWidth) + " " + std::to_string(kHeight));
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("\nok"), std::string::npos) << outcome.out;
 }
 
 }  // namespace
