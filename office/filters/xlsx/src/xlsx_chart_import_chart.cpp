@@ -101,9 +101,8 @@ xlsxChartChart::xlsxChartChart(xlsxShapeChart* object, xlsxBook* book)
 
 int xlsxChartChart::StyleGroup(int style) { return static_cast<int>(std::lround((style + 3) / 8.0 - 0.0001)); }
 
-void xlsxChartChart::ReadXlsxChartChart(const BCOfficeXChart* chart, const _TqRect& rect)
+void xlsxChartChart::ReadXlsxChartChart(const BCOfficeXChart* chart, const _TqRect& /*rect*/)
 {
-    (void)rect;
     if (chart == nullptr) {
         return;
     }

@@ -69,9 +69,8 @@ xlsxPlot::xlsxPlot(xlsxShapeChart* object, xlsxBook* book)
     : m_object(object), m_chart(object->getChart()), m_plot(m_chart->getPlot()), m_book(book)
 {}
 
-int16_t xlsxPlot::ModelChartType(const BCOfficeXChartTypeBase* group, uint8_t elementCode)
+int16_t xlsxPlot::ModelChartType(const BCOfficeXChartTypeBase* group)
 {
-    (void)elementCode;
     switch (group->GetChartType()) {
         case P::kArea3D:
         case P::kArea: return xlsChartType::kArea;
@@ -122,7 +121,7 @@ void xlsxPlot::ReadXlsxPlot(const BCOfficeXPlotArea* plotArea)
     }
     std::vector<std::pair<uint32_t, xlsSeries*>> ordered;
     for (const auto& group : plotArea->chartTypes) {
-        ReadGroup(group.get(), 0);
+        ReadGroup(group.get());
         const std::vector<uint32_t>* ids = group->GetAxIDs();
         const int valueAxis = ids != nullptr && ids->size() >= 2 && AxisPosition((*ids)[1]) == 3 ? 1 : 0;
         if (valueAxis == 1) {
@@ -178,10 +177,10 @@ void xlsxPlot::ReadGrouping(uint8_t grouping)
     }
 }
 
-void xlsxPlot::ReadGroup(const BCOfficeXChartTypeBase* group, uint8_t elementCode)
+void xlsxPlot::ReadGroup(const BCOfficeXChartTypeBase* group)
 {
     const int code = group->GetChartType();
-    checkChartFormat(ModelChartType(group, elementCode));
+    checkChartFormat(ModelChartType(group));
     m_plot->setVaryColors(group->GetVaryColors());
     const bool threeD = code == P::kArea3D || code == P::kBar3D || code == P::kLine3D || code == P::kPie3D ||
                         (code == P::kSurface3D && As<BCOfficeXSurfaceChart>(group)->is3D);
@@ -287,14 +286,13 @@ void xlsxPlot::ReadXlsxAxis(const BCOfficeXPlotArea* plotArea, const BCOfficeXCh
         xlsAxis* model = axis != nullptr ? ModelAxis(id) : nullptr;
         if (model != nullptr && std::find(m_readAxes.begin(), m_readAxes.end(), id) == m_readAxes.end()) {
             m_readAxes.push_back(id);
-            ReadOneAxis(axis, model, plotArea);
+            ReadOneAxis(axis, model);
         }
     }
 }
 
-void xlsxPlot::ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model, const BCOfficeXPlotArea* plotArea)
+void xlsxPlot::ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model)
 {
-    (void)plotArea;
     model->majorTick->setStyle(kTickStyles[std::min<uint8_t>(axis->majorTickMark, 3)]);
     model->minorTick->setStyle(kTickStyles[std::min<uint8_t>(axis->minorTickMark, 3)]);
     model->setLabelPosition(kLabelPositions[std::min<uint8_t>(axis->tickLabelPos, 3)]);

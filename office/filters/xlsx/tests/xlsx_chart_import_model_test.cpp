@@ -337,6 +337,20 @@ TEST_F(ChartModel, LegendEntriesTitlesAndExternalData)
     EXPECT_FALSE(read.externalData->autoUpdate);
 }
 
+// A formula of more text than a parser's buffer is kept whole: cut short, it would be another,
+// shorter reference.
+TEST_F(ChartModel, ALongFormulaIsKeptWhole)
+{
+    std::string formula = "Data!$B$2:$B$6";
+    while (formula.size() < 12000) {
+        formula += ",Data!$B$2:$B$6";
+    }
+    BCOfficeXPlotArea& plot =
+        Plot("<c:barChart><c:ser><c:val><c:numRef><c:f>" + formula + "</c:f></c:numRef></c:val></c:ser></c:barChart>");
+    const BCOfficeXSeriesTypeBase& series = *plot.chartTypes.at(0)->series.at(0);
+    EXPECT_EQ(Latin1(series.GetNumValAxDataSource()->numberReference->formula), formula);
+}
+
 // Malformed XML stops the part where it breaks; what was read stays.
 TEST_F(ChartModel, ABrokenPartKeepsWhatWasRead)
 {

@@ -89,12 +89,12 @@ public:
     // The first group sets the chart type, every further one makes the chart a combination.
     void checkChartFormat(int16_t type);
     // The model's chart type of a group.
-    static int16_t ModelChartType(const BCOfficeXChartTypeBase* group, uint8_t elementCode);
+    static int16_t ModelChartType(const BCOfficeXChartTypeBase* group);
 
 private:
-    void ReadGroup(const BCOfficeXChartTypeBase* group, uint8_t elementCode);
+    void ReadGroup(const BCOfficeXChartTypeBase* group);
     void ReadGrouping(uint8_t grouping);
-    void ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model, const BCOfficeXPlotArea* plotArea);
+    void ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model);
     xlsAxis* ModelAxis(uint32_t id);
     int AxisPosition(uint32_t id) const;
 
