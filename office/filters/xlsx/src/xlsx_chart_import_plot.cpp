@@ -170,7 +170,8 @@ void xlsxPlot::ReadGrouping(uint8_t grouping)
     enum { kClustered, kPercentStacked, kStacked, kStandard };
     m_plot->setStacked(grouping == kStacked || grouping == kPercentStacked);
     m_plot->setPercent(grouping == kPercentStacked);
-    m_percent = grouping == kPercentStacked;
+    // The value axis of any percent-stacked group counts in percent.
+    m_percent = m_percent || grouping == kPercentStacked;
     m_plot->view3D.clustered = grouping == kClustered;
     if (grouping != kClustered) {
         m_plot->setBarGapRatio(-100);

@@ -25,6 +25,10 @@
 #include "sheetchart/xls_label.h"
 #include "sheetchart/xls_marker.h"
 #include "sheetchart/xls_plot.h"
+#include "sheetchart/xls_scale.h"
+#include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_data_label.h"
+#include "sheetmodel/xls_palette.h"
 #include "sheetchart/xls_series.h"
 #include "sheetformula/xls_cal_value.h"
 #include "sheetframe/workbook_filters.h"
@@ -222,6 +226,45 @@ TEST_F(XlsxCharts, GroupSettingsMarkersAndStyles)
     // The series' values are its cells'.
     chart->validateData();
     EXPECT_EQ(chart_testing::PointText(chart, 0, 0, 0), "12");
+}
+
+// A combination of columns and a line, a legend at the top right placed by hand, a turned
+// title of two runs, a percent-stacked value axis's unit, hidden labels and style 35's walls.
+TEST_F(XlsxCharts, TitlesLegendsAxesAndCombinations)
+{
+    const std::string values = "<c:val><c:numRef><c:f>Data!$B$2:$B$6</c:f></c:numRef></c:val>";
+    const std::string body =
+        "<c:style val=\"35\"/><c:chart><c:title><c:tx><c:rich><a:bodyPr rot=\"-5400000\"/><a:p><a:r><a:t>Two</a:t>"
+        "</a:r><a:r><a:t> runs</a:t></a:r></a:p></c:rich></c:tx></c:title><c:plotArea>"
+        "<c:barChart><c:barDir val=\"col\"/><c:grouping val=\"percentStacked\"/><c:ser><c:idx val=\"0\"/>"
+        "<c:dLbls><c:showCatName val=\"1\"/><c:showPercent val=\"1\"/></c:dLbls>" +
+        values +
+        "</c:ser><c:axId val=\"1\"/><c:axId val=\"2\"/></c:barChart>"
+        "<c:lineChart><c:ser><c:idx val=\"1\"/>" +
+        values +
+        "</c:ser><c:axId val=\"1\"/><c:axId val=\"2\"/>"
+        "</c:lineChart><c:catAx><c:axId val=\"1\"/><c:tickLblPos val=\"none\"/><c:crossAx val=\"2\"/></c:catAx>"
+        "<c:valAx><c:axId val=\"2\"/><c:crossAx val=\"1\"/><c:majorUnit val=\"0.2\"/></c:valAx></c:plotArea>"
+        "<c:legend><c:legendPos val=\"tr\"/><c:layout><c:manualLayout><c:x val=\"0.75\"/><c:y val=\"0.1\"/>"
+        "</c:manualLayout></c:layout></c:legend></c:chart>";
+    xlsShapeChart* chart = Open(WithChart("combined", body));
+    ASSERT_NE(chart, nullptr);
+    xlsChartChart* model = chart->getChart();
+    EXPECT_EQ(model->getChartType(), xlsChartType::kCombination);
+    xlsPlot* plot = model->getPlot();
+    ASSERT_NE(plot->findSeries(1), nullptr);
+    EXPECT_EQ(plot->findSeries(1)->seriesType, xlsChartType::kLine);
+    EXPECT_EQ(plot->findSeries(0)->getDataLabel()->showFlags, 32);
+    EXPECT_EQ(Utf8(model->getTitle()->getText()), "Two runs");
+    EXPECT_EQ(model->getTitle()->GetAngle(), 90);
+    EXPECT_EQ(model->getLegend()->getPlacement(), 1);
+    EXPECT_EQ(model->getLegend()->getLocation()->m_x, 3000);
+    EXPECT_EQ(plot->getXAxis()->labelPosition, 0);
+    const auto* scale = dynamic_cast<const xlsValueScale*>(plot->getYAxis(0)->getScale());
+    ASSERT_NE(scale, nullptr);
+    EXPECT_DOUBLE_EQ(scale->majorUnit, 20);
+    // Style 35 fills a flat plot area with its wall colour.
+    EXPECT_EQ(g_pXLSFrame->book()->getPalette()->getRGB(plot->plotArea->getBrush()->getFillColor()), 0xEAEEF6);
 }
 
 // A cache's points outside 0 to its count less one are dropped, however their index is
