@@ -122,11 +122,12 @@ void xlsxChartChart::ReadXlsxChartChart(const BCOfficeXChart* chart, const _TqRe
     wall(chart->sideWall.get(), plot->categorySideArea, xlsPen::kNoLine);
     if (const BCOfficeXView3D* view = chart->view3D.get()) {
         xlsPlot3DView& stored = plot->view3D;
-        stored.rotation = static_cast<int16_t>(view->rotY);
+        stored.rotation = static_cast<int16_t>(view->rotY % 360);
         stored.elevation = view->rotX;
         stored.distance = view->perspective;
-        stored.heightPercent = static_cast<int16_t>(view->hPercent);
-        stored.depthPercent = static_cast<int16_t>(view->depthPercent);
+        // Held to the model's ranges: the part's 16 bits would turn negative.
+        stored.heightPercent = static_cast<int16_t>(std::clamp<int>(view->hPercent, 5, 500));
+        stored.depthPercent = static_cast<int16_t>(std::clamp<int>(view->depthPercent, 20, 2000));
         stored.perspective = !view->rAngAx;
         stored.autoScaling = false;
         stored.changedBits = 1 | 2 | 4 | 8 | 16;

@@ -307,7 +307,7 @@ void xlsxPlot::ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model)
         if (!secondValue) {
             crossing->getScale()->setCrossMax(axis->crosses == 1);
         }
-        if (axis->crosses == 255) {
+        if (axis->crosses == 255 && std::isfinite(axis->crossesAt)) {
             if (auto* values = dynamic_cast<xlsValueScale*>(crossing->getScale())) {
                 values->setIntersection(axis->crossesAt);
                 values->setAutoIntersect(false);
@@ -324,7 +324,7 @@ void xlsxPlot::ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model)
     }
     const double factor = m_percent ? 100 : 1;
     if (auto* scale = dynamic_cast<xlsValueScale*>(model->getScale())) {
-        if (axis->scaling != nullptr && axis->scaling->minGiven) {
+        if (axis->scaling != nullptr && axis->scaling->minGiven && std::isfinite(axis->scaling->min * factor)) {
             scale->setMinimum(axis->scaling->min * factor);
             scale->flags = static_cast<uint16_t>(scale->flags & ~xlsScaleFit::kAutoMin);
         }
@@ -336,16 +336,16 @@ void xlsxPlot::ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model)
             scale->setLogBase(static_cast<int>(axis->scaling->logBase));
             scale->setLogarithmic(true);
         }
-        if (axis->scaling != nullptr && axis->scaling->maxGiven) {
+        if (axis->scaling != nullptr && axis->scaling->maxGiven && std::isfinite(axis->scaling->max * factor)) {
             scale->setMaximum(axis->scaling->max * factor);
             scale->flags = static_cast<uint16_t>(scale->flags & ~xlsScaleFit::kAutoMax);
         }
         if (const auto* value = dynamic_cast<const BCOfficeXValAx*>(axis)) {
-            if (value->majorUnit > 0) {
+            if (value->majorUnit > 0 && std::isfinite(value->majorUnit * factor)) {
                 scale->majorUnit = value->majorUnit * factor;
                 scale->flags = static_cast<uint16_t>(scale->flags & ~xlsScaleFit::kAutoMajor);
             }
-            if (value->minorUnit > 0) {
+            if (value->minorUnit > 0 && std::isfinite(value->minorUnit * factor)) {
                 scale->minorUnit = value->minorUnit * factor;
                 scale->flags = static_cast<uint16_t>(scale->flags & ~xlsScaleFit::kAutoMinor);
             }

@@ -2,6 +2,7 @@
 #include "xlsx_chart_import_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "chartimport/xlsx_chart_import_space.h"
@@ -27,9 +28,12 @@ constexpr int kMostPoints = 409;
 // A fraction of the chart in 1/4000 of its size, rounded.
 constexpr double kUnits = 4000;
 
+// A fraction of the part held to what a layout can mean (NaN as 0): eight chart sizes either way.
+double Fraction(double value) { return std::isfinite(value) ? std::clamp(value, -8.0, 8.0) : 0.0; }
+
 int32_t Units(double fraction)
 {
-    return static_cast<int32_t>(std::clamp(fraction, -8.0, 8.0) * kUnits + (fraction < 0 ? -0.5 : 0.5));
+    return static_cast<int32_t>(Fraction(fraction) * kUnits + (fraction < 0 ? -0.5 : 0.5));
 }
 
 }  // namespace
@@ -124,10 +128,10 @@ void ApplyLayout(const BCOfficeXLayout* layout, xlsLocation* location, bool unit
     location->wWidthMode = mode(manual->wMode);
     location->wHeightMode = mode(manual->hMode);
     location->innerTarget = manual->layoutTarget == 0;
-    location->x = manual->x;
-    location->y = manual->y;
-    location->dx = manual->w;
-    location->dy = manual->h;
+    location->x = Fraction(manual->x);
+    location->y = Fraction(manual->y);
+    location->dx = Fraction(manual->w);
+    location->dy = Fraction(manual->h);
     location->setAutoLocation(false);
     if (units) {
         location->setBounds(Units(manual->x), Units(manual->y), Units(manual->w), Units(manual->h));

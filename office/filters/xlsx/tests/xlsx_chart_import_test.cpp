@@ -366,6 +366,38 @@ DrawnBitmap Drawn(_TqBitmap* bitmap)
     return drawn;
 }
 
+// Numbers of a part no chart can hold (not numbers, infinite, past 16 bits) become none of
+// the model's undefined conversions, and the chart draws.
+TEST_F(XlsxCharts, UnsoundNumbersStayWithinTheModel)
+{
+    const std::string body =
+        "<c:chart><c:view3D><c:hPercent val=\"65535\"/><c:depthPercent val=\"40000\"/><c:rotY val=\"700\"/>"
+        "</c:view3D><c:plotArea><c:layout><c:manualLayout><c:x val=\"nan\"/><c:y val=\"1e308\"/>"
+        "<c:w val=\"-inf\"/><c:h val=\"inf\"/></c:manualLayout></c:layout><c:bar3DChart><c:ser><c:idx val=\"0\"/>"
+        "<c:val><c:numRef><c:f>Data!$B$2:$B$6</c:f></c:numRef></c:val></c:ser><c:gapWidth val=\"65535\"/>"
+        "<c:axId val=\"1\"/><c:axId val=\"2\"/><c:axId val=\"3\"/></c:bar3DChart>"
+        "<c:catAx><c:axId val=\"1\"/><c:crossAx val=\"2\"/><c:crossesAt val=\"nan\"/></c:catAx>"
+        "<c:valAx><c:axId val=\"2\"/><c:crossAx val=\"1\"/><c:scaling><c:min val=\"-1e308\"/><c:max val=\"inf\"/>"
+        "<c:logBase val=\"1e300\"/></c:scaling><c:majorUnit val=\"inf\"/><c:minorUnit val=\"nan\"/></c:valAx>"
+        "<c:serAx><c:axId val=\"3\"/><c:crossAx val=\"2\"/></c:serAx></c:plotArea>"
+        "<c:legend><c:layout><c:manualLayout><c:x val=\"1e300\"/><c:w val=\"nan\"/></c:manualLayout></c:layout>"
+        "</c:legend></c:chart>";
+    xlsShapeChart* chart = Open(WithChart("unsound", body));
+    ASSERT_NE(chart, nullptr);
+    const xlsPlot* plot = chart->getChart()->getPlot();
+    EXPECT_EQ(plot->view3D.heightPercent, 500);
+    EXPECT_EQ(plot->view3D.depthPercent, 2000);
+    EXPECT_NE(plot->zAxis, nullptr);
+    EXPECT_EQ(plot->location->x, 0);
+    EXPECT_EQ(chart->getChart()->getLegend()->getLocation()->m_x, 32000);
+    chart->validateData();
+    const EmbeddedChart embedded(WithChart("unsound-embedded", body));
+    const ChartLoadRequest request = embedded.Request({0, 0, 400, 300});
+    record.Release();
+    DezizEvavido_Close_XlsX();
+    EXPECT_GT(Drawn(DezizEvavido_LoadChart(&request)).inked, 0);
+}
+
 // A 2000 x 1000 target gives a 1000 x 500 bitmap holding the chart drawn from its embedded
 // workbook; a target of no width or height a bitmap of one pixel a side at least; without a
 // chart part or with nothing to draw on, none. No frame stays behind.
