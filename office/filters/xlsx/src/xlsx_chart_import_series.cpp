@@ -18,6 +18,7 @@
 #include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_formula.h"
 #include "sheetmodel/xls_pen.h"
+#include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value.h"
 #include "sheetshapes/xls_series_data.h"
 #include "xlsx/xlsx_book.h"
@@ -223,6 +224,35 @@ xlsSeries* xlsxSeries::ReadXlsxSeries(const BCOfficeXSeriesTypeBase* record)
     return made;
 }
 
+namespace {
+
+// The sheet a reference names ("Data!$A$1", "'My data'!A1"), empty without one.
+BString ReferencedSheet(const BString& formula)
+{
+    const int bang = formula.findRev(BString("!"));
+    if (bang <= 0) {
+        return BString();
+    }
+    BString sheet = formula.left(bang);
+    if (sheet.length() >= 2 && sheet.at(0) == BChar(u'\'') && sheet.at(sheet.length() - 1) == BChar(u'\'')) {
+        sheet = sheet.mid(1, sheet.length() - 2);
+    }
+    return sheet;
+}
+
+}  // namespace
+
+void xlsxSeries::NoteExternalSheet(const BString& formula)
+{
+    // The first reference to another sheet than the chart's own names the chart's data sheet.
+    const BString sheet = ReferencedSheet(formula);
+    xlsSheet* own = m_object->getSheet();
+    if (!m_object->getExternSheetName().isEmpty() || sheet.isEmpty() || own == nullptr || sheet == own->getName()) {
+        return;
+    }
+    m_object->setExternSheetName(sheet);
+}
+
 void xlsxSeries::ReadData(const BCOfficeXSeriesTypeBase* record, xlsSeriesData* data, xlsSeries* series)
 {
     if (const BCOfficeXSeriesText* text = record->text.get()) {
@@ -237,6 +267,19 @@ void xlsxSeries::ReadData(const BCOfficeXSeriesTypeBase* record, xlsSeriesData* 
             data->setSeriesText(name);
             series->name = name;
             series->setText(true);
+        }
+    }
+    for (const BCOfficeXNumDataSource* values : {record->GetNumValAxDataSource()}) {
+        if (values != nullptr && values->numberReference != nullptr) {
+            NoteExternalSheet(values->numberReference->formula);
+        }
+    }
+    for (const BCOfficeXAxDataSource* source :
+         {record->GetCatAxDataSource(), record->GetxValAxDataSource(), record->GetyValAxDataSource()}) {
+        if (source != nullptr) {
+            NoteExternalSheet(source->numberReference != nullptr   ? source->numberReference->formula
+                              : source->stringReference != nullptr ? source->stringReference->formula
+                                                                   : BString());
         }
     }
     ReadSource(data, xlsSeriesData::kValues, record->GetNumValAxDataSource());

@@ -223,6 +223,8 @@ TEST_F(XlsxCharts, GroupSettingsMarkersAndStyles)
     EXPECT_EQ(chart->getChart()->style, 42);
     EXPECT_EQ(chart->getChart()->getChartArea()->getBrush()->getFillColor(), 8);
     EXPECT_EQ(chart->getChart()->getChartArea()->getBrush()->getPattern(), 1);
+    // References to the chart's own sheet leave it without a data sheet of another's.
+    EXPECT_TRUE(chart->getExternSheetName().isEmpty());
     // The series' values are its cells'.
     chart->validateData();
     EXPECT_EQ(chart_testing::PointText(chart, 0, 0, 0), "12");
@@ -268,7 +270,8 @@ TEST_F(XlsxCharts, TitlesLegendsAxesAndCombinations)
 }
 
 // A cache's points outside 0 to its count less one are dropped, however their index is
-// written, and a count past a sheet's rows sizes no cache past what a chart shows.
+// written, and a count past a sheet's rows sizes no cache past what a chart shows; a
+// reference to another sheet names the chart's data sheet.
 TEST_F(XlsxCharts, CachedPointsStayWithinTheirCount)
 {
     const std::string body =
@@ -276,7 +279,9 @@ TEST_F(XlsxCharts, CachedPointsStayWithinTheirCount)
         "<c:val><c:numLit><c:ptCount val=\"3\"/><c:pt idx=\"0\"><c:v>5</c:v></c:pt><c:pt idx=\"-1\"><c:v>6</c:v></c:pt>"
         "<c:pt idx=\"3\"><c:v>7</c:v></c:pt><c:pt idx=\"2\"><c:v>8</c:v></c:pt><c:pt idx=\"99999999999\"><c:v>9</c:v>"
         "</c:pt></c:numLit></c:val></c:ser><c:ser><c:idx val=\"1\"/><c:val><c:numLit><c:ptCount val=\"2000000000\"/>"
-        "<c:pt idx=\"1999999999\"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser></c:barChart></c:plotArea></c:chart>";
+        "<c:pt idx=\"1999999999\"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser><c:ser><c:idx val=\"2\"/><c:val>"
+        "<c:numRef><c:f>'Other data'!$B$2:$B$3</c:f><c:numCache><c:ptCount val=\"2\"/><c:pt idx=\"1\"><c:v>4</c:v>"
+        "</c:pt></c:numCache></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart>";
     xlsShapeChart* chart = Open(WithChart("cache", body));
     ASSERT_NE(chart, nullptr);
     xlsCalValue* values = chart->getSeriesData(0)->getCalValue(xlsSeriesData::kValues);
@@ -286,6 +291,12 @@ TEST_F(XlsxCharts, CachedPointsStayWithinTheirCount)
     EXPECT_EQ(formula_testing::ValueText(values->getCachedValue(2)), "8");
     EXPECT_EQ(chart->getSeriesData(1)->getCalValue(xlsSeriesData::kValues)->getCachedCount(),
               xlsChartChart::kMaxDataPoints);
+    // A reference to another sheet than the chart's own names the chart's data sheet; one the
+    // book cannot resolve keeps its cache.
+    EXPECT_EQ(Utf8(chart->getExternSheetName()), "Other data");
+    xlsCalValue* other = chart->getSeriesData(2)->getCalValue(xlsSeriesData::kValues);
+    ASSERT_EQ(other->getCachedCount(), 2);
+    EXPECT_EQ(formula_testing::ValueText(other->getCachedValue(1)), "4");
 }
 
 // A chart of a document: the parsed chart part and its embedded workbook's bytes, as the

@@ -124,6 +124,8 @@ private:
     void ReadData(const BCOfficeXSeriesTypeBase* record, xlsSeriesData* data, xlsSeries* series);
     void ReadFormat(const BCOfficeXSeriesTypeBase* record, xlsSeries* series);
     void ReadPoints(const BCOfficeXSeriesTypeBase* record, xlsSeries* series);
+    // The chart's data sheet when a category or value reference names another than its own.
+    void NoteExternalSheet(const BString& formula);
 
     xlsxShapeChart* m_object;
     xlsxBook* m_book;
