@@ -60,8 +60,8 @@ int CXlsxChartWriter::chartType() const { return model() != nullptr ? model()->g
 bool CXlsxChartWriter::isDateAxis() const
 {
     const xlsPlot* p = plot();
-    const auto* scale = p != nullptr && p->xAxis != nullptr ? dynamic_cast<xlsCategoryScale*>(p->xAxis->getScale())
-                                                            : nullptr;
+    const auto* scale =
+        p != nullptr && p->xAxis != nullptr ? dynamic_cast<xlsCategoryScale*>(p->xAxis->getScale()) : nullptr;
     return scale != nullptr && scale->isDateAxis;
 }
 
@@ -70,9 +70,8 @@ bool CXlsxChartWriter::hasSecondValueAxis() const { return plot() != nullptr && 
 bool CXlsxChartWriter::isStockLike() const
 {
     const xlsPlot* p = plot();
-    return chartType() == xlsChartType::kCombination ||
-           (chartType() == xlsChartType::kLine && p != nullptr && p->highLowLine != nullptr &&
-            p->highLowLine->isVisible());
+    return chartType() == xlsChartType::kCombination || (chartType() == xlsChartType::kLine && p != nullptr &&
+                                                         p->highLowLine != nullptr && p->highLowLine->isVisible());
 }
 
 CTqXmlElement* CXlsxChartWriter::value(CTqXmlElement* parent, const char* name, const std::string& text)
@@ -316,9 +315,9 @@ int CXlsxChartWriter::createlegendManualLayout(CTqXmlElement* layout, xlsLocatio
     const bool automatic = at->isAuto() || (legend && model()->getLegend()->autoFlag != 0);
     const bool noModes = at->wXMode == 0 && at->wYMode == 0;
     const bool nowhere = at->x == 0 && at->y == 0 && at->dx == 0 && at->dy == 0;
-    const bool wanted = legend ? !(automatic && (at->wXMode == 0 || at->wYMode == 0)) && !noModes && !nowhere
-                               : (at->wXMode != 0 && at->wYMode != 0) || (at->x != 0 && at->y != 0 && at->dx != 0 &&
-                                                                          at->dy != 0);
+    const bool wanted =
+        legend ? !(automatic && (at->wXMode == 0 || at->wYMode == 0)) && !noModes && !nowhere
+               : (at->wXMode != 0 && at->wYMode != 0) || (at->x != 0 && at->y != 0 && at->dx != 0 && at->dy != 0);
     if (!wanted) {
         return 0;
     }
@@ -380,8 +379,8 @@ int CXlsxChartWriter::createLegendEntries(CTqXmlElement* legend)
     const int type = chartType();
     if (type == xlsChartType::kPie || type == xlsChartType::kSurface) {
         const xlsSeries* first = p->getOrderedSeriesCount() > 0 ? p->getOrderedSeries(0) : nullptr;
-        for (const _LegendException* exception : first != nullptr ? first->legendExceptions
-                                                                  : std::vector<_LegendException*>()) {
+        for (const _LegendException* exception :
+             first != nullptr ? first->legendExceptions : std::vector<_LegendException*>()) {
             if (exception != nullptr) {
                 entry(exception->entry, exception);
             }

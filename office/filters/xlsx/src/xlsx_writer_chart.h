@@ -81,7 +81,8 @@ public:
     int createsurfaceChart(CTqXmlElement* parent);
     int createstockChart(CTqXmlElement* parent);
     int createbandFmts(CTqXmlElement* parent);
-    int creategrouping(CTqXmlElement* parent);
+    // `bars`: the group of a bar chart, whose plain grouping is "clustered".
+    int creategrouping(CTqXmlElement* parent, bool bars);
     int createbarDir(CTqXmlElement* parent);
     int createoverlap(CTqXmlElement* parent);
     int createshape(CTqXmlElement* parent);
@@ -155,6 +156,8 @@ public:
     int createorder(CTqXmlElement* parent, int order);
     int createDataLabels(CTqXmlElement* parent, xlsSeries* series);
     int createDataLabel(CTqXmlElement* parent, xlsDataLabel* label);
+    // "dLblPos" of a label's placement in this chart's group; null where the group has none.
+    const char* labelPosition(int position) const;
     int createmarker(CTqXmlElement* parent, xlsSeries* series);
     int createscatterSmooth(CTqXmlElement* parent, xlsSeries* series);
     int createbubble3D(CTqXmlElement* parent, xlsSeries* series);

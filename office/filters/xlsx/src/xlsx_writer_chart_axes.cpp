@@ -180,7 +180,8 @@ int CXlsxChartWriter::createvalAx(CTqXmlElement* parent, int id)
     createtickLblPos(element, axis);
     createAxSpPr(element, axis);
     if (xlsDataLabel* labels = axis->labelFormat) {
-        if (labels->getFontIndex() != axis->getFontIndex() || labels->getFontColorIndex() != axis->getFontColorIndex()) {
+        if (labels->getFontIndex() != axis->getFontIndex() ||
+            labels->getFontColorIndex() != axis->getFontColorIndex()) {
             labels->setFontIndex(axis->getFontIndex());
             labels->setFontColorIndex(axis->getFontColorIndex());
         }
@@ -236,10 +237,18 @@ int CXlsxChartWriter::createserAx(CTqXmlElement* parent)
 int CXlsxChartWriter::createscaling(CTqXmlElement* parent, int id)
 {
     CTqXmlElement* scaling = Child(*xmlWriter, parent, "c:scaling");
-    if (value(scaling, "c:orientation", "minMax") == nullptr) {
+    xlsPlot* p = plot();
+    // The axis of the id as the value axes have it, and its scale: a logarithmic scale keeps
+    // its base, a reversed one its orientation, or the chart would draw otherwise.
+    const xlsAxis* axis = AxisOf(p, id != 0 ? id : kCategoryAxis, id == kValueAxis || id == kSecondValueAxis);
+    const xlsScale* own = axis != nullptr ? axis->getScale() : nullptr;
+    const auto* logarithmic = dynamic_cast<const xlsValueScale*>(own);
+    if (logarithmic != nullptr && logarithmic->logarithmic) {
+        value(scaling, "c:logBase", logarithmic->logBase);
+    }
+    if (value(scaling, "c:orientation", own != nullptr && own->isReverseOrder() ? "maxMin" : "minMax") == nullptr) {
         return 0;
     }
-    xlsPlot* p = plot();
     if ((id == kCategoryAxis || id == kSecondCategoryAxis) && isDateAxis()) {
         const xlsCategoryScale* scale = CategoryScale(p);
         if (scale->maxDate != 0) {
@@ -305,8 +314,8 @@ int CXlsxChartWriter::createtickLblPos(CTqXmlElement* parent, xlsAxis* axis)
 int CXlsxChartWriter::createcrossAx(CTqXmlElement* parent, int id)
 {
     const int partner = Partner(id);
-    const bool present = partner != kNoAxis && AxisOf(plot(), partner, partner == kValueAxis ||
-                                                                            partner == kSecondValueAxis) != nullptr;
+    const bool present =
+        partner != kNoAxis && AxisOf(plot(), partner, partner == kValueAxis || partner == kSecondValueAxis) != nullptr;
     return value(parent, "c:crossAx", present ? partner : kNoAxis) != nullptr;
 }
 
@@ -380,6 +389,9 @@ int CXlsxChartWriter::createMinorTimeUnit(CTqXmlElement* parent)
 int CXlsxChartWriter::createnumFmt(CTqXmlElement* parent, xlsAxis* axis, bool valueAxis)
 {
     BString code = axis->getValueFormatString(axis->valueFormatIndex);
+    if ((code.isEmpty() || code == BString("General")) && valueAxis && axis->isPercent() && axis->isAValueAxis()) {
+        code = BString("0%");  // the shares a 100 percent plot's value axis shows
+    }
     if (code.isEmpty() && valueAxis) {
         code = BString("General");
     }

@@ -51,11 +51,9 @@ int CXlsxChartWriter::createGroupAxisIds(CTqXmlElement* group)
     return 1;
 }
 
-int CXlsxChartWriter::creategrouping(CTqXmlElement* parent)
+int CXlsxChartWriter::creategrouping(CTqXmlElement* parent, bool bars)
 {
     const xlsPlot* p = plot();
-    const bool bars = chartType() == xlsChartType::kColumn || chartType() == xlsChartType::kBar ||
-                      chartType() == xlsChartType::kCombination;
     const char* grouping = "standard";
     if (p->stacked) {
         grouping = p->percent ? "percentStacked" : "stacked";
@@ -122,7 +120,10 @@ int CXlsxChartWriter::createsecondPieSize(CTqXmlElement* parent)
     return value(parent, "c:secondPieSize", plot()->pieOfPie.secondSize) != nullptr;
 }
 
-int CXlsxChartWriter::createserLines(CTqXmlElement* parent) { return Child(*xmlWriter, parent, "c:serLines") != nullptr; }
+int CXlsxChartWriter::createserLines(CTqXmlElement* parent)
+{
+    return Child(*xmlWriter, parent, "c:serLines") != nullptr;
+}
 
 int CXlsxChartWriter::createhiLowLines(CTqXmlElement* parent)
 {
@@ -149,7 +150,8 @@ int CXlsxChartWriter::createscatterStyle(CTqXmlElement* parent)
     if (first == nullptr) {
         return 0;
     }
-    return value(parent, "c:scatterStyle", first->smoothing == kSmoothedScatter ? "smoothMarker" : "lineMarker") != nullptr;
+    return value(parent, "c:scatterStyle", first->smoothing == kSmoothedScatter ? "smoothMarker" : "lineMarker") !=
+           nullptr;
 }
 
 int CXlsxChartWriter::createradarStyle(CTqXmlElement* parent)
@@ -184,7 +186,7 @@ int CXlsxChartWriter::createbarChart(CTqXmlElement* parent)
         return 0;
     }
     createbarDir(group);
-    creategrouping(group);
+    creategrouping(group, true);
     createser(group);
     if (plot()->categoryGapRatio > 0) {
         creategapWidth(group, plot()->categoryGapRatio);
@@ -200,7 +202,7 @@ int CXlsxChartWriter::createlineChart(CTqXmlElement* parent)
     if (group == nullptr) {
         return 0;
     }
-    creategrouping(group);
+    creategrouping(group, false);
     createser(group);
     if (!plot()->is3D) {
         createmarkerVal(group);
@@ -214,7 +216,7 @@ int CXlsxChartWriter::createareaChart(CTqXmlElement* parent)
     if (group == nullptr) {
         return 0;
     }
-    creategrouping(group);
+    creategrouping(group, false);
     createser(group);
     const xlsPlot* p = plot();
     if (p->xAxis != nullptr) {
@@ -331,7 +333,7 @@ int CXlsxChartWriter::createstockChart(CTqXmlElement* parent)
     // drawn otherwise another, on the secondary axes when the plot has them.
     CTqXmlElement* bars = groupElement(parent, "c:barChart", "c:bar3DChart");
     createbarDir(bars);
-    creategrouping(bars);
+    creategrouping(bars, true);
     int split = 0;
     while (split < p->getOrderedSeriesCount() && p->getOrderedSeries(split) != nullptr &&
            p->getOrderedSeries(split)->seriesType != xlsChartType::kLine &&
@@ -343,8 +345,8 @@ int CXlsxChartWriter::createstockChart(CTqXmlElement* parent)
         // This style's volume bars keep their own fill only when it is not the style's.
         constexpr int32_t kStyleVolumeFill = 21;
         xlsSeries* volume = p->getOrderedSeries(0);
-        xlsBrush* brush = volume != nullptr && volume->getBackDrop() != nullptr ? volume->getBackDrop()->getBrush()
-                                                                                 : nullptr;
+        xlsBrush* brush =
+            volume != nullptr && volume->getBackDrop() != nullptr ? volume->getBackDrop()->getBrush() : nullptr;
         if (brush != nullptr && !brush->isAuto() && brush->getFillColor() == kStyleVolumeFill) {
             brush->setAuto(true);
         }
@@ -358,7 +360,7 @@ int CXlsxChartWriter::createstockChart(CTqXmlElement* parent)
     }
     CTqXmlElement* lines = Child(*xmlWriter, parent, highLow ? "c:stockChart" : "c:lineChart");
     if (!highLow) {
-        creategrouping(lines);
+        creategrouping(lines, false);
     }
     createStockSeries(lines, split);
     if (highLow) {
@@ -377,7 +379,4 @@ int CXlsxChartWriter::createstockChart(CTqXmlElement* parent)
     return 1;
 }
 
-int CXlsxChartWriter::createStockSeries(CTqXmlElement* group, int first)
-{
-    return createser(group, first, -1, first);
-}
+int CXlsxChartWriter::createStockSeries(CTqXmlElement* group, int first) { return createser(group, first, -1, first); }

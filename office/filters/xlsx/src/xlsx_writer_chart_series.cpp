@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kSmoothedSeries = 2;
 constexpr int k3DBubbles = 3;
+constexpr int kFilledRadarKind = 4;
 constexpr const char* kDateFormat = "yyyy/mm/dd";
 
 // The code of a number format as the styles part writes it; empty for none.
@@ -93,9 +94,13 @@ int CXlsxChartWriter::createser(CTqXmlElement* parent, int first, int last, int 
             createtx(element, number, series);
         }
         xlsBackDrop* format = series->getBackDrop();
+        // A line's series has no area: its fill is its markers'.
+        const bool lines = kind == xlsChartType::kLine || kind == xlsChartType::kScatter ||
+                           (kind == xlsChartType::kRadar && plot()->radarKind != kFilledRadarKind);
+        xlsBrush* fill = format != nullptr && !lines ? format->getBrush() : nullptr;
         if (kind != xlsChartType::kDoughnut && kind != xlsChartType::kSurface && format != nullptr &&
-            (!format->getPen()->isAuto() || !format->getBrush()->isAuto() || format->getShadow() != nullptr)) {
-            createShapeProps(element, format->getPen(), format->getBrush(), format->getShadow());
+            (!format->getPen()->isAuto() || (fill != nullptr && !fill->isAuto()) || format->getShadow() != nullptr)) {
+            createShapeProps(element, format->getPen(), fill, format->getShadow());
         }
         if (kind == xlsChartType::kLine || kind == xlsChartType::kScatter || kind == xlsChartType::kRadar) {
             createmarker(element, series);
@@ -242,8 +247,8 @@ BString CXlsxChartWriter::referenceText(int series, int part)
     getSheetName(cal, prefix);
     const auto one = [&](const xlsTRange& range) {
         xlsCharBuffer address;
-        xlsBook::formatRange(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), true, true, true,
-                             true, false, address);
+        xlsBook::formatRange(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), true, true, true, true,
+                             false, address);
         BString text = prefix;
         text += '!';
         text += address.toString();
@@ -285,9 +290,8 @@ BString CXlsxChartWriter::getCatFormatCodeStr(int series)
 {
     xlsSeriesData* data = chart->getSeriesData(series);
     xlsCalValue* categories = data != nullptr ? data->getCalValue(xlsSeriesData::kCategories) : nullptr;
-    const xlsValue* first = categories != nullptr && categories->getDataPointCount() > 0
-                                ? categories->getDataPoint(0)
-                                : nullptr;
+    const xlsValue* first =
+        categories != nullptr && categories->getDataPointCount() > 0 ? categories->getDataPoint(0) : nullptr;
     return first != nullptr ? FormatCode(first->getValueFormat()) : BString();
 }
 
@@ -439,7 +443,10 @@ int CXlsxChartWriter::createexplosion(CTqXmlElement* parent, int explosion)
 
 int CXlsxChartWriter::createidx(CTqXmlElement* parent, int index) { return value(parent, "c:idx", index) != nullptr; }
 
-int CXlsxChartWriter::createorder(CTqXmlElement* parent, int order) { return value(parent, "c:order", order) != nullptr; }
+int CXlsxChartWriter::createorder(CTqXmlElement* parent, int order)
+{
+    return value(parent, "c:order", order) != nullptr;
+}
 
 int CXlsxChartWriter::createDataLabels(CTqXmlElement* parent, xlsSeries* series)
 {
@@ -475,8 +482,8 @@ int CXlsxChartWriter::createDataLabels(CTqXmlElement* parent, xlsSeries* series)
         createDataLabel(element, label);
     }
     if (own != nullptr && (own->valueFormatIndex != 0 || !own->formatLinked)) {
-        BString code = own->valueFormatIndex != 0 ? FormatCode(chart->getValueFormat(own->valueFormatIndex))
-                                                  : BString();
+        BString code =
+            own->valueFormatIndex != 0 ? FormatCode(chart->getValueFormat(own->valueFormatIndex)) : BString();
         Child(*xmlWriter, labels, "c:numFmt",
               {{"formatCode", code.isEmpty() ? BString("General") : code},
                {"sourceLinked", own->valueFormatIndex != 0 && own->formatLinked ? 1 : 0}});
@@ -492,20 +499,43 @@ int CXlsxChartWriter::createDataLabels(CTqXmlElement* parent, xlsSeries* series)
     return 1;
 }
 
+const char* CXlsxChartWriter::labelPosition(int position) const
+{
+    const int type = chartType();
+    if (type == xlsChartType::kPie) {
+        switch (position) {
+            case xlsLabelPlacement::kOutsideEnd: return "outEnd";
+            case xlsLabelPlacement::kInsideEnd: return "inEnd";
+            case xlsLabelPlacement::kCentre: return "ctr";
+            default: return "bestFit";
+        }
+    }
+    // The other groups keep a placement of their own where the format has one for them.
+    const bool bars = type == xlsChartType::kColumn || type == xlsChartType::kBar;
+    const bool points = type == xlsChartType::kLine || type == xlsChartType::kScatter;
+    switch (position) {
+        case xlsLabelPlacement::kOutsideEnd: return bars ? "outEnd" : nullptr;
+        case xlsLabelPlacement::kInsideEnd: return bars ? "inEnd" : nullptr;
+        case xlsLabelPlacement::kInsideBase: return bars ? "inBase" : nullptr;
+        case xlsLabelPlacement::kCentre: return bars || points ? "ctr" : nullptr;
+        case xlsLabelPlacement::kAbove: return points ? "t" : nullptr;
+        case xlsLabelPlacement::kBelow: return points ? "b" : nullptr;
+        case xlsLabelPlacement::kLeft: return points ? "l" : nullptr;
+        case xlsLabelPlacement::kRight: return points ? "r" : nullptr;
+        default: return nullptr;
+    }
+}
+
 int CXlsxChartWriter::createDataLabel(CTqXmlElement* parent, xlsDataLabel* label)
 {
     const int flags = label->showFlags;
     if ((flags & xlsDataLabel::kHidden) != 0) {
         return value(parent, "c:delete", 1) != nullptr;
     }
-    if (chartType() == xlsChartType::kPie) {
-        const char* at = "bestFit";
-        switch (label->position) {
-            case xlsLabelPlacement::kOutsideEnd: at = "outEnd"; break;
-            case xlsLabelPlacement::kInsideEnd: at = "inEnd"; break;
-            case xlsLabelPlacement::kCentre: at = "ctr"; break;
-            default: break;
-        }
+    // A label at its default place is where the group puts it by default.
+    const int16_t position =
+        label->position != xlsLabelPlacement::kDefault ? label->position : label->getDefaultPosition();
+    if (const char* at = labelPosition(position)) {
         value(parent, "c:dLblPos", at);
     }
     // The format wants every "show" flag of a label that is not deleted, in its order.

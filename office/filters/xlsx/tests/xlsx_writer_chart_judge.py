@@ -27,26 +27,55 @@ import saved_chart_judge  # noqa: E402  (its chart lines are the readings compar
 BOX_TOLERANCE = 3
 
 
-def label_lines(series_index, labels):
-    if labels is None:
+def label_lines(name, labels):
+    shown = [flag for flag in ("showVal", "showCatName", "showSerName", "showPercent")
+             if labels is not None and getattr(labels, flag)]
+    # Labels that show nothing are no labels.
+    if not shown:
         return []
-    shown = [name for name in ("showVal", "showCatName", "showSerName", "showPercent") if getattr(labels, name)]
-    return ["series %d labels %s %s" % (series_index, " ".join(shown), labels.dLblPos or "")]
+    return ["series %s labels %s %s" % (name, " ".join(shown), labels.dLblPos or "")]
 
 
 def colour_of(series):
     properties = series.spPr
     if properties is None or properties.solidFill is None or properties.solidFill.srgbClr is None:
         return ""
-    return str(properties.solidFill.srgbClr.val).lower()
+    colour = properties.solidFill.srgbClr
+    return str(getattr(colour, "val", colour)).lower()
+
+
+def normal(line):
+    """A reading as either writer's form of the same setting has it: references with or
+    without "$", an axis not deleted with or without its element, the general number
+    format named or not, a format's locale tag."""
+    line = line.replace("$", "").replace("[-409]", "")
+    for absent, given in ((" delete None", " delete False"), (" format General", " format ")):
+        if line.endswith(absent):
+            line = line[:-len(absent)] + given
+    return line
+
+
+# Charts whose series' fill is never drawn: their colours are not compared.
+LINE_CHARTS = ("LineChart", "LineChart3D", "ScatterChart", "RadarChart")
 
 
 def chart_lines(chart, colours):
-    lines = saved_chart_judge.chart_lines(chart)
-    for i, series in enumerate(chart.series):
-        lines += label_lines(i, series.dLbls)
+    # Series are known by their name's reference: their order is the drawing's.
+    lines = []
+    for line in saved_chart_judge.chart_lines(chart):
+        if line.startswith("series "):
+            line = "series" + line[line.index(" ", len("series ")):]
+        # LibreOffice writes a radar's categories turning the other way round, maxMin, and
+        # reads its own so; the format's radar runs clockwise from the top as "minMax".
+        if type(chart).__name__ == "RadarChart" and line.startswith("x_axis scaling"):
+            line = line.replace(" maxMin", " minMax")
+        lines.append(normal(line))
+    colours = colours and type(chart).__name__ not in LINE_CHARTS
+    for series in chart.series:
+        name = normal(saved_chart_judge.ref(series.tx) if series.tx is not None else "")
+        lines += label_lines(name, series.dLbls)
         if colours:
-            lines.append("series %d colour %s" % (i, colour_of(series)))
+            lines.append("series %s colour %s" % (name, colour_of(series)))
     return lines
 
 
@@ -69,7 +98,7 @@ def package_problems(path):
 
 
 def compare(what, want, got):
-    problems = []
+    problems = [] if want else ["%s: no chart read" % what]
     if len(want) != len(got):
         problems.append("%s: %d charts, %d saved" % (what, len(want), len(got)))
     for i, (a, b) in enumerate(zip(want, got)):
@@ -98,7 +127,11 @@ def box_problems(source_pdf, our_pdf):
     if not os.path.exists(our_pdf):
         return ["LibreOffice printed no PDF of our save"]
     want, got = drawn_box(source_pdf), drawn_box(our_pdf)
-    if want is None or got is None or any(abs(a - b) > BOX_TOLERANCE for a, b in zip(want, got)):
+    if want is None or got is None:
+        return ["drawn box %s, the source's %s" % (got, want)]
+    # The page's margins are the sheet's, not the chart's: the boxes are compared from their
+    # top-left corners, by their heights (the column widths are the sheet's too).
+    if abs((got[3] - got[1]) - (want[3] - want[1])) > BOX_TOLERANCE:
         return ["drawn box %s, the source's %s" % (got, want)]
     return []
 

@@ -110,9 +110,10 @@ TEST_F(XlsxChartSave, AColumnChartWritesItsGroupAxesAndSeries)
     }
     EXPECT_EQ(part.find("<c:style "), std::string::npos) << "style 2 is the default";
     const std::string rels = Part(path, "xl/drawings/_rels/drawing1.xml.rels");
-    EXPECT_NE(rels.find("Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart\" "
-                        "Target=\"../charts/chart1.xml\""),
-              std::string::npos)
+    EXPECT_NE(
+        rels.find("Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart\" "
+                  "Target=\"../charts/chart1.xml\""),
+        std::string::npos)
         << rels;
     EXPECT_NE(Part(path, "[Content_Types].xml")
                   .find("PartName=\"/xl/charts/chart1.xml\" "
