@@ -817,9 +817,11 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
     book->getSheet(1)->setNumber(0, 0, 3);
     book->getSheet(0)->setBGImageIndex(AddPicture(*book, Deflated(Wmf()), 0x216));
     book->getSheet(1)->setBGImageIndex(AddPicture(*book, TwoByTwoDib(), 0x7A8));
-    // A drawing of a shape and a picture: the drawing and its relationships are more parts.
+    // A drawing of a shape, a picture and a chart: the drawing, its relationships and the
+    // chart part are more parts.
     PlaceShape(book->getSheet(1), 3, "Oval", 1, 1);
     PlacePicture(book->getSheet(1), book->getSheet(1)->getBGImageIndex(), "Dib", 4, 1);
+    Place(book->getSheet(1), new xlsShapeChart(book->getSheet(1)), "Chart", 6, 1, 10, 8);
     base_testing::ScratchFolder temporary;
     static const std::string engineTemporary = TqGetTempPath();
     const std::string sweptTemporary = temporary.path() + "/";
@@ -851,9 +853,10 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
                 EXPECT_EQ(result, 1);
                 const std::string parts = Judge("parts " + path);
                 for (const char* part :
-                     {"xl/calcChain.xml", "xl/drawings/drawing1.xml", "xl/drawings/_rels/drawing1.xml.rels",
-                      "xl/externalLinks/_rels/externalLink2.xml.rels", "xl/externalLinks/externalLink2.xml",
-                      "xl/media/image1.wmf", "xl/media/image2.png", "xl/worksheets/sheet2.xml"}) {
+                     {"xl/calcChain.xml", "xl/charts/chart1.xml", "xl/drawings/drawing1.xml",
+                      "xl/drawings/_rels/drawing1.xml.rels", "xl/externalLinks/_rels/externalLink2.xml.rels",
+                      "xl/externalLinks/externalLink2.xml", "xl/media/image1.wmf", "xl/media/image2.png",
+                      "xl/worksheets/sheet2.xml"}) {
                     EXPECT_NE(parts.find(std::string(part) + "\n"), std::string::npos) << part;
                 }
             } else {
