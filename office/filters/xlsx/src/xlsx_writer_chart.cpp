@@ -244,7 +244,11 @@ int CXlsxChartWriter::createPlotArea(CTqXmlElement* parent)
 int CXlsxChartWriter::createLayout(CTqXmlElement* parent)
 {
     CTqXmlElement* layout = Child(*xmlWriter, parent, "c:layout");
-    return layout != nullptr && (createPlotManualLayout(layout), 1);
+    if (layout == nullptr) {
+        return 0;
+    }
+    createPlotManualLayout(layout);
+    return 1;
 }
 
 int CXlsxChartWriter::createPlotManualLayout(CTqXmlElement* layout)

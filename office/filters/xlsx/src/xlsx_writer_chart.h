@@ -106,6 +106,8 @@ public:
     // The group's axis ids 1111, 2222 and 3333 as the plot has them.
     int createaxId(CTqXmlElement* parent, int id);
     int createGroupAxisIds(CTqXmlElement* group);
+    // 1111 and 2222 whatever the plot has: the groups that always have both.
+    int createPrimaryAxisIds(CTqXmlElement* group);
 
     // ---- axes (xlsx_writer_chart_axes.cpp) ----
     int createcatAx(CTqXmlElement* parent, int id);
@@ -204,8 +206,6 @@ private:
     CTqXmlElement* groupElement(CTqXmlElement* parent, const char* flat, const char* solid);
     // A cache's points: the cached texts, else the cells of the part's range.
     int createCachePoints(CTqXmlElement* cache, int series, int part, bool numeric, bool dates);
-    // The series of the part of a combination chart after the volume series.
-    int createStockSeries(CTqXmlElement* group, int first);
     void createRun(CTqXmlElement* properties, xlsLabel* label, bool typefaces);
 
     xlsShapeChart* chart;

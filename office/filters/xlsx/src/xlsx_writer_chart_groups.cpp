@@ -33,6 +33,12 @@ CTqXmlElement* CXlsxChartWriter::groupElement(CTqXmlElement* parent, const char*
 
 int CXlsxChartWriter::createaxId(CTqXmlElement* parent, int id) { return value(parent, "c:axId", id) != nullptr; }
 
+int CXlsxChartWriter::createPrimaryAxisIds(CTqXmlElement* group)
+{
+    createaxId(group, kCategoryAxis);
+    return createaxId(group, kValueAxis);
+}
+
 int CXlsxChartWriter::createGroupAxisIds(CTqXmlElement* group)
 {
     const xlsPlot* p = plot();
@@ -266,8 +272,7 @@ int CXlsxChartWriter::createscatterChart(CTqXmlElement* parent)
     CTqXmlElement* group = Child(*xmlWriter, parent, "c:scatterChart");
     createscatterStyle(group);
     createser(group);
-    createaxId(group, kCategoryAxis);
-    return createaxId(group, kValueAxis);
+    return createPrimaryAxisIds(group);
 }
 
 int CXlsxChartWriter::createradarChart(CTqXmlElement* parent)
@@ -275,8 +280,7 @@ int CXlsxChartWriter::createradarChart(CTqXmlElement* parent)
     CTqXmlElement* group = Child(*xmlWriter, parent, "c:radarChart");
     createradarStyle(group);
     createser(group);
-    createaxId(group, kCategoryAxis);
-    return createaxId(group, kValueAxis);
+    return createPrimaryAxisIds(group);
 }
 
 int CXlsxChartWriter::createbubbleChart(CTqXmlElement* parent)
@@ -286,8 +290,7 @@ int CXlsxChartWriter::createbubbleChart(CTqXmlElement* parent)
     createbubbleScale(group);
     createshowNegBubbles(group);
     createsizeRepresents(group);
-    createaxId(group, kCategoryAxis);
-    return createaxId(group, kValueAxis);
+    return createPrimaryAxisIds(group);
 }
 
 int CXlsxChartWriter::createsurfaceChart(CTqXmlElement* parent)
@@ -362,7 +365,7 @@ int CXlsxChartWriter::createstockChart(CTqXmlElement* parent)
     if (!highLow) {
         creategrouping(lines, false);
     }
-    createStockSeries(lines, split);
+    createser(lines, split, -1, split);
     if (highLow) {
         createhiLowLines(lines);
     }
@@ -378,5 +381,3 @@ int CXlsxChartWriter::createstockChart(CTqXmlElement* parent)
     }
     return 1;
 }
-
-int CXlsxChartWriter::createStockSeries(CTqXmlElement* group, int first) { return createser(group, first, -1, first); }

@@ -451,14 +451,13 @@ int CXlsxChartWriter::createorder(CTqXmlElement* parent, int order)
 int CXlsxChartWriter::createDataLabels(CTqXmlElement* parent, xlsSeries* series)
 {
     xlsDataLabel* own = series->getDataLabel();
-    const bool pies = chartType() == xlsChartType::kPie || chartType() == xlsChartType::kDoughnut;
     bool anyPoint = false;
     for (int i = 0; i < series->getDataPointCount(); ++i) {
         const xlsDataPoint* point = series->findDataPoint(i);
         anyPoint = anyPoint || (point != nullptr && point->getLabel() != nullptr && point->getLabel()->hasOwnSettings);
     }
     const bool shown = own != nullptr && own->isVisible();
-    if (!shown && !(pies && anyPoint) && !anyPoint) {
+    if (!shown && !anyPoint) {
         return 0;
     }
     CTqXmlElement* labels = Child(*xmlWriter, parent, "c:dLbls");
@@ -493,7 +492,7 @@ int CXlsxChartWriter::createDataLabels(CTqXmlElement* parent, xlsSeries* series)
     } else {
         value(labels, "c:delete", 1);
     }
-    if (shown && pies && plot()->labelLine != nullptr && plot()->labelLine->isVisible()) {
+    if (shown && plot()->labelLine != nullptr && plot()->labelLine->isVisible()) {
         value(labels, "c:showLeaderLines", 1);
     }
     return 1;

@@ -3,6 +3,7 @@
 // LibreOffice's print of ours; and the part's elements for settings the corpus lacks.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,14 @@ std::string Part(const std::string& path, const std::string& name)
     return JudgeLine(XLSX_TESTS_DIR "/xlsx_writer_judge.py part " + path + " " + name);
 }
 
+// Each element's text stands in the part.
+void ExpectElements(const std::string& part, std::initializer_list<const char*> elements)
+{
+    for (const char* element : elements) {
+        EXPECT_NE(part.find(element), std::string::npos) << element << "\n" << part;
+    }
+}
+
 // A book of the corpus read whole.
 struct Read {
     writer_testing::Opened opened;
@@ -95,19 +104,18 @@ TEST_F(XlsxChartSave, AColumnChartWritesItsGroupAxesAndSeries)
     const std::string path = folder.path() + "/columns.xlsx";
     ASSERT_EQ(SaveXlsx(source.opened.book.get(), path), 1);
     const std::string part = Part(path, "xl/charts/chart1.xml");
-    for (const char* element :
-         {"<c:barChart><c:barDir val=\"col\"></c:barDir><c:grouping val=\"clustered\"></c:grouping>",
-          "<c:axId val=\"1111\"></c:axId><c:axId val=\"2222\"></c:axId></c:barChart><c:catAx><c:axId val=\"1111\">",
-          "<c:valAx><c:axId val=\"2222\"></c:axId>", "<c:crossAx val=\"2222\"></c:crossAx>",
-          "<c:tx><c:strRef><c:f>Data!$B$1</c:f><c:strCache><c:ptCount val=\"1\"></c:ptCount><c:pt idx=\"0\">"
-          "<c:v>Sales</c:v></c:pt></c:strCache></c:strRef></c:tx>",
-          "<c:cat><c:strRef><c:f>Data!$A$2:$A$6</c:f><c:strCache><c:ptCount val=\"5\"></c:ptCount><c:pt "
-          "idx=\"0\"><c:v>north</c:v></c:pt>",
-          "<c:val><c:numRef><c:f>Data!$B$2:$B$6</c:f><c:numCache><c:formatCode>General</c:formatCode><c:ptCount "
-          "val=\"5\"></c:ptCount><c:pt idx=\"0\"><c:v>12</c:v></c:pt>",
-          "<c:plotVisOnly val=\"1\"></c:plotVisOnly>"}) {
-        EXPECT_NE(part.find(element), std::string::npos) << element << "\n" << part;
-    }
+    ExpectElements(
+        part,
+        {"<c:barChart><c:barDir val=\"col\"></c:barDir><c:grouping val=\"clustered\"></c:grouping>",
+         "<c:axId val=\"1111\"></c:axId><c:axId val=\"2222\"></c:axId></c:barChart><c:catAx><c:axId val=\"1111\">",
+         "<c:valAx><c:axId val=\"2222\"></c:axId>", "<c:crossAx val=\"2222\"></c:crossAx>",
+         "<c:tx><c:strRef><c:f>Data!$B$1</c:f><c:strCache><c:ptCount val=\"1\"></c:ptCount><c:pt idx=\"0\">"
+         "<c:v>Sales</c:v></c:pt></c:strCache></c:strRef></c:tx>",
+         "<c:cat><c:strRef><c:f>Data!$A$2:$A$6</c:f><c:strCache><c:ptCount val=\"5\"></c:ptCount><c:pt "
+         "idx=\"0\"><c:v>north</c:v></c:pt>",
+         "<c:val><c:numRef><c:f>Data!$B$2:$B$6</c:f><c:numCache><c:formatCode>General</c:formatCode><c:ptCount "
+         "val=\"5\"></c:ptCount><c:pt idx=\"0\"><c:v>12</c:v></c:pt>",
+         "<c:plotVisOnly val=\"1\"></c:plotVisOnly>"});
     EXPECT_EQ(part.find("<c:style "), std::string::npos) << "style 2 is the default";
     const std::string rels = Part(path, "xl/drawings/_rels/drawing1.xml.rels");
     EXPECT_NE(
@@ -154,16 +162,14 @@ TEST_F(XlsxChartSave, SettingsOfTheModelAreWrittenAsTheirElements)
     const std::string path = folder.path() + "/settings.xlsx";
     ASSERT_EQ(SaveXlsx(source.opened.book.get(), path), 1);
     const std::string part = Part(path, "xl/charts/chart1.xml");
-    for (const char* element : {"<c:marker><c:symbol val=\"none\"></c:symbol></c:marker>",
-                                "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"ff0000\"></a:srgbClr></a:solidFill>"
-                                "<a:prstDash val=\"solid\"></a:prstDash></a:ln>",
-                                "<c:dLbl><c:idx val=\"1\"></c:idx><c:delete val=\"1\"></c:delete></c:dLbl>",
-                                "<c:showVal val=\"1\"></c:showVal>",
-                                "<c:scaling><c:orientation val=\"minMax\"></c:orientation><c:max val=\"40\"></c:max>"
-                                "<c:min val=\"0\"></c:min></c:scaling>",
-                                "<c:majorUnit val=\"10\"></c:majorUnit>"}) {
-        EXPECT_NE(part.find(element), std::string::npos) << element << "\n" << part;
-    }
+    ExpectElements(part, {"<c:marker><c:symbol val=\"none\"></c:symbol></c:marker>",
+                          "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"ff0000\"></a:srgbClr></a:solidFill>"
+                          "<a:prstDash val=\"solid\"></a:prstDash></a:ln>",
+                          "<c:dLbl><c:idx val=\"1\"></c:idx><c:delete val=\"1\"></c:delete></c:dLbl>",
+                          "<c:showVal val=\"1\"></c:showVal>",
+                          "<c:scaling><c:orientation val=\"minMax\"></c:orientation><c:max val=\"40\"></c:max>"
+                          "<c:min val=\"0\"></c:min></c:scaling>",
+                          "<c:majorUnit val=\"10\"></c:majorUnit>"});
     EXPECT_EQ(part.find("<c:legend>"), std::string::npos) << "a hidden legend writes none";
 }
 
