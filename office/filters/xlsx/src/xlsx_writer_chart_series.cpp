@@ -268,10 +268,16 @@ BString CXlsxChartWriter::referenceText(int series, int part)
     return text;
 }
 
+// A part without cells (its values the file's own, or a formula that names none) is written
+// as the literal values it holds: an empty formula would name nothing.
 int CXlsxChartWriter::createnumRef(CTqXmlElement* parent, int series, int part)
 {
+    const BString formula = referenceText(series, part);
+    if (formula.isEmpty()) {
+        return createnumLit(parent, series, part);
+    }
     CTqXmlElement* reference = Child(*xmlWriter, parent, "c:numRef");
-    if (TextChild(*xmlWriter, reference, "c:f", referenceText(series, part)) == nullptr) {
+    if (TextChild(*xmlWriter, reference, "c:f", formula) == nullptr) {
         return 0;
     }
     return createnumCache(reference, series, part);
@@ -279,8 +285,13 @@ int CXlsxChartWriter::createnumRef(CTqXmlElement* parent, int series, int part)
 
 int CXlsxChartWriter::createstrRef(CTqXmlElement* parent, int series, int part)
 {
+    const BString formula = referenceText(series, part);
+    if (formula.isEmpty()) {
+        CTqXmlElement* literal = Child(*xmlWriter, parent, "c:strLit");
+        return literal != nullptr && createCachePoints(literal, series, part, false, false);
+    }
     CTqXmlElement* reference = Child(*xmlWriter, parent, "c:strRef");
-    if (TextChild(*xmlWriter, reference, "c:f", referenceText(series, part)) == nullptr) {
+    if (TextChild(*xmlWriter, reference, "c:f", formula) == nullptr) {
         return 0;
     }
     return createstrCache(reference, series, part);

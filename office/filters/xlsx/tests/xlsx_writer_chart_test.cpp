@@ -22,6 +22,7 @@
 #include "sheetchart/xls_marker.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
+#include "sheetchart/xls_scale_fit.h"
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_pen.h"
@@ -171,6 +172,85 @@ TEST_F(XlsxChartSave, SettingsOfTheModelAreWrittenAsTheirElements)
                           "<c:min val=\"0\"></c:min></c:scaling>",
                           "<c:majorUnit val=\"10\"></c:majorUnit>"});
     EXPECT_EQ(part.find("<c:legend>"), std::string::npos) << "a hidden legend writes none";
+}
+
+// Settings of the model each as the part writes them: the chart's style, a step line's
+// plot area of axes without a group, a 100 percent axis's fixed end in its fraction, a
+// scatter's X axis a value axis below the plot, a date axis's unit, a sheet name in quotes
+// and values in two ranges.
+TEST_F(XlsxChartSave, EachSettingIsWrittenAsItsElement)
+{
+    struct Case {
+        const char* name;
+        const char* source;
+        void (*change)(xlsShapeChart& chart);
+        std::vector<const char*> elements;
+        std::vector<const char*> absent;
+    };
+    const Case cases[] = {
+        {"style 26",
+         "column_clustered.xls",
+         [](xlsShapeChart& c) { c.getChart()->style = 26; },
+         {"<c:lang val=\"en-US\"></c:lang><c:style val=\"26\"></c:style><c:chart>"},
+         {}},
+        {"step line",
+         "line_markers.xls",
+         [](xlsShapeChart& c) { c.setChartType(xlsChartType::kStep); },
+         {"<c:plotArea><c:layout></c:layout><c:catAx>", "<c:valAx>"},
+         {"Chart>", "<c:ser>"}},
+        {"fixed 100 percent",
+         "column_percent.xls",
+         [](xlsShapeChart& c) {
+             auto* scale = dynamic_cast<xlsValueScale*>(c.getChart()->getPlot()->getYAxis(0)->getScale());
+             scale->setMaximum(100);
+             scale->flags &= ~xlsScaleFit::kAutoMax;
+         },
+         {"<c:grouping val=\"percentStacked\"></c:grouping>", "<c:max val=\"1\"></c:max>",
+          "<c:overlap val=\"100\"></c:overlap>"},
+         {}},
+        {"scatter",
+         "scatter.xls",
+         [](xlsShapeChart&) {},
+         {"<c:valAx><c:axId val=\"1111\"></c:axId><c:scaling><c:orientation val=\"minMax\"></c:orientation>"
+          "</c:scaling><c:axPos val=\"b\"></c:axPos>",
+          "<c:crossAx val=\"2222\"></c:crossAx>", "<c:xVal><c:numRef>", "<c:yVal><c:numRef>"},
+         {"<c:catAx>"}},
+        {"date axis",
+         "line_markers.xls",
+         [](xlsShapeChart& c) {
+             auto* scale = dynamic_cast<xlsCategoryScale*>(c.getChart()->getPlot()->xAxis->getScale());
+             scale->isDateAxis = true;
+             scale->baseUnit = 1;
+         },
+         {"<c:dateAx><c:axId val=\"1111\"></c:axId>", "<c:baseTimeUnit val=\"months\"></c:baseTimeUnit>"},
+         {"<c:catAx>"}},
+        {"quoted sheet",
+         "column_clustered.xls",
+         [](xlsShapeChart& c) { c.getSheet()->setName(BString("My Data")); },
+         {"<c:f>'My Data'!$B$1</c:f>", "<c:f>'My Data'!$B$2:$B$6</c:f>"},
+         {}},
+        {"two ranges",
+         "column_clustered.xls",
+         [](xlsShapeChart& c) { c.setYValueFormula(0, BString("(Data!$B$2:$B$4,Data!$D$2:$D$4)")); },
+         {"<c:f>(Data!$B$2:$B$4,Data!$D$2:$D$4)</c:f>"},
+         {}},
+    };
+    base_testing::ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Read source(c.source);
+        ASSERT_NE(source.chart, nullptr);
+        c.change(*source.chart);
+        const std::string path = folder.path() + "/case.xlsx";
+        ASSERT_EQ(SaveXlsx(source.opened.book.get(), path), 1);
+        const std::string part = Part(path, "xl/charts/chart1.xml");
+        for (const char* element : c.elements) {
+            EXPECT_NE(part.find(element), std::string::npos) << element << "\n" << part;
+        }
+        for (const char* element : c.absent) {
+            EXPECT_EQ(part.find(element), std::string::npos) << element << "\n" << part;
+        }
+    }
 }
 
 // A pie's frame names its part; the part has no axes and no walls.
