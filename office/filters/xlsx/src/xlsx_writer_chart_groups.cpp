@@ -79,9 +79,10 @@ int CXlsxChartWriter::createbarDir(CTqXmlElement* parent)
 
 int CXlsxChartWriter::createoverlap(CTqXmlElement* parent)
 {
-    // The model keeps the bars' overlap negated, as the binary format stores it.
+    // The model keeps the bars' overlap negated, as the binary format stores it; 3-D bars
+    // stand apart in depth and have none.
     const int overlap = -plot()->barGapRatio;
-    return overlap != 0 && value(parent, "c:overlap", overlap) != nullptr;
+    return overlap != 0 && !plot()->is3D && value(parent, "c:overlap", overlap) != nullptr;
 }
 
 int CXlsxChartWriter::createshape(CTqXmlElement* parent)

@@ -491,7 +491,8 @@ int CXlsxChartWriter::createDataLabels(CTqXmlElement* parent, xlsSeries* series)
         }
         createDataLabel(element, label);
     }
-    if (own != nullptr && (own->valueFormatIndex != 0 || !own->formatLinked)) {
+    // A deleted group of labels has no format: the format allows one or the other.
+    if (shown && (own->valueFormatIndex != 0 || !own->formatLinked)) {
         BString code =
             own->valueFormatIndex != 0 ? FormatCode(chart->getValueFormat(own->valueFormatIndex)) : BString();
         Child(*xmlWriter, labels, "c:numFmt",
