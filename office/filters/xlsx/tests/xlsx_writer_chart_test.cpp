@@ -19,6 +19,7 @@
 #include "sheetchart/xls_data_label.h"
 #include "sheetchart/xls_data_point.h"
 #include "sheetchart/xls_label.h"
+#include "sheetchart/xls_location.h"
 #include "sheetchart/xls_marker.h"
 #include "sheetchart/xls_plot.h"
 #include "sheetchart/xls_scale.h"
@@ -228,6 +229,40 @@ TEST_F(XlsxChartSave, EachSettingIsWrittenAsItsElement)
          "column_clustered.xls",
          [](xlsShapeChart& c) { c.getSheet()->setName(BString("My Data")); },
          {"<c:f>'My Data'!$B$1</c:f>", "<c:f>'My Data'!$B$2:$B$6</c:f>"},
+         {}},
+        {"a line on the secondary axes",
+         "saved/columns_secondary_line.xls",
+         [](xlsShapeChart&) {},
+         {"<c:barChart><c:barDir val=\"col\"></c:barDir><c:grouping val=\"clustered\"></c:grouping>",
+          "<c:lineChart><c:grouping val=\"standard\"></c:grouping>",
+          "<c:axId val=\"4444\"></c:axId><c:axId val=\"5555\"></c:axId></c:lineChart>",
+          "<c:valAx><c:axId val=\"5555\"></c:axId>", "<c:axPos val=\"r\"></c:axPos>",
+          "<c:crosses val=\"max\"></c:crosses>",
+          "<c:catAx><c:axId val=\"4444\"></c:axId><c:scaling><c:orientation val=\"minMax\"></c:orientation>"
+          "</c:scaling><c:delete val=\"1\"></c:delete>"},
+         {}},
+        {"placed by hand",
+         "column_clustered.xls",
+         [](xlsShapeChart& c) {
+             xlsLocation* plot = c.getChart()->getPlot()->location;
+             plot->setAuto(false);
+             plot->wXMode = plot->wYMode = 1;
+             plot->x = 0.125, plot->y = 0.25, plot->dx = 0.5, plot->dy = 0.625;
+             plot->innerTarget = true;
+             xlsLegend* legend = c.getChart()->getLegend();
+             legend->setPlacement(xlsLegendPosition::kLeft);
+             legend->autoFlag = 0;
+             xlsLocation* at = legend->getLocation();
+             at->setAuto(false);
+             at->wXMode = at->wYMode = at->wWidthMode = at->wHeightMode = 2;
+             at->x = 0.5, at->y = 0.25, at->dx = 0.75, at->dy = 0.75;
+         },
+         {"<c:plotArea><c:layout><c:manualLayout><c:layoutTarget val=\"inner\"></c:layoutTarget><c:xMode "
+          "val=\"factor\"></c:xMode><c:yMode val=\"factor\"></c:yMode><c:x val=\"0.125\"></c:x><c:y "
+          "val=\"0.25\"></c:y><c:w val=\"0.5\"></c:w><c:h val=\"0.625\"></c:h></c:manualLayout></c:layout>",
+          "<c:legendPos val=\"l\"></c:legendPos><c:layout><c:manualLayout><c:xMode val=\"edge\"></c:xMode><c:yMode "
+          "val=\"edge\"></c:yMode><c:x val=\"0.5\"></c:x><c:y val=\"0.25\"></c:y><c:w val=\"0.25\"></c:w><c:h "
+          "val=\"0.5\"></c:h></c:manualLayout></c:layout>"},
          {}},
         {"two ranges",
          "column_clustered.xls",
