@@ -3,7 +3,6 @@
 // LibreOffice's print of ours; and the part's elements for settings the corpus lacks.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -55,12 +54,20 @@ std::string Part(const std::string& path, const std::string& name)
     return JudgeLine(XLSX_TESTS_DIR "/xlsx_writer_judge.py part " + path + " " + name);
 }
 
-// Each element's text stands in the part.
-void ExpectElements(const std::string& part, std::initializer_list<const char*> elements)
+// Each element's text stands in the part (or, `absent`, none does).
+void ExpectElements(const std::string& part, const std::vector<const char*>& elements, bool absent = false)
 {
     for (const char* element : elements) {
-        EXPECT_NE(part.find(element), std::string::npos) << element << "\n" << part;
+        EXPECT_EQ(part.find(element) == std::string::npos, absent) << element << "\n" << part;
     }
+}
+
+// The book saved as `name` in the folder; its path.
+std::string Saved(xlsBook* book, const base_testing::ScratchFolder& folder, const std::string& name)
+{
+    const std::string path = folder.path() + "/" + name;
+    EXPECT_EQ(SaveXlsx(book, path), 1);
+    return path;
 }
 
 // A book of the corpus read whole.
@@ -103,8 +110,7 @@ TEST_F(XlsxChartSave, AColumnChartWritesItsGroupAxesAndSeries)
     Read source("column_clustered.xls");
     ASSERT_NE(source.chart, nullptr);
     base_testing::ScratchFolder folder;
-    const std::string path = folder.path() + "/columns.xlsx";
-    ASSERT_EQ(SaveXlsx(source.opened.book.get(), path), 1);
+    const std::string path = Saved(source.opened.book.get(), folder, "columns.xlsx");
     const std::string part = Part(path, "xl/charts/chart1.xml");
     ExpectElements(
         part,
@@ -161,8 +167,7 @@ TEST_F(XlsxChartSave, SettingsOfTheModelAreWrittenAsTheirElements)
     values->flags = 0;
     values->majorUnit = 10;
     base_testing::ScratchFolder folder;
-    const std::string path = folder.path() + "/settings.xlsx";
-    ASSERT_EQ(SaveXlsx(source.opened.book.get(), path), 1);
+    const std::string path = Saved(source.opened.book.get(), folder, "settings.xlsx");
     const std::string part = Part(path, "xl/charts/chart1.xml");
     ExpectElements(part, {"<c:marker><c:symbol val=\"none\"></c:symbol></c:marker>",
                           "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"ff0000\"></a:srgbClr></a:solidFill>"
@@ -276,15 +281,9 @@ TEST_F(XlsxChartSave, EachSettingIsWrittenAsItsElement)
         Read source(c.source);
         ASSERT_NE(source.chart, nullptr);
         c.change(*source.chart);
-        const std::string path = folder.path() + "/case.xlsx";
-        ASSERT_EQ(SaveXlsx(source.opened.book.get(), path), 1);
-        const std::string part = Part(path, "xl/charts/chart1.xml");
-        for (const char* element : c.elements) {
-            EXPECT_NE(part.find(element), std::string::npos) << element << "\n" << part;
-        }
-        for (const char* element : c.absent) {
-            EXPECT_EQ(part.find(element), std::string::npos) << element << "\n" << part;
-        }
+        const std::string part = Part(Saved(source.opened.book.get(), folder, "case.xlsx"), "xl/charts/chart1.xml");
+        ExpectElements(part, c.elements);
+        ExpectElements(part, c.absent, true);
     }
 }
 
@@ -294,8 +293,7 @@ TEST_F(XlsxChartSave, APieIsFramedAndWritesNoAxesOrWalls)
     Read source("saved/pie.xls");
     ASSERT_NE(source.chart, nullptr);
     base_testing::ScratchFolder folder;
-    const std::string path = folder.path() + "/pie.xlsx";
-    ASSERT_EQ(SaveXlsx(source.opened.book.get(), path), 1);
+    const std::string path = Saved(source.opened.book.get(), folder, "pie.xlsx");
     const std::string drawing = Part(path, "xl/drawings/drawing1.xml");
     EXPECT_NE(drawing.find("<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
