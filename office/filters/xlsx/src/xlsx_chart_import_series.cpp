@@ -31,6 +31,10 @@ namespace {
 // The most points a cache gives: a sheet's rows, and no more than a chart shows.
 constexpr int kSheetRows = 1048576;
 constexpr int kMostCachedPoints = std::min(kSheetRows, xlsChartChart::kMaxDataPoints);
+// The most points the caches of one kind (values, categories, bubble sizes) hold over all of a
+// chart's series, as many as a chart shows: a count is the part's word, and a few bytes of
+// counts alone must not make the chart hold gigabytes of empty points.
+constexpr int kMostChartPoints = 256000;
 constexpr int kMarkerTwipsPerPoint = 20;
 constexpr int kMostMarkerPoints = 72;
 
@@ -39,11 +43,11 @@ constexpr int16_t kMarkerStyles[11] = {8, 7, 2, 6, 0, 0, 9, 1, 5, 3, 4};
 constexpr uint8_t kNoSymbol = 4;
 
 // A cache's points at their indices: points outside 0 to the count less one are dropped, the
-// count held to what a sheet and a chart hold.
+// count held to what a sheet and a chart hold and to the `room` the chart's caches have left.
 template <class Data, class Store>
-std::vector<std::unique_ptr<xlsValue>> CachedPoints(const Data& data, Store store)
+std::vector<std::unique_ptr<xlsValue>> CachedPoints(const Data& data, int room, Store store)
 {
-    const int count = std::clamp(data.pointCount, 0, kMostCachedPoints);
+    const int count = std::clamp(data.pointCount, 0, std::min(kMostCachedPoints, room));
     std::vector<std::unique_ptr<xlsValue>> values(static_cast<size_t>(count));
     for (auto& value : values) {
         value = std::make_unique<xlsValue>();
@@ -80,18 +84,19 @@ bool SetFormula(xlsSeriesData* data, int part, const BString& formula)
     return true;
 }
 
-void ReadNumbers(xlsSeriesData* data, int part, const BCOfficeXNumRef* reference, const BCOfficeXNumData* literal)
+void ReadNumbers(xlsSeriesData* data, int part, int room, const BCOfficeXNumRef* reference,
+                 const BCOfficeXNumData* literal)
 {
     const BCOfficeXNumData* cache = reference != nullptr ? reference->cache.get() : literal;
     if (reference != nullptr) {
         SetFormula(data, part, reference->formula);
     }
     if (cache != nullptr) {
-        data->getCalValue(part)->setCachedArray(CachedPoints(*cache, StoreNumber), false);
+        data->getCalValue(part)->setCachedArray(CachedPoints(*cache, room, StoreNumber), false);
     }
 }
 
-void ReadTexts(xlsSeriesData* data, int part, const BCOfficeXStringReference* reference,
+void ReadTexts(xlsSeriesData* data, int part, int room, const BCOfficeXStringReference* reference,
                const BCOfficeXStringData* literal)
 {
     const BCOfficeXStringData* cache = reference != nullptr ? reference->cache.get() : literal;
@@ -99,26 +104,26 @@ void ReadTexts(xlsSeriesData* data, int part, const BCOfficeXStringReference* re
         SetFormula(data, part, reference->formula);
     }
     if (cache != nullptr) {
-        data->getCalValue(part)->setCachedArray(CachedPoints(*cache, StoreText), true);
+        data->getCalValue(part)->setCachedArray(CachedPoints(*cache, room, StoreText), true);
     }
 }
 
-void ReadSource(xlsSeriesData* data, int part, const BCOfficeXAxDataSource* source)
+void ReadSource(xlsSeriesData* data, int part, int room, const BCOfficeXAxDataSource* source)
 {
     if (source == nullptr) {
         return;
     }
     if (source->numberReference != nullptr || source->numberLiteral != nullptr) {
-        ReadNumbers(data, part, source->numberReference.get(), source->numberLiteral.get());
+        ReadNumbers(data, part, room, source->numberReference.get(), source->numberLiteral.get());
     } else {
-        ReadTexts(data, part, source->stringReference.get(), source->stringLiteral.get());
+        ReadTexts(data, part, room, source->stringReference.get(), source->stringLiteral.get());
     }
 }
 
-void ReadSource(xlsSeriesData* data, int part, const BCOfficeXNumDataSource* source)
+void ReadSource(xlsSeriesData* data, int part, int room, const BCOfficeXNumDataSource* source)
 {
     if (source != nullptr) {
-        ReadNumbers(data, part, source->numberReference.get(), source->numberLiteral.get());
+        ReadNumbers(data, part, room, source->numberReference.get(), source->numberLiteral.get());
     }
 }
 
@@ -282,13 +287,26 @@ void xlsxSeries::ReadData(const BCOfficeXSeriesTypeBase* record, xlsSeriesData* 
                                                                    : BString());
         }
     }
-    ReadSource(data, xlsSeriesData::kValues, record->GetNumValAxDataSource());
-    ReadSource(data, xlsSeriesData::kValues, record->GetyValAxDataSource());
-    ReadSource(data, xlsSeriesData::kCategories, record->GetCatAxDataSource());
-    ReadSource(data, xlsSeriesData::kCategories, record->GetxValAxDataSource());
+    const int values = CacheRoom(xlsSeriesData::kValues);
+    const int categories = CacheRoom(xlsSeriesData::kCategories);
+    ReadSource(data, xlsSeriesData::kValues, values, record->GetNumValAxDataSource());
+    ReadSource(data, xlsSeriesData::kValues, values, record->GetyValAxDataSource());
+    ReadSource(data, xlsSeriesData::kCategories, categories, record->GetCatAxDataSource());
+    ReadSource(data, xlsSeriesData::kCategories, categories, record->GetxValAxDataSource());
     if (const auto* bubble = dynamic_cast<const BCOfficeXBubbleSeries*>(record)) {
-        ReadSource(data, xlsSeriesData::kBubbleSizes, bubble->bubbleSize.get());
+        ReadSource(data, xlsSeriesData::kBubbleSizes, CacheRoom(xlsSeriesData::kBubbleSizes), bubble->bubbleSize.get());
     }
+}
+
+int xlsxSeries::CacheRoom(int part) const
+{
+    int held = 0;
+    for (int number = 0; number < xlsChartChart::kMaxSeries; ++number) {
+        const xlsSeriesData* data = m_object->getSeriesData(number);
+        const xlsCalValue* cache = data != nullptr ? data->getCalValue(part) : nullptr;
+        held += cache != nullptr ? cache->getCachedCount() : 0;
+    }
+    return std::max(kMostChartPoints - held, 0);
 }
 
 void xlsxSeries::ReadFormat(const BCOfficeXSeriesTypeBase* record, xlsSeries* series)

@@ -461,3 +461,28 @@ TEST_F(XlsxCharts, AnEmbeddedChartIsDrawnAsLibreOfficeDrawsItsDocuments)
 }
 
 }  // namespace
+
+// Counts alone, a few bytes each, make no chart hold more points than a chart shows: the
+// caches of a kind hold 256,000 points over all the series together, the first full ones.
+TEST_F(XlsxCharts, CountsAloneHoldNoMoreThanAChartShows)
+{
+    std::string body = "<c:chart><c:plotArea><c:barChart>";
+    for (int s = 0; s < xlsChartChart::kMaxSeries; ++s) {
+        body += "<c:ser><c:idx val=\"" + std::to_string(s) +
+                "\"/><c:cat><c:strLit><c:ptCount val=\"2000000000\"/></c:strLit></c:cat>"
+                "<c:val><c:numLit><c:ptCount val=\"2000000000\"/></c:numLit></c:val></c:ser>";
+    }
+    body += "</c:barChart></c:plotArea></c:chart>";
+    xlsShapeChart* chart = Open(WithChart("counts", body));
+    ASSERT_NE(chart, nullptr);
+    for (const int part : {xlsSeriesData::kValues, xlsSeriesData::kCategories}) {
+        SCOPED_TRACE(part);
+        EXPECT_EQ(chart->getSeriesData(0)->getCalValue(part)->getCachedCount(), xlsChartChart::kMaxDataPoints);
+        int64_t held = 0;
+        for (int s = 0; s < xlsChartChart::kMaxSeries; ++s) {
+            held +=
+                chart->getSeriesData(s) != nullptr ? chart->getSeriesData(s)->getCalValue(part)->getCachedCount() : 0;
+        }
+        EXPECT_EQ(held, 256000);
+    }
+}

@@ -122,6 +122,8 @@ public:
 
 private:
     void ReadData(const BCOfficeXSeriesTypeBase* record, xlsSeriesData* data, xlsSeries* series);
+    // The points the caches of `part` of the chart's series already read leave for another.
+    int CacheRoom(int part) const;
     void ReadFormat(const BCOfficeXSeriesTypeBase* record, xlsSeries* series);
     void ReadPoints(const BCOfficeXSeriesTypeBase* record, xlsSeries* series);
     // The chart's data sheet when a category or value reference names another than its own.
