@@ -127,6 +127,21 @@ void ReadSource(xlsSeriesData* data, int part, int room, const BCOfficeXNumDataS
     }
 }
 
+// The format code of the values' cache: the format the values were shown in.
+BString ValuesFormatCode(const BCOfficeXSeriesTypeBase* record)
+{
+    const BCOfficeXNumDataSource* values = record->GetNumValAxDataSource();
+    const BCOfficeXAxDataSource* ys = record->GetyValAxDataSource();
+    const BCOfficeXNumRef* reference = values != nullptr ? values->numberReference.get()
+                                       : ys != nullptr   ? ys->numberReference.get()
+                                                         : nullptr;
+    const BCOfficeXNumData* cache = reference != nullptr ? reference->cache.get()
+                                    : values != nullptr  ? values->numberLiteral.get()
+                                    : ys != nullptr      ? ys->numberLiteral.get()
+                                                         : nullptr;
+    return cache != nullptr ? cache->formatCode : BString();
+}
+
 // The label's placement code of a position of the list.
 int16_t LabelPosition(uint8_t code, int16_t fallback)
 {
@@ -225,6 +240,11 @@ xlsSeries* xlsxSeries::ReadXlsxSeries(const BCOfficeXSeriesTypeBase* record)
                 ReadXlsxLabelSettings(m_book, *single, point->getLabel());
             }
         }
+    }
+    // Labels of no format of their own show the values as their cache was shown.
+    xlsDataLabel* label = made->getDataLabel();
+    if (label != nullptr && label->valueFormatIndex == 0) {
+        label->valueFormatIndex = std::max(xlsx_chart::FormatIndex(m_book, ValuesFormatCode(record)), 0);
     }
     return made;
 }

@@ -299,6 +299,31 @@ TEST_F(XlsxCharts, CachedPointsStayWithinTheirCount)
     EXPECT_EQ(formula_testing::ValueText(other->getCachedValue(1)), "4");
 }
 
+// Labels of no number format of their own show the values in their cache's format code; a
+// label's own format stands.
+TEST_F(XlsxCharts, LabelsTakeTheFormatOfTheirValuesCache)
+{
+    const auto series = [](int index, const char* labelFormat) {
+        return "<c:ser><c:idx val=\"" + std::to_string(index) + "\"/><c:dLbls>" + labelFormat +
+               "<c:showVal val=\"1\"/></c:dLbls><c:val><c:numRef><c:f>Data!$B$2:$B$3</c:f><c:numCache>"
+               "<c:formatCode>0.0%</c:formatCode><c:ptCount val=\"2\"/></c:numCache></c:numRef></c:val></c:ser>";
+    };
+    const std::string body = "<c:chart><c:plotArea><c:barChart>" + series(0, "") +
+                             series(1, "<c:numFmt formatCode=\"0.000\" sourceLinked=\"0\"/>") +
+                             "</c:barChart></c:plotArea></c:chart>";
+    xlsShapeChart* chart = Open(WithChart("label-formats", body));
+    ASSERT_NE(chart, nullptr);
+    xlsBook* book = g_pXLSFrame->book();
+    const xlsPlot* plot = chart->getChart()->getPlot();
+    for (const auto& [index, code] : {std::pair<int, const char*>{0, "0.0%"}, {1, "0.000"}}) {
+        SCOPED_TRACE(index);
+        const xlsSeries* made = plot->findSeries(index);
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made->getDataLabel(), nullptr);
+        EXPECT_EQ(made->getDataLabel()->valueFormatIndex, book->getValueFormatIndex(BString(code)));
+    }
+}
+
 // A chart of a document: the parsed chart part and its embedded workbook's bytes, as the
 // package reader's chart loader hands them over.
 class EmbeddedChart {
