@@ -460,6 +460,37 @@ TEST_F(XlsxCharts, AnEmbeddedChartDrawsIntoABitmapOfItsTarget)
     EXPECT_EQ(g_pXLSFrame, nullptr);
 }
 
+// A document's chart drawn while a workbook is open draws from its own embedded workbook,
+// not from the open one's cells of the same sheet name, and leaves the open one as it was.
+TEST_F(XlsxCharts, AnEmbeddedChartDrawsFromItsOwnWorkbookWhileAnotherIsOpen)
+{
+    record.Release();
+    DezizEvavido_Close_XlsX();
+    const EmbeddedChart chart(biff_testing::ChartCorpus() + "/column_clustered.xlsx");
+    const ChartLoadRequest request = chart.Request({0, 0, 400, 300});
+    _TqBitmap* alone = DezizEvavido_LoadChart(&request);
+    const std::string drawnAlone = RgbRows(alone);
+    Drawn(alone);
+    ASSERT_NE(Open(biff_testing::ChartCorpus() + "/line_markers.xlsx"), nullptr);
+    xlsBook* open = g_pXLSFrame->book();
+    ASSERT_EQ(Utf8(open->getSheet(0)->getName()), "Data");
+    open->getSheet(0)->setNumber(1, 1, 1000);
+    open->getSheet(0)->setNumber(2, 1, 1);
+    const int formats = open->getValueFormatCount();
+    const EmbeddedChart percent(WithChart(
+        "percent-embedded",
+        "<c:chart><c:plotArea><c:barChart><c:ser><c:idx val=\"0\"/><c:dLbls><c:showVal val=\"1\"/></c:dLbls>"
+        "<c:val><c:numRef><c:f>Data!$B$2:$B$3</c:f><c:numCache><c:formatCode>0.0000%</c:formatCode>"
+        "<c:ptCount val=\"2\"/></c:numCache></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart>"));
+    const ChartLoadRequest percentRequest = percent.Request({0, 0, 400, 300});
+    EXPECT_GT(Drawn(DezizEvavido_LoadChart(&percentRequest)).inked, 0);
+    _TqBitmap* lent = DezizEvavido_LoadChart(&request);
+    EXPECT_TRUE(RgbRows(lent) == drawnAlone) << "drawn from the open workbook's cells";
+    Drawn(lent);
+    EXPECT_EQ(g_pXLSFrame->book(), open);
+    EXPECT_EQ(open->getValueFormatCount(), formats);
+}
+
 // The chart of a DOCX and a PPTX (its part and its embedded workbook) drawn where LibreOffice
 // draws the documents' charts: the IoU of the pixels drawn 0.9 at least.
 TEST_F(XlsxCharts, AnEmbeddedChartIsDrawnAsLibreOfficeDrawsItsDocuments)

@@ -393,24 +393,29 @@ _TqBitmap* DezizEvavido_LoadChart(const ChartLoadRequest* request)
     if (request == nullptr || request->chartPart == nullptr || reader == nullptr || reader->readChart == nullptr) {
         return nullptr;
     }
-    // An open workbook lends its book; otherwise a frame of the request's own reads the
-    // embedded workbook (a new book of default sheets without one) and goes once drawn, so
-    // that no request draws from another's workbook.
+    // The chart reads the embedded workbook (a new book of default sheets without one) into a
+    // book of its own, which goes once drawn: no request draws from another's workbook, nor
+    // from the user's open one, nor leaves its formats and colours there. With no workbook
+    // open, a frame of the request's own sets up what books need and goes with it.
+    const bool embedded = request->package != nullptr && request->packageBytes > 0;
     std::unique_ptr<FirstOpen> own;
-    xlsFrame* frame = g_pXLSFrame;
-    if (frame == nullptr) {
+    std::unique_ptr<xlsJBook> lone;
+    xlsBook* book = nullptr;
+    if (g_pXLSFrame == nullptr) {
         own = std::make_unique<FirstOpen>();
-        const bool embedded = request->package != nullptr && request->packageBytes > 0;
         if (own->frame().createBook(nullptr, !embedded, true) == 0) {
             return nullptr;
         }
-        frame = &own->frame();
+        book = own->frame().book();
+    } else {
+        auto group = std::make_unique<xlsGroup>();
+        lone = std::make_unique<xlsJBook>(nullptr, group, !embedded, true);
+        book = lone->getBook();
     }
-    xlsBook* book = frame->book();
     if (book == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<xlsShapeChart> chart(reader->readChart(book, request, own != nullptr));
+    std::unique_ptr<xlsShapeChart> chart(reader->readChart(book, request, true));
     if (chart == nullptr) {
         return nullptr;
     }
