@@ -285,6 +285,62 @@ function(vorn_use_library_pch name set)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL vorn_reuse_library_pch [[${name}]] [[${pch}]])")
 endfunction()
 
+# vorn_use_host_library_pch(FOLDER...): every plain host library under FOLDERs (a static library
+# of C++ built with the tree's warnings and no flags of its own) starts from the standard headers
+# compiled once for all of them (vorn_use_library_pch, set "host"). Called once, after every
+# folder is read: a library given flags or headers of its own is left as it is, so that no
+# folder needs a call of its own and none takes a header built under other options.
+function(vorn_use_host_library_pch)
+  get_directory_property(top_folders DIRECTORY ${PROJECT_SOURCE_DIR} SUBDIRECTORIES)
+  foreach(folder ${top_folders})
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${folder})
+    string(REGEX REPLACE "/.*" "" area ${path})
+    if(NOT area IN_LIST ARGN)
+      continue()
+    endif()
+    vorn_plain_host_libraries(${folder} libraries)
+    foreach(library ${libraries})
+      vorn_use_library_pch(${library} host ${VORN_WARNINGS})
+      vorn_sources_of_own_flags_skip_pch(${library})
+    endforeach()
+  endforeach()
+endfunction()
+
+# A file of TARGET compiled with options of its own (optimised, say) cannot take a header built
+# without them; it parses its headers itself, as it compiles outside the batches.
+function(vorn_sources_of_own_flags_skip_pch target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    get_source_file_property(options ${source} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
+    if(options)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
+# vorn_plain_host_libraries(DIRECTORY OUT): the static libraries of DIRECTORY and the folders
+# below it whose own compile options are the tree's warnings alone, in C++ only.
+function(vorn_plain_host_libraries directory out)
+  set(found "")
+  get_directory_property(tree_options DIRECTORY ${PROJECT_SOURCE_DIR} COMPILE_OPTIONS)
+  get_directory_property(targets DIRECTORY ${directory} BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.c$")
+    if(type STREQUAL "STATIC_LIBRARY" AND "${options}" STREQUAL "${tree_options};${VORN_WARNINGS}" AND NOT sources)
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_directory_property(folders DIRECTORY ${directory} SUBDIRECTORIES)
+  foreach(folder ${folders})
+    vorn_plain_host_libraries(${folder} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(vorn_reuse_library_pch name pch)
   get_target_property(own ${name} PRECOMPILE_HEADERS)
   if(NOT own)
