@@ -67,6 +67,7 @@ int FuzzEifSerialLine(const uint8_t* data, size_t size);
 int FuzzAutofillStore(const uint8_t* data, size_t size);
 int FuzzZipArchive(const uint8_t* data, size_t size);
 int FuzzRecentFiles(const uint8_t* data, size_t size);
+int FuzzBookClips(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -131,4 +132,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"autofill_store", FuzzAutofillStore},
     {"zip_archive", FuzzZipArchive},
     {"recent_files", FuzzRecentFiles},
+    {"book_clips", FuzzBookClips},
 };

@@ -63,6 +63,10 @@ dvBookClipHelper::~dvBookClipHelper()
 
 void dvBookClipHelper::Read()
 {
+    // A write of ours whose last rename failed left the clips only under the twin's name:
+    // they take the name back first, or this operation would find none, and the engine,
+    // which knows no twin, would start a file without them.
+    palfile::RecoverTwin(kClipFile);
     uint32_t size = 0;
     char* bytes = palfile::ReadWhole(kClipFile, kLargestFile, &size);
     if (bytes == nullptr) {

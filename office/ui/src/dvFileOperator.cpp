@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/component_heap.h"
 #include "dvFileTarget.h"
@@ -53,6 +55,16 @@ void LowerAscii(char* text)
             *p = static_cast<char>(*p + 0x20);
         }
     }
+}
+
+// The path as a folder's prefix: one slash at its end.
+std::string FolderPrefix(const char* path)
+{
+    std::string folder(path);
+    while (!folder.empty() && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder + '/';
 }
 
 }  // namespace
@@ -456,10 +468,28 @@ void dvFileOperator::StepRename()
         Finish(kResultFailed);
         return;
     }
-    if (clips_ != nullptr) {
-        clips_->MoveBookClipItem(from_, to_);
-    }
+    FollowRenameWithClips();
     Finish(kResultSuccess);
+}
+
+// A renamed document takes its clips along, and so does every document under a renamed
+// folder: the helper moves one document's clips at a time.
+void dvFileOperator::FollowRenameWithClips()
+{
+    if (clips_ == nullptr) {
+        return;
+    }
+    clips_->MoveBookClipItem(from_, to_);
+    const std::string from = FolderPrefix(from_), to = FolderPrefix(to_);
+    std::vector<std::string> under;
+    for (const dvBookClipItem& item : clips_->Items()) {
+        if (std::strncmp(item.path, from.c_str(), from.size()) == 0) {
+            under.emplace_back(item.path);
+        }
+    }
+    for (const std::string& path : under) {
+        clips_->MoveBookClipItem(path.c_str(), (to + path.substr(from.size())).c_str());
+    }
 }
 
 bool dvFileOperator::StartCreateFolder(const char* path)

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/component.h"
 #include "common/component_heap.h"
+#include "common/pl_file.h"
 #include "common/tqVoidList.h"
 #include "file_ops_fixture.h"
 #include "kwd/host/device.h"
@@ -1191,4 +1193,64 @@ TEST_F(BookClipsFollowFiles, TheHelperAnswersZeroWithoutClipsAndKeepsAtMostTheEn
     EXPECT_EQ(after.front().name, "c50") << "the oldest gave way";
     EXPECT_EQ(after.back(), (Clip{"sdc:///c", "c98"}));
     EXPECT_EQ(after[1].path, std::string(kBookmarkPathSize - 1, 'p')) << "a long path is cut to the field";
+}
+
+// A helper's write whose rename failed leaves the clips under the twin's name alone: the next
+// operation's helper takes them up, rather than finding no file and leaving the moved
+// document's clips behind.
+TEST_F(BookClipsFollowFiles, TheNextHelperTakesUpClipsAWriteLeftUnderTheTwinsName)
+{
+    const std::vector<Clip> old{{"sdc:///A/a.docx", "one"}, {"sdc:///A/b.docx", "two"}};
+    int leftAlone = 0;
+    for (long step = 1;; ++step) {
+        ASSERT_LT(step, 40) << "the write never succeeds";
+        PutClips(old);
+        long taken = 0;
+        bool named = true;
+        host.Call([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            {
+                dvBookClipHelper clips;
+                clips.MoveBookClipItem("sdc:///A/a.docx", "sdc:///B/a.docx");
+            }
+            taken = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::Reset();
+            named = common::Succeeded(pl_IFileMgr_IsExist(dvBookClipHelper::kClipFile));
+        });
+        if (step > taken) {
+            break;
+        }
+        if (named) {
+            continue;
+        }
+        ++leftAlone;
+        host.Call([] {
+            dvBookClipHelper clips;
+            EXPECT_EQ(clips.MoveBookClipItem("sdc:///A/b.docx", "sdc:///C/b.docx"), 1);
+        });
+        EXPECT_EQ(Clips(), (std::vector<Clip>{{"sdc:///B/a.docx", "one"}, {"sdc:///C/b.docx", "two"}}))
+            << "failed at step " << step;
+    }
+    EXPECT_GT(leftAlone, 0) << "a failed rename leaves the clips only under the twin's name";
+}
+
+// A renamed folder takes the clips of every document under it, at any depth; a folder whose
+// name only begins with the old one keeps its own.
+TEST_F(BookClipsFollowFiles, ARenamedFolderTakesTheClipsOfTheDocumentsUnderIt)
+{
+    PutCard("R/sub/r.docx", "r");
+    PutCard("R/q.docx", "q");
+    PutCard("Rx/r.docx", "x");
+    PutClips({{"sdc:///R/sub/r.docx", "deep"},
+              {"sdc:///Rx/r.docx", "beside"},
+              {"sdc:///R/q.docx", "near"},
+              {"sdc:///R", "the folder's own name"}});
+    char from[] = "sdc:///R";
+    char to[] = "sdc:///S";
+    ASSERT_EQ(Run(dvFileOperator::kOperateRenameFile, from, to), dvFileOperator::kResultSuccess);
+    EXPECT_EQ(Clips(), (std::vector<Clip>{{"sdc:///S/sub/r.docx", "deep"},
+                                          {"sdc:///Rx/r.docx", "beside"},
+                                          {"sdc:///S/q.docx", "near"},
+                                          {"sdc:///S", "the folder's own name"}}));
 }

@@ -56,6 +56,44 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
+// A deflated metafile record: its header's plain size is `stated`, its data `deflated`, its
+// bounds and size in EMU those given.
+constexpr int64_t kEmuPerInch = 914400;
+
+Bytes DeflatedMetafileRecord(uint16_t instance, uint32_t stated, const Bytes& deflated, uint8_t compression = 0,
+                             const int32_t (&bounds)[4] = {0, 0, 2000, 1000},
+                             const int32_t (&emu)[2] = {1270000, 635000})
+{
+    Bytes body;
+    const int identifiers = (instance & 1) != 0 ? 2 : 1;
+    body.insert(body.end(), 16 * identifiers, 0xA0);
+    Put32(body, stated);
+    for (int32_t edge : bounds) {
+        Put32(body, static_cast<uint32_t>(edge));
+    }
+    Put32(body, static_cast<uint32_t>(emu[0]));  // the size in EMU: by default 1,440 units an inch
+    Put32(body, static_cast<uint32_t>(emu[1]));
+    Put32(body, static_cast<uint32_t>(deflated.size()));
+    body.push_back(compression);
+    body.push_back(0xFE);
+    body.insert(body.end(), deflated.begin(), deflated.end());
+    Bytes record;
+    Put16(record, static_cast<uint32_t>(instance) << 4);
+    Put16(record, instance == 0x216 || instance == 0x217 ? 0xF01B : 0xF01A);
+    Put32(record, static_cast<uint32_t>(body.size()));
+    record.insert(record.end(), body.begin(), body.end());
+    return record;
+}
+
+Bytes Deflate(const Bytes& plain)
+{
+    uLongf length = compressBound(plain.size());
+    Bytes out(length);
+    EXPECT_EQ(compress2(out.data(), &length, plain.data(), plain.size(), 9), Z_OK);
+    out.resize(length);
+    return out;
+}
+
 class PictureRecords : public wordproc_testing::WordDoc {};
 
 }  // namespace
@@ -176,8 +214,16 @@ TEST_F(PictureRecords, LengthsTheRecordAndTheStreamCannotHoldAreRefusedBeforeAny
 TEST_F(PictureRecords, AShortReadAtEachStepGivesNothingAndKeepsThePosition)
 {
     const PillowPicture& png = Pillow("png");
-    const Bytes bytes = Framed(PictureRecord(0xF01E, 0x6E0, png.file));
-    for (bool decode : {false, true}) {
+    // A deflated metafile is read in three: the record's header, its data, then its own header.
+    const struct {
+        Bytes bytes;
+        bool decode;
+    } rows[] = {{Framed(PictureRecord(0xF01E, 0x6E0, png.file)), false},
+                {Framed(PictureRecord(0xF01E, 0x6E0, png.file)), true},
+                {Framed(DeflatedMetafileRecord(0x216, 3000, Deflate(Payload(9, 3000)))), false}};
+    for (const auto& row : rows) {
+        const Bytes& bytes = row.bytes;
+        const bool decode = row.decode;
         SCOPED_TRACE(decode ? "ReadImage" : "ReadRawImage");
         auto run = [&](CutStream& stream) -> void* {
             int32_t size = -1;
@@ -443,6 +489,90 @@ TEST_F(PictureRecords, LibreOfficeMetafilesInRecordsDecodeAsTheirFilesDo)
         TqFree(cropped);
         TqFree(dib);
     }
+}
+
+// The plain size a deflated metafile's header states is the whole of what it may take: data
+// that inflates to more or less is refused, a size past 64 MiB or past what deflate can make
+// of the record's data is refused before the block is asked for, and no path leaks.
+TEST_F(PictureRecords, DeflatedMetafilesInflateToExactlyTheirStatedSizeAndNoFurther)
+{
+    const Bytes plain = Payload(9, 3000);
+    const Bytes packed = Deflate(plain);
+    const Bytes zeros(4u << 20, 0);
+    const Bytes bombed(16u << 20, 0);
+    const Bytes bomb = Deflate(bombed);  // about 16 KiB
+    Bytes cut = packed;
+    cut.pop_back();
+    const Bytes emf = Payload(3, 500);
+    struct Row {
+        const char* name;
+        Bytes record;
+        Bytes expected;  // empty: refused
+        bool made;       // a placeable header made before it
+        long requests;   // of the heap pool, at most
+    };
+    Bytes placeable = plain;
+    placeable[0] = 0xD7, placeable[1] = 0xCD, placeable[2] = 0xC6, placeable[3] = 0x9A;
+    const Row rows[] = {
+        {"the stated size", DeflatedMetafileRecord(0x216, 3000, packed), plain, true, 2},
+        {"two identifiers", DeflatedMetafileRecord(0x217, 3000, packed), plain, true, 2},
+        {"an enhanced metafile", DeflatedMetafileRecord(0x3D4, 500, Deflate(emf)), emf, false, 2},
+        {"a placeable header kept", DeflatedMetafileRecord(0x216, 3000, Deflate(placeable)), placeable, false, 2},
+        {"4 MiB of zeros stated as such", DeflatedMetafileRecord(0x216, 4u << 20, Deflate(zeros)), zeros, true, 2},
+        {"one byte less stated", DeflatedMetafileRecord(0x216, 2999, packed), {}, false, 2},
+        {"one byte more stated", DeflatedMetafileRecord(0x216, 3001, packed), {}, false, 2},
+        {"the data cut by a byte", DeflatedMetafileRecord(0x216, 3000, cut), {}, false, 2},
+        {"an unknown compression", DeflatedMetafileRecord(0x216, 3000, packed, 1), {}, false, 1},
+        {"16 MiB of zeros stated as 4 KiB", DeflatedMetafileRecord(0x216, 4096, bomb), {}, false, 2},
+        {"a size past 64 MiB", DeflatedMetafileRecord(0x216, (64u << 20) + 1, bomb), {}, false, 1},
+        {"the most: 4 GiB", DeflatedMetafileRecord(0x216, 0xFFFFFFFFu, packed), {}, false, 1},
+        {"a size deflate cannot make of the data", DeflatedMetafileRecord(0x216, 60u << 20, packed), {}, false, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Bytes bytes = Framed(row.record);
+        SvMemoryStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+        stream.Seek(kKeptPosition);
+        const long blocks = rt::HeapPoolBlocksInUse();
+        const long requests = rt::HeapPoolRequests();
+        int32_t length = -7;
+        uint8_t* data = CFennikImage::ReadRawImage(&stream, kLeadIn, &length);
+        EXPECT_LE(rt::HeapPoolRequests() - requests, row.requests);
+        EXPECT_EQ(stream.Tell(), kKeptPosition);
+        if (row.expected.empty()) {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_EQ(length, -7);
+        } else {
+            ASSERT_NE(data, nullptr);
+            const bool header = row.made;
+            ASSERT_EQ(length, static_cast<int32_t>(row.expected.size() + (header ? 22 : 0)));
+            EXPECT_TRUE(Bytes(data + (header ? 22 : 0), data + length) == row.expected);
+            if (header) {
+                EXPECT_EQ(data[0], 0xD7);
+                EXPECT_EQ(data[14] | data[15] << 8, 1440) << "units an inch";
+            }
+        }
+        TqFree(data);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks);
+    }
+    // Every allocation refused in turn: nothing held back, the position kept.
+    const Bytes bytes = Framed(DeflatedMetafileRecord(0x216, 3000, packed));
+    SvMemoryStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+    uint8_t* result = nullptr;
+    EXPECT_GE(SweepRefusals([&] { stream.Seek(kKeptPosition); },
+                            [&] {
+                                int32_t size = -1;
+                                result = CKDWExport::ReadRawImage(&stream, kLeadIn, size);
+                            },
+                            [&](bool refused) {
+                                EXPECT_EQ(stream.Tell(), kKeptPosition);
+                                EXPECT_EQ(result == nullptr, refused);
+                            },
+                            [&] {
+                                TqFree(result);
+                                result = nullptr;
+                            }),
+              3);
 }
 
 TEST_F(PictureRecords, PicturesWhoseHeadersLieAreRefusedWithinTheirRecords)
@@ -931,4 +1061,51 @@ TEST_F(DeferredPictures, ARefusedAllocationWhileMakingALoaderLeavesTheChainAsItW
         EXPECT_GE(runs, 2) << "no request was refused";
     }
     std::remove(path.c_str());
+}
+
+// A Windows metafile stored deflated without its placeable header, with its bounds and size
+// in the record instead (as Word and our writer store them), decodes as its file does: the
+// deferred loaders' decode takes the record's reader's metafile, the header made again.
+TEST_F(PictureRecords, ABareDeflatedWindowsMetafileDecodesAsItsFileDoes)
+{
+    MetafilePlayer player;
+    const Bytes file = ImageFixture("shapes.wmf");
+    ASSERT_GT(file.size(), 22u);
+    auto word = [&](int at) { return static_cast<int16_t>(file[at] | file[at + 1] << 8); };
+    const int32_t bounds[4] = {word(6), word(8), word(10), word(12)};
+    const int64_t inch = word(14);
+    const int32_t emu[2] = {static_cast<int32_t>((bounds[2] - bounds[0]) * kEmuPerInch / inch),
+                            static_cast<int32_t>((bounds[3] - bounds[1]) * kEmuPerInch / inch)};
+    const Bytes bare(file.begin() + 22, file.end());
+    const Bytes bytes =
+        Framed(DeflatedMetafileRecord(0x216, static_cast<uint32_t>(bare.size()), Deflate(bare), 0, bounds, emu));
+    SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    stream.Seek(kKeptPosition);
+    int32_t size = -1;
+    _tBITMAPINFOHEADER* dib = CKDWExport::ReadImage(&stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 1);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(stream.Tell(), kKeptPosition);
+    g_FennikThreadAtom.errorCode = 1;
+    uint32_t key = 0xFFFFFFFF;
+    _tBITMAPINFOHEADER* direct = LoadImagePtr(file.data(), static_cast<int>(file.size()), dib->biWidth, dib->biHeight,
+                                              0, &key, nullptr, nullptr, 0, 0, nullptr, 0, nullptr);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(DibBlock(dib), DibBlock(direct));
+    TqFree(direct);
+    TqFree(dib);
+    // The file at its own size: the record's decode must not have guessed another.
+    dib = CKDWExport::ReadImage(&stream, kLeadIn, nullptr, size, 0, 0, 0, 0, 0, 0, 1);
+    direct = LoadImagePtr(file.data(), static_cast<int>(file.size()), 0, 0, 0, &key, nullptr, nullptr, 0, 0, nullptr, 0,
+                          nullptr);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(dib->biWidth, direct->biWidth);
+    EXPECT_EQ(dib->biHeight, direct->biHeight);
+    TqFree(direct);
+    TqFree(dib);
+    int32_t length = 0;
+    uint8_t* raw = CKDWExport::ReadRawImage(&stream, kLeadIn, length);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_TRUE(Bytes(raw, raw + length) == file) << "the placeable header made again";
+    TqFree(raw);
 }

@@ -1,6 +1,7 @@
 #include "ebase/brect.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 BRect& BRect::init5(const BPoint& origin, const BSize& size)
@@ -17,8 +18,10 @@ int32_t BRect::Extent(int32_t from, int32_t to)
     if (to == kBRectEmpty) {
         return 0;
     }
-    int32_t d = to - from;
-    return d >= 0 ? d + 1 : d - 1;
+    // Measured in 64 bits: the two ends of a rectangle from a file may lie 2^32 apart; an
+    // extent past the 32-bit range is held at its end.
+    const int64_t d = int64_t{to} - from;
+    return static_cast<int32_t>(std::clamp<int64_t>(d >= 0 ? d + 1 : d - 1, INT32_MIN, INT32_MAX));
 }
 
 BPoint BRect::Center() const

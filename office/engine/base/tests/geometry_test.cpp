@@ -50,6 +50,10 @@ TEST(BRectTest, WidthsAreInclusive)
         {{5, 0, 3, 0}, -3, 1},
         {{0, 0, 99, 49}, 100, 50},
         {{0, 10, 0, 2}, 1, -9},
+        // Ends farther apart than 32 bits reach, as a file's rectangle may give: held there.
+        {{INT32_MIN + 1700, 3401, 3401, INT32_MIN + 1701}, INT32_MAX, INT32_MIN},
+        {{-1, 0, INT32_MAX - 1, INT32_MAX}, INT32_MAX, INT32_MAX},
+        {{INT32_MAX, 0, INT32_MIN + 1, 0}, INT32_MIN, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.r.GetWidth(), c.width);

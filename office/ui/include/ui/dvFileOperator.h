@@ -176,6 +176,7 @@ private:
     void CopyBlock();
     void EndFile();
     void FollowWithClips(const char* source);
+    void FollowRenameWithClips();
     void StepRemoveMovedFolders();
     void DropPendingFolder();
     // Removes, when empty, the folders the preparation made that `which` picks.

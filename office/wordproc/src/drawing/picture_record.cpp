@@ -49,6 +49,9 @@ constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
 constexpr int64_t kEmuPerInch = 914400;
 // Far past any page's metafile: a record claiming more is refused, not inflated.
 constexpr uint32_t kMostPlainMetafile = uint32_t{64} << 20;
+// Deflate makes at most 1,032 bytes of each byte it keeps (a 258-byte match in two bits):
+// a record stating more of its data is damaged, and its block is never asked for.
+constexpr uint64_t kMostInflation = 1032;
 
 // The placeable header of a Windows metafile whose record kept its bounds (in the
 // metafile's units) and its size in EMU instead: the units an inch follow from the two.
@@ -95,7 +98,8 @@ uint8_t* PlainMetafile(SvStream& stream, const PictureRecordData& found, uint8_t
         return static_cast<uint8_t*>(held.release());
     }
     const auto plainSize = static_cast<uint32_t>(getInt(header));
-    if (header[32] != kDeflated || plainSize == 0 || plainSize > kMostPlainMetafile) {
+    if (header[32] != kDeflated || plainSize == 0 || plainSize > kMostPlainMetafile ||
+        plainSize > found.length * kMostInflation) {
         return nullptr;
     }
     TqPoolBlock plain(TqMalloc(static_cast<int>(plainSize + kPlaceableHeader)));
@@ -199,11 +203,25 @@ _tBITMAPINFOHEADER* ReadPictureRecordImage(SvStream* stream, int32_t offset, tag
     if (IsMetafile(found.instance & ~1) && target != nullptr && target->mode == 1) {
         return nullptr;
     }
+    auto load = [&](SvStream& from, int length) {
+        return LoadImageStreamExYield(&from, found.instance, length, size, target, cropLeft, cropTop, cropRight,
+                                      cropBottom, brightness, contrast, colorControl,
+                                      target != nullptr ? &target->bitmap : nullptr, 1);
+    };
+    // A metafile is decoded as the record's reader gives it: inflated, and a Windows one
+    // given back the placeable header it was stored without, which the player sizes it by.
+    if (IsMetafile(found.instance & ~1)) {
+        int32_t length = 0;
+        const TqPoolBlock plain(ReadPictureRecordRaw(stream, offset, &length));
+        if (plain.get() == nullptr) {
+            return nullptr;
+        }
+        SvMemoryStream memory(plain.get<uint8_t>(), static_cast<uint32_t>(length));
+        return load(memory, length);
+    }
     PositionKeeper keeper{*stream, stream->Tell()};
     stream->Seek(found.start);
-    return LoadImageStreamExYield(stream, found.instance, static_cast<int>(found.length), size, target, cropLeft,
-                                  cropTop, cropRight, cropBottom, brightness, contrast, colorControl,
-                                  target != nullptr ? &target->bitmap : nullptr, 1);
+    return load(*stream, static_cast<int>(found.length));
 }
 
 int64_t PictureDIBSize(const _tBITMAPINFOHEADER* dib)
