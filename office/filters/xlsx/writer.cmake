@@ -8,7 +8,7 @@ file(GLOB XLSX_WRITER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/
 vorn_office_test(office_xlsx_writer_tests SOURCES ${XLSX_WRITER_TESTS}
                  DEPS office_xlsx_writer office_sheet_frame office_sheet_biff office_sheet_formula office_sheet_model_testing office_base_testing
                       office_porting vorn_case_sample vorn_judge_host)
-target_include_directories(office_xlsx_writer_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+target_include_directories(office_xlsx_writer_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/src
                            ${CMAKE_SOURCE_DIR}/office/sheet/formula/tests ${CMAKE_SOURCE_DIR}/office/sheet/model/tests
                            ${CMAKE_SOURCE_DIR}/office/sheet/biff/tests
                            ${CMAKE_SOURCE_DIR}/tools/common/run_command/include)

@@ -1,7 +1,6 @@
 // The XLSX writer's drawings: for each sheet with drawing objects the drawing part
 // "xl/drawings/drawing%d.xml" (numbered over the sheets that have one) and its relationships
-// to the pictures it shows. Charts wait for the chart parts: a chart object is left out of
-// the drawing rather than point at a part that is not there.
+// to the pictures and chart parts it shows; then the chart parts themselves.
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +10,8 @@
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetshapes/xls_shape_chart.h"
+#include "xlsx_writer_chart.h"
 #include "xlsx/xlsx_writer.h"
 #include "xlsx_writer_elements.h"
 #include "xlsx_writer_shapes.h"
@@ -39,8 +40,19 @@ void ForEachTopObject(xlsSheet& sheet, Visit&& visit)
 
 }  // namespace
 
+xlsShapeChart* CXlsxWriter::savedChart(xlsGRObject& object)
+{
+    if (object.isDeleted() || object.getParent() != nullptr || object.getType() != xlsGRObject::kChart) {
+        return nullptr;
+    }
+    return dynamic_cast<xlsShapeChart*>(&object);
+}
+
 bool CXlsxWriter::savesObject(xlsGRObject& object)
 {
+    if (savedChart(object) != nullptr) {
+        return true;
+    }
     if (object.isDeleted() || xlsGRObject::isControl(object.getType())) {
         return false;
     }
@@ -98,21 +110,32 @@ int CXlsxWriter::createDrawings(int index)
     return createDrawingObjectRel(index, number) != 0 && createDrawingObject(index, number) != 0 ? 1 : 0;
 }
 
-// The pictures in the order the drawing shows them, group members with their group; a
-// picture shown twice has one relationship. No part when no picture needs one.
+// The charts and pictures in the order the drawing shows them, group members with their
+// group; a picture shown twice has one relationship. No part when nothing needs one.
 int CXlsxWriter::createDrawingObjectRel(int index, int number)
 {
     xlsSheet* sheet = book->getSheet(index);
-    std::vector<const _XlsxRelItem*> made;
+    struct Made {
+        std::string id;
+        std::string type;
+        std::string target;
+    };
+    std::vector<Made> made;
     int relation = 1;
     const auto relate = [&](int imageIndex) {
         if (const _XlsxRelItem* item = makeImageRelItem(DrawingImageKey(index), imageIndex, relation)) {
-            made.push_back(item);
+            made.push_back({item->relationId, "image", item->target});
             ++relation;
         }
     };
     const std::function<void(xlsGRObject&)> collect = [&](xlsGRObject& object) {
         if (!savesObject(object)) {
+            return;
+        }
+        if (savedChart(object) != nullptr) {
+            const std::string id = "rId" + std::to_string(relation++);
+            made.push_back({id, "chart", "../charts/chart" + std::to_string(nextChartNumber++) + ".xml"});
+            chartRelations[&object] = id;
             return;
         }
         const int pattern = object.getBrush()->getPattern();
@@ -138,11 +161,10 @@ int CXlsxWriter::createDrawingObjectRel(int index, int number)
         return 0;
     }
     CTqXmlElement* root = createRoot("Relationships", -1);
-    for (const _XlsxRelItem* item : made) {
+    for (const Made& item : made) {
         if (Child(*writer, root, "Relationship",
-                  {{"Id", item->relationId},
-                   {"Type", std::string(kRelationshipTypes) + "image"},
-                   {"Target", item->target}}) == nullptr) {
+                  {{"Id", item.id}, {"Type", std::string(kRelationshipTypes) + item.type}, {"Target", item.target}}) ==
+            nullptr) {
             return 0;
         }
     }
@@ -189,5 +211,95 @@ int CXlsxWriter::createAnchorElement(CXlsxShapeWriter& shapes, xlsGRObject& obje
             return 0;
         }
     }
-    return shapes.convertShape(object, anchor) && Child(*writer, anchor, "xdr:clientData") != nullptr ? 1 : 0;
+    const bool framed =
+        savedChart(object) != nullptr ? createChartElement(object, anchor) != 0 : shapes.convertShape(object, anchor);
+    return framed && Child(*writer, anchor, "xdr:clientData") != nullptr ? 1 : 0;
+}
+
+int CXlsxWriter::createChartElement(xlsGRObject& object, CTqXmlElement* anchor)
+{
+    const auto relation = chartRelations.find(&object);
+    if (relation == chartRelations.end()) {
+        return 0;  // never a frame without its part's relationship
+    }
+    CTqXmlElement* frame = Child(*writer, anchor, "xdr:graphicFrame", {{"macro", ""}});
+    CTqXmlElement* nonVisual = Child(*writer, frame, "xdr:nvGraphicFramePr");
+    BString name = object.getName();
+    if (name.isEmpty()) {
+        name = BString(("Chart " + std::to_string(object.getID())).c_str());
+    }
+    if (Child(*writer, nonVisual, "xdr:cNvPr", {{"id", object.getID()}, {"name", name}}) == nullptr ||
+        Child(*writer, nonVisual, "xdr:cNvGraphicFramePr") == nullptr) {
+        return 0;
+    }
+    CTqXmlElement* place = Child(*writer, frame, "xdr:xfrm");
+    if (Child(*writer, place, "a:off", {{"x", "0"}, {"y", "0"}}) == nullptr ||
+        Child(*writer, place, "a:ext", {{"cx", "0"}, {"cy", "0"}}) == nullptr) {
+        return 0;
+    }
+    CTqXmlElement* data = Child(*writer, Child(*writer, frame, "a:graphic"), "a:graphicData",
+                                {{"uri", "http://schemas.openxmlformats.org/drawingml/2006/chart"}});
+    CTqXmlElement* reference = Child(*writer, data, "c:chart");
+    return reference != nullptr && writer->createNameSpaceAttribute(reference, "xmlns:c", 0) != nullptr &&
+                   writer->createNameSpaceAttribute(reference, "xmlns:r", 0) != nullptr &&
+                   xlsx_write::Attribute(reference, "r:id", relation->second)
+               ? 1
+               : 0;
+}
+
+int CXlsxWriter::chartCount()
+{
+    int count = 0;
+    for (int i = 0; i < book->getSheetCount(); ++i) {
+        xlsSheet* sheet = book->getSheet(i);
+        if (sheet != nullptr && sheet->getObjList() != nullptr) {
+            ForEachTopObject(*sheet, [&](xlsGRObject& object) {
+                count += savedChart(object) != nullptr ? 1 : 0;
+                return true;
+            });
+        }
+    }
+    return count;
+}
+
+int CXlsxWriter::createCharts()
+{
+    int number = 1;
+    for (int i = 0; i < book->getSheetCount(); ++i) {
+        xlsSheet* sheet = book->getSheet(i);
+        if (sheet == nullptr || sheet->getObjList() == nullptr) {
+            continue;
+        }
+        bool written = true;
+        ForEachTopObject(*sheet, [&](xlsGRObject& object) {
+            if (xlsShapeChart* chart = savedChart(object)) {
+                written = createChart(*chart, sheet->getName(), number++) != 0;
+            }
+            return written;
+        });
+        if (!written) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CXlsxWriter::createChart(xlsShapeChart& chart, const BString& sheetName, int number)
+{
+    const std::string name = "xl/charts/chart" + std::to_string(number) + ".xml";
+    if (openPart(name.c_str()) == 0) {
+        return 0;
+    }
+    CTqXmlElement* root = writer->createElement("c:chartSpace", 1, 0);
+    if (root == nullptr || writer->createNameSpaceAttribute(root, "xmlns:c", 0) == nullptr ||
+        writer->createNameSpaceAttribute(root, "xmlns:a", 0) == nullptr ||
+        writer->createNameSpaceAttribute(root, "xmlns:r", 0) == nullptr) {
+        return 0;
+    }
+    CXlsxChartWriter content(&chart, writer.get(), sheetName, book);
+    content.createChartSpace(root);
+    const int closed = closePart();
+    // The chart laid out afresh from its cells at its next drawing.
+    chart.invalidate();
+    return closed;
 }

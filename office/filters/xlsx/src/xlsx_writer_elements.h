@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "ebase/bstring.h"
 #include "opc/xml_writer.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "sheetmodel/xls_palette.h"
 
 namespace xlsx_write {
 
@@ -73,6 +75,26 @@ inline std::string Argb(int32_t rgb)
     char text[16];
     std::snprintf(text, sizeof(text), "FF%06X", static_cast<unsigned>(rgb) & 0xFFFFFFu);
     return text;
+}
+
+// 0xRRGGBB of a model colour: a direct colour (bit 24 or 25 set, red in the low byte) or an
+// index into the palette.
+inline int32_t RgbOf(int32_t value, const xlsPalette* palette)
+{
+    constexpr int32_t kRgbFlags = 0x03000000;
+    if ((value & kRgbFlags) != 0) {
+        return (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
+    }
+    return palette != nullptr ? palette->getRGB(value) & 0xFFFFFF : 0;
+}
+
+// The preset dash of a pen's style: solid, round and square dots, dash, dash-dot, long dash,
+// long dash-dot, long dash-dot-dot, dash-dot-dot; null for none.
+inline const char* DashName(int style)
+{
+    static constexpr const char* kNames[] = {nullptr,   "solid",  "dot",       "sysDot",       "dash",
+                                             "dashDot", "lgDash", "lgDashDot", "lgDashDotDot", "sysDashDotDot"};
+    return style >= 0 && style < static_cast<int>(std::size(kNames)) ? kNames[style] : nullptr;
 }
 
 // A real number as "%f" writes it.

@@ -50,6 +50,8 @@ void CXlsxWriter::init()
 {
     workingFolder = BString();
     nextSharedString = 0;
+    chartRelations.clear();
+    nextChartNumber = 1;
 }
 
 int CXlsxWriter::openPart(const char* name)
@@ -217,7 +219,10 @@ int CXlsxWriter::createWorkbook()
     if (createDocumentRels() == 0 || createTheme() == 0 || createStyles() == 0 || createSharedString() == 0) {
         return 0;
     }
-    return createSheets() != 0 && createSheetRels() != 0 && createMedia() != 0 && createExternalLinkRels() != 0 ? 1 : 0;
+    return createSheets() != 0 && createSheetRels() != 0 && createMedia() != 0 && createCharts() != 0 &&
+                   createExternalLinkRels() != 0
+               ? 1
+               : 0;
 }
 
 int CXlsxWriter::createDocumentRels()
@@ -300,6 +305,13 @@ int CXlsxWriter::createContentTypes()
     for (int d = 1; d <= drawings; ++d) {
         if (!override(Numbered("xl/drawings/drawing%d.xml", d),
                       "application/vnd.openxmlformats-officedocument.drawing+xml")) {
+            return 0;
+        }
+    }
+    const int charts = chartCount();
+    for (int c = 1; c <= charts; ++c) {
+        if (!override(Numbered("xl/charts/chart%d.xml", c),
+                      "application/vnd.openxmlformats-officedocument.drawingml.chart+xml")) {
             return 0;
         }
     }

@@ -34,7 +34,6 @@ constexpr int kPictureType = 75;
 constexpr int kTextBoxType = 202;
 constexpr int kScribbleType = 206;
 // A colour value with either bit is an RGB value (red in the low byte), not a palette index.
-constexpr int32_t kRgbFlags = 0x03000000;
 
 std::string Hex(int32_t rrggbb) { return xlsx_write::Argb(rrggbb).substr(2); }
 
@@ -71,15 +70,6 @@ std::string DefaultName(const xlsGRObject& object)
     return stem + std::to_string(object.getID());
 }
 
-// By the pen's style: solid, round and square dots, dash, dash-dot, long dash, long dash-dot,
-// long dash-dot-dot, dash-dot-dot.
-const char* DashName(int style)
-{
-    static constexpr const char* kNames[] = {nullptr,   "solid",  "dot",       "sysDot",       "dash",
-                                             "dashDot", "lgDash", "lgDashDot", "lgDashDotDot", "sysDashDotDot"};
-    return style >= 0 && style < static_cast<int>(std::size(kNames)) ? kNames[style] : nullptr;
-}
-
 const char* ArrowName(int kind)
 {
     static constexpr const char* kNames[] = {"none", "triangle", "arrow", "stealth", "diamond", "oval"};
@@ -97,13 +87,7 @@ bool CXlsxShapeWriter::isPicture(const xlsGRObject& object)
 
 bool CXlsxShapeWriter::colour(CTqXmlElement* parent, int32_t value)
 {
-    int32_t rgb = 0;
-    if ((value & kRgbFlags) != 0) {
-        rgb = (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
-    } else if (xlsPalette* palette = book.getPalette()) {
-        rgb = palette->getRGB(value) & 0xFFFFFF;
-    }
-    return Child(writer, parent, "a:srgbClr", {{"val", Hex(rgb)}}) != nullptr;
+    return Child(writer, parent, "a:srgbClr", {{"val", Hex(xlsx_write::RgbOf(value, book.getPalette()))}}) != nullptr;
 }
 
 int64_t CXlsxShapeWriter::cellStart(bool column, int cell) const
@@ -459,7 +443,7 @@ bool CXlsxShapeWriter::convertObj2DMLDrawLine(xlsPen& pen, CTqXmlElement* shapeP
     if (line == nullptr) {
         return false;
     }
-    const char* dash = DashName(pen.getStyle());
+    const char* dash = xlsx_write::DashName(pen.getStyle());
     if (dash == nullptr) {
         return Child(writer, line, "a:noFill") != nullptr;  // no line drawn
     }

@@ -721,8 +721,8 @@ TEST_F(XlsxSave, GifAndTiffPicturesAreSavedInTheirOwnTypes)
     }
 }
 
-// Objects of the model as the drawing writes them: a chart is left out with no relationship,
-// two pictures of one image share one relationship, a preset's name is the first of its
+// Objects of the model as the drawing writes them: a chart before the pictures takes the first
+// relationship, two pictures of one image share the next, a preset's name is the first of its
 // number (53 two ribbons), a gradient's angle is its style's turned by its variant, text is
 // cut into paragraphs at its breaks, an object without a name gets its kind's, a freeform its
 // own path, which LibreOffice draws, and WordArt its fill on its letters.
@@ -764,13 +764,17 @@ TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
     const std::string path = Path("objects.xlsx");
     ASSERT_EQ(Save(b.book.get(), path), 1);
     const std::string drawing = Judge("part " + path + " xl/drawings/drawing1.xml");
-    EXPECT_EQ(drawing.find("Chart"), std::string::npos) << drawing;
-    EXPECT_EQ(drawing.find("graphicFrame"), std::string::npos) << drawing;
+    EXPECT_NE(drawing.find(" name=\"Chart\">"), std::string::npos) << drawing;
     EXPECT_NE(drawing.find("name=\"First\""), std::string::npos) << drawing;
-    EXPECT_EQ(Judge("part " + path + " xl/drawings/_rels/drawing1.xml.rels").find("rId2"), std::string::npos);
+    const std::string relations = Judge("part " + path + " xl/drawings/_rels/drawing1.xml.rels");
+    EXPECT_NE(relations.find("Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                             "chart\" Target=\"../charts/chart1.xml\""),
+              std::string::npos)
+        << relations;
+    EXPECT_EQ(relations.find("rId3"), std::string::npos) << relations;
     for (const char* element :
-         {"<a:blip r:embed=\"rId1\" cstate=\"print\"></a:blip>", "<a:prstGeom prst=\"leftRightRibbon\">",
-          "<a:lin ang=\"13500000\" scaled=\"0\">",
+         {"r:id=\"rId1\"></c:chart>", "<a:blip r:embed=\"rId2\" cstate=\"print\"></a:blip>",
+          "<a:prstGeom prst=\"leftRightRibbon\">", "<a:lin ang=\"13500000\" scaled=\"0\">",
           "<a:bodyPr vertOverflow=\"clip\" wrap=\"square\" rtlCol=\"0\" anchor=\"ctr\">",
           "<a:pPr algn=\"ctr\"></a:pPr><a:r><a:rPr lang=\"ko-KR\" altLang=\"en-US\" sz=\"1000\"></a:rPr>"
           "<a:t>one</a:t></a:r></a:p><a:p>",
@@ -787,7 +791,7 @@ TEST_F(XlsxSave, ObjectsOfTheModelAreWrittenAsTheirDrawingElements)
     }
     const std::string parts = Judge("parts " + path);
     EXPECT_NE(parts.find("xl/drawings/drawing1.xml\n"), std::string::npos) << parts;
-    EXPECT_EQ(parts.find("chart"), std::string::npos) << parts;
+    EXPECT_NE(parts.find("xl/charts/chart1.xml\n"), std::string::npos) << parts;
     base_testing::ScratchFolder converted;
     ConvertToFods(converted, {path});
     const std::string shapes = Judge("office-shapes " + converted.path() + "/objects.fods");
@@ -813,9 +817,11 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
     book->getSheet(1)->setNumber(0, 0, 3);
     book->getSheet(0)->setBGImageIndex(AddPicture(*book, Deflated(Wmf()), 0x216));
     book->getSheet(1)->setBGImageIndex(AddPicture(*book, TwoByTwoDib(), 0x7A8));
-    // A drawing of a shape and a picture: the drawing and its relationships are more parts.
+    // A drawing of a shape, a picture and a chart: the drawing, its relationships and the
+    // chart part are more parts.
     PlaceShape(book->getSheet(1), 3, "Oval", 1, 1);
     PlacePicture(book->getSheet(1), book->getSheet(1)->getBGImageIndex(), "Dib", 4, 1);
+    Place(book->getSheet(1), new xlsShapeChart(book->getSheet(1)), "Chart", 6, 1, 10, 8);
     base_testing::ScratchFolder temporary;
     static const std::string engineTemporary = TqGetTempPath();
     const std::string sweptTemporary = temporary.path() + "/";
@@ -847,9 +853,10 @@ TEST_F(XlsxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
                 EXPECT_EQ(result, 1);
                 const std::string parts = Judge("parts " + path);
                 for (const char* part :
-                     {"xl/calcChain.xml", "xl/drawings/drawing1.xml", "xl/drawings/_rels/drawing1.xml.rels",
-                      "xl/externalLinks/_rels/externalLink2.xml.rels", "xl/externalLinks/externalLink2.xml",
-                      "xl/media/image1.wmf", "xl/media/image2.png", "xl/worksheets/sheet2.xml"}) {
+                     {"xl/calcChain.xml", "xl/charts/chart1.xml", "xl/drawings/drawing1.xml",
+                      "xl/drawings/_rels/drawing1.xml.rels", "xl/externalLinks/_rels/externalLink2.xml.rels",
+                      "xl/externalLinks/externalLink2.xml", "xl/media/image1.wmf", "xl/media/image2.png",
+                      "xl/worksheets/sheet2.xml"}) {
                     EXPECT_NE(parts.find(std::string(part) + "\n"), std::string::npos) << part;
                 }
             } else {

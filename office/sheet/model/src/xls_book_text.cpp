@@ -11,21 +11,6 @@ bool IsPlainNameChar(uint16_t u, bool first)
     return letter || (!first && ((u >= '0' && u <= '9') || u == '.'));
 }
 
-// A sheet name a formula must quote: empty, or holding anything but letters, digits, "_"
-// and "." after a first letter.
-bool NeedsQuotes(const BString& name)
-{
-    if (name.isEmpty()) {
-        return true;
-    }
-    for (uint32_t i = 0; i < name.length(); ++i) {
-        if (!IsPlainNameChar(name.at(i).unicode, i == 0)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The text after its last path separator.
 BString AfterPath(const BString& text)
 {
@@ -40,6 +25,35 @@ BString AfterPath(const BString& text)
 }
 
 }  // namespace
+
+bool xlsCharBuffer::needsQuotes(const BString& name)
+{
+    if (name.isEmpty()) {
+        return true;
+    }
+    for (uint32_t i = 0; i < name.length(); ++i) {
+        if (!IsPlainNameChar(name.at(i).unicode, i == 0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+BString xlsCharBuffer::quotedSheetName(const BString& name)
+{
+    if (!needsQuotes(name)) {
+        return name;
+    }
+    BString quoted("'");
+    for (uint32_t i = 0; i < name.length(); ++i) {
+        if (name.at(i).unicode == '\'') {
+            quoted += '\'';
+        }
+        quoted += name.at(i);
+    }
+    quoted += '\'';
+    return quoted;
+}
 
 void xlsBook::formatRowNr(int row, xlsCharBuffer& out) { out.append(row + 1); }
 
@@ -87,19 +101,7 @@ void xlsBook::formatRange(int row1, int col1, int row2, int col2, bool row1Absol
 void xlsBook::formatRange(const xlsSheet* sheet, int row1, int col1, int row2, int col2, bool row1Absolute,
                           bool col1Absolute, bool row2Absolute, bool col2Absolute, bool forceArea, xlsCharBuffer& out)
 {
-    BString name = sheet != nullptr ? sheet->getName() : BString();
-    if (NeedsQuotes(name)) {
-        out.append('\'');
-        for (uint32_t i = 0; i < name.length(); ++i) {
-            if (name.at(i).unicode == '\'') {
-                out.append('\'');
-            }
-            out.append(name.at(i));
-        }
-        out.append('\'');
-    } else {
-        out.append(name);
-    }
+    out.append(xlsCharBuffer::quotedSheetName(sheet != nullptr ? sheet->getName() : BString()));
     out.append('!');
     formatRange(row1, col1, row2, col2, row1Absolute, col1Absolute, row2Absolute, col2Absolute, forceArea, out);
 }

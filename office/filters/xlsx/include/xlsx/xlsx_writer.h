@@ -21,6 +21,7 @@ class xlsGRObject;
 class xlsBook;
 class xlsSheet;
 class xlsSheetViewInfo;
+class xlsShapeChart;
 
 // One picture used by one sheet, and the media file that holds its bytes.
 struct _XlsxRelItem {
@@ -99,6 +100,10 @@ public:
     int createDrawings(int index);
     int createDrawingObjectRel(int index, int number);
     int createDrawingObject(int index, int number);
+    // The chart parts of every sheet, numbered from 1 in sheet and object order, as the
+    // drawings' relationships numbered them.
+    int createCharts();
+    int createChart(xlsShapeChart& chart, const BString& sheetName, int number);
 
     // The relationship of a sheet to a picture, numbered `relation`; null when the sheet
     // already has one to it, or the picture cannot be saved.
@@ -144,6 +149,11 @@ private:
     int drawingNumber(int index);
     int drawingCount();
     int createAnchorElement(CXlsxShapeWriter& shapes, xlsGRObject& object, CTqXmlElement* drawing);
+    // A chart's graphic frame, naming the chart part by the id its drawing gave it.
+    int createChartElement(xlsGRObject& object, CTqXmlElement* anchor);
+    // The chart a drawing frames: a chart object outside any group.
+    static xlsShapeChart* savedChart(xlsGRObject& object);
+    int chartCount();
     // The relationship id a drawing or sheet gave the picture; empty for none.
     std::string getImageRelID(int sheetId, int imageIndex) const;
 
@@ -184,6 +194,9 @@ private:
     // The bitmaps' PNGs by image index, made when a sheet first asks whether the picture is
     // saved (empty: it does not decode, and no sheet names it).
     std::map<int, std::vector<uint8_t>> bitmapsAsPng;
+    // The charts' relationship ids in their drawings, and the next chart part's number.
+    std::map<const xlsGRObject*, std::string> chartRelations;
+    int nextChartNumber = 1;
 };
 
 // Fills the spreadsheet's XLSX writer slot: a save to a ".xlsx" target is written here.

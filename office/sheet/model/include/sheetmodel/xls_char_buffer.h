@@ -21,6 +21,11 @@ public:
     xlsCharBuffer(const BChar* units, int start, int n);
     explicit xlsCharBuffer(const xlsCharBuffer* other);
     explicit xlsCharBuffer(BChar c);
+    // Whether a formula must put the sheet name in quotes: empty, or holding anything but
+    // letters, digits, "_" and "." after a first letter.
+    static bool needsQuotes(const BString& name);
+    // The sheet name as a formula names it: in apostrophes (doubled inside) where it needs them.
+    static BString quotedSheetName(const BString& name);
     xlsCharBuffer(const xlsCharBuffer&) = delete;
     xlsCharBuffer& operator=(const xlsCharBuffer&) = delete;
     ~xlsCharBuffer() override = default;

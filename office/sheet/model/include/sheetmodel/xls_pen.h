@@ -194,7 +194,9 @@ public:
     }
     // The shade's angle in degrees, -1 when none was given.
     int32_t getGradientAngle() const { return m_angle; }
+    bool isGradientScaled() const { return m_scaled; }
     void setRotateWithShape(bool on) { m_rotateWithShape = on; }
+    bool isRotateWithShape() const { return m_rotateWithShape; }
     void setRGBColors(int32_t a, int32_t b, int32_t c, int32_t d);
     // Stop positions and colours; copies of the other brush's lists when they hold any.
     void setGsLst(const xlsBrush* other);
