@@ -1,17 +1,14 @@
 #include "ui/dvBookClip.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "common/tqWString.h"
 #include "engine_proxy.h"
 #include "result_words.h"
 #include "ui/dvAppMain.h"
 #include "ui/dvEditTextWidget.h"
-#include "ui/dvLayout.h"
 #include "ui/dvMsgBox.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
@@ -56,35 +53,13 @@ void HideKeypad()
     }
 }
 
-// The number between the brackets of a name made from the default name's prefix; -1 for
-// another name, and for a typed number too large to have a next one.
-int DefaultNameNumber(const char* name, const char* prefix)
-{
-    const size_t prefixLength = std::strlen(prefix);
-    if (std::strncmp(name, prefix, prefixLength) != 0) {
-        return -1;
-    }
-    const char* open = std::strchr(name, '[');
-    const char* close = open != nullptr ? std::strchr(open + 1, ']') : nullptr;
-    if (close == nullptr) {
-        return -1;
-    }
-    errno = 0;
-    const long number = std::strtol(open + 1, nullptr, 10);
-    return errno == 0 && number >= 0 && number < INT_MAX ? static_cast<int>(number) : -1;
-}
-
 }  // namespace
 
 dvBookClip::~dvBookClip() { dvBookClip::Destroy(); }
 
 void dvBookClip::Destroy()
 {
-    if (deleteBox_ != nullptr) {
-        dvMsgBox* box = deleteBox_;
-        ForgetDeleteBox();
-        box->Close();
-    }
+    deleteQuestion_.Close();
     std::vector<_tagEVBOOKCLIP>().swap(records_);
     list_ = nullptr;
     edit_ = nullptr;
@@ -194,35 +169,18 @@ void dvBookClip::LoadBookClip()
 
 void dvBookClip::UpdateEditTextString()
 {
-    const uint16_t* format = ui_strings::Get(kDefaultName);
-    if (format == nullptr || edit_ == nullptr) {
+    if (edit_ == nullptr) {
         return;
     }
-    int open = 0;
-    while (format[open] != 0 && format[open] != u'[') {
-        ++open;
-    }
-    int close = open;
-    while (format[close] != 0 && format[close] != u']') {
-        ++close;
-    }
-    if (format[close] == 0) {
-        return;
-    }
-    char prefix[kBookClipNameSize] = {};
-    if (open > 0) {
-        tqWString head;
-        head.Assign(format, static_cast<uint32_t>(open));
-        dvUtil::convertToMultiByte(head.GetWStr(), prefix, sizeof prefix, dvUtil::kUtf8CodePage);
-    }
-    int largest = 0;
+    std::vector<std::string> names;
+    names.reserve(records_.size());
     for (const _tagEVBOOKCLIP& record : records_) {
-        const int number = DefaultNameNumber(record.clip.name, prefix);
-        largest = number > largest ? number : largest;
+        names.emplace_back(record.clip.name);
     }
     tqWString proposal;
-    ui_strings::FormatNumber(proposal, format, largest + 1);
-    edit_->SetEditText(proposal.GetWStr());
+    if (ui_strings::NextNumberedName(proposal, ui_strings::Get(kDefaultName), names)) {
+        edit_->SetEditText(proposal.GetWStr());
+    }
 }
 
 int dvBookClip::GetBookClipName(uint16_t* buffer, int capacity) const
@@ -322,54 +280,22 @@ int dvBookClip::OnWidgetClicked(const dvWidget& widget)
         AddBookClip();
         return 1;
     }
-    if (!widget.IsID("bookclip_delete") || deleteBox_ != nullptr) {
-        return widget.IsID("bookclip_delete") ? 1 : 0;
+    if (!widget.IsID("bookclip_delete")) {
+        return 0;
     }
-    deleteBox_ = dvMsgBox::open(this, "dvDeleteConfirmMsgBox", 0);
-    if (deleteBox_ != nullptr) {
-        deleteBox_->SetPopupEventListener(this);
-        deleteBox_->SetOnDismissListener(this);
-        deleteButton_ = &widget;
-    }
+    deleteQuestion_.Ask(this, widget);
     return 1;
-}
-
-void dvBookClip::ForgetDeleteBox()
-{
-    deleteBox_->SetPopupEventListener(nullptr);
-    deleteBox_->SetOnDismissListener(nullptr);
-    deleteBox_ = nullptr;
-    deleteButton_ = nullptr;
 }
 
 int dvBookClip::OnPopupPositive(const dvWidget& button)
 {
-    if (deleteBox_ == nullptr || deleteBox_->GetPositiveButton() != &button || !button.IsEnabled()) {
-        return 0;
+    const long position = deleteQuestion_.TakeYes(button);
+    if (position >= 0) {
+        RemoveBookClip(static_cast<int>(position));
     }
-    // The row's place now: rows before it may have gone since its button was made.
-    const dvLayout* body = deleteButton_ != nullptr ? deleteButton_->GetParentLayout() : nullptr;
-    const dvWidget* row = body != nullptr ? body->GetParentWidget() : nullptr;
-    const auto* item = row != nullptr ? dynamic_cast<const dvListItem*>(row->GetUserData()) : nullptr;
-    ForgetDeleteBox();
-    if (item != nullptr) {
-        RemoveBookClip(static_cast<int>(item->GetIndex()));
-    }
-    return 1;
+    return position >= 0 ? 1 : 0;
 }
 
-int dvBookClip::OnPopupNegative(const dvWidget& button)
-{
-    if (deleteBox_ == nullptr || deleteBox_->GetNegativeButton() != &button) {
-        return 0;
-    }
-    ForgetDeleteBox();
-    return 1;
-}
+int dvBookClip::OnPopupNegative(const dvWidget& button) { return deleteQuestion_.TakeNo(button) ? 1 : 0; }
 
-void dvBookClip::OnViewGroupDismiss(const dvViewGroup& group)
-{
-    if (&group == deleteBox_) {
-        ForgetDeleteBox();
-    }
-}
+void dvBookClip::OnViewGroupDismiss(const dvViewGroup& group) { deleteQuestion_.OnDismissed(group); }

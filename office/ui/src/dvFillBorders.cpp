@@ -6,6 +6,7 @@
 #include "ui/dvColorSelectorDialog.h"
 #include "ui/dvFormatControls.h"
 #include "ui/dvImageWidget.h"
+#include "ui/dvSheetRecords.h"
 #include "ui/dvLinePopups.h"
 
 namespace {
@@ -104,8 +105,15 @@ int dvFillBorders::Create(dvViewGroup* parent)
 void dvFillBorders::LoadDefaultValue()
 {
     evCompInterface* engine = ui_engine::Proxy();
+    if (engine == nullptr) {
+        return;
+    }
+    if (OverSheetEditor()) {
+        LoadSheetValues(*engine);
+        return;
+    }
     _tagEV_GUI_BORDER_INFO record{};
-    if (engine == nullptr || engine->GetBorderProperty(&record) == 0) {
+    if (engine->GetBorderProperty(&record) == 0) {
         return;
     }
     values_ = Values::FromProperty(record);
@@ -114,6 +122,26 @@ void dvFillBorders::LoadDefaultValue()
     // From here the flags say what the user touched: a border sent untouched would be set to
     // the mixed values read (no line, no colour where the cells differ).
     values_.flags = 0;
+}
+
+void dvFillBorders::LoadSheetValues(evCompInterface& engine)
+{
+    _tagEV_SHEET_FORMAT_INFO format{};
+    _tagEV_SHEET_CELL_INFO cells{};
+    if (engine.GetFormatInfo(&format) == 0 || engine.GetCellInfo(&cells) == 0) {
+        return;
+    }
+    const dvSheetFormatFields fields = dvSheetFormatFields::From(format);
+    values_.style = fields.borderStyles;
+    for (int k = 0; k < kBorders; ++k) {
+        values_.colours[k] = static_cast<uint32_t>(fields.borderColours[k]);
+    }
+    // The format record holds the selection's fill (-1 where it differs).
+    values_.fill = fields.fillColour;
+    const dvSheetRange range = dvSheetCellFields::From(cells).selected;
+    offerHorizontal_ = range.row2 > range.row1;
+    offerVertical_ = range.col2 > range.col1;
+    sheetFormat_ = format;
 }
 
 bool dvFillBorders::ToggleBorder(const dvWidget& widget)
@@ -245,8 +273,30 @@ void dvFillBorders::ApplySetValue()
     if (engine == nullptr) {
         return;
     }
+    if (OverSheetEditor()) {
+        ApplySheetValues(*engine);
+        return;
+    }
     values_.flags |= kFlagSend;
     _tagEV_GUI_BORDER_INFO record{};
     values_.ToRequest(record);
     engine->SetBorder(&record);
+}
+
+void dvFillBorders::ApplySheetValues(evCompInterface& engine)
+{
+    // Only what the user chose goes: the fill or borders read back where the cells differ
+    // would overwrite each cell's own.
+    if ((values_.flags & kFlagFill) != 0) {
+        engine.SetSheetColor(values_.fill);
+    }
+    if ((values_.flags & kBorderFlags) == 0) {
+        return;
+    }
+    int32_t colours[kBorders];
+    for (int k = 0; k < kBorders; ++k) {
+        colours[k] = static_cast<int32_t>(values_.colours[k]);
+    }
+    dvSheetFormatFields::PutBorders(sheetFormat_, values_.style, colours);
+    engine.SheetBorder(&sheetFormat_);
 }

@@ -10,6 +10,7 @@
 #include "ui/dvColorSelectorDialog.h"
 #include "ui/dvFontChoosers.h"
 #include "ui/dvFormatControls.h"
+#include "ui/dvSheetRecords.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvUtil.h"
 #include "wide_text.h"
@@ -114,15 +115,40 @@ void dvFont::ShownFace(const char* face, int language, uint16_t* out, int capaci
     dvUtil::convertUTF8ToUnicode(shown, out, capacity);
 }
 
+_tagEV_GUI_FONT_ATT_INFO _tagEV_GUI_FONT_ATT_INFO::FromSheetFormat(const _tagEV_SHEET_FORMAT_INFO& record)
+{
+    const dvSheetFormatFields fields = dvSheetFormatFields::From(record);
+    _tagEV_GUI_FONT_ATT_INFO info;
+    std::memcpy(info.faceName, fields.faceName, sizeof info.faceName);
+    info.faceName[kFaceBytes - 1] = '\0';
+    info.size = static_cast<uint16_t>(fields.fontSize);
+    info.colour = fields.textColour;
+    const struct {
+        uint8_t on;
+        uint32_t flag;
+    } styles[] = {{fields.bold, 0x400}, {fields.italic, 0x200}, {fields.underline, 0x100}, {fields.strikeout, 0x80}};
+    for (const auto& style : styles) {
+        info.style |= style.on != 0 ? style.flag : 0;
+    }
+    return info;
+}
+
 int dvFont::LoadAllObject()
 {
     evCompInterface* engine = ui_engine::Proxy();
     if (engine == nullptr) {
         return 0;
     }
-    uint8_t record[_tagEV_GUI_FONT_ATT_INFO::kBytes] = {};
-    if (ui_result::Succeeded(engine->GetFontAttInfo_Editor(record))) {
-        info_ = _tagEV_GUI_FONT_ATT_INFO::FromBytes(record);
+    if (OverSheetEditor()) {
+        _tagEV_SHEET_FORMAT_INFO format{};
+        if (engine->GetFormatInfo(&format) != 0) {
+            info_ = _tagEV_GUI_FONT_ATT_INFO::FromSheetFormat(format);
+        }
+    } else {
+        uint8_t record[_tagEV_GUI_FONT_ATT_INFO::kBytes] = {};
+        if (ui_result::Succeeded(engine->GetFontAttInfo_Editor(record))) {
+            info_ = _tagEV_GUI_FONT_ATT_INFO::FromBytes(record);
+        }
     }
     info_.mask = 0;
     dvViewGroup* content = ContentGroup();

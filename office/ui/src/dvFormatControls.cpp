@@ -112,6 +112,19 @@ constexpr unsigned long kRangeToastMs = 1000;
 
 }  // namespace
 
+void MakeNumeric(dvEditTextWidget* edit, int minimum, int maximum, dvIEditEventListener* listener)
+{
+    if (edit == nullptr) {
+        return;
+    }
+    edit->SetEditMode(dvEditTextWidget::kNumericMode);
+    edit->SetMinValue(minimum);
+    edit->SetMaxValue(maximum);
+    if (listener != nullptr) {
+        edit->SetOnEditEventListener(listener);
+    }
+}
+
 int NumberIn(const dvEditTextWidget* edit)
 {
     if (edit == nullptr || edit->GetEditTextLen() == 0 || edit->GetEditTextLen() >= kDigits) {

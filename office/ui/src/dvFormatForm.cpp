@@ -1,6 +1,7 @@
 #include "ui/dvFormatForm.h"
 
 #include "ui/dvColorSelectorDialog.h"
+#include "ui/dvEditor.h"
 
 int dvFormatForm::OnWidgetClicked(const dvWidget& widget)
 {
@@ -49,4 +50,10 @@ void dvFormatForm::ListenTo(std::initializer_list<const char*> ids)
 bool dvFormatForm::OpenColourSelector(unsigned char mode, long colour, const char* titleId)
 {
     return dvColorSelectorDialog::open(this, mode, colour, titleId) != nullptr;
+}
+
+bool dvFormatForm::OverSheetEditor() const
+{
+    const auto* editor = dynamic_cast<const dvEditor*>(GetParentWindow());
+    return editor != nullptr && editor->GetEditorMode() == dvEditor::kModeSheet;
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kNumericEdit = 8;
 constexpr int kStartSize = 2;
 
 }  // namespace
@@ -52,10 +51,7 @@ int dvInsertTable::Create(dvViewGroup* parent)
         item->SetOnTouchListener(&gridTouch_);
     }
     for (dvEditTextWidget* field : {columns_, rows_}) {
-        field->SetEditMode(kNumericEdit);
-        field->SetMinValue(kMinimum);
-        field->SetMaxValue(kMaximum);
-        field->SetOnEditEventListener(this);
+        dvFormat::MakeNumeric(field, kMinimum, kMaximum, this);
     }
     ListenTo({});
     SelectGrid(kStartSize - 1, kStartSize - 1, true);

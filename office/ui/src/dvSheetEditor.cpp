@@ -273,6 +273,8 @@ dvViewGroup* dvSheetEditor::OpenDialog(dvSheetDialog which)
             dialog = dvOpenCreated(new (std::nothrow) dvSheetColumnWidth, this,
                                    static_cast<int>(dvSheetCellFields::From(cellInfo_).colWidth));
             break;
+        case dvSheetDialog::kFont: dialog = dvEditor::OpenFormatDialog(FormatDialog::kFont); break;
+        case dvSheetDialog::kFillBorders: dialog = dvEditor::OpenFormatDialog(FormatDialog::kFillBorders); break;
         // The sheet dialogs come with their own screens; until then nothing opens.
         default: break;
     }

@@ -6,7 +6,9 @@ namespace {
 
 // Byte positions in the engine's records.
 constexpr size_t kRowHeight = 64, kColWidth = 66, kActiveRange = 68, kActiveRect = 84, kSelectedRange = 100;
-constexpr size_t kFormat = 0, kFontSize = 52, kTextColour = 56, kBold = 60, kItalic = 61, kFill = 96, kCellState = 100;
+constexpr size_t kFormat = 0, kFaceName = 20, kFontSize = 52, kTextColour = 56, kBold = 60, kItalic = 61,
+                 kUnderline = 62, kStrikeout = 63, kBorderStyles = 68, kBorderColours = 72, kFill = 96,
+                 kCellState = 100;
 constexpr size_t kProtected = 94, kFrozen = 95;
 // Where each of the eight format values stands and how wide it is: the thousands separator
 // is a byte.
@@ -60,8 +62,15 @@ dvSheetFormatFields dvSheetFormatFields::From(const _tagEV_SHEET_FORMAT_INFO& re
     }
     fields.fontSize = Read<int32_t>(bytes, kFontSize);
     fields.textColour = Read<int32_t>(bytes, kTextColour);
+    std::memcpy(fields.faceName, bytes + kFaceName, sizeof fields.faceName - 1);
     fields.bold = Read<uint8_t>(bytes, kBold);
     fields.italic = Read<uint8_t>(bytes, kItalic);
+    fields.underline = Read<uint8_t>(bytes, kUnderline);
+    fields.strikeout = Read<uint8_t>(bytes, kStrikeout);
+    fields.borderStyles = Read<uint32_t>(bytes, kBorderStyles);
+    for (int k = 0; k < kBorders; ++k) {
+        fields.borderColours[k] = Read<int32_t>(bytes, kBorderColours + 4 * static_cast<size_t>(k));
+    }
     fields.fillColour = Read<int32_t>(bytes, kFill);
     fields.cellState = Read<int32_t>(bytes, kCellState);
     return fields;
@@ -77,6 +86,16 @@ void dvSheetFormatFields::PutFormat(_tagEV_SHEET_FORMAT_INFO& record, const int1
         } else {
             std::memcpy(bytes + at, &format[i], sizeof format[i]);
         }
+    }
+}
+
+void dvSheetFormatFields::PutBorders(_tagEV_SHEET_FORMAT_INFO& record, uint32_t styles,
+                                     const int32_t (&colours)[kBorders])
+{
+    auto* bytes = reinterpret_cast<uint8_t*>(&record);
+    std::memcpy(bytes + kBorderStyles, &styles, sizeof styles);
+    for (int k = 0; k < kBorders; ++k) {
+        std::memcpy(bytes + kBorderColours + 4 * static_cast<size_t>(k), &colours[k], sizeof colours[k]);
     }
 }
 

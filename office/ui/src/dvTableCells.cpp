@@ -14,7 +14,6 @@ constexpr int kInsert = 0;
 constexpr int kDelete = 1;
 constexpr int kTablePart = 3;
 constexpr int kSplit = 1;
-constexpr int kNumericEdit = 8;
 // The bit of the proxy's result words that says the engine answered.
 constexpr uint32_t kAnswered = 0x40000000u;
 
@@ -89,9 +88,7 @@ int dvSplitCells::Create(dvViewGroup* parent)
         return 0;
     }
     for (dvEditTextWidget* field : {first_, second_}) {
-        field->SetEditMode(kNumericEdit);
-        field->SetMinValue(kMinimum);
-        field->SetMaxValue(kMaximum);
+        dvFormat::MakeNumeric(field, kMinimum, kMaximum, nullptr);
         dvFormat::WriteNumber(field, kMinimum);
     }
     if (evCompInterface* engine = ui_engine::Proxy()) {

@@ -3,13 +3,17 @@
 #include <new>
 
 #include "common/pl_shell.h"
+#include "ui/dvBookmark.h"
+#include "ui/dvBulletNumbering.h"
 #include "ui/dvColumns.h"
 #include "ui/dvEditorToolbar.h"
 #include "ui/dvHyperLink.h"
 #include "ui/dvIME.h"
+#include "ui/dvInsertShape.h"
 #include "ui/dvInsertTable.h"
 #include "ui/dvMenu.h"
 #include "ui/dvOpenCreated.h"
+#include "ui/dvParagraph.h"
 #include "ui/dvSettings.h"
 #include "ui/dvTableCells.h"
 #include "ui/dvTouchEventInfo.h"
@@ -91,8 +95,10 @@ dvViewGroup* dvWordEditor::OpenDialog(dvWordDialog which)
         case dvWordDialog::kDeleteCells: dialog = dvOpenCreated(new (std::nothrow) dvDeleteCells, this); break;
         case dvWordDialog::kSelectCells: dialog = dvOpenCreated(new (std::nothrow) dvSelectCells, this); break;
         case dvWordDialog::kSplitCells: dialog = dvOpenCreated(new (std::nothrow) dvSplitCells, this); break;
-        // The other word-processing dialogs come with their own screens; until then nothing opens.
-        default: break;
+        case dvWordDialog::kParagraph: dialog = dvOpenCreated(new (std::nothrow) dvParagraph, this); break;
+        case dvWordDialog::kBulletNumbering: dialog = dvOpenCreated(new (std::nothrow) dvBulletNumbering, this); break;
+        case dvWordDialog::kBookmark: dialog = dvOpenCreated(new (std::nothrow) dvBookmark, this); break;
+        case dvWordDialog::kInsertShape: dialog = dvOpenCreated(new (std::nothrow) dvInsertShape, this); break;
     }
     if (dialog != nullptr) {
         dialog->SetOnDismissListener(this);

@@ -1,11 +1,16 @@
 #include "ui_strings.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "ui/dvFileOperator.h"
 #include "ui/dvResManager.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvToast.h"
+#include "ui/dvUtil.h"
 #include "ui/dvViewGroup.h"
 #include "wide_text.h"
 
@@ -51,6 +56,60 @@ void FormatNumber(tqWString& out, const uint16_t* format, int value)
         units[k] = static_cast<uint16_t>(digits[k]);
     }
     Replace(out, format, u'd', units);
+}
+
+namespace {
+
+// The number between the brackets of a name made from the default name's prefix; -1 for
+// another name, and for a typed number too large to have a next one.
+int NumberOfNamed(const std::string& name, const std::string& prefix)
+{
+    if (name.compare(0, prefix.size(), prefix) != 0) {
+        return -1;
+    }
+    const size_t open = name.find('[', prefix.size());
+    if (open == std::string::npos || name.find(']', open + 1) == std::string::npos) {
+        return -1;
+    }
+    errno = 0;
+    const long number = std::strtol(name.c_str() + open + 1, nullptr, 10);
+    return errno == 0 && number >= 0 && number < INT_MAX ? static_cast<int>(number) : -1;
+}
+
+}  // namespace
+
+bool NextNumberedName(tqWString& out, const uint16_t* format, const std::vector<std::string>& names)
+{
+    if (format == nullptr) {
+        return false;
+    }
+    int open = 0;
+    while (format[open] != 0 && format[open] != u'[') {
+        ++open;
+    }
+    int close = open;
+    while (format[close] != 0 && format[close] != u']') {
+        ++close;
+    }
+    if (format[close] == 0) {
+        return false;
+    }
+    // The names come in UTF-8: the prefix is compared in it.
+    std::string prefix;
+    if (open > 0) {
+        tqWString head;
+        head.Assign(format, static_cast<uint32_t>(open));
+        std::vector<char> bytes(static_cast<size_t>(open) * 3 + 1, '\0');
+        dvUtil::convertToMultiByte(head.GetWStr(), bytes.data(), static_cast<int>(bytes.size()), dvUtil::kUtf8CodePage);
+        prefix = bytes.data();
+    }
+    int largest = 0;
+    for (const std::string& name : names) {
+        const int number = NumberOfNamed(name, prefix);
+        largest = number > largest ? number : largest;
+    }
+    FormatNumber(out, format, largest + 1);
+    return true;
 }
 
 void Show(dvViewGroup* group, const char* widgetId, const uint16_t* text)

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/tqWString.h"
 
@@ -19,6 +21,10 @@ const uint16_t* Get(const char* id);
 void Format(tqWString& out, const uint16_t* format, const uint16_t* name);
 // `format` with its first "%d" replaced by `value` in decimal.
 void FormatNumber(tqWString& out, const uint16_t* format, int value);
+// `format`, a default name with one number in square brackets ("Bookmark [%d]"), numbered
+// one past the largest number that `names` (UTF-8) made from it carry, 1 when none does;
+// false, `out` untouched, for a null format or one without a part in brackets.
+bool NextNumberedName(tqWString& out, const uint16_t* format, const std::vector<std::string>& names);
 // The text widget `widgetId` of `group` shows `text`; nothing without either.
 void Show(dvViewGroup* group, const char* widgetId, const uint16_t* text);
 // A toast of `text` for a second; nothing for a null text.

@@ -1735,3 +1735,151 @@ TEST_F(ApplicationRoad, TheFontFormsChoicesByTapsLandInTheSavedRunOfTheSelection
               "'brown' True True 14.0 True FF0000\n"
               "' fox' False False 10.0 False None\n");
 }
+
+namespace {
+
+// The script from the file manager to a new document's editor, the page tapped and `typed`
+// (the lines of a script step) in it.
+std::string NewDocumentTyped(const std::string& typed)
+{
+    return std::string("wait 300\ntap ") + kMenuButtonPoint + "\nwait 300\ntap " + kNewFileEntryPoint +
+           "\nwait 300\ntap " + kNewDocx2007Point + "\nwait 1500\ntap " + kEditorPagePoint + "\nwait 500\ntext " +
+           typed + "\nwait 1000\n";
+}
+
+// The saving steps once the toolbar shows its start: its save item, then the save-as form's
+// "OK" on the name it offers.
+std::string SavedAsOffered()
+{
+    return std::string("tap ") + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint + "\nwait 3000\ntap " +
+           kSaveAsOkPoint + "\nwait 4000\n";
+}
+
+}  // namespace
+
+// The word editor's "paragraph", "insert" and "bullet_number" buttons; the paragraph form's
+// "alignment_center"; the bullet tab's first style; the insert sub-toolbar's bookmark item and
+// the bookmarks form's "bookmark_add" and way back; the forms' "ok".
+constexpr const char* kParagraphButtonPoint = "299 70";
+constexpr const char* kInsertButtonPoint = "364 70";
+constexpr const char* kBulletButtonPoint = "428 70";
+constexpr const char* kCentreAlignmentPoint = "182 110";
+constexpr const char* kFirstBulletStylePoint = "240 170";
+constexpr const char* kBookmarkItemPoint = "323 121";
+constexpr const char* kBookmarkAddPoint = "432 76";
+constexpr const char* kFormBackPoint = "36 24";
+constexpr const char* kFormOkPoint = "112 772";
+
+// Two paragraphs typed, the caret in the second: the paragraph form centres it, the bullet
+// form gives it the first bullet style, and the bookmarks form adds the name it proposes at
+// the caret, each by taps; the document saved through the toolbar is a DOCX in which
+// python3-docx reads the second paragraph centred with a bullet of its numbering part and the
+// bookmark by that name, the first paragraph as it was.
+TEST_F(ApplicationRoad, TheEditDialogsChoicesByTapsLandInTheSavedDocument)
+{
+    const fs::path local = Local();
+    const std::string script =
+        NewDocumentTyped("Quick brown fox\nkey ENTER\ntext jumps over") + "tap " + kParagraphButtonPoint +
+        "\nwait 800\ntap " + kCentreAlignmentPoint + "\nwait 300\ntap " + kFormOkPoint + "\nwait 800\ntap " +
+        kBulletButtonPoint + "\nwait 800\ntap " + kFirstBulletStylePoint + "\nwait 300\ntap " + kFormOkPoint +
+        "\nwait 800\ntap " + kInsertButtonPoint + "\nwait 800\ntap " + kBookmarkItemPoint + "\nwait 800\ntap " +
+        kBookmarkAddPoint + "\nwait 800\ntap " + kFormBackPoint + "\nwait 800\n" + SavedAsOffered();
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(RunPython("import sys, docx\n"
+                        "from docx.oxml.ns import qn\n"
+                        "d = docx.Document(sys.argv[1])\n"
+                        "def one(parent, tag, key, value):\n"
+                        "    return [x for x in parent.iter(qn(tag)) if x.get(qn(key)) == str(value)][0]\n"
+                        "def bullet(p):\n"
+                        "    n = p._p.pPr.numPr if p._p.pPr is not None else None\n"
+                        "    if n is None:\n"
+                        "        return None\n"
+                        "    part = d.part.numbering_part.element\n"
+                        "    num = one(part, 'w:num', 'w:numId', n.numId.val)\n"
+                        "    a = one(part, 'w:abstractNum', 'w:abstractNumId',\n"
+                        "            num.find(qn('w:abstractNumId')).get(qn('w:val')))\n"
+                        "    level = one(a, 'w:lvl', 'w:ilvl', n.ilvl.val if n.ilvl is not None else 0)\n"
+                        "    return level.find(qn('w:numFmt')).get(qn('w:val'))\n"
+                        "for p in d.paragraphs:\n"
+                        "    print(repr(p.text), p.alignment, bullet(p))\n"
+                        "print([b.get(qn('w:name')) for b in d.element.body.iter(qn('w:bookmarkStart'))])\n",
+                        {(local / "Untitled.docx").string()}),
+              "'Quick brown fox' None None\n'jumps over' CENTER (1) bullet\n['Lesezeichen [1]']\n");
+}
+
+// The insert sub-toolbar's table item, the toolbar's "fill_border" once the strip is dragged
+// to its end, and in the form its fill, border style and border colour rows and its top
+// border; the colour table's blue; the style list's bold.
+constexpr const char* kTableItemPoint = "396 121";
+constexpr const char* kFillBorderButtonPoint = "371 70";
+constexpr const char* kFillColourRowPoint = "240 80";
+constexpr const char* kBorderStyleRowPoint = "240 136";
+constexpr const char* kBorderColourRowPoint = "240 192";
+constexpr const char* kTopBorderPoint = "240 254";
+constexpr const char* kBlueCellPoint = "156 412";
+constexpr const char* kBoldStylePoint = "240 410";
+
+// A 2 x 2 table inserted by the insert-table form, the caret in its first cell: the fill and
+// borders form, opened by taps, takes red as the fill, bold and blue as the current line, and
+// its top border pressed twice (its normal line off, then the current line on); the DOCX
+// saved through the toolbar holds, as python3-docx reads the first cell, the red shading and a
+// bold blue top border, the other borders as the table made them.
+TEST_F(ApplicationRoad, TheFillAndBordersFormsChoicesByTapsLandInTheSavedCell)
+{
+    const fs::path local = Local();
+    const std::string script =
+        NewDocumentTyped("Quick") + "tap " + kInsertButtonPoint + "\nwait 800\ntap " + kTableItemPoint +
+        "\nwait 800\ntap " + kFormOkPoint + "\nwait 1500\ntap " + kKeypadHideKey +
+        "\nwait 500\ndrag 400 70 100 70 6\nwait 800\ntap " + kFillBorderButtonPoint + "\nwait 800\ntap " +
+        kFillColourRowPoint + "\nwait 800\ntap " + kRedCellPoint + "\nwait 800\ntap " + kBorderStyleRowPoint +
+        "\nwait 800\ntap " + kBoldStylePoint + "\nwait 800\ntap " + kBorderColourRowPoint + "\nwait 800\ntap " +
+        kBlueCellPoint + "\nwait 800\ntap " + kTopBorderPoint + "\nwait 500\ntap " + kTopBorderPoint +
+        "\nwait 500\ntap " + kFormOkPoint + "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(
+        RunPython("import sys, docx\n"
+                  "from docx.oxml.ns import qn\n"
+                  "cell = docx.Document(sys.argv[1]).tables[0].cell(0, 0)._tc.tcPr\n"
+                  "print('fill', cell.find(qn('w:shd')).get(qn('w:fill')).upper())\n"
+                  "for side in ('top', 'left', 'bottom', 'right'):\n"
+                  "    b = cell.find(qn('w:tcBorders')).find(qn('w:' + side))\n"
+                  "    print(side, b.get(qn('w:val')), b.get(qn('w:sz')), b.get(qn('w:color')).upper())\n",
+                  {(local / "Untitled.docx").string()}),
+        "fill FF0000\ntop single 24 0000FF\nleft single 2 000000\nbottom single 2 000000\nright single 2 000000\n");
+}
+
+// The insert sub-toolbar's shape item, the insert-shape form's rectangle, a drag on the page
+// that draws it, and in the shape form its fill, line and line colour rows.
+constexpr const char* kShapeItemPoint = "179 121";
+constexpr const char* kRectangleShapePoint = "418 96";
+constexpr const char* kShapeFillRowPoint = "240 80";
+constexpr const char* kShapeLineRowPoint = "240 136";
+constexpr const char* kShapeLineColourRowPoint = "240 192";
+
+// A rectangle chosen in the insert-shape form and drawn by a drag on the page: the shape
+// form, opened by the toolbar's "fill_border", takes red as its fill, a bold line and blue as
+// the line's colour by taps; in the DOCX saved through the toolbar, Python's zipfile and
+// ElementTree read the rectangle's VML with that fill, line colour and the bold line's 5 pt.
+TEST_F(ApplicationRoad, TheShapeFormsChoicesByTapsLandInTheSavedShape)
+{
+    const fs::path local = Local();
+    const std::string script =
+        NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " + kInsertButtonPoint +
+        "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " + kRectangleShapePoint +
+        "\nwait 800\ndrag 100 250 300 400 8\nwait 1000\ndrag 400 70 100 70 6\nwait 800\ntap " + kFillBorderButtonPoint +
+        "\nwait 800\ntap " + kShapeFillRowPoint + "\nwait 800\ntap " + kRedCellPoint + "\nwait 800\ntap " +
+        kShapeLineRowPoint + "\nwait 800\ntap " + kBoldStylePoint + "\nwait 800\ntap " + kShapeLineColourRowPoint +
+        "\nwait 800\ntap " + kBlueCellPoint + "\nwait 800\ntap " + kFormOkPoint +
+        "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(RunPython("import sys, zipfile\n"
+                        "import xml.etree.ElementTree as ET\n"
+                        "body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))\n"
+                        "for shape in body.iter('{urn:schemas-microsoft-com:vml}rect'):\n"
+                        "    print(shape.get('fillcolor'), shape.get('strokecolor'), shape.get('strokeweight'))\n",
+                        {(local / "Untitled.docx").string()}),
+              "red blue 5pt\n");
+}

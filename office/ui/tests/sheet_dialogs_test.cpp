@@ -12,6 +12,9 @@
 #include "engine/gui_events.h"
 #include "painter/painter.h"
 #include "painter/word_editor_slots.h"
+#include "ui/dvColorSelectorDialog.h"
+#include "ui/dvFillBorders.h"
+#include "ui/dvFont.h"
 #include "ui/dvFormatControls.h"
 #include "ui/dvSheetCellChoosers.h"
 #include "ui/dvSheetEditor.h"
@@ -73,6 +76,43 @@ int SortRange(void* range, int)
     words[2] = 8;
     words[3] = 4;
     return 1;
+}
+
+// The selection the sheet's records describe: Arial 11 pt bold and struck out in blue, a
+// thin red top border, a normal black left one, the others none, a green fill, over B2:B4
+// (three rows of one column).
+void PutWord(uint8_t* bytes, size_t at, uint32_t value) { std::memcpy(bytes + at, &value, sizeof value); }
+int SheetFormat(void* record)
+{
+    auto* bytes = static_cast<uint8_t*>(record);
+    std::memset(bytes, 0, sizeof(_tagEV_SHEET_FORMAT_INFO));
+    std::memcpy(bytes + 20, "Arial", 5);
+    PutWord(bytes, 52, 11);
+    PutWord(bytes, 56, 0xFF0000);
+    bytes[60] = 1;
+    bytes[63] = 1;
+    PutWord(bytes, 68, 0x110000);
+    PutWord(bytes, 72, 0x000000);
+    PutWord(bytes, 76, 0x0000FF);
+    PutWord(bytes, 96, 0x00FF00);
+    return 1;
+}
+int SheetCells(void* record)
+{
+    auto* bytes = static_cast<uint8_t*>(record);
+    std::memset(bytes, 0, sizeof(_tagEV_SHEET_CELL_INFO));
+    const int32_t selected[4] = {1, 1, 3, 1};
+    std::memcpy(bytes + 100, selected, sizeof selected);
+    return 1;
+}
+
+// The records above answered by the engine's sheet editor, beside its other entries.
+void AnswerSheetRecords()
+{
+    WordEditorCommands records;
+    records.getFormatInfo = SheetFormat;
+    records.getCellInfo = SheetCells;
+    RegisterWordEditorCommands(&records);
 }
 
 class SheetDialogs : public document_fixture::DocumentTest {
@@ -471,6 +511,77 @@ TEST_F(SheetDialogs, TheNumberFormatSendsItsPlacesSeparatorAndNegativeStyle)
     });
     host.Advance(50);
     EXPECT_EQ(gSent, (std::vector<Sent>{{770, {1, 4, 1, 0, 2, 0, 0, 0}}}));
+}
+
+// Over the sheet the font form reads the sheet's format record: face, size, colour and the
+// four style bytes as bold, italic, underline and strikeout flags; "ok" sends the font
+// request the sheet editor takes.
+TEST_F(SheetDialogs, TheFontFormReadsTheSheetsFormat)
+{
+    AnswerSheetRecords();
+    host.Call([&] {
+        auto* form = dynamic_cast<dvFont*>(editor->OpenDialog(dvSheetDialog::kFont));
+        ASSERT_NE(form, nullptr);
+        const _tagEV_GUI_FONT_ATT_INFO& info = form->GetInfo();
+        EXPECT_STREQ(info.faceName, "Arial");
+        EXPECT_EQ(info.size, 11);
+        EXPECT_EQ(info.colour, 0xFF0000);
+        EXPECT_EQ(info.style, 0x400u | 0x80u) << "bold and struck out";
+        EXPECT_EQ(info.mask, 0u);
+        EXPECT_TRUE(form->GetView()->FindViewGroupById("content")->FindWidgetById("btn_font_style_01")->IsSelected());
+        gSent.clear();
+        Click(form->GetView(), "ok_cancel_view", "ok");
+        ASSERT_EQ(gSent.size(), 1U);
+        EXPECT_EQ(gSent[0].code, 289);
+    });
+}
+
+// Over the sheet fill and borders reads the format record's borders and fill and offers the
+// inner horizontal line of a range of three rows, not the vertical one of its one column;
+// "ok" sends the fill chosen (768) and then the borders in the sheet's border request (299:
+// the style word, the colours from left); untouched, it sends nothing, nor does cancel.
+TEST_F(SheetDialogs, FillAndBordersSendTheSheetsRequests)
+{
+    AnswerSheetRecords();
+    host.Call([&] {
+        auto* form = dynamic_cast<dvFillBorders*>(editor->OpenDialog(dvSheetDialog::kFillBorders));
+        ASSERT_NE(form, nullptr);
+        dvViewGroup* content = form->GetView()->FindViewGroupById("content");
+        EXPECT_TRUE(content->FindWidgetById("btn_border_horz")->IsVisible()) << "three rows";
+        EXPECT_FALSE(content->FindWidgetById("btn_border_vert")->IsVisible()) << "one column";
+        EXPECT_EQ(form->GetStyle(0), 1) << "left";
+        EXPECT_EQ(form->GetStyle(1), 1) << "top";
+        EXPECT_EQ(form->GetValues().fill, 0x00FF00);
+        gSent.clear();
+        Click(form->GetView(), "ok_cancel_view", "ok");
+        EXPECT_TRUE(gSent.empty()) << "nothing chosen, nothing sent";
+    });
+    host.Advance(50);
+    host.Call([&] {
+        auto* form = dynamic_cast<dvFillBorders*>(editor->OpenDialog(dvSheetDialog::kFillBorders));
+        ASSERT_NE(form, nullptr);
+        Click(form->GetView(), "content", "btn_border_bottom");
+        Click(form->GetView(), "content", "btn_fill_color");
+        auto* selector = ActivePopup<dvColorSelectorDialog>();
+        ASSERT_NE(selector, nullptr);
+        InGroup(selector->GetView(), "content", "color_1_3")->OnClick();
+        gSent.clear();
+        Click(form->GetView(), "ok_cancel_view", "ok");
+        ASSERT_EQ(gSent.size(), 2U);
+        EXPECT_EQ(gSent[0], (Sent{768, {1, 0x0000FF, 0, 0}})) << "the fill first";
+        EXPECT_EQ(gSent[1].code, 299);
+        EXPECT_EQ(gSent[1].values[2], 0x110100) << "the bottom added to the left and top";
+        EXPECT_EQ(gSent[1].values[3], 0x000000) << "left's colour";
+    });
+    host.Advance(50);
+    host.Call([&] {
+        auto* form = dynamic_cast<dvFillBorders*>(editor->OpenDialog(dvSheetDialog::kFillBorders));
+        ASSERT_NE(form, nullptr);
+        Click(form->GetView(), "content", "btn_border_bottom");
+        gSent.clear();
+        Click(form->GetView(), "ok_cancel_view", "cancel");
+        EXPECT_TRUE(gSent.empty()) << "cancel sends nothing";
+    });
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include "ui/dvResize.h"
 #include "ui/dvWordEditor.h"
 #include "ui/dvHyperLink.h"
+#include "ui/dvBookmark.h"
+#include "ui/dvInsertShape.h"
 #include "ui/dvInsertTable.h"
 #include "ui/dvTableCells.h"
 #include "ui/dvWordSubToolbar.h"
@@ -296,9 +298,14 @@ TEST_F(WordEditor, SubToolbarItemsPostTheirCommandsAndHideTheKeypadWhereTheyAsk)
                 if (popup != nullptr) {
                     popup->Close();
                 }
-            } else if (std::string(row.button) == "insert" && std::string(row.item) == "table") {
-                // The insert-table form takes the screen, and the keypad with it.
-                auto* form = dynamic_cast<dvInsertTable*>(manager->GetActiveForm());
+            } else if (const std::string item = row.item; std::string(row.button) == "insert" &&
+                                                          (item == "table" || item == "shape" || item == "bookmark")) {
+                // The insert-table, insert-shape and bookmarks forms take the screen, and the
+                // keypad with it.
+                dvForm* form = manager->GetActiveForm();
+                EXPECT_TRUE(dynamic_cast<dvInsertTable*>(form) != nullptr ||
+                            dynamic_cast<dvInsertShape*>(form) != nullptr || dynamic_cast<dvBookmark*>(form) != nullptr)
+                    << item;
                 ASSERT_NE(form, nullptr);
                 form->Close();
             } else {

@@ -9,6 +9,7 @@
 #include "painter/bookclip_file.h"
 #include "ui/dvForm.h"
 #include "ui/dvListView.h"
+#include "ui/dvRowDeleteQuestion.h"
 
 class dvEditTextWidget;
 class dvMsgBox;
@@ -65,20 +66,18 @@ public:
 
     int GetRecordCount() const { return static_cast<int>(records_.size()); }
     const _tagEVBOOKCLIP* GetRecord(int position) const;
-    dvMsgBox* GetDeleteBox() const { return deleteBox_; }
+    dvMsgBox* GetDeleteBox() const { return deleteQuestion_.GetBox(); }
 
 private:
     // The engine's clip count for the clip file; 0 without the proxy.
     int EngineCount();
     // `request_` names the clip at `position` (by the engine's index); false past the clips.
     bool NameRequest(int position);
-    void ForgetDeleteBox();
     void AddListItems();
 
     dvListView* list_ = nullptr;
     dvEditTextWidget* edit_ = nullptr;
     std::vector<_tagEVBOOKCLIP> records_;
     _tagEVBOOKCLIP request_{};
-    dvMsgBox* deleteBox_ = nullptr;
-    const dvWidget* deleteButton_ = nullptr;
+    dvRowDeleteQuestion deleteQuestion_;
 };

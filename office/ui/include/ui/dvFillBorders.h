@@ -10,13 +10,20 @@
 #include "ui/dvFormatForm.h"
 
 class dvImageWidget;
+class evCompInterface;
 
 class dvFillBorders final : public dvFormatForm {
 public:
     static constexpr const char* kLayout = "dvFillBorders";
     static constexpr int kBorders = 6;
     // Flag word bits.
-    enum : uint32_t { kFlagInnerVertical = 0x10, kFlagInnerHorizontal = 0x20, kFlagFill = 0x100, kFlagSend = 0xE00 };
+    enum : uint32_t {
+        kFlagInnerVertical = 0x10,
+        kFlagInnerHorizontal = 0x20,
+        kBorderFlags = 0x3F,
+        kFlagFill = 0x100,
+        kFlagSend = 0xE00
+    };
     // Line styles.
     enum : long { kStyleNone = 0, kStyleNormal = 1, kStyleBold = 2, kStyleNoLine = 14 };
     // A border: its button, preview, flag and the shift of its style in the style word.
@@ -54,6 +61,9 @@ public:
     using dvForm::Create;
     // The form over `parent` with the selection's borders and fill; 0 when it cannot be made.
     int Create(dvViewGroup* parent);
+    // The selection's borders and fill: the sheet editor's from its format and cell records
+    // (inner lines offered where the range spans rows or columns), the others' from the
+    // engine's border record.
     void LoadDefaultValue();
     int OnWidgetClicked(const dvWidget& widget) override;
     // A chooser's answer: the current style or colour, or the fill.
@@ -66,6 +76,8 @@ public:
     void UpdateBorderStyle(long* style, unsigned long* colour);
     void SetBorederPreviewColor(dvImageWidget* preview, unsigned char visible, unsigned long colour,
                                 unsigned char bold);
+    // "ok": the record with the borders touched and the fill; over the sheet editor the fill
+    // chosen, then the borders if any was touched, in the sheet's requests.
     void ApplySetValue();
     void Apply() override { ApplySetValue(); }
 
@@ -79,9 +91,13 @@ public:
 private:
     enum class Choice : uint8_t { kNone = 0, kFill = 1, kStyle = 2, kColour = 3 };
     bool ToggleBorder(const dvWidget& widget);
+    void LoadSheetValues(evCompInterface& engine);
+    void ApplySheetValues(evCompInterface& engine);
     void OpenColour(Choice which);
 
     Values values_;
+    // The sheet's format record as read, its borders sent back in it.
+    _tagEV_SHEET_FORMAT_INFO sheetFormat_{};
     long styles_[kBorders] = {};
     long currentStyle_ = kStyleNormal;
     unsigned long currentColour_ = 0;

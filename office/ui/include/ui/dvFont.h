@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/ev_comp_obj.h"
 #include "ui/dvFormatForm.h"
 
 class dvFontFace;
@@ -27,6 +28,9 @@ struct _tagEV_GUI_FONT_ATT_INFO {
     long background = -1;
 
     static _tagEV_GUI_FONT_ATT_INFO FromBytes(const uint8_t (&bytes)[kBytes]);
+    // The sheet's format record's face, size, text colour and bold, italic, underline and
+    // strikeout bytes (the style flags 0x400, 0x200, 0x100 and 0x80).
+    static _tagEV_GUI_FONT_ATT_INFO FromSheetFormat(const _tagEV_SHEET_FORMAT_INFO& record);
 };
 
 class dvFont final : public dvFormatForm, public dvIDismissEventListener {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class dvEditTextWidget;
+class dvIEditEventListener;
 class dvViewGroup;
 class dvWidget;
 
@@ -43,6 +44,9 @@ long AnswerOf(const dvWidget& widget, long fallback = 0);
 // false when none could be made.
 bool KeepAnswer(dvWidget& widget, long value);
 
+// `edit` made a numeric field from `minimum` to `maximum` telling `listener` (none for null)
+// of its changes; nothing without the field.
+void MakeNumeric(dvEditTextWidget* edit, int minimum, int maximum, dvIEditEventListener* listener);
 // The number typed in a numeric field: -1 for an empty field or one too long for a number.
 int NumberIn(const dvEditTextWidget* edit);
 // `value` written into the field in decimal.

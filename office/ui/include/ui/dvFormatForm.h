@@ -17,6 +17,8 @@ protected:
     dvFormatForm() = default;
     // What "ok" sends.
     virtual void Apply() = 0;
+    // The form stands over the sheet editor, whose records and requests are its own.
+    bool OverSheetEditor() const;
     // The widget `id` of the group "content", null without either.
     dvWidget* Content(const char* id) const;
     dvViewGroup* ContentGroup() const;

@@ -26,21 +26,32 @@ struct dvSheetCellFields {
     static dvSheetCellFields From(const _tagEV_SHEET_CELL_INFO& record);
 };
 
-// The format information: the format kind and its seven parameters, the font and fill of the
-// active cell and the cell-state word (0 empty; bit 5 merged; -1 mixed).
+// The format information: the format kind and its seven parameters, the font, borders and
+// fill of the selection and the cell-state word (0 empty; bit 5 merged; -1 mixed).
 struct dvSheetFormatFields {
     static constexpr int kFormatValues = 8;
+    static constexpr int kFaceBytes = 32;
+    static constexpr int kBorders = 6;
     int16_t format[kFormatValues] = {};  // kind, then its parameters, as SheetFormat takes them
+    char faceName[kFaceBytes] = {};      // UTF-8, terminated
     int32_t fontSize = 0;
     int32_t textColour = 0;
     uint8_t bold = 0;
     uint8_t italic = 0;
+    uint8_t underline = 0;
+    uint8_t strikeout = 0;
+    // A 4-bit line style a side (left in bits 20-23 down to inner horizontal in 0-3), and the
+    // sides' colours: left, top, right, bottom, inner vertical, inner horizontal.
+    uint32_t borderStyles = 0;
+    int32_t borderColours[kBorders] = {};
     int32_t fillColour = -1;
     int32_t cellState = 0;
 
     static dvSheetFormatFields From(const _tagEV_SHEET_FORMAT_INFO& record);
     // The record with the format kind and parameters written over it.
     static void PutFormat(_tagEV_SHEET_FORMAT_INFO& record, const int16_t (&format)[kFormatValues]);
+    // The record with the border styles and colours written over it.
+    static void PutBorders(_tagEV_SHEET_FORMAT_INFO& record, uint32_t styles, const int32_t (&colours)[kBorders]);
 };
 
 // The sheet information: protected and frozen flags.

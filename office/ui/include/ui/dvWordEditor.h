@@ -61,7 +61,7 @@ public:
     int OnWidgetDoubleTouch(const dvWidget& widget, const dvTouchEventInfo& info) override;
 
     // Every dialog opens here, shown over this editor with it as the dismiss listener; null
-    // when it could not be made or is not part of the application yet.
+    // when it could not be made.
     virtual dvViewGroup* OpenDialog(dvWordDialog which);
     // The sub-toolbar of `layoutId` under `button` (the slide editor's has items of its own);
     // null when it could not be made.

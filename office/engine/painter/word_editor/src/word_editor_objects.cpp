@@ -1,6 +1,9 @@
 #include "painter/word_editor_objects.h"
 
+#include <cstring>
 #include <memory>
+
+#include "engine/gui_events.h"
 
 #include "painter/painter.h"
 #include "painter/word_editor.h"
@@ -17,8 +20,10 @@
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/draw_obj.h"
+#include "wordproc/drawing/grap_attr_data.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_undo_records.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "wordproc/undo_frame_records.h"
@@ -85,6 +90,165 @@ bool MarkCaretCell(FennikDoc& doc)
     return doc.tableEngine.markOneCell(static_cast<CBCell*>(frame->m_pCell)) != 0;
 }
 
+// What the object attribute event asks, its words read in their order after the header.
+struct ObjectAttributeChange {
+    enum : uint32_t {
+        kFill = 0x1,
+        kNoFill = 0x2,
+        kLineColour = 0x10,
+        kLineWeight = 0x20,
+        kDash = 0x40,
+        kSize = 0x100,
+        kStartArrow = 0x800,
+        kEndArrow = 0x1000,
+    };
+    uint32_t flags = 0;
+    int32_t fill = 0;
+    int32_t lineColour = 0;
+    int32_t weightKind = 0;
+    int32_t dashCode = 0;
+    int32_t arrows = 0;
+    int32_t widthMm = 0;
+    int32_t heightMm = 0;
+    uint8_t record = 0;
+
+    static ObjectAttributeChange From(const _tagBASEEVENTTYPE& event)
+    {
+        ObjectAttributeChange change;
+        const auto& words = reinterpret_cast<const FennikApplyWordsEvent<10>&>(event);
+        std::memcpy(&change.flags, &words.values[0], sizeof change.flags);
+        change.fill = words.values[1];
+        change.lineColour = words.values[2];
+        change.weightKind = words.values[3];
+        change.dashCode = words.values[4];
+        change.arrows = words.values[5];
+        change.widthMm = words.values[6];
+        change.heightMm = words.values[7];
+        change.record = words.apply;
+        return change;
+    }
+    bool Has(uint32_t flag) const { return (flags & flag) != 0; }
+};
+
+constexpr int32_t kSolidFill = 1;
+constexpr int32_t kNoFillKind = 0;
+constexpr int32_t kPictureFillKind = 4;
+constexpr int32_t kThinLine = 5;
+constexpr int32_t kThickLine = 100;
+constexpr uint32_t kLineShown = 0x100;
+constexpr uint32_t kSolidShownLine = 0x101;
+constexpr int32_t kArrowSize = 5;
+
+// The line style's dash byte of the dialog's dash code.
+uint32_t DashByte(int32_t code)
+{
+    switch (code) {
+        case 3: return 4;
+        case 4: return 3;
+        case 9: return 5;
+        case 11: return 9;
+        default: return 1;
+    }
+}
+
+// The arrow type of the dialog's arrow bit (already shifted down to the low nibble).
+int32_t ArrowType(int32_t bit)
+{
+    switch (bit) {
+        case 1: return 1;
+        case 2: return 3;
+        case 4: return 4;
+        case 8: return 5;
+        default: return 0;
+    }
+}
+
+// The change's fill, line and arrows written into the attributes.
+void ApplyChange(const ObjectAttributeChange& change, CGrapAttrData& a)
+{
+    using Change = ObjectAttributeChange;
+    if (change.Has(Change::kFill)) {
+        a.m_nFillType = kSolidFill;
+        a.m_nFillForeColor = static_cast<uint32_t>(change.fill);
+    }
+    if (change.Has(Change::kNoFill) && a.m_nFillType != kPictureFillKind) {
+        a.m_nFillType = kNoFillKind;
+    }
+    if (change.Has(Change::kLineColour)) {
+        a.m_nLineColor = static_cast<uint32_t>(change.lineColour);
+    }
+    bool absent = false;
+    if (change.Has(Change::kLineWeight)) {
+        switch (change.weightKind) {
+            case 0:
+                a.m_nLineWidth = kThinLine;
+                absent = true;
+                break;
+            case 1: a.m_nLineWidth = kThinLine; break;
+            case 2: a.m_nLineWidth = kThickLine; break;
+            default: break;
+        }
+        if (a.m_nLineWidth > 0) {
+            if (a.m_nLineDash == 0) {
+                a.m_nLineDash = kSolidShownLine;
+            }
+            if (a.m_nLineColor == 0xFFFFFFFFu && !change.Has(Change::kLineColour)) {
+                a.m_nLineColor = 0;
+            }
+            a.m_nLineDash |= kLineShown;
+        }
+    }
+    if (change.Has(Change::kLineColour) && a.m_nLineWidth > 0 && a.m_nLineDash == 0) {
+        a.m_nLineDash = kSolidShownLine;
+    }
+    if (change.Has(Change::kDash)) {
+        a.m_nLineDash = (a.m_nLineDash & ~0xFFu) | DashByte(change.dashCode) | kLineShown;
+    }
+    if (absent) {
+        a.m_nLineDash &= ~0xFF00u;
+    }
+    if (change.Has(Change::kStartArrow)) {
+        a.m_nStartArrowType = ArrowType(change.arrows & 0xF);
+        if (a.m_nStartArrowType != 0) {
+            a.m_nStartArrowSize = kArrowSize;
+        }
+    }
+    if (change.Has(Change::kEndArrow)) {
+        a.m_nEndArrowType = ArrowType(change.arrows >> 4 & 0xF);
+        if (a.m_nEndArrowType != 0) {
+            a.m_nEndArrowSize = kArrowSize;
+        }
+    }
+}
+
+// Only the fill reaches marked cells: 1, 0 without the fill flag or when it could not be
+// given.
+int FillMarkedCells(FennikDoc& doc, const ObjectAttributeChange& change, bool recording)
+{
+    if (!change.Has(ObjectAttributeChange::kFill)) {
+        return 0;
+    }
+    CTableEngine& table = doc.tableEngine;
+    std::unique_ptr<CGrapAttrData> previous(table.getGrapAttrData());
+    std::unique_ptr<CGrapAttrData> wanted(previous != nullptr ? previous->Clone() : nullptr);
+    if (wanted == nullptr) {
+        return 0;
+    }
+    wanted->m_nFillType = kSolidFill;
+    wanted->m_nFillForeColor = static_cast<uint32_t>(change.fill);
+    std::unique_ptr<CUndoCellBorder> record(recording ? CUndoEngine::makeUndoCellBorder(&doc.cmdEngine) : nullptr);
+    // A change the history could not give back is not made.
+    if ((recording && record == nullptr) || table.setGrapAttr(wanted.get(), previous.get()) == 0) {
+        return 0;
+    }
+    if (record != nullptr) {
+        doc.undoEngine.storeUndoData(kUndoCellBorder, record.release());
+    }
+    doc.setModifiedFlag(1);
+    InvalidateWholeScreen(&doc);
+    return 1;
+}
+
 }  // namespace
 
 int DezizEvavido_CellBorderProperty_ZAD(Painter*, const int32_t* nine, uint8_t recordUndo)
@@ -131,6 +295,55 @@ int DezizEvavido_SetColors_ZAD(Painter*, uint16_t target, int32_t colour, int32_
     }
     doc->setModifiedFlag(1);
     InvalidateWholeScreen(doc);
+    return 1;
+}
+
+int DezizEvavido_ObjectAtt_ZAD(Painter*, const _tagBASEEVENTTYPE* event, int kind)
+{
+    const EditorEntry entry;
+    if (!entry || event == nullptr || event->size < sizeof(FennikApplyWordsEvent<10>)) {
+        return 0;
+    }
+    const ObjectAttributeChange change = ObjectAttributeChange::From(*event);
+    // The dialogs' own event always records its change.
+    const UndoOffUnless undoOff(kind == kObjectAttributeKind ? 1 : change.record);
+    const bool recording = AppStatic().noUndo == 0;
+    FennikDoc* doc = entry.doc;
+    if (doc->tableEngine.hasCellMarking()) {
+        return FillMarkedCells(*doc, change, recording);
+    }
+    CCmdEngine& engine = entry.engine();
+    CFrameSet* selection = engine.selFrames;
+    CFrame* first = selection != nullptr ? selection->getFirstFrame() : nullptr;
+    if (first == nullptr) {
+        return 0;
+    }
+    CGrapAttrData previous;
+    previous.getDataFromFrame(first);
+    CGrapAttrData wanted(previous);
+    ApplyChange(change, wanted);
+    // A change the history could not give back is not made.
+    if (recording && doc->undoEngine.makeUndoChangeFrameAttr(&engine, selection) == 0) {
+        return 0;
+    }
+    for (CElement* element = selection->getFirst(); element != nullptr; element = selection->getNext(element)) {
+        if (change.Has(ObjectAttributeChange::kSize)) {
+            BRect box = element->frame->m_rcFrame;
+            box.right = box.left + CDrawUnit::mmToTWIP(change.widthMm);
+            box.bottom = box.top + CDrawUnit::mmToTWIP(change.heightMm);
+            element->frame->setFrameRect(box, true);
+        }
+        // A fill to or from a picture puts another frame in the old one's place.
+        if (CFrame* changed = wanted.setDataToFrame(element->frame, &previous)) {
+            element->frame = changed;
+        }
+        if (element->frame->m_pPage != nullptr) {
+            element->frame->m_pPage->setFrameModified();
+        }
+    }
+    doc->setModifiedFlag(1);
+    InvalidateWholeScreen(doc);
+    GetObjectPoint_ZAD();
     return 1;
 }
 

@@ -206,6 +206,7 @@ WordEditorCommands Entries()
     c.DezizEvavido_InsTable_ZAD = DezizEvavido_InsTable_ZAD;
     c.DezizEvavido_CellFunction_ZAD = DezizEvavido_CellFunction_ZAD;
     c.DezizEvavido_ObjectPos_ZAD = DezizEvavido_ObjectPos_ZAD;
+    c.DezizEvavido_ObjectAtt_ZAD = DezizEvavido_ObjectAtt_ZAD;
     c.DezizEvavido_ObjectResize_ZAD = DezizEvavido_ObjectResize_ZAD;
     c.DezizEvavido_LineInsert_ZAD = DezizEvavido_LineInsert_ZAD;
     c.DezizEvavido_ShapeInsert_ZAD = DezizEvavido_ShapeInsert_ZAD;

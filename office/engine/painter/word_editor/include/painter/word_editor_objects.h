@@ -5,6 +5,17 @@
 #include <cstdint>
 
 struct Painter;
+struct _tagBASEEVENTTYPE;
+
+// The kind the engine hands for the object attribute event itself (294), whose changes are
+// always recorded.
+constexpr int kObjectAttributeKind = 1;
+// The object attribute event's changes (flags 0x1 fill, 0x2 no fill, 0x10 line colour, 0x20
+// line weight kind, 0x40 dash, 0x100 size in millimetres, 0x800 and 0x1000 the arrows) given
+// to every selected frame, or only the fill to the marked cells; recorded for undo for kind
+// 1 or when the event asks. 1 done, 0 nothing selected, no fill for the cells or a change the
+// history could not keep.
+int DezizEvavido_ObjectAtt_ZAD(Painter* painter, const _tagBASEEVENTTYPE* event, int kind);
 
 // The selection one step forward (1) or backward (2), recorded for undo; 1 (also for other
 // orders), 0 with nothing selected.
