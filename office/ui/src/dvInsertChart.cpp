@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kTypeIds[dvInsertChart::kTypes] = {"chart_01", "chart_02", "chart_03", "chart_04"};
 // The settings behind "more", shown and hidden together; the last three are the legend
 // drop-down's parts.
-constexpr const char* kOptionIds[] = {"chart_title", "edittext_title", "x_axis", "edittext_x_axis",
+constexpr const char* kOptionIds[] = {"chart_title", "edittext_title",  "x_axis", "edittext_x_axis",
                                       "y_axis",      "edittext_y_axis", "legend", "btn_legend"};
 constexpr const char* kDropDownParts[] = {"dropdown_main", "selected_text", "dropdown"};
 constexpr const char* kLegendTexts[] = {"CHART_NO_LEGEND", "CHART_ON_LEFT", "CHART_ON_TOP", "CHART_ON_RIGHT",
@@ -46,8 +46,7 @@ std::vector<char> Utf8Of(const dvWidget* widget)
 
 const char* dvInsertChart::LegendText(int16_t position)
 {
-    return position >= 0 && position < static_cast<int16_t>(std::size(kLegendTexts)) ? kLegendTexts[position]
-                                                                                        : nullptr;
+    return position >= 0 && position < static_cast<int16_t>(std::size(kLegendTexts)) ? kLegendTexts[position] : nullptr;
 }
 
 int dvInsertChart::Create(dvViewGroup* parent)

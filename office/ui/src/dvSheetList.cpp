@@ -180,8 +180,8 @@ int dvSheetList::OnListItemLongTouchDown(const dvListItem& item, const dvTouchEv
         return 1;
     }
     dvContextMenu* menu = dvListRows::OpenContextMenu(this, list_, item.GetIndex(), kContextMenu, this);
-    dvViewGroup* items = menu != nullptr && menu->GetView() != nullptr ? menu->GetView()->FindViewGroupById("content")
-                                                                       : nullptr;
+    dvViewGroup* items =
+        menu != nullptr && menu->GetView() != nullptr ? menu->GetView()->FindViewGroupById("content") : nullptr;
     if (dvWidget* remove = items != nullptr ? items->FindWidgetById("delete") : nullptr) {
         remove->SetEnable(sheetCount_ > 1 ? 1 : 0);
     }
@@ -284,13 +284,25 @@ void dvSheetList::ProtectIndexPage(int index)
 
 void dvSheetList::OnSetPage()
 {
-    if (progressBox_ == nullptr) {
-        return;
+    // Told while the engine is still answering the move, which takes no request before it
+    // returns: the protection follows as soon as it has.
+    if (progressBox_ != nullptr) {
+        PostMessage(kCommandMessage, kProtectShownSheet, 0);
     }
-    if (evCompInterface* engine = Engine()) {
-        engine->SheetProtection();
+}
+
+int dvSheetList::OnCommand(E_DV_COMMAND command, unsigned int value)
+{
+    if (command != kProtectShownSheet) {
+        return dvForm::OnCommand(command, value);
     }
-    CloseProgress();
+    if (progressBox_ != nullptr) {
+        if (evCompInterface* engine = Engine()) {
+            engine->SheetProtection();
+        }
+        CloseProgress();
+    }
+    return 1;
 }
 
 void dvSheetList::CloseProgress() { dvMsgBox::Dismiss(progressBox_); }

@@ -705,7 +705,8 @@ TEST_F(SheetBook, AOneSheetBookOffersNoDeletionAndACancelledRenameSendsNothing)
 }
 
 // The current sheet's lock toggles its protection at once; another sheet's moves to it first,
-// shows the progress box, and toggles only when the engine reports the new page.
+// shows the progress box, and toggles only once the engine has reported the new page and
+// returned from that report.
 TEST_F(SheetBook, ALockProtectsTheCurrentSheetAtOnceAndAnotherAfterMovingToIt)
 {
     host.Call([&] {
@@ -722,10 +723,15 @@ TEST_F(SheetBook, ALockProtectsTheCurrentSheetAtOnceAndAnotherAfterMovingToIt)
     host.Call([&] {
         gBook.current = 2;
         editor->UpdateViewScreen(dvSheetEditor::kPageShown, nullptr, 0, 0);
+    });
+    EXPECT_TRUE(gSent.empty()) << "not while the engine answers the move";
+    host.Advance(50);
+    host.Call([&] {
         EXPECT_EQ(editor->GetSheetList()->GetProgressBox(), nullptr);
         // A page shown with nothing waiting sends nothing.
         editor->UpdateViewScreen(dvSheetEditor::kPageShown, nullptr, 0, 0);
     });
+    host.Advance(50);
     EXPECT_EQ(gSent, (std::vector<Sent>{{776, {0, 0, 0, 0}}}));
 }
 

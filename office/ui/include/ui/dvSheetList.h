@@ -42,6 +42,8 @@ public:
     static constexpr const char* kContextMenu = "dvSheetList_Context";
     // SheetEdit's kinds.
     enum : int { kDeleteSheet = 2, kRenameSheet = 3, kMoveSheet = 4 };
+    // The command the list posts itself to protect the sheet a move has just shown.
+    static constexpr auto kProtectShownSheet = static_cast<E_DV_COMMAND>(40);
 
     dvSheetList() = default;
     ~dvSheetList() override;
@@ -52,8 +54,10 @@ public:
 
     // The rows made again from the engine's sheets: name, lock and drag handle.
     void LoadSheetList();
-    // The engine moved to another sheet: a protection waiting for that move is sent now.
+    // The engine moved to another sheet: a protection waiting for that move follows (as soon
+    // as the engine takes requests again) and the progress box closes.
     void OnSetPage();
+    int OnCommand(E_DV_COMMAND command, unsigned int value) override;
     // The sheet at `index` protected or unprotected: at once when it is the current sheet,
     // otherwise after moving to it, with the progress box shown meanwhile.
     void ProtectIndexPage(int index);
