@@ -1879,8 +1879,9 @@ constexpr const char* kLegendOnTopPoint = "240 370";
 // A bar chart of A1:B4 titled "Sales" with its legend on top, made through the chart form and
 // saved into the binary book it came from (the XLSX writer keeps no charts yet); the saved
 // book's chart records, read by python3-olefile, hold a bar chart, the title and a legend at
-// the top. Disabled: the frame's new chart fails in the application (its object is no longer
-// one when it is placed), so the road stops there.
+// the top. Disabled: in the application the frame's view has no size when the chart is made,
+// so the model's creation of the new chart (released where it was pressed, at 0, 0) removes
+// and deletes it, and the frame then places the deleted object.
 TEST_F(ApplicationRoad, DISABLED_ABarChartWithItsLegendOnTopIsInTheSavedBook)
 {
     const fs::path book = Local() / "book.xls";
