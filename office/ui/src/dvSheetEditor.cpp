@@ -286,8 +286,8 @@ dvViewGroup* dvSheetEditor::OpenDialog(dvSheetDialog which)
             dialog = dvOpenCreated(new (std::nothrow) dvSheetColumnWidth, this,
                                    static_cast<int>(dvSheetCellFields::From(cellInfo_).colWidth));
             break;
-        // The font and the fill and border forms are the format dialogs' own.
-        default: break;
+        case dvSheetDialog::kFont: dialog = dvEditor::OpenFormatDialog(FormatDialog::kFont); break;
+        case dvSheetDialog::kFillBorders: dialog = dvEditor::OpenFormatDialog(FormatDialog::kFillBorders); break;
     }
     if (dialog != nullptr) {
         dialog->SetOnDismissListener(this);

@@ -18,6 +18,8 @@
 #include "painter/painter.h"
 #include "painter/word_editor_slots.h"
 #include "ui/dvAlignment.h"
+#include "ui/dvFillBorders.h"
+#include "ui/dvFont.h"
 #include "ui/dvFormatControls.h"
 #include "ui/dvInsertChart.h"
 #include "ui/dvInsertFunction.h"
@@ -837,6 +839,28 @@ TEST_F(SheetBook, TheAlignmentFormSendsWhatItShowsChosen)
     });
     host.Advance(50);
     EXPECT_TRUE(gSent.empty()) << "cancel sends nothing";
+}
+
+// The toolbar's "font" opens the font form in the sheet's layout, "fill_border" fill and
+// borders.
+TEST_F(SheetBook, TheFontAndFillButtonsOpenTheFormatForms)
+{
+    for (const char* id : {"font", "fill_border"}) {
+        host.Call([&] {
+            dvWidget button;
+            button.SetID(id);
+            editor->OnWidgetClicked(button);
+            dvForm* form = manager->GetActiveForm();
+            if (std::string(id) == "font") {
+                EXPECT_NE(dynamic_cast<dvFont*>(form), nullptr);
+            } else {
+                EXPECT_NE(dynamic_cast<dvFillBorders*>(form), nullptr);
+            }
+            ASSERT_NE(form, editor);
+            form->Close();
+        });
+        host.Advance(50);
+    }
 }
 
 // The chart form: one type chosen at a time, the optional settings behind "more", the legend
