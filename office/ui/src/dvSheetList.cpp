@@ -321,37 +321,18 @@ void dvSheetList::OnViewGroupDismiss(const dvViewGroup& group)
 
 // ---- the viewer's sheet picker ---------------------------------------------------------
 
-dvSheetList_Popup::~dvSheetList_Popup() { dvSheetList_Popup::Destroy(); }
-
-void dvSheetList_Popup::Destroy()
-{
-    if (list_ != nullptr) {
-        list_->SetListEventListener(nullptr);
-        list_ = nullptr;
-    }
-    dvPopupWindow::Destroy();
-}
-
 int dvSheetList_Popup::Create(dvViewGroup* parent)
 {
-    if (dvPopupWindow::Create(parent, kLayout, 1, 1) != 1 || GetView() == nullptr) {
+    if (dvChooserPopup::Create(parent, kLayout) != 1) {
         return 0;
     }
-    list_ = dynamic_cast<dvListView*>(GetView()->FindViewGroupById("popup_menu_list"));
-    dvViewGroup* title = GetView()->FindViewGroupById("popup_title_layout");
-    dvWidget* close = title != nullptr ? title->FindWidgetById("popup_close_button") : nullptr;
-    if (list_ == nullptr || close == nullptr) {
-        return 0;
-    }
-    close->SetOnClickListener(this);
-    list_->SetListEventListener(this);
     const std::vector<std::u16string> names = dvSheetNames::Load(ui_engine::Proxy());
     sheetCount_ = static_cast<int>(names.size());
     for (const std::u16string& name : names) {
-        dvFormat::ShowText(list_->AddItem(new (std::nothrow) dvListItem, kItemLayout),
+        dvFormat::ShowText(GetList()->AddItem(new (std::nothrow) dvListItem, kItemLayout),
                            reinterpret_cast<const uint16_t*>(name.c_str()));
     }
-    list_->RequestLayout(0);
+    GetList()->RequestLayout(0);
     return 1;
 }
 
@@ -360,15 +341,6 @@ int dvSheetList_Popup::OnListItemSelected(const dvListItem& item)
     dvSheetNames::Show(ui_engine::Proxy(), item.GetIndex());
     Close();
     return 1;
-}
-
-int dvSheetList_Popup::OnWidgetClicked(const dvWidget& widget)
-{
-    if (widget.IsID("popup_close_button")) {
-        Close();
-        return 1;
-    }
-    return dvPopupWindow::OnWidgetClicked(widget);
 }
 
 // ---- renaming --------------------------------------------------------------------------

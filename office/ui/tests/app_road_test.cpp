@@ -1750,6 +1750,22 @@ std::string SavedFromTheToolbar()
     return std::string("tap ") + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint + "\nwait 4000\n";
 }
 
+// The quiet start of an openpyxl judge.
+constexpr const char* kQuietOpenpyxl = "import sys, warnings, openpyxl\nwarnings.simplefilter('ignore')\n";
+
+// The book that the Python program `maker` writes at `book` (its sys.argv[1]), opened in the
+// sheet editor, edited by `taps` and saved from the toolbar: what the Python program `judge`
+// prints of the saved book (nothing when the app failed).
+std::string EditedBookAsJudged(const kwdhost::TestFolder& device, const kwdhost::TestFolder& modules,
+                               const fs::path& book, const std::string& maker, const std::string& taps,
+                               const std::string& judge)
+{
+    RunPython(maker, {book.string()});
+    const auto run = RunScript(device, modules, IntoTheSheetEditor() + taps + SavedFromTheToolbar());
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return run.exit_code == 0 ? RunPython(judge, {book.string()}) : std::string();
+}
+
 // The sheet editor's menu and its items "sheetlist" and "sort"; a drag over A1 to B6.
 constexpr const char* kSheetMenuPoint = "448 24";
 constexpr const char* kSheetListItemPoint = "300 192";
@@ -1775,30 +1791,25 @@ constexpr const char* kFormBackPoint = "36 24";
 // protection and their cells.
 TEST_F(ApplicationRoad, TheSheetListRenamesMovesDeletesAndProtectsSheetsOfTheSavedXlsx)
 {
-    const fs::path book = Local() / "book.xlsx";
-    RunPython(
-        "import sys, openpyxl\nb = openpyxl.Workbook()\nb.active.title = 'North'\nb.active['A1'] = 1\n"
-        "for n, name in enumerate(['South', 'East', 'West'], 2):\n    b.create_sheet(name)['A1'] = n\n"
-        "b.save(sys.argv[1])\n",
-        {book.string()});
-    std::string script = IntoTheSheetEditor() + "tap " + kSheetMenuPoint + "\nwait 500\ntap " + kSheetListItemPoint +
-                         "\nwait 800\nhold " + SheetRowPoint(0, kRowName) + " 1200\nwait 500\ntap " +
-                         ContextItemPoint(0, kRenameBelow) + "\nwait 500\ntap " + kRenameFieldEndPoint + "\nwait 300\n";
+    std::string taps = std::string("tap ") + kSheetMenuPoint + "\nwait 500\ntap " + kSheetListItemPoint +
+                       "\nwait 800\nhold " + SheetRowPoint(0, kRowName) + " 1200\nwait 500\ntap " +
+                       ContextItemPoint(0, kRenameBelow) + "\nwait 500\ntap " + kRenameFieldEndPoint + "\nwait 300\n";
     for (int k = 0; k < 5; ++k) {
-        script += "key BACKSPACE\n";
+        taps += "key BACKSPACE\n";
     }
-    script += std::string("text Plan\nwait 300\ntap ") + kRenameOkPoint + "\nwait 800\ndrag " +
-              SheetRowPoint(0, kRowHandle) + " " + SheetRowPoint(2, kRowHandle) + " 20\nwait 800\nhold " +
-              SheetRowPoint(3, kRowName) + " 1200\nwait 500\ntap " + ContextItemPoint(3, kDeleteBelow) +
-              "\nwait 500\ntap " + kDeleteOkPoint + "\nwait 800\ntap " + SheetRowPoint(2, kRowLock) +
-              "\nwait 500\ntap " + SheetRowPoint(0, kRowLock) + "\nwait 1500\ntap " + kFormBackPoint + "\nwait 800\n" +
-              SavedFromTheToolbar();
-    const auto run = RunScript(device, modules, script);
-    ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import sys, warnings, openpyxl\nwarnings.simplefilter('ignore')\n"
-                        "b = openpyxl.load_workbook(sys.argv[1])\n"
-                        "print([(s.title, s.protection.sheet, s['A1'].value) for s in b.worksheets])\n",
-                        {book.string()}),
+    taps += std::string("text Plan\nwait 300\ntap ") + kRenameOkPoint + "\nwait 800\ndrag " +
+            SheetRowPoint(0, kRowHandle) + " " + SheetRowPoint(2, kRowHandle) + " 20\nwait 800\nhold " +
+            SheetRowPoint(3, kRowName) + " 1200\nwait 500\ntap " + ContextItemPoint(3, kDeleteBelow) +
+            "\nwait 500\ntap " + kDeleteOkPoint + "\nwait 800\ntap " + SheetRowPoint(2, kRowLock) + "\nwait 500\ntap " +
+            SheetRowPoint(0, kRowLock) + "\nwait 1500\ntap " + kFormBackPoint + "\nwait 800\n";
+    EXPECT_EQ(EditedBookAsJudged(device, modules, Local() / "book.xlsx",
+                                 "import sys, openpyxl\nb = openpyxl.Workbook()\nb.active.title = 'North'\n"
+                                 "b.active['A1'] = 1\nfor n, name in enumerate(['South', 'East', 'West'], 2):\n"
+                                 "    b.create_sheet(name)['A1'] = n\nb.save(sys.argv[1])\n",
+                                 taps,
+                                 std::string(kQuietOpenpyxl) +
+                                     "b = openpyxl.load_workbook(sys.argv[1])\n"
+                                     "print([(s.title, s.protection.sheet, s['A1'].value) for s in b.worksheets])\n"),
               "[('South', True, 2), ('East', False, 3), ('Plan', True, 1)]\n");
 }
 
@@ -1814,25 +1825,20 @@ constexpr const char* kFormOkPoint = "111 772";
 // sort form's pickers; openpyxl reads the saved rows in that order.
 TEST_F(ApplicationRoad, ASortByTwoKeysOrdersTheRowsOfTheSavedXlsx)
 {
-    const fs::path book = Local() / "book.xlsx";
-    RunPython(
-        "import sys, openpyxl\nb = openpyxl.Workbook()\n"
-        "for r, (a, v) in enumerate([(3, 10), (1, 20), (2, 30), (1, 40), (3, 50), (2, 60)], 1):\n"
-        "    b.active.cell(r, 1, a)\n    b.active.cell(r, 2, v)\n"
-        "b.save(sys.argv[1])\n",
-        {book.string()});
-    const std::string script = IntoTheSheetEditor() + kSelectA1ToB6 + "\nwait 800\ntap " + kSheetMenuPoint +
-                               "\nwait 500\ntap " + kSortItemPoint + "\nwait 800\ntap " + kSortSecondaryPoint +
-                               "\nwait 500\ntap " + kSortKeyColumnBPoint + "\nwait 500\ntap " +
-                               kSortSecondaryOrderPoint + "\nwait 500\ntap " + kSortDescendingPoint +
-                               "\nwait 500\ntap " + kFormOkPoint + "\nwait 1500\n" + SavedFromTheToolbar();
-    const auto run = RunScript(device, modules, script);
-    ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import sys, warnings, openpyxl\nwarnings.simplefilter('ignore')\n"
-                        "s = openpyxl.load_workbook(sys.argv[1]).active\n"
-                        "print([tuple(c.value for c in row) for row in s.iter_rows(max_col=2)])\n",
-                        {book.string()}),
-              "[(1, 40), (1, 20), (2, 60), (2, 30), (3, 50), (3, 10)]\n");
+    const std::string taps = std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kSheetMenuPoint + "\nwait 500\ntap " +
+                             kSortItemPoint + "\nwait 800\ntap " + kSortSecondaryPoint + "\nwait 500\ntap " +
+                             kSortKeyColumnBPoint + "\nwait 500\ntap " + kSortSecondaryOrderPoint + "\nwait 500\ntap " +
+                             kSortDescendingPoint + "\nwait 500\ntap " + kFormOkPoint + "\nwait 1500\n";
+    EXPECT_EQ(
+        EditedBookAsJudged(device, modules, Local() / "book.xlsx",
+                           "import sys, openpyxl\nb = openpyxl.Workbook()\n"
+                           "for r, (a, v) in enumerate([(3, 10), (1, 20), (2, 30), (1, 40), (3, 50), (2, 60)], 1):\n"
+                           "    b.active.cell(r, 1, a)\n    b.active.cell(r, 2, v)\nb.save(sys.argv[1])\n",
+                           taps,
+                           std::string(kQuietOpenpyxl) +
+                               "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                               "print([tuple(c.value for c in row) for row in s.iter_rows(max_col=2)])\n"),
+        "[(1, 40), (1, 20), (2, 60), (2, 30), (3, 50), (3, 10)]\n");
 }
 
 // The toolbar's "numbers" and its sub-toolbar's "number"; in the number format its decimal
@@ -1848,21 +1854,18 @@ constexpr const char* kNumberOkPoint = "132 450";
 // format's controls; openpyxl reads the saved cell's number format, its neighbour's untouched.
 TEST_F(ApplicationRoad, TheNumberFormatsPlacesAndSeparatorAreTheSavedCellsFormat)
 {
-    const fs::path book = Local() / "book.xlsx";
-    RunPython(
-        "import sys, openpyxl\nb = openpyxl.Workbook()\nb.active['A1'] = 1234.5\nb.active['B1'] = 7\n"
-        "b.save(sys.argv[1])\n",
-        {book.string()});
-    const std::string script = IntoTheSheetEditor() + "tap " + kNumbersButtonPoint + "\nwait 600\ntap " +
-                               kNumberItemPoint + "\nwait 600\ntap " + kDecimalRowPoint + "\nwait 600\ntap " +
-                               kTwoPlacesPoint + "\nwait 600\ntap " + kSeparatorPoint + "\nwait 300\ntap " +
-                               kNumberOkPoint + "\nwait 1000\n" + SavedFromTheToolbar();
-    const auto run = RunScript(device, modules, script);
-    ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import sys, warnings, openpyxl\nwarnings.simplefilter('ignore')\n"
-                        "s = openpyxl.load_workbook(sys.argv[1]).active\n"
-                        "print(s['A1'].value, s['A1'].number_format.startswith('#,##0.00'), s['B1'].number_format)\n",
-                        {book.string()}),
+    const std::string taps = std::string("tap ") + kNumbersButtonPoint + "\nwait 600\ntap " + kNumberItemPoint +
+                             "\nwait 600\ntap " + kDecimalRowPoint + "\nwait 600\ntap " + kTwoPlacesPoint +
+                             "\nwait 600\ntap " + kSeparatorPoint + "\nwait 300\ntap " + kNumberOkPoint +
+                             "\nwait 1000\n";
+    EXPECT_EQ(EditedBookAsJudged(device, modules, Local() / "book.xlsx",
+                                 "import sys, openpyxl\nb = openpyxl.Workbook()\nb.active['A1'] = 1234.5\n"
+                                 "b.active['B1'] = 7\nb.save(sys.argv[1])\n",
+                                 taps,
+                                 std::string(kQuietOpenpyxl) +
+                                     "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "print(s['A1'].value, s['A1'].number_format.startswith('#,##0.00'),\n"
+                                     "      s['B1'].number_format)\n"),
               "1234.5 True General\n");
 }
 
@@ -1884,25 +1887,20 @@ constexpr const char* kLegendOnTopPoint = "240 370";
 // and deletes it, and the frame then places the deleted object.
 TEST_F(ApplicationRoad, DISABLED_ABarChartWithItsLegendOnTopIsInTheSavedBook)
 {
-    const fs::path book = Local() / "book.xls";
-    RunPython(
-        "import sys, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('Data')\n"
-        "for r, (q, v) in enumerate([('Q1', 10), ('Q2', 20), ('Q3', 30), ('Q4', 40)]):\n"
-        "    s.write(r, 0, q)\n    s.write(r, 1, v)\n"
-        "b.save(sys.argv[1])\n",
-        {book.string()});
-    const std::string script = IntoTheSheetEditor() + kSelectA1ToB6 + "\nwait 800\ntap " + kInsertButtonPoint +
-                               "\nwait 600\ntap " + kChartItemPoint + "\nwait 800\ntap " + kBarTypePoint +
-                               "\nwait 300\ntap " + kChartMorePoint + "\nwait 500\ntap " + kChartTitleFieldPoint +
-                               "\nwait 300\ntext Sales\nwait 300\nkey BACK\nwait 500\ntap " + kLegendDropDownPoint +
-                               "\nwait 600\ntap " + kLegendOnTopPoint + "\nwait 600\ntap " + kFormOkPoint +
-                               "\nwait 1500\n" + SavedFromTheToolbar();
-    const auto run = RunScript(device, modules, script);
-    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string taps =
+        std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kInsertButtonPoint + "\nwait 600\ntap " + kChartItemPoint +
+        "\nwait 800\ntap " + kBarTypePoint + "\nwait 300\ntap " + kChartMorePoint + "\nwait 500\ntap " +
+        kChartTitleFieldPoint + "\nwait 300\ntext Sales\nwait 300\nkey BACK\nwait 500\ntap " + kLegendDropDownPoint +
+        "\nwait 600\ntap " + kLegendOnTopPoint + "\nwait 600\ntap " + kFormOkPoint + "\nwait 1500\n";
     // The workbook stream's records: BAR (0x1017) with its transposed flag, the legend
     // (0x1015) with its position byte (2 top), and the title's text (SERIESTEXT, 0x100D).
     EXPECT_EQ(
-        RunPython(
+        EditedBookAsJudged(
+            device, modules, Local() / "book.xls",
+            "import sys, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('Data')\n"
+            "for r, (q, v) in enumerate([('Q1', 10), ('Q2', 20), ('Q3', 30), ('Q4', 40)]):\n"
+            "    s.write(r, 0, q)\n    s.write(r, 1, v)\nb.save(sys.argv[1])\n",
+            taps,
             "import struct, sys, olefile\n"
             "data = olefile.OleFileIO(sys.argv[1]).openstream('Workbook').read()\n"
             "at, bars, legends, texts = 0, [], [], []\n"
@@ -1915,7 +1913,6 @@ TEST_F(ApplicationRoad, DISABLED_ABarChartWithItsLegendOnTopIsInTheSavedBook)
             "        n, wide = body[2], body[3] & 1\n"
             "        texts.append(body[4:4 + 2 * n].decode('utf-16-le') if wide else body[4:4 + n].decode('latin-1'))\n"
             "    at += 4 + size\n"
-            "print(bars, legends, 'Sales' in texts)\n",
-            {book.string()}),
+            "print(bars, legends, 'Sales' in texts)\n"),
         "[1] [2] True\n");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/dvChooserPopup.h"
 #include "ui/dvEditTextWidget.h"
 #include "ui/dvForm.h"
 #include "ui/dvListView.h"
@@ -93,27 +94,18 @@ private:
 };
 
 // The viewer's sheet picker: a tap shows that sheet.
-class dvSheetList_Popup : public dvPopupWindow, public dvIListEventListener {
+class dvSheetList_Popup : public dvChooserPopup {
 public:
     static constexpr const char* kLayout = "dvSheetList_Popup";
     static constexpr const char* kItemLayout = "dvSheetList_Popup_Item";
 
-    dvSheetList_Popup() = default;
-    ~dvSheetList_Popup() override;
-    void Destroy() override;
-
-    using dvPopupWindow::Create;
-    // 0 without its list or close button.
+    using dvChooserPopup::Create;
+    // The sheets' names listed; 0 without the popup's list or close button.
     int Create(dvViewGroup* parent);
     int OnListItemSelected(const dvListItem& item) override;
-    int OnListItemLongTouchDown(const dvListItem&, const dvTouchEventInfo&) override { return 1; }
-    int OnWidgetClicked(const dvWidget& widget) override;
-
-    dvListView* GetList() const { return list_; }
     int GetSheetCount() const { return sheetCount_; }
 
 private:
-    dvListView* list_ = nullptr;
     int sheetCount_ = 0;
 };
 
