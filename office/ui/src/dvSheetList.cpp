@@ -1,6 +1,8 @@
 #include "ui/dvSheetList.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <new>
 
 #include "engine_proxy.h"
@@ -22,6 +24,15 @@ namespace {
 
 // MovePage's kind that shows the page of a number.
 constexpr int kShowSheetPage = 6;
+
+// Characters a workbook's sheet name cannot hold: a saved book with one does not open.
+bool TakesTheName(const std::vector<uint16_t>& name)
+{
+    static constexpr char16_t kRefused[] = u":\\/?*[]";
+    return name.size() > 1 && std::none_of(name.begin(), name.end(), [](uint16_t unit) {
+               return std::char_traits<char16_t>::find(kRefused, std::size(kRefused) - 1, unit) != nullptr;
+           });
+}
 
 // The field's text, terminated.
 std::vector<uint16_t> FieldText(const dvEditTextWidget& field)
@@ -379,10 +390,12 @@ void dvSheetRename::SetText(const uint16_t* text)
     }
 }
 
+bool dvSheetRename::HoldsAName() const { return field_ != nullptr && TakesTheName(FieldText(*field_)); }
+
 void dvSheetRename::EnablePositive()
 {
     if (dvWidget* positive = GetPositiveButton()) {
-        positive->SetEnable(field_ != nullptr && field_->GetEditTextLen() > 0 ? 1 : 0);
+        positive->SetEnable(HoldsAName() ? 1 : 0);
     }
 }
 
@@ -398,8 +411,8 @@ int dvSheetRename::OnWidgetClicked(const dvWidget& widget)
 {
     dvWidget* positive = GetPositiveButton();
     if (&widget == positive && field_ != nullptr) {
-        if (field_->GetEditTextLen() == 0) {
-            return 1;  // no name is no answer
+        if (!HoldsAName()) {
+            return 1;  // no name, or one a sheet cannot take, is no answer
         }
         dvFormat::KeepAnswer(*positive, reinterpret_cast<long>(field_));
     }

@@ -684,8 +684,9 @@ TEST_F(SheetBook, TheSheetListRenamesMovesDeletesAndShowsSheets)
     EXPECT_EQ(gSent, (std::vector<Sent>{{11, {0, 3, 0, 0}}}));
 }
 
-// The last sheet cannot be deleted; a rename cancelled renames nothing, and the field takes
-// no more than a sheet name's 31 characters.
+// The last sheet cannot be deleted; a rename cancelled renames nothing, the field takes no
+// more than a sheet name's 31 characters, and a name with a character no sheet name holds
+// cannot be confirmed.
 TEST_F(SheetBook, AOneSheetBookOffersNoDeletionAndACancelledRenameSendsNothing)
 {
     gBook.sheets = {{"Only", false}};
@@ -700,6 +701,13 @@ TEST_F(SheetBook, AOneSheetBookOffersNoDeletionAndACancelledRenameSendsNothing)
         ASSERT_NE(rename, nullptr);
         Typed(rename->GetField(), std::u16string(40, u'x'), rename);
         EXPECT_LE(rename->GetField()->GetEditTextLen(), 31);
+        // A name no sheet can hold would leave a book that does not open.
+        for (const std::u16string name : {u"Q1/Q2", u"a:b", u"[x]", u"what?", u"a*", u"back\\slash"}) {
+            Typed(rename->GetField(), name, rename);
+            EXPECT_FALSE(rename->GetPositiveButton()->IsEnabled()) << std::string(name.begin(), name.end());
+            rename->GetPositiveButton()->OnClick();
+            EXPECT_EQ(ActivePopup<dvSheetRename>(), rename) << "refused, the popup stays";
+        }
         rename->GetNegativeButton()->OnClick();
     });
     host.Advance(50);

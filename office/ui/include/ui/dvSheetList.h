@@ -109,8 +109,8 @@ private:
     int sheetCount_ = 0;
 };
 
-// A sheet's new name: "positive" is enabled only while the field holds one, and answers with
-// the field itself as its user data.
+// A sheet's new name: "positive" is enabled only while the field holds one a sheet can take
+// (none of : \\ / ? * [ ]), and answers with the field itself as its user data.
 class dvSheetRename : public dvPopupWindow, public dvIEditEventListener {
 public:
     static constexpr const char* kLayout = "dvSheetRename";
@@ -131,6 +131,7 @@ public:
     dvEditTextWidget* GetField() const { return field_; }
 
 private:
+    bool HoldsAName() const;
     void EnablePositive();
 
     dvEditTextWidget* field_ = nullptr;
