@@ -132,7 +132,6 @@ void dvSheetList::LoadSheetList()
         }
         dvFormat::ShowText(row->FindWidgetById("title"), reinterpret_cast<const uint16_t*>(names[index].c_str()));
         if (dvWidget* protect = row->FindWidgetById("protect")) {
-            dvFormat::KeepAnswer(*protect, static_cast<long>(index));
             protect->SetSelect(dvSheetNames::IsProtected(engine, static_cast<int>(index)) ? 1 : 0);
             protect->SetOnClickListener(this);
         }
@@ -140,8 +139,18 @@ void dvSheetList::LoadSheetList()
             handle->SetOnTouchListener(this);
         }
     }
+    NumberLocks();
     list_->SetListEventListener(this);
     list_->RequestLayout(0);
+}
+
+void dvSheetList::NumberLocks()
+{
+    for (unsigned long index = 0; list_ != nullptr && index < list_->GetItemNum(); ++index) {
+        if (dvWidget* protect = list_->GetItem(index)->FindWidgetById("protect")) {
+            dvFormat::KeepAnswer(*protect, static_cast<long>(index));
+        }
+    }
 }
 
 dvWidget* dvSheetList::RowTitle(unsigned long index) const
@@ -180,6 +189,8 @@ int dvSheetList::OnDrop(const dvWidget& dragged, const dvWidget* target, const d
         engine->SheetEdit(kMoveSheet, nullptr, static_cast<uint16_t>(from), 1, static_cast<uint16_t>(to), 0);
     }
     list_->MoveItem(from, to);
+    // Each lock names its row's sheet, where the rows stand now.
+    NumberLocks();
     return 1;
 }
 

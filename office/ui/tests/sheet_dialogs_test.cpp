@@ -745,6 +745,20 @@ TEST_F(SheetBook, ALockProtectsTheCurrentSheetAtOnceAndAnotherAfterMovingToIt)
     EXPECT_EQ(gSent, (std::vector<Sent>{{776, {0, 0, 0, 0}}}));
 }
 
+// After a drop each lock protects the sheet now at its row: the first sheet dropped on the
+// third place, the second row's lock is the sheet that was third before.
+TEST_F(SheetBook, ALockAfterADropProtectsTheSheetOfItsRow)
+{
+    host.Call([&] {
+        dvSheetList* sheets = OpenList();
+        ASSERT_NE(sheets, nullptr);
+        dvListView* list = sheets->GetList();
+        sheets->OnDrop(*list->GetItem(0), list->GetItem(2), dvTouchEventInfo(dvTouchEventInfo::kTouchUp, 0, 0));
+        Part(list, 1, "protect")->OnClick();
+    });
+    EXPECT_EQ(gSent, (std::vector<Sent>{{773, {4, 0, 1, 2}}, {11, {0, 2, 0, 0}}}));
+}
+
 // The viewer's picker lists the sheets; a tap shows one and closes it.
 TEST_F(SheetBook, TheViewersSheetPickerShowsTheTappedSheet)
 {

@@ -82,6 +82,8 @@ public:
 private:
     evCompInterface* Engine() const;
     dvWidget* RowTitle(unsigned long index) const;
+    // Each row's lock carries its row's (and so its sheet's) place as its user data.
+    void NumberLocks();
     void CloseProgress();
 
     dvListView* list_ = nullptr;
