@@ -1882,4 +1882,185 @@ TEST_F(ApplicationRoad, TheShapeFormsChoicesByTapsLandInTheSavedShape)
                         "    print(shape.get('fillcolor'), shape.get('strokecolor'), shape.get('strokeweight'))\n",
                         {(local / "Untitled.docx").string()}),
               "red blue 5pt\n");
+
+// The way into the sheet editor from the file manager: the first row opened in the viewer,
+// its menu's "edit".
+std::string IntoTheSheetEditor()
+{
+    return std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 2500\ntap " + kViewerMenuPoint +
+           "\nwait 300\ntap " + kViewerMenuEditPoint + "\nwait 2500\n";
+}
+
+// The sheet editor's toolbar "save" and its sub-toolbar's "save", then the time the book takes.
+std::string SavedFromTheToolbar()
+{
+    return std::string("tap ") + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint + "\nwait 4000\n";
+}
+
+// The quiet start of an openpyxl judge.
+constexpr const char* kQuietOpenpyxl = "import sys, warnings, openpyxl\nwarnings.simplefilter('ignore')\n";
+
+// The book that the Python program `maker` writes at `book` (its sys.argv[1]), opened in the
+// sheet editor, edited by `taps` and saved from the toolbar: what the Python program `judge`
+// prints of the saved book (nothing when the app failed).
+std::string EditedBookAsJudged(const kwdhost::TestFolder& device, const kwdhost::TestFolder& modules,
+                               const fs::path& book, const std::string& maker, const std::string& taps,
+                               const std::string& judge)
+{
+    RunPython(maker, {book.string()});
+    const auto run = RunScript(device, modules, IntoTheSheetEditor() + taps + SavedFromTheToolbar());
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return run.exit_code == 0 ? RunPython(judge, {book.string()}) : std::string();
+}
+
+// The sheet editor's menu and its items "sheetlist" and "sort"; a drag over A1 to B6.
+constexpr const char* kSheetMenuPoint = "448 24";
+constexpr const char* kSheetListItemPoint = "300 192";
+constexpr const char* kSortItemPoint = "300 272";
+constexpr const char* kSelectA1ToB6 = "drag 60 170 160 280 10";
+
+// The sheet list's rows (57 pixels apart from 48 down): a point on a row's name, its lock and
+// its drag handle; the context menu's "rename" and "delete" 20 and 60 pixels below the row's
+// top; the rename popup's field and "ok"; the delete question's "ok"; the form's "back".
+std::string SheetRowPoint(int row, int x) { return std::to_string(x) + " " + std::to_string(76 + 57 * row); }
+std::string ContextItemPoint(int row, int below) { return "90 " + std::to_string(48 + 57 * row + below); }
+constexpr int kRowName = 200, kRowLock = 388, kRowHandle = 450;
+constexpr int kRenameBelow = 20, kDeleteBelow = 60;
+constexpr const char* kRenameFieldEndPoint = "400 310";
+constexpr const char* kRenameOkPoint = "132 390";
+constexpr const char* kDeleteOkPoint = "122 408";
+constexpr const char* kFormBackPoint = "36 24";
+
+// An openpyxl book of four sheets, each with its number in A1; in the sheet list the first is
+// renamed "Plan" (its five letters backspaced first), dragged to the third place and kept
+// protected there as the sheet shown, the last deleted after the question, the (new) first
+// protected, which shows it first; saved, openpyxl reads the sheets in that order with their
+// protection and their cells.
+TEST_F(ApplicationRoad, TheSheetListRenamesMovesDeletesAndProtectsSheetsOfTheSavedXlsx)
+{
+    std::string taps = std::string("tap ") + kSheetMenuPoint + "\nwait 500\ntap " + kSheetListItemPoint +
+                       "\nwait 800\nhold " + SheetRowPoint(0, kRowName) + " 1200\nwait 500\ntap " +
+                       ContextItemPoint(0, kRenameBelow) + "\nwait 500\ntap " + kRenameFieldEndPoint + "\nwait 300\n";
+    for (int k = 0; k < 5; ++k) {
+        taps += "key BACKSPACE\n";
+    }
+    taps += std::string("text Plan\nwait 300\ntap ") + kRenameOkPoint + "\nwait 800\ndrag " +
+            SheetRowPoint(0, kRowHandle) + " " + SheetRowPoint(2, kRowHandle) + " 20\nwait 800\nhold " +
+            SheetRowPoint(3, kRowName) + " 1200\nwait 500\ntap " + ContextItemPoint(3, kDeleteBelow) +
+            "\nwait 500\ntap " + kDeleteOkPoint + "\nwait 800\ntap " + SheetRowPoint(2, kRowLock) + "\nwait 500\ntap " +
+            SheetRowPoint(0, kRowLock) + "\nwait 1500\ntap " + kFormBackPoint + "\nwait 800\n";
+    EXPECT_EQ(EditedBookAsJudged(device, modules, Local() / "book.xlsx",
+                                 "import sys, openpyxl\nb = openpyxl.Workbook()\nb.active.title = 'North'\n"
+                                 "b.active['A1'] = 1\nfor n, name in enumerate(['South', 'East', 'West'], 2):\n"
+                                 "    b.create_sheet(name)['A1'] = n\nb.save(sys.argv[1])\n",
+                                 taps,
+                                 std::string(kQuietOpenpyxl) +
+                                     "b = openpyxl.load_workbook(sys.argv[1])\n"
+                                     "print([(s.title, s.protection.sheet, s['A1'].value) for s in b.worksheets])\n"),
+              "[('South', True, 2), ('East', False, 3), ('Plan', True, 1)]\n");
+}
+
+// The sort form's secondary key and order: the key picker's third item (column B) and the
+// order picker's "descending"; the primary key stays column A ascending.
+constexpr const char* kSortSecondaryPoint = "240 192";
+constexpr const char* kSortSecondaryOrderPoint = "240 248";
+constexpr const char* kSortKeyColumnBPoint = "240 290";
+constexpr const char* kSortDescendingPoint = "240 361";
+constexpr const char* kFormOkPoint = "111 772";
+
+// A1:B6 dragged over and sorted by column A ascending, then column B descending, through the
+// sort form's pickers; openpyxl reads the saved rows in that order.
+TEST_F(ApplicationRoad, ASortByTwoKeysOrdersTheRowsOfTheSavedXlsx)
+{
+    const std::string taps = std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kSheetMenuPoint + "\nwait 500\ntap " +
+                             kSortItemPoint + "\nwait 800\ntap " + kSortSecondaryPoint + "\nwait 500\ntap " +
+                             kSortKeyColumnBPoint + "\nwait 500\ntap " + kSortSecondaryOrderPoint + "\nwait 500\ntap " +
+                             kSortDescendingPoint + "\nwait 500\ntap " + kFormOkPoint + "\nwait 1500\n";
+    EXPECT_EQ(
+        EditedBookAsJudged(device, modules, Local() / "book.xlsx",
+                           "import sys, openpyxl\nb = openpyxl.Workbook()\n"
+                           "for r, (a, v) in enumerate([(3, 10), (1, 20), (2, 30), (1, 40), (3, 50), (2, 60)], 1):\n"
+                           "    b.active.cell(r, 1, a)\n    b.active.cell(r, 2, v)\nb.save(sys.argv[1])\n",
+                           taps,
+                           std::string(kQuietOpenpyxl) +
+                               "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                               "print([tuple(c.value for c in row) for row in s.iter_rows(max_col=2)])\n"),
+        "[(1, 40), (1, 20), (2, 60), (2, 30), (3, 50), (3, 10)]\n");
+}
+
+// The toolbar's "numbers" and its sub-toolbar's "number"; in the number format its decimal
+// places' row, the chooser's "2" and the thousands separator, and its "ok".
+constexpr const char* kNumbersButtonPoint = "363 70";
+constexpr const char* kNumberItemPoint = "107 121";
+constexpr const char* kDecimalRowPoint = "240 272";
+constexpr const char* kTwoPlacesPoint = "240 250";
+constexpr const char* kSeparatorPoint = "240 328";
+constexpr const char* kNumberOkPoint = "132 450";
+
+// The active cell A1 given two decimal places and the thousands separator through the number
+// format's controls; openpyxl reads the saved cell's number format, its neighbour's untouched.
+TEST_F(ApplicationRoad, TheNumberFormatsPlacesAndSeparatorAreTheSavedCellsFormat)
+{
+    const std::string taps = std::string("tap ") + kNumbersButtonPoint + "\nwait 600\ntap " + kNumberItemPoint +
+                             "\nwait 600\ntap " + kDecimalRowPoint + "\nwait 600\ntap " + kTwoPlacesPoint +
+                             "\nwait 600\ntap " + kSeparatorPoint + "\nwait 300\ntap " + kNumberOkPoint +
+                             "\nwait 1000\n";
+    EXPECT_EQ(EditedBookAsJudged(device, modules, Local() / "book.xlsx",
+                                 "import sys, openpyxl\nb = openpyxl.Workbook()\nb.active['A1'] = 1234.5\n"
+                                 "b.active['B1'] = 7\nb.save(sys.argv[1])\n",
+                                 taps,
+                                 std::string(kQuietOpenpyxl) +
+                                     "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "print(s['A1'].value, s['A1'].number_format.startswith('#,##0.00'),\n"
+                                     "      s['B1'].number_format)\n"),
+              "1234.5 True General\n");
+}
+
+// The toolbar's "insert" and its sub-toolbar's "chart"; in the chart form the bar type, "more",
+// the title's field, the legend's drop-down and the legend popup's "top".
+constexpr const char* kInsertButtonPoint = "427 70";
+constexpr const char* kChartItemPoint = "108 121";
+constexpr const char* kBarTypePoint = "181 120";
+constexpr const char* kChartMorePoint = "240 176";
+constexpr const char* kChartTitleFieldPoint = "240 250";
+constexpr const char* kLegendDropDownPoint = "240 472";
+constexpr const char* kLegendOnTopPoint = "240 370";
+
+// A bar chart of A1:B4 titled "Sales" with its legend on top, made through the chart form and
+// saved into the binary book it came from (the XLSX writer keeps no charts yet); the saved
+// book's chart records, read by python3-olefile, hold a bar chart, the title and a legend at
+// the top (the judge reads LibreOffice's XLS of such an openpyxl chart so). Disabled: in the
+// application the frame has no window, so its view has no size when the chart is made; the
+// model's creation of the new chart (released where it was pressed, at 0, 0) removes and
+// deletes it, and the frame then places the deleted object.
+TEST_F(ApplicationRoad, DISABLED_ABarChartWithItsLegendOnTopIsInTheSavedBook)
+{
+    const std::string taps =
+        std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kInsertButtonPoint + "\nwait 600\ntap " + kChartItemPoint +
+        "\nwait 800\ntap " + kBarTypePoint + "\nwait 300\ntap " + kChartMorePoint + "\nwait 500\ntap " +
+        kChartTitleFieldPoint + "\nwait 300\ntext Sales\nwait 300\nkey BACK\nwait 500\ntap " + kLegendDropDownPoint +
+        "\nwait 600\ntap " + kLegendOnTopPoint + "\nwait 600\ntap " + kFormOkPoint + "\nwait 1500\n";
+    // The workbook stream's records: BAR (0x1017) with its transposed flag, the legend
+    // (0x1015) with its position byte (2 top), and the title's text (SERIESTEXT, 0x100D).
+    EXPECT_EQ(
+        EditedBookAsJudged(
+            device, modules, Local() / "book.xls",
+            "import sys, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('Data')\n"
+            "for r, (q, v) in enumerate([('Q1', 10), ('Q2', 20), ('Q3', 30), ('Q4', 40)]):\n"
+            "    s.write(r, 0, q)\n    s.write(r, 1, v)\nb.save(sys.argv[1])\n",
+            taps,
+            "import struct, sys, olefile\n"
+            "data = olefile.OleFileIO(sys.argv[1]).openstream('Workbook').read()\n"
+            "at, bars, legends, texts = 0, [], [], []\n"
+            "while at + 4 <= len(data):\n"
+            "    kind, size = struct.unpack_from('<HH', data, at)\n"
+            "    body = data[at + 4:at + 4 + size]\n"
+            "    if kind == 0x1017:\n        bars.append(struct.unpack_from('<H', body, 4)[0] & 1)\n"
+            "    elif kind == 0x1015:\n        legends.append(body[16])\n"
+            "    elif kind == 0x100D:\n"
+            "        n, wide = body[2], body[3] & 1\n"
+            "        texts.append(body[4:4 + 2 * n].decode('utf-16-le') if wide else body[4:4 + n].decode('latin-1'))\n"
+            "    at += 4 + size\n"
+            "print(bars, legends, 'Sales' in texts)\n"),
+        "[1] [2] True\n");
 }
