@@ -948,3 +948,52 @@ void SetFontFace(BFont* font, const KDWFont& record)
     }
     font->setFontName(record.faceName, length);
 }
+
+bool CurrentHitPlace(Painter* painter, TqDCBase* dc, KDWTextLine* stored, int32_t firstRun, BPoint* at)
+{
+    if (painter == nullptr || dc == nullptr || stored == nullptr || at == nullptr ||
+        !LineGeometryHolds(stored, ReflowFlag(painter))) {
+        return false;
+    }
+    KDWTextLine arranged;
+    KDWTextLine* line = stored;
+    if (GetArrangedTextlineForArab(stored, &arranged, getDocType(), 0) > 0) {
+        line = &arranged;
+        arranged.rightToLeft = 1;
+    }
+    const auto count = static_cast<uint32_t>(std::max(line->GetTotalTextLength(), 0));
+    const uint32_t runs = line->runs.count();
+    PoolArray<_charPosition> positions = ZeroedArray<_charPosition>(count);
+    PoolArray<_DrwaTextInfo> info = ZeroedArray<_DrwaTextInfo>(runs);
+    if (!positions || !info) {
+        return false;
+    }
+    int32_t lineAscent = 0;
+    getWholeTextPosition(painter, dc, line, BPoint(0, 0), positions.get(), &lineAscent, info.get(), 0);
+    BFont font;
+    FontSelection selection(dc, &font);
+    for (uint32_t r = static_cast<uint32_t>(std::max(firstRun, 0)); r < runs; ++r) {
+        KDWText* run = line->runs[r];
+        KDWFont* record = RunFont(painter, run);
+        if (run == nullptr || record == nullptr) {
+            continue;
+        }
+        const int32_t runStart = r == 0 ? 0 : info[r - 1].end;
+        for (int32_t k = runStart; k < info[r].end && k < static_cast<int32_t>(count); ++k) {
+            const auto i = static_cast<uint32_t>(k - runStart);
+            if (i >= run->marks.count() || run->marks[i] != 2) {
+                continue;
+            }
+            int32_t size = 0;
+            int32_t height = 0;
+            int32_t ascent = 0;
+            int32_t descent = 0;
+            selection.Remember(
+                setFontAtt(painter, dc, line, run, record, &font, nullptr, &size, &height, &ascent, &descent, 0));
+            const int32_t baseline = info[r].y - DeviceY(painter, line->descent);
+            *at = BPoint(positions[k].x, baseline - std::min(ascent, height - descent) - descent);
+            return true;
+        }
+    }
+    return false;
+}
