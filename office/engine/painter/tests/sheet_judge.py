@@ -10,12 +10,20 @@
                              DIR/ours-<sheet>.pgm: the cell boxes (the lines of the cells'
                              thin borders) within one pixel, and for every probed cell
                              whether ink shows in it (text, or a dark fill), against what both must show. One
-                             line a sheet: "ok <sheet>" or "fail <sheet> <why>".
+                             line a sheet: "ok <sheet>" or "fail <sheet> <why>". Then the
+                             printed pages' texts DIR/ours-print-<sheet>.txt (a cell's text
+                             a line, pages parted by form feeds) against pdftotext's of
+                             LibreOffice's pages: as many pages, each cell's first word on
+                             its page, and each page's words alike by difflib at 0.98 at
+                             least where no text is cut: LibreOffice's PDF holds only the
+                             part of a text that shows, stopped at a neighbour or wrapped.
+                             One line a sheet: "print ok <sheet>" or "print fail <sheet> <why>".
 
 Column widths are in LibreOffice's unit of the book's default font (7.4 pixels at 96 dpi, 111
 twips) and row heights whole pixels at 96 dpi, so that a box's edges have one place on both
 sides.
 """
+import difflib
 import os
 import subprocess
 import sys
@@ -54,6 +62,7 @@ def sheets():
                   (4, 3, "a wrapped text that takes lines", {"h": "left", "wrap": True, "v": "top"}),
                   (5, 3, WIDE, {"h": "right"}), (6, 2, WIDE, {"h": "center"}), (6, 1, "y", {}),
                   (7, 1, "a justified text much wider than its cell", {"h": "justify"})],
+        "cut": True,  # texts stopped at a neighbour, a justified one wrapped
         "probes": [(0, 1, 1), (0, 2, 1), (2, 2, 0), (3, 1, 1), (3, 3, 1), (4, 2, 0), (4, 4, 0),
                    (4, 3, 1), (5, 2, 1), (5, 1, 0), (5, 4, 0), (6, 3, 1), (7, 2, 0)],
     }
@@ -164,6 +173,26 @@ def judge_sheet(index, layout, ours, theirs):
     return "ok %d" % index if not results else "fail %d %s" % (index, "; ".join(results))
 
 
+def judge_print(index, layout, ours_path, theirs):
+    """The sheet's printed pages (a cell's text a line, pages parted by form feeds) against
+    LibreOffice's pages."""
+    with open(ours_path, encoding="ascii") as f:
+        ours = [page.splitlines() for page in f.read().split("\f")]
+    if len(ours) != len(theirs):
+        return "print fail %d %d pages printed, LibreOffice's %d" % (index, len(ours), len(theirs))
+    for n, (cells, peer) in enumerate(zip(ours, theirs)):
+        words = peer.split()
+        # pdftotext joins a word to a neighbour's that touches it ("muchx").
+        joined = "".join(words)
+        missing = [text for text in cells if text.split()[0] not in joined]
+        if missing:
+            return "print fail %d page %d: %r not on LibreOffice's page" % (index, n + 1, missing)
+        ratio = difflib.SequenceMatcher(None, " ".join(cells).split(), words).ratio()
+        if not layout.get("cut") and ratio < 0.98:
+            return "print fail %d page %d: words alike at %.3f: %r against %r" % (index, n + 1, ratio, cells, peer)
+    return "print ok %d" % index
+
+
 def judge(folder):
     subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + os.path.join(folder, "lo"),
                     "--convert-to", "pdf", "--outdir", folder, os.path.join(folder, "sheets.xlsx")],
@@ -179,6 +208,11 @@ def judge(folder):
         ours = read_pgm(os.path.join(folder, "ours-%d.pgm" % index))
         theirs = read_pgm(os.path.join(folder, pages[index]))
         print(judge_sheet(index, layout, ours, theirs))
+    # Each sheet fits one of LibreOffice's pages: its pages are the sheet's own.
+    texts = subprocess.run(["pdftotext", os.path.join(folder, "sheets.pdf"), "-"], check=True,
+                           capture_output=True, text=True).stdout.split("\f")
+    for index, layout in enumerate(layouts):
+        print(judge_print(index, layout, os.path.join(folder, "ours-print-%d.txt" % index), [texts[index]]))
 
 
 def main():
