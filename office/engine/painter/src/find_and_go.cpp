@@ -187,11 +187,7 @@ int FindOnPage(Painter* painter, BString& pattern, bool backward, uint32_t page)
         ~ShownPage() { painter->curPage = page; }
     } shown{painter, painter->curPage};
     painter->curPage = page;
-    // A workbook's page holds its sheet's cells once the frame has written them, which its
-    // paint does: a page searched before it is shown is written first.
-    if (IsWorkbookOfSheetFrame(painter) && gSheetPaintingHooks.writeSheetPage != nullptr) {
-        gSheetPaintingHooks.writeSheetPage(painter);
-    }
+    WriteWorkbookSheetPage_Painter(painter);  // a page searched before it is shown
     return painter->doc->FindStr(pattern, painter->findWholeWord != 0, painter->findMatchCase != 0, backward ? 0U : 1U,
                                  painter->page, painter->viewFlags);
 }
