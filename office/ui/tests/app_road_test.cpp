@@ -1577,12 +1577,19 @@ constexpr const char* kFoundPageArea = "0,96,480,800";
 constexpr const char* kFoundPagePlace = "0, 96, 480, 700";
 constexpr const char* kResultBoxText = "32, 322, 448, 370";
 
+// What the judge script prints, run by Debian's Python with `arguments`; a failure is the test's.
+std::string RunJudge(const std::string& script, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), script);
+    return RunPython("import subprocess, sys\nsys.exit(subprocess.run([sys.executable] + sys.argv[1:]).returncode)\n",
+                     arguments);
+}
+
 // The search mark in the road's screen `png` judged against the word's box on `page`.
 std::string JudgedMark(const std::string& png, const std::string& pdf, int page)
 {
-    return RunPython("import subprocess, sys\nsys.exit(subprocess.run([sys.executable] + sys.argv[1:]).returncode)\n",
-                     {std::string(UI_TESTS_DIR) + "/judges/find_marks_judge.py", png, pdf, std::to_string(page),
-                      "lantern", kFoundPageArea});
+    return RunJudge(std::string(UI_TESTS_DIR) + "/judges/find_marks_judge.py",
+                    {png, pdf, std::to_string(page), "lantern", kFoundPageArea});
 }
 
 // The viewer's menu "find" docks the find bar over the page area: with its keyword empty
@@ -1758,12 +1765,11 @@ std::string FindFrameBox(const std::string& png)
 // flick, shows at 100 % the cell boxes and texts of LibreOffice's PDF of the book drawn at the
 // same scale. Fingers spread twice as far zoom it to 200 %, and the viewer's find, from the
 // last sheet, wraps round to the first to frame its hit in teal.
-TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndScrollsZoomsAndFinds)
+TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndZoomsAndFindsAcrossThem)
 {
     const fs::path local = Local();
     const std::string judge = std::string(PAINTER_JUDGE);
-    RunPython("import subprocess, sys\nsys.exit(subprocess.run([sys.executable] + sys.argv[1:]).returncode)\n",
-              {judge, "road", local.string()});
+    RunJudge(judge, {"road", local.string()});
     const std::string shot = device.Path() + "/sheet";
     const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
     const std::string flick = "flick 250 600 230 300 12\nwait 4000\n";
@@ -1774,9 +1780,7 @@ TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndScrollsZoomsAndFi
                                "\nwait 3000\nshot " + shotAt(3) + "\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    const std::string judged =
-        RunPython("import subprocess, sys\nsys.exit(subprocess.run([sys.executable] + sys.argv[1:]).returncode)\n",
-                  {judge, "screen", local.string(), shotAt(0), shotAt(1), shotAt(2)});
+    const std::string judged = RunJudge(judge, {"screen", local.string(), shotAt(0), shotAt(1), shotAt(2)});
     EXPECT_EQ(judged, "ok 0\nok 1\nok 2\n");
     // "dotted" lies in the first sheet's D8, which starts left of the screen there: its frame
     // is cut at the screen's edge, and is as high as the row at twice 100 % (15 points, 42

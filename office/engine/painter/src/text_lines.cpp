@@ -284,6 +284,24 @@ private:
     bool remembered_ = false;
 };
 
+// The metrics of a run's font at the device size, in device pixels.
+struct RunMetrics {
+    int32_t height = 0;
+    int32_t ascent = 0;
+    int32_t descent = 0;
+};
+
+// setFontAtt for the run, its font selected through `selection`.
+RunMetrics SelectRunFont(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWText* run, KDWFont* record, BFont& font,
+                         FontSelection& selection, int32_t angle)
+{
+    RunMetrics m;
+    int32_t size = 0;
+    selection.Remember(
+        setFontAtt(painter, dc, line, run, record, &font, nullptr, &size, &m.height, &m.ascent, &m.descent, angle));
+    return m;
+}
+
 }  // namespace
 
 bool IsChangeReflowFontColor(int, int32_t) { return false; }
@@ -662,12 +680,10 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
         if (run == nullptr || run->chars.count() == 0 || fontRecord == nullptr) {
             continue;
         }
-        int32_t size = 0;
-        int32_t height = 0;
-        int32_t ascent = 0;
-        int32_t descent = 0;
-        selection.Remember(
-            setFontAtt(painter, dc, line, run, fontRecord, &font, nullptr, &size, &height, &ascent, &descent, angle));
+        const RunMetrics metrics = SelectRunFont(painter, dc, line, run, fontRecord, font, selection, angle);
+        const int32_t height = metrics.height;
+        const int32_t ascent = metrics.ascent;
+        const int32_t descent = metrics.descent;
         const uint32_t textColour = font.getTextColor();
         const int32_t runStart = r == 0 ? 0 : info[r - 1].end;
         const int32_t runEnd = info[r].end;
@@ -984,14 +1000,9 @@ bool CurrentHitPlace(Painter* painter, TqDCBase* dc, KDWTextLine* stored, int32_
             if (i >= run->marks.count() || run->marks[i] != 2) {
                 continue;
             }
-            int32_t size = 0;
-            int32_t height = 0;
-            int32_t ascent = 0;
-            int32_t descent = 0;
-            selection.Remember(
-                setFontAtt(painter, dc, line, run, record, &font, nullptr, &size, &height, &ascent, &descent, 0));
+            const RunMetrics m = SelectRunFont(painter, dc, line, run, record, font, selection, 0);
             const int32_t baseline = info[r].y - DeviceY(painter, line->descent);
-            *at = BPoint(positions[k].x, baseline - std::min(ascent, height - descent) - descent);
+            *at = BPoint(positions[k].x, baseline - std::min(m.ascent, m.height - m.descent) - m.descent);
             return true;
         }
     }
