@@ -1577,12 +1577,19 @@ constexpr const char* kFoundPageArea = "0,96,480,800";
 constexpr const char* kFoundPagePlace = "0, 96, 480, 700";
 constexpr const char* kResultBoxText = "32, 322, 448, 370";
 
+// What the judge script prints, run by Debian's Python with `arguments`; a failure is the test's.
+std::string RunJudge(const std::string& script, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), script);
+    return RunPython("import subprocess, sys\nsys.exit(subprocess.run([sys.executable] + sys.argv[1:]).returncode)\n",
+                     arguments);
+}
+
 // The search mark in the road's screen `png` judged against the word's box on `page`.
 std::string JudgedMark(const std::string& png, const std::string& pdf, int page)
 {
-    return RunPython("import subprocess, sys\nsys.exit(subprocess.run([sys.executable] + sys.argv[1:]).returncode)\n",
-                     {std::string(UI_TESTS_DIR) + "/judges/find_marks_judge.py", png, pdf, std::to_string(page),
-                      "lantern", kFoundPageArea});
+    return RunJudge(std::string(UI_TESTS_DIR) + "/judges/find_marks_judge.py",
+                    {png, pdf, std::to_string(page), "lantern", kFoundPageArea});
 }
 
 // The viewer's menu "find" docks the find bar over the page area: with its keyword empty
@@ -2063,4 +2070,52 @@ TEST_F(ApplicationRoad, DISABLED_ABarChartWithItsLegendOnTopIsInTheSavedBook)
             "    at += 4 + size\n"
             "print(bars, legends, 'Sales' in texts)\n"),
         "[1] [2] True\n");
+
+// The sheet viewer's menu "find" item (the third, after "edit" and "zoom"), and the find
+// frame's teal, RGB(0, 150, 150), as the 16-bit screen keeps it.
+constexpr const char* kSheetMenuFind = "352 152";
+
+// Where the screen `png` shows the find frame's teal: "LEFT TOP RIGHT BOTTOM", or "none".
+std::string FindFrameBox(const std::string& png)
+{
+    return RunPython(
+        "import sys\nimport numpy as np\nfrom PIL import Image\n"
+        "a = np.asarray(Image.open(sys.argv[1]).convert('RGB')).astype(int)\n"
+        "teal = (abs(a[..., 0]) < 12) & (abs(a[..., 1] - 150) < 8) & (abs(a[..., 2] - 150) < 8)\n"
+        "ys, xs = np.nonzero(teal)\n"
+        "print('%d %d %d %d' % (xs.min(), ys.min(), xs.max(), ys.max()) if len(xs) else 'none')\n",
+        {png});
+}
+
+// An openpyxl book of three sheets (tests/sheet_judge.py of the painter: fills and border
+// styles, spreading, wrapped, centred, right and justified texts, merged ranges, a sheet
+// without grid lines) opens in the viewer from the file manager; each sheet, turned to by a
+// flick, shows at 100 % the cell boxes and texts of LibreOffice's PDF of the book drawn at the
+// same scale. Fingers spread twice as far zoom it to 200 %, and the viewer's find, from the
+// last sheet, wraps round to the first to frame its hit in teal.
+TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndZoomsAndFindsAcrossThem)
+{
+    const fs::path local = Local();
+    const std::string judge = std::string(PAINTER_JUDGE);
+    RunJudge(judge, {"road", local.string()});
+    const std::string shot = device.Path() + "/sheet";
+    const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
+    const std::string flick = "flick 250 600 230 300 12\nwait 4000\n";
+    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 4000\nshot " + shotAt(0) +
+                               "\n" + flick + "shot " + shotAt(1) + "\n" + flick + "shot " + shotAt(2) +
+                               "\npinch 240 300 240 400 240 500 8\nwait 3000\ntap " + kViewerMenu + "\nwait 500\ntap " +
+                               kSheetMenuFind + "\nwait 500\ntext dotted\nwait 300\ntap " + kFindNext +
+                               "\nwait 3000\nshot " + shotAt(3) + "\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string judged = RunJudge(judge, {"screen", local.string(), shotAt(0), shotAt(1), shotAt(2)});
+    EXPECT_EQ(judged, "ok 0\nok 1\nok 2\n");
+    // "dotted" lies in the first sheet's D8, which starts left of the screen there: its frame
+    // is cut at the screen's edge, and is as high as the row at twice 100 % (15 points, 42
+    // pixels), the frame's two pixels above and below.
+    int left = -1, top = -1, right = -1, bottom = -1;
+    std::istringstream(FindFrameBox(shotAt(3))) >> left >> top >> right >> bottom;
+    EXPECT_EQ(left, 0);
+    EXPECT_GT(right, 100);
+    EXPECT_NEAR(bottom - top + 1, 2 * 42 + 2, 3) << "zoomed to 200 % by the fingers";
 }

@@ -531,7 +531,8 @@ TEST_F(SheetPrinting, PrintedPagesShowNoGridLines)
 }
 
 // The workbooks of tests/sheet_judge.py (openpyxl) built as sheet pages from its account of
-// them, painted, and judged against LibreOffice's PDF of the book drawn by pdftoppm.
+// them, painted, and judged against LibreOffice's PDF of the book drawn by pdftoppm; each
+// sheet printed, its pages' texts against pdftotext's of LibreOffice's pages.
 class SheetAgainstLibreOffice : public SheetPainting {
 protected:
     static int32_t Hex(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
@@ -604,11 +605,58 @@ protected:
         painter.sheetRowCount = 40;
         painter.sheetColCount = 20;
         WritePgm(DrawAt(100, BPoint(0, 0), kWidth, kHeight), folder + "/ours-" + std::to_string(index) + ".pgm");
+        PrintSheet(index, folder);
+    }
+    // The sheet printed on pages of kPrintW x kPrintH pixels, and each printed page's cells'
+    // texts, row by row and a line each, written for the judge: pages parted by form feeds.
+    void PrintSheet(int index, const std::string& folder)
+    {
+        painter.printing = 1;
+        painter.sheetOffsetX = painter.sheetOffsetY = 0;
+        painter.sheetTopRow = painter.sheetLeftCol = 0;
+        painter.paintRect = BRect(0, 0, kPrintW, kPrintH);
+        g_FennikThreadAtom.printOption = 1;  // pixels to the UI
+        ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
+        int32_t printed = 0;
+        int32_t extensions = 0;
+        char path[kPrintPathBufferSize] = {};
+        ASSERT_EQ(PrintSheet_Painter(
+                      &painter, [](void*) {}, path, "", &printed, 1, &extensions),
+                  1);
+        ASSERT_NE(painter.sheetPrint, nullptr);
+        std::string pages;
+        TqSheetPrintInfo page;
+        for (int32_t i = 0; painter.sheetPrint->getPrintInfo(i, &page) == 1; ++i) {
+            pages += i > 0 ? "\f" : "";
+            for (int32_t r = page.topRow; r < std::max(page.endRow, page.topRow + 1); ++r) {
+                const KDWRow* row =
+                    static_cast<uint32_t>(r) < sheet->rows.count() ? sheet->rows[static_cast<uint32_t>(r)] : nullptr;
+                for (int32_t c = page.leftCol; row != nullptr && c < std::max(page.endCol, page.leftCol + 1); ++c) {
+                    const KDWCell* cell =
+                        static_cast<uint32_t>(c) < row->cells.count() ? row->cells[static_cast<uint32_t>(c)] : nullptr;
+                    for (uint32_t k = 0; cell != nullptr && k < cell->text.length(); ++k) {
+                        pages += static_cast<char>(cell->text.at(k).unicode);  // the books' texts are ASCII
+                    }
+                    pages += cell != nullptr && cell->text.length() > 0 ? "\n" : "";
+                }
+            }
+        }
+        delete painter.sheetPrint;
+        painter.sheetPrint = nullptr;
+        painter.printing = 0;
+        painter.sheetTopRow = painter.sheetLeftCol = 0;
+        FILE* f = std::fopen((folder + "/ours-print-" + std::to_string(index) + ".txt").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(pages.data(), 1, pages.size(), f);
+        std::fclose(f);
     }
 
     static constexpr int32_t kWidth = 640;
     static constexpr int32_t kHeight = 280;
     static constexpr int32_t kOrigin = 10;
+    // A print page that holds each sheet whole, as LibreOffice's A4 page does.
+    static constexpr int32_t kPrintW = 700;
+    static constexpr int32_t kPrintH = 400;
 };
 
 TEST_F(SheetAgainstLibreOffice, CellBoxesAndSpreadTextMatchLibreOfficesPdf)
@@ -664,7 +712,7 @@ TEST_F(SheetAgainstLibreOffice, CellBoxesAndSpreadTextMatchLibreOfficesPdf)
     for (size_t at = 0; (at = verdicts.find("ok ", at)) != std::string::npos; ++at) {
         ++ok;
     }
-    EXPECT_EQ(ok, sheets + 1) << verdicts;
+    EXPECT_EQ(ok, 2 * (sheets + 1)) << "each sheet painted and printed as LibreOffice does:\n" << verdicts;
 }
 
 }  // namespace
