@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "pal/palCImage.h"
 #include "ui/dvCommon.h"
@@ -17,20 +18,21 @@ tq_tagSIZE SizeOf(const tq_tagRECT& r) { return {r.right - r.left + 1, r.bottom 
 
 int mf_Common_GetProgresRatio(int total, int elapsed, int curve)
 {
-    if (elapsed == 0) {
+    // No time to run through, or none run yet, is no progress; a caller's zero or negative
+    // total would otherwise divide by zero.
+    if (elapsed <= 0 || total <= 0) {
         return 0;
     }
+    const double t = total, e = elapsed;
+    double percent = 0;
     switch (curve) {
-        case 0: return total != 0 ? 100 * elapsed / total : 0;
-        case 1: {
-            const double t = total, e = elapsed;
-            return static_cast<int>(e * e / (t * t) * 100.0);
-        }
-        case 2:
-            return static_cast<int>(std::sqrt(static_cast<double>(elapsed)) / std::sqrt(static_cast<double>(total)) *
-                                    100.0);
+        case 0: return static_cast<int>(std::min<int64_t>(int64_t{100} * elapsed / total, INT32_MAX));
+        case 1: percent = e * e / (t * t) * 100.0; break;
+        case 2: percent = std::sqrt(e) / std::sqrt(t) * 100.0; break;
         default: return 0;
     }
+    // Far past the end is still past it.
+    return static_cast<int>(std::min(percent, static_cast<double>(INT32_MAX)));
 }
 
 mfEffect::mfEffect(const tqSmartPTR& image, const MF_EFFECT_DATA& data)

@@ -35,8 +35,23 @@ TEST(EffectProgress, TheCurvesTruncateAndNothingElapsedIsZero)
     struct Row {
         int total, elapsed, curve, percent;
     } rows[] = {
-        {0, 0, 0, 0},     {400, 0, 2, 0},    {400, 100, 2, 50}, {300, 100, 2, 57},
-        {100, 50, 0, 50}, {300, 100, 0, 33}, {100, 50, 1, 25},  {100, 50, 7, 0},
+        {0, 0, 0, 0},
+        {400, 0, 2, 0},
+        {400, 100, 2, 50},
+        {300, 100, 2, 57},
+        {100, 50, 0, 50},
+        {300, 100, 0, 33},
+        {100, 50, 1, 25},
+        {100, 50, 7, 0},
+        // No total to divide by, time running backwards, and far past the end.
+        {0, 5, 0, 0},
+        {0, 5, 1, 0},
+        {0, 5, 2, 0},
+        {-4, 5, 2, 0},
+        {400, -100, 2, 0},
+        {1, 100000, 1, INT32_MAX},
+        {1, INT32_MAX, 0, INT32_MAX},
+        {1, 100000, 2, 31622},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(mf_Common_GetProgresRatio(row.total, row.elapsed, row.curve), row.percent)

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "fcommon/tqutil.h"
+#include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
 
@@ -45,6 +48,29 @@ int getLineSpace(int16_t para, int height)
 {
     const CParaAtt* attribute = theDOvizDoc != nullptr ? theDOvizDoc->paraAttArray.getAttr(para) : nullptr;
     return attribute != nullptr ? getLineSpace(attribute->lineSpaceKind, attribute->lineSpace, height) : 0;
+}
+
+int getParaHeight(const CLine* line, int16_t para, const CCharSet& cs, double& spacing)
+{
+    const int height = getOneCharHeight(cs.code, cs.attr());
+    spacing = getLineSpace(para, height);
+    const FennikDoc* doc = theDOvizDoc;
+    const CParaAtt* attribute = doc != nullptr ? doc->paraAttArray.getAttr(para) : nullptr;
+    int result = static_cast<int>(spacing) + height;
+    if (attribute != nullptr) {
+        result += attribute->spaceBefore + attribute->spaceAfter;
+    }
+    if (line == nullptr || doc == nullptr || line->getStatus(CLine::kAnchors) == 0) {
+        return result;
+    }
+    for (int i = 0; i < line->getCharNum(); ++i) {
+        const CCharSet* entry = line->getCharSet(i);
+        const CFrame* frame = entry != nullptr && entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+        if (frame != nullptr && frame->isInline() && frame->height() > spacing) {
+            result = frame->height();
+        }
+    }
+    return result;
 }
 
 int getPptxLineSpacePer(const CParaAtt* pa, uint16_t attr, char latin)

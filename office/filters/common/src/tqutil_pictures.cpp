@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "ebase/tq_alloc.h"
@@ -18,6 +19,9 @@
 #include "images/zip_loader.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/fennik_image.h"
+#include "wordproc/frame.h"
 
 namespace {
 
@@ -28,6 +32,8 @@ constexpr uint8_t kEmf = 11;
 constexpr uint8_t kDib = 12;
 constexpr uint32_t kPngTransparentNone = 0xFFFFFFFF;
 constexpr int kDibRowAlignment = 8;
+constexpr int kPatternRowAlignment = 32;
+constexpr uint8_t kDecodeAnyType = 0;
 
 const char* ExtensionOf(uint8_t type, char ooxml)
 {
@@ -144,6 +150,18 @@ uint8_t* PngOf(const uint8_t* data, uint32_t size, int type, const BRect* place,
     return bitmap != nullptr ? SaveImagePtr(bitmap, kPngTransparentNone, kPng, &length) : nullptr;
 }
 
+// The picture as a PNG record of the placement's size; null.
+TqWriterImage* StoredPng(const uint8_t* data, uint32_t size, int type, const BRect* place, int n, char ooxml)
+{
+    int32_t length = 0;
+    uint8_t* png = PngOf(data, size, type, place, length);
+    if (png == nullptr || length <= 0) {
+        TqFree(png);
+        return nullptr;
+    }
+    return StoredImage(kPng, static_cast<uint32_t>(length), png, static_cast<uint32_t>(length), place, n, ooxml);
+}
+
 // Frees the caller's data at the end of a call that was asked to.
 class DataRelease {
 public:
@@ -238,11 +256,26 @@ TqWriterImage* createNewImage(uint8_t* data, uint32_t size, const BRect* place, 
         return stored != nullptr ? StoredImage(static_cast<uint8_t>(type), size, stored, size, place, n, ooxml)
                                  : nullptr;
     }
-    int32_t length = 0;
-    uint8_t* png = PngOf(data, size, type, place, length);
-    return png != nullptr && length > 0
-               ? StoredImage(kPng, static_cast<uint32_t>(length), png, static_cast<uint32_t>(length), place, n, ooxml)
-               : (TqFree(png), nullptr);
+    return StoredPng(data, size, type, place, n, ooxml);
+}
+
+TqWriterImage* createImageToPatternData(const CFrame* frame, const CBrushObj* brush, int n)
+{
+    if (frame == nullptr || brush == nullptr) {
+        return nullptr;
+    }
+    const std::unique_ptr<CFennikImage> pattern(CBrushObj::getPatternData(brush->m_nPattern - 1));
+    const _tBITMAPINFOHEADER* dib = pattern != nullptr ? pattern->m_pRaster : nullptr;
+    const int dibSize = TqDIBSIZE(dib, kPatternRowAlignment);
+    if (dibSize <= 0) {
+        return nullptr;
+    }
+    TqWriterImage* image = StoredPng(reinterpret_cast<const uint8_t*>(dib), static_cast<uint32_t>(dibSize),
+                                     kDecodeAnyType, &frame->m_rcFrame, n, 0);
+    if (image != nullptr) {
+        image->frame = frame;
+    }
+    return image;
 }
 
 TqWriterImage* createNewImageOrginal(uint8_t* data, uint32_t size, const BRect* place, int n, char freeData)

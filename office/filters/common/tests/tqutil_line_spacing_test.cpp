@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "fcommon/tqutil.h"
+#include "wordproc/char_set.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
@@ -65,6 +68,51 @@ TEST_F(LineSpacing, ADocumentParagraphsRuleGivesItsExtraSpace)
     EXPECT_EQ(TqUtil::getLineSpace(multipleId, 200), 100);
     EXPECT_EQ(TqUtil::getLineSpace(atLeastId, 200), 50);
     EXPECT_EQ(TqUtil::getLineSpace(atLeastId, 300), 0);
+}
+
+TEST_F(LineSpacing, ALinesHeightIsItsCharacterSpacingAndTallestInlineObject)
+{
+    CParaAtt multiple = Spacing(1, 150);
+    multiple.spaceBefore = 20;
+    multiple.spaceAfter = 30;
+    const int16_t multipleId = static_cast<int16_t>(doc->paraAttArray.getAttrID(multiple));
+    CParaAtt exact = Spacing(2, 260);
+    const int16_t exactId = static_cast<int16_t>(doc->paraAttArray.getAttrID(exact));
+    // Character 0 is as high as its attribute's size.
+    const CCharSet sized(0, Att(u"Arial", 200), CCharSet::kText, 0);
+
+    CFrame* inlineTall = ListedFrame(CFrame::kRect, BRect(0, 0, 99, 499));
+    inlineTall->m_flags[1] = 0x1;
+    CFrame* inlineLow = ListedFrame(CFrame::kRect, BRect(0, 0, 99, 89));
+    inlineLow->m_flags[1] = 0x2;
+    CFrame* floating = ListedFrame(CFrame::kRect, BRect(0, 0, 99, 699));
+    floating->m_flags[1] = 0;
+    CLine* text = EntriesLine({TextEntry(u'a')});
+    CLine* tall = EntriesLine({TextEntry(u'a'), AnchorEntry(inlineTall)});
+    CLine* low = EntriesLine({AnchorEntry(inlineLow), TextEntry(u'a')});
+    CLine* afloat = EntriesLine({AnchorEntry(floating)});
+    const struct {
+        const char* what;
+        const CLine* line;
+        int16_t para;
+        double spacing;
+        int height;
+    } rows[] = {
+        // 200 × 150 % gives 100 more; then the space before and after.
+        {"multiple", text, multipleId, 100, 100 + 200 + 20 + 30},
+        {"exact", text, exactId, 60, 60 + 200},
+        {"no line", nullptr, exactId, 60, 260},
+        {"an inline object taller than the spacing", tall, multipleId, 100, 500},
+        {"an inline object lower than the spacing", low, multipleId, 100, 350},
+        {"an inline object taller than the exact spacing", low, exactId, 60, 90},
+        {"a floating object", afloat, multipleId, 100, 350},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        double spacing = -1;
+        EXPECT_EQ(TqUtil::getParaHeight(row.line, row.para, sized, spacing), row.height);
+        EXPECT_EQ(spacing, row.spacing);
+    }
 }
 
 TEST_F(LineSpacing, OneCharactersWidthAndHeightAreMeasuredInItsFace)

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "ebase/tq_dib.h"
+#include "ebase/tq_file.h"
 #include "fcommon/tqutil.h"
 #include "fonts/bbuffer.h"
 #include "fonts/bdatastream.h"
@@ -23,6 +25,8 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "scratch_folder.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/frame.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -451,6 +455,56 @@ TEST_F(TqUtilTest, PicturesBecomeWhatTheWritersStore)
     EXPECT_EQ(Latin1(original->tempFile), InFolder("fImage9.bmp"));
 }
 
+TEST_F(TqUtilTest, APatternFillBecomesAPictureOfItsFrame)
+{
+    CFrame frame;
+    frame.m_rcFrame = BRect(100, 200, 132, 216);
+    CBrushObj brush;
+    brush.m_nFillType = CBrushObj::kFillPattern;
+    brush.setPattern(5);
+    Image image(TqUtil::createImageToPatternData(&frame, &brush, 4));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->type, 3);
+    EXPECT_EQ(image->frame, &frame);
+    EXPECT_EQ(image->place.left, 100);
+    const std::string path = image->tempFile->latin1();
+    EXPECT_EQ(path, InFolder("fImage4.png"));
+    EXPECT_EQ(image->storedSize, FileBytes(path).size());
+    EXPECT_EQ(Md4Words(image->checksum), Md4Of(FileBytes(path)));
+    // The pattern's two colours, black and white, both there, at the frame's size.
+    EXPECT_EQ(
+        wordproc_testing::RunPython("from PIL import Image\nsource = Image.open('" + path +
+                                    "')\nimage = source.convert('RGB')\n"
+                                    "print(source.format, image.size, sorted(c for _, c in image.getcolors()))\n"),
+        "PNG (32, 16) [(0, 0, 0), (255, 255, 255)]\n");
+
+    for (int none : {-1, 0, CBrushObj::kPatternCount + 1}) {
+        brush.m_nPattern = none;
+        EXPECT_EQ(TqUtil::createImageToPatternData(&frame, &brush, 4), nullptr) << none;
+    }
+    EXPECT_EQ(TqUtil::createImageToPatternData(nullptr, &brush, 4), nullptr);
+    EXPECT_EQ(TqUtil::createImageToPatternData(&frame, nullptr, 4), nullptr);
+}
+
+TEST_F(TqUtilTest, AFailedFileCallLeavesNoPictureAndNoFile)
+{
+    const Bytes png = PillowPicture("PNG", 4, 4);
+    const BRect place(0, 0, 4, 4);
+    for (const porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Write}) {
+        SCOPED_TRACE(static_cast<int>(call));
+        g_FennikThreadAtom.errorCode = 0;
+        porting::FailFileCall(call, 1);
+        EXPECT_EQ(TqUtil::makeTempImageFile(6, PoolCopy(png), static_cast<int>(png.size()), 3, 0, 1), nullptr);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+        porting::FailFileCall(call, 1);
+        EXPECT_EQ(TqUtil::createNewImage(PoolCopy(png), static_cast<uint32_t>(png.size()), &place, 6, 0, 0, 1),
+                  nullptr);
+        porting::FailFileCall(call, 0);
+        EXPECT_EQ(FileBytes(InFolder("fImage6.png")).size(), 0u);
+        EXPECT_EQ(TqFileExist(InFolder("fImage6.png").c_str()), 0) << "no file half written";
+    }
+}
+
 TEST_F(TqUtilTest, PicturesThatCannotBeMadeGiveNothing)
 {
     EXPECT_EQ(TqUtil::createNewImage(nullptr, 10, nullptr, 1, 0, 0, 0), nullptr);
@@ -463,6 +517,31 @@ TEST_F(TqUtilTest, PicturesThatCannotBeMadeGiveNothing)
     // A zipped metafile that does not inflate.
     const Bytes wmf = Wmf(Bytes(100, 1), true);
     EXPECT_EQ(TqUtil::createNewImage(PoolCopy(wmf), static_cast<uint32_t>(wmf.size()), &place, 1, 0, 1, 1), nullptr);
+    // Bare bitmaps whose headers claim more than the bytes hold: nothing is read past them.
+    const struct {
+        const char* what;
+        int32_t width, height;
+        uint16_t bits;
+        uint32_t colours;
+    } claims[] = {
+        {"pixels past 2^31 bytes", 100000, 100000, 24, 0},
+        {"a palette past 2^31 bytes", 4, 4, 8, 0xFFFFFFFF},
+    };
+    for (const auto& claim : claims) {
+        SCOPED_TRACE(claim.what);
+        Bytes dib(40 + 48, 0x33);
+        PutLittle(dib, 0, 40, 4);
+        PutLittle(dib, 4, static_cast<uint32_t>(claim.width), 4);
+        PutLittle(dib, 8, static_cast<uint32_t>(claim.height), 4);
+        PutLittle(dib, 12, 1, 2);
+        PutLittle(dib, 14, claim.bits, 2);
+        PutLittle(dib, 16, 0, 4);
+        const _tBITMAPINFOHEADER header{40, claim.width, claim.height, 1, claim.bits, 0, 0, 0, 0, claim.colours, 0};
+        PutLittle(dib, 20, static_cast<uint32_t>(TqIMAGESIZE(&header, 8)), 4);
+        PutLittle(dib, 32, claim.colours, 4);
+        EXPECT_EQ(TqUtil::createNewImage(PoolCopy(dib), static_cast<uint32_t>(dib.size()), &place, 1, 0, 0, 1),
+                  nullptr);
+    }
     // No folder to put the file in.
     porting::SetTempPath((folder_.path() + "/missing/").c_str());
     const Bytes png = PillowPicture("PNG", 4, 4);

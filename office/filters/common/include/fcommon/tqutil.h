@@ -15,6 +15,10 @@
 #include "wordproc/tables/cell_line.h"
 
 class BDataStream;
+class CBrushObj;
+class CCharSet;
+class CFrame;
+class CLine;
 class CParaAtt;
 class CTextAtt;
 
@@ -101,6 +105,11 @@ int getPptxLineSpacePer(const CParaAtt* pa, uint16_t attr, char latin);
 // relative to that line height.
 int getDocLineSpace(const CParaAtt* pa, uint16_t attr, char latin, char single);
 
+// The height a line of paragraph attribute `para` takes for the character `cs`: the
+// character's height, the extra spacing (into `spacing`) and the space before and after; an
+// inline object of the line taller than the spacing sets the height alone.
+int getParaHeight(const CLine* line, int16_t para, const CCharSet& cs, double& spacing);
+
 // The advance of `c` in the attribute's face and size at 96 dpi (its East Asian face for East
 // Asian characters); 0 for CR, LF and VT; half the size with `half` or a zero size.
 int getOneCharWidth(uint16_t c, const CTextAtt* att, char half);
@@ -124,6 +133,10 @@ TqWriterImage* createNewImage(uint8_t* data, uint32_t size, const BRect* place, 
                               char freeData);
 // The picture's bytes as they are, whatever their type.
 TqWriterImage* createNewImageOrginal(uint8_t* data, uint32_t size, const BRect* place, int n, char freeData);
+
+// The brush's pattern drawn at the frame's size, as a PNG picture of that frame; null when
+// the brush has no pattern or the picture cannot be made.
+TqWriterImage* createImageToPatternData(const CFrame* frame, const CBrushObj* brush, int n);
 
 }  // namespace TqUtil
 
