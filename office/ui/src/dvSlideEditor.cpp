@@ -229,3 +229,12 @@ int dvSlideEditor::OnEVCompMsgProcess(int message, intptr_t a, intptr_t b)
     }
     return dvWordEditor::OnEVCompMsgProcess(message, a, b);
 }
+
+int dvSlideEditor::UpdateViewScreen(int request, const void* bitmap, int width, int height)
+{
+    const int updated = dvWordEditor::UpdateViewScreen(request, bitmap, width, height);
+    if (showEnding_.Pending() != dvSlideTransition::Kind::kNone) {
+        showEnding_.Run(this);
+    }
+    return updated;
+}

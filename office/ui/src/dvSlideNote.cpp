@@ -5,6 +5,7 @@
 #include "engine/ev_comp_obj.h"
 #include "engine_proxy.h"
 #include "ui/dvCommon.h"
+#include "ui/dvIME.h"
 #include "ui/dvWidget.h"
 #include "ui/evCompInterface.h"
 
@@ -176,6 +177,29 @@ void dvSlideNote::Pivot()
     if (note_ != nullptr) {
         note_->SetLineGap(kLineGap);
     }
+}
+
+int dvSlideNote::OnShowKeypad(unsigned char shown)
+{
+    if (note_ == nullptr) {
+        return 0;
+    }
+    long bottom = kBottomMargin;
+    dvRect keypad;
+    dvIME* ime = dvIME::instance();
+    if (shown != 0 && dvCommon::GetScreenStatus() == 1 && ime != nullptr && ime->GetSupposeKeypadRect(keypad) == 1) {
+        bottom = keypad.Height() + kKeypadClearance;
+    }
+    const int cursor = note_->GetCursorPos();
+    dvRect margin;
+    note_->GetMargin(margin);
+    note_->SetMargin(margin.left, margin.top, margin.right, bottom);
+    note_->SetCursorPos(0);
+    note_->RequestLayout();
+    if (shown != 0) {
+        note_->SetCursorPos(cursor);
+    }
+    return 1;
 }
 
 int dvSlideNote::OnWidgetPaint(const dvWidget& widget, mfDC* dc)

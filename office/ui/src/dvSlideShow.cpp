@@ -2,6 +2,7 @@
 
 #include "engine/ev_comp_obj.h"
 #include "ui/dvDocManager.h"
+#include "ui/dvSlideEditor.h"
 #include "ui/dvWidget.h"
 #include "ui/evCompInterface.h"
 
@@ -65,13 +66,15 @@ int dvSlideShow::OnViewGroupFlick(const dvViewGroup& group, int vx, int vy)
 {
     int page = 0, count = 0;
     ViewConfig(page, count);
-    transition_.Capture(this, dvSlideTransition::Kind::kFade);
     if (vx < 0 && count > 0 && page == count) {
-        // The run covers the screen before the show goes, so the editor fades in over it.
-        transition_.Run(owner_);
+        // The editor fades in over the show's last picture once the engine has drawn it again.
+        if (auto* editor = dynamic_cast<dvSlideEditor*>(owner_)) {
+            editor->ShowEnding().Capture(this, dvSlideTransition::Kind::kFade);
+        }
         Close();
         return 1;
     }
+    transition_.Capture(this, dvSlideTransition::Kind::kFade);
     return dvViewer::OnViewGroupFlick(group, vx, vy);
 }
 

@@ -13,11 +13,11 @@ efIImage* dvSlideThumbnails::Copy(const void* pixels, int32_t width, int32_t hei
     if (pixels == nullptr || width < 1 || height < 1) {
         return nullptr;
     }
-    // Rows of a 16-bit device bitmap, each padded to 4 bytes.
-    const size_t row = (static_cast<size_t>(width) * 2 + 3) / 4 * 4;
+    // The engine's 16-bit rows are unpadded, as the platform's bitmap reads them.
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 2;
     std::vector<uint8_t> copy;
     try {
-        copy.assign(static_cast<const uint8_t*>(pixels), static_cast<const uint8_t*>(pixels) + row * height);
+        copy.assign(static_cast<const uint8_t*>(pixels), static_cast<const uint8_t*>(pixels) + size);
         buffers_.reserve(buffers_.size() + 1);
         bitmaps_.reserve(bitmaps_.size() + 1);
     } catch (const std::bad_alloc&) {

@@ -15,6 +15,10 @@ namespace {
 
 constexpr tqResult kNotConsumed = 0x40360100u, kConsumed = 0x40360101u;
 constexpr auto kViewAttribute = static_cast<EPAL_WindowAttribute>(1);
+// The screens are full-screen popups (framework style 1), and the platform stacks a window's
+// popups above all its normal children whatever their order: the view is a popup too, so that
+// its top-most order puts it over every screen rather than under the first of them.
+constexpr uint32_t kViewStyle = 1;
 
 template <class Visit>
 void ForEachEffect(const tqVoidList& list, Visit visit)
@@ -76,7 +80,7 @@ void mfEffectManager::CreateEffectView()
     view_ = new (std::nothrow) mfEffectView(this);
     tq_tagRECT screen;
     dvCommon::GetLCDRect(screen);
-    if (view_ == nullptr || view_->Create(nullptr, &screen, 0) != 1) {
+    if (view_ == nullptr || view_->Create(nullptr, &screen, kViewStyle) != 1) {
         delete view_;
         view_ = nullptr;
         return;

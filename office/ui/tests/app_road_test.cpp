@@ -1088,6 +1088,162 @@ TEST_F(ApplicationRoad, ANewPresentationStartsFromTheLayoutChooserIntoTheSlideEd
          {shot + "3.png", {{kTitle, Ink::kLight, "Untitled.pptx"}}}});
 }
 
+// The slide editor's insert button and its new-slide item, the second title placeholder of
+// the continuous view where a new slide stands, the main menu's slide list; the list's rows
+// (a header of 48 pixels, rows of 81), the drag handle of the first, the second row's delete
+// item and the confirmation's OK. A flick towards the next slide, a little off the horizontal
+// (a flick straight along an axis moves nothing).
+constexpr const char* kInsertButtonPoint = "363 69";
+constexpr const char* kNewSlideItemPoint = "462 121";
+constexpr const char* kNewSlideTitlePoint = "240 498";
+constexpr const char* kSlideListItemPoint = "352 231";
+constexpr const char* kSlideListRows = "130, 48, 430, 372";
+constexpr const char* kSlideCount = "136, 0, 240, 48";
+constexpr const char* kFirstRowHandleToThird = "450 87 450 250 8";
+constexpr const char* kFourthRowPoint = "240 330";
+constexpr const char* kRowDeleteItemPoint = "60 310";
+constexpr const char* kConfirmOkPoint = "121 407";
+constexpr const char* kFirstSlideRowPoint = "240 90";
+constexpr const char* kNextSlideFlick = "400 400 100 380 8";
+// The main menu's notes, the notes screen's field, its next and previous page buttons and the
+// band its note shows in.
+constexpr const char* kNotesItemPoint = "352 270";
+constexpr const char* kNoteFieldPoint = "240 300";
+constexpr const char* kNextNotePoint = "455 121";
+constexpr const char* kPreviousNotePoint = "23 121";
+constexpr const char* kNoteBand = "0, 190, 300, 240";
+
+// The lines of a judge's output whose first word is `kind`, each as its numbers.
+std::vector<std::vector<double>> JudgedRows(const std::string& judged, const std::string& kind)
+{
+    std::vector<std::vector<double>> rows;
+    std::istringstream lines(judged);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == kind) {
+            rows.emplace_back(std::istream_iterator<double>(words), std::istream_iterator<double>());
+        }
+    }
+    return rows;
+}
+
+// Four slides titled in the editor, then the list: the first dragged onto the third place,
+// the fourth deleted through its menu (the count follows), a tap on the first row jumping to
+// it; the rows' thumbnails are the slides the show draws, shrunk by Pillow. A note typed on
+// that slide in the notes screen is there again after a step to the next. The show from that
+// slide: its opening, a page turn and its end back in the editor, each run's frames at 0, 25,
+// 50, 75 and 100 % (the effects' curve reaches them at 0, 40, 160, 360 and 640 ms of the
+// app's clock) against numpy's models of the two pictures either side.
+// A suite of its own, so that ctest runs this long road beside the others.
+class SlideRoad : public ApplicationRoad {};
+
+TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransitions)
+{
+    const std::string shot = device.Path() + "/deck";
+    const auto title = [](const char* point, const char* name) {
+        return std::string("doubletap ") + point + "\nwait 500\ntext MMMMMM " + name + "\nwait 500\ntap " +
+               kKeypadHideKey + "\nwait 500\n";
+    };
+    const std::string newSlide = std::string("tap ") + kInsertButtonPoint + "\nwait 500\ntap " + kNewSlideItemPoint +
+                                 "\nwait 800\ntap " + kTitleAndTextLayoutPoint + "\nwait 1500\n";
+    // Shots at the quarters of a run that starts with the step before them.
+    const auto quarters = [&](const std::string& name) {
+        std::string steps = "shot " + shot + name + "0.png\n";
+        const int waits[] = {40, 120, 200, 280};
+        for (int i = 0; i < 4; ++i) {
+            steps += "wait " + std::to_string(waits[i]) + "\nshot " + shot + name + std::to_string(i + 1) + ".png\n";
+        }
+        return steps;
+    };
+    const std::string menu = std::string("tap ") + kMenuButtonPoint + "\nwait 500\ntap ";
+    // A note typed on the current slide, a step to the next slide and back.
+    const std::string notes = menu + kNotesItemPoint + "\nwait 1000\ntap " + kNoteFieldPoint +
+                              "\nwait 500\ntext Speaker words\nwait 500\ntap " + kKeypadHideKey + "\nwait 500\ntap " +
+                              kNextNotePoint + "\nwait 1000\nshot " + shot + "note2.png\ntap " + kPreviousNotePoint +
+                              "\nwait 1000\nshot " + shot + "note1.png\ntap " + kChooserBackPoint + "\nwait 1000\n";
+    std::string script = std::string("wait 300\n") + menu + kNewFileEntryPoint + "\nwait 300\ntap " +
+                         kNewPptx2007Point + "\nwait 800\ntap " + kTitleAndTextLayoutPoint + "\nwait 1500\n" +
+                         title(kSlideTitlePoint, "Alpha");
+    for (const char* name : {"Beta", "Gamma", "Delta"}) {
+        script += newSlide + title(kNewSlideTitlePoint, name);
+    }
+    script += menu + kSlideListItemPoint + "\nwait 1000\nshot " + shot + "list0.png\ndrag " + kFirstRowHandleToThird +
+              "\nwait 1000\nshot " + shot + "list1.png\nhold " + kFourthRowPoint + " 1000\nwait 500\ntap " +
+              kRowDeleteItemPoint + "\nwait 500\ntap " + kConfirmOkPoint + "\nwait 1000\nshot " + shot +
+              "list2.png\ntap " + kFirstSlideRowPoint + "\nwait 1000\n" + notes + "shot " + shot + "editor0.png\n" +
+              menu + kSlideShowItemPoint + "\n" + quarters("zoom") + "wait 500\nshot " + shot + "show1.png\nflick " +
+              kNextSlideFlick + "\n" + quarters("turn") + "wait 500\nshot " + shot + "show2.png\nflick " +
+              kNextSlideFlick + "\nwait 1000\nshot " + shot + "show3.png\nflick " + kNextSlideFlick + "\n" +
+              quarters("end") + "wait 500\nshot " + shot + "editor1.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    // The rows' order, by where each title is read, and the count beside the search field
+    // (tesseract reads "/ 4" without its space); the notes screen's field. One tesseract run.
+    const std::vector<std::string> reads = ReadScreens({{shot + "list0.png", kSlideListRows, Ink::kAsIs},
+                                                        {shot + "list1.png", kSlideListRows, Ink::kAsIs},
+                                                        {shot + "list2.png", kSlideListRows, Ink::kAsIs},
+                                                        {shot + "list0.png", kSlideCount, Ink::kLight},
+                                                        {shot + "list2.png", kSlideCount, Ink::kLight},
+                                                        {shot + "note2.png", kNoteBand, Ink::kAsIs},
+                                                        {shot + "note1.png", kNoteBand, Ink::kAsIs}});
+    const auto order = [](const std::string& read, std::initializer_list<const char*> names) {
+        std::vector<size_t> at;
+        for (const char* name : names) {
+            at.push_back(read.find(name));
+        }
+        return std::is_sorted(at.begin(), at.end()) && at.back() != std::string::npos;
+    };
+    EXPECT_TRUE(order(reads[0], {"Alpha", "Beta", "Gamma", "Delta"})) << reads[0];
+    EXPECT_TRUE(order(reads[1], {"Beta", "Gamma", "Alpha", "Delta"})) << reads[1];
+    EXPECT_TRUE(order(reads[2], {"Beta", "Gamma", "Alpha"})) << reads[2];
+    EXPECT_EQ(reads[2].find("Delta"), std::string::npos) << reads[2];
+    EXPECT_NE(reads[3].find("/4"), std::string::npos) << reads[3];
+    EXPECT_NE(reads[4].find("/3"), std::string::npos) << reads[4];
+    // The note typed on the first slide was stored as the next page came, and read back on the
+    // way back; the next slide has none.
+    EXPECT_EQ(reads[5].find("Speaker"), std::string::npos) << reads[5];
+    EXPECT_NE(reads[6].find("Speaker words"), std::string::npos) << reads[6];
+
+    std::vector<std::string> arguments{std::string(UI_TESTS_DIR) + "/judges/slide_show_judge.py"};
+    const auto group = [&](const char* kind, const std::string& before, const std::string& after,
+                           const std::string& frames) {
+        arguments.insert(arguments.end(), {kind, shot + before, shot + after});
+        for (int i = 0; i < 5; ++i) {
+            arguments.push_back(shot + frames + std::to_string(i) + ".png");
+        }
+    };
+    // The first slide grows over the editor; the next one fades in; the editor fades in.
+    group("zoom", "editor0.png", "show1.png", "zoom");
+    group("fade", "show1.png", "show2.png", "turn");
+    group("fade", "show3.png", "editor1.png", "end");
+    arguments.insert(arguments.end(),
+                     {"thumbs", shot + "list2.png", shot + "show1.png", shot + "show2.png", shot + "show3.png"});
+    std::string command = VORN_SYSTEM_PYTHON;
+    for (const std::string& argument : arguments) {
+        command += " " + shell_quoted(argument);
+    }
+    const auto judged = run_command(command + " 2>&1");
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    for (const char* kind : {"zoom", "fade"}) {
+        const auto frames = JudgedRows(judged.out, kind);
+        ASSERT_EQ(frames.size(), std::string(kind) == "zoom" ? 5u : 10u) << judged.out;
+        for (const auto& frame : frames) {
+            // Within 3 levels of the model at its percentage, at least 5 from the others'.
+            EXPECT_LT(frame[1], 3.0) << kind << " at " << frame[0] << " %\n" << judged.out;
+            EXPECT_GT(frame[2], 5.0) << kind << " at " << frame[0] << " %\n" << judged.out;
+        }
+    }
+    const auto thumbnails = JudgedRows(judged.out, "thumb");
+    ASSERT_EQ(thumbnails.size(), 3u) << judged.out;
+    for (const auto& row : thumbnails) {
+        EXPECT_LT(row[1], 6.0) << "row " << row[0] << "\n" << judged.out;
+        EXPECT_LT(row[1] * 2, row[2]) << "the judge tells a blank thumbnail, row " << row[0] << "\n" << judged.out;
+    }
+}
+
 // The word editor's "save" toolbar button, the "save" item of the sub-toolbar it opens, and
 // the save-as form's "OK" (a new document is named there first).
 constexpr const char* kSaveButtonPoint = "40 70";

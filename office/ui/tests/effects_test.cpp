@@ -1,7 +1,8 @@
 // Transition effects: the progress curve, each effect's steps before, during and after its
 // time, the zoom's repaint area kept inside the screen, the turn repainting the whole screen,
 // the manager refusing what it cannot animate, a posted run that starts, ticks and stops with
-// its callback, a window captured at an even size, and the effect window following a turn.
+// its callback, a window captured at an even size, the effect window drawn over the
+// full-screen screens and gone with its run, and the effect window following a turn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "pal/palCImage.h"
+#include "ui/mfDC.h"
 #include "ui/mfEffectManager.h"
 #include "ui/mfMMIFramework.h"
 #include "ui_fixture.h"
@@ -85,6 +87,28 @@ protected:
         return window;
     }
     TestApplication* app = nullptr;
+};
+
+// A window filled with one colour, made with the framework's `style` over the whole screen.
+class Filled : public mfWindow {
+public:
+    explicit Filled(uint32_t colour) : colour_(colour) {}
+    int Open(uint32_t style)
+    {
+        tq_tagRECT screen{0, 0, 239, 319};
+        return Create(nullptr, &screen, style) == 1 && ShowWindow(1, 0) == 1 ? 1 : 0;
+    }
+    tqResult OnPaint(tq_tagRECT*) override
+    {
+        tq_tagRECT client{};
+        GetClientRect(&client);
+        mfDC dc(this);
+        dc.DrawFillRect(client, colour_);
+        return 0x40360100u;
+    }
+
+private:
+    uint32_t colour_;
 };
 
 TEST_F(Effects, AFadeWaitsForItsDelayFollowsTheCurveAndEndsOnItsLastState)
@@ -240,6 +264,44 @@ TEST_F(Effects, APostedRunWithNoTimeLeftStopsOnItsFirstTick)
         manager->SetCB(&StateLog::Note, nullptr);
         manager->StopGraphicEffect();
         EXPECT_EQ(log.states.size(), 2u) << "no callback without its user value";
+        delete manager;
+    });
+}
+
+// The screens are full-screen popups: a run is seen over them, and they are seen again once it
+// ends.
+TEST_F(Effects, ARunIsDrawnOverTheScreensAndLeavesThemOnceItEnds)
+{
+    mfEffectManager* manager = nullptr;
+    Filled picture(0x0000FFu), screen(0x00FF00u);
+    uint16_t pictured = 0, shown = 0;
+    host.Call([&] {
+        manager = new mfEffectManager;
+        ASSERT_EQ(picture.Open(0), 1);
+    });
+    host.Advance(20);
+    host.Call([&] {
+        pictured = ScreenPixel(120, 160);
+        tqSmartPTR image;
+        ASSERT_EQ(manager->CreateEffectImage(&picture, image), 1);
+        picture.ShowWindow(0, 0);
+        ASSERT_EQ(screen.Open(1), 1);
+        MF_EFFECT_DATA whole = Fade(0, 100, 255, 255);
+        whole.rect = {0, 0, 239, 319};
+        ASSERT_EQ(manager->CreateEffect(image, &whole), 1);
+    });
+    host.Advance(20);
+    host.Call([&] {
+        shown = ScreenPixel(120, 160);
+        ASSERT_NE(shown, pictured);
+        ASSERT_EQ(manager->StartGraphicEffect(0), 1);
+    });
+    host.Advance(40);
+    host.Call([&] { EXPECT_EQ(ScreenPixel(120, 160), pictured) << "the run over the screen"; });
+    host.Advance(100);
+    host.Call([&] {
+        EXPECT_NE(manager->GetEffectView()->GetWindowState(), kMfWindowShown);
+        EXPECT_EQ(ScreenPixel(120, 160), shown) << "the screen again";
         delete manager;
     });
 }

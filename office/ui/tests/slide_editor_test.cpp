@@ -24,6 +24,7 @@
 #include "ui/dvSlideEditor.h"
 #include "ui/dvSlideLayout.h"
 #include "ui/dvSlideList.h"
+#include "ui/dvIME.h"
 #include "ui/dvSlideNote.h"
 #include "ui/dvSlideShow.h"
 #include "ui/dvTextWidget.h"
@@ -334,6 +335,11 @@ TEST_F(SlideScreens, DeletingSlideThreeOfFiveRenumbersTheRestAndShowsTheNewCount
         // A result for a slide already listed replaces its record; slide 0 and null are ignored.
         const _tagEV_SLIDESINFO_RESULT again = Slide(2);
         list->AddItem(&again);
+        // A thumbnail of an odd width is copied as the engine sends it: unpadded rows, width x
+        // height x 2 bytes in all (the sanitizer tells a read past them).
+        const std::vector<uint16_t> pixels(93 * 70, 0xF800);
+        const _tagEV_SLIDESINFO_RESULT drawn{pixels.data(), 93, 70, 2, 0, nullptr};
+        list->AddItem(&drawn);
         const _tagEV_SLIDESINFO_RESULT none = Slide(0);
         list->AddItem(&none);
         list->AddItem(nullptr);
@@ -434,6 +440,45 @@ TEST_F(SlideScreens, SteppingNotesSavesAnEditedNoteAndNeverAnUnchangedOne)
         EXPECT_EQ(gSent[0].words[0], 2);
         EXPECT_EQ(gSent[0].words[1], field->GetEditTextLen());
         EXPECT_FALSE(notes->IsChanged());
+    });
+}
+
+// The note field stays above the keypad: in landscape its bottom margin is the keypad's height
+// and 3 more while the keypad shows, otherwise 19; its cursor is back where it was once the
+// keypad shows, at the start once it goes.
+TEST_F(SlideScreens, TheNoteFieldKeepsAboveTheKeypad)
+{
+    host.Call([&] {
+        auto* notes = new TestSlideNote;
+        ASSERT_EQ(notes->Create(frame), 1);
+        notes->ShowWindow(1, 1);
+        dvViewGroup* bottom = notes->GetContent()->FindViewGroupById("slidenote_slidenote_layout");
+        auto* field = dynamic_cast<dvEditTextWidget*>(bottom->FindWidgetById("slide_note_edittext"));
+        ASSERT_NE(field, nullptr);
+        static const uint16_t kShown[] = {'n', 'o', 't', 'e', 0};
+        notes->SetSlideNoteText(kShown);
+        const auto bottomMargin = [&] {
+            dvRect margin;
+            field->GetMargin(margin);
+            return margin.bottom;
+        };
+        const struct {
+            bool landscape;
+            unsigned char shown;
+            bool aboveKeypad;
+            int cursor;
+        } rows[] = {{false, 1, false, 3}, {true, 1, true, 3}, {true, 0, false, 0}, {false, 0, false, 0}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::to_string(row.landscape) + " " + std::to_string(row.shown));
+            Landscape(row.landscape);
+            dvRect keypad;
+            ASSERT_EQ(dvIME::instance()->GetSupposeKeypadRect(keypad), 1);
+            field->SetCursorPos(3);
+            EXPECT_EQ(notes->OnShowKeypad(row.shown), 1);
+            EXPECT_EQ(bottomMargin(), row.aboveKeypad ? keypad.Height() + 3 : 19);
+            EXPECT_EQ(field->GetCursorPos(), row.cursor);
+        }
+        Landscape(false);
     });
 }
 

@@ -14,6 +14,8 @@
 #include "testing/judge_host.h"
 #include "common/plx.h"
 #include "pal/pal_classes.h"
+#include "shell_graphics/eveClassFactory.h"
+#include "shell_graphics/eveIFrameBuffer.h"
 #include "tools_common/run_command.h"
 #include "ui/mfApplication.h"
 #include "ui/mfMMIFramework.h"
@@ -32,6 +34,13 @@ inline std::string SystemPythonOutput(const std::string& program, const std::str
                                               vorn::tools::shell_quoted(program) + " " + arguments);
     EXPECT_EQ(run.exit_code, 0) << run.out;
     return run.out;
+}
+
+// The screen's pixel (RGB565) at (x, y).
+inline uint16_t ScreenPixel(int x, int y)
+{
+    eveIFrameBuffer* screen = eveClassFactory::Instance()->GetFrameBuffer();
+    return static_cast<const uint16_t*>(screen->GetBuffer())[y * (screen->GetBytePerLine() / 2) + x];
 }
 
 class UiTest : public WindowTest {

@@ -16,10 +16,8 @@
 #include "framework/proxy_pal.h"
 #include "pal/palCWindow.h"
 #include "porting/held_records.h"
-#include "shell_graphics/eveClassFactory.h"
 #include "engine/gui_events.h"
 #include "engine/results.h"
-#include "shell_graphics/eveIFrameBuffer.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvEditorCaret.h"
 #include "ui/dvEditorObject.h"
@@ -416,13 +414,6 @@ TEST_F(WordEditor, ATurnClosesAnOpenSubToolbar)
     });
     host.Advance(20);
     host.Call([&] { EXPECT_EQ(manager->GetActivePopup(), nullptr); });
-}
-
-// The screen's pixel at (x, y) of the editor's window.
-uint16_t ScreenPixel(int x, int y)
-{
-    eveIFrameBuffer* screen = eveClassFactory::Instance()->GetFrameBuffer();
-    return static_cast<const uint16_t*>(screen->GetBuffer())[y * (screen->GetBytePerLine() / 2) + x];
 }
 
 _tagEV_GUI_CARET_INFO Caret(int x, int y, uint8_t shown, uint8_t caretOnly)

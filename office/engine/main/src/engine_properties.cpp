@@ -173,6 +173,8 @@ int TqSetViewerProperties(const _tagEV_PROPERTIES* in)
     Tqcontext.container.scrollType = in->pageTurnKind;
     g_FennikThreadAtom.settings.swappedOutputPixels = in->swappedOutputPixels;
     p.thumbnailsEnabled = in->thumbnailsEnabled;
+    // The painter's switch of the page thumbnails (the store, the slide images made from it).
+    Tqcontext.viewer.makeThumbnails = Boolean(in->thumbnailsEnabled);
     // Read as unsigned, a negative maximum is above 100 too.
     p.thumbnailMaximum = std::min<uint32_t>(in->thumbnailMaximum, 100);
     p.zoomTo1000 = OnlyOne(in->zoomTo1000);

@@ -77,10 +77,22 @@ void PageMoveEvent(_tagBASEEVENTTYPE* event, CInterfaceProc* consumer)
 {
     B_ResetErrorCode();
     Painter* painter = gpPaint;
-    if (painter == nullptr || CanLongProcessThreadCancel() == 0) {
+    if (painter == nullptr) {
         return;
     }
     const auto* move = reinterpret_cast<const FennikPageEvent*>(event);
+    // The editors turn to the page in their own document and send it drawn; the viewer's
+    // page reading knows no page of theirs.
+    if (ZoomsItsOwnPage(painter)) {
+        if (B_SetPageEditor(static_cast<uint32_t>(move->targetPage), 0) != 0) {
+            Send_Fennik_PageMoveResult(event, 1, move->targetPage, B_GetPageCount());
+            COM_Send_Fennik_DrawBitmap(*event);
+        }
+        return;
+    }
+    if (CanLongProcessThreadCancel() == 0) {
+        return;
+    }
     B_TerminateThread(2, kTqThreadErrCancel);
     if (painter->layout != nullptr && painter->layout->displayMode == kContinuousMode) {
         // The column jumps to the page and renders what the jump shows.
@@ -248,6 +260,13 @@ void FlickEvent(_tagBASEEVENTTYPE* event)
 {
     auto* flick = reinterpret_cast<FennikWordsEvent<3>*>(event);
     SnapFlickVelocity(flick->values[0], flick->values[1], gpPaint != nullptr ? gpPaint->rotation : 0);
+    // The word and slide editors take the flick themselves (a slide show turns its slide).
+    if (gpPaint != nullptr && ZoomsItsOwnPage(gpPaint)) {
+        if (B_Flick(flick->values[0], flick->values[1], event) != 0) {
+            COM_Send_Fennik_DrawBitmap(*event);
+        }
+        return;
+    }
     RunFlickScroll(gpPaint, gActionHelper, event);
 }
 

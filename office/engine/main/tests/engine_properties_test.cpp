@@ -224,6 +224,12 @@ TEST_F(PropertiesTest, StartSettingsGoToTheEngine)
     EXPECT_EQ(Tqcontext.container.scrollType, 5);
     EXPECT_EQ(g_FennikThreadAtom.settings.swappedOutputPixels, 1);
     EXPECT_EQ(Tqcontext.container.bookmarkInfoSaving, 1);
+    // Page thumbnails on and off switch the painter's thumbnail store.
+    for (const uint8_t on : {1, 0}) {
+        in.thumbnailsEnabled = on;
+        TqSetViewerProperties(&in);
+        EXPECT_EQ(Tqcontext.viewer.makeThumbnails, on);
+    }
 }
 
 TEST_F(PropertiesTest, NothingHappensBeforeTheEngineStarts)

@@ -264,7 +264,6 @@ TEST_F(ViewerApiTest, ThumbnailsOfARunAreSentAsPngFilesOrWithoutOne)
     TqGetViewerProperties(&properties);
     properties.thumbnailsEnabled = 1;
     TqSetViewerProperties(&properties);
-    Tqcontext.viewer.makeThumbnails = 1;
     g_FennikThreadAtom.thumbnailWidth = 60;
     g_FennikThreadAtom.thumbnailHeight = 80;
     // Each page's thumbnail made as the cache fiber makes it when it reads the page.

@@ -132,9 +132,12 @@ void veCDrawBitmap::Put(uint16_t& target, uint16_t color, uint32_t a) const
         return;
     }
     const uint16_t d = target;
-    const uint32_t r = (R8(color) * a + R8(d) * (255 - a)) & 0xF800;
-    const uint32_t g = ((G8(color) * a + G8(d) * (255 - a)) >> 5) & 0x07E0;
-    const uint32_t b = ((B8(color) * a + B8(d) * (255 - a)) >> 11) & 0x001F;
+    // Weights out of 256, so that the bit shifts below divide exactly: a colour blended with
+    // itself stays itself (out of 255 every blend lost a step, white turning green-grey).
+    const uint32_t w = a + (a >> 7);
+    const uint32_t r = (R8(color) * w + R8(d) * (256 - w)) & 0xF800;
+    const uint32_t g = ((G8(color) * w + G8(d) * (256 - w)) >> 5) & 0x07E0;
+    const uint32_t b = ((B8(color) * w + B8(d) * (256 - w)) >> 11) & 0x001F;
     const auto blended = static_cast<uint16_t>(r | g | b);
     target = xorColor != nullptr ? static_cast<uint16_t>(d ^ blended ^ *xorColor) : blended;
 }

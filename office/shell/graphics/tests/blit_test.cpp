@@ -65,6 +65,9 @@ TEST_F(Blits, ExtensionPathRows)
         {"dimmed black", 0x0000, 0xFFFF, 255, 1, 0x39E7},
         {"opaque red", 0xF800, 0x001F, 255, 0, 0xF800},
         {"opacity 0", 0x07E0, 0x1234, 0, 0, 0x1234},
+        // A colour blended over itself stays itself at every opacity.
+        {"white over white, opacity 64", 0xFFFF, 0xFFFF, 64, 0, 0xFFFF},
+        {"grey over grey, opacity 200", 0x8C51, 0x8C51, 200, 0, 0x8C51},
     };
     for (const Row& row : rows) {
         Source s(2, 2, std::vector<uint16_t>(4, row.source));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "ui/dvSlideTransition.h"
 #include "ui/dvWordEditor.h"
 
 class dvSlideLayout;
@@ -38,12 +39,17 @@ public:
     void OnViewGroupDismiss(const dvViewGroup& group) override;
     int OnEVCompMsgProcess(int message, intptr_t a, intptr_t b) override;
     dvPopupWindow* OpenSubToolbar(const dvWidget& button, const char* layoutId) override;
+    // A drawn page ends the transition waiting for it (the show's end fading into the editor).
+    int UpdateViewScreen(int request, const void* bitmap, int width, int height) override;
 
     // The context menu of a selected object's type, null for the types without one of their own.
     static const char* ContextMenuOf(int objectType);
     dvSlideLayout* GetLayoutChooser() const { return layoutChooser_; }
     dvSlideList* GetSlideList() const { return slideList_; }
     dvSlideNote* GetSlideNote() const { return slideNote_; }
+    // The run from the show's last picture to the editor, once the engine has drawn the editor
+    // again after the show.
+    dvSlideTransition& ShowEnding() { return showEnding_; }
 
 protected:
     const char* SubToolbarOf(const dvWidget& button) const override;
@@ -59,4 +65,5 @@ private:
     dvSlideLayout* layoutChooser_ = nullptr;
     dvSlideNote* slideNote_ = nullptr;
     dvSlideList* slideList_ = nullptr;
+    dvSlideTransition showEnding_;
 };

@@ -13,6 +13,9 @@ class dvSlideNote : public dvForm, public dvIPaintEventListener, public dvIEditE
 public:
     static constexpr const char* kLayout = "dvSlideNote";
     static constexpr int32_t kLineGap = 17;
+    // The note field's bottom margin: above the keypad in landscape, by this much more than its
+    // height; otherwise this.
+    static constexpr long kKeypadClearance = 3, kBottomMargin = 19;
     enum : int { kMovePrevious = 1, kMoveNext = 3 };
 
     dvSlideNote() = default;
@@ -35,6 +38,8 @@ public:
     int OnBeforeTextChange(dvEditTextWidget*) override { return 0; }
     int OnRangeOut(dvEditTextWidget*, E_DV_EDIT_RANGEOUT_TYPE) override { return 0; }
     void Pivot() override;
+    // The note field kept above the keypad, laid out again with its cursor where it was.
+    int OnShowKeypad(unsigned char shown) override;
 
     int ThumbnailWidth() const { return thumbnailWidth_; }
     int ThumbnailHeight() const { return thumbnailHeight_; }

@@ -14,9 +14,10 @@ class mfWindow;
 class dvSlideTransition {
 public:
     enum class Kind : uint8_t { kNone, kOpening, kFade };
-    // Both runs last this long; the effects' curve reaches a quarter of the way at a
-    // sixteenth of it.
-    static constexpr int32_t kDuration = 800;
+    // Both runs last this long. The effects' curve reaches its quarters at a sixteenth, a
+    // quarter and nine sixteenths of it: 40, 160 and 360 ms, each on a tick of the shell's
+    // 20 ms timer, so that every quarter of a run is shown.
+    static constexpr int32_t kDuration = 640;
 
     // What `window` shows now, where the next run starts from; a run still going ends first.
     void Capture(mfWindow* window, Kind kind);

@@ -92,6 +92,10 @@ void FennikDoc::OnDraw(Painter* painter, TqDC* dc)
                 fillSolidRectWithClip(painter, r.left, r.top, r.right, r.bottom,
                                       static_cast<uint32_t>(backgroundColor));
             }
+        } else if (cmdEngine.slideShow != 0) {
+            // The show never clears its screen: a slide without a background of its own is
+            // drawn on white, not over the slide shown before.
+            dc->fillSolidRect(r.left, r.top, r.right, r.bottom, kEmptySlideFill);
         }
         if (slideFrames) {
             CDrawObj::drawRect(dc, r.left, r.top, r.right, r.bottom, 1, 1, kSlideOutline);

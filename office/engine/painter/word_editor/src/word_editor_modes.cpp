@@ -1,6 +1,7 @@
 // The editor's modes: entering and leaving editing, single-page and continuous display,
 // the view's scroll offset between viewer and editor, and flicks.
 #include <algorithm>
+#include <cstdlib>
 
 #include "ebase/tq_units.h"
 #include "painter/painter.h"
@@ -153,6 +154,26 @@ void LeaveWebLayout(Painter* painter, WordEditorPainter* editor, FennikDoc* doc)
     Tqcontext.webLayout = 0;
 }
 
+// A flick during a slide show turns the slide: along its stronger axis (the vertical one on a
+// tie), a positive velocity to the next slide, a negative one to the previous; 0 when there
+// is none that way.
+int TurnShownSlide(Painter* painter, FennikDoc* doc, WordEditorPainter* editor, int32_t vx, int32_t vy)
+{
+    const int32_t v = std::abs(vx) > std::abs(vy) ? vx : vy;
+    const int target = static_cast<int>(painter->curPage) + (v > 0 ? 1 : -1);
+    if (v == 0 || target < 1 || target > doc->getEditingTotalPage()) {
+        return 0;
+    }
+    CCmdEngine& engine = doc->cmdEngine;
+    engine.startPage = engine.endPage = target;
+    SetEditorPage(painter, target, true);
+    // The whole screen is the new slide's.
+    InvalidateWholeScreen(doc);
+    engine.redraw = 1;
+    engine.validateScreen(editor, 1);
+    return 1;
+}
+
 }  // namespace
 
 void Set_ViewModeToEditModeChange_ScrOffset_ZAD(Painter* painter)
@@ -297,7 +318,7 @@ Painter* save_Zoom_Painter_ZAD(Painter* painter)
     return painter;
 }
 
-int DezizEvavido_Flick_ZAD(Painter*, int32_t vx, int32_t vy)
+int DezizEvavido_Flick_ZAD(Painter* painter, int32_t vx, int32_t vy)
 {
     FennikDoc* doc = theDOvizDoc;
     WordEditorPainter* editor = CurrentWordEditor();
@@ -305,6 +326,9 @@ int DezizEvavido_Flick_ZAD(Painter*, int32_t vx, int32_t vy)
         return 0;
     }
     EditorViewScope scope(editor);
+    if (doc->cmdEngine.slideShow != 0) {
+        return painter != nullptr ? TurnShownSlide(painter, doc, editor, vx, vy) : 0;
+    }
     vx = std::clamp(vx, -kMostFlick, kMostFlick);
     vy = std::clamp(vy, -kMostFlick, kMostFlick);
     CCmdEngine& engine = doc->cmdEngine;

@@ -78,7 +78,8 @@ bool Empty(const BRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 void FillScreen(TqDC* dc, uint32_t colour) { dc->fillSolidRect(0, 0, gnLCDWidth, gnLCDHeight, colour); }
 
 // The command engine at the Painter's resolution and zoom, the view at its offset, the
-// pages on screen recomputed.
+// pages on screen recomputed: in the continuous view by where they stand, else the current
+// page alone (a single slide, the slide show: every slide stands at the same place there).
 void FollowPainter(Painter* painter, FennikDoc* doc, bool shifted)
 {
     CCmdEngine& engine = doc->cmdEngine;
@@ -89,7 +90,7 @@ void FollowPainter(Painter* painter, FennikDoc* doc, bool shifted)
         setCenteringDoc_ZAD(painter->ptView);
     }
     engine.setScrOffset(painter->ptView.x, painter->ptView.y);
-    if (!doc->isWebLayout()) {
+    if (!doc->isWebLayout() && engine.pageMode != 0) {
         engine.setScrPgNum();
     } else {
         engine.startPage = engine.endPage = static_cast<int32_t>(painter->curPage);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/editor_api.h"
+#include "engine/event_loop.h"
+#include "engine/gui_event_builders.h"
 #include "engine/gui_events.h"
 #include "engine/lifecycle.h"
 #include "engine/results.h"
@@ -40,6 +42,7 @@
 #include "wordproc/viewer_request.h"
 #include "wordproc_fixture.h"
 #include "dib_rows.h"
+#include "whole_redraw.h"
 #include "editor_events.h"
 #include "engine_word_editor_fixture.h"
 
@@ -449,6 +452,33 @@ TEST_F(SlideEditorCommands, TheEnginesSlideRowsReachTheCommands)
     EXPECT_EQ(RunEditor(gpPaint, &add.header), 0);
 }
 
+// The UI's page move (the slide list's jump and drop, the notes screen's steps) reaches the
+// slide editor through the engine's queue: the slide becomes the editor's current one and the
+// move is told, the viewer's page reading (which knows no slide) never asked.
+TEST_F(SlideEditorCommands, AQueuedPageMoveTurnsToTheSlide)
+{
+    NewPresentation();
+    // More slides than the screen shows: a slide moved to stands first on it.
+    while (Count() < 8) {
+        ASSERT_EQ(AddMove(kSlideAdd, Count()), 1);
+    }
+    static std::vector<uint32_t> s_results;
+    s_results.clear();
+    for (const int32_t slide : {5, 1, 3}) {
+        SCOPED_TRACE(slide);
+        auto move = EventOf<FennikPageEvent>(kEventPage);
+        move.header.requestCode = 11;
+        move.targetPage = slide;
+        move.header.callback = [](void* record) {
+            s_results.push_back(static_cast<const _tagFENNIKEVENTPROCESS*>(record)->type);
+        };
+        RunMainQ(Tqcontext, &move.header, nullptr);
+        EXPECT_EQ(gpPaint->curPage, static_cast<uint32_t>(slide));
+        EXPECT_EQ(DifferingFromAWholeRedraw(), 0) << "the screen shows where the view went";
+    }
+    EXPECT_FALSE(s_results.empty()) << "each move told";
+}
+
 TEST_F(SlideEditorCommands, AScreenValidationRunsOnlyWhenTheDocumentAsksForIt)
 {
     NewPresentation();
@@ -478,6 +508,11 @@ TEST_F(SlideEditorCommands, TheSlideShowStartsAtACappedSlideAndTheSameCommandEnd
         ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, row.start), 1);
         EXPECT_EQ(theDOvizDoc->cmdEngine.slideShow, 1);
         EXPECT_EQ(theDOvizDoc->cmdEngine.slideShowPage, row.shown);
+        // Every slide stands at one place in the show: the screen draws the shown one alone,
+        // never the others over it.
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        const CCmdEngine& engine = theDOvizDoc->cmdEngine;
+        EXPECT_EQ(std::vector<int>({engine.startPage, engine.endPage}), std::vector<int>({row.shown, row.shown}));
         BPoint origin(-1, -1);
         _tBITMAPINFOHEADER* image = DezizEvavido_GetSlideShowImage_PPT_ZAD(gpPaint, &origin, row.shown);
         EXPECT_NE(image, nullptr);
@@ -485,6 +520,52 @@ TEST_F(SlideEditorCommands, TheSlideShowStartsAtACappedSlideAndTheSameCommandEnd
         ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, row.start), 1);
         EXPECT_EQ(theDOvizDoc->cmdEngine.slideShow, 0);
         EXPECT_EQ(DezizEvavido_GetSlideShowImage_PPT_ZAD(gpPaint, nullptr, 1), nullptr);
+    }
+}
+
+// A flick during the show turns the slide along its stronger axis (the vertical one on a tie),
+// refused past either end; the turned slide is drawn on a screen of its own, as the show
+// started on it draws it, never over the slide before.
+TEST_F(SlideEditorCommands, AFlickInTheShowTurnsTheSlideAndDrawsItAlone)
+{
+    NewPresentation(kSlideTitleAndText);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(AddMove(kSlideAdd, Count(), kSlideTitleAndText), 1);
+    }
+    for (int slide = 1; slide <= 3; ++slide) {
+        ASSERT_EQ(setPage_Painter_ZAD(gpPaint, static_cast<uint32_t>(slide)), 1);
+        for (CFrame* f = theDOvizDoc->frameList.getFirst(); f != nullptr; f = theDOvizDoc->frameList.getNext(f)) {
+            if (f->m_pPage == Slide(slide)) {
+                theDOvizDoc->cmdEngine.caret.update(f->getFirstLine(), 0, CCaret::kCaret, 1, 1);
+                const std::string title(static_cast<size_t>(slide * 3), static_cast<char>('K' + slide));
+                ASSERT_EQ(
+                    DezizEvavido_InsertString_ZAD(gpPaint, 1, title.c_str(), 0, static_cast<int32_t>(title.size())), 1);
+                break;
+            }
+        }
+    }
+    // The screen of the show started on slide 2.
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 2), 1);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const std::vector<uint8_t> second = Screen();
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 2), 1);
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 1), 1);
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    const struct {
+        int32_t vx, vy;
+        int turned;
+        uint32_t slide;
+    } rows[] = {
+        {195, 0, 1, 2}, {0, 0, 0, 2},   {120, -120, 1, 1}, {-300, 40, 0, 1},
+        {0, 90, 1, 2},  {90, 90, 1, 3}, {400, 0, 0, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.vx) + " " + std::to_string(row.vy));
+        EXPECT_EQ(DezizEvavido_Flick_ZAD(gpPaint, row.vx, row.vy), row.turned);
+        EXPECT_EQ(gpPaint->curPage, row.slide);
+        if (row.vx == 195) {
+            EXPECT_TRUE(Screen() == second) << "the second slide as the show draws it";
+        }
     }
 }
 
