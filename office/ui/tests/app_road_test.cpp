@@ -1758,54 +1758,64 @@ std::string SavedAsOffered()
 }  // namespace
 
 // The word editor's "paragraph", "insert" and "bullet_number" buttons; the paragraph form's
-// "alignment_center"; the bullet tab's first style; the insert sub-toolbar's bookmark item and
-// the bookmarks form's "bookmark_add" and way back; the forms' "ok".
+// "alignment_center", right indent and space-before fields; the bullet tab's first style; the
+// insert sub-toolbar's bookmark item and the bookmarks form's "bookmark_add" and way back; the
+// forms' "ok".
 constexpr const char* kParagraphButtonPoint = "299 70";
 constexpr const char* kInsertButtonPoint = "364 70";
 constexpr const char* kBulletButtonPoint = "428 70";
 constexpr const char* kCentreAlignmentPoint = "182 110";
+constexpr const char* kRightIndentFieldPoint = "370 220";
+constexpr const char* kSpaceBeforeFieldPoint = "370 376";
 constexpr const char* kFirstBulletStylePoint = "240 170";
 constexpr const char* kBookmarkItemPoint = "323 121";
 constexpr const char* kBookmarkAddPoint = "432 76";
 constexpr const char* kFormBackPoint = "36 24";
 constexpr const char* kFormOkPoint = "112 772";
 
-// Two paragraphs typed, the caret in the second: the paragraph form centres it, the bullet
-// form gives it the first bullet style, and the bookmarks form adds the name it proposes at
-// the caret, each by taps; the document saved through the toolbar is a DOCX in which
-// python3-docx reads the second paragraph centred with a bullet of its numbering part and the
-// bookmark by that name, the first paragraph as it was.
+// Two paragraphs typed, the caret in the second: the paragraph form centres it and takes a
+// right indent of 12 points and 6 points before it typed on the keypad, the bullet form gives
+// it the first bullet style, and the bookmarks form adds the name it proposes at the caret,
+// each by taps; the document saved through the toolbar is a DOCX in which python3-docx reads
+// the second paragraph centred and indented, with its space before and a bullet of its
+// numbering part, and the bookmark by that name, the first paragraph as it was.
 TEST_F(ApplicationRoad, TheEditDialogsChoicesByTapsLandInTheSavedDocument)
 {
     const fs::path local = Local();
     const std::string script =
         NewDocumentTyped("Quick brown fox\nkey ENTER\ntext jumps over") + "tap " + kParagraphButtonPoint +
-        "\nwait 800\ntap " + kCentreAlignmentPoint + "\nwait 300\ntap " + kFormOkPoint + "\nwait 800\ntap " +
-        kBulletButtonPoint + "\nwait 800\ntap " + kFirstBulletStylePoint + "\nwait 300\ntap " + kFormOkPoint +
-        "\nwait 800\ntap " + kInsertButtonPoint + "\nwait 800\ntap " + kBookmarkItemPoint + "\nwait 800\ntap " +
-        kBookmarkAddPoint + "\nwait 800\ntap " + kFormBackPoint + "\nwait 800\n" + SavedAsOffered();
+        "\nwait 800\ntap " + kCentreAlignmentPoint + "\nwait 300\ntap " + kRightIndentFieldPoint +
+        "\nwait 500\ntext 12\nwait 300\ntap " + kSpaceBeforeFieldPoint + "\nwait 500\ntext 6\nwait 300\ntap " +
+        kKeypadHideKey + "\nwait 500\ntap " + kFormOkPoint + "\nwait 800\ntap " + kBulletButtonPoint +
+        "\nwait 800\ntap " + kFirstBulletStylePoint + "\nwait 300\ntap " + kFormOkPoint + "\nwait 800\ntap " +
+        kInsertButtonPoint + "\nwait 800\ntap " + kBookmarkItemPoint + "\nwait 800\ntap " + kBookmarkAddPoint +
+        "\nwait 800\ntap " + kFormBackPoint + "\nwait 800\n" + SavedAsOffered();
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import sys, docx\n"
-                        "from docx.oxml.ns import qn\n"
-                        "d = docx.Document(sys.argv[1])\n"
-                        "def one(parent, tag, key, value):\n"
-                        "    return [x for x in parent.iter(qn(tag)) if x.get(qn(key)) == str(value)][0]\n"
-                        "def bullet(p):\n"
-                        "    n = p._p.pPr.numPr if p._p.pPr is not None else None\n"
-                        "    if n is None:\n"
-                        "        return None\n"
-                        "    part = d.part.numbering_part.element\n"
-                        "    num = one(part, 'w:num', 'w:numId', n.numId.val)\n"
-                        "    a = one(part, 'w:abstractNum', 'w:abstractNumId',\n"
-                        "            num.find(qn('w:abstractNumId')).get(qn('w:val')))\n"
-                        "    level = one(a, 'w:lvl', 'w:ilvl', n.ilvl.val if n.ilvl is not None else 0)\n"
-                        "    return level.find(qn('w:numFmt')).get(qn('w:val'))\n"
-                        "for p in d.paragraphs:\n"
-                        "    print(repr(p.text), p.alignment, bullet(p))\n"
-                        "print([b.get(qn('w:name')) for b in d.element.body.iter(qn('w:bookmarkStart'))])\n",
-                        {(local / "Untitled.docx").string()}),
-              "'Quick brown fox' None None\n'jumps over' CENTER (1) bullet\n['Lesezeichen [1]']\n");
+    EXPECT_EQ(
+        RunPython("import sys, docx\n"
+                  "from docx.oxml.ns import qn\n"
+                  "d = docx.Document(sys.argv[1])\n"
+                  "def one(parent, tag, key, value):\n"
+                  "    return [x for x in parent.iter(qn(tag)) if x.get(qn(key)) == str(value)][0]\n"
+                  "def bullet(p):\n"
+                  "    n = p._p.pPr.numPr if p._p.pPr is not None else None\n"
+                  "    if n is None:\n"
+                  "        return None\n"
+                  "    part = d.part.numbering_part.element\n"
+                  "    num = one(part, 'w:num', 'w:numId', n.numId.val)\n"
+                  "    a = one(part, 'w:abstractNum', 'w:abstractNumId',\n"
+                  "            num.find(qn('w:abstractNumId')).get(qn('w:val')))\n"
+                  "    level = one(a, 'w:lvl', 'w:ilvl', n.ilvl.val if n.ilvl is not None else 0)\n"
+                  "    return level.find(qn('w:numFmt')).get(qn('w:val'))\n"
+                  "def points(length):\n"
+                  "    return None if length is None else length.pt\n"
+                  "for p in d.paragraphs:\n"
+                  "    f = p.paragraph_format\n"
+                  "    print(repr(p.text), p.alignment, points(f.right_indent), points(f.space_before), bullet(p))\n"
+                  "print([b.get(qn('w:name')) for b in d.element.body.iter(qn('w:bookmarkStart'))])\n",
+                  {(local / "Untitled.docx").string()}),
+        "'Quick brown fox' None None 0.0 None\n'jumps over' CENTER (1) 12.0 6.0 bullet\n['Lesezeichen [1]']\n");
 }
 
 // The insert sub-toolbar's table item, the toolbar's "fill_border" once the strip is dragged
