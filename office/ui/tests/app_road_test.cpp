@@ -1893,3 +1893,40 @@ TEST_F(ApplicationRoad, TheShapeFormsChoicesByTapsLandInTheSavedShape)
                         {(local / "Untitled.docx").string()}),
               "red blue 5pt\n");
 }
+
+// The insert-shape form's line; in the line's shape form its start and end arrow rows, and in
+// their popups the first head after none.
+constexpr const char* kLineShapePoint = "64 96";
+constexpr const char* kStartArrowRowPoint = "240 248";
+constexpr const char* kEndArrowRowPoint = "240 304";
+constexpr const char* kFirstHeadPoint = "240 321";
+
+// A line drawn from the insert-shape form takes a head at each end from the shape form's
+// arrow popups; in the saved DOCX the line's VML stroke has both heads at the medium size the
+// form asks for, as the size-5 arrows of the engine are written.
+TEST_F(ApplicationRoad, TheShapeFormsArrowsByTapsLandInTheSavedLineAtTheirSize)
+{
+    const fs::path local = Local();
+    const std::string script =
+        NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " + kInsertButtonPoint +
+        "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " + kLineShapePoint +
+        "\nwait 800\ndrag 100 250 300 400 8\nwait 1000\ndrag 400 70 100 70 6\nwait 800\ntap " + kFillBorderButtonPoint +
+        "\nwait 800\ntap " + kStartArrowRowPoint + "\nwait 800\ntap " + kFirstHeadPoint + "\nwait 800\ntap " +
+        kEndArrowRowPoint + "\nwait 800\ntap " + kFirstHeadPoint + "\nwait 800\ntap " + kFormOkPoint +
+        "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(RunPython("import sys, zipfile\n"
+                        "import xml.etree.ElementTree as ET\n"
+                        "body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))\n"
+                        "v = '{urn:schemas-microsoft-com:vml}'\n"
+                        "for shape in body.iter():\n"
+                        "    stroke = shape.find(v + 'stroke')\n"
+                        "    heads = sorted((k, v) for k, v in stroke.attrib.items() if 'arrow' in k) if stroke is not "
+                        "None else []\n"
+                        "    if heads:\n"
+                        "        print(shape.tag[len(v):], heads)\n",
+                        {(local / "Untitled.docx").string()}),
+              "shape [('endarrow', 'block'), ('endarrowlength', 'medium'), ('endarrowwidth', 'medium'), "
+              "('startarrow', 'block'), ('startarrowlength', 'medium'), ('startarrowwidth', 'medium')]\n");
+}
