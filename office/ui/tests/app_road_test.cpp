@@ -1868,6 +1868,27 @@ constexpr const char* kShapeFillRowPoint = "240 80";
 constexpr const char* kShapeLineRowPoint = "240 136";
 constexpr const char* kShapeLineColourRowPoint = "240 192";
 
+// The script from a new document to its save: the insert-shape form's shape at `shapePoint`
+// drawn by a drag on the page, the shape form opened by the toolbar's "fill_border", `taps` in
+// it and its "ok".
+std::string ShapeDrawnAndFormTapped(const char* shapePoint, std::initializer_list<const char*> taps)
+{
+    std::string script = NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " + kInsertButtonPoint +
+                         "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " + shapePoint +
+                         "\nwait 800\ndrag 100 250 300 400 8\nwait 1000\ndrag 400 70 100 70 6\nwait 800\ntap " +
+                         kFillBorderButtonPoint + "\nwait 800\n";
+    for (const char* tap : taps) {
+        script += std::string("tap ") + tap + "\nwait 800\n";
+    }
+    return script + "tap " + kFormOkPoint + "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
+}
+
+// The saved document's body as ElementTree reads it, for the program that follows.
+constexpr const char* kSavedBody =
+    "import sys, zipfile\n"
+    "import xml.etree.ElementTree as ET\n"
+    "body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))\n";
+
 // A rectangle chosen in the insert-shape form and drawn by a drag on the page: the shape
 // form, opened by the toolbar's "fill_border", takes red as its fill, a bold line and blue as
 // the line's colour by taps; in the DOCX saved through the toolbar, Python's zipfile and
@@ -1875,21 +1896,14 @@ constexpr const char* kShapeLineColourRowPoint = "240 192";
 TEST_F(ApplicationRoad, TheShapeFormsChoicesByTapsLandInTheSavedShape)
 {
     const fs::path local = Local();
-    const std::string script =
-        NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " + kInsertButtonPoint +
-        "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " + kRectangleShapePoint +
-        "\nwait 800\ndrag 100 250 300 400 8\nwait 1000\ndrag 400 70 100 70 6\nwait 800\ntap " + kFillBorderButtonPoint +
-        "\nwait 800\ntap " + kShapeFillRowPoint + "\nwait 800\ntap " + kRedCellPoint + "\nwait 800\ntap " +
-        kShapeLineRowPoint + "\nwait 800\ntap " + kBoldStylePoint + "\nwait 800\ntap " + kShapeLineColourRowPoint +
-        "\nwait 800\ntap " + kBlueCellPoint + "\nwait 800\ntap " + kFormOkPoint +
-        "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
-    const auto run = RunScript(device, modules, script);
+    const auto run = RunScript(
+        device, modules,
+        ShapeDrawnAndFormTapped(kRectangleShapePoint, {kShapeFillRowPoint, kRedCellPoint, kShapeLineRowPoint,
+                                                       kBoldStylePoint, kShapeLineColourRowPoint, kBlueCellPoint}));
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import sys, zipfile\n"
-                        "import xml.etree.ElementTree as ET\n"
-                        "body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))\n"
-                        "for shape in body.iter('{urn:schemas-microsoft-com:vml}rect'):\n"
-                        "    print(shape.get('fillcolor'), shape.get('strokecolor'), shape.get('strokeweight'))\n",
+    EXPECT_EQ(RunPython(std::string(kSavedBody) +
+                            "for shape in body.iter('{urn:schemas-microsoft-com:vml}rect'):\n"
+                            "    print(shape.get('fillcolor'), shape.get('strokecolor'), shape.get('strokeweight'))\n",
                         {(local / "Untitled.docx").string()}),
               "red blue 5pt\n");
 }
@@ -1907,26 +1921,20 @@ constexpr const char* kFirstHeadPoint = "240 321";
 TEST_F(ApplicationRoad, TheShapeFormsArrowsByTapsLandInTheSavedLineAtTheirSize)
 {
     const fs::path local = Local();
-    const std::string script =
-        NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " + kInsertButtonPoint +
-        "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " + kLineShapePoint +
-        "\nwait 800\ndrag 100 250 300 400 8\nwait 1000\ndrag 400 70 100 70 6\nwait 800\ntap " + kFillBorderButtonPoint +
-        "\nwait 800\ntap " + kStartArrowRowPoint + "\nwait 800\ntap " + kFirstHeadPoint + "\nwait 800\ntap " +
-        kEndArrowRowPoint + "\nwait 800\ntap " + kFirstHeadPoint + "\nwait 800\ntap " + kFormOkPoint +
-        "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
-    const auto run = RunScript(device, modules, script);
+    const auto run = RunScript(device, modules,
+                               ShapeDrawnAndFormTapped(kLineShapePoint, {kStartArrowRowPoint, kFirstHeadPoint,
+                                                                         kEndArrowRowPoint, kFirstHeadPoint}));
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import sys, zipfile\n"
-                        "import xml.etree.ElementTree as ET\n"
-                        "body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))\n"
-                        "v = '{urn:schemas-microsoft-com:vml}'\n"
-                        "for shape in body.iter():\n"
-                        "    stroke = shape.find(v + 'stroke')\n"
-                        "    heads = sorted((k, v) for k, v in stroke.attrib.items() if 'arrow' in k) if stroke is not "
-                        "None else []\n"
-                        "    if heads:\n"
-                        "        print(shape.tag[len(v):], heads)\n",
-                        {(local / "Untitled.docx").string()}),
-              "shape [('endarrow', 'block'), ('endarrowlength', 'medium'), ('endarrowwidth', 'medium'), "
-              "('startarrow', 'block'), ('startarrowlength', 'medium'), ('startarrowwidth', 'medium')]\n");
+    EXPECT_EQ(
+        RunPython(std::string(kSavedBody) +
+                      "v = '{urn:schemas-microsoft-com:vml}'\n"
+                      "for shape in body.iter():\n"
+                      "    stroke = shape.find(v + 'stroke')\n"
+                      "    heads = sorted((k, v) for k, v in stroke.attrib.items() if 'arrow' in k) if stroke is not "
+                      "None else []\n"
+                      "    if heads:\n"
+                      "        print(shape.tag[len(v):], heads)\n",
+                  {(local / "Untitled.docx").string()}),
+        "shape [('endarrow', 'block'), ('endarrowlength', 'medium'), ('endarrowwidth', 'medium'), "
+        "('startarrow', 'block'), ('startarrowlength', 'medium'), ('startarrowwidth', 'medium')]\n");
 }
