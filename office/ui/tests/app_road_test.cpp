@@ -1921,54 +1921,64 @@ std::string SavedAsOffered()
 }  // namespace
 
 // The word editor's "paragraph", "insert" and "bullet_number" buttons; the paragraph form's
-// "alignment_center"; the bullet tab's first style; the insert sub-toolbar's bookmark item and
-// the bookmarks form's "bookmark_add" and way back; the forms' "ok".
+// "alignment_center", right indent and space-before fields; the bullet tab's first style; the
+// insert sub-toolbar's bookmark item and the bookmarks form's "bookmark_add" and way back; the
+// forms' "ok".
 constexpr const char* kParagraphButtonPoint = "299 70";
 constexpr const char* kInsertButtonPoint = "364 70";
 constexpr const char* kBulletButtonPoint = "428 70";
 constexpr const char* kCentreAlignmentPoint = "182 110";
+constexpr const char* kRightIndentFieldPoint = "370 220";
+constexpr const char* kSpaceBeforeFieldPoint = "370 376";
 constexpr const char* kFirstBulletStylePoint = "240 170";
 constexpr const char* kBookmarkItemPoint = "323 121";
 constexpr const char* kBookmarkAddPoint = "432 76";
 constexpr const char* kFormBackPoint = "36 24";
 constexpr const char* kFormOkPoint = "112 772";
 
-// Two paragraphs typed, the caret in the second: the paragraph form centres it, the bullet
-// form gives it the first bullet style, and the bookmarks form adds the name it proposes at
-// the caret, each by taps; the document saved through the toolbar is a DOCX in which
-// python3-docx reads the second paragraph centred with a bullet of its numbering part and the
-// bookmark by that name, the first paragraph as it was.
+// Two paragraphs typed, the caret in the second: the paragraph form centres it and takes a
+// right indent of 12 points and 6 points before it typed on the keypad, the bullet form gives
+// it the first bullet style, and the bookmarks form adds the name it proposes at the caret,
+// each by taps; the document saved through the toolbar is a DOCX in which python3-docx reads
+// the second paragraph centred and indented, with its space before and a bullet of its
+// numbering part, and the bookmark by that name, the first paragraph as it was.
 TEST_F(ApplicationRoad, TheEditDialogsChoicesByTapsLandInTheSavedDocument)
 {
     const fs::path local = Local();
     const std::string script =
         NewDocumentTyped("Quick brown fox\nkey ENTER\ntext jumps over") + "tap " + kParagraphButtonPoint +
-        "\nwait 800\ntap " + kCentreAlignmentPoint + "\nwait 300\ntap " + kFormOkPoint + "\nwait 800\ntap " +
-        kBulletButtonPoint + "\nwait 800\ntap " + kFirstBulletStylePoint + "\nwait 300\ntap " + kFormOkPoint +
-        "\nwait 800\ntap " + kInsertButtonPoint + "\nwait 800\ntap " + kBookmarkItemPoint + "\nwait 800\ntap " +
-        kBookmarkAddPoint + "\nwait 800\ntap " + kFormBackPoint + "\nwait 800\n" + SavedAsOffered();
+        "\nwait 800\ntap " + kCentreAlignmentPoint + "\nwait 300\ntap " + kRightIndentFieldPoint +
+        "\nwait 500\ntext 12\nwait 300\ntap " + kSpaceBeforeFieldPoint + "\nwait 500\ntext 6\nwait 300\ntap " +
+        kKeypadHideKey + "\nwait 500\ntap " + kFormOkPoint + "\nwait 800\ntap " + kBulletButtonPoint +
+        "\nwait 800\ntap " + kFirstBulletStylePoint + "\nwait 300\ntap " + kFormOkPoint + "\nwait 800\ntap " +
+        kInsertButtonPoint + "\nwait 800\ntap " + kBookmarkItemPoint + "\nwait 800\ntap " + kBookmarkAddPoint +
+        "\nwait 800\ntap " + kFormBackPoint + "\nwait 800\n" + SavedAsOffered();
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import sys, docx\n"
-                        "from docx.oxml.ns import qn\n"
-                        "d = docx.Document(sys.argv[1])\n"
-                        "def one(parent, tag, key, value):\n"
-                        "    return [x for x in parent.iter(qn(tag)) if x.get(qn(key)) == str(value)][0]\n"
-                        "def bullet(p):\n"
-                        "    n = p._p.pPr.numPr if p._p.pPr is not None else None\n"
-                        "    if n is None:\n"
-                        "        return None\n"
-                        "    part = d.part.numbering_part.element\n"
-                        "    num = one(part, 'w:num', 'w:numId', n.numId.val)\n"
-                        "    a = one(part, 'w:abstractNum', 'w:abstractNumId',\n"
-                        "            num.find(qn('w:abstractNumId')).get(qn('w:val')))\n"
-                        "    level = one(a, 'w:lvl', 'w:ilvl', n.ilvl.val if n.ilvl is not None else 0)\n"
-                        "    return level.find(qn('w:numFmt')).get(qn('w:val'))\n"
-                        "for p in d.paragraphs:\n"
-                        "    print(repr(p.text), p.alignment, bullet(p))\n"
-                        "print([b.get(qn('w:name')) for b in d.element.body.iter(qn('w:bookmarkStart'))])\n",
-                        {(local / "Untitled.docx").string()}),
-              "'Quick brown fox' None None\n'jumps over' CENTER (1) bullet\n['Lesezeichen [1]']\n");
+    EXPECT_EQ(
+        RunPython("import sys, docx\n"
+                  "from docx.oxml.ns import qn\n"
+                  "d = docx.Document(sys.argv[1])\n"
+                  "def one(parent, tag, key, value):\n"
+                  "    return [x for x in parent.iter(qn(tag)) if x.get(qn(key)) == str(value)][0]\n"
+                  "def bullet(p):\n"
+                  "    n = p._p.pPr.numPr if p._p.pPr is not None else None\n"
+                  "    if n is None:\n"
+                  "        return None\n"
+                  "    part = d.part.numbering_part.element\n"
+                  "    num = one(part, 'w:num', 'w:numId', n.numId.val)\n"
+                  "    a = one(part, 'w:abstractNum', 'w:abstractNumId',\n"
+                  "            num.find(qn('w:abstractNumId')).get(qn('w:val')))\n"
+                  "    level = one(a, 'w:lvl', 'w:ilvl', n.ilvl.val if n.ilvl is not None else 0)\n"
+                  "    return level.find(qn('w:numFmt')).get(qn('w:val'))\n"
+                  "def points(length):\n"
+                  "    return None if length is None else length.pt\n"
+                  "for p in d.paragraphs:\n"
+                  "    f = p.paragraph_format\n"
+                  "    print(repr(p.text), p.alignment, points(f.right_indent), points(f.space_before), bullet(p))\n"
+                  "print([b.get(qn('w:name')) for b in d.element.body.iter(qn('w:bookmarkStart'))])\n",
+                  {(local / "Untitled.docx").string()}),
+        "'Quick brown fox' None None 0.0 None\n'jumps over' CENTER (1) 12.0 6.0 bullet\n['Lesezeichen [1]']\n");
 }
 
 // The insert sub-toolbar's table item, the toolbar's "fill_border" once the strip is dragged
@@ -2021,6 +2031,27 @@ constexpr const char* kShapeFillRowPoint = "240 80";
 constexpr const char* kShapeLineRowPoint = "240 136";
 constexpr const char* kShapeLineColourRowPoint = "240 192";
 
+// The script from a new document to its save: the insert-shape form's shape at `shapePoint`
+// drawn by a drag on the page, the shape form opened by the toolbar's "fill_border", `taps` in
+// it and its "ok".
+std::string ShapeDrawnAndFormTapped(const char* shapePoint, std::initializer_list<const char*> taps)
+{
+    std::string script = NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " + kInsertButtonPoint +
+                         "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " + shapePoint +
+                         "\nwait 800\ndrag 100 250 300 400 8\nwait 1000\ndrag 400 70 100 70 6\nwait 800\ntap " +
+                         kFillBorderButtonPoint + "\nwait 800\n";
+    for (const char* tap : taps) {
+        script += std::string("tap ") + tap + "\nwait 800\n";
+    }
+    return script + "tap " + kFormOkPoint + "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
+}
+
+// The saved document's body as ElementTree reads it, for the program that follows.
+constexpr const char* kSavedBody =
+    "import sys, zipfile\n"
+    "import xml.etree.ElementTree as ET\n"
+    "body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))\n";
+
 // A rectangle chosen in the insert-shape form and drawn by a drag on the page: the shape
 // form, opened by the toolbar's "fill_border", takes red as its fill, a bold line and blue as
 // the line's colour by taps; in the DOCX saved through the toolbar, Python's zipfile and
@@ -2028,21 +2059,14 @@ constexpr const char* kShapeLineColourRowPoint = "240 192";
 TEST_F(ApplicationRoad, TheShapeFormsChoicesByTapsLandInTheSavedShape)
 {
     const fs::path local = Local();
-    const std::string script =
-        NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " + kInsertButtonPoint +
-        "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " + kRectangleShapePoint +
-        "\nwait 800\ndrag 100 250 300 400 8\nwait 1000\ndrag 400 70 100 70 6\nwait 800\ntap " + kFillBorderButtonPoint +
-        "\nwait 800\ntap " + kShapeFillRowPoint + "\nwait 800\ntap " + kRedCellPoint + "\nwait 800\ntap " +
-        kShapeLineRowPoint + "\nwait 800\ntap " + kBoldStylePoint + "\nwait 800\ntap " + kShapeLineColourRowPoint +
-        "\nwait 800\ntap " + kBlueCellPoint + "\nwait 800\ntap " + kFormOkPoint +
-        "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
-    const auto run = RunScript(device, modules, script);
+    const auto run = RunScript(
+        device, modules,
+        ShapeDrawnAndFormTapped(kRectangleShapePoint, {kShapeFillRowPoint, kRedCellPoint, kShapeLineRowPoint,
+                                                       kBoldStylePoint, kShapeLineColourRowPoint, kBlueCellPoint}));
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import sys, zipfile\n"
-                        "import xml.etree.ElementTree as ET\n"
-                        "body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))\n"
-                        "for shape in body.iter('{urn:schemas-microsoft-com:vml}rect'):\n"
-                        "    print(shape.get('fillcolor'), shape.get('strokecolor'), shape.get('strokeweight'))\n",
+    EXPECT_EQ(RunPython(std::string(kSavedBody) +
+                            "for shape in body.iter('{urn:schemas-microsoft-com:vml}rect'):\n"
+                            "    print(shape.get('fillcolor'), shape.get('strokecolor'), shape.get('strokeweight'))\n",
                         {(local / "Untitled.docx").string()}),
               "red blue 5pt\n");
 
@@ -2274,4 +2298,35 @@ TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndZoomsAndFindsAcro
     EXPECT_EQ(left, 0);
     EXPECT_GT(right, 100);
     EXPECT_NEAR(bottom - top + 1, 2 * 42 + 2, 3) << "zoomed to 200 % by the fingers";
+}
+
+// The insert-shape form's line; in the line's shape form its start and end arrow rows, and in
+// their popups the first head after none.
+constexpr const char* kLineShapePoint = "64 96";
+constexpr const char* kStartArrowRowPoint = "240 248";
+constexpr const char* kEndArrowRowPoint = "240 304";
+constexpr const char* kFirstHeadPoint = "240 321";
+
+// A line drawn from the insert-shape form takes a head at each end from the shape form's
+// arrow popups; in the saved DOCX the line's VML stroke has both heads at the medium size the
+// form asks for, as the size-5 arrows of the engine are written.
+TEST_F(ApplicationRoad, TheShapeFormsArrowsByTapsLandInTheSavedLineAtTheirSize)
+{
+    const fs::path local = Local();
+    const auto run = RunScript(device, modules,
+                               ShapeDrawnAndFormTapped(kLineShapePoint, {kStartArrowRowPoint, kFirstHeadPoint,
+                                                                         kEndArrowRowPoint, kFirstHeadPoint}));
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(
+        RunPython(std::string(kSavedBody) +
+                      "v = '{urn:schemas-microsoft-com:vml}'\n"
+                      "for shape in body.iter():\n"
+                      "    stroke = shape.find(v + 'stroke')\n"
+                      "    heads = sorted((k, v) for k, v in stroke.attrib.items() if 'arrow' in k) if stroke is not "
+                      "None else []\n"
+                      "    if heads:\n"
+                      "        print(shape.tag[len(v):], heads)\n",
+                  {(local / "Untitled.docx").string()}),
+        "shape [('endarrow', 'block'), ('endarrowlength', 'medium'), ('endarrowwidth', 'medium'), "
+        "('startarrow', 'block'), ('startarrowlength', 'medium'), ('startarrowwidth', 'medium')]\n");
 }
