@@ -396,16 +396,40 @@ TEST_F(SheetPainting, FindFrameOfARangeStartingBeforeTheScreenIsClippedToTheBitm
     EXPECT_EQ(Count(dib, 2 * kColumnPx - 1, kRowPx + 2, 2 * kColumnPx + 1, 3 * kRowPx - 2, teal), 2 * (2 * kRowPx - 4));
 }
 
+// A context that notes every solid fill it is given before it draws it (the context clips
+// by itself, so only the fills handed over show whether the frame was cut to the bitmap).
+class FillNotingDC : public TqDC {
+public:
+    using TqDC::fillSolidRect;
+    void fillSolidRect(int32_t left, int32_t top, int32_t right, int32_t bottom, unsigned long colour) override
+    {
+        fills.push_back({left, top, right, bottom});
+        TqDC::fillSolidRect(left, top, right, bottom, colour);
+    }
+    std::vector<std::vector<int32_t>> fills;
+};
+
 // The frame's edges handed over are all on the bitmap, whatever the rectangle: a recording
 // context sees every fill it is given.
 TEST_F(SheetPainting, FindFrameNeverDrawsOutsideTheBitmapAtAnyPosition)
 {
     _tBITMAPINFOHEADER* dib = DrawAt(100, BPoint(0, 0), 60, 40);
+    auto* noting = new FillNotingDC;
+    delete painter.dc;
+    painter.dc = noting;
+    ASSERT_EQ(bindContext(painter.dc, dib), 1);
     const std::vector<std::vector<int32_t>> rects = {
         {-2, -2, 30, 20}, {-2, 10, 62, 42}, {10, -2, 62, 20}, {-500, -500, 500, 500}, {59, 39, 200, 200}};
     for (const auto& r : rects) {
         FillColorDDB(dib, 0xFFFFFF, 255);
+        noting->fills.clear();
         drawFindFrame_Painter(&painter, r.data());
+        for (const auto& fill : noting->fills) {
+            EXPECT_TRUE(fill[0] >= 0 && fill[1] >= 0 && fill[2] <= 60 && fill[3] <= 40 && fill[0] < fill[2] &&
+                        fill[1] < fill[3])
+                << "a fill " << fill[0] << "," << fill[1] << " to " << fill[2] << "," << fill[3] << " of " << r[0]
+                << "," << r[1];
+        }
         const uint16_t teal = Rgb565(kSheetFindFrameColour);
         const auto within = [](int32_t v, int32_t edge) { return v >= edge - 1 && v <= edge; };
         for (int32_t y = 0; y < 40; ++y) {
