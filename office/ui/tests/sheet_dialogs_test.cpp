@@ -604,6 +604,8 @@ TEST_F(SheetDialogs, FillAndBordersSendTheSheetsRequests)
         gSent.clear();
         Click(form->GetView(), "ok_cancel_view", "cancel");
         EXPECT_TRUE(gSent.empty()) << "cancel sends nothing";
+    });
+}
 
 // A book of sheets as the engine's sheet editor reports it: names, protection and the sheet
 // shown; the active cell's format (its alignment) and the selection; the selected chart.
