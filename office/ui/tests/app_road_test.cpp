@@ -1882,11 +1882,10 @@ constexpr const char* kLegendOnTopPoint = "240 370";
 // A bar chart of A1:B4 titled "Sales" with its legend on top, made through the chart form and
 // saved into the binary book it came from (the XLSX writer keeps no charts yet); the saved
 // book's chart records, read by python3-olefile, hold a bar chart, the title and a legend at
-// the top (the judge reads LibreOffice's XLS of such an openpyxl chart so). Disabled: in the
-// application the frame has no window, so its view has no size when the chart is made; the
-// model's creation of the new chart (released where it was pressed, at 0, 0) removes and
-// deletes it, and the frame then places the deleted object.
-TEST_F(ApplicationRoad, DISABLED_ABarChartWithItsLegendOnTopIsInTheSavedBook)
+// the top (the judge reads LibreOffice's XLS of such an openpyxl chart so). The frame has no
+// window here: the chart is drawn out at the size the editor's screen gave it (once its view
+// had none, the new chart was deleted as released where pressed and then placed).
+TEST_F(ApplicationRoad, ABarChartWithItsLegendOnTopIsInTheSavedBook)
 {
     const std::string taps =
         std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kInsertButtonPoint + "\nwait 600\ntap " + kChartItemPoint +
