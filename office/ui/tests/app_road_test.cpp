@@ -1766,6 +1766,41 @@ std::string EditedBookAsJudged(const kwdhost::TestFolder& device, const kwdhost:
     return run.exit_code == 0 ? RunPython(judge, {book.string()}) : std::string();
 }
 
+// The sheet editor's cells below its function bar, on the 480 by 800 screen.
+constexpr const char* kSheetEditorCells = "40, 165, 480, 300";
+
+// An openpyxl book opened from the file manager and switched to editing: the editor's screen
+// shows the sheet as the frame's view paints it, the cells' texts (tesseract) and the sheet's
+// grid, whole lines of the grid's grey across and down the empty cells below the table (by
+// Pillow). The editor's screen once stayed white: entering it drew nothing until an edit.
+TEST_F(ApplicationRoad, TheSheetEditorShowsTheSheetsCellsAndGrid)
+{
+    RunPython(
+        "import sys, openpyxl\nb = openpyxl.Workbook()\ns = b.active\n"
+        "s['A1'], s['B1'], s['A2'], s['B2'] = 'Alpha', 'Bravo', 'Charlie', 12345\nb.save(sys.argv[1])\n",
+        {(Local() / "book.xlsx").string()});
+    const std::string shot = device.Path() + "/editor.png";
+    const auto run = RunScript(device, modules, IntoTheSheetEditor() + "shot " + shot + "\n");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot, {{kSheetEditorCells, Ink::kDark, "Alpha"},
+                        {kSheetEditorCells, Ink::kDark, "Bravo"},
+                        {kSheetEditorCells, Ink::kDark, "Charlie"},
+                        {kSheetEditorCells, Ink::kDark, "12345"}});
+    EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\n"
+                        "im = Image.open(sys.argv[1]).convert('RGB')\n"
+                        "def grey(p):\n    return max(p) - min(p) <= 8 and 150 <= p[0] <= 225\n"
+                        "box = (48, 260, 470, 790)\n"
+                        "across = [y for y in range(box[1], box[3])\n"
+                        "          if sum(grey(im.getpixel((x, y))) for x in range(box[0], box[2])) > 0.9 * (box[2] - "
+                        "box[0])]\n"
+                        "down = [x for x in range(box[0], box[2])\n"
+                        "        if sum(grey(im.getpixel((x, y))) for y in range(box[1], box[3])) > 0.9 * (box[3] - "
+                        "box[1])]\n"
+                        "print(len(across) >= 8, len(down) >= 2)\n",
+                        {shot}),
+              "True True\n");
+}
+
 // The sheet editor's menu and its items "sheetlist" and "sort"; a drag over A1 to B6.
 constexpr const char* kSheetMenuPoint = "448 24";
 constexpr const char* kSheetListItemPoint = "300 192";
