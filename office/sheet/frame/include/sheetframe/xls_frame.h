@@ -128,6 +128,8 @@ public:
     static constexpr int kLastVisibleSheet = -1;
     static constexpr int kPositionOutOfRange = -2;
     static constexpr int kSheetLoading = -3;
+    // A name holding one of : \ / ? * [ ], which other readers refuse in a workbook.
+    static constexpr int kNameNotAllowed = -4;
     // A new sheet before the sheet at the visible position (after it with Control held; at the
     // end past the last), named, or a copy of the current sheet under its own default name.
     int OnInsertSheet(Painter* painter, unsigned short visiblePosition, const BString& name, char copyCurrent);
