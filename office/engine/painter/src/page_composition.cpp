@@ -471,7 +471,8 @@ int makePagePixmapWithPageMap_Painter2(Painter* painter)
     // The sheet editor keeps no viewer page: its screen is the spreadsheet frame's view,
     // drawn into the paint bitmap, which the editors' frames show.
     if (painter->editorMode == kSheetEditorMode) {
-        if (makePaintBitmap_Painter(painter) == 0) {
+        const BSize screen = RotatedScreenSize(painter);
+        if (screen.width <= 0 || screen.height <= 0 || makePaintBitmap_Painter(painter) == 0) {
             return 0;
         }
         makePagePixmap_Painter2(painter, painter->drawBitmap);

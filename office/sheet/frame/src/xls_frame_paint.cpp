@@ -300,7 +300,7 @@ void xlsFrame::paint(Painter* painter, int x, int y)
     if (painter == nullptr || painter->dc == nullptr || CurrentView() == nullptr) {
         return;
     }
-    if (painter->editorMode == kSheetEditorMode) {
+    if (painter->editorMode == kSheetEditorMode && painter->printing == 0) {
         PaintEditorScreen(painter);
         return;
     }
