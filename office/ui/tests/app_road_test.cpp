@@ -1786,12 +1786,13 @@ TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndScrollsZoomsAndFi
     const std::string judged =
         RunJudge(judge, {"screen", local.string(), shotAt(0), shotAt(1), shotAt(4) + "@1", shotAt(2)});
     EXPECT_EQ(judged, "ok 0\nok 1\nok 1 scrolled\nok 2\n");
-    // "dotted" lies in the first sheet's D8, which starts left of the screen there: its frame
-    // is cut at the screen's edge, and is as high as the row at twice 100 % (15 points, 42
-    // pixels), the frame's two pixels above and below.
+    // "dotted" lies in the first sheet's D8: the find puts its column at the screen's left
+    // edge, so the frame is as wide as the column at twice 100 % (166 pixels there, as the
+    // judge's LibreOffice page has it) and as high as the row (15 points, 42 pixels), the
+    // frame's pixel on either side.
     int left = -1, top = -1, right = -1, bottom = -1;
     std::istringstream(FindFrameBox(shotAt(3))) >> left >> top >> right >> bottom;
     EXPECT_EQ(left, 0);
-    EXPECT_GT(right, 100);
+    EXPECT_NEAR(right - left + 1, 2 * 166 + 2, 3) << "the hit's column whole, from the screen's left edge";
     EXPECT_NEAR(bottom - top + 1, 2 * 42 + 2, 3) << "zoomed to 200 % by the fingers";
 }
