@@ -2102,6 +2102,41 @@ std::string EditedBookAsJudged(const kwdhost::TestFolder& device, const kwdhost:
     return run.exit_code == 0 ? RunPython(judge, {book.string()}) : std::string();
 }
 
+// The sheet editor's cells below its function bar, on the 480 by 800 screen.
+constexpr const char* kSheetEditorCells = "40, 165, 480, 300";
+
+// An openpyxl book opened from the file manager and switched to editing: the editor's screen
+// shows the sheet as the frame's view paints it, the cells' texts (tesseract) and the sheet's
+// grid, whole lines of the grid's grey across and down the empty cells below the table (by
+// Pillow). The editor's screen once stayed white: entering it drew nothing until an edit.
+TEST_F(ApplicationRoad, TheSheetEditorShowsTheSheetsCellsAndGrid)
+{
+    RunPython(
+        "import sys, openpyxl\nb = openpyxl.Workbook()\ns = b.active\n"
+        "s['A1'], s['B1'], s['A2'], s['B2'] = 'Alpha', 'Bravo', 'Charlie', 12345\nb.save(sys.argv[1])\n",
+        {(Local() / "book.xlsx").string()});
+    const std::string shot = device.Path() + "/editor.png";
+    const auto run = RunScript(device, modules, IntoTheSheetEditor() + "shot " + shot + "\n");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot, {{kSheetEditorCells, Ink::kDark, "Alpha"},
+                        {kSheetEditorCells, Ink::kDark, "Bravo"},
+                        {kSheetEditorCells, Ink::kDark, "Charlie"},
+                        {kSheetEditorCells, Ink::kDark, "12345"}});
+    EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\n"
+                        "im = Image.open(sys.argv[1]).convert('RGB')\n"
+                        "def grey(p):\n    return max(p) - min(p) <= 8 and 150 <= p[0] <= 225\n"
+                        "box = (48, 260, 470, 790)\n"
+                        "across = [y for y in range(box[1], box[3])\n"
+                        "          if sum(grey(im.getpixel((x, y))) for x in range(box[0], box[2])) > 0.9 * (box[2] - "
+                        "box[0])]\n"
+                        "down = [x for x in range(box[0], box[2])\n"
+                        "        if sum(grey(im.getpixel((x, y))) for y in range(box[1], box[3])) > 0.9 * (box[3] - "
+                        "box[1])]\n"
+                        "print(len(across) >= 8, len(down) >= 2)\n",
+                        {shot}),
+              "True True\n");
+}
+
 // The sheet editor's menu and its items "sheetlist" and "sort"; a drag over A1 to B6.
 constexpr const char* kSheetMenuPoint = "448 24";
 constexpr const char* kSheetListItemPoint = "300 192";
@@ -2216,11 +2251,10 @@ constexpr const char* kLegendOnTopPoint = "240 370";
 // A bar chart of A1:B4 titled "Sales" with its legend on top, made through the chart form and
 // saved into the binary book it came from (the XLSX writer keeps no charts yet); the saved
 // book's chart records, read by python3-olefile, hold a bar chart, the title and a legend at
-// the top (the judge reads LibreOffice's XLS of such an openpyxl chart so). Disabled: in the
-// application the frame has no window, so its view has no size when the chart is made; the
-// model's creation of the new chart (released where it was pressed, at 0, 0) removes and
-// deletes it, and the frame then places the deleted object.
-TEST_F(ApplicationRoad, DISABLED_ABarChartWithItsLegendOnTopIsInTheSavedBook)
+// the top (the judge reads LibreOffice's XLS of such an openpyxl chart so). The frame has no
+// window here: the chart is drawn out at the size the editor's screen gave it (once its view
+// had none, the new chart was deleted as released where pressed and then placed).
+TEST_F(ApplicationRoad, ABarChartWithItsLegendOnTopIsInTheSavedBook)
 {
     const std::string taps = std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kSheetInsertButtonPoint +
                              "\nwait 600\ntap " + kChartItemPoint + "\nwait 800\ntap " + kBarTypePoint +
@@ -2273,9 +2307,10 @@ std::string FindFrameBox(const std::string& png)
 // styles, spreading, wrapped, centred, right and justified texts, merged ranges, a sheet
 // without grid lines) opens in the viewer from the file manager; each sheet, turned to by a
 // flick, shows at 100 % the cell boxes and texts of LibreOffice's PDF of the book drawn at the
-// same scale. Fingers spread twice as far zoom it to 200 %, and the viewer's find, from the
-// last sheet, wraps round to the first to frame its hit in teal.
-TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndZoomsAndFindsAcrossThem)
+// same scale; the second, moved sideways by a finger, shows LibreOffice's columns from one
+// further in, every one drawn, texts coming in from columns left of the screen. Fingers spread twice as far zoom it to
+// 200 %, and the viewer's find, from the last sheet, wraps round to the first to frame its hit in teal.
+TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndScrollsZoomsAndFindsAcrossThem)
 {
     const fs::path local = Local();
     const std::string judge = std::string(PAINTER_JUDGE);
@@ -2283,22 +2318,26 @@ TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndZoomsAndFindsAcro
     const std::string shot = device.Path() + "/sheet";
     const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
     const std::string flick = "flick 250 600 230 300 12\nwait 4000\n";
-    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 4000\nshot " + shotAt(0) +
-                               "\n" + flick + "shot " + shotAt(1) + "\n" + flick + "shot " + shotAt(2) +
-                               "\npinch 240 300 240 400 240 500 8\nwait 3000\ntap " + kViewerMenu + "\nwait 500\ntap " +
-                               kSheetMenuFind + "\nwait 500\ntext dotted\nwait 300\ntap " + kFindNext +
-                               "\nwait 3000\nshot " + shotAt(3) + "\n";
+    const std::string toLeft = "flick 400 400 100 380 12\nwait 4000\n";
+    const std::string back = "flick 100 400 400 380 12\nwait 4000\n";
+    const std::string script =
+        std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 4000\nshot " + shotAt(0) + "\n" + flick + "shot " +
+        shotAt(1) + "\n" + toLeft + "shot " + shotAt(4) + "\n" + back + flick + "shot " + shotAt(2) +
+        "\npinch 240 300 240 400 240 500 8\nwait 3000\ntap " + kViewerMenu + "\nwait 500\ntap " + kSheetMenuFind +
+        "\nwait 500\ntext dotted\nwait 300\ntap " + kFindNext + "\nwait 3000\nshot " + shotAt(3) + "\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    const std::string judged = RunJudge(judge, {"screen", local.string(), shotAt(0), shotAt(1), shotAt(2)});
-    EXPECT_EQ(judged, "ok 0\nok 1\nok 2\n");
-    // "dotted" lies in the first sheet's D8, which starts left of the screen there: its frame
-    // is cut at the screen's edge, and is as high as the row at twice 100 % (15 points, 42
-    // pixels), the frame's two pixels above and below.
+    const std::string judged =
+        RunJudge(judge, {"screen", local.string(), shotAt(0), shotAt(1), shotAt(4) + "@1", shotAt(2)});
+    EXPECT_EQ(judged, "ok 0\nok 1\nok 1 scrolled\nok 2\n");
+    // "dotted" lies in the first sheet's D8: the find puts its column at the screen's left
+    // edge, so the frame is as wide as the column at twice 100 % (166 pixels there, as the
+    // judge's LibreOffice page has it) and as high as the row (15 points, 42 pixels), the
+    // frame's pixel on either side.
     int left = -1, top = -1, right = -1, bottom = -1;
     std::istringstream(FindFrameBox(shotAt(3))) >> left >> top >> right >> bottom;
     EXPECT_EQ(left, 0);
-    EXPECT_GT(right, 100);
+    EXPECT_NEAR(right - left + 1, 2 * 166 + 2, 3) << "the hit's column whole, from the screen's left edge";
     EXPECT_NEAR(bottom - top + 1, 2 * 42 + 2, 3) << "zoomed to 200 % by the fingers";
 }
 
