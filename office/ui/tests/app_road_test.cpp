@@ -1775,11 +1775,11 @@ TEST_F(ApplicationRoad, TheViewersFindMarksTheWordOnFourThenNineThenTellsTheEnd)
 }
 
 // The sheet editor's function bar (its text field), a point on the inline cell field over
-// the active cell A1, and the band of the cell field, below the function bar and the column
-// heads.
+// the active cell A1 past the end of its "hello", and the band of the cell field, below the
+// function bar and the column heads.
 constexpr const char* kFunctionBarPoint = "240 112";
 constexpr const char* kFunctionBarText = "48, 96, 408, 128";
-constexpr const char* kInlineCellPoint = "100 182";
+constexpr const char* kInlineCellPoint = "140 182";
 constexpr const char* kInlineCellBand = "30, 160, 300, 210";
 
 // An XLSX written by openpyxl opens in the viewer from the file manager; its menu's "edit"
