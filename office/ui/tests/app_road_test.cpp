@@ -2100,6 +2100,41 @@ std::string EditedBookAsJudged(const kwdhost::TestFolder& device, const kwdhost:
     return run.exit_code == 0 ? RunPython(judge, {book.string()}) : std::string();
 }
 
+// The sheet editor's cells below its function bar, on the 480 by 800 screen.
+constexpr const char* kSheetEditorCells = "40, 165, 480, 300";
+
+// An openpyxl book opened from the file manager and switched to editing: the editor's screen
+// shows the sheet as the frame's view paints it, the cells' texts (tesseract) and the sheet's
+// grid, whole lines of the grid's grey across and down the empty cells below the table (by
+// Pillow). The editor's screen once stayed white: entering it drew nothing until an edit.
+TEST_F(ApplicationRoad, TheSheetEditorShowsTheSheetsCellsAndGrid)
+{
+    RunPython(
+        "import sys, openpyxl\nb = openpyxl.Workbook()\ns = b.active\n"
+        "s['A1'], s['B1'], s['A2'], s['B2'] = 'Alpha', 'Bravo', 'Charlie', 12345\nb.save(sys.argv[1])\n",
+        {(Local() / "book.xlsx").string()});
+    const std::string shot = device.Path() + "/editor.png";
+    const auto run = RunScript(device, modules, IntoTheSheetEditor() + "shot " + shot + "\n");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot, {{kSheetEditorCells, Ink::kDark, "Alpha"},
+                        {kSheetEditorCells, Ink::kDark, "Bravo"},
+                        {kSheetEditorCells, Ink::kDark, "Charlie"},
+                        {kSheetEditorCells, Ink::kDark, "12345"}});
+    EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\n"
+                        "im = Image.open(sys.argv[1]).convert('RGB')\n"
+                        "def grey(p):\n    return max(p) - min(p) <= 8 and 150 <= p[0] <= 225\n"
+                        "box = (48, 260, 470, 790)\n"
+                        "across = [y for y in range(box[1], box[3])\n"
+                        "          if sum(grey(im.getpixel((x, y))) for x in range(box[0], box[2])) > 0.9 * (box[2] - "
+                        "box[0])]\n"
+                        "down = [x for x in range(box[0], box[2])\n"
+                        "        if sum(grey(im.getpixel((x, y))) for y in range(box[1], box[3])) > 0.9 * (box[3] - "
+                        "box[1])]\n"
+                        "print(len(across) >= 8, len(down) >= 2)\n",
+                        {shot}),
+              "True True\n");
+}
+
 // The sheet editor's menu and its items "sheetlist" and "sort"; a drag over A1 to B6.
 constexpr const char* kSheetMenuPoint = "448 24";
 constexpr const char* kSheetListItemPoint = "300 192";
@@ -2216,11 +2251,10 @@ constexpr const char* kLegendOnTopPoint = "240 370";
 // A bar chart of A1:B4 titled "Sales" with its legend on top, made through the chart form and
 // saved into the binary book it came from (the XLSX writer keeps no charts yet); the saved
 // book's chart records, read by python3-olefile, hold a bar chart, the title and a legend at
-// the top (the judge reads LibreOffice's XLS of such an openpyxl chart so). Disabled: in the
-// application the frame has no window, so its view has no size when the chart is made; the
-// model's creation of the new chart (released where it was pressed, at 0, 0) removes and
-// deletes it, and the frame then places the deleted object.
-TEST_F(ApplicationRoad, DISABLED_ABarChartWithItsLegendOnTopIsInTheSavedBook)
+// the top (the judge reads LibreOffice's XLS of such an openpyxl chart so). The frame has no
+// window here: the chart is drawn out at the size the editor's screen gave it (once its view
+// had none, the new chart was deleted as released where pressed and then placed).
+TEST_F(ApplicationRoad, ABarChartWithItsLegendOnTopIsInTheSavedBook)
 {
     const std::string taps =
         std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kInsertButtonPoint + "\nwait 600\ntap " + kChartItemPoint +
