@@ -2305,9 +2305,10 @@ std::string FindFrameBox(const std::string& png)
 // styles, spreading, wrapped, centred, right and justified texts, merged ranges, a sheet
 // without grid lines) opens in the viewer from the file manager; each sheet, turned to by a
 // flick, shows at 100 % the cell boxes and texts of LibreOffice's PDF of the book drawn at the
-// same scale. Fingers spread twice as far zoom it to 200 %, and the viewer's find, from the
-// last sheet, wraps round to the first to frame its hit in teal.
-TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndZoomsAndFindsAcrossThem)
+// same scale; the second, moved sideways by a finger, shows LibreOffice's columns from one
+// further in, every one drawn, texts coming in from columns left of the screen. Fingers spread twice as far zoom it to
+// 200 %, and the viewer's find, from the last sheet, wraps round to the first to frame its hit in teal.
+TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndScrollsZoomsAndFindsAcrossThem)
 {
     const fs::path local = Local();
     const std::string judge = std::string(PAINTER_JUDGE);
@@ -2315,22 +2316,26 @@ TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndZoomsAndFindsAcro
     const std::string shot = device.Path() + "/sheet";
     const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
     const std::string flick = "flick 250 600 230 300 12\nwait 4000\n";
-    const std::string script = std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 4000\nshot " + shotAt(0) +
-                               "\n" + flick + "shot " + shotAt(1) + "\n" + flick + "shot " + shotAt(2) +
-                               "\npinch 240 300 240 400 240 500 8\nwait 3000\ntap " + kViewerMenu + "\nwait 500\ntap " +
-                               kSheetMenuFind + "\nwait 500\ntext dotted\nwait 300\ntap " + kFindNext +
-                               "\nwait 3000\nshot " + shotAt(3) + "\n";
+    const std::string toLeft = "flick 400 400 100 380 12\nwait 4000\n";
+    const std::string back = "flick 100 400 400 380 12\nwait 4000\n";
+    const std::string script =
+        std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 4000\nshot " + shotAt(0) + "\n" + flick + "shot " +
+        shotAt(1) + "\n" + toLeft + "shot " + shotAt(4) + "\n" + back + flick + "shot " + shotAt(2) +
+        "\npinch 240 300 240 400 240 500 8\nwait 3000\ntap " + kViewerMenu + "\nwait 500\ntap " + kSheetMenuFind +
+        "\nwait 500\ntext dotted\nwait 300\ntap " + kFindNext + "\nwait 3000\nshot " + shotAt(3) + "\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    const std::string judged = RunJudge(judge, {"screen", local.string(), shotAt(0), shotAt(1), shotAt(2)});
-    EXPECT_EQ(judged, "ok 0\nok 1\nok 2\n");
-    // "dotted" lies in the first sheet's D8, which starts left of the screen there: its frame
-    // is cut at the screen's edge, and is as high as the row at twice 100 % (15 points, 42
-    // pixels), the frame's two pixels above and below.
+    const std::string judged =
+        RunJudge(judge, {"screen", local.string(), shotAt(0), shotAt(1), shotAt(4) + "@1", shotAt(2)});
+    EXPECT_EQ(judged, "ok 0\nok 1\nok 1 scrolled\nok 2\n");
+    // "dotted" lies in the first sheet's D8: the find puts its column at the screen's left
+    // edge, so the frame is as wide as the column at twice 100 % (166 pixels there, as the
+    // judge's LibreOffice page has it) and as high as the row (15 points, 42 pixels), the
+    // frame's pixel on either side.
     int left = -1, top = -1, right = -1, bottom = -1;
     std::istringstream(FindFrameBox(shotAt(3))) >> left >> top >> right >> bottom;
     EXPECT_EQ(left, 0);
-    EXPECT_GT(right, 100);
+    EXPECT_NEAR(right - left + 1, 2 * 166 + 2, 3) << "the hit's column whole, from the screen's left edge";
     EXPECT_NEAR(bottom - top + 1, 2 * 42 + 2, 3) << "zoomed to 200 % by the fingers";
 }
 

@@ -715,6 +715,15 @@ uint8_t* GetImageBufferFrameActionScroll_Painter(Painter* painter, int swap, int
     if (PageLayoutManager* column = ColumnOf(painter)) {
         return column->PLMGetImageBufferFrameActionScroll(swap, 0, 0, width, height);
     }
+    if (IsSheetType(painter) != 0 && !Reflow(painter)) {
+        // A sheet's tiles hold the rows and columns shown when they were drawn, not the page
+        // around them, so none is kept at another place: each step draws the sheet from the
+        // first cell the step moved the view to, and the offset is in the picture already.
+        if (PageBitmapExtMap* tiles = TileCache(painter)) {
+            tiles->Clear();
+        }
+        makePagePixmapWithPageMap_Painter2(painter);
+    }
     return GetImageBufferFrameActionZoom_Painter(painter, swap, painter->zoom, width, height, 0);
 }
 

@@ -23,8 +23,10 @@ namespace {
 // An HTML view's row height and column width without a sheet.
 constexpr int32_t kHtmlCellTwips = 255;
 
-int32_t ScreenW(const Painter* painter) { return painter->paintRect.right - painter->paintRect.left; }
-int32_t ScreenH(const Painter* painter) { return painter->paintRect.bottom - painter->paintRect.top; }
+// The screen, not the last paint's target: a find or a point asks between paints, when that
+// may be a tile, a print page or nothing yet.
+int32_t ScreenW(const Painter* painter) { return RotatedScreenSize(painter).width; }
+int32_t ScreenH(const Painter* painter) { return RotatedScreenSize(painter).height; }
 
 int32_t DevicePixels(const Painter* painter, int64_t twips, bool row)
 {

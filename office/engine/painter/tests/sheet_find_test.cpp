@@ -145,7 +145,7 @@ protected:
     {
         PainterTest::SetUp();
         painter.dpiX = painter.dpiY = 96;
-        painter.paintRect = BRect(0, 0, 400, 300);
+        SetScreen(400, 300);
         page = KDWNew<KDWPage>();
         sheet = KDWNew<KDWSheet>();
         sheet->defaultColWidth = 1200;  // 80 pixels
@@ -181,6 +181,21 @@ TEST_F(SheetScroll, AHitShowsHalfAScreenBelowTheTopOrAtRowZero)
     // 150 pixels are half the screen: 8 rows of 20 pass it.
     scrollToFindTextAtXls_Painter(&painter, 40, 0);
     EXPECT_EQ(painter.sheetTopRow, 33);
+}
+
+// The last paint's target may be a tile, a print page or, before a paint, nothing: the
+// screen places the hit, its column's edge at the screen's left.
+TEST_F(SheetScroll, TheScreenNotTheLastPaintsTargetPlacesAHit)
+{
+    for (const BRect& target : {BRect(0, 0, 0, 0), BRect(0, 0, 40, 30), BRect(0, 0, 2000, 2000)}) {
+        painter.paintRect = target;
+        scrollToFindTextAtXls_Painter(&painter, 40, 3);
+        EXPECT_EQ(painter.sheetTopRow, 33);
+        EXPECT_EQ(painter.sheetLeftCol, 3);
+        EXPECT_EQ(painter.sheetOffsetX, 0);
+        EXPECT_EQ(IsCellOverflowAtScreen(&painter, 0, 4), 0);
+        EXPECT_EQ(IsCellOverflowAtScreen(&painter, 0, 5), 1);
+    }
 }
 
 TEST_F(SheetScroll, DocumentPointsGiveTheirRowAndColumnAndCellsWiderThanTheScreenShow)

@@ -334,6 +334,42 @@ TEST_F(SheetPainting, TextFromColumnsOffScreenSpillsIntoView)
     EXPECT_GT(Ink(dib, 0, RowTop(2), kColumnPx - 1, RowBottom(2)), 0);
 }
 
+// A workbook's sheet is placed from the view's origin, its tiles holding only the cells then
+// shown: a scroll step's frame shows the cells the step moved to, as the frame drawn afresh
+// there does.
+TEST_F(SheetPainting, AScrollStepsFrameShowsTheCellsTheViewMovedTo)
+{
+    setDocType(10);
+    gSheetPaintingHooks.writeSheetPage = [](Painter*) { return 1; };  // the page holds the cells
+    struct Unhook {
+        ~Unhook() { gSheetPaintingHooks.writeSheetPage = nullptr; }
+    } unhook;
+    for (int col = 0; col < 12; ++col) {
+        Put(col % 4, col, u"cell " + std::u16string(1, static_cast<char16_t>(u'A' + col)));
+    }
+    const auto words = [](const uint8_t* pixels, int32_t width, int32_t height) {
+        std::vector<uint16_t> out;
+        for (int32_t i = 0; pixels != nullptr && i < width * height; ++i) {
+            out.push_back(static_cast<uint16_t>(pixels[2 * i] | (pixels[2 * i + 1] << 8)));
+        }
+        return out;
+    };
+    const std::vector<uint16_t> start = Frame();
+    // Within the page, as the view's bounds keep it.
+    for (const BPoint& moved : {BPoint(3 * kColumnPx + 17, 0), BPoint(kColumnPx - 9, 2 * kRowPx + 5)}) {
+        painter.ptView = moved;
+        int32_t width = 0;
+        int32_t height = 0;
+        const std::vector<uint16_t> step =
+            words(GetImageBufferFrameActionScroll_Painter(&painter, 0, 0, 0, &width, &height), width, height);
+        painter.bitmapExtMap->Clear();
+        const std::vector<uint16_t> afresh = Frame();
+        ASSERT_FALSE(step.empty());
+        EXPECT_NE(step, start);
+        EXPECT_EQ(step, afresh) << "moved to " << moved.x << ", " << moved.y;
+    }
+}
+
 TEST_F(SheetPainting, MergedRangesShowOneCellWithoutInnerGridLines)
 {
     KDWSheetFormat centred;

@@ -1671,7 +1671,7 @@ TEST_F(TextLines, TheHtmlViewShowsTheCurrentHitHalfAScreenIn)
     first->runs[0]->marks.SetAt(0, 2);
     second->runs[0]->marks.SetAt(8, 2);
     Draw(4000, 400);
-    painter.paintRect = BRect(0, 0, 800, 400);
+    SetScreen(800, 400);
     const _TqRect firstHit = first->runs[0]->charRects[0];
     const _TqRect secondHit = second->runs[0]->charRects[8];
     setDocType(1);
