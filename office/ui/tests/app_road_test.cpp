@@ -1925,7 +1925,7 @@ std::string SavedAsOffered()
 // insert sub-toolbar's bookmark item and the bookmarks form's "bookmark_add" and way back; the
 // forms' "ok".
 constexpr const char* kParagraphButtonPoint = "299 70";
-constexpr const char* kInsertButtonPoint = "364 70";
+constexpr const char* kWordInsertButtonPoint = "364 70";
 constexpr const char* kBulletButtonPoint = "428 70";
 constexpr const char* kCentreAlignmentPoint = "182 110";
 constexpr const char* kRightIndentFieldPoint = "370 220";
@@ -1951,7 +1951,7 @@ TEST_F(ApplicationRoad, TheEditDialogsChoicesByTapsLandInTheSavedDocument)
         "\nwait 500\ntext 12\nwait 300\ntap " + kSpaceBeforeFieldPoint + "\nwait 500\ntext 6\nwait 300\ntap " +
         kKeypadHideKey + "\nwait 500\ntap " + kFormOkPoint + "\nwait 800\ntap " + kBulletButtonPoint +
         "\nwait 800\ntap " + kFirstBulletStylePoint + "\nwait 300\ntap " + kFormOkPoint + "\nwait 800\ntap " +
-        kInsertButtonPoint + "\nwait 800\ntap " + kBookmarkItemPoint + "\nwait 800\ntap " + kBookmarkAddPoint +
+        kWordInsertButtonPoint + "\nwait 800\ntap " + kBookmarkItemPoint + "\nwait 800\ntap " + kBookmarkAddPoint +
         "\nwait 800\ntap " + kFormBackPoint + "\nwait 800\n" + SavedAsOffered();
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
@@ -2002,7 +2002,7 @@ TEST_F(ApplicationRoad, TheFillAndBordersFormsChoicesByTapsLandInTheSavedCell)
 {
     const fs::path local = Local();
     const std::string script =
-        NewDocumentTyped("Quick") + "tap " + kInsertButtonPoint + "\nwait 800\ntap " + kTableItemPoint +
+        NewDocumentTyped("Quick") + "tap " + kWordInsertButtonPoint + "\nwait 800\ntap " + kTableItemPoint +
         "\nwait 800\ntap " + kFormOkPoint + "\nwait 1500\ntap " + kKeypadHideKey +
         "\nwait 500\ndrag 400 70 100 70 6\nwait 800\ntap " + kFillBorderButtonPoint + "\nwait 800\ntap " +
         kFillColourRowPoint + "\nwait 800\ntap " + kRedCellPoint + "\nwait 800\ntap " + kBorderStyleRowPoint +
@@ -2036,8 +2036,9 @@ constexpr const char* kShapeLineColourRowPoint = "240 192";
 // it and its "ok".
 std::string ShapeDrawnAndFormTapped(const char* shapePoint, std::initializer_list<const char*> taps)
 {
-    std::string script = NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " + kInsertButtonPoint +
-                         "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " + shapePoint +
+    std::string script = NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " +
+                         kWordInsertButtonPoint + "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " +
+                         shapePoint +
                          "\nwait 800\ndrag 100 250 300 400 8\nwait 1000\ndrag 400 70 100 70 6\nwait 800\ntap " +
                          kFillBorderButtonPoint + "\nwait 800\n";
     for (const char* tap : taps) {
@@ -2069,6 +2070,7 @@ TEST_F(ApplicationRoad, TheShapeFormsChoicesByTapsLandInTheSavedShape)
                             "    print(shape.get('fillcolor'), shape.get('strokecolor'), shape.get('strokeweight'))\n",
                         {(local / "Untitled.docx").string()}),
               "red blue 5pt\n");
+}
 
 // The way into the sheet editor from the file manager: the first row opened in the viewer,
 // its menu's "edit".
@@ -2151,7 +2153,6 @@ constexpr int kRenameBelow = 20, kDeleteBelow = 60;
 constexpr const char* kRenameFieldEndPoint = "400 310";
 constexpr const char* kRenameOkPoint = "132 390";
 constexpr const char* kDeleteOkPoint = "122 408";
-constexpr const char* kFormBackPoint = "36 24";
 
 // An openpyxl book of four sheets, each with its number in A1; in the sheet list the first is
 // renamed "Plan" (its five letters backspaced first), dragged to the third place and kept
@@ -2188,7 +2189,7 @@ constexpr const char* kSortSecondaryPoint = "240 192";
 constexpr const char* kSortSecondaryOrderPoint = "240 248";
 constexpr const char* kSortKeyColumnBPoint = "240 290";
 constexpr const char* kSortDescendingPoint = "240 361";
-constexpr const char* kFormOkPoint = "111 772";
+constexpr const char* kSheetFormOkPoint = "111 772";
 
 // A1:B6 dragged over and sorted by column A ascending, then column B descending, through the
 // sort form's pickers; openpyxl reads the saved rows in that order.
@@ -2197,7 +2198,7 @@ TEST_F(ApplicationRoad, ASortByTwoKeysOrdersTheRowsOfTheSavedXlsx)
     const std::string taps = std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kSheetMenuPoint + "\nwait 500\ntap " +
                              kSortItemPoint + "\nwait 800\ntap " + kSortSecondaryPoint + "\nwait 500\ntap " +
                              kSortKeyColumnBPoint + "\nwait 500\ntap " + kSortSecondaryOrderPoint + "\nwait 500\ntap " +
-                             kSortDescendingPoint + "\nwait 500\ntap " + kFormOkPoint + "\nwait 1500\n";
+                             kSortDescendingPoint + "\nwait 500\ntap " + kSheetFormOkPoint + "\nwait 1500\n";
     EXPECT_EQ(
         EditedBookAsJudged(device, modules, Local() / "book.xlsx",
                            "import sys, openpyxl\nb = openpyxl.Workbook()\n"
@@ -2240,7 +2241,7 @@ TEST_F(ApplicationRoad, TheNumberFormatsPlacesAndSeparatorAreTheSavedCellsFormat
 
 // The toolbar's "insert" and its sub-toolbar's "chart"; in the chart form the bar type, "more",
 // the title's field, the legend's drop-down and the legend popup's "top".
-constexpr const char* kInsertButtonPoint = "427 70";
+constexpr const char* kSheetInsertButtonPoint = "427 70";
 constexpr const char* kChartItemPoint = "108 121";
 constexpr const char* kBarTypePoint = "181 120";
 constexpr const char* kChartMorePoint = "240 176";
@@ -2256,11 +2257,12 @@ constexpr const char* kLegendOnTopPoint = "240 370";
 // had none, the new chart was deleted as released where pressed and then placed).
 TEST_F(ApplicationRoad, ABarChartWithItsLegendOnTopIsInTheSavedBook)
 {
-    const std::string taps =
-        std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kInsertButtonPoint + "\nwait 600\ntap " + kChartItemPoint +
-        "\nwait 800\ntap " + kBarTypePoint + "\nwait 300\ntap " + kChartMorePoint + "\nwait 500\ntap " +
-        kChartTitleFieldPoint + "\nwait 300\ntext Sales\nwait 300\nkey BACK\nwait 500\ntap " + kLegendDropDownPoint +
-        "\nwait 600\ntap " + kLegendOnTopPoint + "\nwait 600\ntap " + kFormOkPoint + "\nwait 1500\n";
+    const std::string taps = std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kSheetInsertButtonPoint +
+                             "\nwait 600\ntap " + kChartItemPoint + "\nwait 800\ntap " + kBarTypePoint +
+                             "\nwait 300\ntap " + kChartMorePoint + "\nwait 500\ntap " + kChartTitleFieldPoint +
+                             "\nwait 300\ntext Sales\nwait 300\nkey BACK\nwait 500\ntap " + kLegendDropDownPoint +
+                             "\nwait 600\ntap " + kLegendOnTopPoint + "\nwait 600\ntap " + kSheetFormOkPoint +
+                             "\nwait 1500\n";
     // The workbook stream's records: BAR (0x1017) with its transposed flag, the legend
     // (0x1015) with its position byte (2 top), and the title's text (SERIESTEXT, 0x100D).
     EXPECT_EQ(
@@ -2284,6 +2286,7 @@ TEST_F(ApplicationRoad, ABarChartWithItsLegendOnTopIsInTheSavedBook)
             "    at += 4 + size\n"
             "print(bars, legends, 'Sales' in texts)\n"),
         "[1] [2] True\n");
+}
 
 // The sheet viewer's menu "find" item (the third, after "edit" and "zoom"), and the find
 // frame's teal, RGB(0, 150, 150), as the 16-bit screen keeps it.

@@ -48,7 +48,7 @@ namespace {
 struct Sent {
     int code;
     std::vector<int> values;
-    std::string text;
+    std::string text = {};
     bool operator==(const Sent&) const = default;
 };
 void PrintTo(const Sent& sent, std::ostream* out)
@@ -604,6 +604,8 @@ TEST_F(SheetDialogs, FillAndBordersSendTheSheetsRequests)
         gSent.clear();
         Click(form->GetView(), "ok_cancel_view", "cancel");
         EXPECT_TRUE(gSent.empty()) << "cancel sends nothing";
+    });
+}
 
 // A book of sheets as the engine's sheet editor reports it: names, protection and the sheet
 // shown; the active cell's format (its alignment) and the selection; the selected chart.
