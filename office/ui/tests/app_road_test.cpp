@@ -1076,12 +1076,12 @@ TEST_F(ApplicationRoad, ANewPresentationStartsFromTheLayoutChooserIntoTheSlideEd
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     EXPECT_EQ(Listed(local), "[]\n") << "a cancelled chooser makes no file";
-    // The show covers the whole screen, the title bar too (the show's page is white about the
-    // slide); a flick past its only slide ends it back in the editor.
+    // The show covers the whole screen, the title bar too (the show's screen is black about
+    // the slide); a flick past its only slide ends it back in the editor.
     EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\n"
                         "print(Image.open(sys.argv[1]).convert('RGB').getpixel((200, 20)))\n",
                         {shot + "2.png"}),
-              "(255, 255, 255)\n");
+              "(0, 0, 0)\n");
     ExpectLabels(
         {{shot + "0.png", {{kTitle, Ink::kLight, "My files"}}},
          {shot + "1.png", {{kTitle, Ink::kLight, "Untitled.pptx"}, {kSlideTitleBand, Ink::kAsIs, "Quarterly Plan"}}},
@@ -1112,6 +1112,10 @@ constexpr const char* kNoteFieldPoint = "240 300";
 constexpr const char* kNextNotePoint = "455 121";
 constexpr const char* kPreviousNotePoint = "23 121";
 constexpr const char* kNoteBand = "0, 190, 300, 240";
+// The main menu's item switching between the continuous and the single-slide view, and the
+// editor's page area.
+constexpr const char* kSlideViewItemPoint = "352 152";
+constexpr const char* kEditorPageArea = "0, 92, 480, 800";
 
 // The lines of a judge's output whose first word is `kind`, each as its numbers.
 std::vector<std::vector<double>> JudgedRows(const std::string& judged, const std::string& kind)
@@ -1172,11 +1176,13 @@ TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransition
     script += menu + kSlideListItemPoint + "\nwait 1000\nshot " + shot + "list0.png\ndrag " + kFirstRowHandleToThird +
               "\nwait 1000\nshot " + shot + "list1.png\nhold " + kFourthRowPoint + " 1000\nwait 500\ntap " +
               kRowDeleteItemPoint + "\nwait 500\ntap " + kConfirmOkPoint + "\nwait 1000\nshot " + shot +
-              "list2.png\ntap " + kFirstSlideRowPoint + "\nwait 1000\n" + notes + "shot " + shot + "editor0.png\n" +
-              menu + kSlideShowItemPoint + "\n" + quarters("zoom") + "wait 500\nshot " + shot + "show1.png\nflick " +
-              kNextSlideFlick + "\n" + quarters("turn") + "wait 500\nshot " + shot + "show2.png\nflick " +
-              kNextSlideFlick + "\nwait 1000\nshot " + shot + "show3.png\nflick " + kNextSlideFlick + "\n" +
-              quarters("end") + "wait 500\nshot " + shot + "editor1.png\n";
+              "list2.png\ntap " + kFirstSlideRowPoint + "\nwait 1000\nshot " + shot + "jump.png\n" + menu +
+              kSlideViewItemPoint + "\nwait 1000\nshot " + shot + "single.png\n" + menu + kSlideViewItemPoint +
+              "\nwait 1000\n" + notes + "shot " + shot + "editor0.png\n" + menu + kSlideShowItemPoint + "\n" +
+              quarters("zoom") + "wait 500\nshot " + shot + "show1.png\nflick " + kNextSlideFlick + "\n" +
+              quarters("turn") + "wait 500\nshot " + shot + "show2.png\nflick " + kNextSlideFlick +
+              "\nwait 1000\nshot " + shot + "show3.png\nflick " + kNextSlideFlick + "\n" + quarters("end") +
+              "wait 500\nshot " + shot + "editor1.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
 
@@ -1188,7 +1194,9 @@ TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransition
                                                         {shot + "list0.png", kSlideCount, Ink::kLight},
                                                         {shot + "list2.png", kSlideCount, Ink::kLight},
                                                         {shot + "note2.png", kNoteBand, Ink::kAsIs},
-                                                        {shot + "note1.png", kNoteBand, Ink::kAsIs}});
+                                                        {shot + "note1.png", kNoteBand, Ink::kAsIs},
+                                                        {shot + "jump.png", kSlideTitleBand, Ink::kAsIs},
+                                                        {shot + "single.png", kEditorPageArea, Ink::kAsIs}});
     const auto order = [](const std::string& read, std::initializer_list<const char*> names) {
         std::vector<size_t> at;
         for (const char* name : names) {
@@ -1206,6 +1214,13 @@ TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransition
     // way back; the next slide has none.
     EXPECT_EQ(reads[5].find("Speaker"), std::string::npos) << reads[5];
     EXPECT_NE(reads[6].find("Speaker words"), std::string::npos) << reads[6];
+    // The jump from the last rows (where the editor stood after the drop and the delete) shows
+    // the first slide at the top of the editor.
+    EXPECT_NE(reads[7].find("Beta"), std::string::npos) << reads[7];
+    // The menu's single-slide view shows that slide alone (and its second tap the continuous
+    // view again, where the notes and the show start).
+    EXPECT_NE(reads[8].find("Beta"), std::string::npos) << reads[8];
+    EXPECT_EQ(reads[8].find("Gamma"), std::string::npos) << reads[8];
 
     std::vector<std::string> arguments{std::string(UI_TESTS_DIR) + "/judges/slide_show_judge.py"};
     const auto group = [&](const char* kind, const std::string& before, const std::string& after,
