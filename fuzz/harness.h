@@ -59,6 +59,7 @@ int FuzzFormulaText(const uint8_t* data, size_t size);
 int FuzzImRecord(const uint8_t* data, size_t size);
 int FuzzWorkbook(const uint8_t* data, size_t size);
 int FuzzChartShapeProps(const uint8_t* data, size_t size);
+int FuzzChartPart(const uint8_t* data, size_t size);
 int FuzzXlsxPackage(const uint8_t* data, size_t size);
 int FuzzCsvTable(const uint8_t* data, size_t size);
 int FuzzPlNet(const uint8_t* data, size_t size);
@@ -124,6 +125,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"im_record", FuzzImRecord},
     {"workbook", FuzzWorkbook},
     {"chart_shape_props", FuzzChartShapeProps},
+    {"chart_part", FuzzChartPart},
     {"xlsx_package", FuzzXlsxPackage},
     {"csv_table", FuzzCsvTable},
     {"pl_net", FuzzPlNet},

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // One scratch folder for the run: the archive and, inside "tmp", the import folders.
-const std::string& Scratch()
+const std::string& ArchiveScratch()
 {
     static const std::string folder = fuzz_files::MakeRunFolder("mht-fuzz", {"tmp"});
     return folder;
@@ -26,9 +26,9 @@ const std::string& Scratch()
 
 void ExpectOnlyInside(const std::string& folder)
 {
-    for (const auto& entry : fs::recursive_directory_iterator(Scratch())) {
+    for (const auto& entry : fs::recursive_directory_iterator(ArchiveScratch())) {
         const std::string path = entry.path().string();
-        const bool allowed = path == Scratch() + "/archive.mht" || path == Scratch() + "/tmp" ||
+        const bool allowed = path == ArchiveScratch() + "/archive.mht" || path == ArchiveScratch() + "/tmp" ||
                              (!folder.empty() && (path == folder || path.rfind(folder + "/", 0) == 0));
         if (!allowed) {
             std::fprintf(stderr, "written outside the import folder: %s\n", path.c_str());
@@ -45,9 +45,9 @@ int FuzzMhtArchive(const uint8_t* data, size_t size)
         return 0;
     }
     fuzz_pictures::EnsureEngine();
-    static const std::string temp = Scratch() + "/tmp/";
+    static const std::string temp = ArchiveScratch() + "/tmp/";
     porting::SetTempPath(temp.c_str());
-    const std::string archive = Scratch() + "/archive.mht";
+    const std::string archive = ArchiveScratch() + "/archive.mht";
     if (FILE* out = std::fopen(archive.c_str(), "wb")) {
         std::fwrite(data, 1, size, out);
         std::fclose(out);

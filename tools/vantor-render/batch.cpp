@@ -4,10 +4,15 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantor_render {
@@ -109,6 +114,57 @@ std::vector<std::string> Arguments(const char* tool, const std::string& line)
     }
 }
 
+// A variable's setting, NAME=VALUE, as the line's leading words give them (as env(1) takes
+// them): the name letters, digits and underscores, not starting with a digit.
+bool IsSetting(const std::string& word)
+{
+    const size_t equals = word.find('=');
+    if (equals == 0 || equals == std::string::npos || std::isdigit(static_cast<unsigned char>(word[0]))) {
+        return false;
+    }
+    return std::all_of(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(equals),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// The environment of one line: the settings leading its arguments, taken off them, hold for
+// its run and no longer; the variables get back what they held before.
+class LineEnvironment {
+public:
+    // Takes the leading settings off `arguments` (after argv[0]) and makes them.
+    explicit LineEnvironment(std::vector<std::string>& arguments)
+    {
+        auto first = arguments.begin() + 1;
+        auto end = first;
+        while (end != arguments.end() && IsSetting(*end)) {
+            ++end;
+        }
+        for (auto word = first; word != end; ++word) {
+            const size_t equals = word->find('=');
+            const std::string name = word->substr(0, equals);
+            const char* held = std::getenv(name.c_str());
+            // Kept in the order made, so that a name set twice gets back its first value.
+            held_.push_back({name, held != nullptr ? std::optional<std::string>(held) : std::nullopt});
+            setenv(name.c_str(), word->c_str() + equals + 1, 1);
+        }
+        arguments.erase(first, end);
+    }
+    ~LineEnvironment()
+    {
+        for (auto setting = held_.rbegin(); setting != held_.rend(); ++setting) {
+            if (setting->second) {
+                setenv(setting->first.c_str(), setting->second->c_str(), 1);
+            } else {
+                unsetenv(setting->first.c_str());
+            }
+        }
+    }
+    LineEnvironment(const LineEnvironment&) = delete;
+    LineEnvironment& operator=(const LineEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> held_;
+};
+
 // Says what failed, with the system's reason: false, for the line that could not be answered.
 bool Complain(const char* tool, const char* what)
 {
@@ -144,6 +200,7 @@ int RunBatch(std::FILE* in, const char* tool, CommandRun run)
                    Complain(tool, "cannot write an answer");
         }
         std::vector<std::string> arguments = Arguments(tool, line);
+        const LineEnvironment environment(arguments);
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());

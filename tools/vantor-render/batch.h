@@ -12,7 +12,8 @@ namespace vantor_render {
 using CommandRun = int (*)(int argc, char** argv);
 
 // Reads `in` to its end, a command line a line (its arguments separated by tabs, argv[0] not
-// given; an empty line has none). For each, runs `run` with standard output and error caught, and writes to standard
+// given; an empty line has none); leading NAME=VALUE words set variables for that line's
+// run alone, as env(1) takes them. For each, runs `run` with standard output and error caught, and writes to standard
 // output "status S out N err M\n" and then the N bytes it printed and the M bytes of its
 // messages; a line holding a NUL byte is answered with status 2 and not run. 0 when every
 // line was answered (whatever their statuses), 1 with a message when the output could not be

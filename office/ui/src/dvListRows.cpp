@@ -5,12 +5,6 @@
 #include "ui/dvMenu.h"
 #include "ui/dvWidget.h"
 
-namespace {
-
-constexpr int kUnset = 0xffff;
-
-}  // namespace
-
 dvWidget* dvListRows::RowOf(const dvWidget& widget)
 {
     const dvLayout* layout = widget.GetParentLayout();
@@ -44,6 +38,7 @@ dvContextMenu* dvListRows::OpenContextMenu(dvViewGroup* owner, dvListView* list,
     list->GetViewPort(&viewX, &viewY);
     const int top = box.top - viewY, bottom = box.bottom - viewY;
     const bool upper = (top + bottom) / 2 < (window.bottom - window.top) / 2;
+    constexpr int kUnset = dvContextMenu::kUnset;
     return dvContextMenu::open(owner, layoutId, listener, kUnset, upper ? window.top + top : kUnset, kUnset,
                                upper ? kUnset : window.bottom - bottom - window.top, 1);
 }

@@ -1076,12 +1076,12 @@ TEST_F(ApplicationRoad, ANewPresentationStartsFromTheLayoutChooserIntoTheSlideEd
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     EXPECT_EQ(Listed(local), "[]\n") << "a cancelled chooser makes no file";
-    // The show covers the whole screen, the title bar too (the show's page is white about the
-    // slide); a flick past its only slide ends it back in the editor.
+    // The show covers the whole screen, the title bar too (the show's screen is black about
+    // the slide); a flick past its only slide ends it back in the editor.
     EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\n"
                         "print(Image.open(sys.argv[1]).convert('RGB').getpixel((200, 20)))\n",
                         {shot + "2.png"}),
-              "(255, 255, 255)\n");
+              "(0, 0, 0)\n");
     ExpectLabels(
         {{shot + "0.png", {{kTitle, Ink::kLight, "My files"}}},
          {shot + "1.png", {{kTitle, Ink::kLight, "Untitled.pptx"}, {kSlideTitleBand, Ink::kAsIs, "Quarterly Plan"}}},
@@ -1112,6 +1112,10 @@ constexpr const char* kNoteFieldPoint = "240 300";
 constexpr const char* kNextNotePoint = "455 121";
 constexpr const char* kPreviousNotePoint = "23 121";
 constexpr const char* kNoteBand = "0, 190, 300, 240";
+// The main menu's item switching between the continuous and the single-slide view, and the
+// editor's page area.
+constexpr const char* kSlideViewItemPoint = "352 152";
+constexpr const char* kEditorPageArea = "0, 92, 480, 800";
 
 // The lines of a judge's output whose first word is `kind`, each as its numbers.
 std::vector<std::vector<double>> JudgedRows(const std::string& judged, const std::string& kind)
@@ -1172,11 +1176,13 @@ TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransition
     script += menu + kSlideListItemPoint + "\nwait 1000\nshot " + shot + "list0.png\ndrag " + kFirstRowHandleToThird +
               "\nwait 1000\nshot " + shot + "list1.png\nhold " + kFourthRowPoint + " 1000\nwait 500\ntap " +
               kRowDeleteItemPoint + "\nwait 500\ntap " + kConfirmOkPoint + "\nwait 1000\nshot " + shot +
-              "list2.png\ntap " + kFirstSlideRowPoint + "\nwait 1000\n" + notes + "shot " + shot + "editor0.png\n" +
-              menu + kSlideShowItemPoint + "\n" + quarters("zoom") + "wait 500\nshot " + shot + "show1.png\nflick " +
-              kNextSlideFlick + "\n" + quarters("turn") + "wait 500\nshot " + shot + "show2.png\nflick " +
-              kNextSlideFlick + "\nwait 1000\nshot " + shot + "show3.png\nflick " + kNextSlideFlick + "\n" +
-              quarters("end") + "wait 500\nshot " + shot + "editor1.png\n";
+              "list2.png\ntap " + kFirstSlideRowPoint + "\nwait 1000\nshot " + shot + "jump.png\n" + menu +
+              kSlideViewItemPoint + "\nwait 1000\nshot " + shot + "single.png\n" + menu + kSlideViewItemPoint +
+              "\nwait 1000\n" + notes + "shot " + shot + "editor0.png\n" + menu + kSlideShowItemPoint + "\n" +
+              quarters("zoom") + "wait 500\nshot " + shot + "show1.png\nflick " + kNextSlideFlick + "\n" +
+              quarters("turn") + "wait 500\nshot " + shot + "show2.png\nflick " + kNextSlideFlick +
+              "\nwait 1000\nshot " + shot + "show3.png\nflick " + kNextSlideFlick + "\n" + quarters("end") +
+              "wait 500\nshot " + shot + "editor1.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
 
@@ -1188,7 +1194,9 @@ TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransition
                                                         {shot + "list0.png", kSlideCount, Ink::kLight},
                                                         {shot + "list2.png", kSlideCount, Ink::kLight},
                                                         {shot + "note2.png", kNoteBand, Ink::kAsIs},
-                                                        {shot + "note1.png", kNoteBand, Ink::kAsIs}});
+                                                        {shot + "note1.png", kNoteBand, Ink::kAsIs},
+                                                        {shot + "jump.png", kSlideTitleBand, Ink::kAsIs},
+                                                        {shot + "single.png", kEditorPageArea, Ink::kAsIs}});
     const auto order = [](const std::string& read, std::initializer_list<const char*> names) {
         std::vector<size_t> at;
         for (const char* name : names) {
@@ -1206,6 +1214,13 @@ TEST_F(SlideRoad, TheSlideListReordersDeletesAndJumpsAndTheShowRunsItsTransition
     // way back; the next slide has none.
     EXPECT_EQ(reads[5].find("Speaker"), std::string::npos) << reads[5];
     EXPECT_NE(reads[6].find("Speaker words"), std::string::npos) << reads[6];
+    // The jump from the last rows (where the editor stood after the drop and the delete) shows
+    // the first slide at the top of the editor.
+    EXPECT_NE(reads[7].find("Beta"), std::string::npos) << reads[7];
+    // The menu's single-slide view shows that slide alone (and its second tap the continuous
+    // view again, where the notes and the show start).
+    EXPECT_NE(reads[8].find("Beta"), std::string::npos) << reads[8];
+    EXPECT_EQ(reads[8].find("Gamma"), std::string::npos) << reads[8];
 
     std::vector<std::string> arguments{std::string(UI_TESTS_DIR) + "/judges/slide_show_judge.py"};
     const auto group = [&](const char* kind, const std::string& before, const std::string& after,
@@ -1775,11 +1790,11 @@ TEST_F(ApplicationRoad, TheViewersFindMarksTheWordOnFourThenNineThenTellsTheEnd)
 }
 
 // The sheet editor's function bar (its text field), a point on the inline cell field over
-// the active cell A1, and the band of the cell field, below the function bar and the column
-// heads.
+// the active cell A1 past the end of its "hello", and the band of the cell field, below the
+// function bar and the column heads.
 constexpr const char* kFunctionBarPoint = "240 112";
 constexpr const char* kFunctionBarText = "48, 96, 408, 128";
-constexpr const char* kInlineCellPoint = "100 182";
+constexpr const char* kInlineCellPoint = "140 182";
 constexpr const char* kInlineCellBand = "30, 160, 300, 210";
 
 // An XLSX written by openpyxl opens in the viewer from the file manager; its menu's "edit"
@@ -2189,6 +2204,7 @@ constexpr const char* kSortSecondaryPoint = "240 192";
 constexpr const char* kSortSecondaryOrderPoint = "240 248";
 constexpr const char* kSortKeyColumnBPoint = "240 290";
 constexpr const char* kSortDescendingPoint = "240 361";
+constexpr const char* kSheetFormOkPoint = "111 772";
 
 // A1:B6 dragged over and sorted by column A ascending, then column B descending, through the
 // sort form's pickers; openpyxl reads the saved rows in that order.
@@ -2197,7 +2213,7 @@ TEST_F(ApplicationRoad, ASortByTwoKeysOrdersTheRowsOfTheSavedXlsx)
     const std::string taps = std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kSheetMenuPoint + "\nwait 500\ntap " +
                              kSortItemPoint + "\nwait 800\ntap " + kSortSecondaryPoint + "\nwait 500\ntap " +
                              kSortKeyColumnBPoint + "\nwait 500\ntap " + kSortSecondaryOrderPoint + "\nwait 500\ntap " +
-                             kSortDescendingPoint + "\nwait 500\ntap " + kFormOkPoint + "\nwait 1500\n";
+                             kSortDescendingPoint + "\nwait 500\ntap " + kSheetFormOkPoint + "\nwait 1500\n";
     EXPECT_EQ(
         EditedBookAsJudged(device, modules, Local() / "book.xlsx",
                            "import sys, openpyxl\nb = openpyxl.Workbook()\n"
@@ -2260,7 +2276,7 @@ TEST_F(ApplicationRoad, ABarChartWithItsLegendOnTopIsInTheSavedBook)
                              "\nwait 600\ntap " + kChartItemPoint + "\nwait 800\ntap " + kBarTypePoint +
                              "\nwait 300\ntap " + kChartMorePoint + "\nwait 500\ntap " + kChartTitleFieldPoint +
                              "\nwait 300\ntext Sales\nwait 300\nkey BACK\nwait 500\ntap " + kLegendDropDownPoint +
-                             "\nwait 600\ntap " + kLegendOnTopPoint + "\nwait 600\ntap " + kFormOkPoint +
+                             "\nwait 600\ntap " + kLegendOnTopPoint + "\nwait 600\ntap " + kSheetFormOkPoint +
                              "\nwait 1500\n";
     // The workbook stream's records: BAR (0x1017) with its transposed flag, the legend
     // (0x1015) with its position byte (2 top), and the title's text (SERIESTEXT, 0x100D).

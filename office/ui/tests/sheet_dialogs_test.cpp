@@ -48,7 +48,7 @@ namespace {
 struct Sent {
     int code;
     std::vector<int> values;
-    std::string text;
+    std::string text = {};
     bool operator==(const Sent&) const = default;
 };
 void PrintTo(const Sent& sent, std::ostream* out)

@@ -1,5 +1,6 @@
 """Many command lines of vantor-render in one start (`vantor-render batch`): each answered as
 the start of its own would answer it, a subprocess.CompletedProcess with text output."""
+import os
 import subprocess
 
 
@@ -23,11 +24,28 @@ def parsed(answers):
     return runs
 
 
+def with_settings(settings, args):
+    """A command line that runs `args` with the variables of `settings` (a dict, or None) set
+    for it alone: NAME=VALUE words before them, as the batch takes them."""
+    return [f"{name}={value}" for name, value in (settings or {}).items()] + list(args)
+
+
+def settings_taken_off(args, env):
+    """The environment and arguments of a command line alone: its leading NAME=VALUE words
+    set in (a copy of) `env`, else this process's environment."""
+    env = dict(os.environ if env is None else env)
+    while args and "=" in args[0] and args[0].split("=", 1)[0].isidentifier():
+        name, value = args[0].split("=", 1)
+        env[name] = value
+        args = args[1:]
+    return env, args
+
+
 def run_each(tool, commands, env=None):
-    """Each command line of `commands` (lists of arguments) run by one start of `tool batch`
-    (in `env`, else this process's environment). A batch that ends before its last answer (a
-    sanitizer's report, a crash) fails with what the first unanswered line says when started
-    alone."""
+    """Each command line of `commands` (lists of arguments, leading NAME=VALUE words setting
+    variables for that line) run by one start of `tool batch` (in `env`, else this process's
+    environment). A batch that ends before its last answer (a sanitizer's report, a crash)
+    fails with what the first unanswered line says when started alone."""
     for args in commands:
         assert not any("\t" in a or "\n" in a for a in args), f"{args}: a tab or line feed in an argument"
     lines = "".join("\t".join(args) + "\n" for args in commands).encode()
@@ -36,7 +54,8 @@ def run_each(tool, commands, env=None):
     if done.returncode != 0 or len(runs) != len(commands):
         said = done.stderr.decode(errors="replace")
         if len(runs) < len(commands):
-            alone = subprocess.run([tool, *commands[len(runs)]], capture_output=True, text=True, env=env)
+            alone_env, alone_args = settings_taken_off(commands[len(runs)], env)
+            alone = subprocess.run([tool, *alone_args], capture_output=True, text=True, env=alone_env)
             said += f"\nits line {commands[len(runs)]} alone: exit {alone.returncode}: {alone.stderr}"
         raise AssertionError(f"vantor-render batch exited {done.returncode} after {len(runs)} of "
                              f"{len(commands)} answers: {said}")

@@ -256,6 +256,21 @@ class HtmlTest(unittest.TestCase):
         os.remove(png)
         return grey
 
+    def render_grey_each(self, renders):
+        """Each (path, limits, zoom) page drawn by one start of the tool, in grey."""
+        pngs = [os.path.join(self.folder.name, "each-%d.png" % n) for n in range(len(renders))]
+        runs = batch_runs.run_each(TOOL, [batch_runs.with_settings(limits, ["render", "--zoom", str(zoom), "--page",
+                                                                            "1", "--output", png, path])
+                                          for (path, limits, zoom), png in zip(renders, pngs)])
+        greys = []
+        Image.MAX_IMAGE_PIXELS = None
+        for png, done in zip(pngs, runs):
+            self.assertEqual(done.returncode, 0, done.stderr)
+            with Image.open(png) as image:
+                greys.append(image.convert("L"))
+            os.remove(png)
+        return greys
+
     @staticmethod
     def inked_runs(grey):
         """The runs of rows holding ink (a glyph's one-row gap joined), top to bottom."""
@@ -353,19 +368,22 @@ class HtmlTest(unittest.TestCase):
                   (1, 13, 37)),
                  ("a tall page of 72pt italic", os.path.join(pages, "large-italic-tall.html"), 100, (6, 37, 97)),
                  ("a tall page of 72pt italic", os.path.join(pages, "large-italic-tall.html"), 20, (1, 13, 37))]
-        png = os.path.join(self.folder.name, "marked.png")
-        for why, path, zoom, heights in cases:
-            whole = self.render_grey(path, png, None, zoom)
+        # Every case's page drawn whole in one start, then every band height of them all in
+        # another: the limits come from the whole page's size.
+        wholes = self.render_grey_each([(path, None, zoom) for _, path, zoom, _ in cases])
+        sweep = []
+        for (why, path, zoom, heights), whole in zip(cases, wholes):
             width, height = whole.size
             inked = sum(1 for a, b in self.inked_runs(whole))
             self.assertGreater(inked, 5)
-            for rows in heights:
-                with self.subTest(why, zoom=zoom, rows=rows):
-                    limits = {"VANTOR_RENDER_FRAME_PIXELS": width * height // 2,
-                              "VANTOR_RENDER_BAND_PIXELS": width * rows}
-                    bands = self.render_grey(path, png, limits, zoom)
-                    self.assertEqual(bands.size, whole.size)
-                    self.assertIsNone(ImageChops.difference(bands, whole).getbbox(), "bands of %d rows" % rows)
+            sweep += [(why, path, zoom, rows, whole, {"VANTOR_RENDER_FRAME_PIXELS": width * height // 2,
+                                                      "VANTOR_RENDER_BAND_PIXELS": width * rows})
+                      for rows in heights]
+        banded = self.render_grey_each([(path, limits, zoom) for _, path, zoom, _, _, limits in sweep])
+        for (why, path, zoom, rows, whole, limits), bands in zip(sweep, banded):
+            with self.subTest(why, zoom=zoom, rows=rows):
+                self.assertEqual(bands.size, whole.size)
+                self.assertIsNone(ImageChops.difference(bands, whole).getbbox(), "bands of %d rows" % rows)
 
     def test_a_failed_render_leaves_the_previous_picture_and_nothing_else(self):
         # The picture goes to a file beside the target, renamed over it only when whole: a
@@ -445,13 +463,14 @@ class HtmlTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(folder)), ["link.png", "pipe", "real.png"])
 
     def test_band_limits_other_than_counts_are_refused(self):
-        for name in ("VANTOR_RENDER_FRAME_PIXELS", "VANTOR_RENDER_BAND_PIXELS"):
-            for value in ("", "0", "-5", "12x", "99999999999999999999"):
-                with self.subTest(name=name, value=value):
-                    done = subprocess.run([TOOL, "info", self.pages[0]], capture_output=True, text=True,
-                                          timeout=300, env=dict(os.environ, **{name: value}))
-                    self.assertEqual(done.returncode, 2)
-                    self.assertIn("%s is '%s', not a count of pixels" % (name, value), done.stderr)
+        cases = [(name, value) for name in ("VANTOR_RENDER_FRAME_PIXELS", "VANTOR_RENDER_BAND_PIXELS")
+                 for value in ("", "0", "-5", "12x", "99999999999999999999")]
+        runs = batch_runs.run_each(TOOL, [batch_runs.with_settings({name: value}, ["info", self.pages[0]])
+                                          for name, value in cases])
+        for (name, value), done in zip(cases, runs):
+            with self.subTest(name=name, value=value):
+                self.assertEqual(done.returncode, 2)
+                self.assertIn("%s is '%s', not a count of pixels" % (name, value), done.stderr)
 
     def test_deeply_nested_pages_open_on_the_engines_stack(self):
         # The conversion runs on the engine's fiber, whose stack is far smaller than a

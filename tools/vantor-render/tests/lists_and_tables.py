@@ -8,6 +8,7 @@ import itertools
 import random
 
 import docx
+from docx.enum.style import WD_STYLE_TYPE
 from docx.shared import Inches, Pt
 
 WORDS = ("report budget figure quarter market growth value policy review summary plan result "
@@ -20,14 +21,30 @@ def sentence(rng, n, numbers):
     return " ".join(rng.choice(WORDS) + "%04d" % next(numbers) for _ in range(n)).capitalize() + "."
 
 
-def add_list(d, rng, numbers):
+class ParagraphStyles:
+    """A document's paragraphs in its styles named, each name looked up once: python-docx
+    looks a name up through every style of the document at each paragraph given one, the
+    most of a document's making. The paragraphs are what `add_paragraph` makes."""
+
+    def __init__(self, d):
+        self.part, self.ids = d.part, {}
+
+    def add(self, container, text, name):
+        if name not in self.ids:
+            self.ids[name] = self.part.get_style_id(name, WD_STYLE_TYPE.PARAGRAPH)
+        paragraph = container.add_paragraph(text)
+        paragraph._p.style = self.ids[name]
+        return paragraph
+
+
+def add_list(d, rng, numbers, styles):
     base = rng.choice(("List Bullet", "List Number"))
     for _ in range(rng.randint(3, 9)):
         level = rng.choice(("", " 2", " 3")) if rng.random() < 0.5 else ""
-        d.add_paragraph(sentence(rng, rng.randint(3, 30), numbers), style=base + level)
+        styles.add(d, sentence(rng, rng.randint(3, 30), numbers), base + level)
 
 
-def add_table(d, rng, numbers):
+def add_table(d, rng, numbers, styles):
     """A table of 4 to 12 rows; some cells long, a column merged down three to six rows, a
     row's first cells merged across, bullets in cells. Columns are wide enough for every
     word, so that no word is broken."""
@@ -40,21 +57,25 @@ def add_table(d, rng, numbers):
             column.width = Inches(rng.choice((1.5, 1.75, 2.0)))
             for cell in column.cells:
                 cell.width = column.width
+    # The cells by row (what `t.cell` gives, which lists them all anew at each call): text
+    # leaves the grid as it stands, so the list holds until the merges below.
+    cells = t._cells
     for i in range(rows):
         for j in range(cols):
             if rng.random() < 0.35:
-                t.cell(i, j).text = sentence(rng, rng.choice((1, 4, 12, 30, 70)), numbers)
+                cells[i * cols + j].text = sentence(rng, rng.choice((1, 4, 12, 30, 70)), numbers)
             if rng.random() < 0.1:
-                t.cell(i, j).add_paragraph(sentence(rng, rng.randint(4, 20), numbers), style="List Bullet")
+                styles.add(cells[i * cols + j], sentence(rng, rng.randint(4, 20), numbers), "List Bullet")
     for column in rng.sample(range(cols), rng.randint(1, 2)):
         down = rng.randint(3, min(6, rows))
         top = rng.randint(0, rows - down)
         t.cell(top, column).merge(t.cell(top + down - 1, column))
     if cols > 2 and rng.random() < 0.4:
         row = rng.randrange(rows)
+        merged = t._cells
         # A row whose cells a merge down already joined is left as it stands.
-        if t.cell(row, 0)._tc is not t.cell(row, 1)._tc and all(
-                t.cell(r, c)._tc.vMerge is None for r in range(rows) for c in (0, 1)):
+        if merged[row * cols]._tc is not merged[row * cols + 1]._tc and all(
+                merged[r * cols + c]._tc.vMerge is None for r in range(rows) for c in (0, 1)):
             t.cell(row, 0).merge(t.cell(row, 1))
 
 
@@ -71,14 +92,15 @@ def lists_and_tables_document(seed, path):
     s = d.sections[0]
     s.left_margin = s.right_margin = Inches(rng.choice((0.75, 1.0, 1.25)))
     d.add_heading(sentence(rng, 4, numbers), 1)
+    styles = ParagraphStyles(d)
     for _ in range(rng.randint(20, 35)):
         k = rng.random()
         if k < 0.2:
             d.add_paragraph(sentence(rng, rng.randint(15, 70), numbers))
         elif k < 0.5:
-            add_list(d, rng, numbers)
+            add_list(d, rng, numbers, styles)
         else:
-            add_table(d, rng, numbers)
+            add_table(d, rng, numbers, styles)
             # Tables that follow one another would show as one, the columns of all scaled to
             # the last one's, some too narrow for their words.
             d.add_paragraph(sentence(rng, rng.randint(2, 12), numbers))

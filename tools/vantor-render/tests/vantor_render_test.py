@@ -678,6 +678,15 @@ class VantorRenderTest(unittest.TestCase):
                 (f"info\t{self.pdf}".encode(), [(0, "")]), (b"", []),
                 # No start takes a NUL in an argument: the line is refused, not cut there.
                 (f"info\t{self.pdf}\0-not-this\ninfo\t{self.pdf}\n".encode(), [(2, "a NUL byte"), (0, "")])]
+        # Leading NAME=VALUE words set a variable for their line alone: the next line finds
+        # the batch's own environment again, the variable unset or as it was.
+        limit = "VANTOR_RENDER_BAND_PIXELS"
+        rows += [(f"{limit}=0\tinfo\t{self.pdf}\ninfo\t{self.pdf}\n".encode(),
+                  [(2, f"{limit} is '0', not a count"), (0, "")]),
+                 (f"{limit}=5\t{limit}=x\tinfo\t{self.pdf}\ninfo\t{self.pdf}\n".encode(),
+                  [(2, f"{limit} is 'x'"), (0, "")]),
+                 (f"{limit}=x\tinfo\t{self.pdf}\n{limit}=0\tinfo\t{self.pdf}\n".encode(),
+                  [(2, "'x'"), (2, "'0'")])]
         for given, wanted in rows:
             with self.subTest(given=given):
                 done = subprocess.run([TOOL, "batch"], input=given, capture_output=True)
@@ -686,6 +695,10 @@ class VantorRenderTest(unittest.TestCase):
                 self.assertEqual([status for status, _ in answers], [status for status, _ in wanted])
                 for (_, err), (_, message) in zip(answers, wanted):
                     self.assertIn(message, err)
+        held = dict(os.environ, **{limit: "12x"})
+        lines = f"{limit}=5\tinfo\t{self.pdf}\ninfo\t{self.pdf}\n".encode()
+        done = subprocess.run([TOOL, "batch"], input=lines, capture_output=True, env=held)
+        self.assertEqual([(status, b"12x" in err) for status, _, err in parsed(done.stdout)], [(0, False), (2, True)])
         # A standard stream closed: refused with 1, never an answer or a message given to
         # another stream that took its place.
         for closed in ("<&-", ">&-", "2>&-"):

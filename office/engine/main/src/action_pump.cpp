@@ -2,6 +2,8 @@
 #include "builder_support.h"
 #include "common/porting.h"
 #include "engine/action_helper.h"
+#include "engine/event_loop.h"
+#include "painter/painter.h"
 #include "rt/engine_hooks.h"
 #include "rt/thread_manager.h"
 
@@ -10,6 +12,7 @@ using namespace engine_builders;
 namespace {
 
 constexpr int kLongProcessThread = 2;
+constexpr uint16_t kFlickAction = 61;
 
 struct Outcome {
     bool attempted;
@@ -64,8 +67,11 @@ bool CanMove(int offset, uint32_t bits, uint32_t towardsLowEdge, uint32_t toward
 
 Outcome Flick(ActionHelper& helper, FennikResultCallback callback)
 {
-    if (EditorMode() != 0) {
-        // The editors' flick steps belong to the editors.
+    if (const int editor = EditorMode(); editor != 0) {
+        // The word and slide editors step their own flick; the action ends with it.
+        if ((editor == kWordEditorMode || editor == kSlideEditorMode) && !RunEditorFlickStep(kFlickAction, callback)) {
+            helper.Clear();
+        }
         return {false, kGuiHandled};
     }
     const uint32_t elapsedMs = BGetTickCount() - static_cast<uint32_t>(helper.startTick);
@@ -75,7 +81,7 @@ Outcome Flick(ActionHelper& helper, FennikResultCallback callback)
     const uint32_t bits = TurnedScrollBits(ViewState().scrollInfo, ViewState().rotation);
     const bool moves = CanMove(x, bits, 1, 4) || CanMove(y, bits, 2, 8);
     const uint16_t state = moves && helper.getSpeed() != 0 ? 1 : 2;
-    return QueueActionScroll(callback, 61, 2, 0, static_cast<int16_t>(x), static_cast<int16_t>(y), state);
+    return QueueActionScroll(callback, kFlickAction, 2, 0, static_cast<int16_t>(x), static_cast<int16_t>(y), state);
 }
 
 bool MayZoomNow()
@@ -118,7 +124,7 @@ extern "C" int ProcessActionEvent(uint8_t* queued, ActionHelper* helper, FennikR
     if (helper != nullptr) {
         if (currentAction >= 21 && currentAction <= 24) {
             outcome = ScrollKeyHeld(callback, currentAction);
-        } else if (currentAction == 61) {
+        } else if (currentAction == kFlickAction) {
             outcome = Flick(*helper, callback);
         } else if (currentAction >= 12 && currentAction <= 14) {
             outcome = Zoom(*helper, callback, currentAction);

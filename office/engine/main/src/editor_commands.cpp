@@ -438,6 +438,11 @@ int B_Flick(int32_t a, int32_t b, const _tagBASEEVENTTYPE* event)
         0, [&] { return Call(&WordEditorCommands::DezizEvavido_Flick_ZAD, getPainter(), a, b, event) != 0 ? 1 : 0; });
 }
 
+int B_Flick_OnTimer(const _tagBASEEVENTTYPE* event)
+{
+    return Call(&WordEditorCommands::DezizEvavido_Flick_OnTimer_ZAD, getPainter(), event) != 0 ? 1 : 0;
+}
+
 int B_GetPageThumbnail(const _tagBASEEVENTTYPE* event)
 {
     Painter* painter = gpPaint;

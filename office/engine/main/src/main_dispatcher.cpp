@@ -260,9 +260,12 @@ void FlickEvent(_tagBASEEVENTTYPE* event)
 {
     auto* flick = reinterpret_cast<FennikWordsEvent<3>*>(event);
     SnapFlickVelocity(flick->values[0], flick->values[1], gpPaint != nullptr ? gpPaint->rotation : 0);
-    // The word and slide editors take the flick themselves (a slide show turns its slide).
+    // The word and slide editors take the flick themselves (a slide show turns its slide);
+    // the action pump steps their kinetic scroll on.
     if (gpPaint != nullptr && ZoomsItsOwnPage(gpPaint)) {
+        gActionHelper.currentAction = event->requestCode;
         if (B_Flick(flick->values[0], flick->values[1], event) != 0) {
+            DeliverResult(event->callback, {event->requestCode, kResultFlickStarted, 0, nullptr});
             COM_Send_Fennik_DrawBitmap(*event);
         }
         return;
@@ -435,6 +438,17 @@ uint16_t FlickPageRequest(Painter* painter, int32_t vx, int32_t vy)
 }
 
 }  // namespace
+
+bool RunEditorFlickStep(uint16_t requestCode, FennikResultCallback callback)
+{
+    constexpr uint16_t kEventFlickStep = 37;
+    _tagBASEEVENTTYPE step{kEventFlickStep, sizeof(_tagBASEEVENTTYPE), requestCode, 0, callback};
+    if (B_Flick_OnTimer(&step) == 0) {
+        return false;
+    }
+    COM_Send_Fennik_DrawBitmap(step);
+    return true;
+}
 
 // A flick up or down at the page's edge turns the page; any other flick scrolls, as far as
 // the Painter can.

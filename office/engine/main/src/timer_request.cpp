@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kBaseBudgetMs = 20;
+constexpr uint8_t kEditorFlickTimer = 1;
 constexpr uint32_t kThreeSecondsMs = 3000;
 constexpr uint32_t kTmpDrawIntervalStepMs = 100;
 constexpr uint32_t kTmpDrawIntervalLimitMs = 800;
@@ -116,8 +117,11 @@ int TimerBudget(uint32_t elapsedMs, bool progressActive)
 int RunTimerRequest(const FennikRequest* request, FennikResultCallback callback, bool& queued)
 {
     const auto timerId = static_cast<uint8_t>(reinterpret_cast<const FennikWordsRequest*>(request)->words[0]);
+    if (timerId == kEditorFlickTimer) {
+        RunEditorFlickStep(kRequestTimer, callback);
+        return kGuiHandled;
+    }
     if (timerId != 0) {
-        // The word editor's flick timer: the word editor is not built.
         return kGuiHandled;
     }
     if (EngineFiberReady()) {

@@ -70,6 +70,13 @@ int OnIdleClips(Call call)
     return painter != nullptr ? call(painter) : kBookClipBusy;
 }
 
+// The word and slide editors lay out their own pages; the viewer's layout is not theirs.
+int EditorLayoutFlag()
+{
+    const auto layout = WordEditorEntry(&WordEditorCommands::ContinuousLayout_ZAD);
+    return layout != nullptr ? layout() : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -192,7 +199,9 @@ int TqGetConfig(_tagEV_CONFIG_INFO* record)
     out.minZoom = Tqcontext.documentMinZoom;
     out.maxZoom = Tqcontext.documentMaxZoom;
     out.zoomLevel = GetZoomLevel();
-    out.layoutFlag = painter != nullptr && painter->layout != nullptr && painter->layout->displayMode == 1 ? 1 : 0;
+    out.layoutFlag =
+        editing ? EditorLayoutFlag()
+                : (painter != nullptr && painter->layout != nullptr && painter->layout->displayMode == 1 ? 1 : 0);
     out.extensionId = Tqcontext.config.documentExtension;
     out.onlyOnePage = 0;
     *record = out;

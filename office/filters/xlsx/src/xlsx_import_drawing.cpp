@@ -19,6 +19,7 @@
 #include "sheetshapes/xls_shape_picture_frame.h"
 #include "sheetshapes/xls_shape_scribble.h"
 #include "xlsx/xlsx_book.h"
+#include "xlsx/xlsx_chart.h"
 #include "xlsx/xlsx_objects.h"
 #include "xlsx/xlsx_sheet.h"
 #include "xlsx/xlsx_text.h"
@@ -169,6 +170,23 @@ void xlsxObjects::Anchor(xlsGRObject* object, const xlsxObject& anchor)
     range.m_top = Offset(from.rowOffset);
     range.m_right = Offset(to.colOffset);
     range.m_bottom = Offset(to.rowOffset);
+    if (anchor.kind() != xlsxObject::kOneCell) {
+        return;
+    }
+    // A one-cell anchor gives its size: the far corner is the cell that size reaches, so that
+    // the object's cells (what a page shows) hold all of it.
+    auto far = [&](xlsRCInfoList* list, int index, int64_t offset, int64_t extent, int unit, int* reached,
+                   uint16_t* within) {
+        int64_t start = 0;
+        m_sheet->getRCSize(list, index, &start);
+        const int64_t end = start - list->getHeaderSize() + offset + std::max<int64_t>(extent, 0);
+        m_sheet->posToRange(list, static_cast<int32_t>(std::clamp<int64_t>(end, 0, INT32_MAX)), reached, within, unit,
+                            true);
+    };
+    int col2 = 0, row2 = 0;
+    far(m_sheet->getColInfos(), from.col, from.colOffset, to.colOffset - from.colOffset, 1024, &col2, &range.m_right);
+    far(m_sheet->getRowInfos(), from.row, from.rowOffset, to.rowOffset - from.rowOffset, 256, &row2, &range.m_bottom);
+    range.set(from.row, from.col, std::max(from.row, row2), std::max(from.col, col2));
 }
 
 void xlsxObjects::AnchorByRect(xlsGRObject* object, const BCOfficeXShapeProperty& property)
@@ -228,9 +246,13 @@ xlsGRObject* xlsxObjects::ConvertxlsxObjectToxlsObject(xlsxBook* book, BCOfficeX
             if (frame->graphicData == nullptr || frame->graphicData->kind != BCOfficeXGraphicData::kChart) {
                 return nullptr;  // tables, OLE objects and diagrams are not shown
             }
-            // The chart's parts are read by the chart reader to come; until then the frame
-            // keeps its place and draws an empty chart.
-            object = std::make_unique<xlsShapeChart>(m_sheet);
+            // A chart part that cannot be read leaves the frame in its place with an empty chart.
+            auto* reference = static_cast<BCOfficeXGraphicChart*>(frame->graphicData.get());
+            auto chart = std::make_unique<xlsxShapeChart>(m_sheet, m_package);
+            chart->setBook(book);
+            chart->setChartID(BString(reference->relationshipId.c_str()));
+            chart->ReadXlsxChart(reference->partName.c_str());
+            object = std::move(chart);
             break;
         }
         default: return nullptr;
@@ -256,8 +278,12 @@ void xlsxObjects::ConvertReadObject(xlsxBook* book)
         BCOfficeXShape* shape = anchor->shape();
         const xlsxObject::Edge& from = anchor->from();
         const xlsxObject::Edge& to = anchor->to();
-        if (shape == nullptr || (from.col == to.col && from.row == to.row && from.colOffset == to.colOffset &&
-                                 from.rowOffset == to.rowOffset)) {
+        // A chart sheet's chart has no size of its own: it is the sheet's one object, over
+        // B2:I15 as the sheet shows it.
+        const bool sheetsChart =
+            m_sheet->isChartSheet() && shape != nullptr && shape->shapeKind == BCOfficeXShape::kGraphicFrame;
+        if (shape == nullptr || (!sheetsChart && from.col == to.col && from.row == to.row &&
+                                 from.colOffset == to.colOffset && from.rowOffset == to.rowOffset)) {
             continue;
         }
         if (shape->shapeKind == BCOfficeXShape::kGroup && shape->GetShapeProperty() != nullptr) {
@@ -270,6 +296,12 @@ void xlsxObjects::ConvertReadObject(xlsxBook* book)
         xlsGRObject* object = ConvertxlsxObjectToxlsObject(book, shape, false);
         if (object != nullptr) {
             Anchor(object, *anchor);
+            if (sheetsChart) {
+                constexpr int kFirstRow = 1, kFirstCol = 1, kLastRow = 14, kLastCol = 8;
+                object->getAnchor().set(kFirstRow, kFirstCol, kLastRow, kLastCol);
+                object->getAnchor().m_left = object->getAnchor().m_top = 0;
+                object->getAnchor().m_right = object->getAnchor().m_bottom = 0;
+            }
             m_sheet->getObjList()->add(object);
             if (shape->shapeKind == BCOfficeXShape::kGroup) {
                 AddMembers(book, object, static_cast<BCOfficeXShapeGroup&>(*shape), 0);

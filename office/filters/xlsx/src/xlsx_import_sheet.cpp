@@ -27,6 +27,8 @@ constexpr int32_t kHeaderFooterText = 1;
 // Heights and widths past these are no size a sheet shows (409 points, 255 characters).
 constexpr double kMostPoints = 409.5;
 constexpr double kMostCharacters = 255;
+// A cell's padding beside its digits: five pixels.
+constexpr int32_t kPaddingTwips = 5 * 15;
 
 int32_t Twips(double points) { return static_cast<int32_t>(std::fmin(std::fmax(points, 0.0), kMostPoints) * 20); }
 
@@ -91,11 +93,15 @@ int xlsxSheet::xlsxSheetImporter::MappedFormat(const TQ_XML_Parser_Callback_Info
     return m_book->GetNewFormatIndex(xlsxBook::ModelIndex(m_book->formatBase(), xlsx::IntAttribute(info, name, 0)));
 }
 
-int32_t xlsxSheet::xlsxSheetImporter::ColumnWidth(double characters) const
+// A width counts the digits of the book's first font, as the XLSX and binary writers count
+// them, so that a saved column reads back as wide as it was.
+int32_t xlsxSheet::xlsxSheetImporter::ColumnWidth(double characters)
 {
+    if (m_digitTwips <= 0) {
+        m_digitTwips = m_book->measureDigitTwips();
+    }
     const double width = std::fmin(std::fmax(characters, 0.0), kMostCharacters);
-    const int pixels = static_cast<int>(width * 8 + 0.5);
-    return pixels * 15;
+    return static_cast<int32_t>(width * m_digitTwips + 0.5);
 }
 
 int xlsxSheet::xlsxSheetImporter::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
@@ -231,7 +237,7 @@ void xlsxSheet::xlsxSheetImporter::ReadSheetFormat(const TQ_XML_Parser_Callback_
         widthTwips = ColumnWidth(xlsx::ParseDouble(width));
     } else if (const char* base = xlsx::Attribute(info, "baseColWidth")) {
         // The default width is the base width in characters plus the padding of five pixels.
-        widthTwips = ColumnWidth(std::fmin(xlsx::ParseDouble(base), kMostCharacters) + 5.0 / 8);
+        widthTwips = ColumnWidth(std::fmin(xlsx::ParseDouble(base), kMostCharacters)) + kPaddingTwips;
     }
     m_sheet->getRowInfos()->init(xlsSheet::kLastRow, height, 500, true);
     m_sheet->getColInfos()->init(xlsSheet::kLastCol, widthTwips, 600, false);

@@ -159,11 +159,14 @@ private:
     void ReadMergedRange(const TQ_XML_Parser_Callback_Info* info);
     void ReadHyperlink(const TQ_XML_Parser_Callback_Info* info);
     void ReadBackground(const TQ_XML_Parser_Callback_Info* info);
-    int32_t ColumnWidth(double characters) const;
+    // Characters of the book's digit, padding included, as twips.
+    int32_t ColumnWidth(double characters);
     int MappedFormat(const TQ_XML_Parser_Callback_Info* info, const char* name) const;
 
     xlsxSheet* m_sheet;
     xlsxBook* m_book;
+    // The book's digit width, measured on the first width read.
+    int m_digitTwips = 0;
     xlsx::SheetReading m_reading;
     xlsx::xlsxRowImporter m_rows;
     BString m_activePane;

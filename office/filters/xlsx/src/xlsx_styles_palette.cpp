@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ebase/tq_numtext.h"
 #include "opc/xml_glue.h"
 #include "xlsx/xlsx_palette.h"
 #include "xlsx/xlsx_text.h"

@@ -15,6 +15,7 @@
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
@@ -37,8 +38,8 @@ namespace {
 constexpr int kRowsPerFlush = 10;
 // A row run's XF that the format's rows never name.
 constexpr int kPlainRowXf = 22;
-constexpr int kTwipsPerPixel = 15;
-constexpr int kPixelsPerCharacter = 8;
+// A width the book keeps in characters counts 1/256 of one.
+constexpr double kWidthUnitsPerCharacter = 256;
 
 // An infinity or NaN (a binary workbook can hold them) has no text a reader takes for a
 // number: it is saved as the error a number out of range gives.
@@ -203,14 +204,7 @@ int CXlsxWriter::createSheet(int index)
     }
     if (createMergeCells(*sheet, root) == 0 ||
         Child(*writer, root, "phoneticPr", {{"fontId", "1"}, {"type", "noConversion"}}) == nullptr ||
-        createHyperlinks(*sheet, root) == 0 ||
-        Child(*writer, root, "pageMargins",
-              {{"left", "0.7"},
-               {"right", "0.7"},
-               {"top", "0.75"},
-               {"bottom", "0.75"},
-               {"header", "0.3"},
-               {"footer", "0.3"}}) == nullptr) {
+        createHyperlinks(*sheet, root) == 0 || createPageMargins(*sheet, root) == 0) {
         return 0;
     }
     // The drawing's relationship follows the links', the background picture's the drawing's
@@ -341,8 +335,7 @@ int CXlsxWriter::createSheetFormat(xlsSheet& sheet, CTqXmlElement* worksheet)
     CTqXmlElement* format = Child(*writer, worksheet, "sheetFormatPr");
     // The default width is written whatever it is: a reader's own default is another
     // width, and every column and drawing object past the first would move.
-    const double width = static_cast<double>(sheet.getDefaultColWidth()) / kTwipsPerPixel / kPixelsPerCharacter;
-    if (format == nullptr || !Attribute(format, "defaultColWidth", PlainNumber(width)) ||
+    if (format == nullptr || !Attribute(format, "defaultColWidth", columnWidth(sheet.getDefaultColWidth())) ||
         !Attribute(format, "defaultRowHeight", Fixed(height / 20.0)) ||
         (run != nullptr && IsHiddenRun(*run) && !Attribute(format, "zeroHeight", "1"))) {
         return 0;
@@ -350,8 +343,20 @@ int CXlsxWriter::createSheetFormat(xlsSheet& sheet, CTqXmlElement* worksheet)
     return 1;
 }
 
-// Widths are written exactly, in characters of eight pixels: a width cut to whole
-// characters would change every column at each save.
+// A width is a count of the default font's digits, its padding included, as a binary
+// workbook's is: the twips it was read as are turned back into those digits exactly (a width
+// cut to whole characters would change every column at each save).
+std::string CXlsxWriter::columnWidth(int32_t width)
+{
+    if (!book->isColWidthInTwips()) {
+        return PlainNumber(width / kWidthUnitsPerCharacter);
+    }
+    if (digitTwips <= 0) {
+        digitTwips = book->measureDigitTwips();
+    }
+    return PlainNumber(static_cast<double>(width) / digitTwips);
+}
+
 int CXlsxWriter::createSheetCols(const xlsSheet& sheet, CTqXmlElement* worksheet)
 {
     CTqXmlElement* cols = nullptr;
@@ -364,17 +369,32 @@ int CXlsxWriter::createSheetCols(const xlsSheet& sheet, CTqXmlElement* worksheet
         if (cols == nullptr && (cols = Child(*writer, worksheet, "cols")) == nullptr) {
             return 0;
         }
-        const double pixels = static_cast<double>(run->m_size) / kTwipsPerPixel;
         CTqXmlElement* col = Child(*writer, cols, "col",
                                    {{"min", run->m_first + 1},
                                     {"max", std::min(run->m_last, kLastCol) + 1},
-                                    {"width", PlainNumber(pixels / kPixelsPerCharacter)}});
+                                    {"width", columnWidth(run->m_size)}});
         if (col == nullptr || (run->m_xf != kDefaultXf && !Attribute(col, "style", run->m_xf)) ||
             (hidden && !Attribute(col, "hidden", "1")) || !Attribute(col, "customWidth", "1")) {
             return 0;
         }
     }
     return 1;
+}
+
+// The sheet's own margins, inches: a reader's defaults would move every printed page.
+int CXlsxWriter::createPageMargins(const xlsSheet& sheet, CTqXmlElement* worksheet)
+{
+    const xlsPrintSettings defaults;
+    const xlsPrintSettings& print = sheet.getPrintInfo() != nullptr ? *sheet.getPrintInfo() : defaults;
+    return Child(*writer, worksheet, "pageMargins",
+                 {{"left", PlainNumber(print.m_leftMargin)},
+                  {"right", PlainNumber(print.m_rightMargin)},
+                  {"top", PlainNumber(print.m_topMargin)},
+                  {"bottom", PlainNumber(print.m_bottomMargin)},
+                  {"header", PlainNumber(print.m_headerMargin)},
+                  {"footer", PlainNumber(print.m_footerMargin)}}) != nullptr
+               ? 1
+               : 0;
 }
 
 int CXlsxWriter::createSheetData(xlsSheet& sheet, CTqXmlElement* worksheet)

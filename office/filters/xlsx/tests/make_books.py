@@ -11,7 +11,7 @@ book, openpyxl reads the results):
   font <sheet> <ref> <bold> <italic> <twips>
   fill <sheet> <ref> <rrggbb>         solid fills of an RGB colour
   border <sheet> <ref> <left> <right> <top> <bottom>
-  width <sheet> <column> <twips>      int(w * 8 + 0.5) * 15
+  width <sheet> <column> <characters> to two places
   height <sheet> <row> <twips>
   merge <sheet> <range>
   freeze <sheet> <ref>
@@ -504,7 +504,7 @@ def describe(path, values):
                 print("border", index, cell.coordinate, *codes)
         for letter, dimension in sheet.column_dimensions.items():
             if dimension.width is not None and dimension.customWidth:
-                print("width", index, letter, int(dimension.width * 8 + 0.5) * 15)
+                print("width", index, letter, "%.2f" % dimension.width)
         for number, dimension in sheet.row_dimensions.items():
             if dimension.height is not None:
                 print("height", index, number, int(dimension.height * 20))

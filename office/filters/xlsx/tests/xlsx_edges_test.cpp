@@ -187,9 +187,11 @@ TEST_F(EdgesTest, RowRunsColumnsAndTheRowPastTheLast)
     EXPECT_TRUE(sheet->isRowHidden(12));
     EXPECT_FALSE(sheet->isRowHidden(13));
     EXPECT_TRUE(sheet->isRowHidden(14));
-    EXPECT_EQ(sheet->getColWidth(0), 1005) << "8.43 characters: 67 pixels";
-    EXPECT_EQ(sheet->getColWidth(1), 1500) << "12.5 characters: 100 pixels";
-    EXPECT_EQ(sheet->getColWidth(2), 1500);
+    // Widths count the digits of the book's first font, padding included.
+    const int digit = book->measureDigitTwips();
+    EXPECT_EQ(sheet->getColWidth(0), static_cast<int>(8.43 * digit + 0.5)) << "the default: 8.43 characters";
+    EXPECT_EQ(sheet->getColWidth(1), static_cast<int>(12.5 * digit + 0.5)) << "12.5 characters";
+    EXPECT_EQ(sheet->getColWidth(2), static_cast<int>(12.5 * digit + 0.5));
     EXPECT_TRUE(sheet->isColHidden(4));
 }
 

@@ -165,7 +165,11 @@ void DumpSheet(xlsBook* book, int index, xlsSheet* sheet, std::vector<std::strin
     for (int col = 0; col < 64; ++col) {
         const xlsRCInfoItem* info = sheet->getColInfo(col);
         if (info != nullptr && !info->m_usesDefaultSize) {
-            lines.push_back("width " + s + " " + ColumnLetters(col) + " " + std::to_string(info->m_size));
+            // In the book's characters, as the format counts them.
+            char characters[32];
+            std::snprintf(characters, sizeof(characters), "%.2f",
+                          static_cast<double>(info->m_size) / book->measureDigitTwips());
+            lines.push_back("width " + s + " " + ColumnLetters(col) + " " + characters);
         }
     }
     for (int row = 0; row < 64; ++row) {

@@ -7,16 +7,21 @@ One LibreOffice start converts every source and every save to ".xlsx"; openpyxl'
 reader then reads the charts of our save, of LibreOffice's conversion of the source and of
 LibreOffice's conversion of our save, which must agree: type and grouping, series names,
 values, categories and sizes, titles, legend position, axes, data labels and series colours.
+The order our parts draw the series in must be the one the source's records give (olefile).
 A second start prints sources and saves to PDF; the box of what the first page of our save
-draws must be the box of the source's within a few pixels. Prints one line per difference, after "== SOURCE";
+draws (each edge: the sheet's margins, column widths and row heights place it) must be the
+box of the source's within a few pixels. Prints one line per difference, after "== SOURCE";
 nothing for a pair that matches.
 """
 import os
+import re
+import struct
 import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
+import olefile
 import openpyxl
 from PIL import Image, ImageChops
 
@@ -60,7 +65,10 @@ LINE_CHARTS = ("LineChart", "LineChart3D", "ScatterChart", "RadarChart")
 
 
 def chart_lines(chart, colours):
-    # Series are known by their name's reference: their order is the drawing's.
+    # Series are known by their name's reference, not by their place: LibreOffice reverses
+    # the series of an unstacked 2-D area chart read from a binary file (it draws the first
+    # in front) and writes them so into XLSX, against the file's own order. The order is
+    # judged against the binary file's records (drawing_orders).
     lines = []
     for line in saved_chart_judge.chart_lines(chart):
         if line.startswith("series "):
@@ -83,6 +91,91 @@ def charts_of(path, colours):
     book = openpyxl.load_workbook(path)
     return [chart_lines(chart, colours) for sheet in book.worksheets + list(getattr(book, "chartsheets", []))
             for chart in getattr(sheet, "_charts", [])]
+
+
+def cell_name(row, col):
+    letters = ""
+    col += 1
+    while col:
+        col, rest = divmod(col - 1, 26)
+        letters = chr(ord("A") + rest) + letters
+    return "%s%d" % (letters, row + 1)
+
+
+def first_cell_of_formula(formula):
+    """The first cell a chart's reference formula names (a 3-D cell or area token)."""
+    if len(formula) < 7:
+        return None
+    token = formula[0]
+    if token in (0x3A, 0x5A, 0x7A):
+        row, col = struct.unpack_from("<HH", formula, 3)
+    elif token in (0x3B, 0x5B, 0x7B) and len(formula) >= 11:
+        row, col = struct.unpack_from("<H", formula, 3)[0], struct.unpack_from("<H", formula, 7)[0]
+    else:
+        return None
+    return cell_name(row, col & 0x3FFF)
+
+
+def drawing_orders(path):
+    """Per chart of a binary workbook, in the order of its substreams: the first value cell of
+    each series, in the order the chart draws them. Chart groups are drawn by their formats'
+    drawing order (CHARTFORMAT's icrt), each group's series by the plot order of their own
+    format records (DataFormat's iss); the files hold no SeriesList record of another."""
+    stream = olefile.OleFileIO(path).openstream("Workbook").read()
+    charts, in_chart, current = [], False, None
+    at = 0
+    while at + 4 <= len(stream):
+        kind, length = struct.unpack_from("<HH", stream, at)
+        body = stream[at + 4:at + 4 + length]
+        at += 4 + length
+        if kind == 0x0809:
+            in_chart = struct.unpack_from("<H", body, 2)[0] == 0x20
+            if in_chart:
+                series, group_orders, current = [], [], None
+        elif not in_chart:
+            continue
+        elif kind == 0x000A:
+            drawn = sorted((group_orders[group] if group < len(group_orders) else group, iss, cell)
+                           for group, iss, cell in series if cell is not None)
+            charts.append([cell for _, _, cell in drawn])
+            in_chart = False
+        elif kind == 0x1003:  # a series: its chart group, plot order and first value cell
+            current = [0, len(series), None]
+            series.append(current)
+        elif kind == 0x1051 and current is not None and body[0] == 1:
+            current[2] = first_cell_of_formula(body[8:8 + struct.unpack_from("<H", body, 6)[0]])
+        elif kind == 0x1006 and current is not None and struct.unpack_from("<H", body)[0] == 0xFFFF:
+            current[1] = struct.unpack_from("<H", body, 4)[0]
+        elif kind == 0x1045 and current is not None:  # the series' chart group
+            current[0] = struct.unpack_from("<H", body)[0]
+            current = None
+        elif kind == 0x1014:  # a chart group's format, in the groups' order
+            group_orders.append(struct.unpack_from("<H", body, 18)[0])
+    return charts
+
+
+def saved_orders(path):
+    """Per chart part of our save: the first value cell of each series, by their order."""
+    space = {"c": "http://schemas.openxmlformats.org/drawingml/2006/chart"}
+    orders = []
+    with zipfile.ZipFile(path) as package:
+        parts = [n for n in package.namelist() if re.fullmatch(r"xl/charts/chart\d+\.xml", n)]
+        for name in sorted(parts, key=lambda n: int(re.findall(r"\d+", n)[-1])):
+            root = ElementTree.fromstring(package.read(name))
+            drawn = []
+            for ser in root.iter("{%s}ser" % space["c"]):
+                formula = ser.find("c:val/c:numRef/c:f", space)
+                formula = formula if formula is not None else ser.find("c:yVal/c:numRef/c:f", space)
+                cell = formula.text.split("!")[-1].split(":")[0].replace("$", "") if formula is not None else None
+                drawn.append((int(ser.find("c:order", space).get("val")), cell))
+            orders.append([cell for _, cell in sorted(drawn)])
+    return orders
+
+
+def order_problems(source, ours):
+    want, got = drawing_orders(source), saved_orders(ours)
+    return ["chart %d draws its series %s, the file's records %s" % (i, " ".join(map(str, b)), " ".join(map(str, a)))
+            for i, (a, b) in enumerate(zip(want, got)) if a != b]
 
 
 def package_problems(path):
@@ -120,7 +213,8 @@ def drawn_box(pdf):
     subprocess.run(["pdftoppm", "-r", "50", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, stem], check=True)
     page = Image.open(stem + ".png").convert("RGB")
     white = Image.new("RGB", page.size, (255, 255, 255))
-    return ImageChops.difference(page, white).point(lambda v: 255 if v > 40 else 0).getbbox()
+    # The chart's frame, light grey, counts: it stands on the columns and rows it is anchored to.
+    return ImageChops.difference(page, white).point(lambda v: 255 if v > 20 else 0).getbbox()
 
 
 def box_problems(source_pdf, our_pdf):
@@ -129,9 +223,8 @@ def box_problems(source_pdf, our_pdf):
     want, got = drawn_box(source_pdf), drawn_box(our_pdf)
     if want is None or got is None:
         return ["drawn box %s, the source's %s" % (got, want)]
-    # The page's margins are the sheet's, not the chart's: the boxes are compared from their
-    # top-left corners, by their heights (the column widths are the sheet's too).
-    if abs((got[3] - got[1]) - (want[3] - want[1])) > BOX_TOLERANCE:
+    # Each edge: the sheet's margins, its columns' widths and its rows' heights place them.
+    if max(abs(a - b) for a, b in zip(got, want)) > BOX_TOLERANCE:
         return ["drawn box %s, the source's %s" % (got, want)]
     return []
 
@@ -150,7 +243,7 @@ def main():
     converted = convert(folder, [p for pair in pairs for p in pair], "xlsx", "xlsx")
     printed = convert(folder, [p for pair in pairs for p in pair], "pdf", "pdf")
     for source, ours in pairs:
-        problems = package_problems(ours)
+        problems = package_problems(ours) + order_problems(source, ours)
         mine = charts_of(ours, False)
         theirs = stem_in(converted, source, ".xlsx")
         reread = stem_in(converted, ours, ".xlsx")

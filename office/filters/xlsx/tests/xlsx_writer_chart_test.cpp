@@ -137,6 +137,24 @@ TEST_F(XlsxChartSave, AColumnChartWritesItsGroupAxesAndSeries)
               std::string::npos);
 }
 
+// LibreOffice's binary file of the area chart holds Costs as its first series, drawn first
+// (behind), Sales second: the part keeps that order, which LibreOffice's own XLSX of the file
+// reverses (the corpus judge checks every chart's order against the file's records).
+TEST_F(XlsxChartSave, AnAreaChartKeepsTheFilesSeriesOrder)
+{
+    Read source("area.xls");
+    ASSERT_NE(source.chart, nullptr);
+    base_testing::ScratchFolder folder;
+    const std::string part = Part(Saved(source.opened.book.get(), folder, "area.xlsx"), "xl/charts/chart1.xml");
+    const size_t costs =
+        part.find("<c:idx val=\"0\"></c:idx><c:order val=\"0\"></c:order><c:tx><c:strRef><c:f>Data!$C$1");
+    const size_t sales =
+        part.find("<c:idx val=\"1\"></c:idx><c:order val=\"1\"></c:order><c:tx><c:strRef><c:f>Data!$B$1");
+    EXPECT_NE(costs, std::string::npos) << part;
+    EXPECT_NE(sales, std::string::npos) << part;
+    EXPECT_LT(costs, sales);
+}
+
 // Settings the corpus does not carry, made in the model: each as its element.
 TEST_F(XlsxChartSave, SettingsOfTheModelAreWrittenAsTheirElements)
 {

@@ -3,7 +3,12 @@
 parts FILE          the part names, sorted, then the workbook relationships (id type target);
                     fails on a part without a content type or a relationship naming no part
 cells FILE [values] openpyxl's reading (with "values" the stored results in place of formulas): per sheet its name and state, each cell's value with
-                    its type, number format, font, fill and border, merges, widths, heights
+                    its type, number format, font, fill and border, merges, heights
+placed PDF OURS     each word of the source's print whose column stands more than two pixels
+                    away in ours (poppler's words: the nearer of their two edges)
+setup XLS           per worksheet of a binary workbook the page margins its records hold
+layout FILE         per sheet the widths openpyxl gives its first twelve columns (characters, to
+                    a tenth) and the page margins (inches)
 hidden FILE         per sheet openpyxl's hidden rows: their count, the first and last three,
                     and whether rows are hidden by default
 view FILE           per sheet its state and openpyxl's frozen panes, the active sheet
@@ -102,12 +107,90 @@ def cells(path, values=None):
             print("link", cell, link.target or "", link.location or "")
         for merged in sorted(str(m) for m in sheet.merged_cells.ranges):
             print("merge", merged)
-        for letter, dimension in sorted(sheet.column_dimensions.items()):
-            if dimension.customWidth:
-                print("width", letter, int(dimension.width * 8 + 0.5))
         for number, dimension in sorted(sheet.row_dimensions.items()):
             if dimension.customHeight:
                 print("height", number, dimension.height)
+
+
+LAYOUT_COLUMNS = 12
+MARGIN_SIDES = ("left", "right", "top", "bottom", "header", "footer")
+
+
+def layout(path):
+    import openpyxl
+    from openpyxl.utils import get_column_letter
+    for sheet in openpyxl.load_workbook(path).worksheets:
+        # The width each of the first columns is drawn at, in the format's characters, to a
+        # tenth: a save keeps what the source holds to 1/256 of one, LibreOffice to its own
+        # twips. A column no run names has the default width.
+        default = sheet.sheet_format.defaultColWidth
+        widths = {}
+        for dimension in sheet.column_dimensions.values():
+            if dimension.customWidth and dimension.width is not None:
+                for col in range(dimension.min or 1, min(dimension.max or dimension.min or 1, LAYOUT_COLUMNS) + 1):
+                    widths[col] = dimension.width
+        print("sheet", sheet.title, "widths",
+              *("%s=%.1f" % (get_column_letter(c), widths.get(c, default or 0)) for c in range(1, LAYOUT_COLUMNS + 1)))
+        print("margins", *("%.3f" % getattr(sheet.page_margins, side) for side in MARGIN_SIDES))
+
+
+def setup(path):
+    """The margins each worksheet of a binary workbook holds in its records (olefile): the
+    four sides' records and the page setup's header and footer, each side's default where
+    the sheet has no record of it."""
+    import struct
+    import olefile
+    stream = olefile.OleFileIO(path).openstream("Workbook").read()
+    records = {0x26: "left", 0x27: "right", 0x28: "top", 0x29: "bottom"}
+    margins = None
+    at = 0
+    while at + 4 <= len(stream):
+        kind, length = struct.unpack_from("<HH", stream, at)
+        body = stream[at + 4:at + 4 + length]
+        at += 4 + length
+        if kind == 0x0809:
+            margins = dict(zip(MARGIN_SIDES, (0.75, 0.75, 1.0, 1.0, 0.5, 0.5))) \
+                if struct.unpack_from("<H", body, 2)[0] == 0x10 else None
+        elif margins is not None and kind in records:
+            margins[records[kind]] = struct.unpack_from("<d", body)[0]
+        elif margins is not None and kind == 0x00A1 and length >= 32:
+            margins["header"], margins["footer"] = struct.unpack_from("<2d", body, 16)
+        elif margins is not None and kind == 0x000A:
+            print("margins", *("%.3f" % margins[side] for side in MARGIN_SIDES))
+            margins = None
+
+
+# How far a column's edge in our print may stand from the source's, in pixels at 96 dots an
+# inch.
+EDGE_TOLERANCE = 2
+
+
+def words_of(pdf):
+    """Each word of the print (poppler) by its page and text: the left and right edges, in
+    points, of each time it stands there, in order across the page."""
+    import subprocess
+    out = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True, text=True).stdout
+    root = ET.fromstring(out.replace(' xmlns="http://www.w3.org/1999/xhtml"', ""))
+    words = {}
+    for number, page in enumerate(root.iter("page"), 1):
+        for word in page.iter("word"):
+            words.setdefault((number, word.text), []).append((float(word.get("xMin")), float(word.get("xMax"))))
+    return {key: sorted(places) for key, places in words.items()}
+
+
+def placed(source_pdf, our_pdf):
+    """Each word of the source's print where ours has it across the page: a left-aligned
+    text starts at its column's left edge, a number ends at its right one, so a word off on
+    both sides stands in a column of another width or place (rows are not compared). A text
+    only one print shows (a value the other shows otherwise) places nothing."""
+    want, got = words_of(source_pdf), words_of(our_pdf)
+    if not set(want) & set(got):
+        print("no word of the source's print in ours")
+    for (number, text), places in sorted(want.items()):
+        for (left, right), (our_left, our_right) in zip(places, got.get((number, text), [])):
+            if min(abs(our_left - left), abs(our_right - right)) * 96 / 72 > EDGE_TOLERANCE:
+                print("page %d %r from %.1f to %.1f, ours from %.1f to %.1f" % (number, text, left, right, our_left,
+                                                                               our_right))
 
 
 def hidden(path):
@@ -546,7 +629,7 @@ def office_shapes(path):
 
 
 if __name__ == "__main__":
-    {"parts": parts, "cells": cells, "view": view, "hidden": hidden, "pictures": pictures, "raw": raw, "array": array, "arrays": arrays, "escaped": escaped, "texts": texts, "media": media, "linked": linked, "links": links,
+    {"parts": parts, "cells": cells, "view": view, "hidden": hidden, "layout": layout, "setup": setup, "placed": placed, "pictures": pictures, "raw": raw, "array": array, "arrays": arrays, "escaped": escaped, "texts": texts, "media": media, "linked": linked, "links": links,
      "office-links": office_links,
      "protection": protection, "selections": selections, "drawn": drawn, "anchors": anchors, "part": part,
      "office-shapes": office_shapes}[sys.argv[1]](*sys.argv[2:])

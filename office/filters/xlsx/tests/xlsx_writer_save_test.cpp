@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -30,6 +31,7 @@
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_palette.h"
 #include "sheetmodel/xls_pen.h"
+#include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
@@ -60,6 +62,19 @@ std::string Judge(const std::string& arguments)
     judge_host::JudgeRun run = judge_host::runJudgeLine(XLSX_TESTS_DIR "/xlsx_writer_judge.py " + arguments);
     EXPECT_EQ(run.exitStatus, 0) << arguments << "\n" << run.out;
     return std::move(run.out);
+}
+
+// The lines of a dump that start with `start` (`others`: the lines that do not).
+std::string Lines(const std::string& dump, const std::string& start, bool others = false)
+{
+    std::istringstream lines(dump);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if ((line.rfind(start, 0) == 0) != others) {
+            kept += line + "\n";
+        }
+    }
+    return kept;
 }
 
 int Save(xlsBook* book, const std::string& path)
@@ -393,8 +408,9 @@ TEST_F(XlsxSave, TrueTypedIsASharedStringAndTrueComputedABoolean)
               "C2 str 'same' General - - 10.0 Times New Roman None - None\n");
 }
 
-// Values, formats, fonts, merges, widths and heights as openpyxl reads them, and the values
-// LibreOffice computes again from the saved formulas.
+// Values, formats, fonts, merges, widths, margins and heights as openpyxl reads them, and the
+// values LibreOffice computes again from the saved formulas. A width counts the digits of the
+// book's first font, as the format does; the margins are the sheet's own.
 TEST_F(XlsxSave, OpenpyxlAndLibreOfficeReadTheSavedBook)
 {
     FormulaBook b;
@@ -407,6 +423,13 @@ TEST_F(XlsxSave, OpenpyxlAndLibreOfficeReadTheSavedBook)
     b.sheet->addMergeCell(new xlsMergedCells(4, 0, 5, 1));
     b.sheet->getColInfos()->setSize(2, 2, 1800, false, false);
     b.sheet->getRowInfos()->setSize(1, 1, 600, false, false);
+    xlsPrintInfo* print = b.sheet->getPrintInfo();
+    print->m_leftMargin = 0.25;
+    print->m_rightMargin = 1.5;
+    print->m_topMargin = 0.4;
+    print->m_bottomMargin = 2.0;
+    print->m_headerMargin = 0.125;
+    print->m_footerMargin = 0.75;
     const std::string path = Path("values.xlsx");
     ASSERT_EQ(Save(b.book.get(), path), 1);
     const std::string cells = Judge("cells " + path);
@@ -414,8 +437,17 @@ TEST_F(XlsxSave, OpenpyxlAndLibreOfficeReadTheSavedBook)
     EXPECT_NE(cells.find("A3 str '=A1*2+A2'"), std::string::npos) << cells;
     EXPECT_NE(cells.find("B1 str 'café'"), std::string::npos) << cells;
     EXPECT_NE(cells.find("merge A5:B6"), std::string::npos) << cells;
-    EXPECT_NE(cells.find("width C 120"), std::string::npos) << cells;
     EXPECT_NE(cells.find("height 2 30.0"), std::string::npos) << cells;
+    const auto width = [&](double twips) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "=%.1f", twips / b.book->measureDigitTwips());
+        return std::string(text);
+    };
+    std::string widths = "sheet Sheet1 widths";
+    for (char letter = 'A'; letter <= 'L'; ++letter) {
+        widths += std::string(" ") + letter + width(letter == 'C' ? 1800 : b.sheet->getDefaultColWidth());
+    }
+    EXPECT_EQ(Judge("layout " + path), widths + "\nmargins 0.250 1.500 0.400 2.000 0.125 0.750\n");
 
     base_testing::ScratchFolder converted;
     ConvertToCsv(converted, "ours", {path});
@@ -560,12 +592,15 @@ TEST_F(XlsxSave, SelectionsDirectionAndProtectionAreKept)
 // Binary workbooks of LibreOffice, Gnumeric and xlwt, opened by the engine and saved as
 // XLSX: openpyxl reads each cell's value, number format, font, fill and border and the
 // merged ranges as it reads LibreOffice's own XLSX of the same file, and LibreOffice
-// computes the same values from both. (Widths are the binary reader's, measured in the
-// engine's own characters, and are judged where the model sets them.)
+// computes the same values from both; the widths and page margins are the ones LibreOffice
+// reads from the source.
 TEST_F(XlsxSave, BinaryWorkbooksSaveAsLibreOfficeConvertsThem)
 {
     const std::string corpus = biff_testing::Corpus();
     const std::vector<std::string> names = {"lo8", "gn8", "xw_rk"};
+    // The books that set their columns' widths (xlwt's sets none: each reader draws its own
+    // default).
+    const size_t widthsSet = 2;
     std::vector<std::string> sources;
     std::vector<std::string> ours;
     for (const std::string& name : names) {
@@ -573,36 +608,42 @@ TEST_F(XlsxSave, BinaryWorkbooksSaveAsLibreOfficeConvertsThem)
         sources.push_back(corpus + "/" + name + ".xls");
         writer_testing::Opened opened(sources.back());
         ASSERT_GT(opened.type, 0);
-        ours.push_back(Path(name + ".xlsx"));
+        ours.push_back(Path("saved-" + name + ".xlsx"));
         ASSERT_EQ(Save(opened.book.get(), ours.back()), 1);
     }
     base_testing::ScratchFolder converted;
     const std::vector<std::string> theirs = base_testing::ConvertWithLibreOffice(sources, "xlsx", converted.path());
-    const auto withoutSizes = [](const std::string& dump) {
-        std::istringstream lines(dump);
-        std::string kept;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("width ", 0) != 0 && line.rfind("height ", 0) != 0) {
-                kept += line + "\n";
-            }
-        }
-        return kept;
-    };
     // A logical constant is saved as the text it shows (a computed one stays a boolean).
     const std::string typedTrue = "B11 bool True";
     for (size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        std::string expected = withoutSizes(Judge("cells " + theirs[i] + " values"));
+        std::string expected = Lines(Judge("cells " + theirs[i] + " values"), "height ", true);
         if (names[i] == "gn8" && expected.find(typedTrue) != std::string::npos) {
             expected.replace(expected.find(typedTrue), typedTrue.size(), "B11 str 'TRUE'");
         }
-        EXPECT_EQ(withoutSizes(Judge("cells " + ours[i] + " values")), expected);
+        EXPECT_EQ(Lines(Judge("cells " + ours[i] + " values"), "height ", true), expected);
+        // The columns are as wide as LibreOffice reads them; the margins are the file's.
+        const std::string layout = Judge("layout " + ours[i]);
+        if (i < widthsSet) {
+            EXPECT_EQ(Lines(layout, "sheet "), Lines(Judge("layout " + theirs[i]), "sheet "));
+        }
+        EXPECT_EQ(Lines(layout, "margins "), Judge("setup " + sources[i]));
     }
-    ConvertToCsv(converted, "ours", ours);
-    ConvertToCsv(converted, "theirs", theirs);
+    std::vector<std::string> both = ours;
+    both.insert(both.end(), theirs.begin(), theirs.end());
+    ConvertToCsv(converted, "csv", both);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(converted.Read("ours/" + name + ".csv"), converted.Read("theirs/" + name + ".csv"));
+        EXPECT_EQ(converted.Read("csv/saved-" + name + ".csv"), converted.Read("csv/" + name + ".csv"));
+    }
+    // LibreOffice prints every column of ours where it prints the source's, to two pixels.
+    std::vector<std::string> printed(sources.begin(), sources.begin() + widthsSet);
+    printed.insert(printed.end(), ours.begin(), ours.begin() + widthsSet);
+    const std::vector<std::string> prints =
+        base_testing::ConvertWithLibreOffice(printed, "pdf", converted.path() + "/pdf");
+    for (size_t i = 0; i < widthsSet; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(Judge("placed " + prints[i] + " " + prints[i + widthsSet]), "");
     }
 }
 

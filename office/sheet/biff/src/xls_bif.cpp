@@ -5,7 +5,6 @@
 
 #include "ebase/sv_stream.h"
 #include "ebase/tq_text.h"
-#include "fonts/bfont.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "sheetbiff/xls_ole_stg.h"
@@ -373,23 +372,8 @@ std::string xlsBif::ConvertUnicodeToAscii(const BString& text)
 
 int xlsBif::digitTwips()
 {
-    if (m_digitTwips > 0) {
-        return m_digitTwips;
-    }
-    // A width counts the "0" of the book's first font as the screen shows it at 100 % and
-    // 96 dots an inch; nine pixels stand in while no font answers.
-    constexpr int kFallbackPixels = 9;
-    constexpr uint8_t kTwipsCoordinates = 2;
-    constexpr int16_t kScreenDpi = 96;
-    m_digitTwips = kFallbackPixels * (1440 / kScreenDpi);
-    if (xlsFont* font = m_book->getFont(0)) {
-        BString name = font->getName();
-        BFont measure;
-        measure.setFontCoordinateType(kTwipsCoordinates, 100, kScreenDpi, kScreenDpi);
-        measure.setFontName(reinterpret_cast<const uint16_t*>(name.unicode()), static_cast<int>(name.length()));
-        measure.setFontInfo(font->m_height, font->m_bold ? 1 : 0, 0, 0, font->m_italic ? 1 : 0, -1, 0, 0);
-        const int measured = measure.getBCharWidthExact(BChar(u'0'));
-        m_digitTwips = measured > 0 ? measured : m_digitTwips;
+    if (m_digitTwips <= 0) {
+        m_digitTwips = m_book->measureDigitTwips();
     }
     return m_digitTwips;
 }

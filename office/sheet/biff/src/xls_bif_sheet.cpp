@@ -24,6 +24,19 @@ namespace {
 
 constexpr int kStreamEnded = 48;
 constexpr int kCheckpointRows = 50;
+// The page setup's header and footer margins stand after its eight words (a setup of the
+// oldest versions ends before them).
+constexpr int kSetupMarginsAt = 16;
+constexpr int kSetupMarginsEnd = kSetupMarginsAt + 16;
+
+// A margin of the file, inches; one that is no length a page has keeps the one before.
+void SetMargin(double& margin, double read)
+{
+    constexpr double kWidestMargin = 49;
+    if (read >= 0 && read <= kWidestMargin) {
+        margin = read;
+    }
+}
 // What one cell costs the engine, for the budget: the cell and its slot in the row.
 constexpr int64_t kCellCost = static_cast<int64_t>(sizeof(xlsCell) + sizeof(void*));
 
@@ -187,6 +200,7 @@ bool xlsBifReader::readSheetRecord(xlsSheet* sheet)
         case kRightMargin:
         case kTopMargin:
         case kBottomMargin:
+        case kSetup:
         case kPrintHeaders:
         case kPrintGridLines:
         case kHCenter:
@@ -471,10 +485,17 @@ void xlsBifReader::readPrintRecord(xlsSheet* sheet)
             (m_type == kHeader ? print->m_header : print->m_footer) = text;
             break;
         }
-        case kLeftMargin: print->m_leftMargin = readDouble(); break;
-        case kRightMargin: print->m_rightMargin = readDouble(); break;
-        case kTopMargin: print->m_topMargin = readDouble(); break;
-        case kBottomMargin: print->m_bottomMargin = readDouble(); break;
+        case kLeftMargin: SetMargin(print->m_leftMargin, readDouble()); break;
+        case kRightMargin: SetMargin(print->m_rightMargin, readDouble()); break;
+        case kTopMargin: SetMargin(print->m_topMargin, readDouble()); break;
+        case kBottomMargin: SetMargin(print->m_bottomMargin, readDouble()); break;
+        case kSetup:
+            if (m_length >= kSetupMarginsEnd) {
+                skip(kSetupMarginsAt);
+                SetMargin(print->m_headerMargin, readDouble());
+                SetMargin(print->m_footerMargin, readDouble());
+            }
+            break;
         case kPrintHeaders: print->m_printRowHeadings = print->m_printColHeadings = readWord() != 0; break;
         case kPrintGridLines: print->m_printGridLines = readWord() != 0; break;
         case kHCenter: print->m_centreHorizontally = readWord() != 0; break;

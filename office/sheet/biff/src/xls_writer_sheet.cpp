@@ -23,7 +23,6 @@ namespace {
 constexpr int kRefMode = 0x000F;
 constexpr int kPane = 0x0041;
 constexpr int kSelection = 0x001D;
-constexpr int kSetup = 0x00A1;
 constexpr int kMergedPerRecord = 1027;
 constexpr int kArrayReference = 0x01;
 // The reader knows the record by its low byte; the file's type of both versions is this.

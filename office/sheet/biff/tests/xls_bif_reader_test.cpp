@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -857,6 +858,53 @@ TEST_F(Reader, ViewAndPrintSettings)
     EXPECT_TRUE(print->m_centreHorizontally);
     EXPECT_FALSE(print->m_centreVertically);
     EXPECT_TRUE(print->m_fitToPage);
+}
+
+// The page setup's header and footer margins are read; a margin that is no length (not a
+// number, negative, past 49 inches) and a setup of the oldest form, which has none, keep the
+// defaults.
+TEST_F(Reader, MarginsAreReadFromTheirRecordsAndThePageSetup)
+{
+    const auto bytes = [](double value) {
+        std::vector<uint8_t> out(sizeof(value));
+        std::memcpy(out.data(), &value, sizeof(value));
+        return out;
+    };
+    const auto setup = [&](double header, double footer) {
+        std::vector<uint8_t> out = Words({9, 100, 1, 1, 1, 2, 300, 300});
+        for (double margin : {header, footer}) {
+            const std::vector<uint8_t> b = bytes(margin);
+            out.insert(out.end(), b.begin(), b.end());
+        }
+        const std::vector<uint8_t> copies = Words({1});
+        out.insert(out.end(), copies.begin(), copies.end());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> setup;
+        double top;
+        double wantTop;
+        double wantHeader;
+        double wantFooter;
+    } cases[] = {
+        {"read", setup(0.3, 0.6), 0.4, 0.4, 0.3, 0.6},
+        {"no lengths", setup(-1, 50), std::nan(""), 1.0, 0.5, 0.5},
+        {"the oldest setup", Words({9, 100, 1, 1, 1, 2}), 2.0, 2.0, 0.5, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> image = Workbook(kNothing, [&](std::vector<uint8_t>& s) {
+            Record(s, 0x0028, bytes(c.top));
+            Record(s, 0x00A1, c.setup);
+        });
+        LoadedBook loaded(image);
+        ASSERT_EQ(loaded.result, 1);
+        const xlsPrintInfo* print = loaded.sheet()->getPrintInfo();
+        EXPECT_EQ(print->m_topMargin, c.wantTop);
+        EXPECT_EQ(print->m_headerMargin, c.wantHeader);
+        EXPECT_EQ(print->m_footerMargin, c.wantFooter);
+    }
 }
 
 // The default row height: a fixed one as given; an automatic one keeps the height its rows

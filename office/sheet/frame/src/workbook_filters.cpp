@@ -21,7 +21,10 @@
 #include "sheetframe/xls_frame.h"
 #include "sheetframe/xls_kdw_write.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetframe/xls_jbook.h"
+#include "sheetshapes/xls_shape_chart.h"
 #include "viewer_sheet_records.h"
+#include "workbook_chart_bitmap.h"
 
 namespace {
 
@@ -386,17 +389,33 @@ void DezizEvavido_SetFinishedLoading_Xls_Hidden(char flag)
 
 _TqBitmap* DezizEvavido_LoadChart(const ChartLoadRequest* request)
 {
-    if (request == nullptr) {
+    const xlsOoxmlBookReader* reader = xlsJBook::registeredOoxmlReader();
+    if (request == nullptr || request->chartPart == nullptr || reader == nullptr || reader->readChart == nullptr) {
         return nullptr;
     }
-    if (g_pXLSFrame != nullptr) {
-        return nullptr;  // the open workbook's charts are not drawn into bitmaps yet
+    // An open workbook lends its book; otherwise a frame of the request's own reads the
+    // embedded workbook (a new book of default sheets without one) and goes once drawn, so
+    // that no request draws from another's workbook.
+    std::unique_ptr<FirstOpen> own;
+    xlsFrame* frame = g_pXLSFrame;
+    if (frame == nullptr) {
+        own = std::make_unique<FirstOpen>();
+        const bool embedded = request->package != nullptr && request->packageBytes > 0;
+        if (own->frame().createBook(nullptr, !embedded, true) == 0) {
+            return nullptr;
+        }
+        frame = &own->frame();
     }
-    // The chart's workbook is an OOXML one, which this engine does not read yet: the frame
-    // made for it goes again rather than stay behind as the global frame.
-    FirstOpen open;
-    open.frame().createBook(nullptr, true, true);
-    return nullptr;
+    xlsBook* book = frame->book();
+    if (book == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<xlsShapeChart> chart(reader->readChart(book, request, own != nullptr));
+    if (chart == nullptr) {
+        return nullptr;
+    }
+    chart->validateData();
+    return DrawChartBitmap(book, chart->getChart(), request->target);
 }
 
 int LoadWorkbookSheetsInBackground(Painter* painter, int)

@@ -88,6 +88,8 @@ const xlsOoxmlBookReader* gOoxmlReader = nullptr;
 
 void xlsJBook::setOoxmlReader(const xlsOoxmlBookReader* reader) { gOoxmlReader = reader; }
 
+const xlsOoxmlBookReader* xlsJBook::registeredOoxmlReader() { return gOoxmlReader; }
+
 void xlsJBook::init(std::unique_ptr<xlsGroup>& group, bool reading, bool xlsx)
 {
     m_fileFormat = kSavedFormat;

@@ -2,6 +2,7 @@
 // save and the settings that rewrite every sheet.
 #include <algorithm>
 
+#include "fonts/bfont.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_listener.h"
 #include "sheetmodel/xls_cell.h"
@@ -403,6 +404,24 @@ int32_t convertColWidth(int32_t width, bool toTwips)
 }
 
 }  // namespace
+
+int xlsBook::measureDigitTwips() const
+{
+    constexpr int kFallbackPixels = 9;
+    constexpr uint8_t kTwipsCoordinates = 2;
+    constexpr int16_t kScreenDpi = 96;
+    const xlsFont* font = getFont(0);
+    if (font == nullptr) {
+        return kFallbackPixels * (1440 / kScreenDpi);
+    }
+    BString name = font->getName();
+    BFont measure;
+    measure.setFontCoordinateType(kTwipsCoordinates, 100, kScreenDpi, kScreenDpi);
+    measure.setFontName(reinterpret_cast<const uint16_t*>(name.unicode()), static_cast<int>(name.length()));
+    measure.setFontInfo(font->m_height, font->m_bold ? 1 : 0, 0, 0, font->m_italic ? 1 : 0, -1, 0, 0);
+    const int measured = measure.getBCharWidthExact(BChar(u'0'));
+    return measured > 0 ? measured : kFallbackPixels * (1440 / kScreenDpi);
+}
 
 void xlsBook::setColWidthInTwips(bool on)
 {

@@ -2,7 +2,6 @@
 // functions.
 #include <algorithm>
 #include <iterator>
-#include <memory>
 
 #include "sheetmodel/xls_value.h"
 
@@ -16,6 +15,20 @@ xlsValueArray::~xlsValueArray()
         delete row;
     }
 }
+
+namespace {
+
+// The values a row holds before its empty last slots.
+uint32_t FilledCount(const BArray<xlsValue*>& row)
+{
+    uint32_t n = row.count();
+    while (n > 0 && row[n - 1] == nullptr) {
+        --n;
+    }
+    return n;
+}
+
+}  // namespace
 
 void xlsValueArray::setSize(int rows, int cols)
 {
@@ -31,14 +44,18 @@ void xlsValueArray::setSize(int rows, int cols)
         if (row == nullptr) {
             row = new BArray<xlsValue*>;
         }
-        for (auto c = static_cast<int>(row->count()); c < cols; ++c) {
-            // Held until the row owns it: a pool run dry raises from Add and unwinds past here.
-            auto value = std::make_unique<xlsValue>();
-            if (row->Add(value.get()) == nullptr) {
-                rows = r;
-                break;
-            }
-            value.release();
+        // The row is sized once rather than a value at a time, a new one with its record in
+        // one block: a large area reference in a formula makes thousands of rows, or rows of
+        // thousands of values, at each evaluation.
+        const uint32_t filled = FilledCount(*row);
+        if (static_cast<int>(row->count()) < cols && row->resizeInOneBlock(static_cast<uint32_t>(cols)) == 0) {
+            rows = r;
+            break;
+        }
+        // A pool run dry raises from new and unwinds past here, leaving the row's last slots
+        // empty; the next sizing fills them.
+        for (auto c = filled; c < row->count(); ++c) {
+            (*row)[c] = new xlsValue;
         }
     }
     m_rows = std::min(rows, static_cast<int>(m_values.count()));

@@ -68,10 +68,10 @@ def judge_run(kind, before_path, after_path, frames):
 
 
 def shown_slide(path):
-    # The slide inside its one-pixel black outline.
+    # The slide inside its one-pixel black outline, on the show's black screen.
     screen = Image.open(path).convert("RGB")
-    ys, xs = np.nonzero((np.asarray(screen) == 0).all(axis=2))
-    return screen.crop((xs.min() + 1, ys.min() + 1, xs.max(), ys.max()))
+    ys, xs = np.nonzero((np.asarray(screen) != 0).any(axis=2))
+    return screen.crop((xs.min(), ys.min(), xs.max() + 1, ys.max() + 1))
 
 
 def judge_thumbnails(list_path, shows):

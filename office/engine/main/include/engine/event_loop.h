@@ -44,6 +44,9 @@ void SnapFlickVelocity(int32_t& vx, int32_t& vy, int32_t rotation);
 int RunActionScroll(Painter* painter, const _tagBASEEVENTTYPE* event);
 int RunFlickScroll(Painter* painter, ActionHelper& helper, const _tagBASEEVENTTYPE* event);
 int RunActionScale(Painter* painter, const _tagBASEEVENTTYPE* event);
+// A step of the word or slide editor's own flick (on the editor's flick timer or the action
+// pump) with the moved screen sent; false once the flick has ended.
+bool RunEditorFlickStep(uint16_t requestCode, FennikResultCallback callback);
 
 // The timer request (46); `queued` tells whether it queued an event.
 int RunTimerRequest(const FennikRequest* request, FennikResultCallback callback, bool& queued);

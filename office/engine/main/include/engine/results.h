@@ -43,6 +43,7 @@ enum : uint32_t {
     kResultChangeScreen = 12,
     kResultScreenCapture = 15,
     kResultChangeDisplay = 30,
+    kResultFlickStarted = 37,
     kResultSave = 261,
     kResultObjectPoints = 292,
 };

@@ -37,6 +37,8 @@ struct WordEditorCommands {
     int (*makePagePixmap_Painter_ZAD)(Painter*, uint8_t ignored, uint8_t resetInvalid, void* target, uint8_t forceClear,
                                       int32_t dx, int32_t dy) = nullptr;
     int (*DezizEvavido_ScreenMode_ZAD)(Painter*, int16_t mode) = nullptr;
+    // The editor's page layout: 1 its pages one after another, 0 one page (slide) at a time.
+    int (*ContinuousLayout_ZAD)() = nullptr;
     // Editing entered (256) or left (257, 260) by the editor, which binds itself to the
     // document on entry, and its web view entered (258) or left (259); 1 done.
     int (*DezizEvavido_ViewMode_ZAD)(Painter*, int32_t code, uint8_t reload) = nullptr;
@@ -86,6 +88,8 @@ struct WordEditorCommands {
     // A zoom for the editor's own view: mode 0 a step, 1 a gesture running, 2 its release.
     int (*setZoom_Painter_ZAD)(Painter*, uint32_t zoom, int mode) = nullptr;
     int (*DezizEvavido_Flick_ZAD)(Painter*, int32_t, int32_t, const _tagBASEEVENTTYPE* event) = nullptr;
+    // One step of the flick's kinetic scroll; 0 when no flick runs.
+    int (*DezizEvavido_Flick_OnTimer_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
     int (*DezizEvavido_GetPageThumbnailEx_ZAD)(Painter*, const _tagBASEEVENTTYPE* event) = nullptr;
     int (*DezizEvavido_IsPageModified_ZAD)(int32_t page) = nullptr;
     int (*SetPaperColumn_ZAD)(Painter*, uint8_t, int32_t) = nullptr;

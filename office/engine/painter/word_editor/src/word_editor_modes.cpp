@@ -340,7 +340,9 @@ int DezizEvavido_Flick_ZAD(Painter* painter, int32_t vx, int32_t vy)
 int DezizEvavido_Flick_OnTimer_ZAD(Painter*)
 {
     const EditorEntry entry;
-    if (!entry) {
+    // No step once the flick has died out or a touch stopped it: the timer that drives the
+    // steps stops on that answer.
+    if (!entry || entry.doc->cmdEngine.flickTimer == 0) {
         return 0;
     }
     FennikDoc* doc = entry.doc;

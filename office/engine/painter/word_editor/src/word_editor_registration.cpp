@@ -94,6 +94,10 @@ int Flick(Painter* painter, int32_t vx, int32_t vy, const _tagBASEEVENTTYPE*)
     return DezizEvavido_Flick_ZAD(painter, vx, vy);
 }
 
+int ContinuousLayout() { return theDOvizDoc != nullptr && ContinuousView(theDOvizDoc->cmdEngine) ? 1 : 0; }
+
+int FlickStep(Painter* painter, const _tagBASEEVENTTYPE*) { return DezizEvavido_Flick_OnTimer_ZAD(painter); }
+
 // The thumbnail and slide image rows: page, width and height at 12, 16 and 20.
 PageThumbnailRequest ImageRequest(const _tagBASEEVENTTYPE* event)
 {
@@ -188,6 +192,8 @@ WordEditorCommands Entries()
     c.setScreenSizeChange_ZAD = setScreenSizeChange_ZAD;
     c.setZoom_Painter_ZAD = setZoom_Painter_ZAD;
     c.DezizEvavido_Flick_ZAD = Flick;
+    c.DezizEvavido_Flick_OnTimer_ZAD = FlickStep;
+    c.ContinuousLayout_ZAD = ContinuousLayout;
     c.DezizEvavido_GetPageThumbnailEx_ZAD = ImageRow<DezizEvavido_GetPageThumbnailEx_ZAD>;
     c.DezizEvavido_SlideAddMove_PPT_ZAD = DezizEvavido_SlideAddMove_PPT_ZAD;
     c.DezizEvavido_TextBox_Insert_PPT_ZAD = DezizEvavido_TextBox_Insert_PPT_ZAD;

@@ -77,6 +77,34 @@ bool Empty(const BRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 void FillScreen(TqDC* dc, uint32_t colour) { dc->fillSolidRect(0, 0, gnLCDWidth, gnLCDHeight, colour); }
 
+void FillBand(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour)
+{
+    if (left < right && top < bottom) {
+        dc->fillSolidRect(left, top, right, bottom, colour);
+    }
+}
+
+// A show sees nothing but its slide, whatever the desk colour: the screen about the current
+// slide is black (above and below it across the screen, beside it between its top and bottom),
+// all of it without a current slide.
+void BlackenAroundShownSlide(TqDC* dc, FennikDoc* doc, const Painter* painter)
+{
+    constexpr uint32_t kBlack = 0;
+    const CPage* page = doc->getEditingPage(static_cast<int>(painter->curPage));
+    if (page == nullptr) {
+        FillScreen(dc, kBlack);
+        return;
+    }
+    BRect slide(0, 0, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
+    doc->cmdEngine.page2Logical(page, slide);
+    const int32_t width = gnLCDWidth;
+    const int32_t height = gnLCDHeight;
+    FillBand(dc, 0, 0, width, slide.top, kBlack);
+    FillBand(dc, 0, slide.top, slide.left, slide.bottom, kBlack);
+    FillBand(dc, slide.right, slide.top, width, slide.bottom, kBlack);
+    FillBand(dc, 0, slide.bottom, width, height, kBlack);
+}
+
 // The command engine at the Painter's resolution and zoom, the view at its offset, the
 // pages on screen recomputed: in the continuous view by where they stand, else the current
 // page alone (a single slide, the slide show: every slide stands at the same place there).
@@ -398,6 +426,9 @@ void makePagePixmap_Painter_ZAD(Painter* painter, uint8_t, uint8_t resetInvalid,
             } else {
                 engine.reverseAllStatusOfView(dc);
             }
+        }
+        if (engine.slideShow != 0) {
+            BlackenAroundShownSlide(dc, doc, painter);
         }
     }
     ReportPartialRedraw(editor, doc, shifted);

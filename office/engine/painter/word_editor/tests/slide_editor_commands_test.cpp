@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "engine/editor_api.h"
+#include "engine/ev_comp_obj.h"
 #include "engine/event_loop.h"
 #include "engine/gui_event_builders.h"
 #include "engine/gui_events.h"
 #include "engine/lifecycle.h"
 #include "engine/results.h"
+#include "engine/viewer_api.h"
 #include "graphics/dib.h"
 #include "images/png_codec.h"
 #include "model/kdw_page.h"
@@ -567,6 +569,84 @@ TEST_F(SlideEditorCommands, AFlickInTheShowTurnsTheSlideAndDrawsItAlone)
             EXPECT_TRUE(Screen() == second) << "the second slide as the show draws it";
         }
     }
+}
+
+// The view snapshot tells the UI the slide editor's own page layout (the menu names the other
+// one from it): one slide at a time, continuous, and one at a time again.
+TEST_F(SlideEditorCommands, TheViewSnapshotTellsTheEditorsPageLayout)
+{
+    NewPresentation();
+    const auto shown = gFennikBuilderHooks.documentShown;
+    gFennikBuilderHooks.documentShown = [] { return 1; };
+    const struct {
+        int16_t mode;
+        int32_t flag;
+    } rows[] = {{kSinglePageDisplay, 0}, {kContinuousDisplay, 1}, {kSinglePageDisplay, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        ASSERT_EQ(DezizEvavido_ScreenMode_ZAD(gpPaint, row.mode), 1);
+        _tagEV_CONFIG_INFO config{};
+        ASSERT_EQ(TqGetConfig(&config), 1);
+        EXPECT_EQ(config.layoutFlag, row.flag);
+    }
+    gFennikBuilderHooks.documentShown = shown;
+}
+
+// The pixels of the editor's screen outside the current slide that are not black, and
+// whether the slide's middle is.
+struct AboutTheSlide {
+    int notBlack = 0;
+    int outside = 0;
+    bool middleBlack = false;
+};
+AboutTheSlide ScreenAboutTheSlide()
+{
+    DibLayout shown;
+    EXPECT_TRUE(ReadDibLayout(gpPaint->drawBitmap, &shown));
+    const CPage* page = theDOvizDoc->getEditingPage(static_cast<int>(gpPaint->curPage));
+    BRect slide(0, 0, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
+    theDOvizDoc->cmdEngine.page2Logical(page, slide);
+    const auto black = [&](int32_t x, int32_t y) {
+        uint16_t pixel = 0;
+        std::memcpy(&pixel, DibPixelAddress(shown, x, y), sizeof pixel);
+        return pixel == 0;
+    };
+    AboutTheSlide about;
+    for (int32_t y = 0; y < shown.height; ++y) {
+        for (int32_t x = 0; x < shown.width; ++x) {
+            if (x < slide.left || x >= slide.right || y < slide.top || y >= slide.bottom) {
+                ++about.outside;
+                about.notBlack += black(x, y) ? 0 : 1;
+            }
+        }
+    }
+    about.middleBlack = black((slide.left + slide.right) / 2, (slide.top + slide.bottom) / 2);
+    return about;
+}
+
+// During the show the screen about the slide is black, whatever the desk colour, on the slide
+// it starts on and on each it turns to; the slide itself is not. The editor keeps the desk
+// colour about its slides.
+TEST_F(SlideEditorCommands, TheShowIsBlackAboutItsSlide)
+{
+    NewPresentation(kSlideTitleAndText);
+    ASSERT_EQ(AddMove(kSlideAdd, Count(), kSlideTitleAndText), 1);
+    const uint32_t desk = Tqcontext.viewer.deskColor;
+    Tqcontext.viewer.deskColor = 0x30C060;
+    makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+    EXPECT_GT(ScreenAboutTheSlide().notBlack, 0) << "the editor's desk";
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 1), 1);
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        makePagePixmap_Painter_ZAD(gpPaint, 0, 1, nullptr, 1, 0, 0);
+        const AboutTheSlide about = ScreenAboutTheSlide();
+        EXPECT_GT(about.outside, 0) << "the slide leaves part of the screen";
+        EXPECT_EQ(about.notBlack, 0);
+        EXPECT_FALSE(about.middleBlack);
+        ASSERT_EQ(DezizEvavido_Flick_ZAD(gpPaint, 0, 90), turn == 0 ? 1 : 0);
+    }
+    ASSERT_EQ(DezizEvavido_SlideShow_PPT_ZAD(gpPaint, 0, 0, 1), 1);
+    Tqcontext.viewer.deskColor = desk;
 }
 
 TEST_F(SlideEditorCommands, TheImageCommandsRefuseSlidesOutsideThePresentation)

@@ -3,14 +3,18 @@
 // engine exports after the same edit made by its own calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/action_helper.h"
 #include "engine/editor_api.h"
+#include "engine/event_loop.h"
 #include "engine/gui_event_builders.h"
 #include "engine/gui_events.h"
+#include "engine/results.h"
 #include "engine/search_call.h"
 #include "model/kdw_doc.h"
 #include "painter/document_globals.h"
@@ -665,6 +669,83 @@ TEST_F(WordEditorComposition, UndoAndRedoGiveBackThePageStreamOfEachStep)
         ASSERT_EQ(Plain(kEditRedo), 1);
         EXPECT_EQ(Decoded(), states[i]) << "redone to state " << i;
     }
+}
+
+// The result types a flick's callback is told, in their order.
+std::vector<uint32_t> s_told;
+void Told(void* record) { s_told.push_back(static_cast<const _tagFENNIKEVENTPROCESS*>(record)->type); }
+
+// A flick in the word editor is told started (37) with the page drawn, then pans on at each
+// step of the action pump, each step sent drawn and no longer than the one before, until it
+// dies out and the action ends; a flick that starts nothing ends the action at the first
+// step, drawing nothing. The editor's own flick timer takes the same steps.
+TEST_F(WordEditorDispatch, AFlickPansOnAndSlowsStepByStepUntilItEnds)
+{
+    const ShownDocument shown;
+    // The action pump asks the engine's start for the editor it runs in.
+    const auto savedMode = gFennikBuilderHooks.editorMode;
+    gFennikBuilderHooks.editorMode = [] { return static_cast<int>(kWordEditorMode); };
+    Open(Pages(40));
+    const auto flick = [](int32_t vy) {
+        auto event = EventOf<FennikWordsEvent<3>>(kEventFlick);
+        event.header.requestCode = 61;
+        event.header.callback = Told;
+        event.values[1] = vy;
+        s_told.clear();
+        RunMainQ(Tqcontext, &event.header, nullptr);
+    };
+    const auto pump = [] {
+        s_told.clear();
+        uint8_t queued = 0;
+        ProcessActionEvent(&queued, &gActionHelper, Told, gActionHelper.currentAction);
+    };
+    flick(0);
+    EXPECT_TRUE(s_told.empty()) << "a flick without speed starts nothing";
+    EXPECT_EQ(gActionHelper.currentAction, 61);
+    pump();
+    EXPECT_EQ(gActionHelper.currentAction, 0);
+    EXPECT_TRUE(s_told.empty());
+
+    flick(120);
+    ASSERT_FALSE(s_told.empty());
+    EXPECT_EQ(s_told.front(), kResultFlickStarted);
+    EXPECT_EQ(s_told.back(), kResultBitmap) << "the page drawn";
+    ASSERT_EQ(gActionHelper.currentAction, 61);
+    std::vector<int32_t> steps;
+    for (int tick = 0; tick < 1000 && gActionHelper.currentAction != 0; ++tick) {
+        const int32_t before = painter.ptView.y;
+        pump();
+        if (gActionHelper.currentAction != 0) {
+            EXPECT_EQ(s_told.empty() ? 0u : s_told.back(), kResultBitmap) << "step " << tick;
+            steps.push_back(painter.ptView.y - before);
+        }
+    }
+    EXPECT_EQ(gActionHelper.currentAction, 0) << "the flick died out";
+    EXPECT_TRUE(s_told.empty()) << "the end draws nothing more";
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_GT(steps.front(), 0) << "the view pans on after the flick";
+    EXPECT_TRUE(std::is_sorted(steps.rbegin(), steps.rend())) << "it never speeds up";
+    EXPECT_GT(steps.front(), steps.back()) << "it slows";
+    EXPECT_GT(steps.size(), static_cast<size_t>(std::count(steps.begin(), steps.end(), 0)) * 2);
+
+    // The flick timer's request: a step drawn while the flick runs, nothing once it has ended.
+    flick(120);
+    FennikWordsRequest timer{};
+    timer.requestCode = kRequestTimer;
+    timer.words[0] = 1;
+    bool queued = false;
+    const int32_t before = painter.ptView.y;
+    s_told.clear();
+    RunTimerRequest(reinterpret_cast<const FennikRequest*>(&timer), Told, queued);
+    EXPECT_GT(painter.ptView.y, before);
+    EXPECT_EQ(s_told.empty() ? 0u : s_told.back(), kResultBitmap);
+    for (int tick = 0; tick < 1000 && gActionHelper.currentAction != 0; ++tick) {
+        pump();
+    }
+    s_told.clear();
+    RunTimerRequest(reinterpret_cast<const FennikRequest*>(&timer), Told, queued);
+    EXPECT_TRUE(s_told.empty());
+    gFennikBuilderHooks.editorMode = savedMode;
 }
 
 }  // namespace

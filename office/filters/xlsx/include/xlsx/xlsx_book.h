@@ -94,6 +94,7 @@ public:
     xlsxPalette* palette() const { return m_palette; }
     // The model index of the file's first XF.
     int formatBase() const { return m_formatBase; }
+    int fontBase() const { return m_fontBase; }
     // The picture a part's image relationship names, in the book's image list (found there
     // by its entry's name, else added): its index, or -1 without a readable picture.
     int AddPackageImage(const char* partName, const char* relationshipId);

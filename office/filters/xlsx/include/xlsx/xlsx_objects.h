@@ -45,6 +45,7 @@ public:
     BCOfficeXShape* shape() const { return m_shapes.children.empty() ? nullptr : m_shapes.children.front().get(); }
     const Edge& from() const { return m_from; }
     const Edge& to() const { return m_to; }
+    Kind kind() const { return m_kind; }
 
 private:
     Kind m_kind;

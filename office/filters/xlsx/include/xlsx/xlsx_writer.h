@@ -171,6 +171,8 @@ private:
     int createSheetProtection(const xlsSheet& sheet, CTqXmlElement* worksheet);
     int createSheetFormat(xlsSheet& sheet, CTqXmlElement* worksheet);
     int createSheetCols(const xlsSheet& sheet, CTqXmlElement* worksheet);
+    std::string columnWidth(int32_t width);
+    int createPageMargins(const xlsSheet& sheet, CTqXmlElement* worksheet);
     int createSheetData(xlsSheet& sheet, CTqXmlElement* worksheet);
     int createSheetRow(xlsSheet& sheet, int row, CTqXmlElement* data);
     int createCell(xlsSheet& sheet, int row, int col, CTqXmlElement* rowElement);
@@ -197,6 +199,8 @@ private:
     // The charts' relationship ids in their drawings, and the next chart part's number.
     std::map<const xlsGRObject*, std::string> chartRelations;
     int nextChartNumber = 1;
+    // The book's digit width in twips, measured on the first column width written.
+    int digitTwips = 0;
 };
 
 // Fills the spreadsheet's XLSX writer slot: a save to a ".xlsx" target is written here.

@@ -86,6 +86,7 @@ public:
         kRightMargin = 0x0027,
         kTopMargin = 0x0028,
         kBottomMargin = 0x0029,
+        kSetup = 0x00A1,
         kPrintHeaders = 0x002A,
         kPrintGridLines = 0x002B,
         kWsBool = 0x0081,

@@ -46,8 +46,12 @@ int DezizEvavido_IsFinishedLoading_Xls();
 int DezizEvavido_IsFinishedLoading_Xls_Hidden();
 void DezizEvavido_SetFinishedLoading_Xls(char flag);
 void DezizEvavido_SetFinishedLoading_Xls_Hidden(char flag);
-// A chart drawn into a new bitmap: the OOXML workbook and chart readers come later, so
-// there is none yet (null); a frame made for the request goes again.
+// The request's parsed chart part (a BCOfficeXChartSpace) drawn from its embedded workbook
+// into a new bitmap of the target's size (scaled down to a million pixels at most, each side
+// at least 1), which the caller frees with free_TqBitmap and delete; null without a chart
+// (no chart part, no registered reader, no sheet to draw on) or a bitmap. An open workbook
+// lends its book; without one a frame made for the request reads the embedded workbook and
+// goes again.
 _TqBitmap* DezizEvavido_LoadChart(const ChartLoadRequest* request);
 
 // The sheet editor's view mode (xlsFrame::kEditMode, kPanningMode), 2 without a frame; set

@@ -29,6 +29,8 @@ class xlsPalette;
 class xlsRow;
 class xlsSheet;
 class xlsSheetViewInfo;
+class xlsShapeChart;
+struct ChartLoadRequest;
 // The UI's window the panel is made for (none on the host).
 struct WindowType;
 
@@ -128,10 +130,14 @@ private:
 // The reader of OOXML workbooks, which the XLSX filter registers (xlsJBook::setOoxmlReader):
 // the book an ".xlsx" file is read into, its workbook-level parts read from the file (1, or
 // 0 with *status set), one sheet read when first needed (1, or 0 with *status set).
+// With a chart request (DezizEvavido_LoadChart), the request's embedded workbook read into the
+// book when `readPackage` (a book of the request's own) and its chart read onto the first
+// sheet: a new chart object, the caller's, or null when there is none.
 struct xlsOoxmlBookReader {
     xlsBook* (*makeBook)(xlsGroup* group);
     int (*readMain)(xlsBook* book, const char* path, int* status);
     int (*readPage)(xlsBook* book, int sheet, int* status);
+    xlsShapeChart* (*readChart)(xlsBook* book, const ChartLoadRequest* request, bool readPackage) = nullptr;
 };
 
 class xlsJBook {
@@ -158,6 +164,7 @@ public:
     const xlsOoxmlBookReader* ooxmlReader() const { return m_ooxml; }
     // The reader that OOXML books are made and read by (null: none).
     static void setOoxmlReader(const xlsOoxmlBookReader* reader);
+    static const xlsOoxmlBookReader* registeredOoxmlReader();
     xlsSheet* sheet() const;
     int getSheet() const;
     xlsBookViewInfo* bookViewInfo() const;

@@ -206,6 +206,9 @@ public:
     bool isDetached() const { return m_detached; }
     bool isReady() const { return m_ready; }
     bool isColWidthInTwips() const { return m_colWidthInTwips; }
+    // The width of the first font's "0" at 100 % and 96 dots an inch, twips: the character a
+    // stored column width counts (nine pixels while no font answers).
+    int measureDigitTwips() const;
     bool is1904() const { return m_1904; }
     bool isLargeGrid() const { return m_largeGrid; }
     int getModificationCount() const { return m_modifications; }

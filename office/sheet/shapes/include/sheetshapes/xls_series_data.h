@@ -66,7 +66,7 @@ public:
     void copy(const xlsSeriesData* source, xlsCopyInfo* info);
     using xlsObj::copy;
     // The values are a range of the sheet whose existing cells are all empty.
-    bool isEmpty() const;
+    bool isEmpty() const override;
     xlsShapeChart* getChart() const { return chart; }
 
 private:

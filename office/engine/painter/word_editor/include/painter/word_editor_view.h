@@ -72,6 +72,6 @@ Painter* save_Zoom_Painter_ZAD(Painter* painter);
 // A flick: the kinetic scroll started with each velocity within -500 .. 500 and the view
 // panned; 1, or 0 without a document or movement.
 int DezizEvavido_Flick_ZAD(Painter* painter, int32_t vx, int32_t vy);
-// One step of the kinetic scroll: 1, or 0 without a document or when an engine error
-// unwinds it.
+// One step of the kinetic scroll: 1, or 0 without a document, with no flick under way or
+// when an engine error unwinds it.
 int DezizEvavido_Flick_OnTimer_ZAD(Painter* painter);

@@ -1,0 +1,463 @@
+// Charts of XLSX sheets read into the chart model: openpyxl's chart corpus read as openpyxl
+// wrote it (the binary chart judge compares), and as our binary reader reads LibreOffice's
+// ".xls" of the same books where the ".xls" keeps a thing; chart parts of our own, written
+// into a corpus book, for the group settings, markers, style defaults and untrusted caches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "biff_fixture.h"
+#include "chartimport/xlsx_chart_import_space.h"
+#include "graphics/dib.h"
+#include "graphics/tq_bitmap.h"
+#include "opc/fennik_package.h"
+#include "../../../sheet/biff/tests/chart_dump.h"
+#include "rt/engine_context.h"
+#include "tools_common/run_command.h"
+#include "sheetbiff/xls_book_file.h"
+#include "sheetchart/xls_back_drop.h"
+#include "sheetchart/xls_chart_chart.h"
+#include "sheetchart/xls_label.h"
+#include "sheetchart/xls_marker.h"
+#include "sheetchart/xls_plot.h"
+#include "sheetchart/xls_scale.h"
+#include "sheetchart/xls_axis.h"
+#include "sheetchart/xls_data_label.h"
+#include "sheetmodel/xls_palette.h"
+#include "sheetchart/xls_series.h"
+#include "sheetformula/xls_cal_value.h"
+#include "sheetframe/workbook_filters.h"
+#include "sheetframe/xls_frame.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetshapes/xls_series_data.h"
+#include "xlsx_fixture.h"
+
+namespace {
+
+using chart_testing::Dump;
+using chart_testing::FirstChart;
+using frame_testing::Record;
+using xlsx_testing::OpenPage;
+using xlsx_testing::XlsxTest;
+
+// The chart of a book open in the frame: its sheets read, the last first.
+xlsShapeChart* OpenChart()
+{
+    xlsBook* book = g_pXLSFrame->book();
+    xlsShapeChart* chart = nullptr;
+    for (int s = book->getSheetCount() - 1; chart == nullptr && s >= 0; --s) {
+        int status = 1;
+        g_pXLSFrame->readPage(s, &status);
+        chart = FirstChart(book->getSheet(s));
+    }
+    return chart;
+}
+
+// Our binary reader's dump of a LibreOffice ".xls".
+std::string BinaryDump(const std::string& path)
+{
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 0;
+    EXPECT_GT(file.read(biff_testing::FileBytes(path), &error), 0) << path;
+    xlsShapeChart* chart = nullptr;
+    for (int s = book.getSheetCount() - 1; chart == nullptr && s >= 0; --s) {
+        int result = 1;
+        file.readPage(s, &result);
+        chart = FirstChart(book.getSheet(s));
+    }
+    return chart != nullptr ? Dump(chart) : std::string();
+}
+
+// The dump's lines of the kinds both files keep, "$" dropped, the series' numbers dropped
+// (LibreOffice writes an area chart's series the other way round), sorted. LibreOffice's
+// ".xls" writes its own legend size and placement, its own 3-D defaults and walls and no
+// label format of its own, varies no colours where the part leaves them to the format's
+// default (ours vary, as the format says; the model draws them varied for one series only)
+// and loses a series name given as text (then no names are compared).
+std::vector<std::string> KeptLines(const std::string& dump, bool names)
+{
+    static const std::set<std::string> kept = {"type",  "title", "series",     "values",      "categories",
+                                               "shown", "log",   "axis-title", "value-format"};
+    std::vector<std::string> lines;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        const std::string key = line.substr(0, line.find(' '));
+        if (kept.count(key) == 0 || (!names && key == "shown")) {
+            continue;
+        }
+        line.erase(std::remove(line.begin(), line.end(), '$'), line.end());
+        if (key == "series" || key == "values" || key == "categories" || key == "shown") {
+            const size_t number = line.find(' ') + 1;
+            line.erase(number, line.find(' ', number) - number);
+        }
+        if (!names && key == "series") {
+            line.erase(line.find("name="), line.find(" values=") - line.find("name="));
+        }
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+class XlsxCharts : public XlsxTest {
+protected:
+    void TearDown() override
+    {
+        record.Release();
+        XlsxTest::TearDown();
+    }
+    // Opens `path` and gives its chart.
+    xlsShapeChart* Open(const std::string& path)
+    {
+        record.Release();
+        DezizEvavido_Close_XlsX();
+        EXPECT_EQ(OpenPage(path, 1, record), 1) << path << ": " << g_FennikThreadAtom.errorCode;
+        return g_pXLSFrame != nullptr ? OpenChart() : nullptr;
+    }
+    // A corpus book whose chart part is `body` inside a chart space.
+    std::string WithChart(const std::string& name, const std::string& body)
+    {
+        const std::string path = biff_testing::ScratchFolder() + "/" + name + ".xlsx";
+        const std::string part = path + ".chart.xml";
+        std::ofstream(part) << "<?xml version=\"1.0\"?><c:chartSpace "
+                               "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+                               "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+                            << body << "</c:chartSpace>";
+        const std::string script =
+            "import sys, zipfile\n"
+            "src, part, out = sys.argv[1:4]\n"
+            "with zipfile.ZipFile(src) as z, zipfile.ZipFile(out, 'w') as o:\n"
+            "    for n in z.namelist():\n"
+            "        o.writestr(n, open(part, 'rb').read() if n == 'xl/charts/chart1.xml' else z.read(n))\n";
+        std::ofstream(path + ".py") << script;
+        const auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " '" + path + ".py' '" +
+                                                      biff_testing::ChartCorpus() + "/column_clustered.xlsx' '" + part +
+                                                      "' '" + path + "'");
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+        return path;
+    }
+    Record record;
+};
+
+TEST_F(XlsxCharts, OpenpyxlChartsReadAsWrittenAndAsTheBinaryReaderReadsLibreOfficesXls)
+{
+    const std::string corpus = biff_testing::ChartCorpus();
+    const std::vector<std::string> books = chart_testing::CorpusBooks(corpus);
+    ASSERT_GE(books.size(), 10u);
+    std::string dump;
+    for (const std::string& xls : books) {
+        const std::string stem = xls.substr(0, xls.size() - 4);
+        xlsShapeChart* chart = Open(corpus + "/" + stem + ".xlsx");
+        ASSERT_NE(chart, nullptr) << stem;
+        if (stem == "column_varied") {
+            EXPECT_TRUE(chart->getChart()->getPlot()->varyColors);
+        }
+        const std::string ours = Dump(chart);
+        const std::string theirs = BinaryDump(corpus + "/" + xls);
+        const bool names = theirs.find("name= ") == std::string::npos;
+        EXPECT_EQ(KeptLines(ours, names), KeptLines(theirs, names)) << stem;
+        // The judge asks whether the colours are drawn varied by point: the judge's books leave
+        // the setting to the format's default, which varies them where one series is drawn.
+        const bool drawnVaried = chart->getChart()->getPlot()->doVaryColors();
+        std::istringstream lines(ours);
+        dump += "== " + xls + "\n";
+        for (std::string line; std::getline(lines, line);) {
+            dump += line.rfind("vary ", 0) == 0 ? std::string("vary ") + (drawnVaried ? "1" : "0") + "\n" : line + "\n";
+        }
+    }
+    const std::string path = biff_testing::ScratchFolder() + "/xlsx-charts.dump";
+    std::ofstream(path) << dump;
+    // The judge's books name a series given by text "seriesN", as LibreOffice's ".xls" loses
+    // the text: the part's text is what we show.
+    std::istringstream judged(biff_testing::RunJudge("chart_judge.py " + corpus + " " + path));
+    std::string differences;
+    for (std::string line; std::getline(judged, line);) {
+        const bool lostText =
+            line.find(" shown name '") != std::string::npos && line.find("', wanted 'series") != std::string::npos;
+        differences += lostText ? "" : line + "\n";
+    }
+    EXPECT_EQ(differences, "") << dump;
+}
+
+TEST_F(XlsxCharts, GroupSettingsMarkersAndStyles)
+{
+    const std::string series =
+        "<c:ser><c:idx val=\"0\"/><c:order val=\"0\"/><c:tx><c:strRef><c:f>Data!$B$1</c:f></c:strRef></c:tx>"
+        "<c:marker><c:symbol val=\"circle\"/><c:size val=\"7\"/></c:marker>"
+        "<c:val><c:numRef><c:f>Data!$B$2:$B$6</c:f></c:numRef></c:val></c:ser>";
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"percent", "<c:chart><c:plotArea><c:barChart><c:barDir val=\"col\"/><c:grouping val=\"percentStacked\"/>" +
+                        series + "<c:overlap val=\"100\"/></c:barChart></c:plotArea></c:chart>"},
+        {"line", "<c:style val=\"42\"/><c:chart><c:plotArea><c:lineChart>" + series +
+                     "<c:marker val=\"1\"/></c:lineChart></c:plotArea></c:chart>"},
+    };
+    xlsShapeChart* chart = Open(WithChart(cases[0].name, cases[0].body));
+    ASSERT_NE(chart, nullptr);
+    xlsPlot* plot = chart->getChart()->getPlot();
+    EXPECT_EQ(chart->getChart()->getChartType(), xlsChartType::kColumn);
+    EXPECT_TRUE(plot->stacked);
+    EXPECT_TRUE(plot->percent);
+    EXPECT_EQ(plot->barGapRatio, -100);
+
+    chart = Open(WithChart(cases[1].name, cases[1].body));
+    ASSERT_NE(chart, nullptr);
+    plot = chart->getChart()->getPlot();
+    EXPECT_EQ(chart->getChart()->getChartType(), xlsChartType::kLine);
+    EXPECT_FALSE(plot->stacked);  // a line group without grouping stays standard
+    ASSERT_NE(plot->findSeries(0), nullptr);
+    const xlsMarker* marker = plot->findSeries(0)->getMarker();
+    EXPECT_EQ(marker->style, 8);
+    EXPECT_EQ(marker->size, 140);
+    EXPECT_FALSE(marker->autoFormat);
+    // Style 42 fills the chart area with palette colour 8 and writes the title in colour 9.
+    EXPECT_EQ(chart->getChart()->style, 42);
+    EXPECT_EQ(chart->getChart()->getChartArea()->getBrush()->getFillColor(), 8);
+    EXPECT_EQ(chart->getChart()->getChartArea()->getBrush()->getPattern(), 1);
+    // References to the chart's own sheet leave it without a data sheet of another's.
+    EXPECT_TRUE(chart->getExternSheetName().isEmpty());
+    // The series' values are its cells'.
+    chart->validateData();
+    EXPECT_EQ(chart_testing::PointText(chart, 0, 0, 0), "12");
+}
+
+// A combination of columns and a line, a legend at the top right placed by hand, a turned
+// title of two runs, a percent-stacked value axis's unit, hidden labels and style 35's walls.
+TEST_F(XlsxCharts, TitlesLegendsAxesAndCombinations)
+{
+    const std::string values = "<c:val><c:numRef><c:f>Data!$B$2:$B$6</c:f></c:numRef></c:val>";
+    const std::string body =
+        "<c:style val=\"35\"/><c:chart><c:title><c:tx><c:rich><a:bodyPr rot=\"-5400000\"/><a:p><a:r><a:t>Two</a:t>"
+        "</a:r><a:r><a:t> runs</a:t></a:r></a:p></c:rich></c:tx></c:title><c:plotArea>"
+        "<c:barChart><c:barDir val=\"col\"/><c:grouping val=\"percentStacked\"/><c:ser><c:idx val=\"0\"/>"
+        "<c:dLbls><c:showCatName val=\"1\"/><c:showPercent val=\"1\"/></c:dLbls>" +
+        values +
+        "</c:ser><c:axId val=\"1\"/><c:axId val=\"2\"/></c:barChart>"
+        "<c:lineChart><c:ser><c:idx val=\"1\"/>" +
+        values +
+        "</c:ser><c:axId val=\"1\"/><c:axId val=\"2\"/>"
+        "</c:lineChart><c:catAx><c:axId val=\"1\"/><c:tickLblPos val=\"none\"/><c:crossAx val=\"2\"/></c:catAx>"
+        "<c:valAx><c:axId val=\"2\"/><c:crossAx val=\"1\"/><c:majorUnit val=\"0.2\"/></c:valAx></c:plotArea>"
+        "<c:legend><c:legendPos val=\"tr\"/><c:layout><c:manualLayout><c:x val=\"0.75\"/><c:y val=\"0.1\"/>"
+        "</c:manualLayout></c:layout></c:legend></c:chart>";
+    xlsShapeChart* chart = Open(WithChart("combined", body));
+    ASSERT_NE(chart, nullptr);
+    xlsChartChart* model = chart->getChart();
+    EXPECT_EQ(model->getChartType(), xlsChartType::kCombination);
+    xlsPlot* plot = model->getPlot();
+    ASSERT_NE(plot->findSeries(1), nullptr);
+    EXPECT_EQ(plot->findSeries(1)->seriesType, xlsChartType::kLine);
+    EXPECT_EQ(plot->findSeries(0)->getDataLabel()->showFlags, 32);
+    EXPECT_EQ(Utf8(model->getTitle()->getText()), "Two runs");
+    EXPECT_EQ(model->getTitle()->GetAngle(), 90);
+    EXPECT_EQ(model->getLegend()->getPlacement(), 1);
+    EXPECT_EQ(model->getLegend()->getLocation()->m_x, 3000);
+    EXPECT_EQ(plot->getXAxis()->labelPosition, 0);
+    const auto* scale = dynamic_cast<const xlsValueScale*>(plot->getYAxis(0)->getScale());
+    ASSERT_NE(scale, nullptr);
+    EXPECT_DOUBLE_EQ(scale->majorUnit, 20);
+    // Style 35 fills a flat plot area with its wall colour.
+    EXPECT_EQ(g_pXLSFrame->book()->getPalette()->getRGB(plot->plotArea->getBrush()->getFillColor()), 0xEAEEF6);
+}
+
+// A cache's points outside 0 to its count less one are dropped, however their index is
+// written, and a count past a sheet's rows sizes no cache past what a chart shows; a
+// reference to another sheet names the chart's data sheet.
+TEST_F(XlsxCharts, CachedPointsStayWithinTheirCount)
+{
+    const std::string body =
+        "<c:chart><c:plotArea><c:barChart><c:ser><c:idx val=\"0\"/>"
+        "<c:val><c:numLit><c:ptCount val=\"3\"/><c:pt idx=\"0\"><c:v>5</c:v></c:pt><c:pt idx=\"-1\"><c:v>6</c:v></c:pt>"
+        "<c:pt idx=\"3\"><c:v>7</c:v></c:pt><c:pt idx=\"2\"><c:v>8</c:v></c:pt><c:pt idx=\"99999999999\"><c:v>9</c:v>"
+        "</c:pt></c:numLit></c:val></c:ser><c:ser><c:idx val=\"1\"/><c:val><c:numLit><c:ptCount val=\"2000000000\"/>"
+        "<c:pt idx=\"1999999999\"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser><c:ser><c:idx val=\"2\"/><c:val>"
+        "<c:numRef><c:f>'Other data'!$B$2:$B$3</c:f><c:numCache><c:ptCount val=\"2\"/><c:pt idx=\"1\"><c:v>4</c:v>"
+        "</c:pt></c:numCache></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart>";
+    xlsShapeChart* chart = Open(WithChart("cache", body));
+    ASSERT_NE(chart, nullptr);
+    xlsCalValue* values = chart->getSeriesData(0)->getCalValue(xlsSeriesData::kValues);
+    ASSERT_EQ(values->getCachedCount(), 3);
+    EXPECT_EQ(formula_testing::ValueText(values->getCachedValue(0)), "5");
+    EXPECT_TRUE(values->getCachedValue(1)->isEmpty());
+    EXPECT_EQ(formula_testing::ValueText(values->getCachedValue(2)), "8");
+    EXPECT_EQ(chart->getSeriesData(1)->getCalValue(xlsSeriesData::kValues)->getCachedCount(),
+              xlsChartChart::kMaxDataPoints);
+    // A reference to another sheet than the chart's own names the chart's data sheet; one the
+    // book cannot resolve keeps its cache.
+    EXPECT_EQ(Utf8(chart->getExternSheetName()), "Other data");
+    xlsCalValue* other = chart->getSeriesData(2)->getCalValue(xlsSeriesData::kValues);
+    ASSERT_EQ(other->getCachedCount(), 2);
+    EXPECT_EQ(formula_testing::ValueText(other->getCachedValue(1)), "4");
+}
+
+// A chart of a document: the parsed chart part and its embedded workbook's bytes, as the
+// package reader's chart loader hands them over.
+class EmbeddedChart {
+public:
+    explicit EmbeddedChart(const std::string& workbook) : bytes(biff_testing::FileBytes(workbook))
+    {
+        EXPECT_EQ(package.InitEmbedPackageByMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        const tagCallbackParam param = {&space, 0, 0};
+        EXPECT_EQ(package.ReadPackageByPartname("xl/charts/chart1.xml", &param), 1);
+    }
+    ChartLoadRequest Request(const _TqRect& target) const
+    {
+        ChartLoadRequest request{};
+        request.target = target;
+        request.chartPart = &space;
+        request.package = bytes.data();
+        request.packageBytes = static_cast<int32_t>(bytes.size());
+        return request;
+    }
+
+private:
+    std::vector<uint8_t> bytes;
+    FennikPackage package;
+    BCOfficeXChartSpace space{&package};
+};
+
+struct DrawnBitmap {
+    int32_t width = 0;
+    int32_t height = 0;
+    int64_t inked = 0;  // pixels that are not white
+};
+
+// The bitmap's pixels as rows of red, green and blue bytes, top row first: the screen's
+// 16-bit format is 5, 6 and 5 bits (empty for a format of fewer bits).
+std::string RgbRows(const _TqBitmap* bitmap)
+{
+    DibLayout layout;
+    std::string rows;
+    if (bitmap == nullptr || !ReadDibLayout(bitmap->dib, &layout) || layout.bits < 16) {
+        return rows;
+    }
+    auto scaled = [](uint32_t value, uint32_t top) { return static_cast<char>(value * 255 / top); };
+    for (int32_t y = 0; y < layout.height; ++y) {
+        for (int32_t x = 0; x < layout.width; ++x) {
+            const uint8_t* pixel = DibPixelAddress(layout, x, y);
+            if (layout.bits == 16) {
+                const uint32_t word = pixel[0] | uint32_t{pixel[1]} << 8;
+                rows += {scaled(word >> 11, 31), scaled((word >> 5) & 63, 63), scaled(word & 31, 31)};
+            } else {
+                rows += {static_cast<char>(pixel[2]), static_cast<char>(pixel[1]), static_cast<char>(pixel[0])};
+            }
+        }
+    }
+    return rows;
+}
+
+DrawnBitmap Drawn(_TqBitmap* bitmap)
+{
+    DrawnBitmap drawn;
+    DibLayout layout;
+    if (bitmap == nullptr || !ReadDibLayout(bitmap->dib, &layout)) {
+        return drawn;
+    }
+    drawn.width = layout.width;
+    drawn.height = layout.height;
+    for (int32_t y = 0; y < layout.height; ++y) {
+        for (int32_t x = 0; x < layout.width; ++x) {
+            // White in the screen's format: every colour bit set (the reserved byte of 32 bits aside).
+            const uint8_t* pixel = DibPixelAddress(layout, x, y);
+            const int bytes = std::min(layout.bits / 8, 3);
+            drawn.inked += std::any_of(pixel, pixel + bytes, [](uint8_t b) { return b != 0xFF; }) ? 1 : 0;
+        }
+    }
+    free_TqBitmap(bitmap);
+    delete bitmap;
+    return drawn;
+}
+
+// Numbers of a part no chart can hold (not numbers, infinite, past 16 bits) become none of
+// the model's undefined conversions, and the chart draws.
+TEST_F(XlsxCharts, UnsoundNumbersStayWithinTheModel)
+{
+    const std::string body =
+        "<c:chart><c:view3D><c:hPercent val=\"65535\"/><c:depthPercent val=\"40000\"/><c:rotY val=\"700\"/>"
+        "</c:view3D><c:plotArea><c:layout><c:manualLayout><c:x val=\"nan\"/><c:y val=\"1e308\"/>"
+        "<c:w val=\"-inf\"/><c:h val=\"inf\"/></c:manualLayout></c:layout><c:bar3DChart><c:ser><c:idx val=\"0\"/>"
+        "<c:val><c:numRef><c:f>Data!$B$2:$B$6</c:f></c:numRef></c:val></c:ser><c:gapWidth val=\"65535\"/>"
+        "<c:axId val=\"1\"/><c:axId val=\"2\"/><c:axId val=\"3\"/></c:bar3DChart>"
+        "<c:catAx><c:axId val=\"1\"/><c:crossAx val=\"2\"/><c:crossesAt val=\"nan\"/></c:catAx>"
+        "<c:valAx><c:axId val=\"2\"/><c:crossAx val=\"1\"/><c:scaling><c:min val=\"-1e308\"/><c:max val=\"inf\"/>"
+        "<c:logBase val=\"1e300\"/></c:scaling><c:majorUnit val=\"inf\"/><c:minorUnit val=\"nan\"/></c:valAx>"
+        "<c:serAx><c:axId val=\"3\"/><c:crossAx val=\"2\"/></c:serAx></c:plotArea>"
+        "<c:legend><c:layout><c:manualLayout><c:x val=\"1e300\"/><c:w val=\"nan\"/></c:manualLayout></c:layout>"
+        "</c:legend></c:chart>";
+    xlsShapeChart* chart = Open(WithChart("unsound", body));
+    ASSERT_NE(chart, nullptr);
+    const xlsPlot* plot = chart->getChart()->getPlot();
+    EXPECT_EQ(plot->view3D.heightPercent, 500);
+    EXPECT_EQ(plot->view3D.depthPercent, 2000);
+    EXPECT_NE(plot->zAxis, nullptr);
+    EXPECT_EQ(plot->location->x, 0);
+    EXPECT_EQ(chart->getChart()->getLegend()->getLocation()->m_x, 32000);
+    chart->validateData();
+    const EmbeddedChart embedded(WithChart("unsound-embedded", body));
+    const ChartLoadRequest request = embedded.Request({0, 0, 400, 300});
+    record.Release();
+    DezizEvavido_Close_XlsX();
+    EXPECT_GT(Drawn(DezizEvavido_LoadChart(&request)).inked, 0);
+}
+
+// A 2000 x 1000 target gives a 1000 x 500 bitmap holding the chart drawn from its embedded
+// workbook; a target of no width or height a bitmap of one pixel a side at least; without a
+// chart part or with nothing to draw on, none. No frame stays behind.
+TEST_F(XlsxCharts, AnEmbeddedChartDrawsIntoABitmapOfItsTarget)
+{
+    record.Release();
+    DezizEvavido_Close_XlsX();
+    const EmbeddedChart chart(biff_testing::ChartCorpus() + "/column_clustered.xlsx");
+    const ChartLoadRequest request = chart.Request({0, 0, 2000, 1000});
+    const DrawnBitmap big = Drawn(DezizEvavido_LoadChart(&request));
+    EXPECT_EQ(big.width, 1000);
+    EXPECT_EQ(big.height, 500);
+    EXPECT_GT(big.inked, 1000 * 500 / 20);
+    EXPECT_EQ(g_pXLSFrame, nullptr);
+    for (const _TqRect target : {_TqRect{0, 0, 0, 300}, _TqRect{0, 0, 300, 0}, _TqRect{10, 10, 5, 5}}) {
+        const ChartLoadRequest thin = chart.Request(target);
+        const DrawnBitmap small = Drawn(DezizEvavido_LoadChart(&thin));
+        EXPECT_GE(small.width, 1);
+        EXPECT_GE(small.height, 1);
+    }
+    ChartLoadRequest none = chart.Request({0, 0, 100, 100});
+    none.chartPart = nullptr;
+    EXPECT_EQ(DezizEvavido_LoadChart(&none), nullptr);
+    EXPECT_EQ(g_pXLSFrame, nullptr);
+}
+
+// The chart of a DOCX and a PPTX (its part and its embedded workbook) drawn where LibreOffice
+// draws the documents' charts: the IoU of the pixels drawn 0.9 at least.
+TEST_F(XlsxCharts, AnEmbeddedChartIsDrawnAsLibreOfficeDrawsItsDocuments)
+{
+    record.Release();
+    DezizEvavido_Close_XlsX();
+    const std::string folder = biff_testing::ScratchFolder() + "/embedded";
+    vorn::tools::run_command("mkdir -p '" + folder + "'");
+    const std::string judge = std::string(VORN_SYSTEM_PYTHON) + " " XLSX_TESTS_DIR "/embedded_chart_judge.py ";
+    ASSERT_EQ(vorn::tools::run_command(judge + "make '" + folder + "'").exit_code, 0);
+    const EmbeddedChart chart(folder + "/chart.xlsx");
+    constexpr int32_t kWidth = 600, kHeight = 400;
+    const ChartLoadRequest request = chart.Request({0, 0, kWidth, kHeight});
+    _TqBitmap* bitmap = DezizEvavido_LoadChart(&request);
+    ASSERT_NE(bitmap, nullptr);
+    const std::string rows = RgbRows(bitmap);
+    Drawn(bitmap);
+    ASSERT_EQ(rows.size(), size_t{kWidth} * kHeight * 3) << "a bitmap of 16, 24 or 32 bits a pixel";
+    std::ofstream(folder + "/ours.rgb", std::ios::binary) << rows;
+    const auto outcome = vorn::tools::run_command(judge + "judge '" + folder + "' '" + folder + "/ours.rgb' " +
+                                                  std::to_string(kWidth) + " " + std::to_string(kHeight));
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("\nok"), std::string::npos) << outcome.out;
+}
+
+}  // namespace
