@@ -271,6 +271,11 @@ bool IsWebArchive(const std::string& head)
 
 }  // namespace
 
+bool IsWorkbook(DocumentKind kind)
+{
+    return kind == DocumentKind::kXls || kind == DocumentKind::kXlsx || kind == DocumentKind::kCsv;
+}
+
 bool IsWordDocument(DocumentKind kind)
 {
     switch (kind) {

@@ -50,6 +50,8 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
 
 // Whether the word processor opens the kind (its pages read in the background).
 bool IsWordDocument(DocumentKind kind);
+// Whether the sheet frame opens the kind (its sheets the pages).
+bool IsWorkbook(DocumentKind kind);
 
 // The name `info` prints ("PDF", "page stream", "plain text", "PNG picture", ...).
 const char* KindName(DocumentKind kind);

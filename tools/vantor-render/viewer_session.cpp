@@ -649,7 +649,7 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
 {
     pages.assign(static_cast<size_t>(pageCount_), std::string());
     if (kind_ != DocumentKind::kPdf && kind_ != DocumentKind::kPageStream && kind_ != DocumentKind::kPlainText &&
-        !IsWordDocument(kind_)) {
+        !IsWordDocument(kind_) && !IsWorkbook(kind_)) {
         return true;  // a picture's page has no text, and the engine's text entry refuses it
     }
     object_->IMovePage(7, 1);

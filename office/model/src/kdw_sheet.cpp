@@ -74,12 +74,12 @@ int KDWCell::Read(KDWStream* stream, uint32_t length)
         int32_t runCount = 0;
         body >> runCount;
         uint32_t m = body.Fits(CountOf(runCount), 4) ? CountOf(runCount) : body.Left() / 4;
-        if (m > 0 && (runs = KDWNew<BArray<KDWxlsFormatInfo>>()) != nullptr && runs->resize(m) == 0) {
+        if (m > 0 && (runs = KDWNew<BArray<KDWCellFontRun>>()) != nullptr && runs->resize(m) == 0) {
             KDWDelete(runs);
             runs = nullptr;
         }
         for (uint32_t i = 0; i < m; ++i) {
-            KDWxlsFormatInfo run{};
+            KDWCellFontRun run{};
             body >> run.fontId >> run.end;
             if (runs != nullptr) {
                 (*runs)[i] = run;

@@ -668,7 +668,9 @@ int dvEditTextWidget::Compositing(const uint16_t* chars, int count, int start)
 
 int dvEditTextWidget::CompositeEnd(const uint16_t* chars, int count)
 {
-    if (chars != nullptr && count > 0 && editMode_ != kNumericMode) {
+    // A numeric field takes committed text too: the keypad commits every digit typed on it,
+    // and each character passes the same checks as a typed key, so letters stay out.
+    if (chars != nullptr && count > 0) {
         // Only a running composition has a character of its own before the cursor to end;
         // without one the text goes in at the cursor, over the selection, as typed keys do.
         const bool full = maxLength_ != 0 && count_ >= static_cast<int>(maxLength_);

@@ -315,7 +315,7 @@ int dvFileNavigator::OpenFile(const char* path, const _tagDVA_FILEINFO& entry)
         return 0;
     }
     currentEntry_ = entry;
-    return Request(path, entry.name, kRequestOpen, kCommandOpen);
+    return Request(path, entry.name, kNavigatorOpen, kCommandOpen);
 }
 
 int dvFileNavigator::SetExtenralFile(const char* path)
@@ -359,7 +359,7 @@ int dvFileNavigator::CreateFile(const char* name)
             currentEntry_.attribute = static_cast<uint32_t>(kind.type);
         }
     }
-    return Request(newFilePath_, name, kRequestNew, kCommandNew);
+    return Request(newFilePath_, name, kNavigatorNew, kCommandNew);
 }
 
 int dvFileNavigator::CreateTemplate(const _tagDVA_FILEINFO& entry)
@@ -386,7 +386,7 @@ int dvFileNavigator::CreateTemplate(const _tagDVA_FILEINFO& entry)
         return 0;
     }
     currentEntry_ = entry;
-    return Request(source, entry.name, kRequestTemplate, kCommandTemplate);
+    return Request(source, entry.name, kNavigatorTemplate, kCommandTemplate);
 }
 
 int dvFileNavigator::GetCurrentFileViewType() const { return ViewTypeOf(GetCurrentFileType()); }

@@ -2,18 +2,24 @@
 
 #include <new>
 
+#include "ui/dvAlignment.h"
 #include "ui/dvEditTextWidget.h"
+#include "ui/dvFileUtils.h"
+#include "ui/dvInsertChart.h"
+#include "ui/dvInsertFunction.h"
 #include "ui/dvMenu.h"
 #include "ui/dvOpenCreated.h"
 #include "ui/dvSettings.h"
 #include "ui/dvSheetCellChoosers.h"
 #include "ui/dvSheetFormatPickers.h"
+#include "ui/dvSheetList.h"
 #include "ui/dvSheetNumber.h"
 #include "ui/dvSheetNumberField.h"
 #include "ui/dvSheetSort.h"
 #include "ui/dvSheetSubToolbar.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvTouchEventInfo.h"
+#include "ui/dvUtil.h"
 #include "ui/dvWidget.h"
 #include "ui/dvZoom.h"
 #include "ui/evCompInterface.h"
@@ -266,6 +272,13 @@ dvViewGroup* dvSheetEditor::OpenDialog(dvSheetDialog which)
         case dvSheetDialog::kTime: dialog = dvOpenCreated(new (std::nothrow) dvSheetTime, this); break;
         case dvSheetDialog::kDate: dialog = dvOpenCreated(new (std::nothrow) dvSheetDate, this); break;
         case dvSheetDialog::kNumber: dialog = dvOpenCreated(new (std::nothrow) dvSheetNumber, this); break;
+        case dvSheetDialog::kCurrency: dialog = dvOpenCreated(new (std::nothrow) dvSheetCurrency, this); break;
+        case dvSheetDialog::kSheetList:
+            dialog = sheetList_ = dvOpenCreated(new (std::nothrow) dvSheetList, this);
+            break;
+        case dvSheetDialog::kAlignment: dialog = dvOpenCreated(new (std::nothrow) dvAlignment, this); break;
+        case dvSheetDialog::kInsertChart: dialog = dvOpenCreated(new (std::nothrow) dvInsertChart, this); break;
+        case dvSheetDialog::kInsertFunction: dialog = dvOpenCreated(new (std::nothrow) dvInsertFunction, this); break;
         case dvSheetDialog::kClear: dialog = dvOpenCreated(new (std::nothrow) dvClear, this); break;
         case dvSheetDialog::kDeleteCells: dialog = dvOpenCreated(new (std::nothrow) dvSheetDeleteCells, this); break;
         case dvSheetDialog::kInsertCells: dialog = dvOpenCreated(new (std::nothrow) dvSheetInsertCells, this); break;
@@ -275,8 +288,6 @@ dvViewGroup* dvSheetEditor::OpenDialog(dvSheetDialog which)
             break;
         case dvSheetDialog::kFont: dialog = dvEditor::OpenFormatDialog(FormatDialog::kFont); break;
         case dvSheetDialog::kFillBorders: dialog = dvEditor::OpenFormatDialog(FormatDialog::kFillBorders); break;
-        // The sheet dialogs come with their own screens; until then nothing opens.
-        default: break;
     }
     if (dialog != nullptr) {
         dialog->SetOnDismissListener(this);
@@ -301,7 +312,7 @@ int dvSheetEditor::OnMenuClicked(const dvWidget& item)
     } else if (item.IsID("findreplace")) {
         PostCommand(kCommandFindReplace);
     } else if (item.IsID("sheetlist")) {
-        sheetList_ = OpenDialog(dvSheetDialog::kSheetList);
+        OpenDialog(dvSheetDialog::kSheetList);
     } else if (item.IsID("recalculate")) {
         if (engine != nullptr) {
             engine->SetBaseEvent(kRecalculate);
@@ -331,7 +342,7 @@ int dvSheetEditor::OnMenuClicked(const dvWidget& item)
             pending_ = kPendingColumnWidth;
         }
     } else if (item.IsID("edit_chart")) {
-        OpenDialog(dvSheetDialog::kInsertChart);
+        EditChart();
     } else {
         return 0;
     }
@@ -473,13 +484,7 @@ void dvSheetEditor::AnswerPending(long first, long second)
         case kPendingScientific: ApplyFormatKind(7, static_cast<int>(first), kDecimalsParameter); break;
         case kPendingFunction:
             if (first != 0) {
-                // The function text, followed by its two selection integers.
-                struct Answer {
-                    const uint16_t* text;
-                    int start;
-                    int end;
-                };
-                const auto* answer = reinterpret_cast<const Answer*>(first);
+                const auto* answer = reinterpret_cast<const dvFunctionAnswer*>(first);
                 InsertFunction(answer->text, answer->start, answer->end);
             }
             break;
@@ -615,6 +620,38 @@ void dvSheetEditor::OnViewGroupDismiss(const dvViewGroup& group)
     } else if (dvEditorToolbar* toolbar = GetToolbar()) {
         toolbar->UnselectAll();
     }
+}
+
+int dvSheetEditor::UpdateViewScreen(int request, const void* bitmap, int width, int height)
+{
+    const int updated = dvEditor::UpdateViewScreen(request, bitmap, width, height);
+    if (request == kPageShown && sheetList_ != nullptr) {
+        sheetList_->OnSetPage();
+    }
+    return updated;
+}
+
+void dvSheetEditor::EditChart()
+{
+    evCompInterface* engine = Engine();
+    _tagEV_GUI_SHEET_CHART_EVENT record{};
+    if (engine == nullptr || engine->GetChartInfo(&record) == 0) {
+        return;
+    }
+    auto* chart = dynamic_cast<dvInsertChart*>(OpenDialog(dvSheetDialog::kInsertChart));
+    if (chart == nullptr) {
+        return;
+    }
+    const dvSheetChartFields fields = dvSheetChartFields::From(record);
+    chart->SetChart(fields.type);
+    tqWString text;
+    dvFileUtils::StringToWString(text, fields.title.c_str(), dvUtil::kUtf8CodePage);
+    chart->SetTiltle(text.GetWStr());
+    dvFileUtils::StringToWString(text, fields.xTitle.c_str(), dvUtil::kUtf8CodePage);
+    chart->SetXAxis(text.GetWStr());
+    dvFileUtils::StringToWString(text, fields.yTitle.c_str(), dvUtil::kUtf8CodePage);
+    chart->SetYAxis(text.GetWStr());
+    chart->SetLegend(fields.legend);
 }
 
 void dvSheetEditor::Pivot()

@@ -10,6 +10,8 @@ constexpr size_t kFormat = 0, kFaceName = 20, kFontSize = 52, kTextColour = 56, 
                  kUnderline = 62, kStrikeout = 63, kBorderStyles = 68, kBorderColours = 72, kFill = 96,
                  kCellState = 100;
 constexpr size_t kProtected = 94, kFrozen = 95;
+constexpr size_t kHorizontalAlign = 16, kVerticalAlign = 18;
+constexpr size_t kChartType = 2, kChartTitles = 38, kChartTitleBytes = 94, kChartLegend = 320;
 // Where each of the eight format values stands and how wide it is: the thousands separator
 // is a byte.
 constexpr size_t kFormatPositions[dvSheetFormatFields::kFormatValues] = {0, 2, 4, 6, 8, 10, 12, 14};
@@ -73,6 +75,8 @@ dvSheetFormatFields dvSheetFormatFields::From(const _tagEV_SHEET_FORMAT_INFO& re
     }
     fields.fillColour = Read<int32_t>(bytes, kFill);
     fields.cellState = Read<int32_t>(bytes, kCellState);
+    fields.horizontalAlign = Read<int16_t>(bytes, kHorizontalAlign);
+    fields.verticalAlign = Read<int16_t>(bytes, kVerticalAlign);
     return fields;
 }
 
@@ -102,4 +106,20 @@ void dvSheetFormatFields::PutBorders(_tagEV_SHEET_FORMAT_INFO& record, uint32_t 
 dvSheetInfoFields dvSheetInfoFields::From(const _tagEV_SHEET_INFO& record)
 {
     return {Read<uint8_t>(record.bytes, kProtected), Read<uint8_t>(record.bytes, kFrozen)};
+}
+
+dvSheetChartFields dvSheetChartFields::From(const _tagEV_GUI_SHEET_CHART_EVENT& record)
+{
+    // Each title ends at its first zero, or at its field's end.
+    const auto title = [&](size_t index) {
+        const char* at = reinterpret_cast<const char*>(record.bytes) + kChartTitles + index * kChartTitleBytes;
+        return std::string(at, strnlen(at, kChartTitleBytes));
+    };
+    dvSheetChartFields fields;
+    fields.type = Read<int16_t>(record.bytes, kChartType);
+    fields.title = title(0);
+    fields.xTitle = title(1);
+    fields.yTitle = title(2);
+    fields.legend = Read<int16_t>(record.bytes, kChartLegend);
+    return fields;
 }

@@ -19,6 +19,7 @@
 #include "ui/dvBookClip.h"
 #include "ui/dvSelectFolder.h"
 #include "ui/dvSettings.h"
+#include "ui/dvSheetList.h"
 #include "ui/dvTTS.h"
 #include "ui/dvViewUnit.h"
 #include "ui/dvZoom.h"
@@ -110,8 +111,7 @@ int dvViewer::OnMenuClicked(const dvWidget& item)
     if (dvDocBase::OnMenuClicked(item) != 0) {
         return 1;
     }
-    // A screen that cannot be built is dropped: the item does nothing. The sheet list cannot
-    // be built here.
+    // A screen that cannot be built is dropped: the item does nothing.
     if (const char* zoom = ZoomLayoutOf(item)) {
         dvOpenCreated(new (std::nothrow) dvZoom, this, zoom);
         return 1;
@@ -129,6 +129,7 @@ int dvViewer::OnMenuClicked(const dvWidget& item)
         return 1;
     }
     if (item.IsID("sheetlist")) {
+        dvOpenCreated(new (std::nothrow) dvSheetList_Popup, this);
         return 1;
     }
     if (item.IsID("editmode")) {

@@ -1748,12 +1748,19 @@ constexpr const char* kFoundPageArea = "0,96,480,800";
 constexpr const char* kFoundPagePlace = "0, 96, 480, 700";
 constexpr const char* kResultBoxText = "32, 322, 448, 370";
 
+// What the judge script prints, run by Debian's Python with `arguments`; a failure is the test's.
+std::string RunJudge(const std::string& script, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), script);
+    return RunPython("import subprocess, sys\nsys.exit(subprocess.run([sys.executable] + sys.argv[1:]).returncode)\n",
+                     arguments);
+}
+
 // The search mark in the road's screen `png` judged against the word's box on `page`.
 std::string JudgedMark(const std::string& png, const std::string& pdf, int page)
 {
-    return RunPython("import subprocess, sys\nsys.exit(subprocess.run([sys.executable] + sys.argv[1:]).returncode)\n",
-                     {std::string(UI_TESTS_DIR) + "/judges/find_marks_judge.py", png, pdf, std::to_string(page),
-                      "lantern", kFoundPageArea});
+    return RunJudge(std::string(UI_TESTS_DIR) + "/judges/find_marks_judge.py",
+                    {png, pdf, std::to_string(page), "lantern", kFoundPageArea});
 }
 
 // The viewer's menu "find" docks the find bar over the page area: with its keyword empty
@@ -1928,55 +1935,65 @@ std::string SavedAsOffered()
 
 }  // namespace
 
-// The word editor's "paragraph" and "bullet_number" buttons (its "insert" button stands where
-// the slide editor's does, kInsertButtonPoint); the paragraph form's "alignment_center"; the
-// bullet tab's first style; the insert sub-toolbar's bookmark item and the bookmarks form's
-// "bookmark_add" and way back; the forms' "ok".
+// The word editor's "paragraph", "insert" and "bullet_number" buttons; the paragraph form's
+// "alignment_center", right indent and space-before fields; the bullet tab's first style; the
+// insert sub-toolbar's bookmark item and the bookmarks form's "bookmark_add" and way back; the
+// forms' "ok".
 constexpr const char* kParagraphButtonPoint = "299 70";
+constexpr const char* kWordInsertButtonPoint = "364 70";
 constexpr const char* kBulletButtonPoint = "428 70";
 constexpr const char* kCentreAlignmentPoint = "182 110";
+constexpr const char* kRightIndentFieldPoint = "370 220";
+constexpr const char* kSpaceBeforeFieldPoint = "370 376";
 constexpr const char* kFirstBulletStylePoint = "240 170";
 constexpr const char* kBookmarkItemPoint = "323 121";
 constexpr const char* kBookmarkAddPoint = "432 76";
 constexpr const char* kFormBackPoint = "36 24";
 constexpr const char* kFormOkPoint = "112 772";
 
-// Two paragraphs typed, the caret in the second: the paragraph form centres it, the bullet
-// form gives it the first bullet style, and the bookmarks form adds the name it proposes at
-// the caret, each by taps; the document saved through the toolbar is a DOCX in which
-// python3-docx reads the second paragraph centred with a bullet of its numbering part and the
-// bookmark by that name, the first paragraph as it was.
+// Two paragraphs typed, the caret in the second: the paragraph form centres it and takes a
+// right indent of 12 points and 6 points before it typed on the keypad, the bullet form gives
+// it the first bullet style, and the bookmarks form adds the name it proposes at the caret,
+// each by taps; the document saved through the toolbar is a DOCX in which python3-docx reads
+// the second paragraph centred and indented, with its space before and a bullet of its
+// numbering part, and the bookmark by that name, the first paragraph as it was.
 TEST_F(ApplicationRoad, TheEditDialogsChoicesByTapsLandInTheSavedDocument)
 {
     const fs::path local = Local();
     const std::string script =
         NewDocumentTyped("Quick brown fox\nkey ENTER\ntext jumps over") + "tap " + kParagraphButtonPoint +
-        "\nwait 800\ntap " + kCentreAlignmentPoint + "\nwait 300\ntap " + kFormOkPoint + "\nwait 800\ntap " +
-        kBulletButtonPoint + "\nwait 800\ntap " + kFirstBulletStylePoint + "\nwait 300\ntap " + kFormOkPoint +
-        "\nwait 800\ntap " + kInsertButtonPoint + "\nwait 800\ntap " + kBookmarkItemPoint + "\nwait 800\ntap " +
-        kBookmarkAddPoint + "\nwait 800\ntap " + kFormBackPoint + "\nwait 800\n" + SavedAsOffered();
+        "\nwait 800\ntap " + kCentreAlignmentPoint + "\nwait 300\ntap " + kRightIndentFieldPoint +
+        "\nwait 500\ntext 12\nwait 300\ntap " + kSpaceBeforeFieldPoint + "\nwait 500\ntext 6\nwait 300\ntap " +
+        kKeypadHideKey + "\nwait 500\ntap " + kFormOkPoint + "\nwait 800\ntap " + kBulletButtonPoint +
+        "\nwait 800\ntap " + kFirstBulletStylePoint + "\nwait 300\ntap " + kFormOkPoint + "\nwait 800\ntap " +
+        kWordInsertButtonPoint + "\nwait 800\ntap " + kBookmarkItemPoint + "\nwait 800\ntap " + kBookmarkAddPoint +
+        "\nwait 800\ntap " + kFormBackPoint + "\nwait 800\n" + SavedAsOffered();
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import sys, docx\n"
-                        "from docx.oxml.ns import qn\n"
-                        "d = docx.Document(sys.argv[1])\n"
-                        "def one(parent, tag, key, value):\n"
-                        "    return [x for x in parent.iter(qn(tag)) if x.get(qn(key)) == str(value)][0]\n"
-                        "def bullet(p):\n"
-                        "    n = p._p.pPr.numPr if p._p.pPr is not None else None\n"
-                        "    if n is None:\n"
-                        "        return None\n"
-                        "    part = d.part.numbering_part.element\n"
-                        "    num = one(part, 'w:num', 'w:numId', n.numId.val)\n"
-                        "    a = one(part, 'w:abstractNum', 'w:abstractNumId',\n"
-                        "            num.find(qn('w:abstractNumId')).get(qn('w:val')))\n"
-                        "    level = one(a, 'w:lvl', 'w:ilvl', n.ilvl.val if n.ilvl is not None else 0)\n"
-                        "    return level.find(qn('w:numFmt')).get(qn('w:val'))\n"
-                        "for p in d.paragraphs:\n"
-                        "    print(repr(p.text), p.alignment, bullet(p))\n"
-                        "print([b.get(qn('w:name')) for b in d.element.body.iter(qn('w:bookmarkStart'))])\n",
-                        {(local / "Untitled.docx").string()}),
-              "'Quick brown fox' None None\n'jumps over' CENTER (1) bullet\n['Lesezeichen [1]']\n");
+    EXPECT_EQ(
+        RunPython("import sys, docx\n"
+                  "from docx.oxml.ns import qn\n"
+                  "d = docx.Document(sys.argv[1])\n"
+                  "def one(parent, tag, key, value):\n"
+                  "    return [x for x in parent.iter(qn(tag)) if x.get(qn(key)) == str(value)][0]\n"
+                  "def bullet(p):\n"
+                  "    n = p._p.pPr.numPr if p._p.pPr is not None else None\n"
+                  "    if n is None:\n"
+                  "        return None\n"
+                  "    part = d.part.numbering_part.element\n"
+                  "    num = one(part, 'w:num', 'w:numId', n.numId.val)\n"
+                  "    a = one(part, 'w:abstractNum', 'w:abstractNumId',\n"
+                  "            num.find(qn('w:abstractNumId')).get(qn('w:val')))\n"
+                  "    level = one(a, 'w:lvl', 'w:ilvl', n.ilvl.val if n.ilvl is not None else 0)\n"
+                  "    return level.find(qn('w:numFmt')).get(qn('w:val'))\n"
+                  "def points(length):\n"
+                  "    return None if length is None else length.pt\n"
+                  "for p in d.paragraphs:\n"
+                  "    f = p.paragraph_format\n"
+                  "    print(repr(p.text), p.alignment, points(f.right_indent), points(f.space_before), bullet(p))\n"
+                  "print([b.get(qn('w:name')) for b in d.element.body.iter(qn('w:bookmarkStart'))])\n",
+                  {(local / "Untitled.docx").string()}),
+        "'Quick brown fox' None None 0.0 None\n'jumps over' CENTER (1) 12.0 6.0 bullet\n['Lesezeichen [1]']\n");
 }
 
 // The insert sub-toolbar's table item, the toolbar's "fill_border" once the strip is dragged
@@ -2000,7 +2017,7 @@ TEST_F(ApplicationRoad, TheFillAndBordersFormsChoicesByTapsLandInTheSavedCell)
 {
     const fs::path local = Local();
     const std::string script =
-        NewDocumentTyped("Quick") + "tap " + kInsertButtonPoint + "\nwait 800\ntap " + kTableItemPoint +
+        NewDocumentTyped("Quick") + "tap " + kWordInsertButtonPoint + "\nwait 800\ntap " + kTableItemPoint +
         "\nwait 800\ntap " + kFormOkPoint + "\nwait 1500\ntap " + kKeypadHideKey +
         "\nwait 500\ndrag 400 70 100 70 6\nwait 800\ntap " + kFillBorderButtonPoint + "\nwait 800\ntap " +
         kFillColourRowPoint + "\nwait 800\ntap " + kRedCellPoint + "\nwait 800\ntap " + kBorderStyleRowPoint +
@@ -2029,6 +2046,28 @@ constexpr const char* kShapeFillRowPoint = "240 80";
 constexpr const char* kShapeLineRowPoint = "240 136";
 constexpr const char* kShapeLineColourRowPoint = "240 192";
 
+// The script from a new document to its save: the insert-shape form's shape at `shapePoint`
+// drawn by a drag on the page, the shape form opened by the toolbar's "fill_border", `taps` in
+// it and its "ok".
+std::string ShapeDrawnAndFormTapped(const char* shapePoint, std::initializer_list<const char*> taps)
+{
+    std::string script = NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " +
+                         kWordInsertButtonPoint + "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " +
+                         shapePoint +
+                         "\nwait 800\ndrag 100 250 300 400 8\nwait 1000\ndrag 400 70 100 70 6\nwait 800\ntap " +
+                         kFillBorderButtonPoint + "\nwait 800\n";
+    for (const char* tap : taps) {
+        script += std::string("tap ") + tap + "\nwait 800\n";
+    }
+    return script + "tap " + kFormOkPoint + "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
+}
+
+// The saved document's body as ElementTree reads it, for the program that follows.
+constexpr const char* kSavedBody =
+    "import sys, zipfile\n"
+    "import xml.etree.ElementTree as ET\n"
+    "body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))\n";
+
 // A rectangle chosen in the insert-shape form and drawn by a drag on the page: the shape
 // form, opened by the toolbar's "fill_border", takes red as its fill, a bold line and blue as
 // the line's colour by taps; in the DOCX saved through the toolbar, Python's zipfile and
@@ -2036,21 +2075,315 @@ constexpr const char* kShapeLineColourRowPoint = "240 192";
 TEST_F(ApplicationRoad, TheShapeFormsChoicesByTapsLandInTheSavedShape)
 {
     const fs::path local = Local();
-    const std::string script =
-        NewDocumentTyped("Quick") + "tap " + kKeypadHideKey + "\nwait 500\ntap " + kInsertButtonPoint +
-        "\nwait 800\ntap " + kShapeItemPoint + "\nwait 800\ntap " + kRectangleShapePoint +
-        "\nwait 800\ndrag 100 250 300 400 8\nwait 1000\ndrag 400 70 100 70 6\nwait 800\ntap " + kFillBorderButtonPoint +
-        "\nwait 800\ntap " + kShapeFillRowPoint + "\nwait 800\ntap " + kRedCellPoint + "\nwait 800\ntap " +
-        kShapeLineRowPoint + "\nwait 800\ntap " + kBoldStylePoint + "\nwait 800\ntap " + kShapeLineColourRowPoint +
-        "\nwait 800\ntap " + kBlueCellPoint + "\nwait 800\ntap " + kFormOkPoint +
-        "\nwait 1500\ndrag 100 70 400 70 6\nwait 800\n" + SavedAsOffered();
-    const auto run = RunScript(device, modules, script);
+    const auto run = RunScript(
+        device, modules,
+        ShapeDrawnAndFormTapped(kRectangleShapePoint, {kShapeFillRowPoint, kRedCellPoint, kShapeLineRowPoint,
+                                                       kBoldStylePoint, kShapeLineColourRowPoint, kBlueCellPoint}));
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    EXPECT_EQ(RunPython("import sys, zipfile\n"
-                        "import xml.etree.ElementTree as ET\n"
-                        "body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml'))\n"
-                        "for shape in body.iter('{urn:schemas-microsoft-com:vml}rect'):\n"
-                        "    print(shape.get('fillcolor'), shape.get('strokecolor'), shape.get('strokeweight'))\n",
+    EXPECT_EQ(RunPython(std::string(kSavedBody) +
+                            "for shape in body.iter('{urn:schemas-microsoft-com:vml}rect'):\n"
+                            "    print(shape.get('fillcolor'), shape.get('strokecolor'), shape.get('strokeweight'))\n",
                         {(local / "Untitled.docx").string()}),
               "red blue 5pt\n");
+}
+
+// The way into the sheet editor from the file manager: the first row opened in the viewer,
+// its menu's "edit".
+std::string IntoTheSheetEditor()
+{
+    return std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 2500\ntap " + kViewerMenuPoint +
+           "\nwait 300\ntap " + kViewerMenuEditPoint + "\nwait 2500\n";
+}
+
+// The sheet editor's toolbar "save" and its sub-toolbar's "save", then the time the book takes.
+std::string SavedFromTheToolbar()
+{
+    return std::string("tap ") + kSaveButtonPoint + "\nwait 800\ntap " + kSaveItemPoint + "\nwait 4000\n";
+}
+
+// The quiet start of an openpyxl judge.
+constexpr const char* kQuietOpenpyxl = "import sys, warnings, openpyxl\nwarnings.simplefilter('ignore')\n";
+
+// The book that the Python program `maker` writes at `book` (its sys.argv[1]), opened in the
+// sheet editor, edited by `taps` and saved from the toolbar: what the Python program `judge`
+// prints of the saved book (nothing when the app failed).
+std::string EditedBookAsJudged(const kwdhost::TestFolder& device, const kwdhost::TestFolder& modules,
+                               const fs::path& book, const std::string& maker, const std::string& taps,
+                               const std::string& judge)
+{
+    RunPython(maker, {book.string()});
+    const auto run = RunScript(device, modules, IntoTheSheetEditor() + taps + SavedFromTheToolbar());
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return run.exit_code == 0 ? RunPython(judge, {book.string()}) : std::string();
+}
+
+// The sheet editor's cells below its function bar, on the 480 by 800 screen.
+constexpr const char* kSheetEditorCells = "40, 165, 480, 300";
+
+// An openpyxl book opened from the file manager and switched to editing: the editor's screen
+// shows the sheet as the frame's view paints it, the cells' texts (tesseract) and the sheet's
+// grid, whole lines of the grid's grey across and down the empty cells below the table (by
+// Pillow). The editor's screen once stayed white: entering it drew nothing until an edit.
+TEST_F(ApplicationRoad, TheSheetEditorShowsTheSheetsCellsAndGrid)
+{
+    RunPython(
+        "import sys, openpyxl\nb = openpyxl.Workbook()\ns = b.active\n"
+        "s['A1'], s['B1'], s['A2'], s['B2'] = 'Alpha', 'Bravo', 'Charlie', 12345\nb.save(sys.argv[1])\n",
+        {(Local() / "book.xlsx").string()});
+    const std::string shot = device.Path() + "/editor.png";
+    const auto run = RunScript(device, modules, IntoTheSheetEditor() + "shot " + shot + "\n");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectLabels(shot, {{kSheetEditorCells, Ink::kDark, "Alpha"},
+                        {kSheetEditorCells, Ink::kDark, "Bravo"},
+                        {kSheetEditorCells, Ink::kDark, "Charlie"},
+                        {kSheetEditorCells, Ink::kDark, "12345"}});
+    EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\n"
+                        "im = Image.open(sys.argv[1]).convert('RGB')\n"
+                        "def grey(p):\n    return max(p) - min(p) <= 8 and 150 <= p[0] <= 225\n"
+                        "box = (48, 260, 470, 790)\n"
+                        "across = [y for y in range(box[1], box[3])\n"
+                        "          if sum(grey(im.getpixel((x, y))) for x in range(box[0], box[2])) > 0.9 * (box[2] - "
+                        "box[0])]\n"
+                        "down = [x for x in range(box[0], box[2])\n"
+                        "        if sum(grey(im.getpixel((x, y))) for y in range(box[1], box[3])) > 0.9 * (box[3] - "
+                        "box[1])]\n"
+                        "print(len(across) >= 8, len(down) >= 2)\n",
+                        {shot}),
+              "True True\n");
+}
+
+// The sheet editor's menu and its items "sheetlist" and "sort"; a drag over A1 to B6.
+constexpr const char* kSheetMenuPoint = "448 24";
+constexpr const char* kSheetListItemPoint = "300 192";
+constexpr const char* kSortItemPoint = "300 272";
+constexpr const char* kSelectA1ToB6 = "drag 60 170 160 280 10";
+
+// The sheet list's rows (57 pixels apart from 48 down): a point on a row's name, its lock and
+// its drag handle; the context menu's "rename" and "delete" 20 and 60 pixels below the row's
+// top; the rename popup's field and "ok"; the delete question's "ok"; the form's "back".
+std::string SheetRowPoint(int row, int x) { return std::to_string(x) + " " + std::to_string(76 + 57 * row); }
+std::string ContextItemPoint(int row, int below) { return "90 " + std::to_string(48 + 57 * row + below); }
+constexpr int kRowName = 200, kRowLock = 388, kRowHandle = 450;
+constexpr int kRenameBelow = 20, kDeleteBelow = 60;
+constexpr const char* kRenameFieldEndPoint = "400 310";
+constexpr const char* kRenameOkPoint = "132 390";
+constexpr const char* kDeleteOkPoint = "122 408";
+
+// An openpyxl book of four sheets, each with its number in A1; in the sheet list the first is
+// renamed "Plan" (its five letters backspaced first), dragged to the third place and kept
+// protected there as the sheet shown, the last deleted after the question, the (new) first
+// protected, which shows it first; saved, openpyxl reads the sheets in that order with their
+// protection and their cells.
+TEST_F(ApplicationRoad, TheSheetListRenamesMovesDeletesAndProtectsSheetsOfTheSavedXlsx)
+{
+    std::string taps = std::string("tap ") + kSheetMenuPoint + "\nwait 500\ntap " + kSheetListItemPoint +
+                       "\nwait 800\nhold " + SheetRowPoint(0, kRowName) + " 1200\nwait 500\ntap " +
+                       ContextItemPoint(0, kRenameBelow) + "\nwait 500\ntap " + kRenameFieldEndPoint + "\nwait 300\n";
+    for (int k = 0; k < 5; ++k) {
+        taps += "key BACKSPACE\n";
+    }
+    taps += std::string("text Plan\nwait 300\ntap ") + kRenameOkPoint + "\nwait 800\ndrag " +
+            SheetRowPoint(0, kRowHandle) + " " + SheetRowPoint(2, kRowHandle) + " 20\nwait 800\nhold " +
+            SheetRowPoint(3, kRowName) + " 1200\nwait 500\ntap " + ContextItemPoint(3, kDeleteBelow) +
+            "\nwait 500\ntap " + kDeleteOkPoint + "\nwait 800\ntap " + SheetRowPoint(2, kRowLock) + "\nwait 500\ntap " +
+            SheetRowPoint(0, kRowLock) + "\nwait 1500\ntap " + kFormBackPoint + "\nwait 800\n";
+    EXPECT_EQ(EditedBookAsJudged(device, modules, Local() / "book.xlsx",
+                                 "import sys, openpyxl\nb = openpyxl.Workbook()\nb.active.title = 'North'\n"
+                                 "b.active['A1'] = 1\nfor n, name in enumerate(['South', 'East', 'West'], 2):\n"
+                                 "    b.create_sheet(name)['A1'] = n\nb.save(sys.argv[1])\n",
+                                 taps,
+                                 std::string(kQuietOpenpyxl) +
+                                     "b = openpyxl.load_workbook(sys.argv[1])\n"
+                                     "print([(s.title, s.protection.sheet, s['A1'].value) for s in b.worksheets])\n"),
+              "[('South', True, 2), ('East', False, 3), ('Plan', True, 1)]\n");
+}
+
+// The sort form's secondary key and order: the key picker's third item (column B) and the
+// order picker's "descending"; the primary key stays column A ascending.
+constexpr const char* kSortSecondaryPoint = "240 192";
+constexpr const char* kSortSecondaryOrderPoint = "240 248";
+constexpr const char* kSortKeyColumnBPoint = "240 290";
+constexpr const char* kSortDescendingPoint = "240 361";
+constexpr const char* kSheetFormOkPoint = "111 772";
+
+// A1:B6 dragged over and sorted by column A ascending, then column B descending, through the
+// sort form's pickers; openpyxl reads the saved rows in that order.
+TEST_F(ApplicationRoad, ASortByTwoKeysOrdersTheRowsOfTheSavedXlsx)
+{
+    const std::string taps = std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kSheetMenuPoint + "\nwait 500\ntap " +
+                             kSortItemPoint + "\nwait 800\ntap " + kSortSecondaryPoint + "\nwait 500\ntap " +
+                             kSortKeyColumnBPoint + "\nwait 500\ntap " + kSortSecondaryOrderPoint + "\nwait 500\ntap " +
+                             kSortDescendingPoint + "\nwait 500\ntap " + kSheetFormOkPoint + "\nwait 1500\n";
+    EXPECT_EQ(
+        EditedBookAsJudged(device, modules, Local() / "book.xlsx",
+                           "import sys, openpyxl\nb = openpyxl.Workbook()\n"
+                           "for r, (a, v) in enumerate([(3, 10), (1, 20), (2, 30), (1, 40), (3, 50), (2, 60)], 1):\n"
+                           "    b.active.cell(r, 1, a)\n    b.active.cell(r, 2, v)\nb.save(sys.argv[1])\n",
+                           taps,
+                           std::string(kQuietOpenpyxl) +
+                               "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                               "print([tuple(c.value for c in row) for row in s.iter_rows(max_col=2)])\n"),
+        "[(1, 40), (1, 20), (2, 60), (2, 30), (3, 50), (3, 10)]\n");
+}
+
+// The toolbar's "numbers" and its sub-toolbar's "number"; in the number format its decimal
+// places' row, the chooser's "2" and the thousands separator, and its "ok".
+constexpr const char* kNumbersButtonPoint = "363 70";
+constexpr const char* kNumberItemPoint = "107 121";
+constexpr const char* kDecimalRowPoint = "240 272";
+constexpr const char* kTwoPlacesPoint = "240 250";
+constexpr const char* kSeparatorPoint = "240 328";
+constexpr const char* kNumberOkPoint = "132 450";
+
+// The active cell A1 given two decimal places and the thousands separator through the number
+// format's controls; openpyxl reads the saved cell's number format, its neighbour's untouched.
+TEST_F(ApplicationRoad, TheNumberFormatsPlacesAndSeparatorAreTheSavedCellsFormat)
+{
+    const std::string taps = std::string("tap ") + kNumbersButtonPoint + "\nwait 600\ntap " + kNumberItemPoint +
+                             "\nwait 600\ntap " + kDecimalRowPoint + "\nwait 600\ntap " + kTwoPlacesPoint +
+                             "\nwait 600\ntap " + kSeparatorPoint + "\nwait 300\ntap " + kNumberOkPoint +
+                             "\nwait 1000\n";
+    EXPECT_EQ(EditedBookAsJudged(device, modules, Local() / "book.xlsx",
+                                 "import sys, openpyxl\nb = openpyxl.Workbook()\nb.active['A1'] = 1234.5\n"
+                                 "b.active['B1'] = 7\nb.save(sys.argv[1])\n",
+                                 taps,
+                                 std::string(kQuietOpenpyxl) +
+                                     "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "print(s['A1'].value, s['A1'].number_format.startswith('#,##0.00'),\n"
+                                     "      s['B1'].number_format)\n"),
+              "1234.5 True General\n");
+}
+
+// The toolbar's "insert" and its sub-toolbar's "chart"; in the chart form the bar type, "more",
+// the title's field, the legend's drop-down and the legend popup's "top".
+constexpr const char* kSheetInsertButtonPoint = "427 70";
+constexpr const char* kChartItemPoint = "108 121";
+constexpr const char* kBarTypePoint = "181 120";
+constexpr const char* kChartMorePoint = "240 176";
+constexpr const char* kChartTitleFieldPoint = "240 250";
+constexpr const char* kLegendDropDownPoint = "240 472";
+constexpr const char* kLegendOnTopPoint = "240 370";
+
+// A bar chart of A1:B4 titled "Sales" with its legend on top, made through the chart form and
+// saved into the binary book it came from (the XLSX writer keeps no charts yet); the saved
+// book's chart records, read by python3-olefile, hold a bar chart, the title and a legend at
+// the top (the judge reads LibreOffice's XLS of such an openpyxl chart so). The frame has no
+// window here: the chart is drawn out at the size the editor's screen gave it (once its view
+// had none, the new chart was deleted as released where pressed and then placed).
+TEST_F(ApplicationRoad, ABarChartWithItsLegendOnTopIsInTheSavedBook)
+{
+    const std::string taps = std::string(kSelectA1ToB6) + "\nwait 800\ntap " + kSheetInsertButtonPoint +
+                             "\nwait 600\ntap " + kChartItemPoint + "\nwait 800\ntap " + kBarTypePoint +
+                             "\nwait 300\ntap " + kChartMorePoint + "\nwait 500\ntap " + kChartTitleFieldPoint +
+                             "\nwait 300\ntext Sales\nwait 300\nkey BACK\nwait 500\ntap " + kLegendDropDownPoint +
+                             "\nwait 600\ntap " + kLegendOnTopPoint + "\nwait 600\ntap " + kSheetFormOkPoint +
+                             "\nwait 1500\n";
+    // The workbook stream's records: BAR (0x1017) with its transposed flag, the legend
+    // (0x1015) with its position byte (2 top), and the title's text (SERIESTEXT, 0x100D).
+    EXPECT_EQ(
+        EditedBookAsJudged(
+            device, modules, Local() / "book.xls",
+            "import sys, xlwt\nb = xlwt.Workbook()\ns = b.add_sheet('Data')\n"
+            "for r, (q, v) in enumerate([('Q1', 10), ('Q2', 20), ('Q3', 30), ('Q4', 40)]):\n"
+            "    s.write(r, 0, q)\n    s.write(r, 1, v)\nb.save(sys.argv[1])\n",
+            taps,
+            "import struct, sys, olefile\n"
+            "data = olefile.OleFileIO(sys.argv[1]).openstream('Workbook').read()\n"
+            "at, bars, legends, texts = 0, [], [], []\n"
+            "while at + 4 <= len(data):\n"
+            "    kind, size = struct.unpack_from('<HH', data, at)\n"
+            "    body = data[at + 4:at + 4 + size]\n"
+            "    if kind == 0x1017:\n        bars.append(struct.unpack_from('<H', body, 4)[0] & 1)\n"
+            "    elif kind == 0x1015:\n        legends.append(body[16])\n"
+            "    elif kind == 0x100D:\n"
+            "        n, wide = body[2], body[3] & 1\n"
+            "        texts.append(body[4:4 + 2 * n].decode('utf-16-le') if wide else body[4:4 + n].decode('latin-1'))\n"
+            "    at += 4 + size\n"
+            "print(bars, legends, 'Sales' in texts)\n"),
+        "[1] [2] True\n");
+}
+
+// The sheet viewer's menu "find" item (the third, after "edit" and "zoom"), and the find
+// frame's teal, RGB(0, 150, 150), as the 16-bit screen keeps it.
+constexpr const char* kSheetMenuFind = "352 152";
+
+// Where the screen `png` shows the find frame's teal: "LEFT TOP RIGHT BOTTOM", or "none".
+std::string FindFrameBox(const std::string& png)
+{
+    return RunPython(
+        "import sys\nimport numpy as np\nfrom PIL import Image\n"
+        "a = np.asarray(Image.open(sys.argv[1]).convert('RGB')).astype(int)\n"
+        "teal = (abs(a[..., 0]) < 12) & (abs(a[..., 1] - 150) < 8) & (abs(a[..., 2] - 150) < 8)\n"
+        "ys, xs = np.nonzero(teal)\n"
+        "print('%d %d %d %d' % (xs.min(), ys.min(), xs.max(), ys.max()) if len(xs) else 'none')\n",
+        {png});
+}
+
+// An openpyxl book of three sheets (tests/sheet_judge.py of the painter: fills and border
+// styles, spreading, wrapped, centred, right and justified texts, merged ranges, a sheet
+// without grid lines) opens in the viewer from the file manager; each sheet, turned to by a
+// flick, shows at 100 % the cell boxes and texts of LibreOffice's PDF of the book drawn at the
+// same scale; the second, moved sideways by a finger, shows LibreOffice's columns from one
+// further in, every one drawn, texts coming in from columns left of the screen. Fingers spread twice as far zoom it to
+// 200 %, and the viewer's find, from the last sheet, wraps round to the first to frame its hit in teal.
+TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndScrollsZoomsAndFindsAcrossThem)
+{
+    const fs::path local = Local();
+    const std::string judge = std::string(PAINTER_JUDGE);
+    RunJudge(judge, {"road", local.string()});
+    const std::string shot = device.Path() + "/sheet";
+    const auto shotAt = [&](int n) { return shot + std::to_string(n) + ".png"; };
+    const std::string flick = "flick 250 600 230 300 12\nwait 4000\n";
+    const std::string toLeft = "flick 400 400 100 380 12\nwait 4000\n";
+    const std::string back = "flick 100 400 400 380 12\nwait 4000\n";
+    const std::string script =
+        std::string("wait 300\ntap ") + kFirstRowPoint + "\nwait 4000\nshot " + shotAt(0) + "\n" + flick + "shot " +
+        shotAt(1) + "\n" + toLeft + "shot " + shotAt(4) + "\n" + back + flick + "shot " + shotAt(2) +
+        "\npinch 240 300 240 400 240 500 8\nwait 3000\ntap " + kViewerMenu + "\nwait 500\ntap " + kSheetMenuFind +
+        "\nwait 500\ntext dotted\nwait 300\ntap " + kFindNext + "\nwait 3000\nshot " + shotAt(3) + "\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    const std::string judged =
+        RunJudge(judge, {"screen", local.string(), shotAt(0), shotAt(1), shotAt(4) + "@1", shotAt(2)});
+    EXPECT_EQ(judged, "ok 0\nok 1\nok 1 scrolled\nok 2\n");
+    // "dotted" lies in the first sheet's D8: the find puts its column at the screen's left
+    // edge, so the frame is as wide as the column at twice 100 % (166 pixels there, as the
+    // judge's LibreOffice page has it) and as high as the row (15 points, 42 pixels), the
+    // frame's pixel on either side.
+    int left = -1, top = -1, right = -1, bottom = -1;
+    std::istringstream(FindFrameBox(shotAt(3))) >> left >> top >> right >> bottom;
+    EXPECT_EQ(left, 0);
+    EXPECT_NEAR(right - left + 1, 2 * 166 + 2, 3) << "the hit's column whole, from the screen's left edge";
+    EXPECT_NEAR(bottom - top + 1, 2 * 42 + 2, 3) << "zoomed to 200 % by the fingers";
+}
+
+// The insert-shape form's line; in the line's shape form its start and end arrow rows, and in
+// their popups the first head after none.
+constexpr const char* kLineShapePoint = "64 96";
+constexpr const char* kStartArrowRowPoint = "240 248";
+constexpr const char* kEndArrowRowPoint = "240 304";
+constexpr const char* kFirstHeadPoint = "240 321";
+
+// A line drawn from the insert-shape form takes a head at each end from the shape form's
+// arrow popups; in the saved DOCX the line's VML stroke has both heads at the medium size the
+// form asks for, as the size-5 arrows of the engine are written.
+TEST_F(ApplicationRoad, TheShapeFormsArrowsByTapsLandInTheSavedLineAtTheirSize)
+{
+    const fs::path local = Local();
+    const auto run = RunScript(device, modules,
+                               ShapeDrawnAndFormTapped(kLineShapePoint, {kStartArrowRowPoint, kFirstHeadPoint,
+                                                                         kEndArrowRowPoint, kFirstHeadPoint}));
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(
+        RunPython(std::string(kSavedBody) +
+                      "v = '{urn:schemas-microsoft-com:vml}'\n"
+                      "for shape in body.iter():\n"
+                      "    stroke = shape.find(v + 'stroke')\n"
+                      "    heads = sorted((k, v) for k, v in stroke.attrib.items() if 'arrow' in k) if stroke is not "
+                      "None else []\n"
+                      "    if heads:\n"
+                      "        print(shape.tag[len(v):], heads)\n",
+                  {(local / "Untitled.docx").string()}),
+        "shape [('endarrow', 'block'), ('endarrowlength', 'medium'), ('endarrowwidth', 'medium'), "
+        "('startarrow', 'block'), ('startarrowlength', 'medium'), ('startarrowwidth', 'medium')]\n");
 }

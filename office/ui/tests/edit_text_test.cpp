@@ -1,4 +1,4 @@
-// The text field: typed characters refused past the maximum length, at a line feed of a
+// The text field: typed or committed characters refused past the maximum length, at a line feed of a
 // single-line field and in numeric mode, a numeric value held within its range with the
 // range-out callback, the change callbacks while editable, backspace and selections; the field
 // built from the pack with its help text shown only while empty. A field laid out in a window:
@@ -7,7 +7,9 @@
 // replaces what it composed, and focus asks the main frame to show and hide the keypad.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms_fixture.h"
@@ -62,6 +64,8 @@ TEST_F(EditText, TypedCharactersAreCheckedAndNumbersHeldInRange)
         {"a line feed in one line", 0, 1, 2, kNone, kNone, u"a\nb", u"ab", {}},
         {"a line feed in many", 0, 2, 2, kNone, kNone, u"a\nb", u"a\nb", {}},
         {"digits and a leading minus", 0, 1, 8, kNone, kNone, u"-1-2x3", u"-123", {}},
+        {"letters in a numeric field", 0, 1, 8, 0, 100, u"ab", u"", {}},
+        {"digits in range", 0, 1, 8, 0, 100, u"42", u"42", {}},
         {"over the maximum", 0, 1, 8, 0, 100, u"150", u"100", {1}},
         {"the replaced value is selected", 0, 1, 8, 0, 100, u"1507", u"7", {1}},
         {"under the minimum stays", 0, 1, 8, 10, 100, u"5", u"5", {2}},
@@ -70,22 +74,33 @@ TEST_F(EditText, TypedCharactersAreCheckedAndNumbersHeldInRange)
         {"no maximum, no range", 0, 1, 8, 10, kNone, u"5", u"5", {}},
         {"the limit before the range", 2, 1, 8, 0, 100, u"999", u"99", {}},
     };
+    // The keypad sends a key at a time, or commits a whole text at once: either way each
+    // character is checked as it goes in.
+    const auto keyByKey = [](dvEditTextWidget& edit, const std::u16string& typed) {
+        for (char16_t ch : typed) {
+            edit.InsertChar(ch);
+        }
+    };
+    const auto committed = [](dvEditTextWidget& edit, const std::u16string& typed) {
+        EXPECT_EQ(edit.CompositeEnd(Wide(typed), static_cast<int>(typed.size())), 1);
+    };
     host.Call([&] {
-        for (const Row& row : rows) {
-            dvEditTextWidget edit;
-            EditRecorder heard;
-            edit.SetOnEditEventListener(&heard);
-            edit.SetMaxLength(row.maxLength);
-            edit.SetEditWidgetStyle(row.style);
-            edit.SetEditMode(row.mode);
-            edit.SetMinValue(row.min);
-            edit.SetMaxValue(row.max);
-            for (char16_t ch : row.typed) {
-                edit.InsertChar(ch);
+        for (const auto& [how, type] :
+             {std::pair{"key by key", std::function(keyByKey)}, std::pair{"committed", std::function(committed)}}) {
+            for (const Row& row : rows) {
+                dvEditTextWidget edit;
+                EditRecorder heard;
+                edit.SetOnEditEventListener(&heard);
+                edit.SetMaxLength(row.maxLength);
+                edit.SetEditWidgetStyle(row.style);
+                edit.SetEditMode(row.mode);
+                edit.SetMinValue(row.min);
+                edit.SetMaxValue(row.max);
+                type(edit, row.typed);
+                EXPECT_EQ(TextOf(edit), row.shown) << row.what << ", " << how;
+                EXPECT_EQ(heard.rangeOuts, row.rangeOuts) << row.what << ", " << how;
+                EXPECT_EQ(edit.GetCursorPos(), static_cast<int>(row.shown.size())) << row.what << ", " << how;
             }
-            EXPECT_EQ(TextOf(edit), row.shown) << row.what;
-            EXPECT_EQ(heard.rangeOuts, row.rangeOuts) << row.what;
-            EXPECT_EQ(edit.GetCursorPos(), static_cast<int>(row.shown.size())) << row.what;
         }
         dvEditTextWidget edit;
         EXPECT_EQ(edit.InsertChar(0), 0) << "code 0 is no character";

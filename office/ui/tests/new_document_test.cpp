@@ -55,7 +55,7 @@ TEST_F(NewDocument, EachEntryAsksForUntitledWithItsExtensionInTheCurrentFolder)
             EXPECT_EQ(Choose(form, row.id), 1);
             EXPECT_STREQ(Navigator()->GetNewFilePath(), row.path);
             EXPECT_EQ(Navigator()->GetNewFileKind(), row.kind);
-            EXPECT_EQ(Navigator()->GetRequest(), dvFileNavigator::kRequestNew);
+            EXPECT_EQ(Navigator()->GetRequest(), dvFileNavigator::kNavigatorNew);
         });
         host.Advance(20);
     }
@@ -128,7 +128,7 @@ TEST_F(NewDocument, AChosenTemplateReplacesItsCopyInTempAndIsAskedFor)
     EXPECT_EQ(Text(copies + "Letter.docx"), "template bytes");
     host.Call([&] {
         EXPECT_EQ(form->GetProgressBox(), nullptr);
-        EXPECT_EQ(Navigator()->GetRequest(), dvFileNavigator::kRequestTemplate);
+        EXPECT_EQ(Navigator()->GetRequest(), dvFileNavigator::kNavigatorTemplate);
         EXPECT_STREQ(Navigator()->GetTemplatePath(), "Temp/Letter.docx");
         EXPECT_EQ(Navigator()->GetTemplateKind(), kDvaViewWord);
         delete form;
@@ -164,7 +164,7 @@ TEST_F(NewDocument, ATemplateCopyFailingAtAnyStepTellsSoAndAsksForNothing)
             request = Navigator()->GetRequest();
             delete form;
         });
-        if (request == dvFileNavigator::kRequestTemplate) {
+        if (request == dvFileNavigator::kNavigatorTemplate) {
             break;
         }
         EXPECT_EQ(told, "Copying failed.");

@@ -1,10 +1,15 @@
 // The sheet editor's dialogs over the engine's requests as the engine receives them: the sort
 // form's keys, orders and direction through its pickers and the one sort they send, cancel
-// sending nothing; the key texts of columns and rows.
+// sending nothing; the key texts of columns and rows; the sheet list's jumps, renames, moves,
+// deletions and protections over a book of three sheets; the currency, alignment, chart and
+// function dialogs through their controls.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog_clicks.h"
@@ -12,15 +17,23 @@
 #include "engine/gui_events.h"
 #include "painter/painter.h"
 #include "painter/word_editor_slots.h"
+#include "ui/dvAlignment.h"
 #include "ui/dvColorSelectorDialog.h"
 #include "ui/dvFillBorders.h"
 #include "ui/dvFont.h"
 #include "ui/dvFormatControls.h"
+#include "ui/dvInsertChart.h"
+#include "ui/dvInsertFunction.h"
+#include "ui/dvMsgBox.h"
+#include "ui/dvOpenCreated.h"
+#include "ui/dvTouchEventInfo.h"
 #include "ui/dvSheetCellChoosers.h"
 #include "ui/dvSheetEditor.h"
 #include "ui/dvSheetFormatPickers.h"
 #include "ui/dvSheetNumber.h"
+#include "ui/dvSheetList.h"
 #include "ui/dvSheetNumberField.h"
+#include "ui/dvSheetRecords.h"
 #include "ui/dvSheetSort.h"
 #include "ui/dvWndManager.h"
 #include "ui/evCompInterface.h"
@@ -35,6 +48,7 @@ namespace {
 struct Sent {
     int code;
     std::vector<int> values;
+    std::string text = {};
     bool operator==(const Sent&) const = default;
 };
 void PrintTo(const Sent& sent, std::ostream* out)
@@ -43,14 +57,23 @@ void PrintTo(const Sent& sent, std::ostream* out)
     for (int value : sent.values) {
         *out << " " << value;
     }
-    *out << " }";
+    *out << " } \"" << sent.text << "\"";
 }
 std::vector<Sent> gSent;
 
 int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallback)
 {
-    Sent sent{request->requestCode, {}};
-    if (size == sizeof(FennikWordsRequest)) {
+    Sent sent{request->requestCode, {}, {}};
+    if (sent.code == 773) {
+        const auto* edit = reinterpret_cast<const FennikSheetEditRequest*>(request);
+        sent.values = {edit->kind, edit->values[0], edit->values[1], edit->values[2]};
+        sent.text = edit->text != nullptr ? edit->text : "";
+    } else if (sent.code == 790) {
+        const auto* chart = reinterpret_cast<const FennikChartRequest*>(request);
+        sent.values = {chart->chartType, chart->range[0], chart->range[1], chart->range[2],
+                       chart->range[3],  chart->value36,  chart->value320};
+        sent.text = std::string(chart->title) + "|" + chart->xTitle + "|" + chart->yTitle;
+    } else if (size == sizeof(FennikWordsRequest)) {
         const auto* words = reinterpret_cast<const FennikWordsRequest*>(request);
         sent.values = {words->value, words->words[0], words->words[1], words->words[2]};
     } else if (size == sizeof(FennikHalvesRequest)) {
@@ -581,6 +604,504 @@ TEST_F(SheetDialogs, FillAndBordersSendTheSheetsRequests)
         gSent.clear();
         Click(form->GetView(), "ok_cancel_view", "cancel");
         EXPECT_TRUE(gSent.empty()) << "cancel sends nothing";
+    });
+}
+
+// A book of sheets as the engine's sheet editor reports it: names, protection and the sheet
+// shown; the active cell's format (its alignment) and the selection; the selected chart.
+struct Book {
+    std::vector<std::pair<std::string, bool>> sheets;
+    int current = 0;
+    int16_t horizontal = 0;
+    int16_t vertical = 0;
+    int32_t selection[4] = {1, 0, 4, 2};  // A2:C5
+    bool chart = false;
+} gBook;
+
+int SheetCount() { return static_cast<int>(gBook.sheets.size()); }
+int CurrentSheet() { return gBook.current; }
+int SheetNames(char** names)
+{
+    for (size_t k = 0; k < gBook.sheets.size(); ++k) {
+        std::snprintf(names[k], 94, "%s", gBook.sheets[k].first.c_str());
+    }
+    return 1;
+}
+int SheetInfo(void* record, int index)
+{
+    auto* info = static_cast<_tagEV_SHEET_INFO*>(record);
+    if (index < 0 || index >= SheetCount()) {
+        return 0;
+    }
+    info->bytes[94] = gBook.sheets[static_cast<size_t>(index)].second ? 1 : 0;
+    return 1;
+}
+template <class T>
+void Put(void* record, size_t at, T value)
+{
+    std::memcpy(static_cast<uint8_t*>(record) + at, &value, sizeof value);
+}
+int FormatInfo(void* record)
+{
+    std::memset(record, 0, sizeof(_tagEV_SHEET_FORMAT_INFO));
+    Put(record, 16, gBook.horizontal);
+    Put(record, 18, gBook.vertical);
+    return 1;
+}
+int CellInfo(void* record)
+{
+    std::memset(record, 0, sizeof(_tagEV_SHEET_CELL_INFO));
+    for (size_t k = 0; k < 4; ++k) {
+        Put(record, 100 + 4 * k, gBook.selection[k]);
+    }
+    return 1;
+}
+// A line chart titled "Sales" (axes "Month", "Units"), its legend on the left.
+int ChartInfo(void* record)
+{
+    if (!gBook.chart) {
+        return 0;
+    }
+    std::memset(record, 0, sizeof(_tagEV_GUI_SHEET_CHART_EVENT));
+    Put(record, 2, int16_t{3});
+    auto* bytes = static_cast<char*>(record);
+    std::snprintf(bytes + 38, 94, "Sales");
+    std::snprintf(bytes + 132, 94, "Month");
+    std::snprintf(bytes + 226, 94, "Units");
+    Put(record, 320, int16_t{1});
+    return 1;
+}
+
+class SheetBook : public SheetDialogs {
+protected:
+    void SetUp() override
+    {
+        SheetDialogs::SetUp();
+        gBook = Book{};
+        gBook.sheets = {{"North", false}, {"South", true}, {"East", false}};
+        WordEditorCommands commands;
+        commands.getVisibleSheetCount = SheetCount;
+        commands.getCurrentVisibleSheetIndex = CurrentSheet;
+        commands.getSheetNameList = SheetNames;
+        commands.getSheetInfo = SheetInfo;
+        commands.getFormatInfo = FormatInfo;
+        commands.getCellInfo = CellInfo;
+        commands.getChartInfo = ChartInfo;
+        RegisterWordEditorCommands(&commands);
+    }
+    void Menu(const char* id)
+    {
+        dvWidget item;
+        item.SetID(id);
+        editor->OnMenuClicked(item);
+    }
+    dvSheetList* OpenList()
+    {
+        Menu("sheetlist");
+        return editor->GetSheetList();
+    }
+    static std::vector<std::u16string> Titles(dvListView* list)
+    {
+        std::vector<std::u16string> titles;
+        for (unsigned long k = 0; k < list->GetItemNum(); ++k) {
+            titles.push_back(TextOf(list->GetItem(k)->FindWidgetById("title")));
+        }
+        return titles;
+    }
+    static dvWidget* Part(dvListView* list, unsigned long row, const char* id)
+    {
+        return list->GetItem(row)->FindWidgetById(id);
+    }
+    // A long touch on the row `index` of the list.
+    static void Hold(dvSheetList* sheets, unsigned long index)
+    {
+        const auto* item = dynamic_cast<const dvListItem*>(sheets->GetList()->GetItem(index)->GetUserData());
+        ASSERT_NE(item, nullptr);
+        sheets->OnListItemLongTouchDown(*item, dvTouchEventInfo(dvTouchEventInfo::kLongTouch, 0, 0));
+    }
+    dvWidget* MenuItem(const char* id) const
+    {
+        dvPopupWindow* menu = manager->GetActiveContextMenu();
+        return menu != nullptr ? InGroup(menu->GetView(), "content", id) : nullptr;
+    }
+    // `text` in the field, told to its listener as typing would.
+    static void Typed(dvEditTextWidget* field, const std::u16string& text, dvIEditEventListener* listener = nullptr)
+    {
+        ASSERT_NE(field, nullptr);
+        field->DeleteCharData();
+        field->SetEditText(reinterpret_cast<const uint16_t*>(text.c_str()));
+        if (listener != nullptr) {
+            listener->OnAfterTextChange(field);
+        }
+    }
+};
+
+// The list shows each sheet's name and lock; a protected sheet's long touch opens no menu;
+// a rename takes the field's name (an empty field cannot answer); a drop moves the sheet and
+// its row (a drop on itself nothing); a confirmed deletion deletes it; a tap shows the sheet.
+TEST_F(SheetBook, TheSheetListRenamesMovesDeletesAndShowsSheets)
+{
+    host.Call([&] {
+        dvSheetList* sheets = OpenList();
+        ASSERT_NE(sheets, nullptr);
+        dvListView* list = sheets->GetList();
+        EXPECT_EQ(Titles(list), (std::vector<std::u16string>{u"North", u"South", u"East"}));
+        EXPECT_FALSE(Part(list, 0, "protect")->IsSelected());
+        EXPECT_TRUE(Part(list, 1, "protect")->IsSelected());
+
+        Hold(sheets, 1);
+        EXPECT_EQ(manager->GetActiveContextMenu(), nullptr) << "a protected sheet keeps its name";
+        Hold(sheets, 0);
+        ASSERT_NE(MenuItem("delete"), nullptr);
+        EXPECT_TRUE(MenuItem("delete")->IsEnabled());
+        sheets->OnMenuClicked(*MenuItem("rename"));
+        auto* rename = ActivePopup<dvSheetRename>();
+        ASSERT_NE(rename, nullptr);
+        EXPECT_EQ(EditTextOf(rename->GetField()), u"North");
+        Typed(rename->GetField(), u"", rename);
+        EXPECT_FALSE(rename->GetPositiveButton()->IsEnabled());
+        Typed(rename->GetField(), u"Nord-Ost", rename);
+        rename->GetPositiveButton()->OnClick();
+        EXPECT_EQ(TextOf(Part(list, 0, "title")), u"Nord-Ost");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        dvSheetList* sheets = editor->GetSheetList();
+        ASSERT_NE(sheets, nullptr);
+        dvListView* list = sheets->GetList();
+        const dvTouchEventInfo at(dvTouchEventInfo::kTouchUp, 0, 0);
+        sheets->OnDrop(*list->GetItem(2), list->GetItem(2), at);
+        sheets->OnDrop(*list->GetItem(0), list->GetItem(2), at);
+        EXPECT_EQ(Titles(list), (std::vector<std::u16string>{u"South", u"East", u"Nord-Ost"}));
+        Hold(sheets, 1);
+        sheets->OnMenuClicked(*MenuItem("delete"));
+        ASSERT_NE(ActivePopup<dvMsgBox>(), nullptr);
+        ActivePopup<dvMsgBox>()->GetPositiveButton()->OnClick();
+    });
+    host.Advance(50);
+    EXPECT_EQ(gSent, (std::vector<Sent>{{773, {3, 0, 0, 0}, "Nord-Ost"}, {773, {4, 0, 1, 2}}, {773, {2, 1, 0, 0}}}));
+    gSent.clear();
+    host.Call([&] {
+        dvSheetList* sheets = editor->GetSheetList();
+        ASSERT_NE(sheets, nullptr);
+        // The list is made again from the engine's book after a deletion.
+        EXPECT_EQ(sheets->GetSheetCount(), 3);
+        dialog_clicks::Choose(sheets->GetList(), nullptr, 2);
+    });
+    host.Advance(50);
+    host.Call([&] { EXPECT_EQ(editor->GetSheetList(), nullptr) << "a tap closes the list"; });
+    EXPECT_EQ(gSent, (std::vector<Sent>{{11, {0, 3, 0, 0}}}));
+}
+
+// The last sheet cannot be deleted; a rename cancelled renames nothing, the field takes no
+// more than a sheet name's 31 characters, and a name with a character no sheet name holds
+// cannot be confirmed.
+TEST_F(SheetBook, AOneSheetBookOffersNoDeletionAndACancelledRenameSendsNothing)
+{
+    gBook.sheets = {{"Only", false}};
+    host.Call([&] {
+        dvSheetList* sheets = OpenList();
+        ASSERT_NE(sheets, nullptr);
+        Hold(sheets, 0);
+        ASSERT_NE(MenuItem("delete"), nullptr);
+        EXPECT_FALSE(MenuItem("delete")->IsEnabled());
+        sheets->OnMenuClicked(*MenuItem("rename"));
+        auto* rename = ActivePopup<dvSheetRename>();
+        ASSERT_NE(rename, nullptr);
+        Typed(rename->GetField(), std::u16string(40, u'x'), rename);
+        EXPECT_LE(rename->GetField()->GetEditTextLen(), 31);
+        // A name no sheet can hold would leave a book that does not open.
+        for (const std::u16string name : {u"Q1/Q2", u"a:b", u"[x]", u"what?", u"a*", u"back\\slash"}) {
+            Typed(rename->GetField(), name, rename);
+            EXPECT_FALSE(rename->GetPositiveButton()->IsEnabled()) << std::string(name.begin(), name.end());
+            rename->GetPositiveButton()->OnClick();
+            EXPECT_EQ(ActivePopup<dvSheetRename>(), rename) << "refused, the popup stays";
+        }
+        rename->GetNegativeButton()->OnClick();
+    });
+    host.Advance(50);
+    EXPECT_TRUE(gSent.empty());
+}
+
+// The current sheet's lock toggles its protection at once; another sheet's moves to it first,
+// shows the progress box, and toggles only once the engine has reported the new page and
+// returned from that report.
+TEST_F(SheetBook, ALockProtectsTheCurrentSheetAtOnceAndAnotherAfterMovingToIt)
+{
+    host.Call([&] {
+        dvSheetList* sheets = OpenList();
+        ASSERT_NE(sheets, nullptr);
+        Part(sheets->GetList(), 0, "protect")->OnClick();
+        EXPECT_TRUE(Part(sheets->GetList(), 0, "protect")->IsSelected());
+        EXPECT_EQ(sheets->GetProgressBox(), nullptr);
+        Part(sheets->GetList(), 2, "protect")->OnClick();
+        EXPECT_NE(sheets->GetProgressBox(), nullptr);
+    });
+    EXPECT_EQ(gSent, (std::vector<Sent>{{776, {0, 0, 0, 0}}, {11, {0, 3, 0, 0}}}));
+    gSent.clear();
+    host.Call([&] {
+        gBook.current = 2;
+        editor->UpdateViewScreen(dvSheetEditor::kPageShown, nullptr, 0, 0);
+    });
+    EXPECT_TRUE(gSent.empty()) << "not while the engine answers the move";
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_EQ(editor->GetSheetList()->GetProgressBox(), nullptr);
+        // A page shown with nothing waiting sends nothing.
+        editor->UpdateViewScreen(dvSheetEditor::kPageShown, nullptr, 0, 0);
+    });
+    host.Advance(50);
+    EXPECT_EQ(gSent, (std::vector<Sent>{{776, {0, 0, 0, 0}}}));
+}
+
+// After a drop each lock protects the sheet now at its row: the first sheet dropped on the
+// third place, the second row's lock is the sheet that was third before.
+TEST_F(SheetBook, ALockAfterADropProtectsTheSheetOfItsRow)
+{
+    host.Call([&] {
+        dvSheetList* sheets = OpenList();
+        ASSERT_NE(sheets, nullptr);
+        dvListView* list = sheets->GetList();
+        sheets->OnDrop(*list->GetItem(0), list->GetItem(2), dvTouchEventInfo(dvTouchEventInfo::kTouchUp, 0, 0));
+        Part(list, 1, "protect")->OnClick();
+    });
+    EXPECT_EQ(gSent, (std::vector<Sent>{{773, {4, 0, 1, 2}}, {11, {0, 2, 0, 0}}}));
+}
+
+// The viewer's picker lists the sheets; a tap shows one and closes it.
+TEST_F(SheetBook, TheViewersSheetPickerShowsTheTappedSheet)
+{
+    host.Call([&] {
+        auto* picker = dvOpenCreated(new dvSheetList_Popup, editor);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->GetSheetCount(), 3);
+        EXPECT_EQ(TextOf(picker->GetList()->GetItem(1)), u"South");
+        dialog_clicks::Choose(picker->GetList(), nullptr, 1);
+    });
+    host.Advance(50);
+    host.Call([&] { EXPECT_EQ(ActivePopup<dvSheetList_Popup>(), nullptr); });
+    EXPECT_EQ(gSent, (std::vector<Sent>{{11, {0, 2, 0, 0}}}));
+}
+
+// The currency format through its rows: no symbol shows "None"; the symbol chooser's first
+// item shows the first symbol and holds the value 2; places and the negative style as the
+// number format's; the whole format goes as a currency format.
+TEST_F(SheetBook, TheCurrencyFormatSendsItsPlacesSymbolAndNegativeStyle)
+{
+    const auto shown = [&](const char* row) {
+        auto* currency = ActivePopup<dvSheetCurrency>();
+        return currency != nullptr ? TextOf(dvFormat::PartOf(currency->GetView(), row, "selected_text")) : u"(closed)";
+    };
+    const auto open = [&](const char* row) {
+        auto* currency = ActivePopup<dvSheetCurrency>();
+        ASSERT_NE(currency, nullptr);
+        currency->GetView()->FindWidgetById(row)->OnClick();
+    };
+    host.Call([&] {
+        editor->OnCommand(static_cast<E_DV_COMMAND>(dvSheetEditor::kCommandCurrency), 0);
+        EXPECT_EQ(shown("symbol"), u"None");
+        open("symbol");
+        Choose("symbol1");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_EQ(shown("symbol"), u"$");
+        EXPECT_EQ(dvSheetFormatFields::From(ActivePopup<dvSheetCurrency>()->GetFormat()).format[3], 2);
+        open("decimal");
+        Choose(nullptr, 2);
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_EQ(shown("decimal"), u"2");
+        open("negnumber");
+        Choose("number5");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_EQ(shown("negnumber"), u"(1234.10)");
+        ActivePopup<dvSheetCurrency>()->GetPositiveButton()->OnClick();
+    });
+    host.Advance(50);
+    EXPECT_EQ(gSent, (std::vector<Sent>{{770, {2, 2, 0, 2, 4, 0, 0, 0}}}));
+    for (const auto& [symbol, text] : std::vector<std::pair<int, std::string>>{
+             {0, "NONE"}, {1, "CURRENCY_SYMBOL2"}, {2, "CURRENCY_SYMBOL1"}, {6, "CURRENCY_SYMBOL6"}, {7, "NONE"}}) {
+        EXPECT_EQ(dvSheetCurrency::SymbolText(symbol), text) << symbol;
+    }
+}
+
+// The alignment form starts from the cells' alignments; confirmed untouched it sends them,
+// and a chosen button is the only one chosen in its row.
+TEST_F(SheetBook, TheAlignmentFormSendsWhatItShowsChosen)
+{
+    gBook.horizontal = 266;
+    gBook.vertical = 271;
+    const auto open = [&] {
+        dvWidget button;
+        button.SetID("alignment");
+        editor->OnWidgetClicked(button);
+        gSent.clear();  // the cell edit ended by the button
+        return dynamic_cast<dvAlignment*>(manager->GetActiveForm());
+    };
+    host.Call([&] {
+        dvAlignment* form = open();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(InGroup(form->GetView(), "content", "alignment_center")->IsSelected());
+        EXPECT_TRUE(InGroup(form->GetView(), "content", "vertical_bottom")->IsSelected());
+        Click(form->GetView(), "ok_cancel_view", "ok");
+    });
+    host.Advance(50);
+    EXPECT_EQ(gSent, (std::vector<Sent>{{769, {266, 271, 0, 0}}}));
+    host.Call([&] {
+        dvAlignment* form = open();
+        ASSERT_NE(form, nullptr);
+        Click(form->GetView(), "content", "alignment_right");
+        Click(form->GetView(), "content", "vertical_top");
+        EXPECT_FALSE(InGroup(form->GetView(), "content", "alignment_center")->IsSelected());
+        EXPECT_TRUE(InGroup(form->GetView(), "content", "alignment_right")->IsSelected());
+        EXPECT_FALSE(InGroup(form->GetView(), "content", "vertical_bottom")->IsSelected());
+        Click(form->GetView(), "ok_cancel_view", "ok");
+    });
+    host.Advance(50);
+    EXPECT_EQ(gSent, (std::vector<Sent>{{769, {267, 269, 0, 0}}}));
+    host.Call([&] {
+        dvAlignment* form = open();
+        ASSERT_NE(form, nullptr);
+        Click(form->GetView(), "ok_cancel_view", "cancel");
+    });
+    host.Advance(50);
+    EXPECT_TRUE(gSent.empty()) << "cancel sends nothing";
+}
+
+// The toolbar's "font" opens the font form in the sheet's layout, "fill_border" fill and
+// borders.
+TEST_F(SheetBook, TheFontAndFillButtonsOpenTheFormatForms)
+{
+    for (const char* id : {"font", "fill_border"}) {
+        host.Call([&] {
+            dvWidget button;
+            button.SetID(id);
+            editor->OnWidgetClicked(button);
+            dvForm* form = manager->GetActiveForm();
+            if (std::string(id) == "font") {
+                EXPECT_NE(dynamic_cast<dvFont*>(form), nullptr);
+            } else {
+                EXPECT_NE(dynamic_cast<dvFillBorders*>(form), nullptr);
+            }
+            ASSERT_NE(form, editor);
+            form->Close();
+        });
+        host.Advance(50);
+    }
+}
+
+// The chart form: one type chosen at a time, the optional settings behind "more", the legend
+// chosen in its popup; "ok" sends the selection's chart with the typed titles. Editing a
+// chart fills the form with the chart's settings; a legend position without a name shows no
+// text.
+TEST_F(SheetBook, TheChartFormSendsItsTypeTitlesAndLegendForTheSelection)
+{
+    host.Call([&] {
+        editor->OnCommand(static_cast<E_DV_COMMAND>(dvSheetEditor::kCommandInsertChart), 0);
+        auto* chart = dynamic_cast<dvInsertChart*>(manager->GetActiveForm());
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->ChartType(), 0);
+        EXPECT_FALSE(InGroup(chart->GetView(), "content", "edittext_title")->IsVisible());
+        EXPECT_EQ(TextOf(dvFormat::PartOf(chart->GetContent(), "btn_legend", "selected_text")), u"Right");
+        Click(chart->GetView(), "content", "chart_03");
+        EXPECT_FALSE(InGroup(chart->GetView(), "content", "chart_01")->IsSelected());
+        EXPECT_EQ(chart->ChartType(), 2);
+        Click(chart->GetView(), "content", "more");
+        EXPECT_TRUE(InGroup(chart->GetView(), "content", "edittext_title")->IsVisible());
+        Typed(dynamic_cast<dvEditTextWidget*>(InGroup(chart->GetView(), "content", "edittext_title")), u"Share");
+        Click(chart->GetView(), "content", "btn_legend");
+        Choose<dvChooserPopup>("on_bottom");
+    });
+    host.Advance(50);
+    host.Call([&] {
+        auto* chart = dynamic_cast<dvInsertChart*>(manager->GetActiveForm());
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->GetLegend(), 4);
+        EXPECT_EQ(TextOf(dvFormat::PartOf(chart->GetContent(), "btn_legend", "selected_text")), u"Bottom");
+        chart->SetLegend(9);
+        EXPECT_EQ(TextOf(dvFormat::PartOf(chart->GetContent(), "btn_legend", "selected_text")), u"");
+        chart->SetLegend(4);
+        Click(chart->GetView(), "ok_cancel_view", "ok");
+    });
+    host.Advance(50);
+    EXPECT_EQ(gSent, (std::vector<Sent>{{790, {2, 1, 0, 4, 2, 1, 4}, "Share||"}}));
+
+    gBook.chart = true;
+    host.Call([&] {
+        Menu("edit_chart");
+        auto* chart = dynamic_cast<dvInsertChart*>(manager->GetActiveForm());
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->ChartType(), 3);
+        EXPECT_EQ(EditTextOf(dynamic_cast<dvEditTextWidget*>(InGroup(chart->GetView(), "content", "edittext_title"))),
+                  u"Sales");
+        EXPECT_EQ(EditTextOf(dynamic_cast<dvEditTextWidget*>(InGroup(chart->GetView(), "content", "edittext_y_axis"))),
+                  u"Units");
+        EXPECT_EQ(chart->GetLegend(), 1);
+        Click(chart->GetView(), "ok_cancel_view", "cancel");
+    });
+}
+
+// The function table: each category's share, all 226 by name; every category's list offers
+// all of its functions (a function whose texts the pack lacked would be left out).
+TEST_F(SheetBook, TheFunctionTableHoldsEachCategoryAndEveryTextIsInThePack)
+{
+    const int sizes[] = {226, 15, 49, 12, 77, 17, 12, 22, 6, 16};
+    host.Call([&] {
+        for (int category = 0; category <= dvSheetFunctions::kCategories; ++category) {
+            EXPECT_EQ(dvSheetFunctions::OfCategory(category).size(), static_cast<size_t>(sizes[category])) << category;
+            auto* list = dvOpenCreated(new dvInsertFunctionSub, editor, category);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->GetList()->GetItemNum(), static_cast<unsigned long>(sizes[category])) << category;
+            list->Close();
+        }
+        const auto all = dvSheetFunctions::OfCategory(0);
+        EXPECT_EQ(all.front().nameId, "FUNCTION_MATH_ABS");
+        EXPECT_EQ(all.back().nameId, "FUNCTION_STATISTICAL_ZTEST");
+        EXPECT_EQ(dvSheetFunctions::OfCategory(2)[11].nameId, "FUNCTION_MATH_COUNTIF");
+        EXPECT_TRUE(dvSheetFunctions::OfCategory(10).empty());
+    });
+}
+
+// Typing narrows the math functions by their start, whatever the case; a shorter text starts
+// over from the whole category; SUM chosen answers "=SUM()" with the caret between the
+// parentheses, and the editor's function bar takes it.
+TEST_F(SheetBook, TheFunctionSearchNarrowsAndTheChosenFunctionFillsTheFunctionBar)
+{
+    const std::vector<std::u16string> su = {u"SUBTOTAL", u"SUM",      u"SUMIF",    u"SUMPRODUCT",
+                                            u"SUMSQ",    u"SUMX2MY2", u"SUMX2PY2", u"SUMXMY2"};
+    host.Call([&] {
+        editor->OnCommand(static_cast<E_DV_COMMAND>(dvSheetEditor::kCommandInsertFunction), 0);
+        EXPECT_EQ(editor->GetPendingDialog(), dvSheetEditor::kPendingFunction);
+        Choose<dvChooserPopup>("math");
+        auto* functions = ActivePopup<dvInsertFunctionSub>();
+        ASSERT_NE(functions, nullptr);
+        EXPECT_EQ(functions->GetList()->GetItemNum(), 49u);
+        Typed(functions->GetSearch(), u"su", functions);
+        EXPECT_EQ(functions->ShownNames(), su);
+        EXPECT_EQ(functions->GetList()->GetItemNum(), su.size());
+        EXPECT_EQ(TextOf(functions->GetList()->GetItem(1)->FindWidgetById("function_name")), u"SUM");
+        Typed(functions->GetSearch(), u"Sum", functions);
+        EXPECT_EQ(functions->ShownNames(), std::vector<std::u16string>(su.begin() + 1, su.end()));
+        Typed(functions->GetSearch(), u"s", functions);
+        EXPECT_EQ(functions->ShownNames().size(), 12u) << "SIGN to TRUNC's S-names, rebuilt";
+        Typed(functions->GetSearch(), u"sum", functions);
+        Choose<dvChooserPopup>(nullptr, 0);
+    });
+    host.Advance(50);
+    host.Call([&] {
+        EXPECT_EQ(ActivePopup<dvChooserPopup>(), nullptr) << "both choosers close";
+        EXPECT_EQ(editor->GetPendingDialog(), dvSheetEditor::kPendingNone);
+        char text[1025] = {};
+        editor->GetInputMgr().GetInputFieldText(text);
+        EXPECT_STREQ(text, "=SUM()");
+        int start = -1, end = -1;
+        editor->GetInputMgr().GetInputFieldSelection(&start, &end);
+        EXPECT_EQ(start, 5);
+        EXPECT_EQ(end, 5);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -178,27 +179,51 @@ TEST_F(GrapAttrData, UnchangedSettingsAndTargetsByKind)
     ExpectLineFillShadowEqual(got, want);
 }
 
-// Arrow heads: a new end arrow on a plain line gets size 9, the start stays; a closed polygon
-// has none; a line-like shape takes the summary's sizes as they are.
+// Arrow heads on a line: a new head without a size gets size 9, a size already on the pen is
+// kept, and a size the summary gives (the shape form's 5) is the one the pen takes; a closed
+// polygon has none; a line-like shape takes the summary's sizes as they are.
 TEST_F(GrapAttrData, ArrowHeads)
 {
-    CFrame* line = Frame(CFrame::kLine, new CDrawLine());
-    CGrapAttrData before;
-    before.getDataFromFrame(line);
-    CGrapAttrData d = before;
-    d.m_nEndArrowType = 2;
-    ASSERT_EQ(d.setDataToFrame(line, &before), line);
-    EXPECT_EQ(line->getDrawObj()->m_Pen.getEndArrowType(), 2);
-    EXPECT_EQ(line->getDrawObj()->m_Pen.getEndArrowSizeIndex(), 9);
-    EXPECT_EQ(line->getDrawObj()->m_Pen.getStartArrowType(), 0);
-    EXPECT_EQ(line->getDrawObj()->m_Pen.getStartArrowSizeIndex(), 0);
-    // A size already on the pen is kept.
-    line->getDrawObj()->m_Pen.setStartArrowSizeIndex(3);
-    before.getDataFromFrame(line);
-    d = before;
-    d.m_nStartArrowType = 1;
-    d.setDataToFrame(line, &before);
-    EXPECT_EQ(line->getDrawObj()->m_Pen.getStartArrowSizeIndex(), 3);
+    struct Ends {
+        int32_t startType, startSize, endType, endSize;
+    };
+    const struct Row {
+        const char* what;
+        Ends pen, summary, expected;
+    } rows[] = {
+        {"a new end head, no size", {0, 0, 0, 0}, {0, 0, 2, 0}, {0, 0, 2, 9}},
+        {"a new end head of size 5", {0, 0, 0, 0}, {0, 0, 2, 5}, {0, 0, 2, 5}},
+        {"a new start head keeps the pen's size", {0, 3, 0, 0}, {1, 3, 0, 0}, {1, 3, 0, 0}},
+        {"size 5 over the default", {0, 0, 1, 9}, {0, 0, 1, 5}, {0, 0, 1, 5}},
+        {"both heads of size 5", {0, 0, 0, 0}, {1, 5, 3, 5}, {1, 5, 3, 5}},
+        {"the head moves to the other end", {1, 5, 0, 5}, {0, 5, 3, 5}, {0, 5, 3, 5}},
+        {"a head taken off keeps the size", {1, 5, 3, 5}, {0, 5, 3, 5}, {0, 5, 3, 5}},
+    };
+    for (const Row& row : rows) {
+        CFrame* line = Frame(CFrame::kLine, new CDrawLine());
+        CPenObj& pen = line->getDrawObj()->m_Pen;
+        if (row.pen.startType != 0 || row.pen.endType != 0) {
+            pen.setArrowType(row.pen.startType, row.pen.endType);
+        }
+        if (row.pen.startSize != 0 || row.pen.endSize != 0) {
+            pen.setStartArrowSizeIndex(row.pen.startSize);
+            pen.setEndArrowSizeIndex(row.pen.endSize);
+        }
+        CGrapAttrData before;
+        before.getDataFromFrame(line);
+        CGrapAttrData d = before;
+        d.m_nStartArrowType = row.summary.startType;
+        d.m_nStartArrowSize = row.summary.startSize;
+        d.m_nEndArrowType = row.summary.endType;
+        d.m_nEndArrowSize = row.summary.endSize;
+        ASSERT_EQ(d.setDataToFrame(line, &before), line) << row.what;
+        const Ends got{pen.getStartArrowType(), pen.getStartArrowSizeIndex(), pen.getEndArrowType(),
+                       pen.getEndArrowSizeIndex()};
+        EXPECT_EQ(std::vector<int32_t>({got.startType, got.startSize, got.endType, got.endSize}),
+                  std::vector<int32_t>(
+                      {row.expected.startType, row.expected.startSize, row.expected.endType, row.expected.endSize}))
+            << row.what;
+    }
 
     auto* closedPoly = new CDrawPoly();
     closedPoly->m_bClosed = 1;
@@ -210,10 +235,10 @@ TEST_F(GrapAttrData, ArrowHeads)
     CFrame* box = Frame(CFrame::kTextBox);
     box->setShape(CShape::createShape(20, box->m_rcFrame, false, false));
     ASSERT_NE(box->getTemplate(), nullptr);
-    before = CGrapAttrData();
+    CGrapAttrData before;
     before.getDataFromFrame(box);
     EXPECT_EQ(before.m_bNoArrow, 0);
-    d = before;
+    CGrapAttrData d = before;
     d.m_nStartArrowType = 3;
     d.m_nStartArrowSize = 4;
     d.m_nEndArrowSize = 6;

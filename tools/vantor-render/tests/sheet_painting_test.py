@@ -11,10 +11,12 @@ pixels plus 1 a 100 of the text's width) and the bottom-aligned texts' height (t
 descenders whole, measured from the fill row's top edge: within 2 pixels), and every cell's text
 read back by tesseract from a 288-dpi render against LibreOffice's CSV of the values as shown
 (letters compared, tesseract's spaces aside; a wrapped text in a row too short for it only
-begins the value; numbers too wide show hashes instead).
+begins the value; numbers too wide show hashes instead); and vantor-render's `text` of the
+book, one page, its words those of LibreOffice's CSV in their order (difflib at 0.98).
 Rendered with `--dpi 96`: at `--zoom 100` the engine draws page streams at 200 dpi.
 Usage: sheet_painting_test.py VANTOR_RENDER MAKE_SHEETS"""
 import csv
+import difflib
 import os
 import re
 import subprocess
@@ -67,7 +69,7 @@ class SheetPaintingTest(unittest.TestCase):
         cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-sheets-")
         folder = cls.folder.name
         subprocess.run([sys.executable, MAKER, folder], check=True)
-        book = os.path.join(folder, "sheets.xls")
+        book = cls.book = os.path.join(folder, "sheets.xls")
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         for kind in ("xlsx", "pdf"):
             subprocess.run(["soffice", profile, "--headless", "--convert-to", kind, "--outdir", folder, book],
@@ -320,6 +322,15 @@ class SheetPaintingTest(unittest.TestCase):
                     checked += 1
             shown_row += 1
         self.assertGreaterEqual(checked, 8)
+
+    def test_the_text_is_the_cells_libreoffice_shows(self):
+        read = subprocess.run([TOOL, "text", self.book], capture_output=True, text=True, timeout=300)
+        self.assertEqual(read.returncode, 0, read.stderr)
+        pages = read.stdout.split("\f")
+        self.assertEqual(len(pages), 1, "one sheet, one page")
+        shown = " ".join(value for values in self.shown for value in values if value).split()
+        ratio = difflib.SequenceMatcher(None, pages[0].split(), shown).ratio()
+        self.assertGreaterEqual(ratio, 0.98, "%r against LibreOffice's %r" % (pages[0], shown))
 
     def test_numbers_too_wide_show_hashes_centred(self):
         # LibreOffice shows hashes there too, though fewer and at the cell's right; the sheet

@@ -3,7 +3,9 @@
 many pages as xlrd lists visible sheets; an encrypted book, a BIFF4 worksheet and random
 bytes named ".xls" exit 1 with the engine's error; a CSV table opens as one page, and a
 table cut short by the engine's memory says so on stderr. Saved with `save --output` as
-".xlsx", the book and the table read in openpyxl as xlrd and the CSV text read them.
+".xlsx", the book and the table read in openpyxl as xlrd and the CSV text read them. Each
+page's `text` holds its sheet's number and text as xlrd reads them, the sheets after the
+first read before they are ever shown.
 Usage: workbook_test.py VANTOR_RENDER MAKE_WORKBOOKS"""
 import os
 import subprocess
@@ -39,6 +41,23 @@ class WorkbookTest(unittest.TestCase):
         self.assertEqual(shown.returncode, 0, shown.stderr)
         self.assertIn("Type: workbook\n", shown.stdout)
         self.assertIn("Pages: %d\n" % len(visible), shown.stdout)
+
+    def test_each_pages_text_is_its_sheets_cells(self):
+        book = xlrd.open_workbook(os.path.join(self.folder.name, "five.xls"))
+        visible = [sheet for sheet in book.sheets() if sheet.visibility == 0]
+        read = subprocess.run([TOOL, "text", os.path.join(self.folder.name, "five.xls")], capture_output=True,
+                              text=True, timeout=300)
+        self.assertEqual(read.returncode, 0, read.stderr)
+        pages = read.stdout.split("\f")
+        self.assertEqual(len(pages), len(visible))
+        for page, sheet in zip(pages, visible):
+            with self.subTest(sheet.name):
+                # The maker's numbers are whole: shown as such in the General format.
+                cells = [sheet.cell_value(r, c) if sheet.cell_type(r, c) == xlrd.XL_CELL_TEXT else
+                         "%g" % sheet.cell_value(r, c) for r in range(sheet.nrows) for c in range(sheet.ncols)
+                         if sheet.cell_type(r, c) in (xlrd.XL_CELL_TEXT, xlrd.XL_CELL_NUMBER)]
+                self.assertEqual(len(cells), 2, "the maker's number and text")
+                self.assertEqual(page.split(), " ".join(cells).split())
 
     def test_unreadable_books_exit_with_the_engines_error(self):
         with open(os.path.join(self.folder.name, "five.xls"), "rb") as book:

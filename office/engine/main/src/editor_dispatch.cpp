@@ -673,6 +673,13 @@ int RunSheetEditor(_tagBASEEVENTTYPE* event)
         Send_Fennik_SheetEditorResult(event, &result, done);
         if (code != 1023) {
             if (follow == SheetFollow::LongProcess) {
+                // The long process draws the viewer's page; the sheet editor keeps none, so
+                // the editor's screen is drawn now (else it stayed blank until an edit).
+                if (code != 773 && gpPaint != nullptr && gpPaint->editorMode == kSheetEditorMode &&
+                    gpPaint->page == nullptr) {
+                    makePagePixmapWithPageMap_Painter2(gpPaint);
+                    Draw(event);
+                }
                 start_longprocess(event);
             } else {
                 makePagePixmapWithPageMap_Painter2(gpPaint);

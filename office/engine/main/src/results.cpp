@@ -28,7 +28,8 @@ const void* ActionImage(int zoom, int dx, int dy, uint8_t flag, int32_t* width, 
     if (gpPaint == nullptr) {
         return nullptr;
     }
-    if (zoom != gpPaint->zoom) {
+    // A scroll's step asks with no zoom of its own (0): it keeps the view's.
+    if (zoom != 0 && zoom != gpPaint->zoom) {
         return B_GetImageBufferActionZoomFrame(zoom, width, height, flag);
     }
     if (gpPaint->editorMode != kViewerMode) {

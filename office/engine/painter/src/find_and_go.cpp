@@ -16,6 +16,7 @@
 #include "painter/page_composition.h"
 #include "painter/page_reading.h"
 #include "painter/painter_hooks.h"
+#include "painter/sheet_painting.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
@@ -157,11 +158,12 @@ bool ShowHit(Painter* painter, uint32_t page, const char* text, bool counted)
     }
     if ((painter->viewFlags & kViewReflow) != 0) {
         scrollToFindFixedText(painter);
-    } else {
+    } else if (!scrollToFindTextAtSheet(painter)) {
         scrollToFindText(painter);
     }
     makePagePixmapWithPageMap_Painter(painter, 1);
     ReleaseTiles(painter);
+    updateSheetViewAfterFind(painter);
     painter->findHitBox = currentHitBox_Painter(painter);
     const KDWDoc* doc = painter->doc;
     const int32_t words[7] = {doc->lastDirection,
@@ -185,6 +187,7 @@ int FindOnPage(Painter* painter, BString& pattern, bool backward, uint32_t page)
         ~ShownPage() { painter->curPage = page; }
     } shown{painter, painter->curPage};
     painter->curPage = page;
+    WriteWorkbookSheetPage_Painter(painter);  // a page searched before it is shown
     return painter->doc->FindStr(pattern, painter->findWholeWord != 0, painter->findMatchCase != 0, backward ? 0U : 1U,
                                  painter->page, painter->viewFlags);
 }
@@ -272,6 +275,8 @@ void freeFindPages_Painter(Painter* painter)
 
 void InstallFindModelHooks()
 {
+    // The page model tells sheet grids from text lines by it: left unset, no grid was found.
+    gKDWPainterHooks.currentDocumentType = []() -> int { return getDocType(); };
     gKDWPainterHooks.findHitCount = []() -> int32_t* { return gpPaint != nullptr ? &gpPaint->findHitCount : nullptr; };
     gKDWPainterHooks.countedFindPages = []() -> BArray<int>* {
         return gpPaint != nullptr ? gpPaint->findPages : nullptr;

@@ -13,6 +13,7 @@
 #include "model/bidi_arrange.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
 #include "model/kdw_text.h"
 #include "model/script_vietnamese.h"
 #include "model/script_widths.h"
@@ -22,6 +23,10 @@
 #include "painter/page_bitmap_ext.h"
 #include "painter/page_composition.h"
 #include "painter/painter_hooks.h"
+#include "painter/scrolling.h"
+#include "painter/sheet_cells.h"
+#include "painter/sheet_painting.h"
+#include "painter/sheet_scrolling.h"
 #include "painter/text_lines.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -31,6 +36,9 @@ namespace {
 
 constexpr uint16_t kNoBreakSpace = 0xA0;
 constexpr int kXlsDocument = 10;
+constexpr int kHtmlSheetDocument = 1;
+constexpr int kHtmlTableDocument = 14;
+constexpr int kXlsxDocument = 19;
 constexpr int kTextPdfDocument = 12;
 constexpr int kReturnStringCodePage = 65001;  // UTF-8
 constexpr int kHitKinds = 2;
@@ -247,11 +255,14 @@ int FindNext(Painter* painter, int kind, int value)
     }
     painter->findState = 1;
     painter->zoom = std::max<int16_t>(painter->zoom, 100);
-    scrollToFindText(painter);
+    if (!scrollToFindTextAtSheet(painter)) {
+        scrollToFindText(painter);
+    }
     makePagePixmapWithPageMap_Painter(painter, 1);
     if (painter->bitmapExtMap != nullptr) {
         painter->bitmapExtMap->ReleaseDrawComplete();
     }
+    updateSheetViewAfterFind(painter);
     return 1;
 }
 
@@ -537,6 +548,42 @@ int B_FindWord(Painter* painter, int kind, int value, int32_t x, int32_t y)
     return result;
 }
 
+bool scrollToFindTextAtSheet(Painter* painter)
+{
+    KDWDoc* doc = painter->doc;
+    const int type = getDocType();
+    if (doc == nullptr || Reflow(painter)) {
+        return false;
+    }
+    if (type == kXlsDocument) {
+        scrollToFindTextAtXls_Painter(painter, doc->cellRow, doc->cellColumn);
+        return true;
+    }
+    if (type == kHtmlSheetDocument || type == kHtmlTableDocument) {
+        checkBoundarySheet_Painter(painter);
+        scrollToFindTextAtHtml_Painter(painter, doc->hitLine, doc->hitRun);
+        return true;
+    }
+    return false;
+}
+
+void updateSheetViewAfterFind(Painter* painter)
+{
+    const int type = getDocType();
+    if (painter->page == nullptr || Reflow(painter) || (type != kXlsDocument && type != kXlsxDocument)) {
+        return;
+    }
+    _DisplayOffset offset;
+    offset.ptView = painter->ptView;
+    offset.sheetTopRow = painter->sheetTopRow;
+    offset.sheetLeftCol = painter->sheetLeftCol;
+    offset.sheetOffsetX = painter->sheetOffsetX;
+    offset.sheetOffsetY = painter->sheetOffsetY;
+    painter->ptView =
+        CoodCalcSheet::GetPtView(painter->page, offset, BPairPoint(painter->dpiX, painter->dpiY), painter->zoom);
+    updateViewRect_Painter(painter, 0, 0);
+}
+
 void scrollToFindText(Painter* painter)
 {
     KDWDoc* doc = painter->doc;
@@ -611,11 +658,49 @@ bool LineCharEdge(const KDWTextLine& line, int32_t at, bool after, int32_t& edge
 
 }  // namespace
 
+namespace {
+
+// The twips from the sheet's first row (column) to the start of `index`.
+int64_t SheetTwipsBefore(const Painter* painter, int32_t index, bool row)
+{
+    int64_t twips = 0;
+    for (int32_t i = 0; i < index; ++i) {
+        twips += SheetSizeTwips(painter, i, row);
+    }
+    return twips;
+}
+
+int32_t Twips32(int64_t twips) { return static_cast<int32_t>(std::clamp<int64_t>(twips, 0, INT32_MAX)); }
+
+// A hit in a workbook's sheet grid: its cell's box from the sheet's first cell.
+bool GridHitBox(const Painter* painter, BRect& box)
+{
+    const KDWDoc* doc = painter->doc;
+    const KDWSheet* sheet = painter->page->GetSheet();
+    if (getDocType() != kXlsDocument || Reflow(painter) || sheet == nullptr || doc->hitLine < 0 || doc->hitRun < 0 ||
+        static_cast<uint32_t>(doc->hitLine) >= sheet->rows.count()) {
+        return false;
+    }
+    const int64_t top = SheetTwipsBefore(painter, doc->hitLine, true);
+    const int64_t left = SheetTwipsBefore(painter, doc->hitRun, false);
+    box = BRect(Twips32(left), Twips32(top), Twips32(left + SheetSizeTwips(painter, doc->hitRun, false)),
+                Twips32(top + SheetSizeTwips(painter, doc->hitLine, true)));
+    return true;
+}
+
+}  // namespace
+
 BRect currentHitBox_Painter(const Painter* painter)
 {
     const KDWDoc* doc = painter->doc;
     KDWPage* page = painter->page;
-    if (doc == nullptr || page == nullptr || doc->lineIndex < 0 || doc->hitLength <= 0 || doc->hitPos < 0) {
+    if (doc == nullptr || page == nullptr || doc->hitLength <= 0 || doc->hitPos < 0) {
+        return BRect();
+    }
+    if (BRect cell; GridHitBox(painter, cell)) {
+        return cell;
+    }
+    if (doc->lineIndex < 0) {
         return BRect();
     }
     KDWData* object = page->GetKDWData(static_cast<uint32_t>(doc->lineIndex));

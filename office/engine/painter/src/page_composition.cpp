@@ -231,8 +231,8 @@ void drawHtml_Painter(Painter* painter, int clearMarks)
 
 void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target)
 {
-    if (IsEditorMode(painter) != 0) {
-        return;  // the editors draw themselves
+    if (IsEditorMode(painter) != 0 && painter->editorMode != kSheetEditorMode) {
+        return;  // the word and slide editors draw themselves
     }
     const bool workbook = IsSheetType(painter) != 0 && IsViewerHtmlType(painter) == 0;
     if (workbook && !PlaceWorkbookSheet_Painter(painter)) {
@@ -468,6 +468,16 @@ int makePagePixmapOnePage(Painter* painter, const BRect& pageRect, const BRect& 
 
 int makePagePixmapWithPageMap_Painter2(Painter* painter)
 {
+    // The sheet editor keeps no viewer page: its screen is the spreadsheet frame's view,
+    // drawn into the paint bitmap, which the editors' frames show.
+    if (painter->editorMode == kSheetEditorMode) {
+        const BSize screen = RotatedScreenSize(painter);
+        if (screen.width <= 0 || screen.height <= 0 || makePaintBitmap_Painter(painter) == 0) {
+            return 0;
+        }
+        makePagePixmap_Painter2(painter, painter->drawBitmap);
+        return 1;
+    }
     if (painter->page == nullptr || IsEditorMode(painter) != 0) {
         return 0;
     }
@@ -704,6 +714,15 @@ uint8_t* GetImageBufferFrameActionScroll_Painter(Painter* painter, int swap, int
 {
     if (PageLayoutManager* column = ColumnOf(painter)) {
         return column->PLMGetImageBufferFrameActionScroll(swap, 0, 0, width, height);
+    }
+    if (IsSheetType(painter) != 0 && !Reflow(painter)) {
+        // A sheet's tiles hold the rows and columns shown when they were drawn, not the page
+        // around them, so none is kept at another place: each step draws the sheet from the
+        // first cell the step moved the view to, and the offset is in the picture already.
+        if (PageBitmapExtMap* tiles = TileCache(painter)) {
+            tiles->Clear();
+        }
+        makePagePixmapWithPageMap_Painter2(painter);
     }
     return GetImageBufferFrameActionZoom_Painter(painter, swap, painter->zoom, width, height, 0);
 }

@@ -568,6 +568,12 @@ bool IsWorkbookOfSheetFrame(const Painter* painter)
     return painter != nullptr && (type == kBinaryWorkbook || type == kOoxmlWorkbook) && IsFixedMode(painter) == 0;
 }
 
+bool WriteWorkbookSheetPage_Painter(Painter* painter)
+{
+    return IsWorkbookOfSheetFrame(painter) && gSheetPaintingHooks.writeSheetPage != nullptr &&
+           gSheetPaintingHooks.writeSheetPage(painter) != 0;
+}
+
 bool IsPaintedSheetPage(const Painter* painter)
 {
     const KDWSheet* sheet = painter != nullptr ? SheetOf(painter) : nullptr;

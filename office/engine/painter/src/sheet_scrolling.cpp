@@ -6,19 +6,27 @@
 #include "ebase/tq_units.h"
 #include "model/kdw_page.h"
 #include "model/kdw_sheet.h"
+#include "model/kdw_text.h"
 #include "painter/document_globals.h"
 #include "painter/painter.h"
+#include "painter/screen_buffers.h"
 #include "painter/sheet_borders.h"
 #include "painter/sheet_cells.h"
 #include "painter/sheet_painting.h"
 #include "painter/sheet_text.h"
+#include "painter/text_lines.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 
 namespace {
 
-int32_t ScreenW(const Painter* painter) { return painter->paintRect.right - painter->paintRect.left; }
-int32_t ScreenH(const Painter* painter) { return painter->paintRect.bottom - painter->paintRect.top; }
+// An HTML view's row height and column width without a sheet.
+constexpr int32_t kHtmlCellTwips = 255;
+
+// The screen, not the last paint's target: a find or a point asks between paints, when that
+// may be a tile, a print page or nothing yet.
+int32_t ScreenW(const Painter* painter) { return RotatedScreenSize(painter).width; }
+int32_t ScreenH(const Painter* painter) { return RotatedScreenSize(painter).height; }
 
 int32_t DevicePixels(const Painter* painter, int64_t twips, bool row)
 {
@@ -118,6 +126,71 @@ void scrollToFindTextAtXls_Painter(Painter* painter, int32_t row, int32_t col)
     painter->sheetOffsetX = painter->sheetOffsetY = 0;
     painter->sheetLeftCol = col;
     offsetToFindTextAtXls_Painter(painter, row, col);
+}
+
+namespace {
+
+// The first index shown for a hit at `pixel` (already bounded) on an axis of equal cells:
+// the hit's own, walked back while the cells from there to the hit fill at most half the
+// screen; 0 when the document has no second index.
+int32_t FirstOfEqualCells(int32_t pixel, int32_t cell, int32_t screen, int32_t last)
+{
+    if (last < 1 || cell <= 0) {
+        return 0;
+    }
+    int32_t first = pixel / cell;
+    int64_t sum = 0;
+    for (int32_t index = first; index >= 0; --index) {
+        sum += cell;
+        first = index;
+        if (sum > screen / 2) {
+            break;
+        }
+    }
+    return first;
+}
+
+// The hit's position on an axis bounded by the grid, 0 when the screen holds the grid whole.
+int32_t BoundedToGrid(int32_t pixel, int64_t grid, int32_t screen)
+{
+    if (screen >= grid) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(pixel, 0, grid));
+}
+
+}  // namespace
+
+void scrollToFindTextAtHtml_Painter(Painter* painter, int32_t firstObject, int32_t firstRun)
+{
+    KDWPage* page = painter != nullptr ? painter->page : nullptr;
+    if (page == nullptr || firstObject < 0 || firstObject >= page->GetDataSize()) {
+        return;
+    }
+    painter->sheetLeftCol = firstRun;
+    painter->sheetTopRow = firstObject;
+    painter->sheetOffsetX = painter->sheetOffsetY = 0;
+    const KDWSheet* sheet = page->GetSheet();
+    const int32_t rowH = DevicePixels(painter, sheet != nullptr ? sheet->defaultRowHeight : kHtmlCellTwips, true);
+    const int32_t colW = DevicePixels(painter, sheet != nullptr ? sheet->defaultColWidth : kHtmlCellTwips, false);
+    TqDC* dc = paintContext_Painter(painter);
+    BPoint hit;
+    bool found = false;
+    for (int32_t i = firstObject; dc != nullptr && !found && i < page->GetDataSize(); ++i) {
+        KDWData* object = page->GetKDWData(static_cast<uint32_t>(i));
+        if (object != nullptr && object->GetType() == kKDWTextLine) {
+            found =
+                CurrentHitPlace(painter, dc, static_cast<KDWTextLine*>(object), i == firstObject ? firstRun : 0, &hit);
+        }
+    }
+    if (!found) {
+        return;
+    }
+    const int32_t x = BoundedToGrid(hit.x, int64_t{painter->sheetColCount} * colW, ScreenW(painter));
+    const int32_t y = BoundedToGrid(hit.y, int64_t{painter->sheetRowCount} * rowH, ScreenH(painter));
+    painter->ptView = BPoint(x, y);
+    painter->sheetLeftCol = FirstOfEqualCells(x, colW, ScreenW(painter), painter->sheetLastCol);
+    painter->sheetTopRow = FirstOfEqualCells(y, rowH, ScreenH(painter), painter->sheetLastRow);
 }
 
 void offsetToFindTextAtXls_Painter(Painter* painter, int32_t row, int32_t col)

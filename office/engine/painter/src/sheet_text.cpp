@@ -46,7 +46,7 @@ std::vector<FontSpan> FontSpans(const Painter* painter, const KDWCell* cell)
     int16_t font = format != nullptr ? format->fontId : 0;
     int32_t begin = 0;
     for (uint32_t i = 0; cell->runs != nullptr && i < cell->runs->count(); ++i) {
-        const KDWxlsFormatInfo& run = (*cell->runs)[i];
+        const KDWCellFontRun& run = (*cell->runs)[i];
         const int32_t first = std::clamp<int32_t>(run.end, begin, length);
         if (first > begin) {
             spans.push_back({font, begin, first});

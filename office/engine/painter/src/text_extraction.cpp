@@ -20,6 +20,7 @@
 #include "painter/screen_buffers.h"
 #include "painter/scrolling.h"
 #include "painter/sheet_cells.h"
+#include "painter/sheet_painting.h"
 #include "painter/text_lines.h"
 #include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
@@ -591,12 +592,14 @@ bool PreviousPage(Painter* painter)
     return true;
 }
 
-// A workbook page in the page view is read cell by cell, row by row.
-const KDWSheet* ReadSheet(const Painter* painter)
+// A workbook page in the page view is read cell by cell, row by row; a page read before it
+// was shown gets its cells from the frame first.
+const KDWSheet* ReadSheet(Painter* painter)
 {
     if (getDocType() != kSheetDocumentType || (painter->viewFlags & kViewReflow) != 0) {
         return nullptr;
     }
+    WriteWorkbookSheetPage_Painter(painter);
     return painter->page->GetSheet();
 }
 

@@ -284,6 +284,24 @@ private:
     bool remembered_ = false;
 };
 
+// The metrics of a run's font at the device size, in device pixels.
+struct RunMetrics {
+    int32_t height = 0;
+    int32_t ascent = 0;
+    int32_t descent = 0;
+};
+
+// setFontAtt for the run, its font selected through `selection`.
+RunMetrics SelectRunFont(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWText* run, KDWFont* record, BFont& font,
+                         FontSelection& selection, int32_t angle)
+{
+    RunMetrics m;
+    int32_t size = 0;
+    selection.Remember(
+        setFontAtt(painter, dc, line, run, record, &font, nullptr, &size, &m.height, &m.ascent, &m.descent, angle));
+    return m;
+}
+
 }  // namespace
 
 bool IsChangeReflowFontColor(int, int32_t) { return false; }
@@ -662,12 +680,10 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
         if (run == nullptr || run->chars.count() == 0 || fontRecord == nullptr) {
             continue;
         }
-        int32_t size = 0;
-        int32_t height = 0;
-        int32_t ascent = 0;
-        int32_t descent = 0;
-        selection.Remember(
-            setFontAtt(painter, dc, line, run, fontRecord, &font, nullptr, &size, &height, &ascent, &descent, angle));
+        const RunMetrics metrics = SelectRunFont(painter, dc, line, run, fontRecord, font, selection, angle);
+        const int32_t height = metrics.height;
+        const int32_t ascent = metrics.ascent;
+        const int32_t descent = metrics.descent;
         const uint32_t textColour = font.getTextColor();
         const int32_t runStart = r == 0 ? 0 : info[r - 1].end;
         const int32_t runEnd = info[r].end;
@@ -947,4 +963,48 @@ void SetFontFace(BFont* font, const KDWFont& record)
         ++length;
     }
     font->setFontName(record.faceName, length);
+}
+
+bool CurrentHitPlace(Painter* painter, TqDCBase* dc, KDWTextLine* stored, int32_t firstRun, BPoint* at)
+{
+    if (painter == nullptr || dc == nullptr || stored == nullptr || at == nullptr ||
+        !LineGeometryHolds(stored, ReflowFlag(painter))) {
+        return false;
+    }
+    KDWTextLine arranged;
+    KDWTextLine* line = stored;
+    if (GetArrangedTextlineForArab(stored, &arranged, getDocType(), 0) > 0) {
+        line = &arranged;
+        arranged.rightToLeft = 1;
+    }
+    const auto count = static_cast<uint32_t>(std::max(line->GetTotalTextLength(), 0));
+    const uint32_t runs = line->runs.count();
+    PoolArray<_charPosition> positions = ZeroedArray<_charPosition>(count);
+    PoolArray<_DrwaTextInfo> info = ZeroedArray<_DrwaTextInfo>(runs);
+    if (!positions || !info) {
+        return false;
+    }
+    int32_t lineAscent = 0;
+    getWholeTextPosition(painter, dc, line, BPoint(0, 0), positions.get(), &lineAscent, info.get(), 0);
+    BFont font;
+    FontSelection selection(dc, &font);
+    for (uint32_t r = static_cast<uint32_t>(std::max(firstRun, 0)); r < runs; ++r) {
+        KDWText* run = line->runs[r];
+        KDWFont* record = RunFont(painter, run);
+        if (run == nullptr || record == nullptr) {
+            continue;
+        }
+        const int32_t runStart = r == 0 ? 0 : info[r - 1].end;
+        for (int32_t k = runStart; k < info[r].end && k < static_cast<int32_t>(count); ++k) {
+            const auto i = static_cast<uint32_t>(k - runStart);
+            if (i >= run->marks.count() || run->marks[i] != 2) {
+                continue;
+            }
+            const RunMetrics m = SelectRunFont(painter, dc, line, run, record, font, selection, 0);
+            const int32_t baseline = info[r].y - DeviceY(painter, line->descent);
+            *at = BPoint(positions[k].x, baseline - std::min(m.ascent, m.height - m.descent) - m.descent);
+            return true;
+        }
+    }
+    return false;
 }

@@ -9,7 +9,9 @@
 
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
 #include "model/kdw_text.h"
+#include "painter/document_globals.h"
 #include "painter/document_type.h"
 #include "painter/find_and_go.h"
 #include "painter/page_reading.h"
@@ -272,6 +274,52 @@ TEST_F(FindAndGo, APageReadAgainDuringASearchHasItsHitsMarked)
     reread();
     ResearchCurrentPage(&painter);
     EXPECT_EQ(marked(), std::u16string(text.size(), u'.')) << "no search, no marks";
+}
+
+// A workbook's sheet pages, as the sheet frame writes them: a grid of default-sized cells
+// (1000 x 300 twips), the sheet of page 2 holding "the hit" at row 3, column 2.
+int SheetFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType* record)
+{
+    const uint32_t number = std::min<uint32_t>(asked, 3);
+    KDWPage* page = record->page = KDWNew<KDWPage>();
+    auto* sheet = KDWNew<KDWSheet>();
+    sheet->defaultColWidth = 1000;
+    sheet->defaultRowHeight = 300;
+    for (uint32_t r = 0; r < 4; ++r) {
+        auto* row = KDWNew<KDWRow>();
+        for (uint32_t c = 0; c < 3; ++c) {
+            auto* cell = KDWNew<KDWCell>();
+            cell->text = BString(number == 2 && r == 3 && c == 2 ? "the hit" : "cell");
+            row->cells.Add(cell);
+        }
+        sheet->rows.Add(row);
+    }
+    page->property.width = 3;
+    page->property.height = 4;
+    page->dataObjects.Add(sheet);
+    record->document->property.pageCount = 3;
+    record->document->property.type = 10;
+    record->document->AddPage(page);
+    return 1;
+}
+
+// The viewer's find over a workbook's sheets: the hit is found in the grid of the sheet it
+// lies on, its box is its cell's from the sheet's first cell, and the view goes to the cell.
+TEST_F(FindAndGo, AHitInAWorkbooksSheetIsItsCellAndTheViewGoesThere)
+{
+    InstallFindModelHooks();
+    UnregisterPageFilters();
+    ASSERT_TRUE(RegisterPageFilter(kFindFilterMode, SheetFilter));
+    uint32_t page = 1;
+    painter.curPage = 1;
+    ASSERT_NE(readPage_Painter(&painter, &page, nullptr), nullptr);
+    painter.paintRect = BRect(0, 0, 400, 600);
+    EXPECT_EQ(Find("hit"), kFindShown);
+    EXPECT_EQ(painter.curPage, 2U);
+    EXPECT_EQ(painter.findHitBox, BRect(2000, 900, 3000, 1200));
+    EXPECT_EQ(painter.sheetLeftCol, 2) << "the hit's column first";
+    EXPECT_EQ(painter.sheetTopRow, 0) << "its row half a screen down at most";
+    setDocType(3);
 }
 
 // A reset clears the document's find state (and with `full` the Painter's counts and last

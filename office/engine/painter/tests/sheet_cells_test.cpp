@@ -253,7 +253,7 @@ TEST_F(SheetCells, TheFirstVisibleRowAndColumnKeepOffHiddenOnes)
     painter.zoom = 100;
     painter.dpiX = painter.dpiY = 1440;  // a pixel a twip
     // Rows 0 and 1 hidden, and 3 to 5, in the records' order.
-    for (const auto [first, last] : {std::pair{0u, 1u}, std::pair{3u, 5u}}) {
+    for (const auto& [first, last] : {std::pair{0u, 1u}, std::pair{3u, 5u}}) {
         auto* rows = KDWNew<KDWRCInfo>();
         rows->isRow = 1;
         rows->first = first;

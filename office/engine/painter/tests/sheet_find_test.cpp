@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
+#include "dib_fixture.h"
+#include "graphics/dib_blit.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "model/kdw_sheet.h"
@@ -142,7 +145,7 @@ protected:
     {
         PainterTest::SetUp();
         painter.dpiX = painter.dpiY = 96;
-        painter.paintRect = BRect(0, 0, 400, 300);
+        SetScreen(400, 300);
         page = KDWNew<KDWPage>();
         sheet = KDWNew<KDWSheet>();
         sheet->defaultColWidth = 1200;  // 80 pixels
@@ -180,6 +183,21 @@ TEST_F(SheetScroll, AHitShowsHalfAScreenBelowTheTopOrAtRowZero)
     EXPECT_EQ(painter.sheetTopRow, 33);
 }
 
+// The last paint's target may be a tile, a print page or, before a paint, nothing: the
+// screen places the hit, its column's edge at the screen's left.
+TEST_F(SheetScroll, TheScreenNotTheLastPaintsTargetPlacesAHit)
+{
+    for (const BRect& target : {BRect(0, 0, 0, 0), BRect(0, 0, 40, 30), BRect(0, 0, 2000, 2000)}) {
+        painter.paintRect = target;
+        scrollToFindTextAtXls_Painter(&painter, 40, 3);
+        EXPECT_EQ(painter.sheetTopRow, 33);
+        EXPECT_EQ(painter.sheetLeftCol, 3);
+        EXPECT_EQ(painter.sheetOffsetX, 0);
+        EXPECT_EQ(IsCellOverflowAtScreen(&painter, 0, 4), 0);
+        EXPECT_EQ(IsCellOverflowAtScreen(&painter, 0, 5), 1);
+    }
+}
+
 TEST_F(SheetScroll, DocumentPointsGiveTheirRowAndColumnAndCellsWiderThanTheScreenShow)
 {
     calcRowCol_Painter(&painter, BPoint(85, 65), -1, -1);
@@ -201,6 +219,9 @@ namespace {
 // The zoom of the spreadsheet editor through a fake frame that records its calls.
 struct FakeZoomFrame {
     bool drawing = false;
+    int32_t startScale = 100;
+    int32_t scaleNow = 100;
+    bool frozenColumns = false;
     std::vector<std::vector<int32_t>> scales;
     int panning = 0;
 };
@@ -219,11 +240,16 @@ protected:
             gZoom->scales.push_back({z, old, x, y, goesOn});
         };
         gSheetZoomHooks.initPanningInfo = [](Painter*) { ++gZoom->panning; };
+        gSheetZoomHooks.viewScale = [](Painter*, bool atStart) {
+            return atStart ? gZoom->startScale : gZoom->scaleNow;
+        };
+        gSheetZoomHooks.inFrozen = [](Painter*, int rows, int32_t) { return rows == 0 && gZoom->frozenColumns; };
         Tqcontext.documentMinZoom = 50;
         Tqcontext.documentMaxZoom = 400;
     }
     void TearDown() override
     {
+        painter.drawBitmap = painter.screenBitmap = nullptr;
         gSheetZoomHooks = SheetZoomHooks{};
         gZoom = nullptr;
         PainterTest::TearDown();
@@ -247,6 +273,122 @@ TEST_F(SheetZoom, AGestureStretchesAboutItsCentreAndTheReleaseLaysTheViewOut)
     EXPECT_FALSE(painter.haveZoomCenter());
     gSheetZoomHooks = SheetZoomHooks{};
     EXPECT_EQ(setZoom_Painter_SheetEditor(&painter, 100, kZoomReleased), 0) << "without a frame";
+}
+
+// The picture a zoom gesture began on: 100 x 80 pixels, the corner red, the column headers
+// (10 pixels high) green, the row headers (20 wide) blue, the cells grey with a black
+// stripe two pixels wide 50 pixels into the cell area.
+class ActionZoomFrame : public SheetZoom {
+protected:
+    static constexpr int32_t kW = 100;
+    static constexpr int32_t kH = 80;
+    void SetUp() override
+    {
+        SheetZoom::SetUp();
+        gSheetZoomHooks.headerSize = [](Painter*, int columnHeader) { return columnHeader != 0 ? 10 : 20; };
+        source = dib_testing::SolidDib(kW, kH, 0);
+        target = dib_testing::SolidDib(kW, kH, 0x1234);
+        ASSERT_TRUE(source && target);
+        FillRectColorDDB(source.get(), 0, 0, kW, kH, 0x808080, 255);
+        FillRectColorDDB(source.get(), 0, 0, 20, 10, 0x0000FF, 255);
+        FillRectColorDDB(source.get(), 20, 0, kW - 20, 10, 0x00FF00, 255);
+        FillRectColorDDB(source.get(), 0, 10, 20, kH - 10, 0xFF0000, 255);
+        FillRectColorDDB(source.get(), 70, 10, 2, kH - 10, 0x000000, 255);
+        painter.drawBitmap = source.get();
+        painter.screenBitmap = target.get();
+        painter.zoomCenterX = 60;  // 40 pixels into the cell area
+        painter.zoomCenterY = 50;
+        frame.drawing = true;
+    }
+    // The pixels of the target's row y from x on, as far as `count`.
+    std::vector<uint16_t> Row(int32_t y, int32_t x = 0, int32_t count = kW)
+    {
+        const std::vector<uint16_t> all = dib_testing::Pixels16(target.get());
+        return {all.begin() + y * kW + x, all.begin() + y * kW + x + count};
+    }
+    // The first and last x of the black in the target's row y (-1, -1 for none).
+    std::pair<int32_t, int32_t> Black(int32_t y)
+    {
+        const std::vector<uint16_t> row = Row(y);
+        int32_t first = -1;
+        int32_t last = -1;
+        for (int32_t x = 0; x < kW; ++x) {
+            if (row[x] == 0) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        return {first, last};
+    }
+    void ExpectHeadersAsTheSource()
+    {
+        EXPECT_EQ(Row(5, 0, 20), std::vector<uint16_t>(20, 0xF800)) << "the corner";
+        EXPECT_EQ(Row(5, 20, kW - 20), std::vector<uint16_t>(kW - 20, 0x07E0)) << "the column headers";
+        EXPECT_EQ(Row(60, 0, 20), std::vector<uint16_t>(20, 0x001F)) << "the row headers";
+    }
+    void TearDown() override
+    {
+        source = dib_testing::Dib();  // freed while the engine's heap is up
+        target = dib_testing::Dib();
+        SheetZoom::TearDown();
+    }
+    dib_testing::Dib source;
+    dib_testing::Dib target;
+};
+
+TEST_F(ActionZoomFrame, ZoomingInEnlargesTheCellsAboutTheCentreAndKeepsTheHeaders)
+{
+    frame.scaleNow = 200;
+    ASSERT_EQ(GetImageBufferFrameActionZoom_Painter_SheetEditor(&painter, 0, 0, 0), target.get());
+    ExpectHeadersAsTheSource();
+    // 10 pixels right of the centre's 60 before, 20 after: twice as wide.
+    EXPECT_EQ(Black(50), std::make_pair(80, 83));
+    EXPECT_EQ(Black(20), std::make_pair(80, 83));
+    EXPECT_EQ(Row(50, 21, 55), std::vector<uint16_t>(55, 0x8410));
+}
+
+TEST_F(ActionZoomFrame, ZoomingOutShrinksTheCellsAboutTheCentreOnWhite)
+{
+    frame.startScale = 200;
+    frame.scaleNow = 100;
+    ASSERT_EQ(GetImageBufferFrameActionZoom_Painter_SheetEditor(&painter, 0, 0, 0), target.get());
+    ExpectHeadersAsTheSource();
+    // The cells, 80 x 70, become 40 x 35 at (40, 30): the centre stays at (60, 50).
+    EXPECT_EQ(Black(50), std::make_pair(65, 65));
+    EXPECT_EQ(Row(50, 20, 20), std::vector<uint16_t>(20, 0xFFFF)) << "left of the shrunk cells";
+    EXPECT_EQ(Row(50, 41, 20), std::vector<uint16_t>(20, 0x8410));
+    EXPECT_EQ(Row(25, 20, kW - 20), std::vector<uint16_t>(kW - 20, 0xFFFF)) << "above them";
+    EXPECT_EQ(Row(70, 20, kW - 20), std::vector<uint16_t>(kW - 20, 0xFFFF)) << "below them";
+}
+
+TEST_F(ActionZoomFrame, ACentreInTheFrozenColumnsZoomsFromTheCellAreasEdge)
+{
+    frame.frozenColumns = true;
+    frame.scaleNow = 200;
+    ASSERT_EQ(GetImageBufferFrameActionZoom_Painter_SheetEditor(&painter, 0, 0, 0), target.get());
+    // From the cell area's left edge the stripe, 50 pixels in, goes to 100: off the screen.
+    EXPECT_EQ(Black(50), std::make_pair(-1, -1));
+    EXPECT_EQ(Row(50, 20, kW - 20), std::vector<uint16_t>(kW - 20, 0x8410));
+}
+
+TEST_F(ActionZoomFrame, NothingIsStretchedWithoutAGestureAFrameOrTwoPictures)
+{
+    frame.drawing = false;
+    EXPECT_EQ(GetImageBufferFrameActionZoom_Painter_SheetEditor(&painter, 0, 0, 0), nullptr) << "no gesture";
+    frame.drawing = true;
+    painter.screenBitmap = source.get();
+    EXPECT_EQ(GetImageBufferFrameActionZoom_Painter_SheetEditor(&painter, 0, 0, 0), nullptr) << "onto itself";
+    painter.screenBitmap = target.get();
+    painter.drawBitmap = nullptr;
+    EXPECT_EQ(GetImageBufferFrameActionZoom_Painter_SheetEditor(&painter, 0, 0, 0), nullptr) << "no picture";
+    gSheetZoomHooks.viewBitmap = [](Painter*) { return static_cast<_tBITMAPINFOHEADER*>(nullptr); };
+    EXPECT_EQ(GetImageBufferFrameActionZoom_Painter_SheetEditor(&painter, 0, 0, 0), nullptr) << "the view has none";
+    painter.drawBitmap = source.get();
+    frame.startScale = 0;
+    EXPECT_EQ(GetImageBufferFrameActionZoom_Painter_SheetEditor(&painter, 0, 0, 0), nullptr) << "no start scale";
+    gSheetZoomHooks = SheetZoomHooks{};
+    EXPECT_EQ(GetImageBufferFrameActionZoom_Painter_SheetEditor(&painter, 0, 0, 0), nullptr) << "no frame";
+    EXPECT_EQ(dib_testing::Pixels16(target.get()), std::vector<uint16_t>(kW * kH, 0x1234)) << "the screen untouched";
 }
 
 }  // namespace

@@ -5,17 +5,40 @@
                              merged ranges, wrapped, right, centred and justified text, a
                              sheet without grid lines: three sheets) and DIR/sheets.txt,
                              the same cells as lines the test builds its sheet pages from
+  sheet_judge.py road DIR    writes DIR/road.xlsx: the same sheets, the book's default font
+                             Liberation Sans 10.8 points, whose "0" LibreOffice measures as
+                             the 8 pixels at 96 dpi the XLSX reader takes a character for
+  sheet_judge.py screen DIR PNG...
+                             converts DIR/road.xlsx to PDF in one LibreOffice start, renders
+                             its pages at 200 dpi (the viewer's 100 %) and judges each screen
+                             saved by the road, sheet after sheet: the lines of the cell boxes
+                             the page area (below the 48-pixel title bar) shows, from the
+                             sheet's first cell at the area's corner, within 2 pixels (the
+                             in-process judge's pixel at 96 dpi) of LibreOffice's, and in
+                             the probed cells it shows whole, text where LibreOffice's page
+                             shows it. One line a screen.
+                             A screen PNG@N shows sheet N scrolled sideways: judged from
+                             the LibreOffice column line its first column line stands for,
+                             one past the sheet's first cell at least ("ok N scrolled").
   sheet_judge.py judge DIR   converts the book to PDF in one LibreOffice start, renders each
                              page with pdftoppm at 96 dpi and compares it with the painter's
                              DIR/ours-<sheet>.pgm: the cell boxes (the lines of the cells'
                              thin borders) within one pixel, and for every probed cell
                              whether ink shows in it (text, or a dark fill), against what both must show. One
-                             line a sheet: "ok <sheet>" or "fail <sheet> <why>".
+                             line a sheet: "ok <sheet>" or "fail <sheet> <why>". Then the
+                             printed pages' texts DIR/ours-print-<sheet>.txt (a cell's text
+                             a line, pages parted by form feeds) against pdftotext's of
+                             LibreOffice's pages: as many pages, each cell's first word on
+                             its page, and each page's words alike by difflib at 0.98 at
+                             least where no text is cut: LibreOffice's PDF holds only the
+                             part of a text that shows, stopped at a neighbour or wrapped.
+                             One line a sheet: "print ok <sheet>" or "print fail <sheet> <why>".
 
 Column widths are in LibreOffice's unit of the book's default font (7.4 pixels at 96 dpi, 111
 twips) and row heights whole pixels at 96 dpi, so that a box's edges have one place on both
 sides.
 """
+import difflib
 import os
 import subprocess
 import sys
@@ -54,6 +77,9 @@ def sheets():
                   (4, 3, "a wrapped text that takes lines", {"h": "left", "wrap": True, "v": "top"}),
                   (5, 3, WIDE, {"h": "right"}), (6, 2, WIDE, {"h": "center"}), (6, 1, "y", {}),
                   (7, 1, "a justified text much wider than its cell", {"h": "justify"})],
+        "cut": True,  # texts stopped at a neighbour, a justified one wrapped
+        # The XLSX reader takes "justify" for left: the road's justified text spreads on.
+        "unread": [(7, 2)],
         "probes": [(0, 1, 1), (0, 2, 1), (2, 2, 0), (3, 1, 1), (3, 3, 1), (4, 2, 0), (4, 4, 0),
                    (4, 3, 1), (5, 2, 1), (5, 1, 0), (5, 4, 0), (6, 3, 1), (7, 2, 0)],
     }
@@ -164,6 +190,26 @@ def judge_sheet(index, layout, ours, theirs):
     return "ok %d" % index if not results else "fail %d %s" % (index, "; ".join(results))
 
 
+def judge_print(index, layout, ours_path, theirs):
+    """The sheet's printed pages (a cell's text a line, pages parted by form feeds) against
+    LibreOffice's pages."""
+    with open(ours_path, encoding="ascii") as f:
+        ours = [page.splitlines() for page in f.read().split("\f")]
+    if len(ours) != len(theirs):
+        return "print fail %d %d pages printed, LibreOffice's %d" % (index, len(ours), len(theirs))
+    for n, (cells, peer) in enumerate(zip(ours, theirs)):
+        words = peer.split()
+        # pdftotext joins a word to a neighbour's that touches it ("muchx").
+        joined = "".join(words)
+        missing = [text for text in cells if text.split()[0] not in joined]
+        if missing:
+            return "print fail %d page %d: %r not on LibreOffice's page" % (index, n + 1, missing)
+        ratio = difflib.SequenceMatcher(None, " ".join(cells).split(), words).ratio()
+        if not layout.get("cut") and ratio < 0.98:
+            return "print fail %d page %d: words alike at %.3f: %r against %r" % (index, n + 1, ratio, cells, peer)
+    return "print ok %d" % index
+
+
 def judge(folder):
     subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + os.path.join(folder, "lo"),
                     "--convert-to", "pdf", "--outdir", folder, os.path.join(folder, "sheets.xlsx")],
@@ -179,13 +225,186 @@ def judge(folder):
         ours = read_pgm(os.path.join(folder, "ours-%d.pgm" % index))
         theirs = read_pgm(os.path.join(folder, pages[index]))
         print(judge_sheet(index, layout, ours, theirs))
+    # Each sheet fits one of LibreOffice's pages: its pages are the sheet's own.
+    texts = subprocess.run(["pdftotext", os.path.join(folder, "sheets.pdf"), "-"], check=True,
+                           capture_output=True, text=True).stdout.split("\f")
+    for index, layout in enumerate(layouts):
+        print(judge_print(index, layout, os.path.join(folder, "ours-print-%d.txt" % index), [texts[index]]))
+
+
+ROAD_FACE_POINTS = 10.8
+ROAD_DPI = 200
+TITLE_BAR = 48
+
+
+def write_road_book(folder):
+    write_book(folder)
+    book = openpyxl.load_workbook(os.path.join(folder, "sheets.xlsx"))
+    book._fonts[0] = Font(name=FACE, sz=ROAD_FACE_POINTS)  # the default font, style 0's
+    book.save(os.path.join(folder, "road.xlsx"))
+    os.remove(os.path.join(folder, "sheets.xlsx"))
+    os.remove(os.path.join(folder, "sheets.txt"))
+
+
+def read_png(path):
+    from PIL import Image
+    return np.asarray(Image.open(path).convert("L"))
+
+
+def inner(lines, extent):
+    """The lines strictly inside an extent, clear of its edges."""
+    return [p for p in lines if 2 < p < extent - 2]
+
+
+def longest_runs(dark, axis):
+    """For each column (axis 0) or row (axis 1), its longest run of dark pixels."""
+    lines = dark.T if axis == 0 else dark
+    longest = np.zeros(lines.shape[0], dtype=int)
+    run = np.zeros(lines.shape[0], dtype=int)
+    for k in range(lines.shape[1]):
+        run = np.where(lines[:, k], run + 1, 0)
+        longest = np.maximum(longest, run)
+    return longest
+
+
+def unbroken_lines(dark, axis, reach):
+    """Positions of the lines across `axis` with an unbroken run of `reach` pixels (text,
+    whatever its width, has gaps); adjacent positions count as one, at their first."""
+    found = np.where(longest_runs(dark, axis) >= reach)[0].tolist()
+    return [p for k, p in enumerate(found) if k == 0 or p > found[k - 1] + 1]
+
+
+def visible_lines(image, table_w, table_h):
+    """The lines of the cell boxes an image of the top-left of a table shows, clear of its
+    edges: a line runs unbroken over 30 % of the part of the table in view (a merged range
+    breaks the lines inside it)."""
+    height, width = image.shape
+    dark = image < 100
+    xs = inner(unbroken_lines(dark, 0, int(0.3 * min(table_h, height))), width)
+    ys = inner(unbroken_lines(dark, 1, int(0.3 * min(table_w, width))), height)
+    return xs, ys
+
+
+def judge_screen(index, layout, screen, theirs, scrolled=False):
+    """A screen's page area against the same window of LibreOffice's page, from the sheet's
+    first cell or, `scrolled`, from the column line the screen's first one stands for, at
+    least a column in."""
+    scale = ROAD_DPI / 96
+    area = screen[TITLE_BAR:, :]
+    height, width = area.shape
+    table_w = sum(round(w * 7.4) for w in layout["widths"]) * scale
+    table_h = sum(round(p * 4 / 3) for p in layout["rows"]) * scale
+    peer_dark = theirs < 100
+    # Every box's lines on LibreOffice's whole page, as the in-process judge finds them.
+    full_x = lines_of(peer_dark, 0, int(0.4 * table_h))
+    full_y = lines_of(peer_dark, 1, int(0.4 * table_w))
+    if len(full_x) != len(layout["widths"]) + 1 or len(full_y) != len(layout["rows"]) + 1:
+        return "fail %d LibreOffice shows %d column and %d row lines" % (index, len(full_x), len(full_y))
+    ours_x, ours_y = visible_lines(area, table_w, table_h)
+    if scrolled:
+        # The shifts that lay the screen's first column line on one of LibreOffice's past the
+        # first, within the tolerance, which the rest of the lines must then match.
+        shifts = [p - full_x[0] - ours_x[0] + d for p in full_x[1:] if ours_x and p - full_x[0] > ours_x[0]
+                  for d in range(-2, 3)]
+    else:
+        shifts = [0]
+    verdicts = []
+    for shift in shifts:
+        verdict = judge_window(index, layout, area, theirs, (full_x, full_y), shift, (ours_x, ours_y),
+                               (table_w, table_h))
+        if verdict.startswith("ok") and scrolled:
+            # The widths repeat: the shift is the one whose page also has the screen's ink.
+            agreement = ink_agreement(area, window_of(theirs, full_x[0] + shift, full_y[0], area.shape))
+            verdict = verdict + " scrolled" if agreement >= 0.7 else "fail %d ink alike only %.2f" % (index, agreement)
+        if verdict.startswith("ok"):
+            return verdict
+        verdicts.append(verdict)
+    # The shift that came nearest, by the fewest complaints.
+    return min(verdicts, key=lambda v: v.count(";")) if verdicts else "fail %d no line to scroll by" % index
+
+
+def window_of(page, left, top, shape):
+    """The part of `page` from (left, top) of a screen's `shape`, white past the page."""
+    window = np.full(shape, 255, dtype=np.uint8)
+    part = page[top: top + shape[0], left: left + shape[1]]
+    window[: part.shape[0], : part.shape[1]] = part
+    return window
+
+
+def ink_agreement(ours, theirs, reach=2):
+    """The lesser share of either image's ink lying within `reach` pixels of the other's."""
+    def near(ink):
+        grown = ink.copy()
+        for dy in range(-reach, reach + 1):
+            for dx in range(-reach, reach + 1):
+                grown |= np.roll(np.roll(ink, dy, 0), dx, 1)
+        return grown
+    a, b = ours < 160, theirs < 160
+    if not a.any() or not b.any():
+        return 0.0
+    return min((a & near(b)).sum() / a.sum(), (b & near(a)).sum() / b.sum())
+
+
+def judge_window(index, layout, area, theirs, full, shift, ours_lines, table):
+    """The screen's area against LibreOffice's page from `shift` pixels right of the sheet's
+    first cell: `full` LibreOffice's column and row lines, `ours_lines` the screen's."""
+    height, width = area.shape
+    full_x, full_y = full
+    ours_x, ours_y = ours_lines
+    table_w, table_h = table
+    window = window_of(theirs, full_x[0] + shift, full_y[0], area.shape)
+    peer_x, peer_y = visible_lines(window, table_w, table_h)
+    results = []
+    for axis, ours, peer in (("column", ours_x, peer_x), ("row", ours_y, peer_y)):
+        if len(ours) != len(peer):
+            results.append("%s lines at %s, LibreOffice's at %s" % (axis, ours, peer))
+            continue
+        for k, (a, b) in enumerate(zip(ours, peer)):
+            if abs(a - b) > 2:
+                results.append("%s line %d at %d, LibreOffice's at %d" % (axis, k + 1, a, b))
+    if not results:
+        # The boxes from LibreOffice's lines, which the screen's match: those inside it whole.
+        xs = [p - full_x[0] - shift for p in full_x]
+        ys = [p - full_y[0] for p in full_y]
+        def inked(image, r, c):
+            return bool((image[ys[r] + 4: ys[r + 1] - 3, xs[c] + 4: xs[c + 1] - 3] < 160).sum() >= 3)
+        for r, c, _ in layout["probes"]:
+            if ys[r + 1] >= height or xs[c + 1] >= width or xs[c] < 0 or (r, c) in layout.get("unread", []):
+                continue
+            # At the road's scale texts reach other cells than at 96 dpi: LibreOffice's say.
+            expected = inked(window, r, c)
+            if inked(area, r, c) != expected:
+                results.append("cell (%d, %d) %s text" % (r, c, "lacks" if expected else "shows"))
+    return "ok %d" % index if not results else "fail %d %s" % (index, "; ".join(results))
+
+
+def judge_screens(folder, shots):
+    folder = os.path.abspath(folder)  # LibreOffice's profile is a file URL
+    subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + os.path.join(folder, "lo"),
+                    "--convert-to", "pdf", "--outdir", folder, os.path.join(folder, "road.xlsx")],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["pdftoppm", "-r", str(ROAD_DPI), "-gray", os.path.join(folder, "road.pdf"),
+                    os.path.join(folder, "road")], check=True)
+    pages = sorted(p for p in os.listdir(folder) if p.startswith("road-") and p.endswith(".pgm"))
+    layouts = sheets()
+    plain = 0
+    for shot in shots:
+        path, scrolled, sheet = shot.partition("@")
+        index = int(sheet) if scrolled else plain
+        plain += 0 if scrolled else 1
+        print(judge_screen(index, layouts[index], read_png(path), read_pgm(os.path.join(folder, pages[index])),
+                           bool(scrolled)))
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("book", "judge"):
+    commands = {"book": write_book, "judge": judge, "road": write_road_book}
+    if len(sys.argv) >= 4 and sys.argv[1] == "screen":
+        judge_screens(sys.argv[2], sys.argv[3:])
+        return
+    if len(sys.argv) != 3 or sys.argv[1] not in commands:
         sys.stderr.write(__doc__)
         sys.exit(2)
-    (write_book if sys.argv[1] == "book" else judge)(sys.argv[2])
+    commands[sys.argv[1]](sys.argv[2])
 
 
 if __name__ == "__main__":

@@ -334,6 +334,42 @@ TEST_F(SheetPainting, TextFromColumnsOffScreenSpillsIntoView)
     EXPECT_GT(Ink(dib, 0, RowTop(2), kColumnPx - 1, RowBottom(2)), 0);
 }
 
+// A workbook's sheet is placed from the view's origin, its tiles holding only the cells then
+// shown: a scroll step's frame shows the cells the step moved to, as the frame drawn afresh
+// there does.
+TEST_F(SheetPainting, AScrollStepsFrameShowsTheCellsTheViewMovedTo)
+{
+    setDocType(10);
+    gSheetPaintingHooks.writeSheetPage = [](Painter*) { return 1; };  // the page holds the cells
+    struct Unhook {
+        ~Unhook() { gSheetPaintingHooks.writeSheetPage = nullptr; }
+    } unhook;
+    for (int col = 0; col < 12; ++col) {
+        Put(col % 4, col, u"cell " + std::u16string(1, static_cast<char16_t>(u'A' + col)));
+    }
+    const auto words = [](const uint8_t* pixels, int32_t width, int32_t height) {
+        std::vector<uint16_t> out;
+        for (int32_t i = 0; pixels != nullptr && i < width * height; ++i) {
+            out.push_back(static_cast<uint16_t>(pixels[2 * i] | (pixels[2 * i + 1] << 8)));
+        }
+        return out;
+    };
+    const std::vector<uint16_t> start = Frame();
+    // Within the page, as the view's bounds keep it.
+    for (const BPoint& moved : {BPoint(3 * kColumnPx + 17, 0), BPoint(kColumnPx - 9, 2 * kRowPx + 5)}) {
+        painter.ptView = moved;
+        int32_t width = 0;
+        int32_t height = 0;
+        const std::vector<uint16_t> step =
+            words(GetImageBufferFrameActionScroll_Painter(&painter, 0, 0, 0, &width, &height), width, height);
+        painter.bitmapExtMap->Clear();
+        const std::vector<uint16_t> afresh = Frame();
+        ASSERT_FALSE(step.empty());
+        EXPECT_NE(step, start);
+        EXPECT_EQ(step, afresh) << "moved to " << moved.x << ", " << moved.y;
+    }
+}
+
 TEST_F(SheetPainting, MergedRangesShowOneCellWithoutInnerGridLines)
 {
     KDWSheetFormat centred;
@@ -396,16 +432,40 @@ TEST_F(SheetPainting, FindFrameOfARangeStartingBeforeTheScreenIsClippedToTheBitm
     EXPECT_EQ(Count(dib, 2 * kColumnPx - 1, kRowPx + 2, 2 * kColumnPx + 1, 3 * kRowPx - 2, teal), 2 * (2 * kRowPx - 4));
 }
 
+// A context that notes every solid fill it is given before it draws it (the context clips
+// by itself, so only the fills handed over show whether the frame was cut to the bitmap).
+class FillNotingDC : public TqDC {
+public:
+    using TqDC::fillSolidRect;
+    void fillSolidRect(int32_t left, int32_t top, int32_t right, int32_t bottom, unsigned long colour) override
+    {
+        fills.push_back({left, top, right, bottom});
+        TqDC::fillSolidRect(left, top, right, bottom, colour);
+    }
+    std::vector<std::vector<int32_t>> fills;
+};
+
 // The frame's edges handed over are all on the bitmap, whatever the rectangle: a recording
 // context sees every fill it is given.
 TEST_F(SheetPainting, FindFrameNeverDrawsOutsideTheBitmapAtAnyPosition)
 {
     _tBITMAPINFOHEADER* dib = DrawAt(100, BPoint(0, 0), 60, 40);
+    auto* noting = new FillNotingDC;
+    delete painter.dc;
+    painter.dc = noting;
+    ASSERT_EQ(bindContext(painter.dc, dib), 1);
     const std::vector<std::vector<int32_t>> rects = {
         {-2, -2, 30, 20}, {-2, 10, 62, 42}, {10, -2, 62, 20}, {-500, -500, 500, 500}, {59, 39, 200, 200}};
     for (const auto& r : rects) {
         FillColorDDB(dib, 0xFFFFFF, 255);
+        noting->fills.clear();
         drawFindFrame_Painter(&painter, r.data());
+        for (const auto& fill : noting->fills) {
+            EXPECT_TRUE(fill[0] >= 0 && fill[1] >= 0 && fill[2] <= 60 && fill[3] <= 40 && fill[0] < fill[2] &&
+                        fill[1] < fill[3])
+                << "a fill " << fill[0] << "," << fill[1] << " to " << fill[2] << "," << fill[3] << " of " << r[0]
+                << "," << r[1];
+        }
         const uint16_t teal = Rgb565(kSheetFindFrameColour);
         const auto within = [](int32_t v, int32_t edge) { return v >= edge - 1 && v <= edge; };
         for (int32_t y = 0; y < 40; ++y) {
@@ -531,7 +591,8 @@ TEST_F(SheetPrinting, PrintedPagesShowNoGridLines)
 }
 
 // The workbooks of tests/sheet_judge.py (openpyxl) built as sheet pages from its account of
-// them, painted, and judged against LibreOffice's PDF of the book drawn by pdftoppm.
+// them, painted, and judged against LibreOffice's PDF of the book drawn by pdftoppm; each
+// sheet printed, its pages' texts against pdftotext's of LibreOffice's pages.
 class SheetAgainstLibreOffice : public SheetPainting {
 protected:
     static int32_t Hex(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
@@ -604,11 +665,58 @@ protected:
         painter.sheetRowCount = 40;
         painter.sheetColCount = 20;
         WritePgm(DrawAt(100, BPoint(0, 0), kWidth, kHeight), folder + "/ours-" + std::to_string(index) + ".pgm");
+        PrintSheet(index, folder);
+    }
+    // The sheet printed on pages of kPrintW x kPrintH pixels, and each printed page's cells'
+    // texts, row by row and a line each, written for the judge: pages parted by form feeds.
+    void PrintSheet(int index, const std::string& folder)
+    {
+        painter.printing = 1;
+        painter.sheetOffsetX = painter.sheetOffsetY = 0;
+        painter.sheetTopRow = painter.sheetLeftCol = 0;
+        painter.paintRect = BRect(0, 0, kPrintW, kPrintH);
+        g_FennikThreadAtom.printOption = 1;  // pixels to the UI
+        ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
+        int32_t printed = 0;
+        int32_t extensions = 0;
+        char path[kPrintPathBufferSize] = {};
+        ASSERT_EQ(PrintSheet_Painter(
+                      &painter, [](void*) {}, path, "", &printed, 1, &extensions),
+                  1);
+        ASSERT_NE(painter.sheetPrint, nullptr);
+        std::string pages;
+        TqSheetPrintInfo page;
+        for (int32_t i = 0; painter.sheetPrint->getPrintInfo(i, &page) == 1; ++i) {
+            pages += i > 0 ? "\f" : "";
+            for (int32_t r = page.topRow; r < std::max(page.endRow, page.topRow + 1); ++r) {
+                const KDWRow* row =
+                    static_cast<uint32_t>(r) < sheet->rows.count() ? sheet->rows[static_cast<uint32_t>(r)] : nullptr;
+                for (int32_t c = page.leftCol; row != nullptr && c < std::max(page.endCol, page.leftCol + 1); ++c) {
+                    const KDWCell* cell =
+                        static_cast<uint32_t>(c) < row->cells.count() ? row->cells[static_cast<uint32_t>(c)] : nullptr;
+                    for (uint32_t k = 0; cell != nullptr && k < cell->text.length(); ++k) {
+                        pages += static_cast<char>(cell->text.at(k).unicode);  // the books' texts are ASCII
+                    }
+                    pages += cell != nullptr && cell->text.length() > 0 ? "\n" : "";
+                }
+            }
+        }
+        delete painter.sheetPrint;
+        painter.sheetPrint = nullptr;
+        painter.printing = 0;
+        painter.sheetTopRow = painter.sheetLeftCol = 0;
+        FILE* f = std::fopen((folder + "/ours-print-" + std::to_string(index) + ".txt").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(pages.data(), 1, pages.size(), f);
+        std::fclose(f);
     }
 
     static constexpr int32_t kWidth = 640;
     static constexpr int32_t kHeight = 280;
     static constexpr int32_t kOrigin = 10;
+    // A print page that holds each sheet whole, as LibreOffice's A4 page does.
+    static constexpr int32_t kPrintW = 700;
+    static constexpr int32_t kPrintH = 400;
 };
 
 TEST_F(SheetAgainstLibreOffice, CellBoxesAndSpreadTextMatchLibreOfficesPdf)
@@ -664,7 +772,7 @@ TEST_F(SheetAgainstLibreOffice, CellBoxesAndSpreadTextMatchLibreOfficesPdf)
     for (size_t at = 0; (at = verdicts.find("ok ", at)) != std::string::npos; ++at) {
         ++ok;
     }
-    EXPECT_EQ(ok, sheets + 1) << verdicts;
+    EXPECT_EQ(ok, 2 * (sheets + 1)) << "each sheet painted and printed as LibreOffice does:\n" << verdicts;
 }
 
 }  // namespace

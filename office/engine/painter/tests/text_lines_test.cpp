@@ -26,6 +26,7 @@
 #include "painter/page_composition.h"
 #include "painter/find_word.h"
 #include "painter/screen_buffers.h"
+#include "painter/sheet_scrolling.h"
 #include "model/kdw_link.h"
 #include "painter/fixed_mode.h"
 #include "painter/reflow_paragraph.h"
@@ -1656,6 +1657,56 @@ TEST_F(TextLines, ReflowRowsRunOnFromOneParagraphLineIntoTheNext)
         EXPECT_GT(right[0]->GetReflowPos(0, 1), 0);
     }
     painter.viewFlags &= ~kViewReflow;
+}
+
+// The HTML view brought to a find hit: the current hit (mark 2) from the given object and
+// run on, its column half a screen of columns in; a hit in a run before the first run given
+// is passed over for the next line's; without one the object and the run become the first
+// row and column; a grid narrower than the screen keeps the view at its left edge.
+TEST_F(TextLines, TheHtmlViewShowsTheCurrentHitHalfAScreenIn)
+{
+    const int16_t font = AddFont(kLiberation.name, 240);
+    KDWTextLine* first = AddLine(20000, 1000, 4000, 300, {{font, u"hit here"}, {font, u"none"}});
+    KDWTextLine* second = AddLine(20000, 2000, 4000, 300, {{font, u"another hit"}});
+    first->runs[0]->marks.SetAt(0, 2);
+    second->runs[0]->marks.SetAt(8, 2);
+    Draw(4000, 400);
+    SetScreen(800, 400);
+    const _TqRect firstHit = first->runs[0]->charRects[0];
+    const _TqRect secondHit = second->runs[0]->charRects[8];
+    setDocType(1);
+    painter.sheetColCount = painter.sheetRowCount = 200;
+    painter.sheetLastCol = painter.sheetLastRow = 199;
+    const int32_t column = twips2DeviceX(255, 100, 200);  // no sheet: 255 twips a cell, square
+    const auto expectShown = [&](const _TqRect& hit, const char* what) {
+        EXPECT_EQ(painter.ptView.x, hit.left) << what;
+        EXPECT_NEAR(painter.ptView.y, hit.top, 2) << what << ": the top of the hit's text";
+        const int32_t hitColumn = painter.ptView.x / column;
+        EXPECT_GT((hitColumn - painter.sheetLeftCol + 1) * column, 400) << what << ": half the screen's 800";
+        EXPECT_LE((hitColumn - painter.sheetLeftCol) * column, 400) << what;
+        const int32_t hitRow = painter.ptView.y / column;
+        EXPECT_TRUE(painter.sheetTopRow == 0 || (hitRow - painter.sheetTopRow + 1) * column > 200) << what;
+        EXPECT_LE((hitRow - painter.sheetTopRow) * column, 200) << what << ": half the screen's 400";
+        EXPECT_EQ(painter.sheetOffsetX, 0) << what;
+    };
+    painter.sheetOffsetX = 7;
+    scrollToFindTextAtHtml_Painter(&painter, 0, 0);
+    expectShown(firstHit, "from the first line");
+    scrollToFindTextAtHtml_Painter(&painter, 0, 1);
+    expectShown(secondHit, "the first line's hit lies before the run");
+    second->runs[0]->marks.SetAt(8, 1);
+    painter.ptView = BPoint(5, 6);
+    scrollToFindTextAtHtml_Painter(&painter, 1, 0);
+    EXPECT_EQ(painter.sheetTopRow, 1) << "no current hit: the object";
+    EXPECT_EQ(painter.sheetLeftCol, 0) << "and the run";
+    EXPECT_EQ(painter.ptView, BPoint(5, 6));
+    scrollToFindTextAtHtml_Painter(&painter, 2, 4);
+    EXPECT_EQ(painter.sheetTopRow, 1) << "past the page's objects nothing changes";
+    painter.sheetColCount = 2;
+    scrollToFindTextAtHtml_Painter(&painter, 0, 0);
+    EXPECT_EQ(painter.ptView.x, 0) << "the screen holds the grid's width";
+    EXPECT_EQ(painter.sheetLeftCol, 0);
+    setDocType(3);
 }
 
 }  // namespace

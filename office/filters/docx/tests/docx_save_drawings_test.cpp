@@ -89,6 +89,12 @@ TEST_F(DocxSaveDrawings, LibreOfficeDrawsTheSavedShapesAsTheSources)
             "<v:line from=\"300pt,300pt\" to=\"450pt,400pt\" strokecolor=\"black\" strokeweight=\"3pt\" "
             "style=\"position:absolute;z-index:2;mso-position-horizontal-relative:page;"
             "mso-position-vertical-relative:page\"/>") +
+        Drawing(
+            "<v:line from=\"300pt,560pt\" to=\"500pt,560pt\" strokecolor=\"black\" strokeweight=\"2pt\" "
+            "style=\"position:absolute;z-index:3;mso-position-horizontal-relative:page;"
+            "mso-position-vertical-relative:page\"><v:stroke startarrow=\"block\" startarrowwidth=\"medium\" "
+            "startarrowlength=\"medium\" endarrow=\"classic\" endarrowwidth=\"wide\" endarrowlength=\"long\"/>"
+            "</v:line>") +
         Drawing("<v:group " + Placed(72, 432, 216, 108) +
                 " coordorigin=\"0,0\" coordsize=\"2000,1000\">"
                 "<v:rect style=\"position:absolute;left:0;top:0;width:900;height:1000\" fillcolor=\"purple\" "
@@ -107,6 +113,13 @@ TEST_F(DocxSaveDrawings, LibreOfficeDrawsTheSavedShapesAsTheSources)
         wordproc_testing::RunPython("import zipfile, re\nprint(re.findall(rb'arcsize=\"[^\"]*\"', zipfile.ZipFile('" +
                                     saved + "').read('word/document.xml')))"),
         "[b'arcsize=\"20%\"']\n");
+    // The heads keep their sizes: medium by medium at the start, wide and long at the end.
+    EXPECT_EQ(wordproc_testing::RunPython("import zipfile, re\nxml = zipfile.ZipFile('" + saved +
+                                          "').read('word/document.xml').decode()\n"
+                                          "print([sorted(re.findall(r'(\\w*arrow\\w*)=\"([^\"]*)\"', s)) for s in "
+                                          "re.findall(r'<v:stroke [^>]*arrow[^>]*>', xml)])"),
+              "[[('endarrow', 'classic'), ('endarrowlength', 'long'), ('endarrowwidth', 'wide'), "
+              "('startarrow', 'block'), ('startarrowlength', 'medium'), ('startarrowwidth', 'medium')]]\n");
     const double iou = std::stod(judged.substr(judged.find("iou ") + 4));
     EXPECT_GE(iou, 0.95) << judged;
 }

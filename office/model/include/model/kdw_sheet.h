@@ -6,7 +6,9 @@
 
 #include "model/kdw_data.h"
 
-struct KDWxlsFormatInfo {
+// A font run of a viewer cell's text: the characters from `end` on take `fontId`, up to the
+// next run's. Named apart from the workbook model's run record, which has its own layout.
+struct KDWCellFontRun {
     int16_t fontId;
     uint16_t end;
 };
@@ -53,7 +55,7 @@ public:
     BString text;
     int8_t numeric = 0;
     int16_t cellValue = 0;
-    BArray<KDWxlsFormatInfo>* runs = nullptr;
+    BArray<KDWCellFontRun>* runs = nullptr;
     BArray<_SearchIndex> hits;
     int32_t currentFirst = -1;
     int32_t currentLast = -1;

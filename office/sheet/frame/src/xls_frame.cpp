@@ -416,7 +416,12 @@ int xlsFrame::OnSetEditViewMode(int mode, unsigned width, unsigned height, char 
 void xlsFrame::ResizePanel(unsigned width, unsigned height)
 {
     // The frame's own switches pass no size: the window keeps its own.
-    if (m_panel == nullptr || width == 0 || height == 0) {
+    if (width == 0 || height == 0) {
+        return;
+    }
+    m_screenWidth = width;
+    m_screenHeight = height;
+    if (m_panel == nullptr) {
         return;
     }
     const xlsPixelRect client = m_panel->getAdapter()->GetClientRect();

@@ -316,8 +316,8 @@ int xlsFrame::CreateChart(char modifySelected)
         ChangeChartType(oldType, chart);
     }
     ApplyChartType(chart, modifySelected != 0, oldType);
-    if (modifySelected == 0) {
-        PlaceNewChart(shape);
+    if (modifySelected == 0 && !PlaceNewChart(shape)) {
+        return refuse();
     }
     if (refusals.refused()) {
         return refuse();
@@ -327,9 +327,9 @@ int xlsFrame::CreateChart(char modifySelected)
     return 1;
 }
 
-void xlsFrame::PlaceNewChart(xlsGRObject* object)
+bool xlsFrame::PlaceNewChart(xlsGRObject* object)
 {
-    const xlsViewBounds& screen = m_view->getClientRect();
+    const xlsViewBounds screen = ScreenBounds();
     const int32_t left = screen.width / 8;
     const int32_t right = screen.width - left;
     const auto height = static_cast<int32_t>((right - left) * 0.75);
@@ -338,6 +338,9 @@ void xlsFrame::PlaceNewChart(xlsGRObject* object)
     const int32_t dx = getHdrPos(0, 0) / 2;
     const int32_t dy = getHdrPos(1, 0) / 2;
     xlsSSObjectHost host(m_sheetController.get());
-    object->createNewChart(&host, screen.width, screen.height);
+    if (object->createNewChart(&host, screen.width, screen.height) == 0) {
+        return false;
+    }
     object->move(&host, BRect(left + dx, top + dy, right + dx, bottom + dy));
+    return true;
 }

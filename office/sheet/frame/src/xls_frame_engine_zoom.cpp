@@ -1,6 +1,6 @@
 // The painter's zoom of the sheet editor reaches the frame here: the headers' sizes, the
-// action zoom of a gesture and the view's scale. The frame's view scales about its corner,
-// so the gesture's centre the painter hands on is not used.
+// action zoom of a gesture with the scale it began at, the frozen panes and the view's scale. The frame's view scales
+// about its corner, so the gesture's centre the painter hands on is not used.
 #include "painter/sheet_zoom.h"
 #include "sheetframe/workbook_filters.h"
 #include "sheetframe/xls_frame.h"
@@ -35,6 +35,19 @@ void ScaleHook(Painter*, int32_t zoom, int32_t, int32_t, int32_t, int, int)
     }
 }
 
+int32_t ViewScaleHook(Painter*, bool atStart)
+{
+    if (g_pXLSFrame == nullptr) {
+        return 0;
+    }
+    return atStart ? g_pXLSFrame->getOrgScale_ActionZoom() : g_pXLSFrame->getViewScale();
+}
+
+bool FrozenHook(Painter*, int rows, int32_t pixel)
+{
+    return g_pXLSFrame != nullptr && g_pXLSFrame->isInFixedRC(rows != 0 ? 1 : 0, pixel);
+}
+
 void PanningHook(Painter*)
 {
     if (g_pXLSFrame != nullptr) {
@@ -46,5 +59,7 @@ void PanningHook(Painter*)
 
 void RegisterSheetZoom()
 {
-    gSheetZoomHooks = SheetZoomHooks{HeaderHook, DrawingHook, ActionZoomHook, ScaleHook, PanningHook};
+    // The view paints into the Painter's bitmap: it has none of its own to hand over.
+    gSheetZoomHooks =
+        SheetZoomHooks{HeaderHook, DrawingHook, ActionZoomHook, ScaleHook, PanningHook, ViewScaleHook, FrozenHook};
 }

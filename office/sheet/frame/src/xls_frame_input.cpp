@@ -86,10 +86,42 @@ xlsWndPanel* xlsFrame::getPanel()
     xlsWndAdapter* adapter = m_panel->getAdapter();
     if (adapter->getView() != view || adapter->getController() != m_controller) {
         adapter->init(view, m_controller);
-        const xlsViewBounds& client = view->getClientRect();
-        m_panel->OnSize(client.width, client.height);
+        const xlsViewBounds screen = ScreenBounds();
+        m_panel->OnSize(screen.width, screen.height);
     }
     return m_panel.get();
+}
+
+xlsViewBounds xlsFrame::ScreenBounds()
+{
+    if (m_view == nullptr) {
+        return {};
+    }
+    // Without a window of its own the view has no size until the editor's screen gives one.
+    const xlsViewBounds& client = m_view->getClientRect();
+    if ((client.width <= 0 || client.height <= 0) && m_screenWidth > 0 && m_screenHeight > 0) {
+        m_view->setBounds({0, 0, static_cast<int32_t>(m_screenWidth), static_cast<int32_t>(m_screenHeight)});
+    }
+    return m_view->getClientRect();
+}
+
+void xlsFrame::PaintEditorScreen(Painter* painter)
+{
+    xlsWndPanel* panel = getPanel();
+    if (panel == nullptr || m_screenWidth == 0 || m_screenHeight == 0) {
+        return;
+    }
+    // The view may still have the size of the viewer's page it painted.
+    const auto width = static_cast<int32_t>(m_screenWidth);
+    const auto height = static_cast<int32_t>(m_screenHeight);
+    const xlsViewBounds& client = m_view->getClientRect();
+    if (client.width != width || client.height != height) {
+        m_view->setBounds({0, 0, width, height});
+    }
+    xlsWndAdapter* window = panel->getAdapter();
+    window->setClientSize(width, height);
+    window->setRepaint(true);
+    window->paint(TargetOf(painter));
 }
 
 void xlsFrame::DropSheetController()

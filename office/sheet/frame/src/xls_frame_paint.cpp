@@ -300,6 +300,10 @@ void xlsFrame::paint(Painter* painter, int x, int y)
     if (painter == nullptr || painter->dc == nullptr || CurrentView() == nullptr) {
         return;
     }
+    if (painter->editorMode == kSheetEditorMode && painter->printing == 0) {
+        PaintEditorScreen(painter);
+        return;
+    }
     xlsSheetViewInfo* info = m_view->getSheetViewInfo();
     if (info == nullptr) {
         return;

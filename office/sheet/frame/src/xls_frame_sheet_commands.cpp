@@ -170,12 +170,16 @@ int xlsFrame::OnProtectionSheet()
     if (current->getProtectionVerifier() != 0) {
         return kProtected;
     }
+    const bool protect = !current->isProtected();
+    // Refused while a cell is edited: nothing changed, so the history and the count stay.
+    const int changed = action->setEnableProtection(protect, true);
+    if (changed != 1) {
+        return changed;
+    }
     if (m_undoManager != nullptr) {
         DiscardUndoHistory();
         m_undoManager->setChangeCount(m_undoManager->getChangeCount() + 1);
     }
-    const bool protect = !current->isProtected();
-    action->setEnableProtection(protect, true);
     xlsSelection* selection = CommandSelection();
     if (selection != nullptr && selection->getObjectCount() > 0) {
         selection->clearObjs();

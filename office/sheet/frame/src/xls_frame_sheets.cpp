@@ -2,12 +2,31 @@
 // renamed and moved, the visible sheets' list kept in step and the view on a sheet that is.
 #include "sheetframe/xls_frame.h"
 
+#include <iterator>
+#include <string>
+
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_copy_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_undo.h"
 #include "sheetview/xls_wnd_adapter.h"
+
+namespace {
+
+// A workbook whose sheet name holds one of these does not open in other readers.
+bool HoldsRefusedCharacter(const BString& name)
+{
+    static constexpr char16_t kRefused[] = u":\\/?*[]";
+    for (uint32_t i = 0; i < name.length(); ++i) {
+        if (std::char_traits<char16_t>::find(kRefused, std::size(kRefused) - 1, name.at(i).unicode) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 void xlsFrame::CountSheetChange()
 {
@@ -23,6 +42,9 @@ int xlsFrame::OnInsertSheet(Painter* painter, unsigned short visiblePosition, co
         return 0;
     }
     OnEndEdit(painter, false, true);
+    if (HoldsRefusedCharacter(name)) {
+        return kNameNotAllowed;
+    }
     if (!name.isEmpty()) {
         const BString wanted = name.upper();
         for (int i = 0; i < opened->getSheetCount(); ++i) {
@@ -125,6 +147,9 @@ int xlsFrame::setSheetName(const BString& name, int visiblePosition)
     if (target->isProtected()) {
         return kProtected;
     }
+    if (HoldsRefusedCharacter(name)) {
+        return kNameNotAllowed;
+    }
     if (index == GetCurSheetIndex() && target->getName() == name) {
         return 1;
     }
@@ -134,7 +159,10 @@ int xlsFrame::setSheetName(const BString& name, int visiblePosition)
 int xlsFrame::setSheetName(const BString& name)
 {
     xlsSheet* current = sheet();
-    return current != nullptr ? current->setName(name) : 0;
+    if (current == nullptr) {
+        return 0;
+    }
+    return HoldsRefusedCharacter(name) ? kNameNotAllowed : current->setName(name);
 }
 
 BString xlsFrame::getSheetName() const

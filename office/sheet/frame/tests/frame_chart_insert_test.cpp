@@ -38,39 +38,51 @@
 
 namespace frame_cell_edit {
 
+// A table at A1:C4: a header row, categories in column A, two series of numbers.
+void FillSalesTable(xlsSheet* sheet)
+{
+    const char* header[] = {"", "North", "South"};
+    for (int col = 1; col < 3; ++col) {
+        sheet->setText(0, col, BString(header[col]));
+    }
+    const char* months[] = {"Jan", "Feb", "Mar"};
+    for (int row = 1; row < 4; ++row) {
+        sheet->setText(row, 0, BString(months[row - 1]));
+        sheet->setNumber(row, 1, row * 10);
+        sheet->setNumber(row, 2, row * 5 + 1);
+    }
+}
+
+// The chart wizard's request for a chart of `range`, its series in columns, with titles.
+_tagSHEETCHARTEVENTTYPE ChartRequest(int16_t type, _tagFENNIKRANGE range, int16_t legend = 3)
+{
+    _tagSHEETCHARTEVENTTYPE record{};
+    record.chartType = type;
+    record.range = range;
+    record.seriesBy = 1;
+    std::strcpy(record.title, "Sales");
+    std::strcpy(record.xTitle, "Month");
+    std::strcpy(record.yTitle, "Units");
+    record.legend = legend;
+    record.style = 2;
+    return record;
+}
+
+constexpr _tagFENNIKRANGE kSalesTable{0, 0, 3, 2};
+
 class FrameChartInsert : public SavingFrame {
 protected:
     void SetUp() override
     {
         SavingFrame::SetUp();
         frame->setUndoLimit(10);
-        if (!BookToOpen().empty()) {
-            return;
-        }
-        // A table at A1:C4: a header row, categories in column A, two series of numbers.
-        const char* header[] = {"", "North", "South"};
-        for (int col = 1; col < 3; ++col) {
-            Sheet()->setText(0, col, BString(header[col]));
-        }
-        const char* months[] = {"Jan", "Feb", "Mar"};
-        for (int row = 1; row < 4; ++row) {
-            Sheet()->setText(row, 0, BString(months[row - 1]));
-            Sheet()->setNumber(row, 1, row * 10);
-            Sheet()->setNumber(row, 2, row * 5 + 1);
+        if (BookToOpen().empty()) {
+            FillSalesTable(Sheet());
         }
     }
     static _tagSHEETCHARTEVENTTYPE Request(int16_t type, _tagFENNIKRANGE range, int16_t legend = 3)
     {
-        _tagSHEETCHARTEVENTTYPE record{};
-        record.chartType = type;
-        record.range = range;
-        record.seriesBy = 1;
-        std::strcpy(record.title, "Sales");
-        std::strcpy(record.xTitle, "Month");
-        std::strcpy(record.yTitle, "Units");
-        record.legend = legend;
-        record.style = 2;
-        return record;
+        return ChartRequest(type, range, legend);
     }
     int Insert(_tagSHEETCHARTEVENTTYPE record) { return frame->OnInsertChart(&record); }
     int Pick(_tagSHEETCHARTEVENTTYPE record) { return frame->OnPickChartRange(&record); }
@@ -108,7 +120,7 @@ protected:
         }
         return all;
     }
-    static constexpr _tagFENNIKRANGE kTable{0, 0, 3, 2};
+    static constexpr _tagFENNIKRANGE kTable = kSalesTable;
 };
 
 TEST_F(FrameChartInsert, AChartOfTheRangeTakesTheRequestAndIsOneUndoStep)
@@ -537,6 +549,48 @@ TEST_F(FileChartTypeChange, AChartReadFromTheFileChangesType)
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0]->getChartType(), newType);
     EXPECT_EQ(back[0]->getChart()->getPlot()->getSeriesCount(), opened->getChart()->getPlot()->getSeriesCount());
+}
+
+// The frame as the application holds it: no window of its own ever lays its view out, so
+// the view has no size; the editor's screen gives the frame one.
+class UnsizedFrameChart : public OpenedFrame {
+protected:
+    void SetUp() override
+    {
+        OpenedFrame::SetUp();
+        FillSalesTable(frame->book()->getSheet(0));
+    }
+    int Insert()
+    {
+        _tagSHEETCHARTEVENTTYPE record = ChartRequest(0, kSalesTable);
+        return frame->OnInsertChart(&record);
+    }
+    const xlsGRObject* FirstObject() { return frame->book()->getSheet(0)->getFirstGRObject(); }
+};
+
+// Without any size the new chart would be released where it was pressed, deleted there, and
+// then moved and answered made (AddressSanitizer: a use after free): it is refused, leaving
+// no object and no record. With the size the editor's screen gives, and that screen painted
+// as the sheet editor paints it, it is drawn out in the screen's middle.
+TEST_F(UnsizedFrameChart, TheNewChartTakesTheEditorsScreenOrIsRefused)
+{
+    ASSERT_NE(frame->getPanel(), nullptr);
+    const int edits = frame->getUndoManager()->getChangeCount();
+    EXPECT_EQ(Insert(), 0);
+    EXPECT_EQ(FirstObject(), nullptr);
+    EXPECT_EQ(frame->getUndoManager()->getChangeCount(), edits) << "no record kept";
+
+    frame->OnSetEditViewMode(xlsFrame::kEditMode, 400, 300, 0);
+    painter.editorMode = kSheetEditorMode;
+    frame->paint(&painter, 0, 0);
+    ASSERT_EQ(Insert(), 1);
+    const xlsGRObject* chart = FirstObject();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->getType(), xlsGRObject::kChart);
+    const xlsPosRange& anchor = chart->getAnchor();
+    EXPECT_GT(anchor.getRow1(), 0) << "below the screen's top";
+    EXPECT_GT(anchor.getRow2(), anchor.getRow1() + 4) << "drawn out, not a point";
+    EXPECT_GT(anchor.getCol2(), anchor.getCol1() + 2);
 }
 
 }  // namespace frame_cell_edit

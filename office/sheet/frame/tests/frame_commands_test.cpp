@@ -850,6 +850,25 @@ TEST_F(FrameCommands, ProtectionTogglesWithoutAPassword)
     EXPECT_FALSE(Sheet()->isProtected());
 }
 
+// While a cell is edited the sheet's protection is refused; it once answered 1 all the same,
+// with the history dropped and a change counted, and the interface showed the lock.
+TEST_F(FrameCommands, ProtectionIsRefusedWhileACellIsEdited)
+{
+    Enter(0, 0, "1");
+    const int edits = Edits();
+    const int changes = frame->getUndoManager()->getChangeCount();
+    Select(1, 0);
+    Type("2");
+    ASSERT_TRUE(controller->isEditing());
+    EXPECT_EQ(frame->OnProtectionSheet(), xlsAction::kEditing);
+    EXPECT_FALSE(Sheet()->isProtected());
+    EXPECT_EQ(Edits(), edits) << "the history stays";
+    EXPECT_EQ(frame->getUndoManager()->getChangeCount(), changes);
+    Key(13);
+    EXPECT_EQ(frame->OnProtectionSheet(), 1) << "once the edit is over";
+    EXPECT_TRUE(Sheet()->isProtected());
+}
+
 TEST_F(FrameCommands, PanesFreezeAboveAndLeftOfTheActiveCell)
 {
     Select(4, 2);

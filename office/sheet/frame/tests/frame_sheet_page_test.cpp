@@ -203,4 +203,26 @@ TEST_F(FrameSheetPage, PrintPagesReadTheSheetsSizesContentsAndObjects)
     EXPECT_TRUE(gSheetPrintHooks.printsObjects(&painter));
 }
 
+// A print from the sheet editor paints the print page, the sheet from its first row and
+// column; only the editor's screen keeps the row and column it is scrolled to.
+TEST_F(FrameSheetPage, APrintFromTheEditorPaintsThePageNotTheEditorsScreen)
+{
+    ReadPage();
+    painter.editorMode = kSheetEditorMode;
+    painter.paintRect = BRect(0, 0, 200, 100);
+    xlsSheetViewInfo* info = controller->getSheetViewInfo();
+    ASSERT_NE(info, nullptr);
+    for (const int printing : {0, 1}) {
+        SCOPED_TRACE(printing);
+        info->setScale(100);
+        info->setTopRow(5);
+        info->setLeftCol(2);
+        painter.printing = static_cast<decltype(painter.printing)>(printing);
+        frame->paint(&painter, 0, 0);
+        EXPECT_EQ(info->getTopRow(), printing != 0 ? 0 : 5);
+        EXPECT_EQ(info->getLeftCol(), printing != 0 ? 0 : 2);
+    }
+    painter.printing = 0;
+}
+
 }  // namespace

@@ -141,6 +141,22 @@ TEST_F(FrameSheets, RenamingAndItsRefusals)
     EXPECT_EQ(Current(), "First");
 }
 
+// A name with a character a workbook's sheet name cannot hold was taken, and the saved book
+// then failed to open elsewhere (openpyxl: "Invalid character / found in sheet title"): each
+// way of naming a sheet refuses it and leaves the names as they were.
+TEST_F(FrameSheets, NamesWithCharactersASheetCannotHoldAreRefused)
+{
+    ThreeSheets();
+    for (const char* name : {"a:b", "a\\b", "a/b", "why?", "*", "[x", "x]"}) {
+        EXPECT_EQ(frame->OnRenameSheet(&painter, 1, BString(name)), xlsFrame::kNameNotAllowed) << name;
+        EXPECT_EQ(frame->setSheetName(BString(name), 2), xlsFrame::kNameNotAllowed) << name;
+        EXPECT_EQ(frame->setSheetName(BString(name)), xlsFrame::kNameNotAllowed) << name;
+        EXPECT_EQ(frame->OnInsertSheet(&painter, 0, BString(name), 0), xlsFrame::kNameNotAllowed) << name;
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(frame->OnRenameSheet(&painter, 1, BString("Q1 (new) - 'draft'")), 1) << "other marks are kept";
+}
+
 TEST_F(FrameSheets, MovingASheetReordersTheTabs)
 {
     ThreeSheets();

@@ -11,9 +11,12 @@
 #include "frame_fixture.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
+#include "model/kdw_stream.h"
 #include "model/kdw_text.h"
 #include "sheetframe/xls_kdw_write.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_palette.h"
@@ -310,6 +313,41 @@ TEST_F(PageTest, MarginsNoPageCanHaveAreBoundedInTheSheetRecord)
         EXPECT_EQ(sheet.margins[i], margins[i]) << i;
     }
     EXPECT_EQ(xlsKDWWrite::subOffset(20, 64, 100, 256), 85);
+}
+
+// The book's rich-text runs and the viewer page's are two records of one program: each keeps
+// its own layout, through the arrays that hold them and the viewer cell's stream.
+TEST_F(PageTest, TheBooksAndThePagesTextRunsKeepTheirOwnLayouts)
+{
+    const KDWxlsFormatInfo bookRuns[] = {{0, 3}, {5, 70000}, {9, -2}};
+    const KDWCellFontRun pageRuns[] = {{3, 0}, {-4, 5}, {7, 65535}};
+    Book made;
+    xlsCell* cell = made.sheet()->initCell(0, 0);
+    ASSERT_NE(cell, nullptr);
+    auto* held = new BArray<KDWxlsFormatInfo>;
+    KDWCell page;
+    page.text = BString("MMM MMM MMM");
+    page.runs = KDWNew<BArray<KDWCellFontRun>>();
+    ASSERT_NE(page.runs, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(held->Add(bookRuns[i]), nullptr);
+        ASSERT_NE(page.runs->Add(pageRuns[i]), nullptr);
+    }
+    cell->setFormatInfo(held);
+    KDWMemStream stream(nullptr, 256);
+    page.Write(&stream);
+    stream.Seek(0);
+    KDWCell read;
+    read.Read(&stream, stream.HighWaterMark());
+    ASSERT_NE(read.runs, nullptr);
+    ASSERT_EQ(read.runs->count(), 3u);
+    ASSERT_EQ(cell->getFormatInfo()->count(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ((*read.runs)[i].fontId, pageRuns[i].fontId) << i;
+        EXPECT_EQ((*read.runs)[i].end, pageRuns[i].end) << i;
+        EXPECT_EQ((*cell->getFormatInfo())[i].start, bookRuns[i].start) << i;
+        EXPECT_EQ((*cell->getFormatInfo())[i].font, bookRuns[i].font) << i;
+    }
 }
 
 }  // namespace

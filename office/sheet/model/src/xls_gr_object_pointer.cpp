@@ -354,7 +354,9 @@ int xlsGRObject::createUp(xlsGRObjectHost* host, int x, int y)
 
 int xlsGRObject::createNewChart(xlsGRObjectHost* host, int width, int height)
 {
-    if (getType() != kChart) {
+    // Released where it was pressed, the chart would be taken out of its list and deleted:
+    // it is not drawn out at all, and stays the caller's to remove.
+    if (getType() != kChart || (width / 2 == 0 && height / 2 == 0)) {
         return 0;
     }
     createDown(host, width / 4, height / 4);

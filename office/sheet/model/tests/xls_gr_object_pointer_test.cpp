@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base_fixture.h"
@@ -321,6 +322,21 @@ TEST_F(ObjectPointer, ANewObjectIsDrawnOutOrDroppedAtTheOrigin)
     EXPECT_EQ(chart->createNewChart(&host, 400, 200), 1);
     EXPECT_EQ(Rect(host.anchor), "100,50,300,150");
     EXPECT_EQ(s.Add(xlsGRObject::kRectangle)->createNewChart(&host, 400, 200), 0);
+
+    // A window without a size would release the new chart where it was pressed, which takes
+    // it out of the list and deletes it: it answers 0 before, and stays the caller's (once
+    // it answered 1 over the deleted chart, which its caller then moved).
+    const int charts = s.sheet->getObjList()->getCount();
+    const int creations = host.creations;
+    for (const auto& [width, height] : {std::pair{0, 0}, std::pair{1, 1}}) {
+        xlsGRObject* unsized = s.Add(xlsGRObject::kChart);
+        EXPECT_EQ(unsized->createNewChart(&host, width, height), 0) << width << " by " << height;
+        EXPECT_FALSE(unsized->isCreating());
+        EXPECT_EQ(s.sheet->getObjList()->getCount(), charts + 1);
+        s.sheet->getObjList()->remove(unsized);
+    }
+    EXPECT_EQ(host.creations, creations) << "no creation started";
+    EXPECT_EQ(s.Add(xlsGRObject::kChart)->createNewChart(&host, 2, 0), 1) << "released one pixel across";
 }
 
 }  // namespace

@@ -125,6 +125,9 @@ public:
     // The keypad's composed characters: the first starts a composition at the cursor; later
     // calls replace what was composed since `start` by all `count`. 0 when refused.
     int Compositing(const uint16_t* chars, int count, int start);
+    // The keypad's committed text: it ends a running composition on its last character, then
+    // goes in character by character as typed keys do (refused ones left out, numbers held in
+    // range). Always 1; the composition is over.
     int CompositeEnd(const uint16_t* chars, int count);
     void CompleteInput() {}
     bool IsComposing() const { return composing_ != 0; }

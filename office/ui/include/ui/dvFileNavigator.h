@@ -19,7 +19,7 @@ class dvFileNavigator : public dvSingleton {
 public:
     enum eMemoryLocationMode : int { kLocationLocal = 0, kLocationInternal = 1, kLocationMemoryCard = 2 };
     // What the navigator last asked the main frame to do with its current file.
-    enum eRequest : uint8_t { kRequestOpen = 0, kRequestNew = 1, kRequestTemplate = 2 };
+    enum eRequest : uint8_t { kNavigatorOpen = 0, kNavigatorNew = 1, kNavigatorTemplate = 2 };
     // The main frame's commands for the current file.
     static constexpr uint32_t kCommandOpen = 7;
     static constexpr uint32_t kCommandNew = 9;
@@ -99,6 +99,6 @@ private:
     char templatePath_[kDvaPathLength] = {};
     uint8_t newFileKind_ = 0;
     uint8_t templateKind_ = 0;
-    uint8_t request_ = kRequestOpen;
+    uint8_t request_ = kNavigatorOpen;
     _tagDVA_FILEINFO currentEntry_{};
 };

@@ -12,6 +12,7 @@
 #include "ui/dvSheetRecords.h"
 #include "ui/dvSheetStatusChecker.h"
 
+class dvSheetList;
 class dvSheetSubToolbar;
 
 // The dialogs the sheet editor opens.
@@ -82,6 +83,8 @@ public:
     static constexpr int kColumnWidthEvent = 783;
     // The merge question's box.
     static constexpr int kMergeQuestion = kDocMsgBoxConfirm12;
+    // The screen update that tells of another page shown.
+    static constexpr int kPageShown = 11;
 
     dvSheetEditor() : dvEditor(kModeSheet), input_(this) {}
     ~dvSheetEditor() override;
@@ -105,6 +108,8 @@ public:
     int OnWidgetLongTouchDown(const dvWidget& widget, const dvTouchEventInfo& info) override;
     int OnWidgetDoubleTouch(const dvWidget& widget, const dvTouchEventInfo& info) override;
     void OnViewGroupDismiss(const dvViewGroup& group) override;
+    // A page shown (request kPageShown) lets the open sheet list go on with what waited for it.
+    int UpdateViewScreen(int request, const void* bitmap, int width, int height) override;
     void Pivot() override;
     void OnSaveSuccess() override;
 
@@ -121,6 +126,8 @@ public:
     // The function bar active, showing `text` with `start` to `end` selected.
     void InsertFunction(const uint16_t* text, int start, int end);
     void MergeSplitCell();
+    // The chart form filled with the selected chart's settings, to change them.
+    void EditChart();
     // The cell edit ended without its entry; the edit-mode word 16.
     void EndEdit();
     void EnableFunctionBar(unsigned char on);
@@ -133,6 +140,7 @@ public:
     const _tagEV_SHEET_INFO& GetSheetSheetInfo() const { return sheetInfo_; }
     dvSheetInputMgr& GetInputMgr() { return input_; }
     uint8_t GetPendingDialog() const { return pending_; }
+    dvSheetList* GetSheetList() const { return sheetList_; }
 
     dvRect InputContentRect() const override;
     int InputToolbarTop() const override;
@@ -146,7 +154,7 @@ private:
 
     dvSheetInputMgr input_;
     dvViewGroup* functionBar_ = nullptr;
-    dvViewGroup* sheetList_ = nullptr;
+    dvSheetList* sheetList_ = nullptr;
     uint8_t pending_ = kPendingNone;
     uint8_t recalculatePending_ = 0;
     int32_t status_ = 0;

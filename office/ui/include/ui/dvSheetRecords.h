@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/ev_comp_obj.h"
 
@@ -46,6 +47,9 @@ struct dvSheetFormatFields {
     int32_t borderColours[kBorders] = {};
     int32_t fillColour = -1;
     int32_t cellState = 0;
+    // 265 left, 266 centre, 267 right; 269 top, 270 middle, 271 bottom; 0 mixed.
+    int16_t horizontalAlign = 0;
+    int16_t verticalAlign = 0;
 
     static dvSheetFormatFields From(const _tagEV_SHEET_FORMAT_INFO& record);
     // The record with the format kind and parameters written over it.
@@ -60,4 +64,17 @@ struct dvSheetInfoFields {
     uint8_t isFrozen = 0;
 
     static dvSheetInfoFields From(const _tagEV_SHEET_INFO& record);
+};
+
+// A chart's settings as the engine reports them for editing: its type (0 column, 1 bar,
+// 2 pie, 3 line), titles (UTF-8) and legend position (0 none, 1 left, 2 top, 3 right,
+// 4 bottom).
+struct dvSheetChartFields {
+    int16_t type = 0;
+    std::string title;
+    std::string xTitle;
+    std::string yTitle;
+    int16_t legend = 0;
+
+    static dvSheetChartFields From(const _tagEV_GUI_SHEET_CHART_EVENT& record);
 };

@@ -112,38 +112,41 @@ CDrawObj* TargetObjectOf(CFrame* frame, const CGrapAttrData& data, bool& refused
     return target;
 }
 
+// One end's size: the summary's when it changed it; a new head on a line's pen that has no
+// size takes the default. A chosen size (the shape form asks for the medium head) is never
+// overruled by the default, so what is drawn is what is saved.
+int32_t ArrowSizeOf(bool lineLike, int32_t type, int32_t typeBefore, int32_t size, int32_t sizeBefore, int32_t held)
+{
+    if (size != sizeBefore) {
+        return size;
+    }
+    return lineLike && type != typeBefore && type != 0 && held == 0 ? kDefaultArrowSize : held;
+}
+
 void SetArrows(CFrame* frame, CDrawObj* object, const CGrapAttrData& data, const CGrapAttrData& before)
 {
+    const bool lineLike = PenCarriesArrows(frame, object);
+    if (!lineLike && !ShapeCarriesArrows(object)) {
+        return;
+    }
     CPenObj& pen = object->m_Pen;
-    if (PenCarriesArrows(frame, object)) {
-        if (data.m_nStartArrowType != before.m_nStartArrowType) {
-            pen.setStartArrowType(data.m_nStartArrowType);
-            if (data.m_nStartArrowType != 0 && pen.getStartArrowSizeIndex() == 0) {
-                pen.setStartArrowSizeIndex(kDefaultArrowSize);
-            }
-        }
-        if (data.m_nEndArrowType != before.m_nEndArrowType) {
-            pen.setEndArrowType(data.m_nEndArrowType);
-            if (data.m_nEndArrowType != 0 && pen.getEndArrowSizeIndex() == 0) {
-                pen.setEndArrowSizeIndex(kDefaultArrowSize);
-            }
-        }
-        return;
+    // Both types at once: a head moving from one end to the other never leaves a record
+    // without heads, which the pen would drop with its sizes.
+    const bool startChanged = data.m_nStartArrowType != before.m_nStartArrowType;
+    const bool endChanged = data.m_nEndArrowType != before.m_nEndArrowType;
+    if (startChanged || endChanged) {
+        pen.setArrowType(startChanged ? data.m_nStartArrowType : pen.getStartArrowType(),
+                         endChanged ? data.m_nEndArrowType : pen.getEndArrowType());
     }
-    if (!ShapeCarriesArrows(object)) {
-        return;
+    const int32_t start = ArrowSizeOf(lineLike, data.m_nStartArrowType, before.m_nStartArrowType,
+                                      data.m_nStartArrowSize, before.m_nStartArrowSize, pen.getStartArrowSizeIndex());
+    const int32_t end = ArrowSizeOf(lineLike, data.m_nEndArrowType, before.m_nEndArrowType, data.m_nEndArrowSize,
+                                    before.m_nEndArrowSize, pen.getEndArrowSizeIndex());
+    if (start != pen.getStartArrowSizeIndex()) {
+        pen.setStartArrowSizeIndex(start);
     }
-    if (data.m_nStartArrowType != before.m_nStartArrowType) {
-        pen.setStartArrowType(data.m_nStartArrowType);
-    }
-    if (data.m_nEndArrowType != before.m_nEndArrowType) {
-        pen.setEndArrowType(data.m_nEndArrowType);
-    }
-    if (data.m_nStartArrowSize != before.m_nStartArrowSize) {
-        pen.setStartArrowSizeIndex(data.m_nStartArrowSize);
-    }
-    if (data.m_nEndArrowSize != before.m_nEndArrowSize) {
-        pen.setEndArrowSizeIndex(data.m_nEndArrowSize);
+    if (end != pen.getEndArrowSizeIndex()) {
+        pen.setEndArrowSizeIndex(end);
     }
 }
 

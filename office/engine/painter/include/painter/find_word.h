@@ -64,11 +64,19 @@ int B_FindWord(Painter* painter, int kind, int value, int32_t x, int32_t y);
 // 1 saves the document's hit; 2 marks the saved hit again when its page is the current
 // one; any other mode forgets it.
 void updateFindwordInfo(Painter* painter, int mode);
-// The current hit's box on its page (page twips, y downward): from the character edges a
-// PDF page keeps, else as the page was drawn with the hit. Empty when there is none.
+// The current hit's box on its page (page twips, y downward): a workbook sheet's hit cell
+// from the sheet's first cell; from the character edges a PDF page keeps, else as the page
+// was drawn with the hit. Empty when there is none.
 BRect currentHitBox_Painter(const Painter* painter);
 // Moves ptView so that the current hit shows near the screen's middle.
 void scrollToFindText(Painter* painter);
 void scrollToFindFixedText(Painter* painter);
+// Brings the hit into view outside the reflow view by the sheet's rows and columns: on a
+// workbook's sheet page by its cell, in the HTML view by its text line and run (the view's
+// boundaries checked first); false elsewhere, for the page's own scrolling.
+bool scrollToFindTextAtSheet(Painter* painter);
+// On a workbook's sheet page outside the reflow view, the view position read back from the
+// first row and column the hit's scrolling set, and the view rectangle with it.
+void updateSheetViewAfterFind(Painter* painter);
 // Finds the hit again at the new geometry after a rotation or region zoom.
 void ResetFindWordMark(Painter* painter);

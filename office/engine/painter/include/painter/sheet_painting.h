@@ -40,6 +40,9 @@ constexpr int32_t kFindEdgeBefore = -2;
 
 // A workbook of the spreadsheet editor's types.
 bool IsWorkbookOfSheetFrame(const Painter* painter);
+// A workbook page's record given its sheet's cells by the frame before it is read for find
+// or text, as its paint would; false when the frame keeps them (it paints the sheet).
+bool WriteWorkbookSheetPage_Painter(Painter* painter);
 // Paints the current sheet page; with `clearMarks` the cells' hit rectangles are dropped
 // first. 1 when something was painted (handed to the frame or drawn here), else 0.
 int drawSheet_Painter(Painter* painter, int clearMarks = 0);

@@ -22,6 +22,10 @@ void checkLargeRowCol_Painter(Painter* painter, int32_t residualX, int32_t resid
 int IsCellOverflowAtScreen(Painter* painter, int32_t row, int32_t col);
 // The view brought to a find hit's cell: the row half a screen down, the column first.
 void scrollToFindTextAtXls_Painter(Painter* painter, int32_t row, int32_t col);
+// The HTML view brought to the current find hit (the first character marked current, from
+// run `firstRun` of object `firstObject` on): its row and column half a screen in. Without
+// a hit the first row and column stay the object's and the run's.
+void scrollToFindTextAtHtml_Painter(Painter* painter, int32_t firstObject, int32_t firstRun);
 void offsetToFindTextAtXls_Painter(Painter* painter, int32_t row, int32_t col);
 // Moves the scroll offsets so that the hit character of a cell larger than the screen shows.
 void offsetCellText_Painter(Painter* painter, const BRect& box, uint32_t flags, KDWCell* cell);

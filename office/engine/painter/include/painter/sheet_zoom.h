@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct Painter;
+struct _tBITMAPINFOHEADER;
 
 // Whether a zoom request comes while the fingers still move (1) or at their release (0).
 enum TqReleaseKeyMode : int {
@@ -23,8 +24,19 @@ struct SheetZoomHooks {
     void (*setViewScale)(Painter* painter, int32_t zoom, int32_t oldZoom, int32_t x, int32_t y, int centre,
                          int goesOn) = nullptr;
     void (*initPanningInfo)(Painter* painter) = nullptr;
+    // The view's scale now (`atStart` false) or when the gesture began, in percent.
+    int32_t (*viewScale)(Painter* painter, bool atStart) = nullptr;
+    // Whether the pixel of the screen lies in the frozen rows (`rows` 1) or columns (0).
+    bool (*inFrozen)(Painter* painter, int rows, int32_t pixel) = nullptr;
+    // The sheet view's own bitmap, the gesture's source when the Painter has none; may be
+    // left unset (null).
+    _tBITMAPINFOHEADER* (*viewBitmap)(Painter* painter) = nullptr;
 };
 extern SheetZoomHooks gSheetZoomHooks;
 
 // 1 with the zoom applied (bounded by the document's range), 0 without a frame.
 int setZoom_Painter_SheetEditor(Painter* painter, int32_t zoom, TqReleaseKeyMode mode);
+// The screen bitmap showing the picture of the gesture's start stretched by the zoom since,
+// about the gesture's centre, the headers at their own size; null without a frame drawing a
+// zoom gesture or without a picture to stretch. The three words are unused.
+_tBITMAPINFOHEADER* GetImageBufferFrameActionZoom_Painter_SheetEditor(Painter* painter, int32_t, int32_t, int32_t);

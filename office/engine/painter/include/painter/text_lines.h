@@ -71,6 +71,11 @@ int drawFixedModeBitmapFontText(Painter* painter, KDWBitmapFontTextLine* line, K
 // The reflow view never changes a text's colour: always false.
 bool IsChangeReflowFontColor(int reflow, int32_t colour);
 
+// Where the line's current find hit (its first character marked 2, from run `firstRun` on)
+// shows: the character's x and the top of its run's text, page device pixels, the line
+// arranged for right-to-left reading first. False without such a character.
+bool CurrentHitPlace(Painter* painter, TqDCBase* dc, KDWTextLine* line, int32_t firstRun, BPoint* at);
+
 // The composer's entries: the Painter's context and view origin.
 int drawText_Painter(Painter* painter, KDWPage* page, KDWTextLine* line, int flag, int recordRects);
 int drawBitmapFontText_Painter(Painter* painter, KDWPage* page, KDWBitmapFontTextLine* line);

@@ -94,7 +94,7 @@ constexpr const char* kFormatsAndArrows =
     "            print('format', f['penWidth'], f['lineStyle'], hex(f['penColor'] & 0xFFFFFFFF),\n"
     "                  hex(f['fillColor'] & 0xFFFFFFFF))\n"
     "        if node.get('kind') in (16, 17) and isinstance(f, dict) and 'arrowKind' in f:\n"
-    "            print('arrow', 'start' if node['kind'] == 16 else 'end', node['fields']['arrowKind'])\n"
+    "            print('arrow', 'start' if node['kind'] == 16 else 'end', f['arrowKind'], f['arrowSize'])\n"
     "        for value in node.values():\n"
     "            walk(value)\n"
     "    elif isinstance(node, list):\n"
@@ -125,14 +125,14 @@ TEST_F(WordEditorObjectAtt, TheFormsFillLineAndDashReachTheExportedShape)
 }
 
 // The start arrow of the form's code 1 and the end arrow of code 0x20 are the stream's kinds
-// 1 and 3; a line style of none leaves no line.
+// 1 and 3, both of the medium size 5 the form asks for; a line style of none leaves no line.
 TEST_F(WordEditorObjectAtt, TheFormsArrowsReachTheExportedLine)
 {
     Open(Pangrams());
     ASSERT_NE(SelectedShape(1), nullptr);
     EXPECT_EQ(Send({0x800 | 0x1000, 0, 0, 0, 0, 0x21}), 1);
     const std::string arrows = OnDecoded(kFormatsAndArrows);
-    EXPECT_NE(arrows.find("arrow start 1\narrow end 3\n"), std::string::npos) << arrows;
+    EXPECT_NE(arrows.find("arrow start 1 5\narrow end 3 5\n"), std::string::npos) << arrows;
     EXPECT_EQ(Send({0x20, 0, 0, 0, 0, 0}), 1);
     EXPECT_EQ(shapeLineStyle(), 0) << "a line of style none is not drawn";
 }

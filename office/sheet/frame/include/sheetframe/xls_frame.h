@@ -36,6 +36,7 @@ class xlsSelection;
 class xlsTRange;
 class xlsTextArea;
 class xlsWndPanel;
+struct xlsViewBounds;
 struct Painter;
 struct _tagBASEEVENTTYPE;
 struct _tagSHEETFINDREPLACEEVENTTYPE;
@@ -127,6 +128,8 @@ public:
     static constexpr int kLastVisibleSheet = -1;
     static constexpr int kPositionOutOfRange = -2;
     static constexpr int kSheetLoading = -3;
+    // A name holding one of : \ / ? * [ ], which other readers refuse in a workbook.
+    static constexpr int kNameNotAllowed = -4;
     // A new sheet before the sheet at the visible position (after it with Control held; at the
     // end past the last), named, or a copy of the current sheet under its own default name.
     int OnInsertSheet(Painter* painter, unsigned short visiblePosition, const BString& name, char copyCurrent);
@@ -194,7 +197,8 @@ public:
     // Painting (src/xls_frame_paint.cpp): the current sheet through the frame's sheet view
     // into the painter's context, the part in view; the visible range back into the
     // painter; the sheet's size at 100 % in twips (its cells in use and headers, cut to
-    // kMostPagePixels a side). 0 without a book or sheet.
+    // kMostPagePixels a side). 0 without a book or sheet. In the sheet editor the paint is
+    // the editor's screen, at the size the screen was given.
     static constexpr int32_t kMostPagePixels = 16384;
     void paint(Painter* painter, int x, int y);
     // With flag, the page's rows and columns, the highest first row and column, the
@@ -531,7 +535,8 @@ private:
     void ProposeChartRange();
     void ApplyChartType(xlsChartChart* chart, bool changing, short oldModelType);
     void ClearChartStackingRequests();
-    void PlaceNewChart(xlsGRObject* object);
+    // False, nothing placed, where the window has no size to draw the chart out in.
+    bool PlaceNewChart(xlsGRObject* object);
     // The commands' common steps.
     xlsSelection* CommandSelection() const;
     bool SheetProtected() const;
@@ -562,6 +567,8 @@ private:
     void TrimToData(xlsTRange& range, const xlsTRange& limits);
     uint8_t m_protectedSaved = 0;
     int m_editViewMode = kPanningMode;
+    unsigned m_screenWidth = 0;
+    unsigned m_screenHeight = 0;
     uint8_t m_sendObjInfo = 0;
     WindowType* m_window = nullptr;
     int16_t m_isXlsx = 0;
@@ -582,8 +589,15 @@ private:
     void AfterUndoStep();
     // The mode kept, and told to the view, which shows selections by it.
     void StoreEditViewMode(int mode);
-    // The window takes the size, when one is given and it differs.
+    // The window takes the size, when one is given and it differs; the frame keeps it for a
+    // window made later.
     void ResizePanel(unsigned width, unsigned height);
+    // The view's size; a view without one is laid out at the size the editor's screen was
+    // last given (0 by 0 before either).
+    xlsViewBounds ScreenBounds();
+    // The editor's screen painted through the window at the screen's size, from the view's
+    // own first row and column, headers and selection included; nothing before a size.
+    void PaintEditorScreen(Painter* painter);
     // The view painted again in full at the next paint (its place kept), and the painter's
     // page record written again.
     void MarkViewForRepaint();
