@@ -2343,9 +2343,11 @@ TEST_F(ApplicationRoad, AWorkbookShowsEachSheetAsLibreOfficeAndScrollsZoomsAndFi
         "\nwait 500\ntext dotted\nwait 300\ntap " + kFindNext + "\nwait 3000\nshot " + shotAt(3) + "\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
-    const std::string judged =
-        RunJudge(judge, {"screen", local.string(), shotAt(0), shotAt(1), shotAt(4) + "@1", shotAt(2)});
-    EXPECT_EQ(judged, "ok 0\nok 1\nok 1 scrolled\nok 2\n");
+    const std::string judged = RunJudge(judge, {"screen", local.string(), "--render", VANTOR_RENDER, shotAt(0),
+                                                shotAt(1), shotAt(4) + "@1", shotAt(2)});
+    // First the columns of a book whose digit is no whole number of pixels, as the XLSX reader
+    // counts them, against LibreOffice's in the same start.
+    EXPECT_EQ(judged, "digits ok\nok 0\nok 1\nok 1 scrolled\nok 2\n");
     // "dotted" lies in the first sheet's D8: the find puts its column at the screen's left
     // edge, so the frame is as wide as the column at twice 100 % (166 pixels there, as the
     // judge's LibreOffice page has it) and as high as the row (15 points, 42 pixels), the

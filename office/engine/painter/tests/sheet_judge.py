@@ -8,8 +8,13 @@
   sheet_judge.py road DIR    writes DIR/road.xlsx: the same sheets, the book's default font
                              Liberation Sans 10.8 points, whose "0" LibreOffice measures as
                              the 8 pixels at 96 dpi the XLSX reader takes a character for
-  sheet_judge.py screen DIR PNG...
-                             converts DIR/road.xlsx to PDF in one LibreOffice start, renders
+  sheet_judge.py screen DIR [--render RENDERER] PNG...
+                             converts DIR/road.xlsx to PDF in one LibreOffice start; with a
+                             RENDERER (vantor-render), in the same start DIR/digits.xlsx, a
+                             row of columns in Liberation Serif 13 points, whose digit is
+                             8 2/3 pixels at 96 dpi, not cut to whole ones: first the widths
+                             of its columns as the renderer's find boxes give them against
+                             LibreOffice's, within 0.75 points ("digits ok"). Renders
                              its pages at 200 dpi (the viewer's 100 %) and judges each screen
                              saved by the road, sheet after sheet: the lines of the cell boxes
                              the page area (below the 48-pixel title bar) shows, from the
@@ -237,6 +242,11 @@ ROAD_DPI = 200
 TITLE_BAR = 48
 
 
+DIGITS_FACE, DIGITS_POINTS = "Liberation Serif", 13
+DIGITS_WIDTHS = [10, 20, 5, 30]
+DIGITS_TOLERANCE = 0.75  # points: two pixels at the road's 200 dpi
+
+
 def write_road_book(folder):
     write_book(folder)
     book = openpyxl.load_workbook(os.path.join(folder, "sheets.xlsx"))
@@ -244,6 +254,52 @@ def write_road_book(folder):
     book.save(os.path.join(folder, "road.xlsx"))
     os.remove(os.path.join(folder, "sheets.xlsx"))
     os.remove(os.path.join(folder, "sheets.txt"))
+
+
+def digit_word(column):
+    return "d%c" % (ord("a") + column)
+
+
+def write_digits_book(folder):
+    """A row of a word a column, the columns' widths in characters of a font whose digit is
+    no whole number of pixels at 96 dpi; one more word past them marks the last's end."""
+    book = openpyxl.Workbook()
+    sheet = book.active
+    for c, width in enumerate(DIGITS_WIDTHS):
+        sheet.column_dimensions[openpyxl.utils.get_column_letter(c + 1)].width = width
+    for c in range(len(DIGITS_WIDTHS) + 1):
+        sheet.cell(row=1, column=c + 1, value=digit_word(c))
+    book._fonts[0] = Font(name=DIGITS_FACE, sz=DIGITS_POINTS)
+    book.save(os.path.join(folder, "digits.xlsx"))
+
+
+def pdf_word_lefts(pdf):
+    """Each word's left edge on the PDF's first page, in points, by its text."""
+    import re
+    out = subprocess.run(["pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, "-"], check=True,
+                         capture_output=True, text=True).stdout
+    return {m.group(2): float(m.group(1)) for m in re.finditer(r'<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>', out)}
+
+
+def judge_digits(folder, renderer):
+    """The columns' widths as the renderer's find boxes give them, against the distances of
+    LibreOffice's left-aligned words (the same padding in each cell)."""
+    book = os.path.join(folder, "digits.xlsx")
+    theirs = pdf_word_lefts(os.path.join(folder, "digits.pdf"))
+    words = [digit_word(c) for c in range(len(DIGITS_WIDTHS) + 1)]
+    ours = []
+    for word in words:
+        # A page's line: its number, its count of hits, then each hit's left, top, right, bottom.
+        out = subprocess.run([renderer, "find", "--word", word, book], check=True, capture_output=True,
+                             text=True).stdout.split()
+        if len(out) < 6 or out[1] == "0" or word not in theirs:
+            return "digits fail no box of %s" % word
+        ours.append(float(out[2]))
+    for c in range(len(DIGITS_WIDTHS)):
+        mine, lo = ours[c + 1] - ours[c], theirs[words[c + 1]] - theirs[words[c]]
+        if abs(mine - lo) > DIGITS_TOLERANCE:
+            return "digits fail column %d %.2f points wide, LibreOffice's %.2f" % (c, mine, lo)
+    return "digits ok"
 
 
 def read_png(path):
@@ -380,9 +436,19 @@ def judge_window(index, layout, area, theirs, full, shift, ours_lines, table):
 
 def judge_screens(folder, shots):
     folder = os.path.abspath(folder)  # LibreOffice's profile is a file URL
+    renderer = None
+    if len(shots) >= 2 and shots[0] == "--render":
+        renderer, shots = shots[1], shots[2:]
+    books = [os.path.join(folder, "road.xlsx")]
+    if renderer is not None:
+        # Written once the road is over: the file manager's first row stays road.xlsx.
+        write_digits_book(folder)
+        books.append(os.path.join(folder, "digits.xlsx"))
     subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + os.path.join(folder, "lo"),
-                    "--convert-to", "pdf", "--outdir", folder, os.path.join(folder, "road.xlsx")],
+                    "--convert-to", "pdf", "--outdir", folder] + books,
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if renderer is not None:
+        print(judge_digits(folder, renderer))
     subprocess.run(["pdftoppm", "-r", str(ROAD_DPI), "-gray", os.path.join(folder, "road.pdf"),
                     os.path.join(folder, "road")], check=True)
     pages = sorted(p for p in os.listdir(folder) if p.startswith("road-") and p.endswith(".pgm"))

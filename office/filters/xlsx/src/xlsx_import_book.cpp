@@ -149,6 +149,12 @@ int xlsxBook::Remapped(const std::vector<int>* table, int base, int index)
                : index;
 }
 
+int xlsxBook::fileFirstFont() const
+{
+    const int index = GetNewFontIndex(ModelIndex(m_fontBase, 0));
+    return getFont(index) != nullptr ? index : 0;
+}
+
 int xlsxBook::ReadWorkbookParts()
 {
     const tagCallbackParam param = {m_importer.get(), 0, 0};

@@ -93,12 +93,12 @@ int xlsxSheet::xlsxSheetImporter::MappedFormat(const TQ_XML_Parser_Callback_Info
     return m_book->GetNewFormatIndex(xlsxBook::ModelIndex(m_book->formatBase(), xlsx::IntAttribute(info, name, 0)));
 }
 
-// A width counts the digits of the book's first font, as the XLSX and binary writers count
-// them, so that a saved column reads back as wide as it was.
+// A width counts the digits of the file's first font, as the writers count them in the first
+// font they write, so that a saved column reads back as wide as it was.
 int32_t xlsxSheet::xlsxSheetImporter::ColumnWidth(double characters)
 {
     if (m_digitTwips <= 0) {
-        m_digitTwips = m_book->measureDigitTwips();
+        m_digitTwips = m_book->measureDigitTwips(m_book->fileFirstFont());
     }
     const double width = std::fmin(std::fmax(characters, 0.0), kMostCharacters);
     return static_cast<int32_t>(width * m_digitTwips + 0.5);

@@ -1,6 +1,7 @@
 // The styles part: each collection's objects are appended behind the book's defaults (the
 // file's index i at base + i), their child elements read into them, and the XFs mapped
 // through the remap tables of the fonts, fills and borders once the first XF comes.
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -95,9 +96,9 @@ const char* GradientKind(const TQ_XML_Parser_Callback_Info* info)
 bool ReadXlsxFontChild(xlsxBook* book, const TQ_XML_Parser_Callback_Info* info, xlsxFontFields& font, bool readName)
 {
     if (xlsx::Named(info, "sz")) {
-        const int32_t points = xlsx::SaturatedInt(xlsx::Attribute(info, "val"));
-        const int32_t clamped = points < 0 ? 0 : points > 409 ? 409 : points;
-        font.height = clamped * (font.script != 0 ? 10 : 20);
+        // Points are a real number: 10.8 points is 216 twips, not 10 points.
+        const double points = std::fmin(std::fmax(xlsx::ParseDouble(xlsx::Attribute(info, "val")), 0.0), 409.0);
+        font.height = static_cast<int32_t>(std::lround(points * (font.script != 0 ? 10 : 20)));
     } else if (xlsx::Named(info, "name")) {
         if (readName) {
             font.name = xlsx::Utf8Text(xlsx::Attribute(info, "val"));

@@ -236,9 +236,11 @@ int CXlsxWriter::createFonts(CTqXmlElement* styles)
                                           {{"val", font->m_script == 1 ? "superscript" : "subscript"}}) == nullptr)) {
             return 0;
         }
-        const int size = font->m_script != 0 ? static_cast<int>(font->m_height / 20.0 * 2) : font->m_height / 20;
+        // Points as the twips hold them: a 10.8-point font stays 10.8 (a super- or subscript's
+        // height is half its text's).
+        const double points = font->m_height / (font->m_script != 0 ? 10.0 : 20.0);
         const BString face = font->getName().isEmpty() ? firstFace : font->getName();
-        if (Child(*writer, entry, "sz", {{"val", size}}) == nullptr ||
+        if (Child(*writer, entry, "sz", {{"val", PlainNumber(points)}}) == nullptr ||
             Child(*writer, entry, "name", {{"val", face}}) == nullptr ||
             !colourChild(entry, "color", font->m_colour, true)) {
             return 0;

@@ -58,9 +58,9 @@ protected:
 
 TEST_F(EdgesTest, FontsReadAsTheirElementsSay)
 {
-    EXPECT_EQ(FontOf(0)->m_height, 100) << "10.5 points read as 10, halved for the superscript";
+    EXPECT_EQ(FontOf(0)->m_height, 105) << "10.5 points, not 10, halved for the superscript";
     EXPECT_EQ(FontOf(0)->m_script, 1);
-    EXPECT_EQ(FontOf(2)->m_height, 100) << "the superscript before the size";
+    EXPECT_EQ(FontOf(2)->m_height, 105) << "the superscript before the size";
     const xlsFont* tinted = FontOf(3);
     EXPECT_TRUE(tinted->m_bold) << "an empty b";
     EXPECT_FALSE(tinted->m_underline) << "a double underline is not read";

@@ -26,6 +26,7 @@
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_group.h"
@@ -452,6 +453,25 @@ TEST_F(XlsxSave, OpenpyxlAndLibreOfficeReadTheSavedBook)
     base_testing::ScratchFolder converted;
     ConvertToCsv(converted, "ours", {path});
     EXPECT_EQ(converted.Read("ours/values.csv"), "12.5,café\n0.1,\n25.1,café!\n");
+}
+
+// A font of a fraction of a point keeps it, and the file's first font is the one its column
+// widths count in: read back, the book's first font is 10.5 points and a column as wide.
+TEST_F(XlsxSave, AFontsFractionOfAPointAndTheColumnsItsDigitCountsAreKept)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "one"));
+    b.book->getFont(0)->setFontName(BString("Liberation Sans"));
+    b.book->getFont(0)->m_height = 210;
+    b.sheet->getColInfos()->setSize(2, 2, 1800, false, false);
+    const std::string path = Path("fraction.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    OpenedPackage opened(path);
+    ASSERT_NE(opened.book, nullptr);
+    const xlsFont* first = opened.book->getFont(opened.book->fileFirstFont());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_height, 210);
+    EXPECT_NEAR(opened.book->getSheet(0)->getColWidth(2), 1800, 1);
 }
 
 // Two sheets whose background is one picture: one media file and one content type, each

@@ -405,12 +405,12 @@ int32_t convertColWidth(int32_t width, bool toTwips)
 
 }  // namespace
 
-int xlsBook::measureDigitTwips() const
+int xlsBook::measureDigitTwips(int fontIndex) const
 {
     constexpr int kFallbackPixels = 9;
     constexpr uint8_t kTwipsCoordinates = 2;
     constexpr int16_t kScreenDpi = 96;
-    const xlsFont* font = getFont(0);
+    const xlsFont* font = getFont(fontIndex);
     if (font == nullptr) {
         return kFallbackPixels * (1440 / kScreenDpi);
     }
@@ -419,8 +419,11 @@ int xlsBook::measureDigitTwips() const
     measure.setFontCoordinateType(kTwipsCoordinates, 100, kScreenDpi, kScreenDpi);
     measure.setFontName(reinterpret_cast<const uint16_t*>(name.unicode()), static_cast<int>(name.length()));
     measure.setFontInfo(font->m_height, font->m_bold ? 1 : 0, 0, 0, font->m_italic ? 1 : 0, -1, 0, 0);
-    const int measured = measure.getBCharWidthExact(BChar(u'0'));
-    return measured > 0 ? measured : kFallbackPixels * (1440 / kScreenDpi);
+    int widest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        widest = std::max(widest, static_cast<int>(measure.getBCharWidthExact(BChar(digit))));
+    }
+    return widest > 0 ? widest : kFallbackPixels * (1440 / kScreenDpi);
 }
 
 void xlsBook::setColWidthInTwips(bool on)

@@ -95,6 +95,9 @@ public:
     // The model index of the file's first XF.
     int formatBase() const { return m_formatBase; }
     int fontBase() const { return m_fontBase; }
+    // The model's index of the file's first font, the book's default face (the model's own
+    // fonts come before the file's); the model's first without a font in the file.
+    int fileFirstFont() const;
     // The picture a part's image relationship names, in the book's image list (found there
     // by its entry's name, else added): its index, or -1 without a readable picture.
     int AddPackageImage(const char* partName, const char* relationshipId);

@@ -206,9 +206,10 @@ public:
     bool isDetached() const { return m_detached; }
     bool isReady() const { return m_ready; }
     bool isColWidthInTwips() const { return m_colWidthInTwips; }
-    // The width of the first font's "0" at 100 % and 96 dots an inch, twips: the character a
-    // stored column width counts (nine pixels while no font answers).
-    int measureDigitTwips() const;
+    // The width of the widest digit of the font at `fontIndex` (the first by default) at 100 %
+    // and 96 dots an inch, twips: the character a stored column width counts (nine pixels while
+    // no font answers). Not cut to whole pixels, as other readers of the formats count it.
+    int measureDigitTwips(int fontIndex = 0) const;
     bool is1904() const { return m_1904; }
     bool isLargeGrid() const { return m_largeGrid; }
     int getModificationCount() const { return m_modifications; }
