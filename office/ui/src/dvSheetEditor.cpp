@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/results.h"
 #include "ui/dvAlignment.h"
 #include "ui/dvEditTextWidget.h"
 #include "ui/dvFileUtils.h"
@@ -86,7 +87,7 @@ constexpr int kDecimalsParameter = 1;
 constexpr int kDateParameter = 5;
 constexpr int kTimeParameter = 6;
 constexpr int kFractionParameter = 7;
-// Engine message kinds of the function bar and the edit mode.
+// Engine message kinds of the function bar, the edit mode and the sheet commands' answers.
 enum : int {
     kReadFieldText = 8,
     kSetFieldText = 9,
@@ -94,12 +95,14 @@ enum : int {
     kSetFieldSelection = 11,
     kShowCellField = 14,
     kSetEditMode = 17,
+    kSheetCommandResult = 18,
     kToolbarChanged = 19,
     kMoveResult = 22,
     kFormulaResult = 35,
 };
 constexpr int kEditModeQuery = 6;
 constexpr int kInvalidFormula = -20;
+constexpr intptr_t kSheetEditRequest = 773;
 constexpr int kPressAndHold = 4;
 
 bool RelaysTheCellField(intptr_t code)
@@ -551,6 +554,13 @@ int dvSheetEditor::OnEVCompMsgProcess(int message, intptr_t a, intptr_t b)
                 input_.InitInlineCelldata();
             } else if (a >= 774 && a <= 776) {
                 UpdateToolbar();
+            }
+            return dvEditor::OnEVCompMsgProcess(message, a, b);
+        case kSheetCommandResult:
+            // A sheet inserted, deleted, renamed or moved: the answer's block holds the frame's result.
+            if (a == kSheetEditRequest && sheetList_ != nullptr && b != 0) {
+                sheetList_->OnSheetEdited(reinterpret_cast<const _tagFENNIKSHEETEDITORRESULT*>(b)->code);
+                return 1;
             }
             return dvEditor::OnEVCompMsgProcess(message, a, b);
         case kFormulaResult:

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine_proxy.h"
+#include "sheetmodel/xls_sheet_name.h"
 #include "result_words.h"
 #include "ui/dvFileUtils.h"
 #include "ui/dvFormatControls.h"
@@ -25,13 +26,11 @@ namespace {
 // MovePage's kind that shows the page of a number.
 constexpr int kShowSheetPage = 6;
 
-// Characters a workbook's sheet name cannot hold: a saved book with one does not open.
+// Whether the terminated name is one a workbook's sheet takes: a saved book with another does
+// not open.
 bool TakesTheName(const std::vector<uint16_t>& name)
 {
-    static constexpr char16_t kRefused[] = u":\\/?*[]";
-    return name.size() > 1 && std::none_of(name.begin(), name.end(), [](uint16_t unit) {
-               return std::char_traits<char16_t>::find(kRefused, std::size(kRefused) - 1, unit) != nullptr;
-           });
+    return !name.empty() && xlsSheetName::Takes(name.data(), name.size() - 1);
 }
 
 // The field's text, terminated.
@@ -185,9 +184,7 @@ int dvSheetList::OnDrop(const dvWidget& dragged, const dvWidget* target, const d
     if (target == nullptr || !dvListRows::IndexOf(dragged, from) || !dvListRows::IndexOf(*target, to) || from == to) {
         return 1;
     }
-    if (evCompInterface* engine = Engine()) {
-        engine->SheetEdit(kMoveSheet, nullptr, static_cast<uint16_t>(from), 1, static_cast<uint16_t>(to), 0);
-    }
+    SendEdit(kMoveSheet, nullptr, static_cast<uint16_t>(from), 1, static_cast<uint16_t>(to));
     list_->MoveItem(from, to);
     // Each lock names its row's sheet, where the rows stand now.
     NumberLocks();
@@ -246,24 +243,19 @@ int dvSheetList::OnMenuClicked(const dvWidget& item)
 int dvSheetList::OnPopupPositive(const dvWidget& button)
 {
     dvForm::OnPopupPositive(button);
-    evCompInterface* engine = Engine();
     if (deleteBox_ != nullptr && deleteBox_->GetPositiveButton() == &button && contextIndex_ >= 0) {
-        if (engine != nullptr) {
-            engine->SheetEdit(kDeleteSheet, nullptr, static_cast<uint16_t>(contextIndex_), 0, 0, 0);
-        }
+        SendEdit(kDeleteSheet, nullptr, static_cast<uint16_t>(contextIndex_), 0, 0);
         LoadSheetList();
     }
     // Only the rename popup's own field is taken for the name.
     const dvEditTextWidget* field = rename_ != nullptr ? rename_->GetField() : nullptr;
     if (renamePending_ != 0 && field != nullptr && dvFormat::AnswerOf(button) == reinterpret_cast<long>(field) &&
         contextIndex_ >= 0) {
-        const std::vector<uint16_t> name = FieldText(*field);
-        dvFormat::ShowText(RowTitle(static_cast<unsigned long>(contextIndex_)), name.data());
+        std::vector<uint16_t> name = FieldText(*field);
         char bytes[dvSheetNames::kNameBytes] = {};
         dvUtil::convertToMultiByte(name.data(), bytes, sizeof bytes, dvUtil::kUtf8CodePage);
-        if (engine != nullptr) {
-            engine->SheetEdit(kRenameSheet, bytes, static_cast<uint16_t>(contextIndex_), 0, 0, 0);
-        }
+        // The row keeps its name until the engine answers: it may refuse the new one.
+        SendEdit(kRenameSheet, bytes, static_cast<uint16_t>(contextIndex_), 0, 0, std::move(name));
     }
     renamePending_ = 0;
     return 0;
@@ -301,6 +293,27 @@ void dvSheetList::ProtectIndexPage(int index)
     if (progressBox_ != nullptr) {
         progressBox_->SetOnDismissListener(this);
         ui_strings::Show(progressBox_->GetView(), "title", ui_strings::Get("PROGRESS_PROCESSING"));
+    }
+}
+
+void dvSheetList::SendEdit(int kind, const char* name, uint16_t index, uint16_t count, uint16_t to,
+                           std::vector<uint16_t> title)
+{
+    evCompInterface* engine = Engine();
+    if (engine != nullptr && ui_result::Succeeded(engine->SheetEdit(kind, name, index, count, to, 0))) {
+        sent_.push_back({kind, index, std::move(title)});
+    }
+}
+
+void dvSheetList::OnSheetEdited(int result)
+{
+    if (sent_.empty()) {
+        return;
+    }
+    const SentEdit edit = std::move(sent_.front());
+    sent_.pop_front();
+    if (edit.kind == kRenameSheet && result == 1) {
+        dvFormat::ShowText(RowTitle(edit.row), edit.title.data());
     }
 }
 
@@ -387,7 +400,7 @@ int dvSheetRename::Create(dvViewGroup* parent)
     if (field_ == nullptr) {
         return 0;
     }
-    field_->SetMaxLength(dvSheetNames::kMostNameUnits);
+    field_->SetMaxLength(static_cast<uint32_t>(xlsSheetName::kMostUnits));
     field_->SetOnEditEventListener(this);
     EnablePositive();
     return 1;

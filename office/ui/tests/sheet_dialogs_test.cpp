@@ -15,6 +15,7 @@
 #include "dialog_clicks.h"
 #include "document_fixture.h"
 #include "engine/gui_events.h"
+#include "engine/results.h"
 #include "painter/painter.h"
 #include "painter/word_editor_slots.h"
 #include "ui/dvAlignment.h"
@@ -60,6 +61,8 @@ void PrintTo(const Sent& sent, std::ostream* out)
     *out << " } \"" << sent.text << "\"";
 }
 std::vector<Sent> gSent;
+// The frame's answer to a name another sheet has.
+constexpr int32_t xlsNameTaken = -1;
 
 int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallback)
 {
@@ -712,6 +715,15 @@ protected:
     {
         return list->GetItem(row)->FindWidgetById(id);
     }
+    // The engine's answer to a sheet edit as the proxy tells the sheet editor its result record:
+    // the frame's result in the record's block.
+    void AnswerSheetEdit(int32_t code)
+    {
+        constexpr int kSheetCommandResult = 18;
+        _tagFENNIKSHEETEDITORRESULT block{};
+        block.code = code;
+        editor->OnEVCompMsgProcess(kSheetCommandResult, 773, reinterpret_cast<intptr_t>(&block));
+    }
     // A long touch on the row `index` of the list.
     static void Hold(dvSheetList* sheets, unsigned long index)
     {
@@ -762,6 +774,8 @@ TEST_F(SheetBook, TheSheetListRenamesMovesDeletesAndShowsSheets)
         EXPECT_FALSE(rename->GetPositiveButton()->IsEnabled());
         Typed(rename->GetField(), u"Nord-Ost", rename);
         rename->GetPositiveButton()->OnClick();
+        EXPECT_EQ(TextOf(Part(list, 0, "title")), u"North") << "not before the engine takes it";
+        AnswerSheetEdit(1);
         EXPECT_EQ(TextOf(Part(list, 0, "title")), u"Nord-Ost");
     });
     host.Advance(50);
@@ -791,6 +805,31 @@ TEST_F(SheetBook, TheSheetListRenamesMovesDeletesAndShowsSheets)
     host.Advance(50);
     host.Call([&] { EXPECT_EQ(editor->GetSheetList(), nullptr) << "a tap closes the list"; });
     EXPECT_EQ(gSent, (std::vector<Sent>{{11, {0, 3, 0, 0}}}));
+}
+
+// A rename the engine refuses (a name taken, a protected sheet) leaves the row its old name;
+// the answers come in the order of the edits, a move's before the rename's.
+TEST_F(SheetBook, ARenameTheEngineRefusesKeepsTheRowsName)
+{
+    host.Call([&] {
+        dvSheetList* sheets = OpenList();
+        ASSERT_NE(sheets, nullptr);
+        dvListView* list = sheets->GetList();
+        const dvTouchEventInfo at(dvTouchEventInfo::kTouchUp, 0, 0);
+        sheets->OnDrop(*list->GetItem(0), list->GetItem(1), at);
+        Hold(sheets, 2);
+        sheets->OnMenuClicked(*MenuItem("rename"));
+        auto* rename = ActivePopup<dvSheetRename>();
+        ASSERT_NE(rename, nullptr);
+        Typed(rename->GetField(), u"South", rename);
+        rename->GetPositiveButton()->OnClick();
+        AnswerSheetEdit(1);
+        EXPECT_EQ(TextOf(Part(list, 2, "title")), u"East") << "the move's answer";
+        AnswerSheetEdit(xlsNameTaken);
+        EXPECT_EQ(Titles(list), (std::vector<std::u16string>{u"South", u"North", u"East"}));
+        AnswerSheetEdit(1);
+        EXPECT_EQ(TextOf(Part(list, 2, "title")), u"East") << "an answer to nothing the list sent";
+    });
 }
 
 // The last sheet cannot be deleted; a rename cancelled renames nothing, the field takes no

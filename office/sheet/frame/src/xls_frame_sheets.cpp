@@ -2,28 +2,21 @@
 // renamed and moved, the visible sheets' list kept in step and the view on a sheet that is.
 #include "sheetframe/xls_frame.h"
 
-#include <iterator>
-#include <string>
-
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_copy_info.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_name.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_undo.h"
 #include "sheetview/xls_wnd_adapter.h"
 
 namespace {
 
-// A workbook whose sheet name holds one of these does not open in other readers.
-bool HoldsRefusedCharacter(const BString& name)
+// A name other readers refuse in a workbook: too long, or holding a refused character. An empty
+// name is no name: the callers that take one give the sheet its default.
+bool RefusedName(const BString& name)
 {
-    static constexpr char16_t kRefused[] = u":\\/?*[]";
-    for (uint32_t i = 0; i < name.length(); ++i) {
-        if (std::char_traits<char16_t>::find(kRefused, std::size(kRefused) - 1, name.at(i).unicode) != nullptr) {
-            return true;
-        }
-    }
-    return false;
+    return !name.isEmpty() && !xlsSheetName::Takes(reinterpret_cast<const uint16_t*>(name.unicode()), name.length());
 }
 
 }  // namespace
@@ -42,7 +35,7 @@ int xlsFrame::OnInsertSheet(Painter* painter, unsigned short visiblePosition, co
         return 0;
     }
     OnEndEdit(painter, false, true);
-    if (HoldsRefusedCharacter(name)) {
+    if (RefusedName(name)) {
         return kNameNotAllowed;
     }
     if (!name.isEmpty()) {
@@ -147,7 +140,7 @@ int xlsFrame::setSheetName(const BString& name, int visiblePosition)
     if (target->isProtected()) {
         return kProtected;
     }
-    if (HoldsRefusedCharacter(name)) {
+    if (RefusedName(name)) {
         return kNameNotAllowed;
     }
     if (index == GetCurSheetIndex() && target->getName() == name) {
@@ -162,7 +155,7 @@ int xlsFrame::setSheetName(const BString& name)
     if (current == nullptr) {
         return 0;
     }
-    return HoldsRefusedCharacter(name) ? kNameNotAllowed : current->setName(name);
+    return RefusedName(name) ? kNameNotAllowed : current->setName(name);
 }
 
 BString xlsFrame::getSheetName() const

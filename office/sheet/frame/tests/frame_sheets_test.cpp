@@ -157,6 +157,32 @@ TEST_F(FrameSheets, NamesWithCharactersASheetCannotHoldAreRefused)
     EXPECT_EQ(frame->OnRenameSheet(&painter, 1, BString("Q1 (new) - 'draft'")), 1) << "other marks are kept";
 }
 
+// A name past 31 UTF-16 units was taken from the engine's callers (the popup alone capped its
+// field), and other readers refused the saved book: every way of naming a sheet refuses it,
+// counted in UTF-16 units (a character past the first plane is two), and takes 31.
+TEST_F(FrameSheets, NamesPastThirtyOneUnitsAreRefused)
+{
+    ThreeSheets();
+    const BString longest(std::string(31, 'n').c_str());
+    const BString past(std::string(32, 'p').c_str());
+    std::vector<BChar> pairs;
+    for (int i = 0; i < 16; ++i) {
+        pairs.push_back(BChar(0xD83D));
+        pairs.push_back(BChar(0xDE00));
+    }
+    const BString surrogates(pairs.data(), static_cast<uint32_t>(pairs.size()));
+    for (const BString& name : {past, surrogates}) {
+        EXPECT_EQ(frame->OnRenameSheet(&painter, 1, name), xlsFrame::kNameNotAllowed);
+        EXPECT_EQ(frame->setSheetName(name, 2), xlsFrame::kNameNotAllowed);
+        EXPECT_EQ(frame->setSheetName(name), xlsFrame::kNameNotAllowed);
+        EXPECT_EQ(frame->OnInsertSheet(&painter, 0, name, 0), xlsFrame::kNameNotAllowed);
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(frame->OnRenameSheet(&painter, 1, longest), 1);
+    EXPECT_EQ(frame->OnInsertSheet(&painter, 0, BString(std::string(30, 'i').c_str()), 0), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{std::string(30, 'i'), "A", std::string(31, 'n'), "C"}));
+}
+
 TEST_F(FrameSheets, MovingASheetReordersTheTabs)
 {
     ThreeSheets();

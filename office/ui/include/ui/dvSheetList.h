@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,8 @@ class evCompInterface;
 
 namespace dvSheetNames {
 
-// The engine's buffer of one sheet name, and the longest name a sheet takes (UTF-16 units).
+// The engine's buffer of one sheet name.
 constexpr size_t kNameBytes = 94;
-constexpr uint32_t kMostNameUnits = 31;
 
 // The visible sheets' names in UTF-16, in the workbook's order; empty without an engine.
 std::vector<std::u16string> Load(evCompInterface* engine);
@@ -62,6 +62,9 @@ public:
     // The sheet at `index` protected or unprotected: at once when it is the current sheet,
     // otherwise after moving to it, with the progress box shown meanwhile.
     void ProtectIndexPage(int index);
+    // The engine's answer to the oldest sheet edit the list sent (1 done): a rename shows its
+    // name in its row only once the engine took it.
+    void OnSheetEdited(int result);
 
     int OnListItemSelected(const dvListItem& item) override;
     int OnListItemLongTouchDown(const dvListItem& item, const dvTouchEventInfo& info) override;
@@ -85,7 +88,18 @@ private:
     // Each row's lock carries its row's (and so its sheet's) place as its user data.
     void NumberLocks();
     void CloseProgress();
+    // A sheet edit sent to the engine, remembered until its answer.
+    void SendEdit(int kind, const char* name, uint16_t index, uint16_t count, uint16_t to,
+                  std::vector<uint16_t> title = {});
 
+    // A sheet edit the engine has not answered yet: its kind, and for a rename the row and the
+    // name (terminated) it gets once done.
+    struct SentEdit {
+        int kind;
+        unsigned long row;
+        std::vector<uint16_t> title;
+    };
+    std::deque<SentEdit> sent_;
     dvListView* list_ = nullptr;
     int sheetCount_ = 0;
     int contextIndex_ = -1;

@@ -128,7 +128,8 @@ public:
     static constexpr int kLastVisibleSheet = -1;
     static constexpr int kPositionOutOfRange = -2;
     static constexpr int kSheetLoading = -3;
-    // A name holding one of : \ / ? * [ ], which other readers refuse in a workbook.
+    // A name past 31 UTF-16 units or holding one of : \ / ? * [ ], which other readers refuse in
+    // a workbook (sheetmodel/xls_sheet_name.h).
     static constexpr int kNameNotAllowed = -4;
     // A new sheet before the sheet at the visible position (after it with Control held; at the
     // end past the last), named, or a copy of the current sheet under its own default name.
