@@ -195,6 +195,14 @@ void DeleteThumbnailArray(Painter* painter, uint32_t pageNumber, int keepStream)
     }
 }
 
+void DeleteAllThumbnails(Painter* painter, int keepStream)
+{
+    const uint32_t total = getTotalPages();
+    for (uint32_t page = 1; page <= total; ++page) {
+        DeleteThumbnailArray(painter, page, keepStream);
+    }
+}
+
 int AddThumbnailArray(Painter* painter, uint32_t pageNumber, const void* dib, uint32_t size, int16_t width,
                       int16_t height)
 {

@@ -7,6 +7,7 @@
 #include "model/kdw_doc.h"
 #include "painter/find_and_go.h"
 #include "painter/page_cache.h"
+#include "painter/page_reading.h"
 #include "painter/painter.h"
 #include "painter/painter_hooks.h"
 #include "rt/engine_context.h"
@@ -22,6 +23,7 @@ constexpr int kSystemCodePage = 0;
 constexpr int32_t kSearchRunning = 8194;
 constexpr int32_t kSearchCancelled = 8195;
 constexpr int32_t kSearchDone = 8196;
+constexpr int32_t kSearchReadingAgain = 8197;
 constexpr int32_t kSearchEndedWithError = 17;
 
 // UTF-8, else the system code page, else byte by byte.
@@ -57,7 +59,8 @@ Mode ModeOf(uint32_t options)
     return (options & kSheetFindReplace) != 0 ? Mode::kReplace : Mode::kFind;
 }
 
-// The search's end: 16 after hits were shown, else 0.
+// The search's end: 16 after hits were shown, else 0. The pages' thumbnails show the marks of
+// the search and go; a page read for the search's sake (status 8197) is read and drawn again.
 int EndSearch(Painter* painter)
 {
     int result = kSheetFindNone;
@@ -66,8 +69,14 @@ int EndSearch(Painter* painter)
         painter->findCursor = 0;
         result = kSheetFindNoFurther;
     }
+    DeleteAllThumbnails(painter, 1);
     resetFindEvent(painter, 1);
     painter->findText[0] = '\0';
+    if (g_FennikThreadAtom.searchState == kSearchReadingAgain) {
+        uint32_t page = painter->curPage;
+        readPage_Painter(painter, &page, nullptr);
+        makePagePixmapWithPageMap_Painter(painter, 1);
+    }
     g_FennikThreadAtom.searchState = kSearchDone;
     return result;
 }
@@ -143,8 +152,9 @@ int Search(Painter* painter, SheetFindReplaceEvent* event, int continueFlag)
         restart = 0;
         page += backward ? -1 : 1;
         if (page < 1 || page > count) {
-            // Round the workbook once: from the first sheet to the last (or back).
-            if (wrapped != 0) {
+            // Round the workbook once, from the first sheet to the last (or back), and only for
+            // a search that has shown a hit or counted some: one without stops at the end.
+            if (wrapped != 0 || (painter->findState != 1 && painter->findHitCount <= 0)) {
                 gSheetFindHooks.onFindEnd(painter);
                 break;
             }

@@ -14,6 +14,9 @@
 #include "model/kdw_page.h"
 #include "model/kdw_sheet.h"
 #include "painter_fixture.h"
+#include "painter/document_type.h"
+#include "painter/page_cache.h"
+#include "painter/page_reading.h"
 #include "painter/sheet_find.h"
 #include "painter/sheet_scrolling.h"
 #include "painter/sheet_zoom.h"
@@ -36,8 +39,16 @@ struct FakeWorkbook {
 };
 FakeWorkbook* gBook = nullptr;
 
+// Whether the fake find marks the search as reading a page again (status 8197), and the pages
+// the document's filter read.
+bool gSheetFindReadingAgain = false;
+std::vector<uint32_t> gPagesRead;
+
 int FakeFind(Painter*, BString&, BString&, void*, void*, int flags, int, int, SheetFindReplaceEvent*)
 {
+    if (gSheetFindReadingAgain) {
+        g_FennikThreadAtom.searchState = 8197;
+    }
     gBook->searched.push_back(gBook->current);
     gBook->flags.push_back(flags);
     int& left = gBook->hits[gBook->current];
@@ -60,6 +71,19 @@ int FakeShow(Painter*, int page)
 }
 int FakeCount(Painter*) { return gBook->sheets; }
 
+constexpr uint16_t kSheetsFilterMode = 8;
+// The workbook's pages as the viewer reads them: empty ones, each read counted.
+int CountingFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType* record)
+{
+    gPagesRead.push_back(asked);
+    KDWPage* page = record->page = KDWNew<KDWPage>();
+    page->property.width = 11906;
+    page->property.height = 16838;
+    record->document->property.pageCount = 3;
+    record->document->AddPage(page);
+    return 1;
+}
+
 class SheetFind : public PainterTest {
 protected:
     void SetUp() override
@@ -71,6 +95,9 @@ protected:
     }
     void TearDown() override
     {
+        UnregisterPageFilters();
+        gSheetFindReadingAgain = false;
+        gPagesRead.clear();
         gSheetFindHooks = SheetFindHooks{};
         gBook = nullptr;
         PainterTest::TearDown();
@@ -93,11 +120,17 @@ TEST_F(SheetFind, WithoutAFrameNothingIsSearched)
     EXPECT_EQ(Find(0), 0);
 }
 
-TEST_F(SheetFind, BackwardFindWrapsFromTheFirstSheetToTheLastOnce)
+// After a hit, backward find goes on from the hit's sheet and wraps from the first sheet to
+// the last once.
+TEST_F(SheetFind, BackwardFindWrapsFromTheFirstSheetToTheLastOnceAfterAHit)
 {
+    painter.curPage = 2;
+    book.current = 2;
+    book.hits[2] = 1;
     book.hits[3] = 1;
     EXPECT_EQ(Find(kSheetFindBackward), kSheetFindFound);
-    EXPECT_EQ(book.searched, (std::vector<int>{1, 3}));
+    EXPECT_EQ(Find(kSheetFindBackward), kSheetFindFound);
+    EXPECT_EQ(book.searched, (std::vector<int>{2, 2, 1, 3}));
     EXPECT_EQ(painter.curPage, 3U);
     EXPECT_EQ(painter.findState, 1);
     EXPECT_STREQ(painter.findText, "needle");
@@ -109,14 +142,52 @@ TEST_F(SheetFind, BackwardFindWrapsFromTheFirstSheetToTheLastOnce)
     EXPECT_EQ(painter.findCursor, 0U);
 }
 
-TEST_F(SheetFind, ForwardFindGoesOnFromTheCurrentSheetAndEndsWithNothingFound)
+// A search that has shown no hit and counted none stops at the workbook's end: the hit on a
+// sheet before the current one is not reached (it was, by a wrap round the workbook).
+TEST_F(SheetFind, WithoutAnEarlierHitTheSearchStopsAtTheLastSheet)
 {
     painter.curPage = 2;
     book.current = 2;
+    book.hits[1] = 1;
     EXPECT_EQ(Find(0), kSheetFindNone);
-    EXPECT_EQ(book.searched, (std::vector<int>{2, 3, 1, 2}));
+    EXPECT_EQ(book.searched, (std::vector<int>{2, 3}));
     EXPECT_EQ(painter.findState, 0);
     EXPECT_EQ(book.ends, 1);
+    // Hits counted before: the search wraps to the first sheet.
+    book.searched.clear();
+    painter.curPage = 2;
+    book.current = 2;
+    painter.findHitCount = 1;
+    EXPECT_EQ(Find(0), kSheetFindFound);
+    EXPECT_EQ(book.searched, (std::vector<int>{2, 3, 1}));
+}
+
+// The end of a search after hits drops the pages' thumbnails (they show the marks), and a
+// search that read a page for its own sake (status 8197) reads the current page again (the
+// hit's sheet, shown by the frame while the view held the first) and leaves the status idle.
+TEST_F(SheetFind, TheEndDropsTheThumbnailsAndReadsThePageAgainAfterStatus8197)
+{
+    ASSERT_TRUE(RegisterPageFilter(kSheetsFilterMode, CountingFilter));
+    ASSERT_EQ(checkDocumentFilename("/docs/book.xls"), 1);
+    painter.filterMode = kSheetsFilterMode;
+    uint32_t first = 1;
+    ASSERT_NE(readPage_Painter(&painter, &first, nullptr), nullptr);
+    const std::vector<uint8_t> dib(64, 0x7F);
+    ASSERT_EQ(AddThumbnailArray(&painter, 1, dib.data(), static_cast<uint32_t>(dib.size()), 1, 1), 1);
+    ASSERT_NE(CacheEntryOf(&painter, 1)->thumbnail, nullptr);
+    for (const bool readingAgain : {false, true}) {
+        SCOPED_TRACE(readingAgain);
+        gSheetFindReadingAgain = readingAgain;
+        painter.curPage = 1;
+        book.current = 1;
+        book.hits[3] = 1;
+        ASSERT_EQ(Find(0), kSheetFindFound);
+        gPagesRead.clear();
+        ASSERT_EQ(Find(0), kSheetFindNoFurther);
+        EXPECT_EQ(CacheEntryOf(&painter, 1)->thumbnail, nullptr) << "the thumbnail dropped";
+        EXPECT_EQ(gPagesRead, readingAgain ? std::vector<uint32_t>{3} : std::vector<uint32_t>{});
+        EXPECT_EQ(g_FennikThreadAtom.searchState, 8196);
+    }
 }
 
 TEST_F(SheetFind, ReplaceAllReturns49WithTheCountAndAReplaceWithoutHitsEnds)

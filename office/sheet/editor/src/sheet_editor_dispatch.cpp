@@ -92,10 +92,7 @@ int ChangeMode(Painter* painter, const _tagBASEEVENTTYPE* event, _tagFENNIKSHEET
     if (mode == nullptr) {
         return 0;
     }
-    const uint32_t total = getTotalPages();
-    for (uint32_t page = 1; page <= total; ++page) {
-        DeleteThumbnailArray(painter, page, 1);
-    }
+    DeleteAllThumbnails(painter, 1);
     B_TerminateThread(1, kTqThreadErrCancel);
     B_TerminateThread(2, kTqThreadErrCancel);
     int status = 1;

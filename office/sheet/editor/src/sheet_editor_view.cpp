@@ -42,14 +42,6 @@ enum SheetOperation : uint16_t {
 constexpr int kEditView = xlsFrame::kPanningMode;
 constexpr int kOverlayView = xlsFrame::kPanningOverlayShown;
 
-void DeleteAllThumbnails(Painter* painter)
-{
-    const uint32_t total = getTotalPages();
-    for (uint32_t page = 1; page <= total; ++page) {
-        DeleteThumbnailArray(painter, page, 0);
-    }
-}
-
 // The sheet name of the interface: UTF-8, else the phone's code page, else byte by byte.
 BString SheetName(const char* name)
 {
@@ -165,7 +157,7 @@ int editSheet_Editor(Painter* painter, uint16_t operation, const char* name, uin
     if (frame == nullptr || painter == nullptr) {
         return 0;
     }
-    DeleteAllThumbnails(painter);
+    DeleteAllThumbnails(painter, 0);
     int result = 0;
     switch (operation) {
         case kInsertSheet: result = frame->OnInsertSheet(painter, index, SheetName(name), flag != 0 ? 1 : 0); break;

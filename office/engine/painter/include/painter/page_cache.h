@@ -79,6 +79,8 @@ void setThumbnailUnit(Painter* painter, uint32_t pageNumber, _OnePageThumbnailUn
 void setCacheThumbnailImage(Painter* painter, uint32_t pageNumber, _tBITMAPINFOHEADER* bitmap);
 // Frees the page's thumbnail (unit and kept bitmap) and, unless `keepStream`, its stream.
 void DeleteThumbnailArray(Painter* painter, uint32_t pageNumber, int keepStream);
+// DeleteThumbnailArray for every page of the document.
+void DeleteAllThumbnails(Painter* painter, int keepStream);
 // Compresses and stores a thumbnail DIB of `size` bytes: 1, or 0 (a failure counted).
 int AddThumbnailArray(Painter* painter, uint32_t pageNumber, const void* dib, uint32_t size, int16_t width,
                       int16_t height);
