@@ -454,7 +454,7 @@ bool RunEditorFlickStep(uint16_t requestCode, FennikResultCallback callback)
 // the Painter can.
 int RunFlickScroll(Painter* painter, ActionHelper& helper, const _tagBASEEVENTTYPE* event)
 {
-    const auto* flick = reinterpret_cast<const FennikWordsEvent<3>*>(event);
+    const auto* flick = reinterpret_cast<const FennikFlickEvent*>(event);
     helper.currentAction = event->requestCode;
     helper.setVelocity(flick->values[0], flick->values[1]);
     const BRVector offset = helper.getFlickOffset(30);

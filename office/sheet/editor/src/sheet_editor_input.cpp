@@ -103,8 +103,9 @@ int startFlick_Editor(Painter* painter, const _tagBASEEVENTTYPE* flick)
     if (g_pXLSFrame == nullptr) {
         return 0;
     }
-    const auto* start = reinterpret_cast<const FennikWordsEvent<2>*>(flick);
-    const bool whole = flick != nullptr && flick->size >= sizeof(FennikWordsEvent<2>);
+    // The record whole, its three words, or no flick.
+    const auto* start = reinterpret_cast<const FennikFlickEvent*>(flick);
+    const bool whole = flick != nullptr && flick->size >= sizeof(FennikFlickEvent);
     if (whole && g_pXLSFrame->startFlick(painter) != 0) {
         gActionHelper.setVelocity(start->values[0], start->values[1]);
         if (MoveFlick(painter, 30)) {

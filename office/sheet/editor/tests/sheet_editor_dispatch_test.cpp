@@ -11,6 +11,10 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
+#include "engine/gui_events.h"
+#include "sheetview/xls_wnd_adapter.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetmodel/xls_rc_list.h"
 #include "chart_dump.h"
 #include "sheetshapes/xls_shape_chart.h"
 
@@ -229,6 +233,42 @@ TEST_F(SheetEditor, TheChartEventMakesTheChartItsFieldsAskFor)
     auto shortEvent = Event<FennikChartEvent>(790);
     shortEvent.header.size = sizeof(_tagBASEEVENTTYPE);
     EXPECT_EQ(Run(shortEvent).returned, 0) << "an event shorter than its record";
+}
+
+// A flick's event starts the frame's flick from its record's first two words, its velocity,
+// and moves the sheet by the offset after 0.3 s; a record short of its three words starts
+// nothing. The flick's step goes on while the frame flicks and ends with it.
+TEST_F(SheetEditor, AFlickStartsFromItsWholeRecordAndItsStepRunsWhileItLasts)
+{
+    xlsBook* book = frame->book();
+    book->setColWidthInTwips(true);
+    book->getSheet(0)->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);
+    frame->getPanel()->getView()->setBounds({0, 0, 400, 300});
+    frame->getPanel()->getAdapter()->setClientSize(400, 300);
+    xlsPaintTarget device;
+    device.dc = target->dc();
+    frame->getPanel()->getAdapter()->paint(device);
+    frame->OnSetEditViewMode(xlsFrame::kPanningMode, 0, 0, 0);
+    xlsRCList* rows = frame->getRCList(1);
+    ASSERT_NE(rows, nullptr);
+
+    auto flick = Event<FennikFlickEvent>(30);
+    flick.values[1] = 400;
+    flick.header.size = sizeof(FennikWordsEvent<2>);
+    EXPECT_EQ(Run(flick).returned, 1);
+    EXPECT_FALSE(frame->isFlick()) << "two words are no flick";
+    EXPECT_EQ(rows->getFirstRC(), 0);
+    EXPECT_EQ(changeFlick_Editor(&painter), 0);
+
+    flick.header.size = sizeof(FennikFlickEvent);
+    EXPECT_EQ(Run(flick).returned, 1);
+    EXPECT_TRUE(frame->isFlick());
+    const int32_t moved = rows->getFirstRC();
+    EXPECT_GT(moved, 0) << "the rows of the first 0.3 s";
+    EXPECT_EQ(changeFlick_Editor(&painter), 1);
+    killFlick_Editor(&painter);
+    EXPECT_FALSE(frame->isFlick());
+    EXPECT_EQ(changeFlick_Editor(&painter), 0);
 }
 
 }  // namespace

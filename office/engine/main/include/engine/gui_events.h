@@ -285,6 +285,10 @@ struct FennikWordsEvent {
     int32_t values[N];
 };
 
+// Event 30, a flick (`_tagFLICKEVENTINFO`): the three words of the flick request, its start
+// point values first (the velocity, x then y, snapped by the dispatcher), then a third.
+using FennikFlickEvent = FennikWordsEvent<3>;
+
 // Events with one 16-bit value.
 struct FennikValueEvent {
     _tagBASEEVENTTYPE header;
