@@ -68,8 +68,10 @@ bool CanMove(int offset, uint32_t bits, uint32_t towardsLowEdge, uint32_t toward
 Outcome Flick(ActionHelper& helper, FennikResultCallback callback)
 {
     if (const int editor = EditorMode(); editor != 0) {
-        // The word and slide editors step their own flick; the action ends with it.
-        if ((editor == kWordEditorMode || editor == kSlideEditorMode) && !RunEditorFlickStep(kFlickAction, callback)) {
+        // The editors step their own flick; the action ends with it.
+        const bool stepped = editor == kSheetEditorMode ? RunSheetFlickStep(kFlickAction, callback)
+                                                        : RunEditorFlickStep(kFlickAction, callback);
+        if (!stepped) {
             helper.Clear();
         }
         return {false, kGuiHandled};

@@ -443,6 +443,8 @@ int B_Flick_OnTimer(const _tagBASEEVENTTYPE* event)
     return Call(&WordEditorCommands::DezizEvavido_Flick_OnTimer_ZAD, getPainter(), event) != 0 ? 1 : 0;
 }
 
+int B_SheetFlick_OnTimer() { return Call(&WordEditorCommands::changeFlick_Editor, getPainter()) != 0 ? 1 : 0; }
+
 int B_GetPageThumbnail(const _tagBASEEVENTTYPE* event)
 {
     Painter* painter = gpPaint;

@@ -258,8 +258,14 @@ void PageMapEvent(_tagBASEEVENTTYPE* event)
 
 void FlickEvent(_tagBASEEVENTTYPE* event)
 {
-    auto* flick = reinterpret_cast<FennikWordsEvent<3>*>(event);
+    auto* flick = reinterpret_cast<FennikFlickEvent*>(event);
     SnapFlickVelocity(flick->values[0], flick->values[1], gpPaint != nullptr ? gpPaint->rotation : 0);
+    // The sheet editor's frame pans the sheet itself; the action pump steps it on.
+    if (gpPaint != nullptr && IsEditorMode(gpPaint) == kSheetEditorMode) {
+        gActionHelper.currentAction = event->requestCode;
+        RunSheetEditor(event);
+        return;
+    }
     // The word and slide editors take the flick themselves (a slide show turns its slide);
     // the action pump steps their kinetic scroll on.
     if (gpPaint != nullptr && ZoomsItsOwnPage(gpPaint)) {
@@ -446,6 +452,21 @@ bool RunEditorFlickStep(uint16_t requestCode, FennikResultCallback callback)
     if (B_Flick_OnTimer(&step) == 0) {
         return false;
     }
+    COM_Send_Fennik_DrawBitmap(step);
+    return true;
+}
+
+bool RunSheetFlickStep(uint16_t requestCode, FennikResultCallback callback)
+{
+    const int moved = B_SheetFlick_OnTimer();
+    if (moved == 0) {
+        return false;
+    }
+    // Answered as the flick's own event is.
+    _tagBASEEVENTTYPE step{kEventFlick, sizeof(_tagBASEEVENTTYPE), requestCode, 0, callback};
+    _tagFENNIKSHEETEDITORRESULT result{};
+    Send_Fennik_SheetEditorResult(&step, &result, moved);
+    makePagePixmapWithPageMap_Painter(getPainter(), 1);
     COM_Send_Fennik_DrawBitmap(step);
     return true;
 }

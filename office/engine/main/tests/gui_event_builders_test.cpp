@@ -7,9 +7,13 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "builder_fixture.h"
 #include "engine/action_helper.h"
+#include "engine/results.h"
+#include "painter/word_editor_slots.h"
 #include "porting/host_seams.h"
 #include "engine/engine_properties.h"
 #include "rt/engine_context.h"
@@ -1547,6 +1551,39 @@ TEST_F(ActionPumpTest, FlickMovesUntilItCannot)
     gPainter.editorMode = 1;
     EXPECT_EQ(Pump(61), kGuiHandled);
     EXPECT_TRUE(Queued().empty()) << "the editors flick on their own";
+}
+
+// The sheet editor's flick steps on from the pump: each step that moved answers as the flick
+// (type 37, the frame's result) and sends the screen; the first that does not ends the action.
+int gSheetFlickSteps = 0;
+std::vector<std::pair<uint32_t, int32_t>> gSheetFlickAnswers;  // type, sheet result's code
+void RecordSheetFlickAnswer(void* record)
+{
+    const auto* answer = static_cast<const _tagFENNIKEVENTPROCESS*>(record);
+    const auto* block = static_cast<const _tagFENNIKSHEETEDITORRESULT*>(answer->payload);
+    gSheetFlickAnswers.emplace_back(answer->type, answer->type == 37 && block != nullptr ? block->code : 0);
+}
+
+TEST_F(ActionPumpTest, TheSheetEditorsFlickStepsOnUntilItEnds)
+{
+    WordEditorCommands commands;
+    commands.changeFlick_Editor = [](Painter*) { return gSheetFlickSteps-- > 0 ? 1 : 0; };
+    RegisterWordEditorCommands(&commands);
+    gSheetFlickSteps = 2;
+    gSheetFlickAnswers.clear();
+    gPainter.editorMode = 2;
+    gActionHelper.currentAction = 61;
+    for (int step = 0; step < 2; ++step) {
+        ASSERT_EQ(ProcessActionEvent(&queued_, &gActionHelper, RecordSheetFlickAnswer, 61), kGuiHandled);
+        EXPECT_EQ(gActionHelper.currentAction, 61) << step;
+    }
+    EXPECT_TRUE(Queued().empty()) << "no viewer scroll";
+    const auto steps = std::count(gSheetFlickAnswers.begin(), gSheetFlickAnswers.end(), std::make_pair(37U, 1));
+    EXPECT_EQ(steps, 2);
+    EXPECT_GT(gSheetFlickAnswers.size(), 2U) << "each step's screen sent after its answer";
+    ASSERT_EQ(ProcessActionEvent(&queued_, &gActionHelper, RecordSheetFlickAnswer, 61), kGuiHandled);
+    EXPECT_EQ(gActionHelper.currentAction, 0) << "the flick over, the action ends";
+    RegisterWordEditorCommands(nullptr);
 }
 
 TEST_F(ActionPumpTest, HeldZoomKeyAndZoomTowardsATarget)

@@ -437,6 +437,7 @@ bool RegisterSheetEditor()
     entries.getVisibleSheetCount = getVisibleSheetCount;
     entries.getCurrentVisibleSheetIndex = getCurrentVisibleSheetIndex;
     entries.getSheetNameList = getSheetNameList;
+    entries.changeFlick_Editor = changeFlick_Editor;
     RegisterWordEditorCommands(&entries);
     return true;
 }

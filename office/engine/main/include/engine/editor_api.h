@@ -62,6 +62,8 @@ int B_ScreenSizeChange(uint8_t flag);
 int B_Flick(int32_t a, int32_t b, const _tagBASEEVENTTYPE* event);
 // A step of the word or slide editor's flick; 0 when none runs (the flick has ended).
 int B_Flick_OnTimer(const _tagBASEEVENTTYPE* event);
+// A step of the sheet editor's flick; 0 when none runs.
+int B_SheetFlick_OnTimer();
 int B_GetPageThumbnail(const _tagBASEEVENTTYPE* event);
 int B_IsPageModified(int32_t page);
 int B_IsNeedZadPageThumbnail();

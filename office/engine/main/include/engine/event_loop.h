@@ -47,6 +47,9 @@ int RunActionScale(Painter* painter, const _tagBASEEVENTTYPE* event);
 // A step of the word or slide editor's own flick (on the editor's flick timer or the action
 // pump) with the moved screen sent; false once the flick has ended.
 bool RunEditorFlickStep(uint16_t requestCode, FennikResultCallback callback);
+// A step of the sheet editor's flick on the action pump: its result (type 37, the flick's) and
+// the screen drawn again with the page map sent; false once the flick has ended.
+bool RunSheetFlickStep(uint16_t requestCode, FennikResultCallback callback);
 
 // The timer request (46); `queued` tells whether it queued an event.
 int RunTimerRequest(const FennikRequest* request, FennikResultCallback callback, bool& queued);

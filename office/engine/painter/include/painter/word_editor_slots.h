@@ -172,6 +172,8 @@ struct WordEditorCommands {
     int (*getVisibleSheetCount)() = nullptr;
     int (*getCurrentVisibleSheetIndex)() = nullptr;
     int (*getSheetNameList)(char** names) = nullptr;
+    // The sheet editor's flick moved on by the time since it began: non-zero while it runs.
+    int (*changeFlick_Editor)(Painter*) = nullptr;
 };
 
 // Where the viewer comes back to after the word editor: zoom, the page's origin on the
