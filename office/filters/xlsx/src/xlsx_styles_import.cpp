@@ -71,7 +71,7 @@ constexpr NamedCode kGradients[] = {
 };
 
 constexpr NamedCode kHorizontal[] = {
-    {"center", 2}, {"left", 1}, {"justify", 1}, {"right", 3}, {"centerContinuous", 6}, {"fill", 4},
+    {"center", 2}, {"left", 1}, {"justify", 5}, {"right", 3}, {"centerContinuous", 6}, {"fill", 4},
 };
 
 constexpr NamedCode kSides[] = {{"left", 0}, {"top", 1}, {"right", 2}, {"bottom", 3}, {"diagonal", 4}};

@@ -57,6 +57,7 @@ const char* CXlsxWriter::createHAlignment(int alignment)
         case 2: return "center";
         case 3: return "right";
         case 4: return "fill";
+        case 5: return "justify";
         case 6: return "centerContinuous";
         default: return "left";
     }

@@ -36,6 +36,7 @@
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_ssformat.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetshapes/xls_preset_shapes.h"
@@ -472,6 +473,25 @@ TEST_F(XlsxSave, AFontsFractionOfAPointAndTheColumnsItsDigitCountsAreKept)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->m_height, 210);
     EXPECT_NEAR(opened.book->getSheet(0)->getColWidth(2), 1800, 1);
+}
+
+// Justified text is saved as justified and read back so (the binary format's code 5), where
+// both sides took it for left.
+TEST_F(XlsxSave, JustifiedTextIsSavedAndReadAsJustified)
+{
+    constexpr int kJustified = 5;
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "one two three"));
+    auto* justified = static_cast<xlsSSFormat*>(b.book->getFormat(b.sheet->getCell(0, 0)->getFormat())->clone(nullptr));
+    justified->setHorizontalAlignment(kJustified);
+    b.sheet->getCell(0, 0)->setFormat(b.book->newFormat(justified));
+    const std::string path = Path("justified.xlsx");
+    ASSERT_EQ(Save(b.book.get(), path), 1);
+    OpenedPackage opened(path);
+    ASSERT_NE(opened.book, nullptr);
+    const xlsSheet* sheet = opened.book->getSheet(0);
+    EXPECT_EQ(opened.book->getFormat(sheet->getCell(0, 0)->getFormat())->getHorizontalAlignment(), kJustified);
+    EXPECT_NE(Judge("part " + path + " xl/styles.xml").find("horizontal=\"justify\""), std::string::npos);
 }
 
 // Two sheets whose background is one picture: one media file and one content type, each
