@@ -152,9 +152,8 @@ int Search(Painter* painter, SheetFindReplaceEvent* event, int continueFlag)
         restart = 0;
         page += backward ? -1 : 1;
         if (page < 1 || page > count) {
-            // Round the workbook once, from the first sheet to the last (or back), and only for
-            // a search that has shown a hit or counted some: one without stops at the end.
-            if (wrapped != 0 || (painter->findState != 1 && painter->findHitCount <= 0)) {
+            // Round the workbook once: from the first sheet to the last (or back).
+            if (wrapped != 0) {
                 gSheetFindHooks.onFindEnd(painter);
                 break;
             }

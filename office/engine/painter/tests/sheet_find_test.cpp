@@ -120,17 +120,11 @@ TEST_F(SheetFind, WithoutAFrameNothingIsSearched)
     EXPECT_EQ(Find(0), 0);
 }
 
-// After a hit, backward find goes on from the hit's sheet and wraps from the first sheet to
-// the last once.
-TEST_F(SheetFind, BackwardFindWrapsFromTheFirstSheetToTheLastOnceAfterAHit)
+TEST_F(SheetFind, BackwardFindWrapsFromTheFirstSheetToTheLastOnce)
 {
-    painter.curPage = 2;
-    book.current = 2;
-    book.hits[2] = 1;
     book.hits[3] = 1;
     EXPECT_EQ(Find(kSheetFindBackward), kSheetFindFound);
-    EXPECT_EQ(Find(kSheetFindBackward), kSheetFindFound);
-    EXPECT_EQ(book.searched, (std::vector<int>{2, 2, 1, 3}));
+    EXPECT_EQ(book.searched, (std::vector<int>{1, 3}));
     EXPECT_EQ(painter.curPage, 3U);
     EXPECT_EQ(painter.findState, 1);
     EXPECT_STREQ(painter.findText, "needle");
@@ -142,24 +136,14 @@ TEST_F(SheetFind, BackwardFindWrapsFromTheFirstSheetToTheLastOnceAfterAHit)
     EXPECT_EQ(painter.findCursor, 0U);
 }
 
-// A search that has shown no hit and counted none stops at the workbook's end: the hit on a
-// sheet before the current one is not reached (it was, by a wrap round the workbook).
-TEST_F(SheetFind, WithoutAnEarlierHitTheSearchStopsAtTheLastSheet)
+TEST_F(SheetFind, ForwardFindGoesOnFromTheCurrentSheetAndEndsWithNothingFound)
 {
     painter.curPage = 2;
     book.current = 2;
-    book.hits[1] = 1;
     EXPECT_EQ(Find(0), kSheetFindNone);
-    EXPECT_EQ(book.searched, (std::vector<int>{2, 3}));
+    EXPECT_EQ(book.searched, (std::vector<int>{2, 3, 1, 2}));
     EXPECT_EQ(painter.findState, 0);
     EXPECT_EQ(book.ends, 1);
-    // Hits counted before: the search wraps to the first sheet.
-    book.searched.clear();
-    painter.curPage = 2;
-    book.current = 2;
-    painter.findHitCount = 1;
-    EXPECT_EQ(Find(0), kSheetFindFound);
-    EXPECT_EQ(book.searched, (std::vector<int>{2, 3, 1}));
 }
 
 // The end of a search after hits drops the pages' thumbnails (they show the marks), and a
