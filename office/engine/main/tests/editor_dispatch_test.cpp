@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/action_helper.h"
 #include "engine/editor_api.h"
+#include "engine/event_loop.h"
 #include "engine/gui_events.h"
 #include "engine_fixture.h"
 #include "painter/document_globals.h"
@@ -364,6 +366,28 @@ TEST_F(EditorDispatchTest, TheEditorModeDecidesTheRoute)
     EventBytes align(266);
     RunEditor(gpPaint, &align.header());
     EXPECT_EQ(Calls(), "") << "not a spreadsheet: the sheet editor refuses";
+}
+
+// A flick in the sheet editor is the sheet editor's event (its frame pans the sheet), not the
+// viewer's scroll, and it makes the flick the action the pump steps on.
+TEST_F(EditorDispatchTest, ASheetEditorsFlickGoesToTheSheetEditorAndBecomesTheAction)
+{
+    WordEditorCommands sheet;
+    sheet.setSheetEditor_Painter = [](Painter*, const _tagBASEEVENTTYPE* event, void*) {
+        return Seen("Sheet", event->eventCode);
+    };
+    RegisterWordEditorCommands(&sheet);
+    const signed char kept = setDocType(10);
+    gpPaint->editorMode = kSheetEditorMode;
+    gActionHelper.Clear();
+    EventBytes flick(30, 61);
+    flick.Put(12, int32_t{0}).Put(16, int32_t{300});
+    RunMainQ(Tqcontext, &flick.header(), nullptr);
+    EXPECT_EQ(Calls(), "Sheet 30");
+    EXPECT_EQ(gActionHelper.currentAction, 61);
+    EXPECT_EQ(TqFindEvent(24), 0) << "no viewer scroll queued";
+    setDocType(kept);
+    gActionHelper.Clear();
 }
 
 // The commands refuse outside their modes; the table insert answers 0 on success; a
