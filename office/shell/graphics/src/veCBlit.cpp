@@ -145,6 +145,11 @@ void veCDrawBitmap::Put(uint16_t& target, uint16_t color, uint32_t a) const
 void veCDrawBitmap::Draw()
 {
     const bool extended = Extended(true);
+    // The plain path's fields read once: each read through the bitmap (a class with virtual
+    // functions) is checked for its dynamic type in the sanitizer tree, a check a pixel.
+    const int depth = bitmap_->bitsPerPixel;
+    const uint16_t* const palette = bitmap_->palette;
+    const int32_t paletteCount = bitmap_->paletteCount;
     for (int row = 0; row < visibleHeight_; ++row) {
         const uint8_t* line = bitmap_->pixels->GetLine(sourceY_ + row);
         if (line == nullptr) {
@@ -156,18 +161,14 @@ void veCDrawBitmap::Draw()
             const int column = sourceX_ + c;
             if (!extended) {
                 // The plain path: palette lookups and 16-bit row copies.
-                const int depth = bitmap_->bitsPerPixel;
                 if (depth == 4 || depth == 8) {
                     const uint32_t index = depth == 4
                                                ? ((column & 1) != 0 ? line[column / 2] & 0x0F : line[column / 2] >> 4)
                                                : line[column];
-                    out[c] = bitmap_->palette != nullptr && static_cast<int32_t>(index) < bitmap_->paletteCount
-                                 ? bitmap_->palette[index]
-                                 : 0;
+                    out[c] = palette != nullptr && static_cast<int32_t>(index) < paletteCount ? palette[index] : 0;
                 } else if (depth == 16 || depth == 24) {
                     const auto value = static_cast<uint16_t>(line[2 * column] | line[2 * column + 1] << 8);
-                    out[c] =
-                        bitmap_->palette != nullptr && value < bitmap_->paletteCount ? bitmap_->palette[value] : value;
+                    out[c] = palette != nullptr && value < paletteCount ? palette[value] : value;
                 }
                 continue;
             }

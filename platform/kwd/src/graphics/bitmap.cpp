@@ -38,13 +38,18 @@ std::shared_ptr<const Bitmap::DrawnTexts> TextsWithin(const Bitmap::DrawnTexts& 
 
 }  // namespace
 
-std::uint16_t ArgbToRgb565(std::uint32_t argb)
+namespace {
+
+// The conversions inlined into the loops over a row: even optimised, the sanitizer tree does not
+// inline a call through std::transform's function pointer, and a frame's merge was a call per
+// pixel (each road frame converts the whole screen).
+[[gnu::always_inline]] inline std::uint16_t Narrowed(std::uint32_t argb)
 {
     std::uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-std::uint32_t Rgb565ToArgb(std::uint16_t rgb)
+[[gnu::always_inline]] inline std::uint32_t Widened(std::uint16_t rgb)
 {
     std::uint32_t r = (rgb >> 11) & 0x1F, g = (rgb >> 5) & 0x3F, b = rgb & 0x1F;
     r = (r << 3) | (r >> 2);
@@ -52,6 +57,19 @@ std::uint32_t Rgb565ToArgb(std::uint16_t rgb)
     b = (b << 3) | (b >> 2);
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
+
+void WidenEach(const std::uint16_t* from, std::size_t count, std::uint32_t* to)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        to[i] = Widened(from[i]);
+    }
+}
+
+}  // namespace
+
+std::uint16_t ArgbToRgb565(std::uint32_t argb) { return Narrowed(argb); }
+
+std::uint32_t Rgb565ToArgb(std::uint16_t rgb) { return Widened(rgb); }
 
 Bitmap::Bitmap() = default;
 Bitmap::~Bitmap() { Changed(); }
@@ -91,7 +109,9 @@ result Bitmap::ConstructFromArgb(int width, int height, const std::uint32_t* arg
     rgb565_.clear();
     if (pixelFormat == BITMAP_PIXEL_FORMAT_RGB565) {
         rgb565_.resize(count);
-        std::transform(argb, argb + count, rgb565_.begin(), ArgbToRgb565);
+        for (std::size_t i = 0; i < count; ++i) {
+            rgb565_[i] = Narrowed(argb[i]);
+        }
     } else {
         format_ = BITMAP_PIXEL_FORMAT_ARGB8888;
         argb_.assign(argb, argb + count);
@@ -154,7 +174,7 @@ result Bitmap::Construct(const Base::ByteBuffer& buffer, const Dimension& dim, B
         if (bytesPerPixel == 2) {
             std::uint16_t v;
             std::memcpy(&v, bytes + i * 2, sizeof v);
-            pixels[i] = Rgb565ToArgb(v);
+            pixels[i] = Widened(v);
         } else {
             std::memcpy(&pixels[i], bytes + i * 4, sizeof pixels[i]);
         }
@@ -173,7 +193,7 @@ void Bitmap::ReadArgbRow(int x, int y, int count, std::uint32_t* out) const
     const std::size_t from = static_cast<std::size_t>(y) * width_ + first;
     std::uint32_t* inside = out + (first - x);
     if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
-        std::transform(rgb565_.data() + from, rgb565_.data() + from + (end - first), inside, Rgb565ToArgb);
+        WidenEach(rgb565_.data() + from, static_cast<std::size_t>(end - first), inside);
     } else {
         std::copy(argb_.data() + from, argb_.data() + from + (end - first), inside);
     }
@@ -186,7 +206,7 @@ std::uint32_t Bitmap::PixelArgb(int x, int y) const
         return 0;
     }
     std::size_t i = static_cast<std::size_t>(y) * width_ + x;
-    return format_ == BITMAP_PIXEL_FORMAT_RGB565 ? Rgb565ToArgb(rgb565_[i]) : argb_[i];
+    return format_ == BITMAP_PIXEL_FORMAT_RGB565 ? Widened(rgb565_[i]) : argb_[i];
 }
 
 void Bitmap::SetPixelArgb(int x, int y, std::uint32_t argb)
@@ -197,7 +217,7 @@ void Bitmap::SetPixelArgb(int x, int y, std::uint32_t argb)
     Changed();
     std::size_t i = static_cast<std::size_t>(y) * width_ + x;
     if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
-        rgb565_[i] = ArgbToRgb565(argb);
+        rgb565_[i] = Narrowed(argb);
     } else {
         argb_[i] = argb;
     }
@@ -279,7 +299,7 @@ result Bitmap::Merge(const Point& destPoint, const Bitmap& srcBitmap, const Rect
             if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
                 std::copy(from, from + count, rgb565_.data() + target(sy));
             } else {
-                std::transform(from, from + count, argb_.data() + target(sy), Rgb565ToArgb);
+                WidenEach(from, static_cast<std::size_t>(count), argb_.data() + target(sy));
             }
         }
         return E_SUCCESS;
@@ -317,7 +337,7 @@ void Bitmap::BlendRow(std::size_t first, const std::uint32_t* src, int count)
         for (int k = 0; k < count; ++k) {
             const std::uint32_t a = src[k] >> 24;
             if (a != 0) {
-                to[k] = ArgbToRgb565(a == 0xFF ? src[k] : SourceOver(Rgb565ToArgb(to[k]), src[k]));
+                to[k] = Narrowed(a == 0xFF ? src[k] : SourceOver(Widened(to[k]), src[k]));
             }
         }
         return;

@@ -11,7 +11,8 @@ Surface::~Surface() { cairo_surface_destroy(cairo); }
 
 namespace {
 
-std::uint32_t Unpremultiplied(std::uint32_t p)
+// Inlined into the loops over a row, as a bitmap's conversions are (bitmap.cpp).
+[[gnu::always_inline]] inline std::uint32_t Unpremultiplied(std::uint32_t p)
 {
     std::uint32_t a = p >> 24;
     if (a == 0 || a == 0xFF) {
@@ -22,7 +23,7 @@ std::uint32_t Unpremultiplied(std::uint32_t p)
            unpremultiply(p & 0xFF);
 }
 
-std::uint32_t Premultiplied(std::uint32_t p)
+[[gnu::always_inline]] inline std::uint32_t Premultiplied(std::uint32_t p)
 {
     std::uint32_t a = p >> 24;
     if (a == 0xFF) {
@@ -53,7 +54,9 @@ void Surface::ReadArgbRow(int x, int y, int count, std::uint32_t* out) const
     const unsigned char* row =
         cairo_image_surface_get_data(cairo) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(cairo);
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(row);
-    std::transform(pixels + first, pixels + end, out + (first - x), Unpremultiplied);
+    for (int i = first; i < end; ++i) {
+        out[i - x] = Unpremultiplied(pixels[i]);
+    }
     std::fill(out + (end - x), out + count, 0u);
 }
 
@@ -77,7 +80,9 @@ CairoSurfacePtr MadeSurfaceOfBitmap(const Bitmap& bitmap)
             std::replace_if(
                 row, row + width, [mask](std::uint32_t p) { return (p | 0xFF000000u) == mask; }, 0u);
         }
-        std::transform(row, row + width, row, Premultiplied);
+        for (int x = 0; x < width; ++x) {
+            row[x] = Premultiplied(row[x]);
+        }
     }
     cairo_surface_mark_dirty(surface.get());
     return surface;
