@@ -33,7 +33,8 @@ constexpr int kSheetRows = 1048576;
 constexpr int kMostCachedPoints = std::min(kSheetRows, xlsChartChart::kMaxDataPoints);
 // The most points the caches of one kind (values, categories, bubble sizes) hold over all of a
 // chart's series, as many as a chart shows: a count is the part's word, and a few bytes of
-// counts alone must not make the chart hold gigabytes of empty points.
+// counts alone must not make the chart hold gigabytes of empty points. The series' point tables
+// (formats and labels of single points) hold as many over the chart.
 constexpr int kMostChartPoints = 256000;
 constexpr int kMarkerTwipsPerPoint = 20;
 constexpr int kMostMarkerPoints = 72;
@@ -41,6 +42,13 @@ constexpr int kMostMarkerPoints = 72;
 // The model's marker styles by the symbol list's code.
 constexpr int16_t kMarkerStyles[11] = {8, 7, 2, 6, 0, 0, 9, 1, 5, 3, 4};
 constexpr uint8_t kNoSymbol = 4;
+
+// The series' point at `index`, null past the `room` the chart leaves it: a point's table
+// reaches its highest index, so an index alone must not make a series hold more than it shows.
+xlsDataPoint* PointWithin(xlsSeries* series, uint32_t index, int room)
+{
+    return index < static_cast<uint32_t>(room) ? series->getDataPoint(static_cast<int>(index)) : nullptr;
+}
 
 // A cache's points at their indices: points outside 0 to the count less one are dropped, the
 // count held to what a sheet and a chart hold and to the `room` the chart's caches have left.
@@ -229,13 +237,13 @@ xlsSeries* xlsxSeries::ReadXlsxSeries(const BCOfficeXSeriesTypeBase* record)
     }
     made->setYAxisIndex(m_valueAxis);
     ReadFormat(record, made);
-    ReadPoints(record, made);
+    const int room = PointRoom(made);
+    ReadPoints(record, made, room);
     if (record->dataLabels != nullptr) {
         VerifyDataLabel(made);
         ReadXlsxLabelSettings(m_book, *record->dataLabels, made->getDataLabel());
         for (const auto& single : record->dataLabels->labels) {
-            const int index = static_cast<int>(std::min<uint32_t>(single->index, xlsChartChart::kMaxDataPoints));
-            xlsDataPoint* point = index < xlsChartChart::kMaxDataPoints ? made->getDataPoint(index) : nullptr;
+            xlsDataPoint* point = PointWithin(made, single->index, room);
             if (point != nullptr && point->getLabel() != nullptr) {
                 ReadXlsxLabelSettings(m_book, *single, point->getLabel());
             }
@@ -318,6 +326,17 @@ void xlsxSeries::ReadData(const BCOfficeXSeriesTypeBase* record, xlsSeriesData* 
     }
 }
 
+int xlsxSeries::PointRoom(const xlsSeries* series) const
+{
+    const xlsPlot* plot = m_object->getChart()->getPlot();
+    int held = 0;
+    for (int number = 0; number < plot->getSeriesCount(); ++number) {
+        const xlsSeries* other = plot->findSeries(number);
+        held += other != nullptr && other != series ? other->getDataPointCount() : 0;
+    }
+    return std::clamp(kMostChartPoints - held, 0, static_cast<int>(xlsChartChart::kMaxDataPoints));
+}
+
 int xlsxSeries::CacheRoom(int part) const
 {
     int held = 0;
@@ -379,14 +398,11 @@ void xlsxSeries::ReadFormat(const BCOfficeXSeriesTypeBase* record, xlsSeries* se
     }
 }
 
-void xlsxSeries::ReadPoints(const BCOfficeXSeriesTypeBase* record, xlsSeries* series)
+void xlsxSeries::ReadPoints(const BCOfficeXSeriesTypeBase* record, xlsSeries* series, int room)
 {
     const auto* pie = dynamic_cast<const BCOfficeXPieSeries*>(record);
     for (const auto& entry : record->dataPoints) {
-        if (entry->index >= static_cast<uint32_t>(xlsChartChart::kMaxDataPoints)) {
-            continue;
-        }
-        xlsDataPoint* point = series->getDataPoint(static_cast<int>(entry->index));
+        xlsDataPoint* point = PointWithin(series, entry->index, room);
         if (point == nullptr) {
             continue;
         }
