@@ -33,9 +33,13 @@ constexpr int kSheetRows = 1048576;
 constexpr int kMostCachedPoints = std::min(kSheetRows, xlsChartChart::kMaxDataPoints);
 // The most points the caches of one kind (values, categories, bubble sizes) hold over all of a
 // chart's series, as many as a chart shows: a count is the part's word, and a few bytes of
-// counts alone must not make the chart hold gigabytes of empty points. The series' point tables
-// (formats and labels of single points) hold as many over the chart.
+// counts alone must not make the chart hold gigabytes of empty points.
 constexpr int kMostChartPoints = 256000;
+// The most points the series' point tables (formats and labels of single points) hold over a
+// chart as the part reads them. A table reaches its highest index, every point of it an object
+// of about 160 bytes of the engine's heap pool (35 MB in all): 256,000 of them would take it
+// all, and the chart's validation gives each series the points of its values anyway.
+constexpr int kMostTablePoints = 64000;
 constexpr int kMarkerTwipsPerPoint = 20;
 constexpr int kMostMarkerPoints = 72;
 
@@ -228,6 +232,7 @@ xlsSeries* xlsxSeries::ReadXlsxSeries(const BCOfficeXSeriesTypeBase* record)
     std::unique_ptr<xlsSeriesData> data = m_object->createSeriesData(nullptr);
     std::unique_ptr<xlsSeries> series(plot->createSeries(number));
     ReadData(record, data.get(), series.get());
+    const xlsSeriesData* values = data.get();
     if (!m_object->setSeriesData(data, number) || !plot->setSeries(series.get(), number)) {
         return nullptr;
     }
@@ -237,7 +242,7 @@ xlsSeries* xlsxSeries::ReadXlsxSeries(const BCOfficeXSeriesTypeBase* record)
     }
     made->setYAxisIndex(m_valueAxis);
     ReadFormat(record, made);
-    const int room = PointRoom(made);
+    const int room = PointRoom(made, values);
     ReadPoints(record, made, room);
     if (record->dataLabels != nullptr) {
         VerifyDataLabel(made);
@@ -326,7 +331,7 @@ void xlsxSeries::ReadData(const BCOfficeXSeriesTypeBase* record, xlsSeriesData* 
     }
 }
 
-int xlsxSeries::PointRoom(const xlsSeries* series) const
+int xlsxSeries::PointRoom(const xlsSeries* series, const xlsSeriesData* data) const
 {
     const xlsPlot* plot = m_object->getChart()->getPlot();
     int held = 0;
@@ -334,7 +339,12 @@ int xlsxSeries::PointRoom(const xlsSeries* series) const
         const xlsSeries* other = plot->findSeries(number);
         held += other != nullptr && other != series ? other->getDataPointCount() : 0;
     }
-    return std::clamp(kMostChartPoints - held, 0, static_cast<int>(xlsChartChart::kMaxDataPoints));
+    // A point past the values is never shown (validation drops it): the values' cache or the
+    // cells their reference names, which a sheet not read yet holds later. A pie of pie shows
+    // one point more, the other points together.
+    const int shown =
+        data != nullptr ? data->getNamedPointCount(xlsSeriesData::kValues) + (plot->isPieOfPie() ? 1 : 0) : 0;
+    return std::clamp(std::min(kMostTablePoints - held, shown), 0, static_cast<int>(xlsChartChart::kMaxDataPoints));
 }
 
 int xlsxSeries::CacheRoom(int part) const

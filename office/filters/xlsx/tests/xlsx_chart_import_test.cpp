@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "biff_fixture.h"
 #include "chartimport/xlsx_chart_import_space.h"
+#include "chartimport/xlsx_chart_import_groups.h"
 #include "graphics/dib.h"
 #include "graphics/tq_bitmap.h"
 #include "opc/fennik_package.h"
@@ -33,6 +35,7 @@
 #include "sheetformula/xls_cal_value.h"
 #include "sheetframe/workbook_filters.h"
 #include "sheetframe/xls_frame.h"
+#include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetshapes/xls_series_data.h"
 #include "xlsx_fixture.h"
@@ -203,6 +206,7 @@ TEST_F(XlsxCharts, GroupSettingsMarkersAndStyles)
     };
     xlsShapeChart* chart = Open(WithChart(cases[0].name, cases[0].body));
     ASSERT_NE(chart, nullptr);
+    fprintf(stderr, "DEBUG after free %d max %d\n", GetCurrentAvailableMemory(), GetMaxFreeMemoryPacketSize());
     xlsPlot* plot = chart->getChart()->getPlot();
     EXPECT_EQ(chart->getChart()->getChartType(), xlsChartType::kColumn);
     EXPECT_TRUE(plot->stacked);
@@ -518,18 +522,27 @@ TEST_F(XlsxCharts, AnEmbeddedChartIsDrawnAsLibreOfficeDrawsItsDocuments)
 
 }  // namespace
 
+namespace {
+
+// A column chart of as many series as a chart holds, each of `content`.
+std::string EverySeries(const std::string& content)
+{
+    std::string body = "<c:chart><c:plotArea><c:barChart>";
+    for (int s = 0; s < xlsChartChart::kMaxSeries; ++s) {
+        body += "<c:ser><c:idx val=\"" + std::to_string(s) + "\"/>" + content + "</c:ser>";
+    }
+    return body + "</c:barChart></c:plotArea></c:chart>";
+}
+
+}  // namespace
+
 // Counts alone, a few bytes each, make no chart hold more points than a chart shows: the
 // caches of a kind hold 256,000 points over all the series together, the first full ones.
 TEST_F(XlsxCharts, CountsAloneHoldNoMoreThanAChartShows)
 {
-    std::string body = "<c:chart><c:plotArea><c:barChart>";
-    for (int s = 0; s < xlsChartChart::kMaxSeries; ++s) {
-        body += "<c:ser><c:idx val=\"" + std::to_string(s) +
-                "\"/><c:cat><c:strLit><c:ptCount val=\"2000000000\"/></c:strLit></c:cat>"
-                "<c:val><c:numLit><c:ptCount val=\"2000000000\"/></c:numLit></c:val></c:ser>";
-    }
-    body += "</c:barChart></c:plotArea></c:chart>";
-    xlsShapeChart* chart = Open(WithChart("counts", body));
+    xlsShapeChart* chart =
+        Open(WithChart("counts", EverySeries("<c:cat><c:strLit><c:ptCount val=\"2000000000\"/></c:strLit></c:cat>"
+                                             "<c:val><c:numLit><c:ptCount val=\"2000000000\"/></c:numLit></c:val>")));
     ASSERT_NE(chart, nullptr);
     for (const int part : {xlsSeriesData::kValues, xlsSeriesData::kCategories}) {
         SCOPED_TRACE(part);
@@ -540,5 +553,62 @@ TEST_F(XlsxCharts, CountsAloneHoldNoMoreThanAChartShows)
                 chart->getSeriesData(s) != nullptr ? chart->getSeriesData(s)->getCalValue(part)->getCachedCount() : 0;
         }
         EXPECT_EQ(held, 256000);
+    }
+}
+
+// Indexes of single points and labels make no chart hold more points than it shows: a point's
+// table reaches its index, so a series' table reaches no further than its values (a point
+// past them is never shown), and the tables hold 64,000 points over the chart, the first
+// series first. Counted as the reader leaves the chart, before its data is validated (which
+// cuts the tables to the values' points and would hide the fault), on a book of the corpus.
+TEST_F(XlsxCharts, PointIndexesHoldNoMoreThanAChartShows)
+{
+    constexpr int kLast = xlsChartChart::kMaxDataPoints - 1;
+    const std::string points = "<c:dPt><c:idx val=\"" + std::to_string(kLast) +
+                               "\"/><c:explosion val=\"5\"/></c:dPt><c:dLbls><c:dLbl><c:idx val=\"" +
+                               std::to_string(kLast - 1) + "\"/><c:showVal val=\"1\"/></c:dLbl></c:dLbls>";
+    struct Case {
+        const char* name;
+        std::string values;
+        int64_t held;     // over the chart
+        int firstPoints;  // of the first series
+    };
+    const std::vector<Case> cases = {
+        {"indexes alone", "", 0, 0},
+        {"past a cache of three", "<c:val><c:numLit><c:ptCount val=\"3\"/></c:numLit></c:val>", 0, 0},
+        {"within a cache", "<c:val><c:numLit><c:ptCount val=\"" + std::to_string(kLast + 1) + "\"/></c:numLit></c:val>",
+         64000, kLast + 1},
+        {"a column the reference names",
+         "<c:val><c:numRef><c:f>Data!$B$1:$B$" + std::to_string(kLast + 1) + "</c:f></c:numRef></c:val>", 64000,
+         kLast + 1},
+    };
+    ASSERT_NE(Open(biff_testing::ChartCorpus() + "/column_clustered.xlsx"), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text =
+            "<?xml version=\"1.0\"?><c:chartSpace "
+            "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">" +
+            EverySeries(c.values + points) + "</c:chartSpace>";
+        BCOfficeXChartSpace space(nullptr);
+        ASSERT_TRUE(ParseChartSpaceText(&space, text.data(), text.size(), "/xl/charts/chart1.xml"));
+        ChartLoadRequest request{};
+        request.target = {0, 0, 400, 300};
+        request.chartPart = &space;
+        std::unique_ptr<xlsShapeChart> chart(
+            xlsJBook::registeredOoxmlReader()->readChart(g_pXLSFrame->book(), &request, false));
+        ASSERT_NE(chart, nullptr);
+        xlsPlot* plot = chart->getChart()->getPlot();
+        int64_t held = 0;
+        for (int s = 0; s < plot->getSeriesCount(); ++s) {
+            held += plot->findSeries(s)->getDataPointCount();
+        }
+        EXPECT_EQ(held, c.held);
+        ASSERT_EQ(plot->getSeriesCount(), xlsChartChart::kMaxSeries) << "the pool refused the chart";
+        xlsSeries* first = plot->findSeries(0);
+        ASSERT_EQ(first->getDataPointCount(), c.firstPoints);
+        if (c.firstPoints == kLast + 1) {
+            EXPECT_EQ(first->findDataPoint(kLast)->explosion, 5);
+            EXPECT_TRUE(first->findDataPoint(kLast - 1)->getLabel()->hasOwnSettings);
+        }
     }
 }

@@ -125,8 +125,9 @@ private:
     // The points the caches of `part` of the chart's series already read leave for another.
     int CacheRoom(int part) const;
     void ReadFormat(const BCOfficeXSeriesTypeBase* record, xlsSeries* series);
-    // The points the chart's other series leave `series`, no more than a series shows.
-    int PointRoom(const xlsSeries* series) const;
+    // The points of `series` its formats and labels may name: no more than its values
+    // (`data`) show, nor than the chart's other series leave.
+    int PointRoom(const xlsSeries* series, const xlsSeriesData* data) const;
     void ReadPoints(const BCOfficeXSeriesTypeBase* record, xlsSeries* series, int room);
     // The chart's data sheet when a category or value reference names another than its own.
     void NoteExternalSheet(const BString& formula);

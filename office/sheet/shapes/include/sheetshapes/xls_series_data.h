@@ -43,6 +43,9 @@ public:
     xlsCalValue* getCalValue(int part) const;
     int getFormulaCount() const { return kPartCount; }
     int getDataPointCount(int part) const;
+    // The most points the part can give before its sheets are read: its cache's, or the cells
+    // its formula names (a whole column a million), whichever is more.
+    int getNamedPointCount(int part) const;
     // 3 when the categories hold a text point, else 1.
     int getDataType(int part) const;
 
