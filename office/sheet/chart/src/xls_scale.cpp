@@ -199,7 +199,7 @@ int xlsCategoryScale::getMajorDivisions()
 void xlsCategoryScale::setMinimum(int value)
 {
     if ((dateFlags & 1) != 0 && value != minDate) {
-        minDate = static_cast<int16_t>(value);
+        minDate = value;
         invalidate();
     }
 }
@@ -207,7 +207,7 @@ void xlsCategoryScale::setMinimum(int value)
 void xlsCategoryScale::setMaximum(int value)
 {
     if ((dateFlags & 2) != 0 && value != maxDate) {
-        maxDate = static_cast<int16_t>(value);
+        maxDate = value;
         invalidate();
     }
 }

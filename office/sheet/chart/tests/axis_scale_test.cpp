@@ -214,6 +214,21 @@ TEST_F(ChartAxes, DateAxisDivisionsCountDaysMonthsAndYears)
     EXPECT_EQ(scale->getDateAxisMajorDivisions(), 1);
 }
 
+// Serial days past 1989 (32,767) are kept whole: a date axis of 2024's dates has its four weeks.
+TEST_F(ChartAxes, DatesOfTodayKeepTheirDays)
+{
+    Chart chart;
+    auto* scale = static_cast<xlsCategoryScale*>(chart.chart.getPlot()->getXAxis()->getScale());
+    scale->isDateAxis = true;
+    scale->dateFlags = 3;
+    scale->setMinimum(45292);  // 1 January 2024
+    scale->setMaximum(45320);
+    EXPECT_EQ(scale->minDate, 45292);
+    EXPECT_EQ(scale->maxDate, 45320);
+    scale->majorBase = 0;
+    EXPECT_EQ(scale->getDateAxisMajorDivisions(), 28);
+}
+
 TEST_F(ChartAxes, LabelTextsOfDatesAndValues)
 {
     Chart chart;
