@@ -139,19 +139,28 @@ void ReadSource(xlsSeriesData* data, int part, int room, const BCOfficeXNumDataS
     }
 }
 
-// The format code of the values' cache: the format the values were shown in.
+// The format code of a source's number cache or literal: the format its points were shown in.
+template <class Source>
+BString NumberFormatCode(const Source* source)
+{
+    if (source == nullptr) {
+        return BString();
+    }
+    const BCOfficeXNumData* cache =
+        source->numberReference != nullptr ? source->numberReference->cache.get() : source->numberLiteral.get();
+    return cache != nullptr ? cache->formatCode : BString();
+}
+
 BString ValuesFormatCode(const BCOfficeXSeriesTypeBase* record)
 {
-    const BCOfficeXNumDataSource* values = record->GetNumValAxDataSource();
-    const BCOfficeXAxDataSource* ys = record->GetyValAxDataSource();
-    const BCOfficeXNumRef* reference = values != nullptr ? values->numberReference.get()
-                                       : ys != nullptr   ? ys->numberReference.get()
-                                                         : nullptr;
-    const BCOfficeXNumData* cache = reference != nullptr ? reference->cache.get()
-                                    : values != nullptr  ? values->numberLiteral.get()
-                                    : ys != nullptr      ? ys->numberLiteral.get()
-                                                         : nullptr;
-    return cache != nullptr ? cache->formatCode : BString();
+    const BString values = NumberFormatCode(record->GetNumValAxDataSource());
+    return values.isEmpty() ? NumberFormatCode(record->GetyValAxDataSource()) : values;
+}
+
+BString CategoriesFormatCode(const BCOfficeXSeriesTypeBase* record)
+{
+    const BString categories = NumberFormatCode(record->GetCatAxDataSource());
+    return categories.isEmpty() ? NumberFormatCode(record->GetxValAxDataSource()) : categories;
 }
 
 // The label's placement code of a position of the list.
@@ -329,6 +338,8 @@ void xlsxSeries::ReadData(const BCOfficeXSeriesTypeBase* record, xlsSeriesData* 
     if (const auto* bubble = dynamic_cast<const BCOfficeXBubbleSeries*>(record)) {
         ReadSource(data, xlsSeriesData::kBubbleSizes, CacheRoom(xlsSeriesData::kBubbleSizes), bubble->bubbleSize.get());
     }
+    data->setCatFormatCodeStr(CategoriesFormatCode(record));
+    data->setValFormatCodeStr(ValuesFormatCode(record));
 }
 
 int xlsxSeries::PointRoom(const xlsSeries* series, const xlsSeriesData* data) const

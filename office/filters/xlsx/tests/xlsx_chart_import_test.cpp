@@ -30,6 +30,7 @@
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_data_label.h"
+#include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_palette.h"
 #include "sheetchart/xls_series.h"
 #include "sheetformula/xls_cal_value.h"
@@ -186,6 +187,51 @@ TEST_F(XlsxCharts, OpenpyxlChartsReadAsWrittenAndAsTheBinaryReaderReadsLibreOffi
         differences += lostText ? "" : line + "\n";
     }
     EXPECT_EQ(differences, "") << dump;
+}
+
+// A category cache's format code makes the categories dates when the book holds it as a
+// date's, or when it is one of the two date codes files give without one: the category axis
+// of no format of its own labels them as dates. The codes are kept on the series' data, and a
+// save writes them back where the points have no cell of their own.
+TEST_F(XlsxCharts, CategoryCacheFormatsMakeTheCategoriesDates)
+{
+    struct Case {
+        const char* code;
+        const char* axisFormat;  // the category axis's own, or none
+        const char* label;       // 45292 as the axis labels it (the format's "/" the locale's)
+    };
+    const std::vector<Case> cases = {
+        {"m/d/yyyy", nullptr, "1-1-2024"}, {"yyyy/mm/dd", nullptr, "2024-01-01"},
+        {"m/d/yy", nullptr, "1/1/24"},     {"General", nullptr, "45292"},
+        {"0.00", nullptr, "45292"},        {"d mmm yyyy", nullptr, "45292"},
+        {"m/d/yyyy", "0.0", "45292.0"},    {"m/d/yyyy", "General", "1-1-2024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + (c.axisFormat != nullptr ? c.axisFormat : "-"));
+        const std::string axisFormat =
+            c.axisFormat != nullptr ? std::string("<c:numFmt formatCode=\"") + c.axisFormat + "\" sourceLinked=\"0\"/>"
+                                    : "";
+        xlsShapeChart* chart = Open(WithChart(
+            "dates",
+            "<c:chart><c:plotArea><c:lineChart><c:ser><c:idx val=\"0\"/><c:cat><c:numLit><c:formatCode>" +
+                std::string(c.code) +
+                "</c:formatCode><c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>45292</c:v></c:pt><c:pt idx=\"1\">"
+                "<c:v>45299</c:v></c:pt></c:numLit></c:cat><c:val><c:numLit><c:formatCode>0.0%</c:formatCode>"
+                "<c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>0.5</c:v></c:pt><c:pt idx=\"1\"><c:v>0.25</c:v></c:pt>"
+                "</c:numLit></c:val></c:ser><c:axId val=\"1\"/><c:axId val=\"2\"/></c:lineChart><c:catAx>"
+                "<c:axId val=\"1\"/>" +
+                axisFormat +
+                "<c:crossAx val=\"2\"/></c:catAx><c:valAx><c:axId val=\"2\"/><c:crossAx val=\"1\"/>"
+                "</c:valAx></c:plotArea></c:chart>"));
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(Utf8(chart->getSeriesData(0)->getCatFormatCodeStr()), c.code);
+        EXPECT_EQ(Utf8(chart->getSeriesData(0)->getValFormatCodeStr()), "0.0%");
+        xlsValue serial;
+        serial.setValue(45292);
+        xlsFormatBuffer label;
+        chart->getChart()->getPlot()->getXAxis()->getScale()->value2Buffer(&serial, &label);
+        EXPECT_EQ(Utf8(label.toString()), c.label);
+    }
 }
 
 TEST_F(XlsxCharts, GroupSettingsMarkersAndStyles)

@@ -188,6 +188,8 @@ void xlsSeriesData::copy(const xlsSeriesData* source, xlsCopyInfo* /*info*/)
         formulas[part].reset(formula != nullptr ? formula->cloneFormula() : nullptr);
         values[part]->copy(source->values[part].get());
     }
+    catFormatCode = source->catFormatCode;
+    valFormatCode = source->valFormatCode;
 }
 
 bool xlsSeriesData::isEmpty() const

@@ -95,6 +95,8 @@ private:
     void ReadGroup(const BCOfficeXChartTypeBase* group);
     void ReadGrouping(uint8_t grouping);
     void ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model);
+    // Categories cached in a date's format labelled as dates.
+    void ReadCategoryDates();
     xlsAxis* ModelAxis(uint32_t id);
     int AxisPosition(uint32_t id) const;
 
