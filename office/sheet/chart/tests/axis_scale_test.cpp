@@ -3,6 +3,7 @@
 // the setters' invalidation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,6 +228,14 @@ TEST_F(ChartAxes, DatesOfTodayKeepTheirDays)
     EXPECT_EQ(scale->maxDate, 45320);
     scale->majorBase = 0;
     EXPECT_EQ(scale->getDateAxisMajorDivisions(), 28);
+    // A file's values past the calendar (or none) are held to its days: 31 December 9999 last.
+    scale->setMaximum(1e30);
+    scale->setMinimum(std::nan(""));
+    EXPECT_EQ(scale->maxDate, 2958465);
+    EXPECT_EQ(scale->minDate, 0);
+    EXPECT_EQ(scale->getDateAxisMajorDivisions(), 2958465);
+    scale->setMinimum(-1e30);
+    EXPECT_EQ(scale->minDate, 0);
 }
 
 TEST_F(ChartAxes, LabelTextsOfDatesAndValues)

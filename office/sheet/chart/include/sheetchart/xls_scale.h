@@ -65,9 +65,10 @@ public:
     int getMajorDivisions() override;
     void copySettings(const xlsScale& from) override;
 
-    void setMinimum(int value);
-    void setMaximum(int value);
-    void updateData(int minimum, int maximum);
+    // The first and last dates of a date axis (when automatic), held to the calendar's days.
+    void setMinimum(double value);
+    void setMaximum(double value);
+    void updateData(double minimum, double maximum);
     void updateData();
     void updateData2(xlsPlot* plot);
     void setCategoryCount(int count);
