@@ -2,12 +2,16 @@
 // then every record walked as its users walk it: the chart's title, legend, walls and 3-D
 // view, each chart group's type, colours and axes looked up by id, each series' kind, data
 // sources with their formulas and cached points, points, labels, markers, trend lines and error
-// bars. A read that leaves a block of the engine's pool behind aborts.
+// bars; then the model converted into a sheet's chart and its data validated. A read that
+// leaves a block of the engine's pool behind aborts.
 #include <climits>
 
 #include "chartimport/xlsx_chart_import_series.h"
 #include "harness.h"
+#include "sheetformula/xls_cal_calc_engine.h"
 #include "support/engine_pictures.h"
+#include "xlsx/xlsx_book.h"
+#include "xlsx/xlsx_chart.h"
 
 namespace {
 
@@ -120,6 +124,23 @@ void WalkPlotArea(const BCOfficeXPlotArea& plot)
     }
 }
 
+// The part as a sheet's chart reads it: converted into the chart model on the first sheet of a
+// new book, then its data validated as a drawing of it does.
+void ConvertOntoASheet(const BCOfficeXChartSpace& space)
+{
+    xlsxBook book(nullptr);
+    xlsCalCalcEngine::startFor(&book);
+    book.init(true);
+    if (book.getSheetCount() == 0) {
+        return;
+    }
+    xlsxShapeChart chart(book.getSheet(0), &book.package());
+    chart.setBook(&book);
+    chart.ReadXlsxChart(&space, _TqRect{0, 0, 4000, 4000});
+    chart.validateData();
+    g_seen = g_seen + static_cast<size_t>(chart.getSeriesCount());
+}
+
 }  // namespace
 
 int FuzzChartPart(const uint8_t* data, size_t size)
@@ -144,6 +165,7 @@ int FuzzChartPart(const uint8_t* data, size_t size)
         if (space.externalData != nullptr) {
             See(space.externalData->relationshipId);
         }
+        ConvertOntoASheet(space);
     });
     return 0;
 }

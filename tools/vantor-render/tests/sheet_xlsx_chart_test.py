@@ -11,11 +11,13 @@ LibreOffice's within PLOT_PIXELS, and where both drawings chose one scale, the c
 bars' ends, areas' edges and lines' vertices within PIXELS of LibreOffice's (a smoothed line's
 plot area only: LibreOffice's spline is another curve). Books written by xlsxwriter
 (a column chart with a line on the secondary axis, a pie with data labels, a 3-D column chart,
-a doughnut, a filled radar) are drawn whole with their chart areas' boxes against LibreOffice's.
+a doughnut, a filled radar) are drawn whole with their chart areas' boxes against LibreOffice's,
+and xlsxwriter's line over a date axis of 2024 spans the chart as LibreOffice's does.
 
 One LibreOffice start converts every workbook to PDF; one vantor-render `batch` start renders
 them all.
 Usage: sheet_xlsx_chart_test.py VANTOR_RENDER"""
+import datetime
 import os
 import subprocess
 import sys
@@ -71,6 +73,52 @@ def write_xlsxwriter(folder):
         book.close()
         made.append((name, path))
     return made
+
+
+# xlsxwriter's line over a date axis of 2024's dates (serial days past 16 bits): the line's
+# ends, as shares of the chart area's width, within this of LibreOffice's (ours 0.125 and 0.934
+# today against 0.095 and 0.928: LibreOffice sets the first date on the axis).
+DATE_LINE_SHARE = 0.05
+DATE_LINE_COLOUR = "C00000"
+
+
+def write_dated(folder):
+    """A line chart of xlsxwriter's over a date axis: five weeks of 2024."""
+    path = os.path.join(folder, "xw_dates.xlsx")
+    book = xlsxwriter.Workbook(path)
+    sheet = book.add_worksheet("Data")
+    dated = book.add_format({"num_format": "d mmm yyyy"})
+    for row, value in enumerate([3, 7, 4, 9, 6]):
+        sheet.write_datetime(row, 0, datetime.datetime(2024, 1, 1) + datetime.timedelta(days=7 * row), dated)
+        sheet.write_number(row, 1, value)
+    chart = book.add_chart({"type": "line"})
+    chart.add_series({"name": "Sales", "categories": "=Data!$A$1:$A$5", "values": "=Data!$B$1:$B$5",
+                      "line": {"color": "#" + DATE_LINE_COLOUR}})
+    chart.set_x_axis({"date_axis": True, "num_format": "d mmm yyyy"})
+    chart.set_title({"name": "xw_dates"})
+    chart.set_chartarea({"fill": {"color": "#" + charts.CHART_FILL}})
+    chart.set_size({"width": 600, "height": 400})
+    sheet.insert_chart("A9", chart)
+    book.close()
+    return "xw_dates", path
+
+
+def judge_dated_line(name, ours, theirs):
+    """The line over the dates spans the chart as LibreOffice's does: its ends, as shares of
+    the chart area's width, within DATE_LINE_SHARE of LibreOffice's."""
+    ends = []
+    for pixels in (ours, theirs):
+        box = charts.chart_box(pixels)
+        columns = numpy.nonzero(geo.colour_mask(pixels, DATE_LINE_COLOUR).any(axis=0))[0]
+        if box is None or len(columns) == 0:
+            print("%s: no line over the dates drawn by %s" % (name, "us" if pixels is ours else "LibreOffice"))
+            return [name + " line"]
+        width = float(box[2] - box[0])
+        ends.append(((columns[0] - box[0]) / width, (columns[-1] - box[0]) / width))
+    print("%s: the line spans %.3f to %.3f of the chart's width, LibreOffice's %.3f to %.3f" % (
+        name, ends[0][0], ends[0][1], ends[1][0], ends[1][1]))
+    near = all(abs(a - b) <= DATE_LINE_SHARE for a, b in zip(ends[0], ends[1]))
+    return [] if near else [name + " line"]
 
 
 class XlsxPages:
@@ -140,6 +188,7 @@ def main(tool):
         fixtures.append(("stock", os.path.join(folder, "stock.xlsx")))
         charts.write_stock(fixtures[-1][1])
         others = write_xlsxwriter(folder)
+        dated = write_dated(folder)
         for name in ("line_markers", "line_log"):
             charts.FIXTURE_JUDGES[name] = (judge_lines, charts.FIXTURE_JUDGES[name][1])
         # LibreOffice's spline of an XLSX's smoothed line is another curve than ours (it
@@ -151,7 +200,8 @@ def main(tool):
         charts.FIXTURE_JUDGES["sheet"] = (charts.judge_columns, 2)
         charts.PLOT_PIXELS = PLOT_PIXELS
         chart_sheets = {source: 2 for name, source in fixtures if name in make_chart_corpus.CHART_SHEETS}
-        pages = XlsxPages(tool, folder, [sheet] + [f[1] for f in fixtures] + [o[1] for o in others], chart_sheets)
+        pages = XlsxPages(tool, folder, [sheet] + [f[1] for f in fixtures] + [o[1] for o in others] + [dated[1]],
+                          chart_sheets)
         ours, theirs, pdf = pages.of(sheet)
         failures = charts.judge_fixture("sheet", ours, theirs, pdf)
         for name, source in fixtures:
@@ -162,6 +212,8 @@ def main(tool):
         for name, source in others:
             ours, theirs, _ = pages.of(source)
             failures += judge_whole(name, ours, theirs)
+        ours, theirs, _ = pages.of(dated[1])
+        failures += judge_dated_line(dated[0], ours, theirs)
     if failures:
         print("below their bars: " + ", ".join(failures))
         return 1

@@ -20,6 +20,7 @@
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_value_format.h"
+#include "sheetshapes/xls_series_data.h"
 #include "xlsx/xlsx_book.h"
 #include "xlsx/xlsx_chart.h"
 #include "xlsx/xlsx_objects.h"
@@ -61,6 +62,19 @@ void ShowLine(xlsLine* line, xlsxBook* book, const BCOfficeXChartLines* record)
     if (record != nullptr && record->shapeProperties != nullptr && record->shapeProperties->line != nullptr) {
         xlsxObjects::SetObjectPen(book, line->getPen(), record->shapeProperties->line);
     }
+}
+
+// The book's format of a category cache's code when the code makes the categories dates: a
+// format the book holds as a date's, or one of the two date codes files give without one
+// (added); -1 for any other code.
+int CategoryDateFormat(xlsxBook* book, const BString& code)
+{
+    const int known = code.isEmpty() ? -1 : book->getValueFormatIndex(code);
+    if (known >= 0) {
+        const xlsValueFormat* format = book->getValueFormat(known);
+        return format != nullptr && format->isDate() ? known : -1;
+    }
+    return code == BString("yyyy/mm/dd") || code == BString("m/d/yyyy") ? xlsx_chart::FormatIndex(book, code) : -1;
 }
 
 }  // namespace
@@ -146,6 +160,7 @@ void xlsxPlot::ReadXlsxPlot(const BCOfficeXPlotArea* plotArea)
     for (const auto& group : plotArea->chartTypes) {
         ReadXlsxAxis(plotArea, group.get());
     }
+    ReadCategoryDates();
     xlsxChartChart(m_object, m_book).VerifyPlotFormat();
     if (const BCOfficeXShapeProperty* property = plotArea->shapeProperties.get()) {
         xlsBackDrop* area = m_plot->plotArea;
@@ -255,6 +270,27 @@ int xlsxPlot::AxisPosition(uint32_t id) const
 {
     const auto at = std::find(m_axisIds.begin(), m_axisIds.end(), id);
     return at != m_axisIds.end() ? static_cast<int>(at - m_axisIds.begin()) : -1;
+}
+
+void xlsxPlot::ReadCategoryDates()
+{
+    // Cached categories have no cell to show its format: where the axis has no format of its
+    // own, its labels take the first series' category code when that makes them dates.
+    xlsAxis* axis = m_plot->getXAxis();
+    if (axis == nullptr || axis->valueFormatIndex != 0) {
+        return;
+    }
+    for (int number = 0; number < m_object->getSeriesCount(); ++number) {
+        const xlsSeriesData* data = m_object->getSeriesData(number);
+        if (data != nullptr && !data->getCatFormatCodeStr().isEmpty()) {
+            const int index = CategoryDateFormat(m_book, data->getCatFormatCodeStr());
+            if (index > 0) {
+                axis->valueFormatIndex = index;
+                axis->formatLinked = true;
+            }
+            return;
+        }
+    }
 }
 
 xlsAxis* xlsxPlot::ModelAxis(uint32_t id)

@@ -35,12 +35,24 @@ constexpr int kMostCachedPoints = std::min(kSheetRows, xlsChartChart::kMaxDataPo
 // chart's series, as many as a chart shows: a count is the part's word, and a few bytes of
 // counts alone must not make the chart hold gigabytes of empty points.
 constexpr int kMostChartPoints = 256000;
+// The most points the series' point tables (formats and labels of single points) hold over a
+// chart as the part reads them. A table reaches its highest index, every point of it an object
+// of about 160 bytes of the engine's heap pool (35 MB in all): 256,000 of them would take it
+// all, and the chart's validation gives each series the points of its values anyway.
+constexpr int kMostTablePoints = 64000;
 constexpr int kMarkerTwipsPerPoint = 20;
 constexpr int kMostMarkerPoints = 72;
 
 // The model's marker styles by the symbol list's code.
 constexpr int16_t kMarkerStyles[11] = {8, 7, 2, 6, 0, 0, 9, 1, 5, 3, 4};
 constexpr uint8_t kNoSymbol = 4;
+
+// The series' point at `index`, null past the `room` the chart leaves it: a point's table
+// reaches its highest index, so an index alone must not make a series hold more than it shows.
+xlsDataPoint* PointWithin(xlsSeries* series, uint32_t index, int room)
+{
+    return index < static_cast<uint32_t>(room) ? series->getDataPoint(static_cast<int>(index)) : nullptr;
+}
 
 // A cache's points at their indices: points outside 0 to the count less one are dropped, the
 // count held to what a sheet and a chart hold and to the `room` the chart's caches have left.
@@ -127,19 +139,28 @@ void ReadSource(xlsSeriesData* data, int part, int room, const BCOfficeXNumDataS
     }
 }
 
-// The format code of the values' cache: the format the values were shown in.
+// The format code of a source's number cache or literal: the format its points were shown in.
+template <class Source>
+BString NumberFormatCode(const Source* source)
+{
+    if (source == nullptr) {
+        return BString();
+    }
+    const BCOfficeXNumData* cache =
+        source->numberReference != nullptr ? source->numberReference->cache.get() : source->numberLiteral.get();
+    return cache != nullptr ? cache->formatCode : BString();
+}
+
 BString ValuesFormatCode(const BCOfficeXSeriesTypeBase* record)
 {
-    const BCOfficeXNumDataSource* values = record->GetNumValAxDataSource();
-    const BCOfficeXAxDataSource* ys = record->GetyValAxDataSource();
-    const BCOfficeXNumRef* reference = values != nullptr ? values->numberReference.get()
-                                       : ys != nullptr   ? ys->numberReference.get()
-                                                         : nullptr;
-    const BCOfficeXNumData* cache = reference != nullptr ? reference->cache.get()
-                                    : values != nullptr  ? values->numberLiteral.get()
-                                    : ys != nullptr      ? ys->numberLiteral.get()
-                                                         : nullptr;
-    return cache != nullptr ? cache->formatCode : BString();
+    const BString values = NumberFormatCode(record->GetNumValAxDataSource());
+    return values.isEmpty() ? NumberFormatCode(record->GetyValAxDataSource()) : values;
+}
+
+BString CategoriesFormatCode(const BCOfficeXSeriesTypeBase* record)
+{
+    const BString categories = NumberFormatCode(record->GetCatAxDataSource());
+    return categories.isEmpty() ? NumberFormatCode(record->GetxValAxDataSource()) : categories;
 }
 
 // The label's placement code of a position of the list.
@@ -220,6 +241,7 @@ xlsSeries* xlsxSeries::ReadXlsxSeries(const BCOfficeXSeriesTypeBase* record)
     std::unique_ptr<xlsSeriesData> data = m_object->createSeriesData(nullptr);
     std::unique_ptr<xlsSeries> series(plot->createSeries(number));
     ReadData(record, data.get(), series.get());
+    const xlsSeriesData* values = data.get();
     if (!m_object->setSeriesData(data, number) || !plot->setSeries(series.get(), number)) {
         return nullptr;
     }
@@ -229,13 +251,13 @@ xlsSeries* xlsxSeries::ReadXlsxSeries(const BCOfficeXSeriesTypeBase* record)
     }
     made->setYAxisIndex(m_valueAxis);
     ReadFormat(record, made);
-    ReadPoints(record, made);
+    const int room = PointRoom(made, values);
+    ReadPoints(record, made, room);
     if (record->dataLabels != nullptr) {
         VerifyDataLabel(made);
         ReadXlsxLabelSettings(m_book, *record->dataLabels, made->getDataLabel());
         for (const auto& single : record->dataLabels->labels) {
-            const int index = static_cast<int>(std::min<uint32_t>(single->index, xlsChartChart::kMaxDataPoints));
-            xlsDataPoint* point = index < xlsChartChart::kMaxDataPoints ? made->getDataPoint(index) : nullptr;
+            xlsDataPoint* point = PointWithin(made, single->index, room);
             if (point != nullptr && point->getLabel() != nullptr) {
                 ReadXlsxLabelSettings(m_book, *single, point->getLabel());
             }
@@ -316,6 +338,24 @@ void xlsxSeries::ReadData(const BCOfficeXSeriesTypeBase* record, xlsSeriesData* 
     if (const auto* bubble = dynamic_cast<const BCOfficeXBubbleSeries*>(record)) {
         ReadSource(data, xlsSeriesData::kBubbleSizes, CacheRoom(xlsSeriesData::kBubbleSizes), bubble->bubbleSize.get());
     }
+    data->setCatFormatCodeStr(CategoriesFormatCode(record));
+    data->setValFormatCodeStr(ValuesFormatCode(record));
+}
+
+int xlsxSeries::PointRoom(const xlsSeries* series, const xlsSeriesData* data) const
+{
+    const xlsPlot* plot = m_object->getChart()->getPlot();
+    int held = 0;
+    for (int number = 0; number < plot->getSeriesCount(); ++number) {
+        const xlsSeries* other = plot->findSeries(number);
+        held += other != nullptr && other != series ? other->getDataPointCount() : 0;
+    }
+    // A point past the values is never shown (validation drops it): the values' cache or the
+    // cells their reference names, which a sheet not read yet holds later. A pie of pie shows
+    // one point more, the other points together.
+    const int shown =
+        data != nullptr ? data->getNamedPointCount(xlsSeriesData::kValues) + (plot->isPieOfPie() ? 1 : 0) : 0;
+    return std::clamp(std::min(kMostTablePoints - held, shown), 0, static_cast<int>(xlsChartChart::kMaxDataPoints));
 }
 
 int xlsxSeries::CacheRoom(int part) const
@@ -379,14 +419,11 @@ void xlsxSeries::ReadFormat(const BCOfficeXSeriesTypeBase* record, xlsSeries* se
     }
 }
 
-void xlsxSeries::ReadPoints(const BCOfficeXSeriesTypeBase* record, xlsSeries* series)
+void xlsxSeries::ReadPoints(const BCOfficeXSeriesTypeBase* record, xlsSeries* series, int room)
 {
     const auto* pie = dynamic_cast<const BCOfficeXPieSeries*>(record);
     for (const auto& entry : record->dataPoints) {
-        if (entry->index >= static_cast<uint32_t>(xlsChartChart::kMaxDataPoints)) {
-            continue;
-        }
-        xlsDataPoint* point = series->getDataPoint(static_cast<int>(entry->index));
+        xlsDataPoint* point = PointWithin(series, entry->index, room);
         if (point == nullptr) {
             continue;
         }

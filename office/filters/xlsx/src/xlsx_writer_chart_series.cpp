@@ -66,6 +66,10 @@ int KindOf(int chartType, const xlsSeries* series)
 
 bool HasRange(const xlsCalValue* value) { return value != nullptr && (value->isReference() || value->isRange3d()); }
 
+// Points of no format of their own show in the format the file cached them in (cached points
+// have no cell), which a save keeps.
+bool IsGeneral(const BString& code) { return code.isEmpty() || code == BString("General"); }
+
 }  // namespace
 
 int CXlsxChartWriter::createser(CTqXmlElement* parent, int first, int last, int order)
@@ -303,7 +307,9 @@ BString CXlsxChartWriter::getCatFormatCodeStr(int series)
     xlsCalValue* categories = data != nullptr ? data->getCalValue(xlsSeriesData::kCategories) : nullptr;
     const xlsValue* first =
         categories != nullptr && categories->getDataPointCount() > 0 ? categories->getDataPoint(0) : nullptr;
-    return first != nullptr ? FormatCode(first->getValueFormat()) : BString();
+    const BString code = first != nullptr ? FormatCode(first->getValueFormat()) : BString();
+    return IsGeneral(code) && data != nullptr && !data->getCatFormatCodeStr().isEmpty() ? data->getCatFormatCodeStr()
+                                                                                        : code;
 }
 
 BString CXlsxChartWriter::getValFormatCodeStr(int series)
@@ -312,7 +318,10 @@ BString CXlsxChartWriter::getValFormatCodeStr(int series)
     xlsCalValue* values = data != nullptr ? data->getCalValue(xlsSeriesData::kValues) : nullptr;
     const xlsValue* first = values != nullptr && values->getDataPointCount() > 0 ? values->getDataPoint(0) : nullptr;
     BString code = first != nullptr ? FormatCode(first->getValueFormat()) : BString();
-    if (!code.isEmpty() && code != BString("General")) {
+    if (IsGeneral(code) && data != nullptr && !data->getValFormatCodeStr().isEmpty()) {
+        code = data->getValFormatCodeStr();
+    }
+    if (!IsGeneral(code)) {
         return code;
     }
     // The series' labels show their own format where the cells have none.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "biff_fixture.h"
 #include "chartimport/xlsx_chart_import_space.h"
+#include "chartimport/xlsx_chart_import_groups.h"
 #include "graphics/dib.h"
 #include "graphics/tq_bitmap.h"
 #include "opc/fennik_package.h"
@@ -28,11 +30,13 @@
 #include "sheetchart/xls_scale.h"
 #include "sheetchart/xls_axis.h"
 #include "sheetchart/xls_data_label.h"
+#include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_palette.h"
 #include "sheetchart/xls_series.h"
 #include "sheetformula/xls_cal_value.h"
 #include "sheetframe/workbook_filters.h"
 #include "sheetframe/xls_frame.h"
+#include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetshapes/xls_series_data.h"
 #include "xlsx_fixture.h"
@@ -185,6 +189,51 @@ TEST_F(XlsxCharts, OpenpyxlChartsReadAsWrittenAndAsTheBinaryReaderReadsLibreOffi
     EXPECT_EQ(differences, "") << dump;
 }
 
+// A category cache's format code makes the categories dates when the book holds it as a
+// date's, or when it is one of the two date codes files give without one: the category axis
+// of no format of its own labels them as dates. The codes are kept on the series' data, and a
+// save writes them back where the points have no cell of their own.
+TEST_F(XlsxCharts, CategoryCacheFormatsMakeTheCategoriesDates)
+{
+    struct Case {
+        const char* code;
+        const char* axisFormat;  // the category axis's own, or none
+        const char* label;       // 45292 as the axis labels it (the format's "/" the locale's)
+    };
+    const std::vector<Case> cases = {
+        {"m/d/yyyy", nullptr, "1-1-2024"}, {"yyyy/mm/dd", nullptr, "2024-01-01"},
+        {"m/d/yy", nullptr, "1/1/24"},     {"General", nullptr, "45292"},
+        {"0.00", nullptr, "45292"},        {"d mmm yyyy", nullptr, "45292"},
+        {"m/d/yyyy", "0.0", "45292.0"},    {"m/d/yyyy", "General", "1-1-2024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + (c.axisFormat != nullptr ? c.axisFormat : "-"));
+        const std::string axisFormat =
+            c.axisFormat != nullptr ? std::string("<c:numFmt formatCode=\"") + c.axisFormat + "\" sourceLinked=\"0\"/>"
+                                    : "";
+        xlsShapeChart* chart = Open(WithChart(
+            "dates",
+            "<c:chart><c:plotArea><c:lineChart><c:ser><c:idx val=\"0\"/><c:cat><c:numLit><c:formatCode>" +
+                std::string(c.code) +
+                "</c:formatCode><c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>45292</c:v></c:pt><c:pt idx=\"1\">"
+                "<c:v>45299</c:v></c:pt></c:numLit></c:cat><c:val><c:numLit><c:formatCode>0.0%</c:formatCode>"
+                "<c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>0.5</c:v></c:pt><c:pt idx=\"1\"><c:v>0.25</c:v></c:pt>"
+                "</c:numLit></c:val></c:ser><c:axId val=\"1\"/><c:axId val=\"2\"/></c:lineChart><c:catAx>"
+                "<c:axId val=\"1\"/>" +
+                axisFormat +
+                "<c:crossAx val=\"2\"/></c:catAx><c:valAx><c:axId val=\"2\"/><c:crossAx val=\"1\"/>"
+                "</c:valAx></c:plotArea></c:chart>"));
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(Utf8(chart->getSeriesData(0)->getCatFormatCodeStr()), c.code);
+        EXPECT_EQ(Utf8(chart->getSeriesData(0)->getValFormatCodeStr()), "0.0%");
+        xlsValue serial;
+        serial.setValue(45292);
+        xlsFormatBuffer label;
+        chart->getChart()->getPlot()->getXAxis()->getScale()->value2Buffer(&serial, &label);
+        EXPECT_EQ(Utf8(label.toString()), c.label);
+    }
+}
+
 TEST_F(XlsxCharts, GroupSettingsMarkersAndStyles)
 {
     const std::string series =
@@ -203,6 +252,7 @@ TEST_F(XlsxCharts, GroupSettingsMarkersAndStyles)
     };
     xlsShapeChart* chart = Open(WithChart(cases[0].name, cases[0].body));
     ASSERT_NE(chart, nullptr);
+    fprintf(stderr, "DEBUG after free %d max %d\n", GetCurrentAvailableMemory(), GetMaxFreeMemoryPacketSize());
     xlsPlot* plot = chart->getChart()->getPlot();
     EXPECT_EQ(chart->getChart()->getChartType(), xlsChartType::kColumn);
     EXPECT_TRUE(plot->stacked);
@@ -518,18 +568,27 @@ TEST_F(XlsxCharts, AnEmbeddedChartIsDrawnAsLibreOfficeDrawsItsDocuments)
 
 }  // namespace
 
+namespace {
+
+// A column chart of as many series as a chart holds, each of `content`.
+std::string EverySeries(const std::string& content)
+{
+    std::string body = "<c:chart><c:plotArea><c:barChart>";
+    for (int s = 0; s < xlsChartChart::kMaxSeries; ++s) {
+        body += "<c:ser><c:idx val=\"" + std::to_string(s) + "\"/>" + content + "</c:ser>";
+    }
+    return body + "</c:barChart></c:plotArea></c:chart>";
+}
+
+}  // namespace
+
 // Counts alone, a few bytes each, make no chart hold more points than a chart shows: the
 // caches of a kind hold 256,000 points over all the series together, the first full ones.
 TEST_F(XlsxCharts, CountsAloneHoldNoMoreThanAChartShows)
 {
-    std::string body = "<c:chart><c:plotArea><c:barChart>";
-    for (int s = 0; s < xlsChartChart::kMaxSeries; ++s) {
-        body += "<c:ser><c:idx val=\"" + std::to_string(s) +
-                "\"/><c:cat><c:strLit><c:ptCount val=\"2000000000\"/></c:strLit></c:cat>"
-                "<c:val><c:numLit><c:ptCount val=\"2000000000\"/></c:numLit></c:val></c:ser>";
-    }
-    body += "</c:barChart></c:plotArea></c:chart>";
-    xlsShapeChart* chart = Open(WithChart("counts", body));
+    xlsShapeChart* chart =
+        Open(WithChart("counts", EverySeries("<c:cat><c:strLit><c:ptCount val=\"2000000000\"/></c:strLit></c:cat>"
+                                             "<c:val><c:numLit><c:ptCount val=\"2000000000\"/></c:numLit></c:val>")));
     ASSERT_NE(chart, nullptr);
     for (const int part : {xlsSeriesData::kValues, xlsSeriesData::kCategories}) {
         SCOPED_TRACE(part);
@@ -540,5 +599,62 @@ TEST_F(XlsxCharts, CountsAloneHoldNoMoreThanAChartShows)
                 chart->getSeriesData(s) != nullptr ? chart->getSeriesData(s)->getCalValue(part)->getCachedCount() : 0;
         }
         EXPECT_EQ(held, 256000);
+    }
+}
+
+// Indexes of single points and labels make no chart hold more points than it shows: a point's
+// table reaches its index, so a series' table reaches no further than its values (a point
+// past them is never shown), and the tables hold 64,000 points over the chart, the first
+// series first. Counted as the reader leaves the chart, before its data is validated (which
+// cuts the tables to the values' points and would hide the fault), on a book of the corpus.
+TEST_F(XlsxCharts, PointIndexesHoldNoMoreThanAChartShows)
+{
+    constexpr int kLast = xlsChartChart::kMaxDataPoints - 1;
+    const std::string points = "<c:dPt><c:idx val=\"" + std::to_string(kLast) +
+                               "\"/><c:explosion val=\"5\"/></c:dPt><c:dLbls><c:dLbl><c:idx val=\"" +
+                               std::to_string(kLast - 1) + "\"/><c:showVal val=\"1\"/></c:dLbl></c:dLbls>";
+    struct Case {
+        const char* name;
+        std::string values;
+        int64_t held;     // over the chart
+        int firstPoints;  // of the first series
+    };
+    const std::vector<Case> cases = {
+        {"indexes alone", "", 0, 0},
+        {"past a cache of three", "<c:val><c:numLit><c:ptCount val=\"3\"/></c:numLit></c:val>", 0, 0},
+        {"within a cache", "<c:val><c:numLit><c:ptCount val=\"" + std::to_string(kLast + 1) + "\"/></c:numLit></c:val>",
+         64000, kLast + 1},
+        {"a column the reference names",
+         "<c:val><c:numRef><c:f>Data!$B$1:$B$" + std::to_string(kLast + 1) + "</c:f></c:numRef></c:val>", 64000,
+         kLast + 1},
+    };
+    ASSERT_NE(Open(biff_testing::ChartCorpus() + "/column_clustered.xlsx"), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text =
+            "<?xml version=\"1.0\"?><c:chartSpace "
+            "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">" +
+            EverySeries(c.values + points) + "</c:chartSpace>";
+        BCOfficeXChartSpace space(nullptr);
+        ASSERT_TRUE(ParseChartSpaceText(&space, text.data(), text.size(), "/xl/charts/chart1.xml"));
+        ChartLoadRequest request{};
+        request.target = {0, 0, 400, 300};
+        request.chartPart = &space;
+        std::unique_ptr<xlsShapeChart> chart(
+            xlsJBook::registeredOoxmlReader()->readChart(g_pXLSFrame->book(), &request, false));
+        ASSERT_NE(chart, nullptr);
+        xlsPlot* plot = chart->getChart()->getPlot();
+        int64_t held = 0;
+        for (int s = 0; s < plot->getSeriesCount(); ++s) {
+            held += plot->findSeries(s)->getDataPointCount();
+        }
+        EXPECT_EQ(held, c.held);
+        ASSERT_EQ(plot->getSeriesCount(), xlsChartChart::kMaxSeries) << "the pool refused the chart";
+        xlsSeries* first = plot->findSeries(0);
+        ASSERT_EQ(first->getDataPointCount(), c.firstPoints);
+        if (c.firstPoints == kLast + 1) {
+            EXPECT_EQ(first->findDataPoint(kLast)->explosion, 5);
+            EXPECT_TRUE(first->findDataPoint(kLast - 1)->getLabel()->hasOwnSettings);
+        }
     }
 }

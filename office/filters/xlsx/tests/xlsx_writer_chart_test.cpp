@@ -26,6 +26,7 @@
 #include "sheetchart/xls_series.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_pen.h"
+#include "sheetshapes/xls_series_data.h"
 #include "sheetshapes/xls_shape_chart.h"
 #include "writer_fixture.h"
 #include "xlsx/xlsx_writer.h"
@@ -135,6 +136,24 @@ TEST_F(XlsxChartSave, AColumnChartWritesItsGroupAxesAndSeries)
                   .find("PartName=\"/xl/charts/chart1.xml\" "
                         "ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\""),
               std::string::npos);
+}
+
+// The format codes a file gave the caches are written where the points have no format of
+// their own (the corpus cells are General): a scatter's X values in dates, its Y values in
+// percent.
+TEST_F(XlsxChartSave, CacheFormatsOfTheFileAreWrittenBack)
+{
+    Read source("scatter.xls");
+    ASSERT_NE(source.chart, nullptr);
+    xlsSeriesData* data = source.chart->getSeriesData(0);
+    ASSERT_NE(data, nullptr);
+    data->setCatFormatCodeStr(BString("m/d/yyyy"));
+    data->setValFormatCodeStr(BString("0.0%"));
+    base_testing::ScratchFolder folder;
+    const std::string part = Part(Saved(source.opened.book.get(), folder, "formats.xlsx"), "xl/charts/chart1.xml");
+    ExpectElements(part,
+                   {"<c:xVal><c:numRef><c:f>Data!$B$2:$B$6</c:f><c:numCache><c:formatCode>m/d/yyyy</c:formatCode>",
+                    "<c:yVal><c:numRef><c:f>Data!$C$2:$C$6</c:f><c:numCache><c:formatCode>0.0%</c:formatCode>"});
 }
 
 // LibreOffice's binary file of the area chart holds Costs as its first series, drawn first

@@ -377,14 +377,14 @@ void xlsBifChartReader::readAxcExt()
     if (scale == nullptr) {
         return;
     }
-    scale->minDate = static_cast<int16_t>(dates.catMin);
-    scale->maxDate = static_cast<int16_t>(dates.catMax);
+    scale->minDate = dates.catMin;
+    scale->maxDate = dates.catMax;
     scale->majorUnit = static_cast<int16_t>(dates.catMajor);
     scale->majorBase = static_cast<int16_t>(dates.duMajor);
     scale->minorUnit = static_cast<int16_t>(dates.catMinor);
     scale->minorBase = static_cast<int16_t>(dates.duMinor);
     scale->baseUnit = static_cast<int16_t>(dates.duBase);
-    scale->crossDate = static_cast<int16_t>(dates.catCrossDate);
+    scale->crossDate = dates.catCrossDate;
     scale->dateFlags = static_cast<uint16_t>(dates.grbit);
     scale->isDateAxis = dates.dateAxis();
 }

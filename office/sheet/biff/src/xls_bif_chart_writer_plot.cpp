@@ -155,8 +155,10 @@ void xlsBifChartWriter::writeCrtLayout12(const xlsLocation* at, bool legend)
 void xlsBifChartWriter::writeCategoryExtension(const xlsCategoryScale* scale)
 {
     m_out->start(records::kAxcExt);
-    for (int16_t field : {scale->minDate, scale->maxDate, scale->majorUnit, scale->majorBase, scale->minorUnit,
-                          scale->minorBase, scale->baseUnit, scale->crossDate}) {
+    // The record's dates are unsigned 16-bit serial days.
+    const auto date = [](int32_t serial) { return static_cast<int16_t>(std::clamp<int32_t>(serial, 0, UINT16_MAX)); };
+    for (int16_t field : {date(scale->minDate), date(scale->maxDate), scale->majorUnit, scale->majorBase,
+                          scale->minorUnit, scale->minorBase, scale->baseUnit, date(scale->crossDate)}) {
         m_out->write(field);
     }
     // The stored flags' date bit is the axis's own: a scale no file set keeps all its flags set.

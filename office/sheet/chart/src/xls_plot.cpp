@@ -509,7 +509,7 @@ void xlsPlot::UpdateAxes()
 {
     if (auto* categories = dynamic_cast<xlsCategoryScale*>(xAxis->getScale())) {
         if (categories->isDateAxis) {
-            categories->updateData(static_cast<int>(getXLimit(true)), static_cast<int>(getXLimit(false)));
+            categories->updateData(getXLimit(true), getXLimit(false));
         } else {
             categories->updateData();
         }

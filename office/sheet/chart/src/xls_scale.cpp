@@ -30,6 +30,15 @@ struct YearMonth {
 };
 
 // A serial day split the date axis's way: years of 365 days, less one day each four years.
+// A date axis's dates are serial days from 0 to 31 December 9999: a value a file gives outside
+// them (or none) has no day to show, and the divisions' counts stay within 32 bits.
+constexpr double kLastSerialDay = 2958465;
+
+int32_t SerialDay(double value)
+{
+    return std::isfinite(value) ? static_cast<int32_t>(std::clamp(value, 0.0, kLastSerialDay)) : 0;
+}
+
 YearMonth yearMonthOf(int serial)
 {
     int year = 1900 + serial / 365;
@@ -196,23 +205,23 @@ int xlsCategoryScale::getMajorDivisions()
     return n < 1 ? 1 : n;
 }
 
-void xlsCategoryScale::setMinimum(int value)
+void xlsCategoryScale::setMinimum(double value)
 {
-    if ((dateFlags & 1) != 0 && value != minDate) {
-        minDate = static_cast<int16_t>(value);
+    if ((dateFlags & 1) != 0 && SerialDay(value) != minDate) {
+        minDate = SerialDay(value);
         invalidate();
     }
 }
 
-void xlsCategoryScale::setMaximum(int value)
+void xlsCategoryScale::setMaximum(double value)
 {
-    if ((dateFlags & 2) != 0 && value != maxDate) {
-        maxDate = static_cast<int16_t>(value);
+    if ((dateFlags & 2) != 0 && SerialDay(value) != maxDate) {
+        maxDate = SerialDay(value);
         invalidate();
     }
 }
 
-void xlsCategoryScale::updateData(int minimum, int maximum)
+void xlsCategoryScale::updateData(double minimum, double maximum)
 {
     setMinimum(minimum);
     setMaximum(maximum);

@@ -3,6 +3,7 @@
 // the setters' invalidation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,6 +213,29 @@ TEST_F(ChartAxes, DateAxisDivisionsCountDaysMonthsAndYears)
     EXPECT_EQ(scale->getDateAxisMajorDivisions(), 5);
     scale->maxDate = 40001;
     EXPECT_EQ(scale->getDateAxisMajorDivisions(), 1);
+}
+
+// Serial days past 1989 (32,767) are kept whole: a date axis of 2024's dates has its four weeks.
+TEST_F(ChartAxes, DatesOfTodayKeepTheirDays)
+{
+    Chart chart;
+    auto* scale = static_cast<xlsCategoryScale*>(chart.chart.getPlot()->getXAxis()->getScale());
+    scale->isDateAxis = true;
+    scale->dateFlags = 3;
+    scale->setMinimum(45292);  // 1 January 2024
+    scale->setMaximum(45320);
+    EXPECT_EQ(scale->minDate, 45292);
+    EXPECT_EQ(scale->maxDate, 45320);
+    scale->majorBase = 0;
+    EXPECT_EQ(scale->getDateAxisMajorDivisions(), 28);
+    // A file's values past the calendar (or none) are held to its days: 31 December 9999 last.
+    scale->setMaximum(1e30);
+    scale->setMinimum(std::nan(""));
+    EXPECT_EQ(scale->maxDate, 2958465);
+    EXPECT_EQ(scale->minDate, 0);
+    EXPECT_EQ(scale->getDateAxisMajorDivisions(), 2958465);
+    scale->setMinimum(-1e30);
+    EXPECT_EQ(scale->minDate, 0);
 }
 
 TEST_F(ChartAxes, LabelTextsOfDatesAndValues)

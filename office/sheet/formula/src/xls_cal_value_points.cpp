@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "sheetformula/xls_cal_value.h"
@@ -60,6 +61,23 @@ int xlsCalValue::getDataPointCount() const
         }
         case kArray: return m_array != nullptr ? std::max(m_array->getRowCount(), m_array->getColCount()) : 0;
         default: return hasCachedArray() ? getCachedCount() : 1;
+    }
+}
+
+int xlsCalValue::getNamedPointCount() const
+{
+    auto named = [](const xlsTRange& range) {
+        return std::max(0, runsDown(range) ? range.getNrRows() : range.getNrCols());
+    };
+    switch (m_kind) {
+        case kRange: return named(m_range);
+        case kRegion: {
+            int64_t count = 0;
+            for (const xlsTRange& range : m_region)
+                count += named(range);
+            return static_cast<int>(std::min<int64_t>(count, INT32_MAX));
+        }
+        default: return getDataPointCount();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "sheetshapes/xls_series_data.h"
 
+#include <algorithm>
+
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_formula.h"
@@ -57,6 +59,21 @@ xlsCalValue* xlsSeriesData::getCalValue(int part) const
 int xlsSeriesData::getDataPointCount(int part) const
 {
     return validPart(part) ? getCalValue(part)->getDataPointCount() : 0;
+}
+
+int xlsSeriesData::getNamedPointCount(int part) const
+{
+    if (!validPart(part))
+        return 0;
+    const xlsCalValue* value = values[part].get();
+    int named = std::max(value->getCachedCount(), value->getNamedPointCount());
+    xlsCalCalcEngine* engine = chart != nullptr ? chart->calcEngine() : nullptr;
+    if (formulas[part] != nullptr && engine != nullptr) {
+        // A reference evaluates to its range alone: no cell is read.
+        if (const xlsCalValue* result = engine->evaluate(formulas[part].get(), chart->getSheet(), 0, 0, false))
+            named = std::max(named, result->getNamedPointCount());
+    }
+    return named;
 }
 
 int xlsSeriesData::getDataType(int part) const
@@ -171,6 +188,8 @@ void xlsSeriesData::copy(const xlsSeriesData* source, xlsCopyInfo* /*info*/)
         formulas[part].reset(formula != nullptr ? formula->cloneFormula() : nullptr);
         values[part]->copy(source->values[part].get());
     }
+    catFormatCode = source->catFormatCode;
+    valFormatCode = source->valFormatCode;
 }
 
 bool xlsSeriesData::isEmpty() const

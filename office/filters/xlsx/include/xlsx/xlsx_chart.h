@@ -95,6 +95,8 @@ private:
     void ReadGroup(const BCOfficeXChartTypeBase* group);
     void ReadGrouping(uint8_t grouping);
     void ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model);
+    // Categories cached in a date's format labelled as dates.
+    void ReadCategoryDates();
     xlsAxis* ModelAxis(uint32_t id);
     int AxisPosition(uint32_t id) const;
 
@@ -125,7 +127,10 @@ private:
     // The points the caches of `part` of the chart's series already read leave for another.
     int CacheRoom(int part) const;
     void ReadFormat(const BCOfficeXSeriesTypeBase* record, xlsSeries* series);
-    void ReadPoints(const BCOfficeXSeriesTypeBase* record, xlsSeries* series);
+    // The points of `series` its formats and labels may name: no more than its values
+    // (`data`) show, nor than the chart's other series leave.
+    int PointRoom(const xlsSeries* series, const xlsSeriesData* data) const;
+    void ReadPoints(const BCOfficeXSeriesTypeBase* record, xlsSeries* series, int room);
     // The chart's data sheet when a category or value reference names another than its own.
     void NoteExternalSheet(const BString& formula);
 

@@ -65,9 +65,10 @@ public:
     int getMajorDivisions() override;
     void copySettings(const xlsScale& from) override;
 
-    void setMinimum(int value);
-    void setMaximum(int value);
-    void updateData(int minimum, int maximum);
+    // The first and last dates of a date axis (when automatic), held to the calendar's days.
+    void setMinimum(double value);
+    void setMaximum(double value);
+    void updateData(double minimum, double maximum);
     void updateData();
     void updateData2(xlsPlot* plot);
     void setCategoryCount(int count);
@@ -80,14 +81,16 @@ public:
     int32_t crossCategory = 1;
     bool crossBetween = false;
     int32_t categoryCount = 0;
-    int16_t minDate = 0;
-    int16_t maxDate = 0;
+    // Dates as serial days: the 16 bits a binary file gives are unsigned (to 2079), more than
+    // a signed 16-bit field holds past 1989.
+    int32_t minDate = 0;
+    int32_t maxDate = 0;
     int16_t majorUnit = 1;
     int16_t majorBase = 0;  // 0 days, 1 months, 2 years
     int16_t minorUnit = 1;
     int16_t minorBase = 0;
     int16_t baseUnit = 0;
-    int16_t crossDate = 0;
+    int32_t crossDate = 0;
     uint16_t dateFlags = 255;  // bit 0 automatic minimum, bit 1 maximum, bit 6 crossing date
     bool isDateAxis = false;
 

@@ -87,6 +87,9 @@ public:
     // points past the sheet's last row (or past the last cell of its rows, for a row) do not
     // exist, so a whole column counts the rows in use, not a million.
     int getDataPointCount() const;
+    // The points a reference names along its longer side, whether or not its sheet holds the
+    // cells (or is read yet): what a file's formula promises; otherwise as getDataPointCount.
+    int getNamedPointCount() const;
     // Point i: the live cell of a reference (null where there is none), an element of an
     // array, or the value itself; the cached value instead while useCachedValues is set.
     // Null when missing.

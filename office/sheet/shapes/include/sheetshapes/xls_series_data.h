@@ -43,6 +43,9 @@ public:
     xlsCalValue* getCalValue(int part) const;
     int getFormulaCount() const { return kPartCount; }
     int getDataPointCount(int part) const;
+    // The most points the part can give before its sheets are read: its cache's, or the cells
+    // its formula names (a whole column a million), whichever is more.
+    int getNamedPointCount(int part) const;
     // 3 when the categories hold a text point, else 1.
     int getDataType(int part) const;
 
@@ -68,9 +71,17 @@ public:
     // The values are a range of the sheet whose existing cells are all empty.
     bool isEmpty() const override;
     xlsShapeChart* getChart() const { return chart; }
+    // The number formats a file showed the categories and the values in (a chart part's cache
+    // keeps them): what cached points, which have no cell, are shown and saved in.
+    void setCatFormatCodeStr(const BString& code) { catFormatCode = code; }
+    const BString& getCatFormatCodeStr() const { return catFormatCode; }
+    void setValFormatCodeStr(const BString& code) { valFormatCode = code; }
+    const BString& getValFormatCodeStr() const { return valFormatCode; }
 
 private:
     std::unique_ptr<xlsFormula> formulas[kPartCount];
     std::unique_ptr<xlsCalValue> values[kPartCount];
     xlsShapeChart* chart;
+    BString catFormatCode;
+    BString valFormatCode;
 };
