@@ -12,6 +12,7 @@
 #include "painter/editor_find.h"
 #include "painter/find_and_go.h"
 #include "painter/painter.h"
+#include "painter/sheet_find.h"
 #include "rt/engine_context.h"
 #include "rt/try_frame.h"
 
@@ -121,6 +122,51 @@ int EditorSearch(Painter* painter, const FennikSearchEvent& event, const char* t
                                   event.replaceMode);
 }
 
+// The sheet editor finds and replaces over the workbook's sheets; its event has the
+// spreadsheet's find-and-replace layout, the options in its word (bit 1 match case, bit 2
+// whole cell, bit 3 backwards). A search not yet under way is a first one.
+int SheetEditorSearch(Painter* painter, const FennikFindReplaceEvent& event)
+{
+    const auto word = static_cast<uint32_t>(event.value476);
+    const SearchOptions asked{static_cast<uint8_t>((word >> 1) & 1), static_cast<uint8_t>((word >> 2) & 1),
+                              static_cast<uint8_t>((word >> 3) & 1)};
+    if (asked.backward != painter->findBackward && HasSearchText(painter)) {
+        painter->findBackwardChanged = 1;
+    }
+    if (asked.matchCase != painter->findMatchCase || asked.wholeWord != painter->findWholeWord) {
+        painter->findHitCount = 0;
+    }
+    painter->findMatchCase = asked.matchCase;
+    painter->findWholeWord = asked.wholeWord;
+    painter->findBackward = asked.backward;
+    const int first = g_FennikThreadAtom.searchState == kSearchIdle ? 1 : 0;
+    g_FennikThreadAtom.searchState = kSearchUnderWay;
+    const SearchField find(event.find);
+    const SearchField replacement(event.replacement);
+    CopySearchText(find.text);
+    // The format records as the frame reads them, at their own alignment.
+    alignas(8) uint8_t findFormat[kFindFormatLength];
+    alignas(8) uint8_t replaceFormat[kFindFormatLength];
+    std::memcpy(findFormat, event.findFormat, sizeof findFormat);
+    std::memcpy(replaceFormat, event.replaceFormat, sizeof replaceFormat);
+    SheetFindReplaceEvent sheet;
+    static_assert(sizeof sheet.head <= sizeof event.header);
+    std::memcpy(sheet.head, &event.header, sizeof sheet.head);
+    sheet.findText = find.text;
+    sheet.replaceText = replacement.text;
+    sheet.findFormat = findFormat;
+    sheet.replaceFormat = replaceFormat;
+    sheet.options = word;
+    return FindAndReplace_Editor(painter, &sheet, first);
+}
+
+bool MaySearchSheets(const Painter* painter, const _tagBASEEVENTTYPE* event)
+{
+    return event->size >= sizeof(FennikFindReplaceEvent) && painter != nullptr &&
+           painter->editorMode == kSheetEditorMode && painter->doc != nullptr &&
+           g_FennikThreadAtom.viewerSuspended == 0 && (painter->viewFlags & kViewTextPlayer) == 0;
+}
+
 bool IsWordOrSlideEditor(const Painter* painter)
 {
     return painter->editorMode == kWordEditorMode || painter->editorMode == kSlideEditorMode;
@@ -149,9 +195,15 @@ int B_Search(const _tagBASEEVENTTYPE* event)
         if (event == nullptr) {
             return 0;
         }
+        if (gpPaint != nullptr && gpPaint->editorMode == kSheetEditorMode) {
+            g_FennikThreadAtom.searchResult =
+                MaySearchSheets(gpPaint, event)
+                    ? SheetEditorSearch(gpPaint, *reinterpret_cast<const FennikFindReplaceEvent*>(event))
+                    : kFindNothing;
+            return 1;
+        }
         const auto& search = *reinterpret_cast<const FennikSearchEvent*>(event);
         if (!MaySearch(gpPaint, search)) {
-            // The sheet editor's find and replace is its own; nothing to search here.
             g_FennikThreadAtom.searchResult = kFindNothing;
             return 0;
         }
