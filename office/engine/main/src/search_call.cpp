@@ -15,6 +15,7 @@
 #include "painter/sheet_find.h"
 #include "rt/engine_context.h"
 #include "rt/try_frame.h"
+#include "builder_support.h"
 
 namespace {
 
@@ -172,6 +173,22 @@ bool IsWordOrSlideEditor(const Painter* painter)
     return painter->editorMode == kWordEditorMode || painter->editorMode == kSlideEditorMode;
 }
 
+// A workbook's search event in the viewer has the find-and-replace layout: its text and the
+// options of its word (bit 1 match case, bit 2 whole word, bit 3 backwards) in the record the
+// viewer's find reads.
+FennikSearchEvent WorkbookSearch(const FennikFindReplaceEvent& event)
+{
+    FennikSearchEvent search{};
+    search.header = event.header;
+    static_assert(sizeof search.text == sizeof event.find);
+    std::memcpy(search.text, event.find, sizeof search.text);
+    const auto word = static_cast<uint32_t>(event.value476);
+    for (int option = 0; option < 3; ++option) {
+        search.options[option] = static_cast<uint16_t>((word >> (option + 1)) & 1);
+    }
+    return search;
+}
+
 bool MaySearch(const Painter* painter, const FennikSearchEvent& event)
 {
     return painter != nullptr && painter->doc != nullptr && painter->documentShown != 0 &&
@@ -202,7 +219,10 @@ int B_Search(const _tagBASEEVENTTYPE* event)
                     : kFindNothing;
             return 1;
         }
-        const auto& search = *reinterpret_cast<const FennikSearchEvent*>(event);
+        const bool workbook = IsSpreadsheetDocument() && event->size >= sizeof(FennikFindReplaceEvent);
+        const FennikSearchEvent search = workbook
+                                             ? WorkbookSearch(*reinterpret_cast<const FennikFindReplaceEvent*>(event))
+                                             : *reinterpret_cast<const FennikSearchEvent*>(event);
         if (!MaySearch(gpPaint, search)) {
             g_FennikThreadAtom.searchResult = kFindNothing;
             return 0;
