@@ -300,8 +300,14 @@ void dvSheetList::SendEdit(int kind, const char* name, uint16_t index, uint16_t 
                            std::vector<uint16_t> title)
 {
     evCompInterface* engine = Engine();
-    if (engine != nullptr && ui_result::Succeeded(engine->SheetEdit(kind, name, index, count, to, 0))) {
-        sent_.push_back({kind, index, std::move(title)});
+    if (engine == nullptr) {
+        return;
+    }
+    // Remembered before it is sent: the engine answers inside the call when it is idle. A
+    // request it refused brings no answer, so its edit is still the newest one.
+    sent_.push_back({kind, index, std::move(title)});
+    if (!ui_result::Succeeded(engine->SheetEdit(kind, name, index, count, to, 0)) && !sent_.empty()) {
+        sent_.pop_back();
     }
 }
 

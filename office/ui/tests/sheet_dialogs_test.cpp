@@ -64,6 +64,11 @@ std::vector<Sent> gSent;
 // The frame's answer to a name another sheet has.
 constexpr int32_t xlsNameTaken = -1;
 
+// The editor the engine answers a sheet edit to inside its request, as an idle engine does,
+// and the frame's result it answers with.
+dvSheetEditor* gAnsweredInTheRequest = nullptr;
+int32_t gAnswerInTheRequest = 1;
+
 int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallback)
 {
     Sent sent{request->requestCode, {}, {}};
@@ -71,6 +76,12 @@ int RecordRequest(const FennikRequest* request, size_t size, FennikResultCallbac
         const auto* edit = reinterpret_cast<const FennikSheetEditRequest*>(request);
         sent.values = {edit->kind, edit->values[0], edit->values[1], edit->values[2]};
         sent.text = edit->text != nullptr ? edit->text : "";
+        if (gAnsweredInTheRequest != nullptr) {
+            constexpr int kSheetCommandResult = 18;
+            _tagFENNIKSHEETEDITORRESULT block{};
+            block.code = gAnswerInTheRequest;
+            gAnsweredInTheRequest->OnEVCompMsgProcess(kSheetCommandResult, 773, reinterpret_cast<intptr_t>(&block));
+        }
     } else if (sent.code == 790) {
         const auto* chart = reinterpret_cast<const FennikChartRequest*>(request);
         sent.values = {chart->chartType, chart->range[0], chart->range[1], chart->range[2],
@@ -830,6 +841,39 @@ TEST_F(SheetBook, ARenameTheEngineRefusesKeepsTheRowsName)
         AnswerSheetEdit(1);
         EXPECT_EQ(TextOf(Part(list, 2, "title")), u"East") << "an answer to nothing the list sent";
     });
+}
+
+// The engine answers a sheet edit inside its request when it is idle (the app's case): the
+// rename shows at once, a refused one keeps the row's name, and no answer is left waiting
+// for a later one to take.
+TEST_F(SheetBook, ARenameAnsweredInsideItsRequestShowsAtOnce)
+{
+    host.Call([&] {
+        gAnsweredInTheRequest = editor;
+        dvSheetList* sheets = OpenList();
+        ASSERT_NE(sheets, nullptr);
+        dvListView* list = sheets->GetList();
+        const auto renameFirst = [&](const char16_t* name) {
+            Hold(sheets, 0);
+            sheets->OnMenuClicked(*MenuItem("rename"));
+            auto* rename = ActivePopup<dvSheetRename>();
+            ASSERT_NE(rename, nullptr);
+            Typed(rename->GetField(), name, rename);
+            rename->GetPositiveButton()->OnClick();
+        };
+        renameFirst(u"Plan");
+        EXPECT_EQ(TextOf(Part(list, 0, "title")), u"Plan");
+        gAnswerInTheRequest = xlsNameTaken;
+        renameFirst(u"South");
+        EXPECT_EQ(TextOf(Part(list, 0, "title")), u"Plan") << "refused";
+        gAnsweredInTheRequest = nullptr;
+        gAnswerInTheRequest = 1;
+        AnswerSheetEdit(1);
+        EXPECT_EQ(Titles(list), (std::vector<std::u16string>{u"Plan", u"South", u"East"}))
+            << "no rename left for a later answer";
+    });
+    gAnsweredInTheRequest = nullptr;
+    gAnswerInTheRequest = 1;
 }
 
 // The last sheet cannot be deleted; a rename cancelled renames nothing, the field takes no

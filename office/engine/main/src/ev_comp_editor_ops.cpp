@@ -82,17 +82,6 @@ tqResult CopiedQuery(bool ready, void* out, Fill fill, size_t callerBytes)
     return evcomp::kOk;
 }
 
-// A format block of the sheet's find and replace that carries no format: its kind (the u16
-// at its start) and the words at 56 and 96 are -1.
-void MarkWithoutFormat(uint8_t* block)
-{
-    const uint16_t none16 = 0xFFFF;
-    const int32_t none32 = -1;
-    std::memcpy(block, &none16, sizeof none16);
-    std::memcpy(block + 56, &none32, sizeof none32);
-    std::memcpy(block + 96, &none32, sizeof none32);
-}
-
 }  // namespace
 
 tqResult evCompObj::IChangeViewMode(int mode, uint32_t width, uint32_t height, uint8_t draw)
@@ -831,8 +820,8 @@ tqResult evCompObj::ISheetFindReplace(const char* find, const char* replace, con
     request.requestCode = 45;
     request.find = findCut;
     request.replacement = replaceCut;
-    MarkWithoutFormat(request.findFormat);
-    MarkWithoutFormat(request.replaceFormat);
+    evcomp::MarkWithoutFormat(request.findFormat);
+    evcomp::MarkWithoutFormat(request.replaceFormat);
     request.value476 = a5;
     return Send(request);
 }

@@ -28,6 +28,15 @@ RequestSink gRequestSink = SendToEngine;
 
 bool PathFits(const char* path) { return strnlen(path, kPathArea) < kPathArea; }
 
+void MarkWithoutFormat(uint8_t* block)
+{
+    const uint16_t none16 = 0xFFFF;
+    const int32_t none32 = -1;
+    std::memcpy(block, &none16, sizeof none16);
+    std::memcpy(block + 56, &none32, sizeof none32);
+    std::memcpy(block + 96, &none32, sizeof none32);
+}
+
 size_t CopyCutText(char* out, size_t area, const char* text)
 {
     if (area == 0) {

@@ -12,8 +12,10 @@
 #include "painter/editor_find.h"
 #include "painter/find_and_go.h"
 #include "painter/painter.h"
+#include "painter/sheet_find.h"
 #include "rt/engine_context.h"
 #include "rt/try_frame.h"
+#include "builder_support.h"
 
 namespace {
 
@@ -121,9 +123,70 @@ int EditorSearch(Painter* painter, const FennikSearchEvent& event, const char* t
                                   event.replaceMode);
 }
 
+// The sheet editor finds and replaces over the workbook's sheets; its event has the
+// spreadsheet's find-and-replace layout, the options in its word (bit 1 match case, bit 2
+// whole cell, bit 3 backwards). A search not yet under way is a first one.
+int SheetEditorSearch(Painter* painter, const FennikFindReplaceEvent& event)
+{
+    const auto word = static_cast<uint32_t>(event.value476);
+    const SearchOptions asked{static_cast<uint8_t>((word >> 1) & 1), static_cast<uint8_t>((word >> 2) & 1),
+                              static_cast<uint8_t>((word >> 3) & 1)};
+    if (asked.backward != painter->findBackward && HasSearchText(painter)) {
+        painter->findBackwardChanged = 1;
+    }
+    if (asked.matchCase != painter->findMatchCase || asked.wholeWord != painter->findWholeWord) {
+        painter->findHitCount = 0;
+    }
+    painter->findMatchCase = asked.matchCase;
+    painter->findWholeWord = asked.wholeWord;
+    painter->findBackward = asked.backward;
+    const int first = g_FennikThreadAtom.searchState == kSearchIdle ? 1 : 0;
+    g_FennikThreadAtom.searchState = kSearchUnderWay;
+    const SearchField find(event.find);
+    const SearchField replacement(event.replacement);
+    CopySearchText(find.text);
+    // The format records as the frame reads them, at their own alignment.
+    alignas(8) uint8_t findFormat[kFindFormatLength];
+    alignas(8) uint8_t replaceFormat[kFindFormatLength];
+    std::memcpy(findFormat, event.findFormat, sizeof findFormat);
+    std::memcpy(replaceFormat, event.replaceFormat, sizeof replaceFormat);
+    SheetFindReplaceEvent sheet;
+    static_assert(sizeof sheet.head <= sizeof event.header);
+    std::memcpy(sheet.head, &event.header, sizeof sheet.head);
+    sheet.findText = find.text;
+    sheet.replaceText = replacement.text;
+    sheet.findFormat = findFormat;
+    sheet.replaceFormat = replaceFormat;
+    sheet.options = word;
+    return FindAndReplace_Editor(painter, &sheet, first);
+}
+
+bool MaySearchSheets(const Painter* painter, const _tagBASEEVENTTYPE* event)
+{
+    return event->size >= sizeof(FennikFindReplaceEvent) && painter != nullptr &&
+           painter->editorMode == kSheetEditorMode && painter->doc != nullptr &&
+           g_FennikThreadAtom.viewerSuspended == 0 && (painter->viewFlags & kViewTextPlayer) == 0;
+}
+
 bool IsWordOrSlideEditor(const Painter* painter)
 {
     return painter->editorMode == kWordEditorMode || painter->editorMode == kSlideEditorMode;
+}
+
+// A workbook's search event in the viewer has the find-and-replace layout: its text and the
+// options of its word (bit 1 match case, bit 2 whole word, bit 3 backwards) in the record the
+// viewer's find reads.
+FennikSearchEvent WorkbookSearch(const FennikFindReplaceEvent& event)
+{
+    FennikSearchEvent search{};
+    search.header = event.header;
+    static_assert(sizeof search.text == sizeof event.find);
+    std::memcpy(search.text, event.find, sizeof search.text);
+    const auto word = static_cast<uint32_t>(event.value476);
+    for (int option = 0; option < 3; ++option) {
+        search.options[option] = static_cast<uint16_t>((word >> (option + 1)) & 1);
+    }
+    return search;
 }
 
 bool MaySearch(const Painter* painter, const FennikSearchEvent& event)
@@ -149,9 +212,18 @@ int B_Search(const _tagBASEEVENTTYPE* event)
         if (event == nullptr) {
             return 0;
         }
-        const auto& search = *reinterpret_cast<const FennikSearchEvent*>(event);
+        if (gpPaint != nullptr && gpPaint->editorMode == kSheetEditorMode) {
+            g_FennikThreadAtom.searchResult =
+                MaySearchSheets(gpPaint, event)
+                    ? SheetEditorSearch(gpPaint, *reinterpret_cast<const FennikFindReplaceEvent*>(event))
+                    : kFindNothing;
+            return 1;
+        }
+        const bool workbook = IsSpreadsheetDocument() && event->size >= sizeof(FennikFindReplaceEvent);
+        const FennikSearchEvent search = workbook
+                                             ? WorkbookSearch(*reinterpret_cast<const FennikFindReplaceEvent*>(event))
+                                             : *reinterpret_cast<const FennikSearchEvent*>(event);
         if (!MaySearch(gpPaint, search)) {
-            // The sheet editor's find and replace is its own; nothing to search here.
             g_FennikThreadAtom.searchResult = kFindNothing;
             return 0;
         }

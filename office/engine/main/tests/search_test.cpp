@@ -29,6 +29,7 @@
 #include "common/porting.h"
 #include "painter/bookmark_file.h"
 #include "graphics/tq_dc.h"
+#include "painter/document_globals.h"
 #include "painter/editor_find.h"
 #include "painter/find_and_go.h"
 #include "painter/find_word.h"
@@ -516,6 +517,26 @@ TEST_F(SearchTest, TheWordEditorsFindGetsTextsEndedAtTheirFields)
     EXPECT_EQ(gEditorFindSeen.calls, 1);
     RegisterEditorFind(nullptr);
     gpPaint->editorMode = kViewerMode;
+}
+
+// A workbook's search event comes in the find-and-replace layout (the spreadsheet's): the
+// viewer's find takes its text and the options of its word (bit 1 match case, bit 2 whole
+// word, bit 3 backwards), not bytes of its replacement text read as options.
+TEST_F(SearchTest, AWorkbooksSearchTakesTheOptionsOfItsWord)
+{
+    OpenFivePages();
+    const signed char kept = setDocType(10);
+    FennikFindReplaceEvent event{};
+    event.header.eventCode = kEventSearch;
+    event.header.size = sizeof event;
+    std::strcpy(event.find, "needle");
+    event.value476 = 0x01 | 0x02 | 0x08;
+    EXPECT_EQ(B_Search(&event.header), 1);
+    EXPECT_EQ(gpPaint->findMatchCase, 1);
+    EXPECT_EQ(gpPaint->findWholeWord, 0);
+    EXPECT_EQ(gpPaint->findBackward, 1);
+    EXPECT_STREQ(g_FennikThreadAtom.searchText, "needle");
+    setDocType(kept);
 }
 
 // The close keeps the reading position when the UI asks for it and lets the clips of a

@@ -3,7 +3,8 @@
 
 Prints one "key<TAB>value" line for each thing the road checks: the sheet names in order,
 and for each sheet its merged ranges, frozen-pane cell, protection, the values of the cells
-named on the command line (SHEET!CELL), row heights, column widths and number formats.
+named on the command line (SHEET!CELL), row heights, column widths, number formats and the
+count of a sheet's cells holding a text (SHEET!count:TEXT).
 """
 import sys
 
@@ -21,7 +22,10 @@ def main():
     for name in sys.argv[2:]:
         title, what = name.split("!")
         sheet = book[title]
-        if what.startswith("row"):
+        if what.startswith("count:"):
+            text = what[len("count:"):]
+            print("%s\t%d" % (name, sum(c.value == text for row in sheet.iter_rows() for c in row)))
+        elif what.startswith("row"):
             print("%s\t%g" % (name, sheet.row_dimensions[int(what[3:])].height or 0))
         elif what.startswith("col"):
             print("%s\t%g" % (name, sheet.column_dimensions[what[3:]].width or 0))

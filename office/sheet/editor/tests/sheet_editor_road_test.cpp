@@ -1,7 +1,7 @@
 // The sheet editor's road: a book edited through the editor's events only (a sort by three
 // keys, merged cells, frozen panes, cells inserted and deleted, a row height, a column width,
-// a number format, sheets renamed, inserted, deleted, moved and protected), saved as XLSX by
-// the save event, and read back by openpyxl (editor_road_judge.py).
+// a number format, a replace all, sheets renamed, inserted, deleted, moved and protected),
+// saved as XLSX by the save event, and read back by openpyxl (editor_road_judge.py).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "biff_fixture.h"
+#include "engine/ev_comp_obj.h"
+#include "engine/search_call.h"
+#include "model/kdw_doc.h"
+#include "painter/sheet_find.h"
 #include "sheet_editor_fixture.h"
 #include "sheeteditor/sheet_editor_actions.h"
 #include "sheetframe/sheet_ui_records.h"
+#include "sheetframe/workbook_filters.h"
 #include "tools_common/run_command.h"
 #include "xlsx/xlsx_writer.h"
 
@@ -30,6 +35,7 @@ protected:
     }
     void TearDown() override
     {
+        gSheetFindHooks = SheetFindHooks{};
         xlsFrame::setXlsxWriter(nullptr);
         SheetEditor::TearDown();
     }
@@ -105,6 +111,28 @@ TEST_F(SheetEditorRoad, EditsThroughTheEventsReachTheSavedWorkbook)
     Select(0, 11);
     ASSERT_EQ((Halves<8>(770, {5, 1, 0, 0, 0, 0, 0, 0}).result.code), 1) << "percent, one decimal";
 
+    // Replace all through the engine's search event, as the find bar sends it: 49 cells of
+    // column P, and a cell that only holds the word is left.
+    for (int r = 0; r < 49; ++r) {
+        Enter(r, 15, "needle");
+    }
+    Enter(49, 15, "needles");
+    Select(0, 0);
+    RegisterSheetFind();
+    KDWDoc* doc = KDWNew<KDWDoc>(BString());
+    painter.doc = doc;
+    auto replaceAll = Event<FennikFindReplaceEvent>(kEventSearch);
+    std::snprintf(replaceAll.find, sizeof replaceAll.find, "needle");
+    std::snprintf(replaceAll.replacement, sizeof replaceAll.replacement, "pin");
+    replaceAll.value476 = kSheetFindWholeCell | kSheetFindReplaceAll;
+    evcomp::MarkWithoutFormat(replaceAll.findFormat);
+    evcomp::MarkWithoutFormat(replaceAll.replaceFormat);
+    EXPECT_EQ(B_Search(&replaceAll.header), 1);
+    painter.doc = nullptr;
+    KDWDelete(doc);
+    EXPECT_EQ(g_FennikThreadAtom.searchResult, kSheetFindAllReplaced);
+    EXPECT_EQ(painter.replaceCount, 49);
+
     ASSERT_EQ(SheetEdit(3, "Budget", 1).result.code, 1);
     ASSERT_EQ(SheetEdit(0, "Gone", 3).result.code, 1);
     ASSERT_EQ(SheetEdit(2, "", 3).result.code, 1);
@@ -123,10 +151,10 @@ TEST_F(SheetEditorRoad, EditsThroughTheEventsReachTheSavedWorkbook)
     ASSERT_EQ(saved.result.code, 1);
     EXPECT_STREQ(Tqcontext.config.documentFileName, path.c_str());
 
-    const std::vector<std::string> asked = {"A!A1", "A!B1", "A!C1",   "A!A2",   "A!B2",   "A!C2",      "A!A3",
-                                            "A!B3", "A!C3", "A!A4",   "A!B4",   "A!C4",   "A!A5",      "A!B5",
-                                            "A!C5", "A!A6", "A!B6",   "A!C6",   "A!H1",   "A!H2",      "A!H3",
-                                            "A!J1", "A!J2", "A!row8", "A!row7", "A!colK", "A!formatL1"};
+    const std::vector<std::string> asked = {
+        "A!A1", "A!B1", "A!C1", "A!A2",   "A!B2",   "A!C2",   "A!A3",       "A!B3",        "A!C3",           "A!A4",
+        "A!B4", "A!C4", "A!A5", "A!B5",   "A!C5",   "A!A6",   "A!B6",       "A!C6",        "A!H1",           "A!H2",
+        "A!H3", "A!J1", "A!J2", "A!row8", "A!row7", "A!colK", "A!formatL1", "A!count:pin", "A!count:needle", "A!P50"};
     std::map<std::string, std::string> read = Judge(path, asked);
     EXPECT_EQ(read["sheets"], "C,A,Budget");
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
@@ -157,6 +185,9 @@ TEST_F(SheetEditorRoad, EditsThroughTheEventsReachTheSavedWorkbook)
     EXPECT_GT(columnWidth, 9.5);
     EXPECT_LT(columnWidth, 12.5);
     EXPECT_EQ(read["A!formatL1"], "0.0%");
+    EXPECT_EQ(read["A!count:pin"], "49");
+    EXPECT_EQ(read["A!count:needle"], "0");
+    EXPECT_EQ(read["A!P50"], "needles");
     EXPECT_EQ(read["Budget!protected"], "1");
     EXPECT_EQ(read["A!protected"], "0");
     EXPECT_EQ(read["C!merged"], "");

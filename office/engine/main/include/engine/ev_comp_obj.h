@@ -55,6 +55,10 @@ bool PathFits(const char* path);
 // so that no character is left half: the bytes copied.
 size_t CopyCutText(char* out, size_t area, const char* text);
 
+// A format block of the sheet's find and replace that carries no format: its kind (the u16
+// at its start) and the words at 56 and 96 are -1.
+void MarkWithoutFormat(uint8_t* block);
+
 }  // namespace evcomp
 
 // Screen position record of `IGetScreenPos` (eight 32-bit fields).

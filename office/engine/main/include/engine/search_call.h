@@ -8,9 +8,9 @@ extern "C" {
 
 // Runs one find-next or find-previous of the event's text (a search event of request 45):
 // the options stored in the Painter, the find state reset when the text, the case or the
-// whole-word option changed, then the next hit shown. 1 always; the outcome is the search
-// result (0 also when refused: no document, the text player on, the viewer suspended, an
-// editor).
+// whole-word option changed, then the next hit shown; in the sheet editor its find, replace
+// or replace all over the workbook's sheets. 1 always; the outcome is the search result (0
+// also when refused: no document, the text player on, the viewer suspended).
 int B_Search(const _tagBASEEVENTTYPE* event);
 // The search result while the viewer is idle, else 0.
 int B_GetSearchResult();
