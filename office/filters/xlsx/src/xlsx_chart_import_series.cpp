@@ -92,23 +92,31 @@ struct OtherBookReference {
     xlsRangeParser range;
 };
 
-bool ReadOtherBookReference(const BString& formula, OtherBookReference* reference)
+// What a reference names before its last "!" ("Data", "[1]My data" of "'[1]My data'!A1"), its
+// quotes taken off; empty without one.
+BString ReferenceQualifier(const BString& formula)
 {
     const int bang = formula.findRev(BString("!"));
     if (bang <= 0) {
-        return false;
+        return BString();
     }
-    BString qualifier = formula.left(static_cast<uint32_t>(bang));
-    if (qualifier.length() >= 2 && qualifier.at(0) == BChar(u'\'') &&
-        qualifier.at(qualifier.length() - 1) == BChar(u'\'')) {
-        BString unquoted;
-        for (uint32_t i = 1; i + 1 < qualifier.length(); ++i) {
-            const bool doubled = qualifier.at(i) == BChar(u'\'') && qualifier.at(i + 1) == BChar(u'\'');
-            unquoted += qualifier.at(i);
-            i += doubled ? 1 : 0;
-        }
-        qualifier = unquoted;
+    const BString qualifier = formula.left(static_cast<uint32_t>(bang));
+    if (qualifier.length() < 2 || qualifier.at(0) != BChar(u'\'') ||
+        qualifier.at(qualifier.length() - 1) != BChar(u'\'')) {
+        return qualifier;
     }
+    BString unquoted;
+    for (uint32_t i = 1; i + 1 < qualifier.length(); ++i) {
+        const bool doubled = qualifier.at(i) == BChar(u'\'') && qualifier.at(i + 1) == BChar(u'\'');
+        unquoted += qualifier.at(i);
+        i += doubled ? 1 : 0;
+    }
+    return unquoted;
+}
+
+bool ReadOtherBookReference(const BString& formula, OtherBookReference* reference)
+{
+    const BString qualifier = ReferenceQualifier(formula);
     const int close = qualifier.find(BString("]"));
     if (qualifier.isEmpty() || qualifier.at(0) != BChar(u'[') || close < 2 ||
         static_cast<uint32_t>(close + 1) >= qualifier.length()) {
@@ -117,7 +125,7 @@ bool ReadOtherBookReference(const BString& formula, OtherBookReference* referenc
     reference->book = qualifier.mid(1).left(static_cast<uint32_t>(close - 1));
     reference->sheet = qualifier.mid(static_cast<uint32_t>(close + 1));
     xlsStringParser text;
-    text.set(formula.mid(static_cast<uint32_t>(bang + 1)));
+    text.set(formula.mid(static_cast<uint32_t>(formula.findRev(BString("!")) + 1)));
     return reference->range.cvtRange(&text, true) && text.atEnd();
 }
 
@@ -327,24 +335,6 @@ xlsSeries* xlsxSeries::ReadXlsxSeries(const BCOfficeXSeriesTypeBase* record)
     return made;
 }
 
-namespace {
-
-// The sheet a reference names ("Data!$A$1", "'My data'!A1"), empty without one.
-BString ReferencedSheet(const BString& formula)
-{
-    const int bang = formula.findRev(BString("!"));
-    if (bang <= 0) {
-        return BString();
-    }
-    BString sheet = formula.left(bang);
-    if (sheet.length() >= 2 && sheet.at(0) == BChar(u'\'') && sheet.at(sheet.length() - 1) == BChar(u'\'')) {
-        sheet = sheet.mid(1, sheet.length() - 2);
-    }
-    return sheet;
-}
-
-}  // namespace
-
 void xlsxSeries::NoteExternalSheet(const BString& formula)
 {
     // The first reference to another sheet than the chart's own names the chart's data sheet.
@@ -352,7 +342,7 @@ void xlsxSeries::NoteExternalSheet(const BString& formula)
     if (ReadOtherBookReference(formula, &other)) {
         return;  // another book's sheet is none of this book's
     }
-    const BString sheet = ReferencedSheet(formula);
+    const BString sheet = ReferenceQualifier(formula);
     xlsSheet* own = m_object->getSheet();
     if (!m_object->getExternSheetName().isEmpty() || sheet.isEmpty() || own == nullptr || sheet == own->getName()) {
         return;
