@@ -234,8 +234,7 @@ private:
     // file structure
     bool ReadUserEditChain();
     bool AddPersistFragment(const PptUserEditAtom& edit, uint64_t& wordsHeld);
-    void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList,
-                      bool singleSlide);
+    void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList, bool singleSlide);
     bool ReadPageInfo(PptSlidePersistEntry& entry);
     void ReadPageStyleSheet(PptSlidePersistEntry& entry, const DffRecordHeader& container);
     void ReadPageDrawing(PptSlidePersistEntry& entry, const DffRecordHeader& container);
