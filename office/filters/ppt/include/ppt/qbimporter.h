@@ -242,6 +242,9 @@ private:
     bool FindChild(SvStream& stream, const DffRecordHeader& parent, uint16_t type, DffRecordHeader& out);
     void ReadTextSpecInfoDefaults(const DffRecordHeader& environment);
 
+    // summary properties
+    void PairHyperlinks();
+
     DffRecordHeader m_aDocHd;
     DffRecordHeader m_aDggContainer;
     PptUserEditAtom m_aCurrentEditAtom;
