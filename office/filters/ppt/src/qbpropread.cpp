@@ -21,26 +21,21 @@ uint32_t Remaining(const SvStream& stream) { return stream.Size() - std::min(str
 uint32_t FixedSize(uint32_t type)
 {
     switch (type) {
-    case 17:
-        return 1;
-    case 2:
-    case 11:
-    case 18:
-        return 2;
-    case 3:
-    case 4:
-    case 9:
-    case 10:
-        return 4;
-    case 5:
-    case 6:
-    case 7:
-    case 20:
-    case 21:
-    case 64:
-        return 8;
-    default:
-        return 0;
+        case 17: return 1;
+        case 2:
+        case 11:
+        case 18: return 2;
+        case 3:
+        case 4:
+        case 9:
+        case 10: return 4;
+        case 5:
+        case 6:
+        case 7:
+        case 20:
+        case 21:
+        case 64: return 8;
+        default: return 0;
     }
 }
 
@@ -49,16 +44,13 @@ uint32_t FixedSize(uint32_t type)
 uint32_t CountedUnit(uint32_t type)
 {
     switch (type) {
-    case 8:
-    case 30:
-    case 65:
-    case 70:
-    case 71:
-        return 1;
-    case 31:
-        return 2;
-    default:
-        return 0;
+        case 8:
+        case 30:
+        case 65:
+        case 70:
+        case 71: return 1;
+        case 31: return 2;
+        default: return 0;
     }
 }
 

@@ -47,7 +47,10 @@ QbGroup* QbGroup::AsGroup(QbShape* child)
     return child != nullptr && child->IsA(BString("QbGroup")) != 0 ? static_cast<QbGroup*>(child) : nullptr;
 }
 
-bool QbGroup::IsOuterShape(QbShape* child) { return child == nullptr || (child->IsGroup() && AsGroup(child) == nullptr); }
+bool QbGroup::IsOuterShape(QbShape* child)
+{
+    return child == nullptr || (child->IsGroup() && AsGroup(child) == nullptr);
+}
 
 void QbGroup::GetMinMaxPos()
 {
@@ -115,8 +118,8 @@ void QbGroup::SwapGroupWidthHeightByRotate()
     walking_ = 0;
 }
 
-void QbGroup::ScaleThroughStack(const BPoint& relativeCentre, int32_t w, int32_t h, bool turned,
-                                BPoint& scaledCentre, int32_t& scaledW, int32_t& scaledH) const
+void QbGroup::ScaleThroughStack(const BPoint& relativeCentre, int32_t w, int32_t h, bool turned, BPoint& scaledCentre,
+                                int32_t& scaledW, int32_t& scaledH) const
 {
     double cx = relativeCentre.x;
     double cy = relativeCentre.y;

@@ -52,7 +52,7 @@ struct SummarySpec {
     bool unicode = false;
     bool markFinal = true;
     std::vector<Link> links{{"https://example.org/a", ""}, {"https://example.org/b", "part"}};
-    int32_t linkValues = -1;  // the values count written; -1 six a link
+    int32_t linkValues = -1;      // the values count written; -1 six a link
     uint32_t sectionsBefore = 0;  // further sections before the user-defined one
 };
 
@@ -80,8 +80,8 @@ Bytes SummaryStream(const SummarySpec& spec)
     Bytes links;
     Put32(links, 65u);
     Bytes blob;
-    const uint32_t count = spec.linkValues >= 0 ? static_cast<uint32_t>(spec.linkValues)
-                                                : static_cast<uint32_t>(spec.links.size() * 6);
+    const uint32_t count =
+        spec.linkValues >= 0 ? static_cast<uint32_t>(spec.linkValues) : static_cast<uint32_t>(spec.links.size() * 6);
     Put32(blob, count);
     for (size_t i = 0; i < spec.links.size(); ++i) {
         for (const int32_t value : {int32_t(i + 1), 0, 1, 5}) {
@@ -163,7 +163,8 @@ protected:
         if (withStream) {
             streams.emplace_back("\005DocumentSummaryInformation", SummaryStream(summary));
         }
-        auto m = std::make_unique<PptImportManager>(BString(WriteStreams(scratch.path() + "/s.ppt", streams).c_str()), 0);
+        auto m =
+            std::make_unique<PptImportManager>(BString(WriteStreams(scratch.path() + "/s.ppt", streams).c_str()), 0);
         m->makePptRecList();
         EXPECT_EQ(m->readUserEditAtom(), 1);
         EXPECT_EQ(m->readDocAtom(), 1);
@@ -247,8 +248,8 @@ TEST_F(SummaryTest, ClaimsPastTheStreamEndQuietly)
         bad[at + 2] = 0xFF;
         bad[at + 3] = 0x7F;
         const std::string path = WriteStreams(scratch.path() + "/bad.ppt", {{"PowerPoint Document", built.document},
-                                                                          {"Current User", built.currentUser},
-                                                                          {"\005DocumentSummaryInformation", bad}});
+                                                                            {"Current User", built.currentUser},
+                                                                            {"\005DocumentSummaryInformation", bad}});
         PptImportManager m(BString(path.c_str()), 0);
         m.makePptRecList();
         ASSERT_EQ(m.readUserEditAtom(), 1);
