@@ -1,0 +1,296 @@
+// PptImportManager: the reader of a PowerPoint 97 presentation (a compound file) for the
+// slide model. It opens the file, refuses encrypted ones, finds the newest version of every
+// persistent object through the user-edit chain and the persist directory, reads the
+// document atom, the drawing group and the fonts, keeps one entry per master, slide and
+// notes page, and imports one page at a time onto a target slide.
+//
+// Its members come in blocks, one concern each; each block's operations are defined in the
+// source files of that concern (qbimporter.cpp the file structure, qbimporter_summary.cpp
+// the summary properties, qbimporter_slides.cpp the pages and shapes, and so on).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ebase/bstring.h"
+#include "ppt/msatomdef.h"
+#include "ppt/qcontainer.h"
+#include "ppt/qrecord.h"
+
+class LoadOleFile;
+class SvOleStream;
+class SvStream;
+class QbSlide;
+class QbShape;
+class QbGroup;
+class PPTStyleSheet;
+class HeaderFooterEntry;
+
+enum PptPageKind : uint8_t {
+    PPT_MASTERPAGE = 0,
+    PPT_SLIDEPAGE = 1,
+    PPT_NOTEPAGE = 2,
+};
+
+// One fragment of the persist directory as one user edit stored it: groups of a header word
+// (first persist id in the low 20 bits, count n in the high 12) and n stream offsets.
+struct CPPDirEntry {
+    CPPDirEntry* pNext = nullptr;
+    uint32_t* pOffsets = nullptr;
+    uint32_t nCount = 0;
+};
+
+class CPPersistDirectory {
+public:
+    static constexpr uint32_t kNotFound = 0xFFFFFFFF;
+
+    CPPersistDirectory() = default;
+    virtual ~CPPersistDirectory();
+    CPPersistDirectory(const CPPersistDirectory&) = delete;
+    CPPersistDirectory& operator=(const CPPersistDirectory&) = delete;
+
+    // Takes `words` (new[]-allocated) as the next fragment, after those added before.
+    void AddFragment(uint32_t* words, uint32_t count);
+    // The offset of a persist id from the first fragment whose groups cover it.
+    uint32_t GetPersistObjStreamPos(uint32_t persistId) const;
+    uint32_t FragmentCount() const;
+
+private:
+    CPPDirEntry* first = nullptr;
+    CPPDirEntry* last = nullptr;
+};
+
+// The connector rules of a page's drawing and the shapes they join once those are read.
+struct PptConnectorRuleEntry {
+    PptConnectorRule rule;
+    QbShape* pShapeA = nullptr;
+    QbShape* pShapeB = nullptr;
+    QbShape* pConnector = nullptr;
+};
+
+struct PptSolverContainer {
+    std::vector<PptConnectorRuleEntry> aRules;
+};
+
+// The text and header/footer records a page entry owns are freed by their own readers.
+struct PptTextRecordDeleter {
+    void operator()(PPTStyleSheet* sheet) const;
+    void operator()(HeaderFooterEntry* entry) const;
+};
+
+class PptSlidePersistEntry {
+public:
+    PptSlidePersistEntry() = default;
+    virtual ~PptSlidePersistEntry();
+    PptSlidePersistEntry(const PptSlidePersistEntry&) = delete;
+    PptSlidePersistEntry& operator=(const PptSlidePersistEntry&) = delete;
+
+    PptSlidePersistAtom aPersistAtom;
+    PptSlideAtom aSlideAtom;
+    PptNotesAtom aNotesAtom;
+    std::unique_ptr<HeaderFooterEntry, PptTextRecordDeleter> pHeaderFooterEntry;
+    PptColorSchemeAtom aColorScheme;
+    std::unique_ptr<PptSolverContainer> pSolverContainer;
+    int32_t nDrawingId = -1;
+    PptPageKind ePageKind = PPT_MASTERPAGE;
+    std::unique_ptr<PPTStyleSheet, PptTextRecordDeleter> pStyleSheet;
+};
+
+using PptSlidePersistList = std::vector<std::unique_ptr<PptSlidePersistEntry>>;
+
+// The document-wide defaults of the text special info.
+struct PptTextSpecInfoDefaults {
+    uint32_t nFlags = 0;
+    uint16_t nSpellInfo = 0;
+    uint16_t nLanguage = 0;
+    uint16_t nAltLanguage = 0;
+    uint16_t nBidi = 0;
+    uint32_t nExtension = 0;
+};
+
+// A cluster of the drawing group: a drawing's id and its next free shape id.
+struct PptIdCluster {
+    uint32_t nDrawingId = 0;
+    uint32_t nNextShapeId = 0;
+};
+
+// One hyperlink of the summary's hyperlink table, paired with the document's hyperlink
+// records.
+struct QbHyperlinkEntry {
+    uint32_t nId = 0;
+    int32_t nValue[4] = {};
+    BString aTarget;
+    BString aLocation;
+    int32_t nPrivate1 = -1;
+    int32_t nPrivate2 = -1;
+    BString aExtra;
+};
+
+class PptImportManager {
+public:
+    // The path under which the manager opens nothing: it serves only its helpers.
+    static constexpr const char* kHelperOnlyPath = "OFFICE2007_PPTX";
+    static constexpr int32_t kEncrypted = -5;
+
+    PptImportManager(const BString& path, uint16_t mode);
+    virtual ~PptImportManager();
+    PptImportManager(const PptImportManager&) = delete;
+    PptImportManager& operator=(const PptImportManager&) = delete;
+
+    // file structure
+    bool HasDocumentStream() const { return m_pDocStream != nullptr; }
+    int32_t GetError() const { return m_nError; }
+    LoadOleFile* GetOleFile() const { return m_pOleFile.get(); }
+    SvStream* GetStream() const { return m_pStream; }
+    // Slides read one at a time: only the slide of that 1-based number is listed.
+    void SetSingleSlide(uint16_t slide)
+    {
+        m_bSingleSlide = 1;
+        m_nRequestedSlide = slide;
+    }
+    uint16_t GetRequestedSlide() const { return m_nRequestedSlide; }
+    uint32_t GetTotalSlideCount() const { return m_nNumSlides; }
+
+    int makePptRecList();
+    int readCurrentUserAtom();
+    int readUserEditAtom();
+    int readPersistPtr() { return 1; }
+    int readDocAtom();
+    int readSlidePersist();
+    int readNoteSlidePersist();
+    int ReadFontCollection();
+    int ReadStyleSheet() { return 1; }
+    int SetDefaultProperty();
+    int GetFidclData(const DffRecordHeader& dggContainer);
+    int readSlideInfo();
+    void SetDgContainer(SvStream& stream);
+
+    uint32_t GetPersistObjStreamPos(uint32_t persistId) const;
+    PptSlidePersistList* GetPageList(PptPageKind kind) const;
+    void SetPageNum(uint16_t index, PptPageKind kind);
+    uint32_t GetMasterPageId(uint16_t index, PptPageKind kind) const;
+    bool HasMasterPage(uint16_t index, PptPageKind kind) const;
+    static uint16_t FindPage(const PptSlidePersistList* list, uint32_t slideId);
+    uint16_t GetMasterPageIndex(uint16_t index, PptPageKind kind) const;
+    void SetMasterInfo(uint16_t index, PptPageKind kind);
+    uint32_t GetAktPageId() const;
+    PptSlidePersistEntry* GetAktPage() const;
+    int SeekToAktPage(DffRecordHeader* header);
+
+    int SeekToRec(SvStream& stream, uint16_t type, uint32_t end, DffRecordHeader* header, uint32_t skip = 0);
+    int SeekToRec2(uint16_t type1, uint16_t type2, uint32_t end, DffRecordHeader* header, uint32_t skip = 0);
+    uint32_t CountRecords2(uint16_t type1, uint16_t type2, uint32_t end);
+    int SeekToDocument(DffRecordHeader* header);
+    int SeekToContentOfProgTag(int32_t version, SvStream& stream, const DffRecordHeader& container,
+                               DffRecordHeader& out);
+    static int ReadCommonRecordHeader(SvStream& stream, uint8_t& version, uint16_t& instance, uint16_t& type,
+                                      uint32_t& length);
+    static int ReadINT32(SvStream& stream, int32_t& value);
+    static int ReadINT16(SvStream& stream, int16_t& value);
+    static int SkipBytes(SvStream& stream, int32_t count);
+    static void MSDFFReadZString(SvStream& stream, BString& text, uint32_t length, bool unicode);
+
+    const PptDocumentAtom& GetDocAtom() const { return m_aDocAtom; }
+    int32_t GetFirstSlideNumber() const { return m_nFirstSlideNum; }
+    const std::vector<std::unique_ptr<PptFontEntityAtom>>& GetFonts() const { return m_aFonts; }
+    const PptTextSpecInfoDefaults& GetTextSpecInfoDefaults() const { return m_aTxSIDefault; }
+    bool IsDocumentRightToLeft() const;
+    const PptUserEditAtom& GetCurrentEdit() const { return m_aCurrentEditAtom; }
+    uint32_t GetDrawingPos(int32_t drawingId) const;
+    const std::vector<PptIdCluster>& GetIdClusters() const { return m_aIdClusters; }
+    uint32_t GetIdClusterCount() const { return m_nIdClusters; }
+    const DffRecordHeader& GetDocHeader() const { return m_aDocHd; }
+    // The drawing group's container (the picture store and default properties are in it);
+    // a header of zeros when the document has none.
+    const DffRecordHeader& GetDggContainer() const { return m_aDggContainer; }
+    PPTStyleSheet* GetCurrentStyleSheet() const { return m_pCurrentStyleSheet; }
+    bool IsDocumentFound() const { return m_bDocumentFound != 0; }
+    uint32_t GetStreamSize() const { return m_nStreamSize; }
+    // The document stream as the current stream again, at its old position.
+    void RestoreDocumentStream();
+
+    // summary properties
+    int ReadDocumentSummaryInformation();
+    bool IsMarkedFinal() const { return m_bFinal != 0; }
+    const std::vector<QbHyperlinkEntry>& GetHyperlinks() const { return m_aHyperlinks; }
+    const QbHyperlinkEntry* FindHyperlink(uint32_t id) const;
+
+    // slides and shapes import
+    void SetTargetSlide(QbSlide* slide) { m_pTargetSlide = slide; }
+    QbSlide* GetTargetSlide() const { return m_pTargetSlide; }
+    void SetReadingMaster(bool reading) { m_bReadingMaster = reading ? 1 : 0; }
+    bool IsReadingMaster() const { return m_bReadingMaster != 0; }
+
+    // shapes and properties
+
+    // pictures
+
+    // text
+    // The style sheet of a page's container (the master text styles in it).
+    PPTStyleSheet* NewStyleSheet(const DffRecordHeader& pageContainer);
+
+private:
+    // file structure
+    bool ReadUserEditChain();
+    bool AddPersistFragment(const PptUserEditAtom& edit, uint64_t& wordsHeld);
+    void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList,
+                      bool singleSlide);
+    bool ReadPageInfo(PptSlidePersistEntry& entry);
+    void ReadPageStyleSheet(PptSlidePersistEntry& entry, const DffRecordHeader& container);
+    void ReadPageDrawing(PptSlidePersistEntry& entry, const DffRecordHeader& container);
+    void ReadSolverContainer(PptSlidePersistEntry& entry, const DffRecordHeader& solver);
+    bool FindChild(SvStream& stream, const DffRecordHeader& parent, uint16_t type, DffRecordHeader& out);
+    void ReadTextSpecInfoDefaults(const DffRecordHeader& environment);
+
+    DffRecordHeader m_aDocHd;
+    DffRecordHeader m_aDggContainer;
+    PptUserEditAtom m_aCurrentEditAtom;
+    uint32_t m_nCurrentUserEdit = 0;
+    uint8_t m_bDocumentFound = 0;
+    uint32_t m_nDocumentPos = CPPersistDirectory::kNotFound;
+    std::unique_ptr<CPPersistDirectory> m_pPersistPtr;
+    PptPageKind m_eAktPageKind = PPT_MASTERPAGE;
+    uint16_t m_nAktPageNum = 0;
+    std::unique_ptr<PptSlidePersistList> m_pMasterPages;
+    std::unique_ptr<PptSlidePersistList> m_pSlidePages;
+    std::unique_ptr<PptSlidePersistList> m_pNotePages;
+    PptDocumentAtom m_aDocAtom;
+    BString m_aPath;
+    std::unique_ptr<LoadOleFile> m_pOleFile;
+    SvOleStream* m_pDocStream = nullptr;
+    SvStream* m_pStream = nullptr;
+    DffRecordManager m_aRecordManager;
+    DffRecordManager m_aDocRecManager;
+    DffRecordManager m_aShapeRecManager;
+    uint32_t m_nStreamSize = 0;
+    Table m_aDrawingTable{16, 16};
+    std::vector<std::unique_ptr<PptFontEntityAtom>> m_aFonts;
+    int32_t m_nCurrentRotation = 0;
+    QbSlide* m_pTargetSlide = nullptr;
+    int32_t m_nError = 1;
+    uint32_t m_nIdClusters = 0;
+    std::vector<PptIdCluster> m_aIdClusters;
+    uint32_t m_nNumSlides = 0;
+    uint8_t m_bFinal = 0;
+    uint8_t m_bMastersCreated = 0;
+    int32_t m_nFirstSlideNum = 1;
+    PptTextSpecInfoDefaults m_aTxSIDefault;
+    uint8_t m_bSingleSlide = 0;
+    uint16_t m_nRequestedSlide = 0;
+    uint8_t m_bReadingMaster = 0;
+    PPTStyleSheet* m_pCurrentStyleSheet = nullptr;
+
+    // summary properties
+    std::vector<QbHyperlinkEntry> m_aHyperlinks;
+
+    // slides and shapes import
+    std::vector<int32_t> m_aMasterFieldPos;
+    std::vector<int32_t> m_aMasterFieldIds;
+
+    // shapes and properties
+
+    // pictures
+
+    // text
+};
