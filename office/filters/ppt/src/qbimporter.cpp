@@ -81,10 +81,7 @@ PptImportManager::PptImportManager(const BString& path, uint16_t /*mode*/)
 
 PptImportManager::~PptImportManager() = default;
 
-void PptImportManager::RestoreDocumentStream()
-{
-    m_pStream = m_pDocStream;
-}
+void PptImportManager::RestoreDocumentStream() { m_pStream = m_pDocStream; }
 
 int PptImportManager::makePptRecList()
 {
@@ -246,8 +243,7 @@ int PptImportManager::SeekToRec(SvStream& stream, uint16_t type, uint32_t end, D
     return 0;
 }
 
-int PptImportManager::SeekToRec2(uint16_t type1, uint16_t type2, uint32_t end, DffRecordHeader* header,
-                                 uint32_t skip)
+int PptImportManager::SeekToRec2(uint16_t type1, uint16_t type2, uint32_t end, DffRecordHeader* header, uint32_t skip)
 {
     if (m_pDocStream == nullptr) {
         return 0;
@@ -511,12 +507,9 @@ int PptImportManager::readNoteSlidePersist()
 PptSlidePersistList* PptImportManager::GetPageList(PptPageKind kind) const
 {
     switch (kind) {
-    case PPT_MASTERPAGE:
-        return m_pMasterPages.get();
-    case PPT_SLIDEPAGE:
-        return m_pSlidePages.get();
-    case PPT_NOTEPAGE:
-        return m_pNotePages.get();
+        case PPT_MASTERPAGE: return m_pMasterPages.get();
+        case PPT_SLIDEPAGE: return m_pSlidePages.get();
+        case PPT_NOTEPAGE: return m_pNotePages.get();
     }
     return nullptr;
 }
@@ -647,7 +640,8 @@ void PptImportManager::ReadPageDrawing(PptSlidePersistEntry& entry, const DffRec
     SvStream& stream = *m_pDocStream;
     DffRecordHeader drawing;
     DffRecordHeader dgContainer;
-    if (!FindChild(stream, container, PPT_PST_PPDrawing, drawing) || !FindChild(stream, drawing, kDgContainer, dgContainer)) {
+    if (!FindChild(stream, container, PPT_PST_PPDrawing, drawing) ||
+        !FindChild(stream, drawing, kDgContainer, dgContainer)) {
         return;
     }
     DffRecordHeader found;

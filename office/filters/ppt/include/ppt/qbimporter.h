@@ -26,6 +26,8 @@ class QbShape;
 class QbGroup;
 class PPTStyleSheet;
 class HeaderFooterEntry;
+class PPTExtParaProv;
+struct PptTextState;
 
 enum PptPageKind : uint8_t {
     PPT_MASTERPAGE = 0,
@@ -229,13 +231,17 @@ public:
     // text
     // The style sheet of a page's container (the master text styles in it).
     PPTStyleSheet* NewStyleSheet(const DffRecordHeader& pageContainer);
+    // The extension provider made most recently, which the text objects consult; owned.
+    void SetExtParaProv(PPTExtParaProv* provider);
+    PPTExtParaProv* GetExtParaProv() const;
+    // The text records the manager keeps for every page (made on first need).
+    PptTextState& TextState();
 
 private:
     // file structure
     bool ReadUserEditChain();
     bool AddPersistFragment(const PptUserEditAtom& edit, uint64_t& wordsHeld);
-    void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList,
-                      bool singleSlide);
+    void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList, bool singleSlide);
     bool ReadPageInfo(PptSlidePersistEntry& entry);
     void ReadPageStyleSheet(PptSlidePersistEntry& entry, const DffRecordHeader& container);
     void ReadPageDrawing(PptSlidePersistEntry& entry, const DffRecordHeader& container);
@@ -293,4 +299,8 @@ private:
     // pictures
 
     // text
+    struct TextStateDeleter {
+        void operator()(PptTextState* state) const;
+    };
+    std::unique_ptr<PptTextState, TextStateDeleter> m_pTextState;
 };
