@@ -5,11 +5,7 @@
 #include "ppt/qbimporter.h"
 #include "ppt_record_body.h"
 
-namespace {
-
-constexpr int32_t kExtensionTagVersion = 9;
-
-}  // namespace
+namespace {}  // namespace
 
 PPTExtParaProv::PPTExtParaProv(PptImportManager& manager, SvStream& stream, const DffRecordHeader* master)
 {

@@ -15,8 +15,7 @@ public:
     // is left where it was.
     PptRecordBody(SvStream& stream, const DffRecordHeader& header, uint32_t most = UINT32_MAX)
         : bytes_(ReadBody(stream, header, most)), stream_(bytes_.data(), static_cast<uint32_t>(bytes_.size()))
-    {
-    }
+    {}
     PptRecordBody(const PptRecordBody&) = delete;
     PptRecordBody& operator=(const PptRecordBody&) = delete;
 

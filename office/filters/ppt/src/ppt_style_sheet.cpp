@@ -20,9 +20,9 @@ struct TypeDefaults {
 
 // Index 9 stands for every type above 8.
 constexpr TypeDefaults kDefaults[kPptTextTypeCount + 1] = {
-    {0x08000003, 44, 0, 0x08000003, 0},  {0x08000001, 32, 1, 0x08000000, 20}, {0x08000001, 12, 0, 0x08000000, 30},
-    {0x08000001, 24, 0, 0x08000000, 0},  {0x08000001, 24, 0, 0x08000000, 0},  {0x08000001, 32, 1, 0x08000000, 20},
-    {0x08000003, 44, 0, 0x08000003, 0},  {0x08000001, 32, 1, 0x08000000, 20}, {0x08000001, 32, 1, 0x08000000, 20},
+    {0x08000003, 44, 0, 0x08000003, 0}, {0x08000001, 32, 1, 0x08000000, 20}, {0x08000001, 12, 0, 0x08000000, 30},
+    {0x08000001, 24, 0, 0x08000000, 0}, {0x08000001, 24, 0, 0x08000000, 0},  {0x08000001, 32, 1, 0x08000000, 20},
+    {0x08000003, 44, 0, 0x08000003, 0}, {0x08000001, 32, 1, 0x08000000, 20}, {0x08000001, 32, 1, 0x08000000, 20},
     {0x08000001, 10, 0, 0x08000000, 0},
 };
 
@@ -65,17 +65,17 @@ void PPTCharSheet::Read(SvStream& stream, bool, uint32_t level, uint8_t, uint8_t
             continue;
         }
         switch (bit) {
-        case 16: out.font = Get<uint16_t>(stream); break;
-        case 17:
-            if (const uint16_t size = Get<uint16_t>(stream); size != 0) {
-                out.size = size;
-            }
-            break;
-        case 18: out.colour = PptColourWord(Get<uint32_t>(stream)); break;
-        case 19: out.escapement = Get<int16_t>(stream); break;
-        case 21: out.eastAsianFont = FontIndex(stream); break;
-        case 22: out.ansiFont = FontIndex(stream); break;
-        default: Skip16(stream); break;
+            case 16: out.font = Get<uint16_t>(stream); break;
+            case 17:
+                if (const uint16_t size = Get<uint16_t>(stream); size != 0) {
+                    out.size = size;
+                }
+                break;
+            case 18: out.colour = PptColourWord(Get<uint32_t>(stream)); break;
+            case 19: out.escapement = Get<int16_t>(stream); break;
+            case 21: out.eastAsianFont = FontIndex(stream); break;
+            case 22: out.ansiFont = FontIndex(stream); break;
+            default: Skip16(stream); break;
         }
     }
 }
@@ -202,11 +202,11 @@ PPTStyleSheet::~PPTStyleSheet()
 uint16_t PPTStyleSheet::ParentType(uint16_t textType)
 {
     switch (textType) {
-    case kPptTextCenterBody:
-    case kPptTextHalfBody:
-    case kPptTextQuarterBody: return kPptTextBody;
-    case kPptTextCenterTitle: return kPptTextTitle;
-    default: return textType;
+        case kPptTextCenterBody:
+        case kPptTextHalfBody:
+        case kPptTextQuarterBody: return kPptTextBody;
+        case kPptTextCenterTitle: return kPptTextTitle;
+        default: return textType;
     }
 }
 

@@ -107,14 +107,14 @@ void ReadCharacterException(SvStream& body, ImplPPTCharPropSet& set)
             continue;
         }
         switch (bit) {
-        case 16: set.font = Get<uint16_t>(body); break;
-        case 21: set.eastAsianFont = Get<int16_t>(body); break;
-        case 22: set.ansiFont = Get<int16_t>(body); break;
-        case 23: set.symbolFont = Get<uint16_t>(body); break;
-        case 17: set.size = Get<uint16_t>(body); break;
-        case 18: set.colour = PptColourWord(Get<uint32_t>(body)); break;
-        case 19: set.escapement = Get<int16_t>(body); break;
-        default: Get<uint16_t>(body); continue;
+            case 16: set.font = Get<uint16_t>(body); break;
+            case 21: set.eastAsianFont = Get<int16_t>(body); break;
+            case 22: set.ansiFont = Get<int16_t>(body); break;
+            case 23: set.symbolFont = Get<uint16_t>(body); break;
+            case 17: set.size = Get<uint16_t>(body); break;
+            case 18: set.colour = PptColourWord(Get<uint32_t>(body)); break;
+            case 19: set.escapement = Get<int16_t>(body); break;
+            default: Get<uint16_t>(body); continue;
         }
         set.mask |= 1u << bit;
     }
@@ -125,12 +125,12 @@ ImplPPTCharPropSet PPTStyleTextPropReader::DefaultCharAttributes(uint16_t textTy
     ImplPPTCharPropSet set;
     set.colour = 0x08000003;
     switch (textType) {
-    case 0:
-    case 6: set.size = 44; break;
-    case 2: set.size = 12; break;
-    case 3:
-    case 4: set.size = 24; break;
-    default: set.size = 32; break;
+        case 0:
+        case 6: set.size = 44; break;
+        case 2: set.size = 12; break;
+        case 3:
+        case 4: set.size = 24; break;
+        default: set.size = 32; break;
     }
     set.eastAsianFont = 0;
     set.ansiFont = 0;
@@ -269,8 +269,8 @@ std::vector<PPTParaPropSet> PPTStyleTextPropReader::ReadParagraphRuns(SvStream& 
 }
 
 std::vector<PPTStyleTextPropReader::CharRun> PPTStyleTextPropReader::ReadCharacterRuns(SvStream& body,
-                                                                                      uint32_t textLength,
-                                                                                      uint16_t textType) const
+                                                                                       uint32_t textLength,
+                                                                                       uint16_t textType) const
 {
     std::vector<CharRun> runs;
     uint32_t position = 0;

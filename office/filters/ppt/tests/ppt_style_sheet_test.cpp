@@ -25,10 +25,7 @@ Bytes ParaException(uint32_t mask, std::initializer_list<uint16_t> fields = {})
     return out;
 }
 
-Bytes CharException(uint32_t mask, std::initializer_list<uint16_t> fields = {})
-{
-    return ParaException(mask, fields);
-}
+Bytes CharException(uint32_t mask, std::initializer_list<uint16_t> fields = {}) { return ParaException(mask, fields); }
 
 // A master style atom's body: the level count and its levels (each a paragraph and a
 // character exception; a derived type's levels start with their number).
@@ -61,11 +58,11 @@ TEST_F(StyleSheetTest, EachTextTypeStartsWithItsDefaults)
         int16_t spaceBefore;
     };
     const Row rows[] = {
-        {0, 0x08000003, 44, 0, 0x08000003, 0},  {1, 0x08000001, 32, 1, 0x08000000, 20},
-        {2, 0x08000001, 12, 0, 0x08000000, 30}, {3, 0x08000001, 24, 0, 0x08000000, 0},
-        {4, 0x08000001, 24, 0, 0x08000000, 0},  {5, 0x08000001, 32, 1, 0x08000000, 20},
-        {6, 0x08000003, 44, 0, 0x08000003, 0},  {7, 0x08000001, 32, 1, 0x08000000, 20},
-        {8, 0x08000001, 32, 1, 0x08000000, 20}, {9, 0x08000001, 10, 0, 0x08000000, 0},
+        {0, 0x08000003, 44, 0, 0x08000003, 0},   {1, 0x08000001, 32, 1, 0x08000000, 20},
+        {2, 0x08000001, 12, 0, 0x08000000, 30},  {3, 0x08000001, 24, 0, 0x08000000, 0},
+        {4, 0x08000001, 24, 0, 0x08000000, 0},   {5, 0x08000001, 32, 1, 0x08000000, 20},
+        {6, 0x08000003, 44, 0, 0x08000003, 0},   {7, 0x08000001, 32, 1, 0x08000000, 20},
+        {8, 0x08000001, 32, 1, 0x08000000, 20},  {9, 0x08000001, 10, 0, 0x08000000, 0},
         {200, 0x08000001, 10, 0, 0x08000000, 0},
     };
     for (const Row& row : rows) {
@@ -187,8 +184,9 @@ TEST_F(StyleSheetTest, LevelsTheAtomLeavesOutKeepTheirDefaults)
 {
     PPTStyleSheet sheet;
     // Level 0 sets alignment and size; level 1 only its space before.
-    ReadAtom(sheet, StyleBody(2, {ParaException(1u << 11, {1}), CharException(1u << 17, {40}),
-                                  ParaException(1u << 13, {55}), CharException(0)}),
+    ReadAtom(sheet,
+             StyleBody(2, {ParaException(1u << 11, {1}), CharException(1u << 17, {40}), ParaException(1u << 13, {55}),
+                           CharException(0)}),
              kPptTextBody);
     const PPTParaSheet& p = *sheet.ParaSheet(kPptTextBody);
     const PPTCharSheet& c = *sheet.CharSheet(kPptTextBody);

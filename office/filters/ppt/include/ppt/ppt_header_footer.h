@@ -15,10 +15,7 @@ constexpr uint32_t kHeaderFooterInstances = 4;
 
 class HeaderFooterEntry {
 public:
-    HeaderFooterEntry(HeaderFooterMaster* master, const PptSlidePersistEntry* slide)
-        : pMaster(master), pSlide(slide)
-    {
-    }
+    HeaderFooterEntry(HeaderFooterMaster* master, const PptSlidePersistEntry* slide) : pMaster(master), pSlide(slide) {}
 
     // The bits of the flags word that an instance's placeholder governs.
     static uint32_t GetMaskForInstance(uint32_t instance);

@@ -63,8 +63,14 @@ public:
     static uint16_t ParentType(uint16_t textType);
 
     // Null only for types 5 to 8 before `CompleteDerivedTypes`, and above 8.
-    PPTCharSheet* CharSheet(uint16_t textType) const { return textType < kPptTextTypeCount ? chars_[textType] : nullptr; }
-    PPTParaSheet* ParaSheet(uint16_t textType) const { return textType < kPptTextTypeCount ? paras_[textType] : nullptr; }
+    PPTCharSheet* CharSheet(uint16_t textType) const
+    {
+        return textType < kPptTextTypeCount ? chars_[textType] : nullptr;
+    }
+    PPTParaSheet* ParaSheet(uint16_t textType) const
+    {
+        return textType < kPptTextTypeCount ? paras_[textType] : nullptr;
+    }
 
 private:
     void ReplaceWithParentCopy(uint16_t textType);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ebase/bstring.h"
+#include "ppt/ppt_style_text_prop_reader.h"
 
 // A moment of the engine's clock; weekday 0 is Sunday.
 struct PptDateTime {
@@ -32,3 +34,12 @@ public:
     static const char* DateTimeFormat(uint32_t formatIndex);
     static BString FormatDateTime(const char* format, const PptDateTime& when);
 };
+
+// The field texts in place of their placeholder characters, `fields` in descending order
+// of position: a "*" at the position cuts its run, the field text following what came
+// before it and what came after in a run of its own; otherwise the run's last "*" (or its
+// last character) gives way to the field text.
+void PPTApplyFieldTexts(std::vector<PPTReadParagraph>& paragraphs, const std::vector<PPTFieldEntry>& fields);
+// Each hyperlink (position to end, its target the text) that lies wholly inside a run cuts
+// it into up to three runs; the middle one carries the hyperlink, underlined and blue.
+void PPTCutHyperlinks(std::vector<PPTReadParagraph>& paragraphs, const std::vector<PPTFieldEntry>& hyperlinks);

@@ -29,3 +29,6 @@ enum PptTextRecordType : uint16_t {
 
 // The longest text atom read: a paragraph of more is not converted anyway.
 constexpr uint32_t kPptMaxTextAtomBytes = 65535;
+
+// The version of the program tag ("___PPT9") that holds the extension styles and runs.
+constexpr int32_t kExtensionTagVersion = 9;

@@ -5,11 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ppt/ppt_ext_para_prov.h"
+#include "ppt/ppt_header_footer.h"
 
-class HeaderFooterMaster;
 class QbTextAtt;
 
 struct PptTextState {
@@ -19,4 +20,6 @@ struct PptTextState {
     PptTextState& operator=(const PptTextState&) = delete;
 
     PPTExtParaProv* pExtParaProv = nullptr;  // owned
+    // The header/footer masters by the id of their master page.
+    std::vector<std::pair<uint32_t, std::unique_ptr<HeaderFooterMaster>>> aHeaderFooterMasters;
 };

@@ -27,6 +27,7 @@ class QbGroup;
 class PPTStyleSheet;
 class HeaderFooterEntry;
 class PPTExtParaProv;
+class HeaderFooterMaster;
 struct PptTextState;
 
 enum PptPageKind : uint8_t {
@@ -236,6 +237,11 @@ public:
     PPTExtParaProv* GetExtParaProv() const;
     // The text records the manager keeps for every page (made on first need).
     PptTextState& TextState();
+    // The 1-based number of the current slide among the document's slides.
+    uint32_t CurrentSlideNumber() const;
+    // The header/footer master the page's entry joins: one per master page, which its
+    // slides share.
+    HeaderFooterMaster& HeaderFooterMasterOf(const PptSlidePersistEntry& entry);
 
 private:
     // file structure
