@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "ppt/msatomdef.h"
 #include "ppt/qcontainer.h"
@@ -29,6 +30,31 @@ class HeaderFooterEntry;
 class PPTExtParaProv;
 class HeaderFooterMaster;
 struct PptTextState;
+class KDWDoc;
+struct QbTextEnv;
+
+// What one shape container gave while it is read.
+struct DffObjData {
+    BRect aBoundRect;
+    DffRecordHeader rSpHd;
+    uint32_t nShapeId = 0;
+    uint32_t nSpFlags = 0;
+    uint16_t eShapeType = 4095;
+    uint8_t bShapeType = 0;
+    uint8_t bClientAnchor = 0;
+    uint8_t bChildAnchor = 1;
+    uint8_t bOpt = 0;
+    int32_t nDepth = 0;
+};
+
+class PptSlidePersistEntry;
+
+// The page being imported.
+struct ProcessData {
+    PptSlidePersistEntry* pPersistEntry = nullptr;
+    QbSlide* pSlide = nullptr;
+    std::unique_ptr<Container> pBackgroundColoredObjects;
+};
 
 enum PptPageKind : uint8_t {
     PPT_MASTERPAGE = 0,
@@ -142,6 +168,8 @@ public:
     PptImportManager& operator=(const PptImportManager&) = delete;
 
     // file structure
+    // Whether a compound file was opened and is not encrypted.
+    bool HasCompoundFile() const;
     bool HasDocumentStream() const { return m_pDocStream != nullptr; }
     int32_t GetError() const { return m_nError; }
     LoadOleFile* GetOleFile() const { return m_pOleFile.get(); }
@@ -224,10 +252,44 @@ public:
     QbSlide* GetTargetSlide() const { return m_pTargetSlide; }
     void SetReadingMaster(bool reading) { m_bReadingMaster = reading ? 1 : 0; }
     bool IsReadingMaster() const { return m_bReadingMaster != 0; }
+    // The current page onto the target slide: 1, or 0 when the page does not exist or its
+    // container cannot be reached.
+    int ReadSlide();
+    // The notes page of `slide` (by its notes id) onto the target slide.
+    int ReadNoteSlide(QbSlide* slide);
+    void ReadShapeGroupContainer(const DffRecordHeader& group, ProcessData& data);
+    // The shape made for a group or shape container at the stream's position; none for a
+    // group's own shape.
+    QbShape* ReadObject(SvStream& stream, ProcessData& data, const BRect& bounds, int32_t depth, QbGroup* parent);
+    QbShape* ReadShapeId(SvStream& stream, DffObjData& obj);
+    static void SetShapeInfo(QbShape* shape, const DffObjData& obj);
+    void ReadAnchors(SvStream& stream, DffObjData& obj, QbShape* shape, QbGroup* group);
+    static void ReadClientAnchor(SvStream& stream, const DffRecordHeader& anchor, QbShape* shape);
+    static void ReadChildAnchor(SvStream& stream, const DffRecordHeader& anchor, QbShape* shape);
+    void ReadExtendOpt(SvStream& stream, QbShape* shape);
+    void setShapeTableInfo(SvStream& stream, QbShape* shape);
+    void ProcessObj(SvStream& stream, const DffRecordHeader& shapeContainer, ProcessData& data, QbShape* shape);
+    static int ReadString(SvStream& stream, BString& text);
+    int ReadMedia(SvStream& stream, BString& name, uint8_t& kind, uint32_t id);
+    int SeekToShape(SvStream& stream, ProcessData& data, uint32_t shapeId);
+    // How deep groups may nest below a page's root group; deeper ones are not read.
+    static constexpr int32_t kMaxGroupDepth = 64;
 
     // shapes and properties
+    // The shape's property set from its container's property records.
+    int ReadOpt(SvStream& stream, ProcessData& data, DffObjData& obj);
+    void ApplyAttributes(SvStream& stream, QbShape* shape, DffObjData& obj);
+    int ReadCustomShapeGeometryAttributes(SvStream& stream, QbShape* shape);
+    void ReadAdjust(QbShape* shape);
+    // The current set's value of a property, or `fallback` when it is not set.
+    uint32_t GetPropertyValue(uint32_t id, uint32_t fallback) const;
+    bool IsProperty(uint32_t id) const;
+    // The page background from the background shape's properties: 1 when read.
+    int ReadBackgroundInfo(SvStream& stream, ProcessData& data);
 
     // pictures
+    // The picture store of the drawing group; its result is not used.
+    int GetBlipInfo();
 
     // text
     // The style sheet of a page's container (the master text styles in it).
@@ -242,6 +304,10 @@ public:
     // The header/footer master the page's entry joins: one per master page, which its
     // slides share.
     HeaderFooterMaster& HeaderFooterMasterOf(const PptSlidePersistEntry& entry);
+    // What the shapes' text on a viewer page is written with: the document's attribute pool.
+    QbTextEnv TextEnvironment(KDWDoc* document) const;
+    // The shape's text box and its text lines from the container's text records.
+    void ReadClientTextBox(SvStream& stream, const DffRecordHeader& shapeContainer, ProcessData& data, QbShape* shape);
 
 private:
     // file structure
@@ -254,6 +320,15 @@ private:
     void ReadSolverContainer(PptSlidePersistEntry& entry, const DffRecordHeader& solver);
     bool FindChild(SvStream& stream, const DffRecordHeader& parent, uint16_t type, DffRecordHeader& out);
     void ReadTextSpecInfoDefaults(const DffRecordHeader& environment);
+
+    // summary properties
+    void PairHyperlinks();
+
+    // slides and shapes import
+    void ReadMasterFieldObjects(SvStream& stream, ProcessData& data);
+    int ReadPageDrawing(SvStream& stream, const DffRecordHeader& drawing, ProcessData& data);
+    static void FinishRootGroup(QbGroup& root);
+    void ProcessClientData(SvStream& stream, const DffRecordHeader& clientData, QbShape* shape, bool fromMaster);
 
     DffRecordHeader m_aDocHd;
     DffRecordHeader m_aDggContainer;
@@ -270,6 +345,7 @@ private:
     PptDocumentAtom m_aDocAtom;
     BString m_aPath;
     std::unique_ptr<LoadOleFile> m_pOleFile;
+    uint8_t m_bOleOpened = 0;
     SvOleStream* m_pDocStream = nullptr;
     SvStream* m_pStream = nullptr;
     DffRecordManager m_aRecordManager;
