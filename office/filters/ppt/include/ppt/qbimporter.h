@@ -27,6 +27,9 @@ class QbShape;
 class QbGroup;
 class PPTStyleSheet;
 class HeaderFooterEntry;
+class PPTExtParaProv;
+class HeaderFooterMaster;
+struct PptTextState;
 class KDWDoc;
 struct QbTextEnv;
 
@@ -291,6 +294,16 @@ public:
     // text
     // The style sheet of a page's container (the master text styles in it).
     PPTStyleSheet* NewStyleSheet(const DffRecordHeader& pageContainer);
+    // The extension provider made most recently, which the text objects consult; owned.
+    void SetExtParaProv(PPTExtParaProv* provider);
+    PPTExtParaProv* GetExtParaProv() const;
+    // The text records the manager keeps for every page (made on first need).
+    PptTextState& TextState();
+    // The 1-based number of the current slide among the document's slides.
+    uint32_t CurrentSlideNumber() const;
+    // The header/footer master the page's entry joins: one per master page, which its
+    // slides share.
+    HeaderFooterMaster& HeaderFooterMasterOf(const PptSlidePersistEntry& entry);
     // What the shapes' text on a viewer page is written with: the document's attribute pool.
     QbTextEnv TextEnvironment(KDWDoc* document) const;
     // The shape's text box and its text lines from the container's text records.
@@ -368,4 +381,8 @@ private:
     // pictures
 
     // text
+    struct TextStateDeleter {
+        void operator()(PptTextState* state) const;
+    };
+    std::unique_ptr<PptTextState, TextStateDeleter> m_pTextState;
 };
