@@ -327,14 +327,14 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
     }
     head.resize(static_cast<size_t>(file.gcount()));
     const bool namedXlsx = EndsWithNoCase(path, ".xlsx");
-    kind = IsPackageWith(path, head, "word/document.xml")   ? DocumentKind::kDocx
-           : IsPackageWith(path, head, "xl/workbook.xml")   ? DocumentKind::kXlsx
-           : IsCompoundFileWith(path, head, "WordDocument") ? DocumentKind::kWord97
+    kind = IsPackageWith(path, head, "word/document.xml")          ? DocumentKind::kDocx
+           : IsPackageWith(path, head, "xl/workbook.xml")          ? DocumentKind::kXlsx
+           : IsCompoundFileWith(path, head, "WordDocument")        ? DocumentKind::kWord97
            : IsCompoundFileWith(path, head, "PowerPoint Document") ? DocumentKind::kPpt
            : IsCompoundFileWith(path, head, "EncryptedSummary")    ? DocumentKind::kPpt
-           : IsCompoundFileWith(path, head, "FileHeader")   ? DocumentKind::kHwp
-           : IsCompoundFileWith(path, head, "Workbook")     ? DocumentKind::kXls
-           : IsCompoundFileWith(path, head, "Book")         ? DocumentKind::kXls
+           : IsCompoundFileWith(path, head, "FileHeader")          ? DocumentKind::kHwp
+           : IsCompoundFileWith(path, head, "Workbook")            ? DocumentKind::kXls
+           : IsCompoundFileWith(path, head, "Book")                ? DocumentKind::kXls
            // An encrypted package is a compound file around the zip: the DOCX or XLSX reader's
            // open is the one that tells the reader it is encrypted.
            : IsCompoundFileWith(path, head, "EncryptedPackage")

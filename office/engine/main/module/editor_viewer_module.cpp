@@ -40,6 +40,6 @@ bool UsePlatformClipboard()
 [[maybe_unused]] const bool kOnThePlatform = (porting::UsePlatformTick(), true) && UsePlatformClipboard();
 [[maybe_unused]] const bool kFiltersRegistered =
     RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() && RegisterWordEditor() &&
-    (RegisterDocxReader(), RegisterDocxWriter(), true) && RegisterWorkbookFilters() && RegisterSheetEditor() && RegisterPptFilter() &&
-    (RegisterXlsxReader(), RegisterXlsxWriter(), true);
+    (RegisterDocxReader(), RegisterDocxWriter(), true) && RegisterWorkbookFilters() && RegisterSheetEditor() &&
+    RegisterPptFilter() && (RegisterXlsxReader(), RegisterXlsxWriter(), true);
 }  // namespace

@@ -103,7 +103,8 @@ int LaterRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfac
     RequestScope scope(doc);
     doc.NewSlides();
     doc.SetOneSlide(true);
-    const auto requested = static_cast<uint16_t>(std::clamp<int>(slide, 1, static_cast<int>(std::max<uint32_t>(doc.SlideCount(), 1))));
+    const auto requested =
+        static_cast<uint16_t>(std::clamp<int>(slide, 1, static_cast<int>(std::max<uint32_t>(doc.SlideCount(), 1))));
     doc.SetRequestedSlide(requested);
     PptImportManager& importer = *doc.Importer();
     importer.SetSingleSlide(requested);
