@@ -22,64 +22,64 @@ uint32_t StyleBit(uint16_t style, uint32_t bit) { return style >> bit & 1u; }
 uint32_t CharLevelValue(const PPTCharLevel& level, uint32_t attribute)
 {
     switch (attribute) {
-    case 16: return level.font;
-    case 17: return level.size;
-    case 18: return level.colour;
-    case 19: return static_cast<uint32_t>(static_cast<int32_t>(level.escapement));
-    case 21: return static_cast<uint32_t>(static_cast<int32_t>(level.eastAsianFont));
-    case 22: return static_cast<uint32_t>(static_cast<int32_t>(level.ansiFont));
-    default: return attribute < 16 ? StyleBit(level.style, attribute) : 0;
+        case 16: return level.font;
+        case 17: return level.size;
+        case 18: return level.colour;
+        case 19: return static_cast<uint32_t>(static_cast<int32_t>(level.escapement));
+        case 21: return static_cast<uint32_t>(static_cast<int32_t>(level.eastAsianFont));
+        case 22: return static_cast<uint32_t>(static_cast<int32_t>(level.ansiFont));
+        default: return attribute < 16 ? StyleBit(level.style, attribute) : 0;
     }
 }
 
 uint32_t ParaLevelValue(const PPTParaLevel& level, uint32_t attribute)
 {
     switch (attribute) {
-    case 0: return level.bulletOn;
-    case 4: return level.bulletFont;
-    case 5: return level.bulletColour;
-    case 6: return static_cast<uint32_t>(static_cast<int32_t>(level.bulletSize));
-    case 7: return level.bulletChar;
-    case 8: return static_cast<uint32_t>(level.textOffset);
-    case 10: return static_cast<uint32_t>(level.bulletOffset);
-    case 11: return level.alignment;
-    case 12: return static_cast<uint32_t>(static_cast<int32_t>(level.lineSpacing));
-    case 13: return static_cast<uint32_t>(static_cast<int32_t>(level.spaceBefore));
-    case 14: return static_cast<uint32_t>(static_cast<int32_t>(level.spaceAfter));
-    case 15: return static_cast<uint32_t>(level.defaultTab);
-    default: return 0;
+        case 0: return level.bulletOn;
+        case 4: return level.bulletFont;
+        case 5: return level.bulletColour;
+        case 6: return static_cast<uint32_t>(static_cast<int32_t>(level.bulletSize));
+        case 7: return level.bulletChar;
+        case 8: return static_cast<uint32_t>(level.textOffset);
+        case 10: return static_cast<uint32_t>(level.bulletOffset);
+        case 11: return level.alignment;
+        case 12: return static_cast<uint32_t>(static_cast<int32_t>(level.lineSpacing));
+        case 13: return static_cast<uint32_t>(static_cast<int32_t>(level.spaceBefore));
+        case 14: return static_cast<uint32_t>(static_cast<int32_t>(level.spaceAfter));
+        case 15: return static_cast<uint32_t>(level.defaultTab);
+        default: return 0;
     }
 }
 
 uint32_t OwnParaValue(const ImplPPTParaPropSet& set, uint32_t attribute)
 {
     switch (attribute) {
-    case 0: return set.bulletOn;
-    case 4: return set.bulletFont;
-    case 5: return set.bulletColour;
-    case 6: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(set.bulletSize)));
-    case 7: return set.bulletChar;
-    case 8: return static_cast<uint32_t>(static_cast<int32_t>(set.textOffset));
-    case 10: return static_cast<uint32_t>(static_cast<int32_t>(set.bulletOffset));
-    case 11: return set.alignment;
-    case 12: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(set.lineSpacing)));
-    case 13: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(set.spaceBefore)));
-    case 14: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(set.spaceAfter)));
-    case 15: return static_cast<uint32_t>(static_cast<int32_t>(set.defaultTab));
-    default: return 0;
+        case 0: return set.bulletOn;
+        case 4: return set.bulletFont;
+        case 5: return set.bulletColour;
+        case 6: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(set.bulletSize)));
+        case 7: return set.bulletChar;
+        case 8: return static_cast<uint32_t>(static_cast<int32_t>(set.textOffset));
+        case 10: return static_cast<uint32_t>(static_cast<int32_t>(set.bulletOffset));
+        case 11: return set.alignment;
+        case 12: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(set.lineSpacing)));
+        case 13: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(set.spaceBefore)));
+        case 14: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(set.spaceAfter)));
+        case 15: return static_cast<uint32_t>(static_cast<int32_t>(set.defaultTab));
+        default: return 0;
     }
 }
 
 uint32_t OwnCharValue(const ImplPPTCharPropSet& set, uint32_t attribute)
 {
     switch (attribute) {
-    case 16: return set.font;
-    case 17: return set.size;
-    case 18: return set.colour;
-    case 19: return static_cast<uint32_t>(static_cast<int32_t>(set.escapement));
-    case 21: return static_cast<uint32_t>(static_cast<int32_t>(set.eastAsianFont));
-    case 22: return static_cast<uint32_t>(static_cast<int32_t>(set.ansiFont));
-    default: return attribute < 16 ? StyleBit(set.style, attribute) : 0;
+        case 16: return set.font;
+        case 17: return set.size;
+        case 18: return set.colour;
+        case 19: return static_cast<uint32_t>(static_cast<int32_t>(set.escapement));
+        case 21: return static_cast<uint32_t>(static_cast<int32_t>(set.eastAsianFont));
+        case 22: return static_cast<uint32_t>(static_cast<int32_t>(set.ansiFont));
+        default: return attribute < 16 ? StyleBit(set.style, attribute) : 0;
     }
 }
 
@@ -112,22 +112,22 @@ void Spacing(uint32_t value, int16_t& out, uint8_t& absolute)
 uint16_t NumberingType(uint32_t scheme)
 {
     switch (scheme) {
-    case 0:
-    case 8:
-    case 9: return 6;
-    case 1:
-    case 10:
-    case 11: return 4;
-    case 2: return 2;
-    case 4:
-    case 5:
-    case 6: return 7;
-    case 7:
-    case 14:
-    case 15: return 3;
-    case 18: return 8;
-    case 27: return 10;
-    default: return 1;
+        case 0:
+        case 8:
+        case 9: return 6;
+        case 1:
+        case 10:
+        case 11: return 4;
+        case 2: return 2;
+        case 4:
+        case 5:
+        case 6: return 7;
+        case 7:
+        case 14:
+        case 15: return 3;
+        case 18: return 8;
+        case 27: return 10;
+        default: return 1;
     }
 }
 
@@ -135,8 +135,7 @@ uint16_t NumberingType(uint32_t scheme)
 
 PPTPortionObj::PPTPortionObj(const PPTCharPropSet& set, const PPTStyleSheet* sheet, uint16_t textType, uint16_t depth)
     : PPTCharPropSet(set), pStyleSheet(sheet), nTextType(textType), nDepth(SheetLevel(depth))
-{
-}
+{}
 
 uint32_t PPTPortionObj::MasterValue(uint32_t attribute, uint16_t textType) const
 {
@@ -298,8 +297,7 @@ void PPTParagraphObj::GetParaContent(const PptSlidePersistEntry& entry, PPTParaL
     out.textDirection = aParaSet.attributes.textDirection;
 }
 
-void PPTParagraphObj::ApplyTo(PPTParaLevel& out, PptImportManager& manager, int textType,
-                              const PPTParagraphObj*) const
+void PPTParagraphObj::ApplyTo(PPTParaLevel& out, PptImportManager& manager, int textType, const PPTParagraphObj*) const
 {
     const uint16_t depth = aParaSet.attributes.depth;
     if (textType < 0) {

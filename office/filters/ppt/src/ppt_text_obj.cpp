@@ -63,7 +63,8 @@ std::vector<DffRecordHeader> RecordsOf(SvStream& stream, uint32_t from, uint32_t
 
 const DffRecordHeader* Find(const std::vector<DffRecordHeader>& records, uint16_t type)
 {
-    auto it = std::find_if(records.begin(), records.end(), [&](const DffRecordHeader& h) { return h.nRecType() == type; });
+    auto it =
+        std::find_if(records.begin(), records.end(), [&](const DffRecordHeader& h) { return h.nRecType() == type; });
     return it != records.end() ? &*it : nullptr;
 }
 
@@ -95,8 +96,8 @@ PPTTextObj::PPTTextObj(SvStream& stream, PptImportManager& manager, PptSlidePers
     : mpImplTextObj(std::make_shared<ImplPPTTextObj>())
 {
     const uint32_t back = stream.Tell();
-    const std::vector<DffRecordHeader> records = RecordsOf(stream, static_cast<uint32_t>(shape.ContentPos()),
-                                                           ContentEnd(shape, stream));
+    const std::vector<DffRecordHeader> records =
+        RecordsOf(stream, static_cast<uint32_t>(shape.ContentPos()), ContentEnd(shape, stream));
     const DffRecordHeader* atom = Find(records, kShapeAtom);
     if (atom == nullptr) {
         stream.Seek(back);
@@ -132,8 +133,9 @@ PPTTextObj::PPTTextObj(SvStream& stream, PptImportManager& manager, PptSlidePers
     const DffRecordHeader* reference = Find(boxRecords, PPT_PST_OutlineTextRefAtom);
     const bool placeholder = mpImplTextObj->aPlaceholder.nPlaceholderType != 0;
     if (reference == nullptr) {
-        ReadTextContainer(stream, &manager, manager.GetCurrentStyleSheet(), static_cast<uint32_t>(textBox->ContentPos()),
-                          ContentEnd(*textBox, stream), extension ? &extension->stream() : nullptr, placeholder);
+        ReadTextContainer(stream, &manager, manager.GetCurrentStyleSheet(),
+                          static_cast<uint32_t>(textBox->ContentPos()), ContentEnd(*textBox, stream),
+                          extension ? &extension->stream() : nullptr, placeholder);
         stream.Seek(back);
         return;
     }
@@ -269,73 +271,74 @@ void PPTTextObj::ReadTextContainer(SvStream& stream, PptImportManager* manager, 
         SvStream& in = body.stream();
         PPTFieldEntry field;
         switch (h.nRecType()) {
-        case PPT_PST_DateTimeMCAtom: {
-            field.position = Get<uint16_t>(in);
-            Get<uint16_t>(in);
-            field.SetDateTime(Get<uint8_t>(in));
-            impl.aPlaceholder.nHeaderFooterKind = 1;
-            break;
-        }
-        case PPT_PST_GenericDateMCAtom:
-            field.position = Get<uint16_t>(in);
-            if ((flags & HeaderFooterEntry::kHasTodayDate) != 0) {
-                field.SetDateTime(flags & 0xFF);
-            } else {
-                field.text = headers != nullptr && !headers->pPlaceholder[0].isEmpty() ? headers->pPlaceholder[0]
-                                                                                        : BString(" ");
-            }
-            impl.aPlaceholder.bVisible = (flags & HeaderFooterEntry::kHasDate) != 0;
-            impl.aPlaceholder.nHeaderFooterKind = 1;
-            break;
-        case PPT_PST_FooterMCAtom:
-            if ((flags & HeaderFooterEntry::kHasFooter) == 0) {
-                continue;
-            }
-            field.text =
-                headers != nullptr && !headers->pPlaceholder[2].isEmpty() ? headers->pPlaceholder[2] : BString(" ");
-            impl.aPlaceholder.nHeaderFooterKind = 2;
-            break;
-        case PPT_PST_HeaderMCAtom:
-            impl.aPlaceholder.bVisible = (flags & HeaderFooterEntry::kHasHeader) != 0;
-            hasField = true;
-            continue;
-        case PPT_PST_SlideNumberMCAtom:
-            if (h.nRecLen > 3) {
+            case PPT_PST_DateTimeMCAtom: {
                 field.position = Get<uint16_t>(in);
                 Get<uint16_t>(in);
+                field.SetDateTime(Get<uint8_t>(in));
+                impl.aPlaceholder.nHeaderFooterKind = 1;
+                break;
             }
-            field.text = Decimal(manager != nullptr ? int64_t{manager->CurrentSlideNumber()} +
-                                                          manager->GetFirstSlideNumber() - 1
-                                                    : 1);
-            impl.aPlaceholder.nHeaderFooterKind = 3;
-            break;
-        case PPT_PST_InteractiveInfo: {
-            PptInteractiveInfoAtom info;
-            bool haveInfo = false;
-            ForEachChildRecord(stream, h, [&](const DffRecordHeader& child) {
-                if (child.nRecType() == PPT_PST_InteractiveInfoAtom) {
-                    PptRecordBody atom(stream, child);
-                    atom.stream() >> info;
-                    haveInfo = true;
-                    return false;
+            case PPT_PST_GenericDateMCAtom:
+                field.position = Get<uint16_t>(in);
+                if ((flags & HeaderFooterEntry::kHasTodayDate) != 0) {
+                    field.SetDateTime(flags & 0xFF);
+                } else {
+                    field.text = headers != nullptr && !headers->pPlaceholder[0].isEmpty() ? headers->pPlaceholder[0]
+                                                                                           : BString(" ");
                 }
-                return true;
-            });
-            const QbHyperlinkEntry* link =
-                haveInfo && manager != nullptr ? manager->FindHyperlink(info.nExHyperlinkId) : nullptr;
-            if (link == nullptr || i + 1 >= records.size() || records[i + 1].nRecType() != PPT_PST_TxInteractiveInfoAtom) {
+                impl.aPlaceholder.bVisible = (flags & HeaderFooterEntry::kHasDate) != 0;
+                impl.aPlaceholder.nHeaderFooterKind = 1;
+                break;
+            case PPT_PST_FooterMCAtom:
+                if ((flags & HeaderFooterEntry::kHasFooter) == 0) {
+                    continue;
+                }
+                field.text =
+                    headers != nullptr && !headers->pPlaceholder[2].isEmpty() ? headers->pPlaceholder[2] : BString(" ");
+                impl.aPlaceholder.nHeaderFooterKind = 2;
+                break;
+            case PPT_PST_HeaderMCAtom:
+                impl.aPlaceholder.bVisible = (flags & HeaderFooterEntry::kHasHeader) != 0;
+                hasField = true;
+                continue;
+            case PPT_PST_SlideNumberMCAtom:
+                if (h.nRecLen > 3) {
+                    field.position = Get<uint16_t>(in);
+                    Get<uint16_t>(in);
+                }
+                field.text = Decimal(manager != nullptr
+                                         ? int64_t{manager->CurrentSlideNumber()} + manager->GetFirstSlideNumber() - 1
+                                         : 1);
+                impl.aPlaceholder.nHeaderFooterKind = 3;
+                break;
+            case PPT_PST_InteractiveInfo: {
+                PptInteractiveInfoAtom info;
+                bool haveInfo = false;
+                ForEachChildRecord(stream, h, [&](const DffRecordHeader& child) {
+                    if (child.nRecType() == PPT_PST_InteractiveInfoAtom) {
+                        PptRecordBody atom(stream, child);
+                        atom.stream() >> info;
+                        haveInfo = true;
+                        return false;
+                    }
+                    return true;
+                });
+                const QbHyperlinkEntry* link =
+                    haveInfo && manager != nullptr ? manager->FindHyperlink(info.nExHyperlinkId) : nullptr;
+                if (link == nullptr || i + 1 >= records.size() ||
+                    records[i + 1].nRecType() != PPT_PST_TxInteractiveInfoAtom) {
+                    continue;
+                }
+                PptRecordBody range(stream, records[i + 1]);
+                const uint32_t start = Get<uint32_t>(range.stream());
+                const uint32_t end = Get<uint32_t>(range.stream());
+                field.position = static_cast<uint16_t>(std::min<uint32_t>(start, 0xFFFF));
+                field.end = static_cast<uint16_t>(std::min<uint32_t>(end, 0xFFFF));
+                field.text = link->aTarget;
+                found.hyperlinks.push_back(field);
                 continue;
             }
-            PptRecordBody range(stream, records[i + 1]);
-            const uint32_t start = Get<uint32_t>(range.stream());
-            const uint32_t end = Get<uint32_t>(range.stream());
-            field.position = static_cast<uint16_t>(std::min<uint32_t>(start, 0xFFFF));
-            field.end = static_cast<uint16_t>(std::min<uint32_t>(end, 0xFFFF));
-            field.text = link->aTarget;
-            found.hyperlinks.push_back(field);
-            continue;
-        }
-        default: continue;
+            default: continue;
         }
         hasField = true;
         found.fields.push_back(field);

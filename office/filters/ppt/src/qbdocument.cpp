@@ -409,7 +409,7 @@ int QbDocument::getPaperSizeID(int width, int height)
         int height;
     };
     static constexpr Paper kPapers[] = {{1, 12246, 15817}, {2, 10318, 14570}, {3, 14570, 20636}, {4, 11906, 16838},
-                                        {5, 16838, 23811}, {6, 12246, 20126}, {7, 5953, 8391},    {8, 8391, 11906}};
+                                        {5, 16838, 23811}, {6, 12246, 20126}, {7, 5953, 8391},   {8, 8391, 11906}};
     for (const Paper& paper : kPapers) {
         if (paper.width == width && paper.height == height) {
             return paper.id;

@@ -82,8 +82,8 @@ void PptImportManager::SetMasterInfo(uint16_t index, PptPageKind kind)
         return;
     }
     const PptSlidePersistEntry& entry = *(*list)[index];
-    m_pTargetSlide->masterId = static_cast<int32_t>(kind == PPT_MASTERPAGE ? entry.aPersistAtom.nSlideId
-                                                                           : entry.aSlideAtom.nMasterId);
+    m_pTargetSlide->masterId =
+        static_cast<int32_t>(kind == PPT_MASTERPAGE ? entry.aPersistAtom.nSlideId : entry.aSlideAtom.nMasterId);
     m_pTargetSlide->slideFlags = entry.aSlideAtom.nFlags;
     m_pTargetSlide->layoutGeometry = entry.aSlideAtom.aLayout.eLayout;
 }
@@ -116,7 +116,8 @@ int PptImportManager::ReadSlide()
     data.pPersistEntry = entry;
     data.pSlide = m_pTargetSlide;
     data.pBackgroundColoredObjects = std::make_unique<Container>(16, 16, 16);
-    if (!m_bReadingMaster && (entry->aSlideAtom.nFlags & PptSlideAtom::kFollowMasterAll) == PptSlideAtom::kFollowMasterAll) {
+    if (!m_bReadingMaster &&
+        (entry->aSlideAtom.nFlags & PptSlideAtom::kFollowMasterAll) == PptSlideAtom::kFollowMasterAll) {
         ReadMasterFieldObjects(stream, data);
     }
     int result = 1;

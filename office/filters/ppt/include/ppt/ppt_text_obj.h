@@ -79,8 +79,8 @@ private:
 // What a shape's client data said of it: its placeholder, and for header and footer
 // placeholders their kind.
 struct PPTPlaceholderInfo {
-    uint8_t nPlaceholderType = 0;  // 0: not a placeholder
-    uint8_t nSizeCode = 0;         // 1, 2, 3 for the sizes 0, 1, 2
+    uint8_t nPlaceholderType = 0;   // 0: not a placeholder
+    uint8_t nSizeCode = 0;          // 1, 2, 3 for the sizes 0, 1, 2
     uint8_t nHeaderFooterKind = 0;  // 1 date, 2 footer, 3 slide number
     bool bVisible = true;
 };
@@ -103,8 +103,8 @@ class PPTTextObj {
 public:
     // The text of the shape whose container `shape` heads; without a text it stays empty.
     // The stream is left where it was.
-    PPTTextObj(SvStream& stream, PptImportManager& manager, PptSlidePersistEntry& entry,
-               const DffRecordHeader& shape, QbShape* target);
+    PPTTextObj(SvStream& stream, PptImportManager& manager, PptSlidePersistEntry& entry, const DffRecordHeader& shape,
+               QbShape* target);
     // The text of a text container's records (a client text box, or the stretch of an
     // outline text list), for the readers above and the tests: `container` heads them, or
     // the stretch runs from `from` to `to`.
