@@ -10,7 +10,7 @@
 #include "ppt/ppt_text_fields.h"
 #include "ppt/ppt_text_records.h"
 #include "ppt/qbimporter.h"
-#include "ppt_fixture.h"
+#include "ppt_text_fixture.h"
 
 using namespace ppt_test;
 
@@ -21,36 +21,6 @@ protected:
     // A manager that opens no file: its helpers, an empty hyperlink list, no extension styles.
     PptImportManager manager{BString(PptImportManager::kHelperOnlyPath), 0};
 };
-
-std::string Narrow(const BString& text)
-{
-    std::string out;
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        const uint16_t c = text.at(i).unicode;
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    return out;
-}
-
-Bytes Words(std::initializer_list<uint32_t> words, int width = 2)
-{
-    Bytes out;
-    for (uint32_t w : words) {
-        width == 2 ? Put16(out, w) : Put32(out, w);
-    }
-    return out;
-}
-
-Bytes TextHeader(uint32_t type) { return Atom(PPT_PST_TextHeaderAtom, Words({type}, 4)); }
-
-Bytes Chars(const std::u16string& text)
-{
-    Bytes body;
-    for (char16_t c : text) {
-        Put16(body, c);
-    }
-    return Atom(PPT_PST_TextCharsAtom, body);
-}
 
 // A paragraph run: length, level, mask and its fields (16 bits each unless given as bytes).
 Bytes ParaRun(uint32_t length, uint16_t level, uint32_t mask, const Bytes& fields = {})
@@ -95,7 +65,8 @@ Read ReadText(PptImportManager& manager, const Bytes& container, const PPTStyleS
     Read read;
     read.bytes = container;
     read.stream = std::make_unique<SvMemoryStream>(read.bytes.data(), static_cast<uint32_t>(read.bytes.size()));
-    read.text = std::make_unique<PPTTextObj>(*read.stream, &manager, sheet, 0, static_cast<uint32_t>(read.bytes.size()));
+    read.text =
+        std::make_unique<PPTTextObj>(*read.stream, &manager, sheet, 0, static_cast<uint32_t>(read.bytes.size()));
     return read;
 }
 
@@ -125,8 +96,11 @@ TEST_F(TextObjTest, ParagraphRunsSplitAtCarriageReturns)
     const Row rows[] = {
         {"one run over two returns gives three paragraphs", u"ab\rcd\ref", {8}, {{"ab"}, {"cd"}, {"ef"}}, {1, 1, 1}},
         {"a run each, the last one past the end", u"ab\rcd", {3, 3}, {{"ab"}, {"cd"}}, {1, 2}},
-        {"two returns in a row: an empty paragraph of a line feed", u"ab\r\rcd", {3, 1, 3},
-         {{"ab"}, {"\n"}, {"cd"}}, {1, 2, 3}},
+        {"two returns in a row: an empty paragraph of a line feed",
+         u"ab\r\rcd",
+         {3, 1, 3},
+         {{"ab"}, {"\n"}, {"cd"}},
+         {1, 2, 3}},
         {"a closing return: the last paragraph is a line feed", u"ab\r", {3, 1}, {{"ab"}, {"\n"}}, {1, 2}},
         {"without runs the text is split all the same", u"ab\rcd", {}, {{"ab"}, {"cd"}}, {0, 0}},
     };
@@ -330,12 +304,16 @@ TEST_F(TextObjTest, BulletColoursFollowTheText)
     const Row rows[] = {
         {"master's colour of the text: the run's", 0, {}, 1u << 18, Words({0x0022, 0x0600}), -1, 0x06000022},
         {"master's colour of the text, the run unset: the master's", 0, {}, 0, {}, -1, 0x05000000},
-        {"own colour of the text: 0x08000001", 4u | 1u << 5, Join({Words({1}), Words({0}, 4)}), 0, {}, -1,
-         0x08000001},
+        {"own colour of the text: 0x08000001", 4u | 1u << 5, Join({Words({1}), Words({0}, 4)}), 0, {}, -1, 0x08000001},
         {"own colour of the text with a compare type: the run's own", 4u | 1u << 5, Join({Words({1}), Words({0}, 4)}),
          1u << 18, Words({0x0033, 0x0700}), 1, 0x07000033},
-        {"own colour with a compare type, the run unset: the compare type's", 4u | 1u << 5,
-         Join({Words({1}), Words({0}, 4)}), 0, {}, kPptTextBody, 0x05000000},
+        {"own colour with a compare type, the run unset: the compare type's",
+         4u | 1u << 5,
+         Join({Words({1}), Words({0}, 4)}),
+         0,
+         {},
+         kPptTextBody,
+         0x05000000},
         {"own colour", 4u | 1u << 5, Join({Words({1}), Words({0x02000044}, 4)}), 0, {}, -1, 0x02000044},
     };
     for (const Row& row : rows) {
@@ -348,8 +326,8 @@ TEST_F(TextObjTest, BulletColoursFollowTheText)
         EXPECT_EQ(colour, row.want);
     }
     // Resolved, a scheme colour takes the page's colour.
-    const Bytes style = Style({ParaRun(2, 0, 4u | 1u << 5, Join({Words({1}), Words({0x02000000}, 4)}))},
-                              {CharRun(2, 0)});
+    const Bytes style =
+        Style({ParaRun(2, 0, 4u | 1u << 5, Join({Words({1}), Words({0x02000000}, 4)}))}, {CharRun(2, 0)});
     Read read = ReadText(manager, Join({TextHeader(1), Chars(u"a"), style}), &sheet);
     PptSlidePersistEntry entry;
     entry.aColorScheme.aData[8] = 0x11;
@@ -436,10 +414,10 @@ TEST_F(TextObjTest, DateAndTimeFormats)
     when.hour = 13;
     when.minute = 5;
     when.second = 9;
-    const char* expected[] = {"1/4/2027",          "Monday, January 4, 2027", "4 January 2027", "January 4, 2027",
-                              "4-Jan-27",          "January 27",              "Jan-27",         "1/4/2027 1:5 PM",
-                              "1/4/2027 1:5:9 PM", "13:05",                   "13:05:09",       "1:5 PM",
-                              "1:5:9 PM"};
+    const char* expected[] = {
+        "1/4/2027", "Monday, January 4, 2027", "4 January 2027",    "January 4, 2027", "4-Jan-27", "January 27",
+        "Jan-27",   "1/4/2027 1:5 PM",         "1/4/2027 1:5:9 PM", "13:05",           "13:05:09", "1:5 PM",
+        "1:5:9 PM"};
     for (uint32_t i = 0; i <= 12; ++i) {
         EXPECT_EQ(Narrow(PPTFieldEntry::FormatDateTime(PPTFieldEntry::DateTimeFormat(i), when)), expected[i]) << i;
     }
@@ -456,7 +434,8 @@ TEST_F(TextObjTest, FieldTextsTakeThePlaceOfTheirCharacter)
     const Bytes style = Style({ParaRun(10, 0, 0)}, {CharRun(10, 0)});
     Bytes date = Words({6, 0});
     date.push_back(4);
-    Read read = ReadText(manager, Join({TextHeader(4), Chars(u"Date: *ab"), style, Atom(PPT_PST_DateTimeMCAtom, date)}));
+    Read read =
+        ReadText(manager, Join({TextHeader(4), Chars(u"Date: *ab"), style, Atom(PPT_PST_DateTimeMCAtom, date)}));
     const Paragraphs got = Portions(*read.text);
     ASSERT_EQ(got.size(), 1u);
     ASSERT_EQ(got[0].size(), 2u);
@@ -542,7 +521,8 @@ TEST_F(TextObjTest, HostileRunsEndCleanly)
     chars[7] = 0x7F;
     Read huge = ReadText(manager, Join({TextHeader(1), chars}));
     EXPECT_EQ(huge.text->Count(), 0u) << "a child longer than its container ends the container's walk";
-    const Bytes style = Style({ParaRun(0, 9, 0), ParaRun(0xFFFFFFFF, 40000, 0xFFFFFFFF)}, {CharRun(0xFFFF, 0xFFFFFFFF)});
+    const Bytes style =
+        Style({ParaRun(0, 9, 0), ParaRun(0xFFFFFFFF, 40000, 0xFFFFFFFF)}, {CharRun(0xFFFF, 0xFFFFFFFF)});
     const Bytes special = Atom(PPT_PST_TextSpecialInfoAtom, Join({Words({0xFFFFFFF0u, 0x246u}, 4)}));
     const Bytes ruler = Atom(PPT_PST_TextRulerAtom, Join({Words({4}, 4), Words({65535, 1, 2})}));
     Read hostile = ReadText(manager, Join({TextHeader(77), Chars(u"ab\rc"), style, special, ruler}));
