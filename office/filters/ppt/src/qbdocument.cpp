@@ -4,6 +4,7 @@
 
 #include "cfb/load_ole_file.h"
 #include "ebase/tq_units.h"
+#include "model/kdw_data.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/page_reading.h"
@@ -26,6 +27,12 @@ constexpr char kCodePageName[] = "KSC-5601";
 // SetKDWData's kinds of a viewer page: background, shapes and text.
 constexpr int kAllKinds = 7;
 constexpr uint8_t kFollowFlagsMask = 0xF;
+
+// Viewer pages come from the engine's heap, as the painter frees them.
+struct PageDeleter {
+    void operator()(KDWPage* page) const { KDWDelete(page); }
+};
+using PagePtr = std::unique_ptr<KDWPage, PageDeleter>;
 
 int32_t MasterUnitsToTwips(int32_t value) { return TqMulDiv(value, kTwipsPerInch, kMasterUnitsPerInch); }
 
@@ -57,9 +64,9 @@ QbDocument::~QbDocument()
 {
     m_pImporter.reset();
     for (KDWPage* page : m_aMasterPages) {
-        delete page;
+        KDWDelete(page);
     }
-    delete m_pPage;
+    KDWDelete(m_pPage);
     DropViewerDocument();
     if (theDoc == this) {
         theDoc = nullptr;
@@ -101,7 +108,7 @@ void QbDocument::UseViewerDocument(KDWDoc* document)
 KDWDoc* QbDocument::MadeViewerDocument()
 {
     if (m_pViewerDoc == nullptr) {
-        m_pViewerDoc = new KDWDoc(BString());
+        m_pViewerDoc = KDWNew<KDWDoc>(BString());
         m_bOwnsViewerDoc = true;
     }
     return m_pViewerDoc;
@@ -110,7 +117,7 @@ KDWDoc* QbDocument::MadeViewerDocument()
 void QbDocument::DropViewerDocument()
 {
     if (m_bOwnsViewerDoc) {
-        delete m_pViewerDoc;
+        KDWDelete(m_pViewerDoc);
     }
     m_pViewerDoc = nullptr;
     m_bOwnsViewerDoc = false;
@@ -197,7 +204,7 @@ int QbDocument::ReadDoc_Step3(uint16_t slide)
 
 int QbDocument::ReadDoc_Step4(KDWFilterInterfaceType* out)
 {
-    auto page = std::make_unique<KDWPage>();
+    PagePtr page(KDWNew<KDWPage>());
     m_pPage = page.get();
     OnUnwind unwind([&] {
         m_pPage = nullptr;
@@ -219,10 +226,12 @@ int QbDocument::ReadDoc_Step4(KDWFilterInterfaceType* out)
 void QbDocument::HandOver(KDWFilterInterfaceType* out, KDWPage* page)
 {
     if (out == nullptr) {
-        delete page;
+        KDWDelete(page);
         return;
     }
+    // The caller keeps the viewer document it is handed (the painter makes it its own).
     out->document = m_pViewerDoc;
+    m_bOwnsViewerDoc = false;
     out->masterPage = GetMasterKDWPage(page->property.masterNumber);
     out->page = page;
 }
@@ -293,7 +302,7 @@ int QbDocument::ReadMasterSlidesAndMakeMasterKDWPage()
         if (read == 0) {
             break;
         }
-        auto page = std::make_unique<KDWPage>();
+        PagePtr page(KDWNew<KDWPage>());
         if (MakeKDWPage(page.get(), master.get()) != 0) {
             AddMasterKDWPage(page.release());
         }
@@ -325,10 +334,10 @@ int QbDocument::GetDoc(uint16_t slide, KDWFilterInterfaceType* out)
 int QbDocument::MakeKDWPages(const BString& /*path*/, uint16_t /*start*/, uint16_t slide)
 {
     BuildupSlide(slide);
-    delete m_pPage;
-    m_pPage = new KDWPage();
+    KDWDelete(m_pPage);
+    m_pPage = KDWNew<KDWPage>();
     if (MakeKDWPage(m_pPage, m_pCurSlide.get()) == 0) {
-        delete m_pPage;
+        KDWDelete(m_pPage);
         m_pPage = nullptr;
         return 0;
     }
