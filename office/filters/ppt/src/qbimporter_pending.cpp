@@ -3,13 +3,6 @@
 #include "ppt/image_loader_ppt.h"
 #include "ppt/qbtext.h"
 
-QbTextEnv PptImportManager::TextEnvironment(KDWDoc* document) const
-{
-    QbTextEnv env;
-    env.document = document;
-    return env;
-}
-
 // Pictures: the store is not read yet.
 int PptImportManager::GetBlipInfo() { return 1; }
 

@@ -10,8 +10,7 @@
 
 #include "ppt/ppt_ext_para_prov.h"
 #include "ppt/ppt_header_footer.h"
-
-class QbTextAtt;
+#include "ppt/qbtext.h"
 
 struct PptTextState {
     PptTextState();
@@ -20,6 +19,8 @@ struct PptTextState {
     PptTextState& operator=(const PptTextState&) = delete;
 
     PPTExtParaProv* pExtParaProv = nullptr;  // owned
+    // The text attributes of every shape of the presentation, equal run formats sharing one.
+    QbTextAttTable QbTextAttLine;
     // The header/footer masters by the id of their master page.
     std::vector<std::pair<uint32_t, std::unique_ptr<HeaderFooterMaster>>> aHeaderFooterMasters;
 };

@@ -29,6 +29,12 @@ class PPTStyleSheet;
 class HeaderFooterEntry;
 class PPTExtParaProv;
 class HeaderFooterMaster;
+class PPTParagraphObj;
+class PPTPortionObj;
+class QbTextAttTable;
+class QbTextLine;
+struct PPTCharLevel;
+struct PPTParaLevel;
 struct PptTextState;
 class KDWDoc;
 struct QbTextEnv;
@@ -304,6 +310,20 @@ public:
     // The header/footer master the page's entry joins: one per master page, which its
     // slides share.
     HeaderFooterMaster& HeaderFooterMasterOf(const PptSlidePersistEntry& entry);
+    // A paragraph as a new text line of the shape (its text box made first); none for a
+    // paragraph of more than 65535 characters.
+    QbTextLine* MakeTextLine(PptSlidePersistEntry& entry, PPTParagraphObj& paragraph, QbShape* shape, int textType,
+                             PPTParagraphObj* previous);
+    // Appends a run's characters to the line; 1, or 0 when no attribute could be had.
+    // `textBoxMode` is 2 for a run of style bit 7, else 0.
+    int MakeText(PptSlidePersistEntry& entry, QbTextLine* line, PPTPortionObj& run, int textType, int& textBoxMode);
+    // The attributes of a run's three fonts, found in the document's pool or added to it.
+    int GetFontAttID(int32_t& runFont, int32_t& eastAsianFont, int32_t& ansiFont, PPTCharLevel& level,
+                     const BString& runName, const BString& eastAsianName, const BString& ansiName);
+    // The bullet's face name and size.
+    void setBulletInfo(QbTextLine* line, const PPTParaLevel& level);
+    // The document's pool of text attributes.
+    QbTextAttTable& TextAttributes();
     // What the shapes' text on a viewer page is written with: the document's attribute pool.
     QbTextEnv TextEnvironment(KDWDoc* document) const;
     // The shape's text box and its text lines from the container's text records.
