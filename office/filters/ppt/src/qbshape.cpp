@@ -228,8 +228,8 @@ void QbShape::setGradient(int angle)
     }
     auto* effect = new QbFillEffect();
     effect->effectKind = kQbFillGradient;
-    effect->gradient = new QbGradient(fill.gradientType, static_cast<uint16_t>(fill.gradientVariant), fill.foreColor,
-                                      fill.backColor);
+    effect->gradient =
+        new QbGradient(fill.gradientType, static_cast<uint16_t>(fill.gradientVariant), fill.foreColor, fill.backColor);
     fill.setFillEffect(effect);
 }
 

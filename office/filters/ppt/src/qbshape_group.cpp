@@ -47,7 +47,10 @@ QbGroup* QbGroup::AsGroup(QbShape* child)
     return child != nullptr && child->IsA(BString("QbGroup")) != 0 ? static_cast<QbGroup*>(child) : nullptr;
 }
 
-bool QbGroup::IsOuterShape(QbShape* child) { return child == nullptr || (child->IsGroup() && AsGroup(child) == nullptr); }
+bool QbGroup::IsOuterShape(QbShape* child)
+{
+    return child == nullptr || (child->IsGroup() && AsGroup(child) == nullptr);
+}
 
 void QbGroup::GetMinMaxPos()
 {
@@ -115,8 +118,8 @@ void QbGroup::SwapGroupWidthHeightByRotate()
     walking_ = 0;
 }
 
-void QbGroup::ScaleThroughStack(const BPoint& relativeCentre, int32_t w, int32_t h, bool turned,
-                                BPoint& scaledCentre, int32_t& scaledW, int32_t& scaledH) const
+void QbGroup::ScaleThroughStack(const BPoint& relativeCentre, int32_t w, int32_t h, bool turned, BPoint& scaledCentre,
+                                int32_t& scaledW, int32_t& scaledH) const
 {
     double cx = relativeCentre.x;
     double cy = relativeCentre.y;
@@ -156,6 +159,15 @@ void QbGroup::SaveGroupInfo(const QbGroup* parentGroup)
         own.position = position;
         own.width = width;
         own.height = height;
+        if (parentGroup == nullptr && IsTurned()) {
+            // A turned group's anchor is its turned outline: its children are laid out in the
+            // unturned box about the same centre, as a child group's after
+            // SwapGroupWidthHeightByRotate.
+            own.position = BPoint(position.x + (width + 1) / 2 - (height + 1) / 2,
+                                  position.y + (height + 1) / 2 - (width + 1) / 2);
+            own.width = height;
+            own.height = width;
+        }
         if (parentGroup != nullptr && parentGroup->stack.count() > 0) {
             const BPoint relative(position.x + width / 2 - parentGroup->box.left,
                                   position.y + height / 2 - parentGroup->box.top);
@@ -285,8 +297,10 @@ void QbGroup::GetObjs(BArray<QbShape*>& leaves) const
         {
             for (uint32_t i = 0; depth < kMaxGroupDepth && i < group.children.count(); ++i) {
                 QbShape* child = group.children[i];
-                if (const QbGroup* inner = AsGroup(child); inner != nullptr && inner != &group) {
-                    Into(*inner, out, depth + 1);
+                if (const QbGroup* inner = AsGroup(child); inner != nullptr) {
+                    if (inner != &group) {
+                        Into(*inner, out, depth + 1);
+                    }
                 } else if (!IsOuterShape(child)) {
                     out.Add(child);
                 }

@@ -11,7 +11,10 @@ bool IsBreakChar(uint32_t ch) { return ch == 10 || ch == 11; }
 bool EndsParagraph(uint32_t ch) { return ch == 11 || ch == 13; }
 bool IsThai(uint32_t ch) { return ch >= 0x0E01 && ch <= 0x0E5B; }
 // A word runs until a tab, vertical tab, carriage return, hyphen, space or no-break space.
-bool IsWordChar(uint32_t ch) { return ch != 9 && ch != 10 && ch != 11 && ch != 13 && ch != '-' && ch != ' ' && ch != 0xA0; }
+bool IsWordChar(uint32_t ch)
+{
+    return ch != 9 && ch != 10 && ch != 11 && ch != 13 && ch != '-' && ch != ' ' && ch != 0xA0;
+}
 
 }  // namespace
 
@@ -123,12 +126,12 @@ void QbShapeText::makeLinesStep2(QbTextLine& paragraph, int32_t edge, int32_t ri
         int brk = i;
         if (wordStart == lineStart) {
             brk = i == lineStart ? i + 1 : i;
-        } else if (t.ch < 128 && (i + 1 >= n || !IsWordChar(paragraph.text(i + 1).ch) || paragraph.text(i + 1).ch < 128)) {
+        } else if (t.ch < 128 &&
+                   (i + 1 >= n || !IsWordChar(paragraph.text(i + 1).ch) || paragraph.text(i + 1).ch < 128)) {
             brk = wordStart;
         } else if (IsThai(t.ch)) {
-            while (brk > lineStart + 1 &&
-                   isCompositeChar(static_cast<uint16_t>(paragraph.text(brk - 1).ch),
-                                   static_cast<uint16_t>(paragraph.text(brk).ch)) != 0) {
+            while (brk > lineStart + 1 && isCompositeChar(static_cast<uint16_t>(paragraph.text(brk - 1).ch),
+                                                          static_cast<uint16_t>(paragraph.text(brk).ch)) != 0) {
                 --brk;
             }
         }
@@ -264,7 +267,8 @@ void QbShapeText::makeSeroSubTextLine(QbTextLine& paragraph, int32_t top, int32_
             offer = -1;
             y = top + paragraph.textPos;
             for (int j = brk; j < i; ++j) {
-                y += paragraph.text(j).ch < 0xFF ? paragraph.text(j).width : getCharHeight(Att(paragraph.text(j).attIndex));
+                y += paragraph.text(j).ch < 0xFF ? paragraph.text(j).width
+                                                 : getCharHeight(Att(paragraph.text(j).attIndex));
             }
         }
         y += step;
@@ -274,7 +278,8 @@ void QbShapeText::makeSeroSubTextLine(QbTextLine& paragraph, int32_t top, int32_
 
 void QbShapeText::rearrangeSeroTextLines()
 {
-    const int32_t top = shape.position.y + box.insetTop + (shadowed && shape.shadow != nullptr ? shape.shadow->offsetY : 0);
+    const int32_t top =
+        shape.position.y + box.insetTop + (shadowed && shape.shadow != nullptr ? shape.shadow->offsetY : 0);
     const int32_t bottom = shape.position.y + shape.height - box.insetBottom;
     for (uint32_t p = 0; p < box.lines->count(); ++p) {
         QbTextLine* paragraph = box.lines->at(p);

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 bool IsDigit(uint32_t ch) { return ch >= '0' && ch <= '9'; }
 bool Scales(int32_t percent) { return percent >= 25 && percent <= 400; }
 int32_t ScaledBy(int32_t value, int32_t percent) { return Scales(percent) ? value * percent / 100 : value; }
@@ -70,7 +69,8 @@ int QbShape::addHyperlinkInfo(KDWComposer& composer, KDWPage*)
         return -1;
     }
     int16_t index = -1;
-    FindOrAddHyperLink(composer.doc, index, hyperlink, static_cast<int16_t>(std::min<uint32_t>(hyperlink.length(), INT16_MAX)), 0, -1, false);
+    FindOrAddHyperLink(composer.doc, index, hyperlink,
+                       static_cast<int16_t>(std::min<uint32_t>(hyperlink.length(), INT16_MAX)), 0, -1, false);
     return index;
 }
 
@@ -121,7 +121,6 @@ void QbShapeText::Run()
     shape.tempLines.resize(0);
     shape.textLines.resize(0);
 }
-
 
 int16_t QbShapeText::addKDWFontEx(const KDWFont& wanted)
 {
@@ -360,7 +359,9 @@ KDWTag* QbShapeText::AddKDWTag(uint32_t kind, const QbTextLine* line)
         return nullptr;
     }
     if (line != nullptr) {
-        const uint8_t align = line->alignment == 1 ? 2 : line->alignment == 2 ? 1 : static_cast<uint8_t>(line->alignment);
+        const uint8_t align = line->alignment == 1   ? 2
+                              : line->alignment == 2 ? 1
+                                                     : static_cast<uint8_t>(line->alignment);
         tag->SetParagraphInfo(line->bulletPos - line->textPos,
                               _TqRect{box.insetLeft, box.insetTop, box.insetRight, box.insetBottom}, align,
                               line->lineSpacing * 20, line->spaceBefore * 20, line->spaceAfter * 20, 0);
@@ -456,8 +457,7 @@ void QbShapeText::PlaceHorizontal()
             left = edge;
             makeTextGaroLine(line, static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN / 2, INT32_MAX / 2)), shift);
         }
-        if (openTag != nullptr &&
-            (line.lineKind == kLineLast || (line.wrapped == 0 && line.HasBulletOrNumber()))) {
+        if (openTag != nullptr && (line.lineKind == kLineLast || (line.wrapped == 0 && line.HasBulletOrNumber()))) {
             CloseTag();
         }
         previous = &line;

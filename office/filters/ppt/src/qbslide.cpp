@@ -190,8 +190,7 @@ int QbSlide::getWordArtAlignment(int alignment)
     return alignment >= 0 && alignment <= 5 ? kAlignments[alignment] : 0;
 }
 
-void QbSlide::AddFillProps(KDWComposer& composer, KDWTemplate& tmpl, KDWPage* page, const QbFillStyle& fill,
-                           bool ooxml)
+void QbSlide::AddFillProps(KDWComposer& composer, KDWTemplate& tmpl, KDWPage* page, const QbFillStyle& fill, bool ooxml)
 {
     const QbFillEffect* effect = fill.effect;
     if (fill.kind == kQbFillGradient && effect != nullptr && effect->gradient != nullptr) {
@@ -214,8 +213,8 @@ void QbSlide::AddFillProps(KDWComposer& composer, KDWTemplate& tmpl, KDWPage* pa
             AddValue<KDWTmplPropFillColor>(tmpl, 3, Bgr(fill.foreColor));
         }
         if (auto* info = Add<KDWTmplPropImageInfo>(tmpl, 5); info != nullptr) {
-            const int16_t id = AddImage(composer, page, effect->pictureKind, effect->rawPicture,
-                                        effect->pictureSize, fill.loader);
+            const int16_t id =
+                AddImage(composer, page, effect->pictureKind, effect->rawPicture, effect->pictureSize, fill.loader);
             FillImageInfo(*info, id, effect->pictureKind, fill.loader);
             info->isFill = 1;
         }
@@ -283,9 +282,9 @@ void QbSlide::AddKDWTemlpate(KDWComposer& composer, KDWPage* page, QbShape& shap
             shade->preset = static_cast<int8_t>(s.type <= 5 ? s.type + 1 : 0);
             shade->on = 1;
             shade->value = static_cast<int16_t>(s.style);
-            const int32_t values[14] = {Bgr(s.color), Bgr(s.highlight), s.offsetX,  s.offsetY,  s.secondOffsetX,
-                                        s.secondOffsetY, s.scale[0],   s.scale[1], s.scale[2], s.scale[3],
-                                        s.scale[4],      s.scale[5],   s.originX,  s.originY};
+            const int32_t values[14] = {Bgr(s.color),    Bgr(s.highlight), s.offsetX,  s.offsetY,  s.secondOffsetX,
+                                        s.secondOffsetY, s.scale[0],       s.scale[1], s.scale[2], s.scale[3],
+                                        s.scale[4],      s.scale[5],       s.originX,  s.originY};
             std::copy(std::begin(values), std::end(values), std::begin(shade->values));
             shade->opacity = s.opacity;
         }

@@ -39,7 +39,8 @@ int32_t QbTextAttTable::Add(QbTextAtt* att)
 
 QbTextAtt& QbTextAttTable::Get(int32_t index) const
 {
-    if (index < 0 || static_cast<uint32_t>(index) >= atts_.count() || atts_.at(static_cast<uint32_t>(index)) == nullptr) {
+    if (index < 0 || static_cast<uint32_t>(index) >= atts_.count() ||
+        atts_.at(static_cast<uint32_t>(index)) == nullptr) {
         fallback_ = QbTextAtt();
         return fallback_;
     }
@@ -171,8 +172,7 @@ BString QbNumber::makeBulletNumber(int type, int number)
 
 QbNumber::QbNumber(uint16_t numberType, uint8_t r, uint8_t g, uint8_t b, int32_t numberSize, int32_t value)
     : type(numberType), color(r, g, b), size(numberSize), number(value), text(makeBulletNumber(numberType, value))
-{
-}
+{}
 
 QbTextLine::QbTextLine(int charCount)
 {

@@ -32,11 +32,9 @@ struct QbColor {
 };
 
 struct QbGradient {
-    QbGradient(uint16_t gradientStyle, uint16_t gradientVariant, const QbColor& firstColor,
-               const QbColor& secondColor)
+    QbGradient(uint16_t gradientStyle, uint16_t gradientVariant, const QbColor& firstColor, const QbColor& secondColor)
         : style(gradientStyle), variant(gradientVariant), first(firstColor), second(secondColor)
-    {
-    }
+    {}
 
     uint16_t style = 1;
     uint16_t variant = 1;

@@ -26,6 +26,11 @@ class QbShape;
 class QbGroup;
 class PPTStyleSheet;
 class HeaderFooterEntry;
+class CImageLoader_ppt;
+class QbImageStyle;
+struct PptPictureSettings;
+struct _tBITMAPINFOHEADER;
+struct tagDrawTarget_Info;
 
 enum PptPageKind : uint8_t {
     PPT_MASTERPAGE = 0,
@@ -127,6 +132,20 @@ struct QbHyperlinkEntry {
     BString aExtra;
 };
 
+// One entry of the drawing group's picture store: where its picture record lies. A picture
+// kept inside the store entry itself lies in the document stream.
+struct PptBlipInfo {
+    uint16_t nType = 0;
+    uint32_t nOffset = 0;
+    uint32_t nSize = 0;
+    uint8_t bInDocument = 0;
+};
+
+// The manager's picture loaders, a chain each loader deletes the rest of.
+struct PptLoaderChainDeleter {
+    void operator()(CImageLoader_ppt* first) const;
+};
+
 class PptImportManager {
 public:
     // The path under which the manager opens nothing: it serves only its helpers.
@@ -225,6 +244,19 @@ public:
     // shapes and properties
 
     // pictures
+    // The picture store into descriptors; 1, or 0 when a record header cannot be read.
+    int GetBlipInfo();
+    uint32_t GetBlipCount() const { return static_cast<uint32_t>(m_aBlips.size()); }
+    // The payload of picture `index` (1-based), metafiles inflated, as a new TqMalloc block;
+    // null for index 0, an index past the store, no stream or an unreadable record.
+    uint8_t* ReadRawImage(int32_t index, uint32_t& size);
+    // The picture for a shape or fill: its kind only, or decoded pixels with `decode`.
+    QbImageStyle* ReadBlip(int32_t index, const PptPictureSettings& settings, bool decode);
+    // The picture decoded for drawing with its crops and adjustments; null for none.
+    _tBITMAPINFOHEADER* ReadImage(tagDrawTarget_Info* target, int32_t index, int32_t& transparent,
+                                  const PptPictureSettings& settings);
+    // The loader of a picture with these settings, shared with earlier callers.
+    CImageLoader_ppt* GetImageLoader(int32_t index, const PptPictureSettings& settings);
 
     // text
     // The style sheet of a page's container (the master text styles in it).
@@ -291,6 +323,11 @@ private:
     // shapes and properties
 
     // pictures
+    // The stream a descriptor's picture lies in, or null.
+    SvStream* PictureStream(const PptBlipInfo& blip);
+    const PptBlipInfo* Blip(int32_t index) const;
+    std::vector<PptBlipInfo> m_aBlips;
+    std::unique_ptr<CImageLoader_ppt, PptLoaderChainDeleter> m_pLoaders;
 
     // text
 };
