@@ -15,8 +15,7 @@ bool PptPictureSettings::operator==(const PptPictureSettings& other) const
 
 CImageLoader_ppt::CImageLoader_ppt(PptImportManager& owner, int32_t pictureIndex, const PptPictureSettings& s)
     : manager(&owner), index(pictureIndex), settings(s), savedTransparent(s.transparent)
-{
-}
+{}
 
 CImageLoader_ppt::~CImageLoader_ppt() { DeleteSavedImage(); }
 
@@ -37,8 +36,8 @@ void CImageLoader_ppt::DeleteSavedImage()
     savedTransparent = -1;
 }
 
-_tBITMAPINFOHEADER* CImageLoader_ppt::LoadDisplayImage(tagDrawTarget_Info* target, int32_t& transparent,
-                                                      int32_t& owned, int keep)
+_tBITMAPINFOHEADER* CImageLoader_ppt::LoadDisplayImage(tagDrawTarget_Info* target, int32_t& transparent, int32_t& owned,
+                                                       int keep)
 {
     int32_t colour = settings.transparent != -1 ? settings.transparent : transparent;
     owned = 1;

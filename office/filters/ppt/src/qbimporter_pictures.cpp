@@ -29,8 +29,7 @@ class DocumentStreamKeeper {
 public:
     DocumentStreamKeeper(PptImportManager& manager, SvStream* document)
         : manager_(manager), document_(document), position_(document != nullptr ? document->Tell() : 0)
-    {
-    }
+    {}
     DocumentStreamKeeper(const DocumentStreamKeeper&) = delete;
     DocumentStreamKeeper& operator=(const DocumentStreamKeeper&) = delete;
     ~DocumentStreamKeeper()
@@ -163,8 +162,8 @@ QbImageStyle* PptImportManager::ReadBlip(int32_t index, const PptPictureSettings
     auto* result = new QbImageStyle();
     result->transparentColor = static_cast<uint32_t>(settings.transparent);
     const uint16_t kind = found.instance & ~1;
-    const bool cropped = settings.cropLeft != 0 || settings.cropTop != 0 || settings.cropRight != 0 ||
-                         settings.cropBottom != 0;
+    const bool cropped =
+        settings.cropLeft != 0 || settings.cropTop != 0 || settings.cropRight != 0 || settings.cropBottom != 0;
     if (!cropped && !decode && IsWindowsMetafile(kind)) {
         result->kind = kind;
         return result;
@@ -188,8 +187,8 @@ QbImageStyle* PptImportManager::ReadBlip(int32_t index, const PptPictureSettings
     }
     if (decode && plain.get() != nullptr) {
         uint32_t transparent = result->transparentColor;
-        _tBITMAPINFOHEADER* pixels = LoadImagePtr(plain.get<uint8_t>(), length, width, height, 0, &transparent,
-                                                  nullptr, nullptr, 0, 0, nullptr, 0, nullptr);
+        _tBITMAPINFOHEADER* pixels = LoadImagePtr(plain.get<uint8_t>(), length, width, height, 0, &transparent, nullptr,
+                                                  nullptr, 0, 0, nullptr, 0, nullptr);
         const int64_t bytes = PictureDIBSize(pixels);
         if (pixels != nullptr && bytes > 0) {
             result->pixels = reinterpret_cast<uint8_t*>(pixels);

@@ -5,6 +5,7 @@
 #include "ebase/tq_alloc.h"
 #include "fcommon/tqutil.h"
 #include "graphics/tq_brush.h"
+#include "rt/mem_pool.h"
 
 namespace {
 

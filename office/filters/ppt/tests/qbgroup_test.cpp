@@ -64,21 +64,25 @@ TEST_F(QbGroupTest, PlacesChildrenThroughTheTransform)
     };
     const Row rows[] = {
         {"scaled by two", {1000, 1000, 2000, 1000, 0, 0}, {0, 0, 500, 500, 0, 0}, {1000, 1000, 1000, 1000, 0, 0}},
-        {"second child place", {1000, 1000, 2000, 1000, 0, 0}, {500, 250, 500, 250, 0, 0},
+        {"second child place",
+         {1000, 1000, 2000, 1000, 0, 0},
+         {500, 250, 500, 250, 0, 0},
          {2000, 1500, 1000, 500, 0, 0}},
-        {"flipped horizontally", {1000, 1000, 2000, 1000, 0, QbShape::kFlagFlipH}, {0, 0, 500, 500, 30, 0},
+        {"flipped horizontally",
+         {1000, 1000, 2000, 1000, 0, QbShape::kFlagFlipH},
+         {0, 0, 500, 500, 30, 0},
          {2000, 1000, 1000, 1000, 30, QbShape::kFlagFlipH}},
-        {"flipped vertically", {1000, 1000, 2000, 1000, 0, QbShape::kFlagFlipV}, {0, 0, 500, 250, 0, 0},
+        {"flipped vertically",
+         {1000, 1000, 2000, 1000, 0, QbShape::kFlagFlipV},
+         {0, 0, 500, 250, 0, 0},
          {1000, 1500, 1000, 500, 0, QbShape::kFlagFlipV}},
         // The group's anchor is its turned outline (1000 x 2000); its children fill the unturned
         // 2000 x 1000 box about the same centre and turn with it.
-        {"turned a quarter", {1000, 1000, 1000, 2000, 90, 0}, {0, 0, 1000, 500, 0, 0},
-         {1000, 1000, 1000, 2000, 90, 0}},
+        {"turned a quarter", {1000, 1000, 1000, 2000, 90, 0}, {0, 0, 1000, 500, 0, 0}, {1000, 1000, 1000, 2000, 90, 0}},
         {"half a turn", {1000, 1000, 2000, 1000, 180, 0}, {0, 0, 500, 250, 0, 0}, {2000, 1500, 1000, 500, 180, 0}},
     };
     for (const Row& row : rows) {
-        QbGroup* group = Group(row.group.x, row.group.y, row.group.w, row.group.h, row.group.rotation,
-                               row.group.flags);
+        QbGroup* group = Group(row.group.x, row.group.y, row.group.w, row.group.h, row.group.rotation, row.group.flags);
         QbShape* child = Leaf(row.child.x, row.child.y, row.child.w, row.child.h, row.child.rotation, row.child.flags);
         // The other child fixes the group's child box at 0..1000 x 0..500.
         QbShape* corner = Leaf(0, 0, 1000, 500);

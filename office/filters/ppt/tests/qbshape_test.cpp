@@ -96,8 +96,8 @@ TEST_F(QbShapeFillTest, GradientAngleFocusAndEffect)
         bool swapped;
     };
     const Row rows[] = {
-        {7, -90, 100, 0, 2, 1, false},   {7, -45, 100, 0, 4, 2, false},   {7, -135, 50, 0, 3, 4, false},
-        {7, 1000, 50, 0, 1, 3, false},   {7, 1000, 30, 0, 1, 4, false},   {7, 1000, 100, 45, 3, 1, false},
+        {7, -90, 100, 0, 2, 1, false},    {7, -45, 100, 0, 4, 2, false},   {7, -135, 50, 0, 3, 4, false},
+        {7, 1000, 50, 0, 1, 3, false},    {7, 1000, 30, 0, 1, 4, false},   {7, 1000, 100, 45, 3, 1, false},
         {7, 1000, 100, 135, 4, 1, false}, {7, 1000, 100, -90, 2, 1, true}, {6, 1000, 30, 0, 6, 2, false},
         {5, -90, 100, 0, 5, 1, false},
     };
@@ -129,9 +129,9 @@ TEST_F(QbShapeShadowTest, OffsetsAndStyles)
         uint16_t style;
     };
     const Row rows[] = {
-        {0, 25400, 25400, 6}, {0, -25400, -25400, 1}, {0, 25400, -25400, 2}, {0, -25400, 25400, 5},
-        {0, 0, 25400, 14},    {1, 25400, 25400, 13},  {5, 25400, 25400, 17}, {5, -25400, -25400, 18},
-        {3, 25400, 25400, 4095},
+        {0, 25400, 25400, 6},  {0, -25400, -25400, 1},  {0, 25400, -25400, 2},
+        {0, -25400, 25400, 5}, {0, 0, 25400, 14},       {1, 25400, 25400, 13},
+        {5, 25400, 25400, 17}, {5, -25400, -25400, 18}, {3, 25400, 25400, 4095},
     };
     for (const Row& row : rows) {
         QbShape shape;
@@ -164,9 +164,9 @@ TEST_F(QbShapeShadowTest, RichShadowFromScaleAndPerspective)
         uint16_t style;
     };
     const Row rows[] = {
-        {575, 575, 0, 3}, {-575, 575, 0, 4}, {575, -575, 0, 7}, {-575, -575, 0, 8}, {575, 0, -1, 11},
-        {-575, 0, -1, 12}, {575, -575, -1, 15}, {-575, -575, -1, 16}, {0, 575, -1, 19}, {0, -575, 0, 20},
-        {575, 575, -1, 21},
+        {575, 575, 0, 3}, {-575, 575, 0, 4}, {575, -575, 0, 7},   {-575, -575, 0, 8},
+        {575, 0, -1, 11}, {-575, 0, -1, 12}, {575, -575, -1, 15}, {-575, -575, -1, 16},
+        {0, 575, -1, 19}, {0, -575, 0, 20},  {575, 575, -1, 21},
     };
     for (const Row& row : rows) {
         QbShape shape;
@@ -188,7 +188,7 @@ TEST_F(QbShapeArrowTest, SizeCodesAndStyles)
         uint16_t wantStyle, wantSize;
     };
     const Row rows[] = {
-        {1, 2, -1, 2, 8}, {0, 0, 0, 1, 1}, {5, 1, 1, 3, 5}, {2, 2, 2, 4, 9},
+        {1, 2, -1, 2, 8},  {0, 0, 0, 1, 1}, {5, 1, 1, 3, 5}, {2, 2, 2, 4, 9},
         {3, -1, -1, 5, 5}, {4, 3, 0, 6, 1}, {9, 0, 2, 1, 3},
     };
     for (const Row& row : rows) {
@@ -291,10 +291,8 @@ TEST_F(CPPTablePropertyTest, SizeLists)
         EXPECT_EQ(table.setData(stream, static_cast<uint32_t>(row.data.size())), row.result);
         EXPECT_EQ(table.count, row.count);
         if (row.count >= 2) {
-            EXPECT_EQ(table.values[1] - table.values[0], row.count == 2 && row.result == 1 && !row.data.empty() &&
-                                                                 table.values[0] == 1
-                                                             ? 1u
-                                                             : 100u);
+            EXPECT_EQ(table.values[1] - table.values[0],
+                      row.count == 2 && row.result == 1 && !row.data.empty() && table.values[0] == 1 ? 1u : 100u);
         }
     }
 }

@@ -41,15 +41,16 @@ TEST_F(QbSlideTest, Lookups)
 {
     const struct {
         int in, dash, line;
-    } styles[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {5, 5, 5}, {8, 8, 0}, {9, 0, 0}, {10, 1, 0}, {4095, 0, 0}, {-1, 1, 0}};
+    } styles[] = {{0, 0, 0}, {1, 1, 1},  {2, 2, 2},    {5, 5, 5}, {8, 8, 0},
+                  {9, 0, 0}, {10, 1, 0}, {4095, 0, 0}, {-1, 1, 0}};
     for (const auto& row : styles) {
         EXPECT_EQ(QbSlide::getDashStyle(row.in), row.dash) << row.in;
         EXPECT_EQ(QbSlide::getLineStyle(row.in), row.line) << row.in;
     }
     const struct {
         int kind, type;
-    } images[] = {{1130, 1}, {1, 1}, {1760, 3}, {3, 3}, {1960, 4}, {4, 4}, {534, 10}, {10, 10},
-                  {980, 11}, {11, 11}, {50, 50}, {12, 0}, {0x542, 0}};
+    } images[] = {{1130, 1}, {1, 1},    {1760, 3}, {3, 3},   {1960, 4}, {4, 4},    {534, 10},
+                  {10, 10},  {980, 11}, {11, 11},  {50, 50}, {12, 0},   {0x542, 0}};
     for (const auto& row : images) {
         EXPECT_EQ(QbSlide::getImageType(row.kind), row.type) << row.kind;
     }
@@ -66,7 +67,9 @@ TEST_F(QbSlideTest, Backgrounds)
         bool details;
         bool drawn;
     };
-    const Row rows[] = {{kQbFillNone, true, false}, {kQbFillSolid, false, true}, {kQbFillGradient, false, false},
+    const Row rows[] = {{kQbFillNone, true, false},
+                        {kQbFillSolid, false, true},
+                        {kQbFillGradient, false, false},
                         {kQbFillGradient, true, true}};
     for (const Row& row : rows) {
         auto* fill = new QbFillStyle();

@@ -47,20 +47,13 @@ TEST_F(QbNumberTest, NumberingTexts)
         std::u16string want;
     };
     const Row rows[] = {
-        {4, 28, u"BB. "},
-        {3, 1987, u"MCMLXXXVII. "},
-        {8, 3, u"\u2462 "},
-        {10, 105, u"\u4E00\u25CB\u4E94. "},
-        {1, 7, u"7. "},
-        {2, 7, u"7) "},
-        {5, 1, u"a) "},
-        {6, 27, u"aa. "},
-        {7, 49, u"xlix. "},
-        {8, 10, u"\u2469 "},
-        {8, 11, u"11 "},
-        {9, 20, u"\u4E8C\u25CB. "},
-        {8, 32768, u"\u2460 "},
-        {12, 5, u" "},
+        {4, 28, u"BB. "},       {3, 1987, u"MCMLXXXVII. "},
+        {8, 3, u"\u2462 "},     {10, 105, u"\u4E00\u25CB\u4E94. "},
+        {1, 7, u"7. "},         {2, 7, u"7) "},
+        {5, 1, u"a) "},         {6, 27, u"aa. "},
+        {7, 49, u"xlix. "},     {8, 10, u"\u2469 "},
+        {8, 11, u"11 "},        {9, 20, u"\u4E8C\u25CB. "},
+        {8, 32768, u"\u2460 "}, {12, 5, u" "},
         {4095, 5, u" "},
     };
     for (const Row& row : rows) {
@@ -175,8 +168,7 @@ TEST_F(ShapeTextTest, WordsMoveWholeAndOtherTextBreaksAtTheCharacter)
     EXPECT_EQ(Text(*lines[0]), wide.substr(0, 2));
     EXPECT_EQ(Text(*lines[1]), wide.substr(2));
 
-    std::unique_ptr<QbShape> unwrapped(
-        TextShape(BPoint(0, 0), 10, 5000, {Paragraph(u"abc def", att)}, /*wrap=*/false));
+    std::unique_ptr<QbShape> unwrapped(TextShape(BPoint(0, 0), 10, 5000, {Paragraph(u"abc def", att)}, /*wrap=*/false));
     Lay(*unwrapped);
     EXPECT_EQ(Lines().size(), 1u) << "without word wrap a paragraph stays one line";
 }
@@ -184,8 +176,7 @@ TEST_F(ShapeTextTest, WordsMoveWholeAndOtherTextBreaksAtTheCharacter)
 TEST_F(ShapeTextTest, ALineFeedBreaksWithoutWrap)
 {
     const int32_t att = Att(20);
-    std::unique_ptr<QbShape> shape(
-        TextShape(BPoint(0, 0), 10000, 5000, {Paragraph(u"ab\vcd", att)}, /*wrap=*/false));
+    std::unique_ptr<QbShape> shape(TextShape(BPoint(0, 0), 10000, 5000, {Paragraph(u"ab\vcd", att)}, /*wrap=*/false));
     Lay(*shape);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 2u);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "ppt/dff_propset.h"
 #include "ppt/msatomdef.h"
 #include "ppt/qcontainer.h"
 #include "ppt/qrecord.h"
@@ -242,6 +243,26 @@ public:
     bool IsReadingMaster() const { return m_bReadingMaster != 0; }
 
     // shapes and properties
+    // The property set of the shape being read (reused for every shape of a page).
+    DffPropSet& GetPropSet() { return m_aPropSet; }
+    int32_t GetCurrentRotation() const { return m_nCurrentRotation; }
+    // The shape's property record (none: the defaults, rotation 0); the master shape's
+    // container, when the caller found the shape property 769 names, lends what the shape
+    // does not give itself.
+    int ReadOpt(SvStream& stream, const DffRecordHeader* opt, const DffRecordHeader* masterShape);
+    int ReadPropSet(SvStream& stream, const DffRecordHeader* masterShape);
+    // The set's WordArt, fill, line, shadow, rotation and picture into the shape; colours of
+    // the page's scheme through `page` (none: unresolved).
+    void ApplyAttributes(SvStream& stream, QbShape& shape, const PptSlidePersistEntry* page);
+    void setFillAttribute(const PptSlidePersistEntry* page, QbShape& shape, int16_t type);
+    void setLineAttribute(const PptSlidePersistEntry* page, QbShape& shape, int16_t type);
+    void setShadowAttribute(const PptSlidePersistEntry* page, QbShape& shape);
+    void ReadAdjust(QbShape& shape);
+    static bool IsCustomShapeStrokedByDefault(int type);
+    static bool IsCustomShapeFilledByDefault(int type);
+    static int32_t Fix16ToAngle(int32_t value);
+    // A colour value of the page's scheme (0x08000000 to 0x08000007) as its colour.
+    static uint32_t ResolveSchemeColor(uint32_t value, const PptSlidePersistEntry* page);
 
     // pictures
     // The picture store into descriptors; 1, or 0 when a record header cannot be read.
@@ -321,6 +342,9 @@ private:
     std::vector<int32_t> m_aMasterFieldIds;
 
     // shapes and properties
+    void ApplyWordArt(SvStream& stream, QbShape& shape);
+    void ApplyPicture(QbShape& shape);
+    DffPropSet m_aPropSet;
 
     // pictures
     // The stream a descriptor's picture lies in, or null.
