@@ -117,16 +117,29 @@ int PptImportManager::ReadSlide()
     data.pPersistEntry = entry;
     data.pSlide = m_pTargetSlide;
     data.pBackgroundColoredObjects = std::make_unique<Container>(16, 16, 16);
-    if (!m_bReadingMaster &&
+    const bool showHeaders = CopyMasterHeaderFooter(*entry);
+    if (m_bReadingMaster == 0 &&
         (entry->aSlideAtom.nFlags & PptSlideAtom::kFollowMasterAll) == PptSlideAtom::kFollowMasterAll) {
         ReadMasterFieldObjects(stream, data);
     }
+    if (showHeaders) {
+        ReadMasterHeaderFooterObjects(stream, data);
+    }
     int result = 1;
     const uint32_t end = EndOf(stream, page);
-    DffRecordHeader drawing;
     page.SeekToContent(stream);
-    if (SeekToRec(stream, PPT_PST_PPDrawing, end, &drawing) != 0) {
-        result = ReadPageDrawing(stream, drawing, data);
+    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
+        DffRecordHeader record;
+        stream >> record;
+        if (!RecordFits(record, end)) {
+            break;
+        }
+        if (record.nRecType() == PPT_PST_PPDrawing) {
+            result = ReadPageDrawing(stream, record, data);
+        } else if (record.nRecType() == PPT_PST_HeadersFooters && showHeaders) {
+            ReadSlideHeadersFooters(stream, record, data);
+        }
+        record.SeekToEndOfRecord(stream);
     }
     stream.Seek(kept);
     return result;
@@ -158,10 +171,10 @@ void PptImportManager::ReadMasterFieldObjects(SvStream& stream, ProcessData& dat
         if (m_aMasterFieldIds[i] != masterId) {
             continue;
         }
-        stream.Seek(static_cast<uint32_t>(m_aMasterFieldPos[i]));
-        QbGroup root(1);
-        ReadObject(stream, data, BRect(), 0, &root);
-        FinishRootGroup(root);
+        const auto position = static_cast<uint32_t>(m_aMasterFieldPos[i]);
+        if (!IsHeaderFooterPlaceholder(*data.pPersistEntry, position)) {
+            ReadObjectAt(stream, data, position);
+        }
     }
 }
 
@@ -209,7 +222,7 @@ int PptImportManager::ReadPageDrawing(SvStream& stream, const DffRecordHeader& d
 
 void PptImportManager::FinishRootGroup(QbGroup& root)
 {
-    root.PlaceChildren();
+    const ShapePositionManage placed(root);
     if (root.shapeType < kFirstConnector || root.shapeType > kLastConnector) {
         root.makeUnitShapes();
     }
