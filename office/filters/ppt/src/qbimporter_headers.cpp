@@ -75,9 +75,8 @@ bool PptImportManager::IsHeaderFooterPlaceholder(const PptSlidePersistEntry& ent
 {
     const HeaderFooterEntry* headers = entry.pHeaderFooterEntry.get();
     const HeaderFooterMaster* master = headers != nullptr ? headers->pMaster : nullptr;
-    return master != nullptr &&
-           std::find(std::begin(master->nPlaceholderPos), std::end(master->nPlaceholderPos), position) !=
-               std::end(master->nPlaceholderPos);
+    return master != nullptr && std::find(std::begin(master->nPlaceholderPos), std::end(master->nPlaceholderPos),
+                                          position) != std::end(master->nPlaceholderPos);
 }
 
 QbShape* PptImportManager::ReadObjectAt(SvStream& stream, ProcessData& data, uint32_t position)

@@ -58,6 +58,30 @@ struct Edges {
     int32_t bottom = 0;
 };
 
+enum class EdgeOrder : uint8_t { kTopFirst, kLeftFirst };
+
+// An anchor's four edges in twips: of 16 bits when its body is 8 bytes long, else of 32
+// (converted in double precision); a client anchor stores the top first, a child anchor the left.
+Edges ReadEdges(SvStream& stream, const DffRecordHeader& anchor, EdgeOrder order)
+{
+    anchor.SeekToContent(stream);
+    int32_t values[4] = {};
+    const bool narrow = anchor.nRecLen == kClientAnchorShortLength;
+    for (int32_t& value : values) {
+        if (narrow) {
+            int16_t word = 0;
+            stream >> word;
+            value = ToTwips(int32_t{word});
+        } else {
+            int32_t word = 0;
+            stream >> word;
+            value = ToTwips(static_cast<double>(word));
+        }
+    }
+    return order == EdgeOrder::kTopFirst ? Edges{values[1], values[0], values[2], values[3]}
+                                         : Edges{values[0], values[1], values[2], values[3]};
+}
+
 void Place(QbShape* shape, const Edges& e, bool anyOrder)
 {
     shape->position = BPoint(e.left, e.top);
@@ -397,50 +421,14 @@ void PptImportManager::SetShapeInfo(QbShape* shape, const DffObjData& obj)
 
 void PptImportManager::ReadClientAnchor(SvStream& stream, const DffRecordHeader& anchor, QbShape* shape)
 {
-    anchor.SeekToContent(stream);
-    Edges e;
-    if (anchor.nRecLen == kClientAnchorShortLength) {
-        int16_t top = 0;
-        int16_t left = 0;
-        int16_t right = 0;
-        int16_t bottom = 0;
-        stream >> top >> left >> right >> bottom;
-        e = Edges{ToTwips(int32_t{left}), ToTwips(int32_t{top}), ToTwips(int32_t{right}), ToTwips(int32_t{bottom})};
-    } else {
-        int32_t top = 0;
-        int32_t left = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        stream >> top >> left >> right >> bottom;
-        e = Edges{ToTwips(double{1.0} * left), ToTwips(double{1.0} * top), ToTwips(double{1.0} * right),
-                  ToTwips(double{1.0} * bottom)};
-    }
+    const Edges e = ReadEdges(stream, anchor, EdgeOrder::kTopFirst);
     Place(shape, e, false);
 }
 
 void PptImportManager::ReadChildAnchor(SvStream& stream, const DffRecordHeader& anchor, QbShape* shape)
 {
-    anchor.SeekToContent(stream);
-    Edges e;
-    bool anyOrder = false;
-    if (anchor.nRecLen == kClientAnchorShortLength) {
-        int16_t left = 0;
-        int16_t top = 0;
-        int16_t right = 0;
-        int16_t bottom = 0;
-        stream >> left >> top >> right >> bottom;
-        e = Edges{ToTwips(int32_t{left}), ToTwips(int32_t{top}), ToTwips(int32_t{right}), ToTwips(int32_t{bottom})};
-    } else {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        stream >> left >> top >> right >> bottom;
-        e = Edges{ToTwips(double{1.0} * left), ToTwips(double{1.0} * top), ToTwips(double{1.0} * right),
-                  ToTwips(double{1.0} * bottom)};
-        anyOrder = true;
-    }
-    Place(shape, e, anyOrder);
+    const Edges e = ReadEdges(stream, anchor, EdgeOrder::kLeftFirst);
+    Place(shape, e, anchor.nRecLen != kClientAnchorShortLength);
 }
 
 void PptImportManager::ReadAnchors(SvStream& stream, DffObjData& obj, QbShape* shape, QbGroup* group)
