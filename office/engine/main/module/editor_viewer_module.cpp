@@ -41,5 +41,5 @@ bool UsePlatformClipboard()
 [[maybe_unused]] const bool kFiltersRegistered =
     RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() && RegisterWordEditor() &&
     (RegisterDocxReader(), RegisterDocxWriter(), true) && RegisterWorkbookFilters() && RegisterSheetEditor() &&
-    (RegisterXlsxReader(), RegisterXlsxWriter(), true);
+    RegisterPptFilter() && (RegisterXlsxReader(), RegisterXlsxWriter(), true);
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cfb/load_ole_file.h"
 #include "cfb/ole_stream.h"
 #include "ebase/sv_stream.h"
+#include "ole/ms_draw_records.h"
 #include "ppt/ppt_progress.h"
 #include "rt/engine_context.h"
 
@@ -19,11 +20,6 @@ constexpr char kEncryptedSummary[] = "EncryptedSummary";
 // Page indexes are 16 bits wide: a slide list claiming more pages lists no more.
 constexpr size_t kMaxPages = 0xFFFF;
 // Records of the drawing format read here.
-constexpr uint16_t kDggContainer = 0xF000;
-constexpr uint16_t kDgContainer = 0xF002;
-constexpr uint16_t kSolverContainer = 0xF005;
-constexpr uint16_t kDggAtom = 0xF006;
-constexpr uint16_t kDgAtom = 0xF008;
 constexpr uint16_t kConnectorRule = 0xF012;
 constexpr uint32_t kConnectorRuleSize = 24;
 constexpr uint32_t kFontEntitySize = 68;
@@ -71,6 +67,7 @@ PptImportManager::PptImportManager(const BString& path, uint16_t /*mode*/)
     if (m_pOleFile->GetError() != LoadOleFile::kOleNoError) {
         return;
     }
+    m_bOleOpened = 1;
     if (m_pOleFile->openStream(kEncryptedSummary) != nullptr) {
         m_nError = kEncrypted;
         return;
@@ -81,10 +78,9 @@ PptImportManager::PptImportManager(const BString& path, uint16_t /*mode*/)
 
 PptImportManager::~PptImportManager() = default;
 
-void PptImportManager::RestoreDocumentStream()
-{
-    m_pStream = m_pDocStream;
-}
+bool PptImportManager::HasCompoundFile() const { return m_bOleOpened != 0 && m_nError != kEncrypted; }
+
+void PptImportManager::RestoreDocumentStream() { m_pStream = m_pDocStream; }
 
 int PptImportManager::makePptRecList()
 {
@@ -246,8 +242,7 @@ int PptImportManager::SeekToRec(SvStream& stream, uint16_t type, uint32_t end, D
     return 0;
 }
 
-int PptImportManager::SeekToRec2(uint16_t type1, uint16_t type2, uint32_t end, DffRecordHeader* header,
-                                 uint32_t skip)
+int PptImportManager::SeekToRec2(uint16_t type1, uint16_t type2, uint32_t end, DffRecordHeader* header, uint32_t skip)
 {
     if (m_pDocStream == nullptr) {
         return 0;
@@ -511,12 +506,9 @@ int PptImportManager::readNoteSlidePersist()
 PptSlidePersistList* PptImportManager::GetPageList(PptPageKind kind) const
 {
     switch (kind) {
-    case PPT_MASTERPAGE:
-        return m_pMasterPages.get();
-    case PPT_SLIDEPAGE:
-        return m_pSlidePages.get();
-    case PPT_NOTEPAGE:
-        return m_pNotePages.get();
+        case PPT_MASTERPAGE: return m_pMasterPages.get();
+        case PPT_SLIDEPAGE: return m_pSlidePages.get();
+        case PPT_NOTEPAGE: return m_pNotePages.get();
     }
     return nullptr;
 }
@@ -618,7 +610,7 @@ void PptImportManager::SetDgContainer(SvStream& stream)
     DffRecordHeader container;
     stream >> container;
     DffRecordHeader atom;
-    if (container.IsContainer() && FindChild(stream, container, kDgAtom, atom)) {
+    if (container.IsContainer() && FindChild(stream, container, kMsofbtDg, atom)) {
         m_aDrawingTable.Insert(atom.nRecInstance(), reinterpret_cast<void*>(static_cast<uintptr_t>(start)));
     }
     stream.Seek(start);
@@ -647,14 +639,15 @@ void PptImportManager::ReadPageDrawing(PptSlidePersistEntry& entry, const DffRec
     SvStream& stream = *m_pDocStream;
     DffRecordHeader drawing;
     DffRecordHeader dgContainer;
-    if (!FindChild(stream, container, PPT_PST_PPDrawing, drawing) || !FindChild(stream, drawing, kDgContainer, dgContainer)) {
+    if (!FindChild(stream, container, PPT_PST_PPDrawing, drawing) ||
+        !FindChild(stream, drawing, kMsofbtDgContainer, dgContainer)) {
         return;
     }
     DffRecordHeader found;
-    if (FindChild(stream, dgContainer, kDgAtom, found)) {
+    if (FindChild(stream, dgContainer, kMsofbtDg, found)) {
         entry.nDrawingId = found.nRecInstance();
     }
-    if (FindChild(stream, dgContainer, kSolverContainer, found)) {
+    if (FindChild(stream, dgContainer, kMsofbtSolverContainer, found)) {
         ReadSolverContainer(entry, found);
     }
     dgContainer.SeekToBegOfRecord(stream);
@@ -770,7 +763,8 @@ int PptImportManager::SetDefaultProperty()
     }
     DffRecordHeader group;
     DffRecordHeader dgg;
-    if (FindChild(stream, document, PPT_PST_PPDrawingGroup, group) && FindChild(stream, group, kDggContainer, dgg)) {
+    if (FindChild(stream, document, PPT_PST_PPDrawingGroup, group) &&
+        FindChild(stream, group, kMsofbtDggContainer, dgg)) {
         m_aDggContainer = dgg;
         GetFidclData(dgg);
     }
@@ -783,7 +777,7 @@ int PptImportManager::GetFidclData(const DffRecordHeader& dggContainer)
 {
     SvStream& stream = *m_pDocStream;
     DffRecordHeader atom;
-    if (!FindChild(stream, dggContainer, kDggAtom, atom)) {
+    if (!FindChild(stream, dggContainer, kMsofbtDgg, atom)) {
         return 0;
     }
     uint32_t maxShapeId = 0;

@@ -1,9 +1,5 @@
-// The text records' part of the manager until the text readers join the library: a page has
-// no style sheet or header/footer entry of its own.
+// The parts of the manager whose readers have not joined the library yet.
 #include "ppt/qbimporter.h"
 
-void PptTextRecordDeleter::operator()(PPTStyleSheet*) const {}
-
-void PptTextRecordDeleter::operator()(HeaderFooterEntry*) const {}
-
-PPTStyleSheet* PptImportManager::NewStyleSheet(const DffRecordHeader&) { return nullptr; }
+// Text: no text box is read yet.
+void PptImportManager::ReadClientTextBox(SvStream&, const DffRecordHeader&, ProcessData&, QbShape*) {}

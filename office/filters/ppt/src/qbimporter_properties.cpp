@@ -14,6 +14,7 @@
 namespace {
 
 constexpr uint16_t kPropertyRecord = 0xF00B;
+constexpr uint16_t kTertiaryPropertyRecord = 0xF122;
 constexpr uint32_t kMasterShape = 769;
 constexpr uint32_t kRotationProperty = 4;
 constexpr uint32_t kLongestWordArtText = 32767;
@@ -81,15 +82,46 @@ uint32_t PptImportManager::ResolveSchemeColor(uint32_t value, const PptSlidePers
     return value;
 }
 
-int PptImportManager::ReadOpt(SvStream& stream, const DffRecordHeader* opt, const DffRecordHeader* masterShape)
+uint32_t PptImportManager::GetPropertyValue(uint32_t id, uint32_t fallback) const
 {
+    return m_aPropSet.GetPropertyValue(id, fallback);
+}
+
+bool PptImportManager::IsProperty(uint32_t id) const { return m_aPropSet.IsProperty(id); }
+
+int PptImportManager::ReadOpt(SvStream& stream, ProcessData& data, DffObjData& obj)
+{
+    const uint32_t back = stream.Tell();
+    DffRecordHeader* opt = m_aShapeRecManager.GetRecordHeader(kPropertyRecord, SEEK_FROM_BEGINNING);
     if (opt == nullptr) {
         m_aPropSet.InitializePropSet();
         m_nCurrentRotation = 0;
-        return 1;
+        stream.Seek(back);
+        return 0;
     }
-    opt->SeekToBegOfRecord(stream);
-    return ReadPropSet(stream, masterShape);
+    const DffRecordHeader primary = *opt;
+    obj.bOpt = 1;
+    // The master shape is found before the set is read: finding it walks the drawing.
+    DffPropSet own;
+    primary.SeekToBegOfRecord(stream);
+    stream >> own;
+    DffRecordHeader master;
+    bool hasMaster = false;
+    if (own.IsProperty(kMasterShape) && SeekToShape(stream, data, own.values[kMasterShape]) != 0) {
+        stream >> master;
+        hasMaster = true;
+    }
+    primary.SeekToBegOfRecord(stream);
+    ReadPropSet(stream, hasMaster ? &master : nullptr);
+    if (DffRecordHeader* tertiary = m_aShapeRecManager.GetRecordHeader(kTertiaryPropertyRecord, SEEK_FROM_BEGINNING);
+        tertiary != nullptr) {
+        auto more = std::make_unique<DffPropSet>();
+        tertiary->SeekToBegOfRecord(stream);
+        stream >> *more;
+        m_aPropSet.Merge(*more);
+    }
+    stream.Seek(back);
+    return 1;
 }
 
 int PptImportManager::ReadPropSet(SvStream& stream, const DffRecordHeader* masterShape)
@@ -120,11 +152,11 @@ int PptImportManager::ReadPropSet(SvStream& stream, const DffRecordHeader* maste
     return 1;
 }
 
-void PptImportManager::ReadAdjust(QbShape& shape)
+void PptImportManager::ReadAdjust(QbShape* shape)
 {
-    for (uint16_t id = 327; id <= 336; ++id) {
+    for (uint16_t id = 327; shape != nullptr && id <= 336; ++id) {
         if (m_aPropSet.IsProperty(id)) {
-            shape.setRuleInfo(id, m_aPropSet.values[id]);
+            shape->setRuleInfo(id, m_aPropSet.values[id]);
         }
     }
 }
@@ -156,8 +188,8 @@ void PptImportManager::setFillAttribute(const PptSlidePersistEntry* page, QbShap
         const bool pattern = shape.fillStyle != nullptr && shape.fillStyle->kind == kQbFillPattern;
         const PptPictureSettings settings;
         QbImageStyle* picture = ReadBlip(index, settings, pattern);
-        CImageLoader_ppt* loader = picture != nullptr && picture->pixels == nullptr ? GetImageLoader(index, settings)
-                                                                                    : nullptr;
+        CImageLoader_ppt* loader =
+            picture != nullptr && picture->pixels == nullptr ? GetImageLoader(index, settings) : nullptr;
         shape.setFillPicture(picture, loader);
     }
 }
@@ -270,7 +302,8 @@ void PptImportManager::ApplyPicture(QbShape& shape)
     }
     PptPictureSettings settings;
     settings.contrast = msdraw::ContrastOf(set.GetPropertyValue(264, 65536));
-    settings.brightness = static_cast<int16_t>(msdraw::BrightnessOf(static_cast<int32_t>(set.GetPropertyValue(265, 0))));
+    settings.brightness =
+        static_cast<int16_t>(msdraw::BrightnessOf(static_cast<int32_t>(set.GetPropertyValue(265, 0))));
     const uint32_t modes = set.GetPropertyValue(319, 0) & 6;
     settings.colorMode = 1;
     if (modes == 4) {
@@ -320,5 +353,29 @@ void PptImportManager::ApplyAttributes(SvStream& stream, QbShape& shape, const P
     }
     shape.rotation = m_nCurrentRotation;
     ApplyPicture(shape);
-    ReadAdjust(shape);
+}
+
+void PptImportManager::ApplyAttributes(SvStream& stream, QbShape* shape, DffObjData&)
+{
+    if (shape != nullptr) {
+        ApplyAttributes(stream, *shape, GetAktPage());
+    }
+}
+
+int PptImportManager::ReadBackgroundInfo(SvStream& stream, ProcessData& data)
+{
+    DffObjData obj;
+    if (data.pSlide == nullptr || ReadOpt(stream, data, obj) == 0) {
+        return 0;
+    }
+    // The background shape's fill is the page's: a shape of no type of its own reads it.
+    QbShape carrier;
+    carrier.shapeType = 1;
+    setFillAttribute(data.pPersistEntry, carrier, carrier.shapeType);
+    if (carrier.fillStyle == nullptr) {
+        return 0;
+    }
+    data.pSlide->setBackGroundInfo(carrier.fillStyle);
+    carrier.fillStyle = nullptr;
+    return 1;
 }

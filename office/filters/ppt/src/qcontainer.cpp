@@ -464,8 +464,7 @@ uint32_t AsKey(const void* p) { return static_cast<uint32_t>(reinterpret_cast<ui
 Table::Table(uint16_t pairsPerBlock, uint16_t reSizePairs)
     : Container(kMaxBlockSize, static_cast<uint16_t>(std::min<uint32_t>(pairsPerBlock * 2u, kMaxBlockSize)),
                 static_cast<uint16_t>(std::min<uint32_t>(reSizePairs * 2u, kMaxBlockSize)))
-{
-}
+{}
 
 uint32_t Table::KeyAt(uint32_t pair) const
 {

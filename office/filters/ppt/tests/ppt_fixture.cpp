@@ -56,3 +56,237 @@ Bytes Box(uint16_t type, std::initializer_list<Bytes> records, uint16_t instance
 }
 
 }  // namespace ppt_test
+
+#include <map>
+
+#include "cfb_fixture.h"
+
+namespace ppt_test {
+
+namespace {
+
+constexpr uint16_t kPersistDirectoryAtom = 6002;
+
+Bytes Utf16(const std::string& text, size_t units)
+{
+    Bytes out;
+    for (size_t i = 0; i < units; ++i) {
+        Put16(out, i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+    }
+    return out;
+}
+
+Bytes DocumentAtom(const PresentationSpec& spec)
+{
+    Bytes body;
+    Put32(body, static_cast<uint32_t>(spec.slideWidth));
+    Put32(body, static_cast<uint32_t>(spec.slideHeight));
+    Put32(body, 4320);
+    Put32(body, 5760);
+    Put32(body, 1);
+    Put32(body, 2);
+    Put32(body, 0);
+    Put32(body, 0);
+    Put16(body, spec.firstSlideNumber);
+    Put16(body, 0);
+    Put8(body, 0);
+    Put8(body, 0);
+    Put8(body, 0);
+    Put8(body, 1);
+    return Atom(1001, body, 1);
+}
+
+Bytes Environment(const PresentationSpec& spec)
+{
+    std::vector<Bytes> fonts;
+    for (size_t i = 0; i < spec.fonts.size(); ++i) {
+        Bytes body = Utf16(spec.fonts[i], 32);
+        Put32(body, 0);
+        fonts.push_back(Atom(4023, body, static_cast<uint16_t>(i)));
+    }
+    Bytes info;
+    Put32(info, spec.textSpecFlags);
+    if ((spec.textSpecFlags & 0x40) != 0) {
+        Put16(info, spec.bidi);
+    }
+    return Box(1010, {Box(2005, fonts), Atom(4009, info)});
+}
+
+Bytes DrawingGroup(const PresentationSpec& spec)
+{
+    Bytes dgg;
+    Put32(dgg, 3072);
+    Put32(dgg, static_cast<uint32_t>(spec.clusters.size() + 1));
+    Put32(dgg, 4);
+    Put32(dgg, static_cast<uint32_t>(spec.clusters.size()));
+    for (const auto& [drawing, next] : spec.clusters) {
+        Put32(dgg, drawing);
+        Put32(dgg, next);
+    }
+    return Box(1035, {Box(0xF000, {Atom(0xF006, dgg)})});
+}
+
+Bytes SlideList(uint16_t instance, const std::vector<PageSpec>& pages, uint32_t firstPersist)
+{
+    std::vector<Bytes> atoms;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        Bytes body;
+        Put32(body, firstPersist + static_cast<uint32_t>(i));
+        Put32(body, 0);
+        Put32(body, 0);
+        Put32(body, pages[i].slideId);
+        Put32(body, 0);
+        atoms.push_back(Atom(1011, body));
+    }
+    return Box(4080, atoms, instance);
+}
+
+Bytes Page(uint16_t type, const PageSpec& page, bool notes)
+{
+    std::vector<Bytes> records;
+    Bytes atom;
+    if (notes) {
+        Put32(atom, page.slideId);
+        Put16(atom, page.flags);
+        Put16(atom, 0);
+        records.push_back(Atom(1009, atom, 1));
+    } else {
+        Put32(atom, static_cast<uint32_t>(page.layout));
+        for (int i = 0; i < 8; ++i) {
+            Put8(atom, 0);
+        }
+        Put32(atom, page.masterId);
+        Put32(atom, page.notesId);
+        Put16(atom, page.flags);
+        Put16(atom, 0);
+        records.push_back(Atom(1007, atom, 2));
+    }
+    if (page.drawingId != 0) {
+        Bytes dg;
+        Put32(dg, 2);
+        Put32(dg, page.drawingId * 1024u + 1);
+        std::vector<Bytes> children{Atom(0xF008, dg, page.drawingId)};
+        children.insert(children.end(), page.drawingChildren.begin(), page.drawingChildren.end());
+        records.push_back(Box(1036, {Box(0xF002, children)}));
+    }
+    if (page.colorScheme) {
+        Bytes scheme;
+        for (uint32_t i = 0; i < 8; ++i) {
+            Put8(scheme, 0x10 * (i + 1));
+            Put8(scheme, 0x11 * i);
+            Put8(scheme, 0xFF - i);
+            Put8(scheme, 0);
+        }
+        records.push_back(Atom(2032, scheme, 1));
+    }
+    records.insert(records.end(), page.extra.begin(), page.extra.end());
+    return Box(type, records, notes ? 0 : 0);
+}
+
+}  // namespace
+
+Bytes PersistDirectory(const std::vector<std::pair<uint32_t, std::vector<uint32_t>>>& groups)
+{
+    Bytes body;
+    for (const auto& [firstId, offsets] : groups) {
+        Put32(body, firstId | static_cast<uint32_t>(offsets.size()) << 20);
+        for (const uint32_t offset : offsets) {
+            Put32(body, offset);
+        }
+    }
+    return Atom(kPersistDirectoryAtom, body);
+}
+
+Bytes UserEdit(uint32_t previousEdit, uint32_t directory, uint32_t documentRef, int16_t lastView)
+{
+    Bytes body;
+    Put32(body, 256);
+    Put32(body, 0x03000000);
+    Put32(body, previousEdit);
+    Put32(body, directory);
+    Put32(body, documentRef);
+    Put32(body, 20);
+    Put16(body, static_cast<uint16_t>(lastView));
+    Put16(body, 0);
+    return Atom(4085, body);
+}
+
+Bytes CurrentUser(uint32_t edit, uint32_t sizeField, uint32_t token, uint16_t nameLength)
+{
+    Bytes body;
+    Put32(body, sizeField);
+    Put32(body, token);
+    Put32(body, edit);
+    Put16(body, nameLength);
+    Put16(body, 0x03F4);
+    Put8(body, 3);
+    Put8(body, 0);
+    body.insert(body.end(), {'u', 's', 'e', 'r'});
+    return Atom(4086, body);
+}
+
+BuiltPresentation BuildPresentation(const PresentationSpec& spec)
+{
+    BuiltPresentation built;
+    const uint32_t firstMaster = 2;
+    const auto firstSlide = static_cast<uint32_t>(firstMaster + spec.masters.size());
+    const auto firstNotes = static_cast<uint32_t>(firstSlide + spec.slides.size());
+    std::vector<Bytes> document{DocumentAtom(spec), Environment(spec), DrawingGroup(spec),
+                                SlideList(1, spec.masters, firstMaster), SlideList(0, spec.slides, firstSlide)};
+    if (!spec.notes.empty()) {
+        document.push_back(SlideList(2, spec.notes, firstNotes));
+    }
+    document.insert(document.end(), spec.documentExtra.begin(), spec.documentExtra.end());
+    std::vector<Bytes> objects{Box(1000, document)};
+    for (const PageSpec& page : spec.masters) {
+        objects.push_back(Page(page.masterId == 0 ? 1016 : 1006, page, false));
+    }
+    for (const PageSpec& page : spec.slides) {
+        objects.push_back(Page(1006, page, false));
+    }
+    for (const PageSpec& page : spec.notes) {
+        objects.push_back(Page(1008, page, true));
+    }
+    for (const Bytes& object : objects) {
+        built.objectOffsets.push_back(static_cast<uint32_t>(built.document.size()));
+        built.document.insert(built.document.end(), object.begin(), object.end());
+    }
+    built.directoryOffset = static_cast<uint32_t>(built.document.size());
+    const Bytes directory = PersistDirectory({{1, built.objectOffsets}});
+    built.document.insert(built.document.end(), directory.begin(), directory.end());
+    built.userEditOffset = static_cast<uint32_t>(built.document.size());
+    const Bytes edit = UserEdit(0, built.directoryOffset, 1, spec.lastView);
+    built.document.insert(built.document.end(), edit.begin(), edit.end());
+    built.currentUser = CurrentUser(built.userEditOffset, spec.userSizeField, spec.userToken, spec.userNameLength);
+    return built;
+}
+
+std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string WriteStreams(const std::string& path, const std::vector<std::pair<std::string, Bytes>>& streams)
+{
+    cfb_testing::StreamSet set;
+    for (const auto& [name, bytes] : streams) {
+        set[name] = AsString(bytes);
+    }
+    cfb_testing::WriteCompoundFile(set, path);
+    return path;
+}
+
+std::string WritePresentation(const std::string& path, const PresentationSpec& spec)
+{
+    const BuiltPresentation built = BuildPresentation(spec);
+    std::vector<std::pair<std::string, Bytes>> streams;
+    if (spec.documentStreamPresent) {
+        streams.emplace_back("PowerPoint Document", built.document);
+    }
+    if (spec.currentUserStream) {
+        streams.emplace_back("Current User", built.currentUser);
+    }
+    if (spec.encryptedSummary) {
+        streams.emplace_back("EncryptedSummary", Bytes(64, 0x5A));
+    }
+    return WriteStreams(path, streams);
+}
+
+}  // namespace ppt_test

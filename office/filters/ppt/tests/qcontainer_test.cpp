@@ -25,10 +25,7 @@ TEST(ContainerTest, SizesAreClampedAndFittedToTheStep)
         uint16_t wantBlock, wantInit, wantStep;
     };
     const Row rows[] = {
-        {10, 5, 4, 8, 2, 4},
-        {11, 5, 4, 10, 2, 4},
-        {2, 1, 1, 4, 2, 2},
-        {60000, 16, 16, 16368, 16, 16},
+        {10, 5, 4, 8, 2, 4},      {11, 5, 4, 10, 2, 4}, {2, 1, 1, 4, 2, 2}, {60000, 16, 16, 16368, 16, 16},
         {16, 32, 64, 16, 16, 16},
     };
     for (const Row& row : rows) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "ppt/dff_propset.h"
 #include "ppt/msatomdef.h"
@@ -32,6 +33,40 @@ class QbImageStyle;
 struct PptPictureSettings;
 struct _tBITMAPINFOHEADER;
 struct tagDrawTarget_Info;
+class PPTExtParaProv;
+class HeaderFooterMaster;
+class PPTParagraphObj;
+class PPTPortionObj;
+class QbTextAttTable;
+class QbTextLine;
+struct PPTCharLevel;
+struct PPTParaLevel;
+struct PptTextState;
+class KDWDoc;
+struct QbTextEnv;
+
+// What one shape container gave while it is read.
+struct DffObjData {
+    BRect aBoundRect;
+    DffRecordHeader rSpHd;
+    uint32_t nShapeId = 0;
+    uint32_t nSpFlags = 0;
+    uint16_t eShapeType = 4095;
+    uint8_t bShapeType = 0;
+    uint8_t bClientAnchor = 0;
+    uint8_t bChildAnchor = 1;
+    uint8_t bOpt = 0;
+    int32_t nDepth = 0;
+};
+
+class PptSlidePersistEntry;
+
+// The page being imported.
+struct ProcessData {
+    PptSlidePersistEntry* pPersistEntry = nullptr;
+    QbSlide* pSlide = nullptr;
+    std::unique_ptr<Container> pBackgroundColoredObjects;
+};
 
 enum PptPageKind : uint8_t {
     PPT_MASTERPAGE = 0,
@@ -159,6 +194,8 @@ public:
     PptImportManager& operator=(const PptImportManager&) = delete;
 
     // file structure
+    // Whether a compound file was opened and is not encrypted.
+    bool HasCompoundFile() const;
     bool HasDocumentStream() const { return m_pDocStream != nullptr; }
     int32_t GetError() const { return m_nError; }
     LoadOleFile* GetOleFile() const { return m_pOleFile.get(); }
@@ -241,23 +278,53 @@ public:
     QbSlide* GetTargetSlide() const { return m_pTargetSlide; }
     void SetReadingMaster(bool reading) { m_bReadingMaster = reading ? 1 : 0; }
     bool IsReadingMaster() const { return m_bReadingMaster != 0; }
+    // The current page onto the target slide: 1, or 0 when the page does not exist or its
+    // container cannot be reached.
+    int ReadSlide();
+    // The notes page of `slide` (by its notes id) onto the target slide.
+    int ReadNoteSlide(QbSlide* slide);
+    void ReadShapeGroupContainer(const DffRecordHeader& group, ProcessData& data);
+    // The shape made for a group or shape container at the stream's position; none for a
+    // group's own shape.
+    QbShape* ReadObject(SvStream& stream, ProcessData& data, const BRect& bounds, int32_t depth, QbGroup* parent);
+    QbShape* ReadShapeId(SvStream& stream, DffObjData& obj);
+    static void SetShapeInfo(QbShape* shape, const DffObjData& obj);
+    void ReadAnchors(SvStream& stream, DffObjData& obj, QbShape* shape, QbGroup* group);
+    static void ReadClientAnchor(SvStream& stream, const DffRecordHeader& anchor, QbShape* shape);
+    static void ReadChildAnchor(SvStream& stream, const DffRecordHeader& anchor, QbShape* shape);
+    void ReadExtendOpt(SvStream& stream, QbShape* shape);
+    void setShapeTableInfo(SvStream& stream, QbShape* shape);
+    void ProcessObj(SvStream& stream, const DffRecordHeader& shapeContainer, ProcessData& data, QbShape* shape);
+    static int ReadString(SvStream& stream, BString& text);
+    int ReadMedia(SvStream& stream, BString& name, uint8_t& kind, uint32_t id);
+    int SeekToShape(SvStream& stream, ProcessData& data, uint32_t shapeId);
+    // How deep groups may nest below a page's root group; deeper ones are not read.
+    static constexpr int32_t kMaxGroupDepth = 64;
 
     // shapes and properties
     // The property set of the shape being read (reused for every shape of a page).
     DffPropSet& GetPropSet() { return m_aPropSet; }
     int32_t GetCurrentRotation() const { return m_nCurrentRotation; }
-    // The shape's property record (none: the defaults, rotation 0); the master shape's
-    // container, when the caller found the shape property 769 names, lends what the shape
-    // does not give itself.
-    int ReadOpt(SvStream& stream, const DffRecordHeader* opt, const DffRecordHeader* masterShape);
-    int ReadPropSet(SvStream& stream, const DffRecordHeader* masterShape);
+    // The shape's property set from its container's property records (none: the defaults,
+    // rotation 0), with what the master shape that property 769 names lends it.
+    int ReadOpt(SvStream& stream, ProcessData& data, DffObjData& obj);
     // The set's WordArt, fill, line, shadow, rotation and picture into the shape; colours of
-    // the page's scheme through `page` (none: unresolved).
+    // the current page's scheme.
+    void ApplyAttributes(SvStream& stream, QbShape* shape, DffObjData& obj);
+    int ReadCustomShapeGeometryAttributes(SvStream& stream, QbShape* shape);
+    void ReadAdjust(QbShape* shape);
+    // The current set's value of a property, or `fallback` when it is not set.
+    uint32_t GetPropertyValue(uint32_t id, uint32_t fallback) const;
+    bool IsProperty(uint32_t id) const;
+    // The page background from the background shape's properties: 1 when read.
+    int ReadBackgroundInfo(SvStream& stream, ProcessData& data);
+    // The set read from a property record at the stream's position, with what the master
+    // shape container (when given) lends it.
+    int ReadPropSet(SvStream& stream, const DffRecordHeader* masterShape);
     void ApplyAttributes(SvStream& stream, QbShape& shape, const PptSlidePersistEntry* page);
     void setFillAttribute(const PptSlidePersistEntry* page, QbShape& shape, int16_t type);
     void setLineAttribute(const PptSlidePersistEntry* page, QbShape& shape, int16_t type);
     void setShadowAttribute(const PptSlidePersistEntry* page, QbShape& shape);
-    void ReadAdjust(QbShape& shape);
     static bool IsCustomShapeStrokedByDefault(int type);
     static bool IsCustomShapeFilledByDefault(int type);
     static int32_t Fix16ToAngle(int32_t value);
@@ -282,19 +349,55 @@ public:
     // text
     // The style sheet of a page's container (the master text styles in it).
     PPTStyleSheet* NewStyleSheet(const DffRecordHeader& pageContainer);
+    // The extension provider made most recently, which the text objects consult; owned.
+    void SetExtParaProv(PPTExtParaProv* provider);
+    PPTExtParaProv* GetExtParaProv() const;
+    // The text records the manager keeps for every page (made on first need).
+    PptTextState& TextState();
+    // The 1-based number of the current slide among the document's slides.
+    uint32_t CurrentSlideNumber() const;
+    // The header/footer master the page's entry joins: one per master page, which its
+    // slides share.
+    HeaderFooterMaster& HeaderFooterMasterOf(const PptSlidePersistEntry& entry);
+    // A paragraph as a new text line of the shape (its text box made first); none for a
+    // paragraph of more than 65535 characters.
+    QbTextLine* MakeTextLine(PptSlidePersistEntry& entry, PPTParagraphObj& paragraph, QbShape* shape, int textType,
+                             PPTParagraphObj* previous);
+    // Appends a run's characters to the line; 1, or 0 when no attribute could be had.
+    // `textBoxMode` is 2 for a run of style bit 7, else 0.
+    int MakeText(PptSlidePersistEntry& entry, QbTextLine* line, PPTPortionObj& run, int textType, int& textBoxMode);
+    // The attributes of a run's three fonts, found in the document's pool or added to it.
+    int GetFontAttID(int32_t& runFont, int32_t& eastAsianFont, int32_t& ansiFont, PPTCharLevel& level,
+                     const BString& runName, const BString& eastAsianName, const BString& ansiName);
+    // The bullet's face name and size.
+    void setBulletInfo(QbTextLine* line, const PPTParaLevel& level);
+    // The document's pool of text attributes.
+    QbTextAttTable& TextAttributes();
+    // What the shapes' text on a viewer page is written with: the document's attribute pool.
+    QbTextEnv TextEnvironment(KDWDoc* document) const;
+    // The shape's text box and its text lines from the container's text records.
+    void ReadClientTextBox(SvStream& stream, const DffRecordHeader& shapeContainer, ProcessData& data, QbShape* shape);
 
 private:
     // file structure
     bool ReadUserEditChain();
     bool AddPersistFragment(const PptUserEditAtom& edit, uint64_t& wordsHeld);
-    void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList,
-                      bool singleSlide);
+    void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList, bool singleSlide);
     bool ReadPageInfo(PptSlidePersistEntry& entry);
     void ReadPageStyleSheet(PptSlidePersistEntry& entry, const DffRecordHeader& container);
     void ReadPageDrawing(PptSlidePersistEntry& entry, const DffRecordHeader& container);
     void ReadSolverContainer(PptSlidePersistEntry& entry, const DffRecordHeader& solver);
     bool FindChild(SvStream& stream, const DffRecordHeader& parent, uint16_t type, DffRecordHeader& out);
     void ReadTextSpecInfoDefaults(const DffRecordHeader& environment);
+
+    // summary properties
+    void PairHyperlinks();
+
+    // slides and shapes import
+    void ReadMasterFieldObjects(SvStream& stream, ProcessData& data);
+    int ReadPageDrawing(SvStream& stream, const DffRecordHeader& drawing, ProcessData& data);
+    static void FinishRootGroup(QbGroup& root);
+    void ProcessClientData(SvStream& stream, const DffRecordHeader& clientData, QbShape* shape, bool fromMaster);
 
     DffRecordHeader m_aDocHd;
     DffRecordHeader m_aDggContainer;
@@ -311,6 +414,7 @@ private:
     PptDocumentAtom m_aDocAtom;
     BString m_aPath;
     std::unique_ptr<LoadOleFile> m_pOleFile;
+    uint8_t m_bOleOpened = 0;
     SvOleStream* m_pDocStream = nullptr;
     SvStream* m_pStream = nullptr;
     DffRecordManager m_aRecordManager;
@@ -354,4 +458,8 @@ private:
     std::unique_ptr<CImageLoader_ppt, PptLoaderChainDeleter> m_pLoaders;
 
     // text
+    struct TextStateDeleter {
+        void operator()(PptTextState* state) const;
+    };
+    std::unique_ptr<PptTextState, TextStateDeleter> m_pTextState;
 };

@@ -1,0 +1,717 @@
+// One page of the presentation onto the target slide: its drawing's groups and shapes with
+// their anchors, properties, text and client data.
+#include <algorithm>
+#include <cmath>
+
+#include "ebase/sv_stream.h"
+#include "ole/ms_draw_records.h"
+#include "ebase/tq_units.h"
+#include "ppt/ppt_progress.h"
+#include "ppt/qbimporter.h"
+#include "ppt/qbshape.h"
+#include "ppt/qbslide.h"
+
+namespace {
+
+constexpr uint16_t kAnimationInfo = 0x1014;
+constexpr uint16_t kExternalObjectRefAtom = 0x0BC1;
+constexpr uint16_t kStringAtoms[] = {0x0FBA, 0x0FA0};
+constexpr uint16_t kEmptyStringAtom = 0x0FA8;
+constexpr uint16_t kVideoContainers[] = {0x1006, 0x1007};
+constexpr uint16_t kVideoRecord = 0x1005;
+constexpr uint16_t kAudioContainer = 0x100D;
+constexpr uint16_t kMediaAtom = 0x1004;
+constexpr uint8_t kMediaVideo = 3;
+constexpr uint8_t kMediaAudio = 1;
+constexpr uint16_t kNoShapeType = 4095;
+constexpr uint32_t kShapeFlagGroup = 0x1;
+constexpr uint32_t kShapeFlagBackground = 0x400;
+constexpr uint16_t kHyperlinkTypeUrl = 8;
+constexpr uint16_t kTableProperty = 927;
+constexpr uint16_t kTableRowProperty = 928;
+constexpr uint16_t kMasterShapeProperty = 769;
+constexpr uint16_t kVerticesProperty = 325;
+constexpr uint32_t kFieldKindMasterObject = 3;
+constexpr int16_t kFirstConnector = 32;
+constexpr int16_t kLastConnector = 40;
+constexpr uint32_t kClientAnchorShortLength = 8;
+
+int32_t ToTwips(int32_t masterUnits) { return TqMulDiv(masterUnits, 1440, 575); }
+
+int32_t ToTwips(double masterUnits)
+{
+    const double twips = masterUnits * 1440.0 / 575.0;
+    return static_cast<int32_t>(std::clamp(std::round(twips), -2147483648.0, 2147483647.0));
+}
+
+uint32_t EndOf(const SvStream& stream, const DffRecordHeader& record)
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(record.EndPos(), stream.Size()));
+}
+
+// The anchor's four edges in twips, each converted on its own before differences are taken.
+struct Edges {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+void Place(QbShape* shape, const Edges& e, bool anyOrder)
+{
+    shape->position = BPoint(e.left, e.top);
+    const int64_t w = int64_t{e.right} - e.left;
+    const int64_t h = int64_t{e.bottom} - e.top;
+    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    shape->width = clamp(anyOrder ? std::llabs(w) : w);
+    shape->height = clamp(anyOrder ? std::llabs(h) : h);
+    shape->anchorPosition = shape->position;
+    shape->anchorWidth = shape->width;
+    shape->anchorHeight = shape->height;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Pages
+
+void PptImportManager::SetMasterInfo(uint16_t index, PptPageKind kind)
+{
+    const PptSlidePersistList* list = GetPageList(kind);
+    if (m_pTargetSlide == nullptr || list == nullptr || index >= list->size()) {
+        return;
+    }
+    const PptSlidePersistEntry& entry = *(*list)[index];
+    m_pTargetSlide->masterId =
+        static_cast<int32_t>(kind == PPT_MASTERPAGE ? entry.aPersistAtom.nSlideId : entry.aSlideAtom.nMasterId);
+    m_pTargetSlide->slideFlags = entry.aSlideAtom.nFlags;
+    m_pTargetSlide->layoutGeometry = entry.aSlideAtom.aLayout.eLayout;
+}
+
+int PptImportManager::ReadSlide()
+{
+    PptSlidePersistEntry* entry = GetAktPage();
+    if (entry == nullptr || m_pTargetSlide == nullptr || m_pDocStream == nullptr) {
+        return 0;
+    }
+    SvStream& stream = *m_pDocStream;
+    const uint32_t kept = stream.Tell();
+    DffRecordHeader page;
+    if (SeekToAktPage(&page) == 0 || !page.IsContainer()) {
+        stream.Seek(kept);
+        return 0;
+    }
+    m_pTargetSlide->slideId = static_cast<int32_t>(entry->aPersistAtom.nSlideId);
+    m_pTargetSlide->notesId = static_cast<int32_t>(entry->aSlideAtom.nNotesId);
+    if (m_eAktPageKind == PPT_SLIDEPAGE && (entry->aSlideAtom.nFlags & PptSlideAtom::kFollowMasterScheme) != 0 &&
+        m_pMasterPages != nullptr) {
+        const uint16_t master = FindPage(m_pMasterPages.get(), entry->aSlideAtom.nMasterId);
+        if (master < m_pMasterPages->size() &&
+            (*m_pMasterPages)[master]->aPersistAtom.nSlideId == entry->aSlideAtom.nMasterId) {
+            entry->aColorScheme = (*m_pMasterPages)[master]->aColorScheme;
+        }
+    }
+    SetMasterInfo(m_nAktPageNum, m_eAktPageKind);
+    ProcessData data;
+    data.pPersistEntry = entry;
+    data.pSlide = m_pTargetSlide;
+    data.pBackgroundColoredObjects = std::make_unique<Container>(16, 16, 16);
+    if (!m_bReadingMaster &&
+        (entry->aSlideAtom.nFlags & PptSlideAtom::kFollowMasterAll) == PptSlideAtom::kFollowMasterAll) {
+        ReadMasterFieldObjects(stream, data);
+    }
+    int result = 1;
+    const uint32_t end = EndOf(stream, page);
+    DffRecordHeader drawing;
+    page.SeekToContent(stream);
+    if (SeekToRec(stream, PPT_PST_PPDrawing, end, &drawing) != 0) {
+        result = ReadPageDrawing(stream, drawing, data);
+    }
+    stream.Seek(kept);
+    return result;
+}
+
+int PptImportManager::ReadNoteSlide(QbSlide* slide)
+{
+    const PptSlidePersistList* list = GetPageList(m_eAktPageKind);
+    if (slide == nullptr || list == nullptr) {
+        return 0;
+    }
+    const uint16_t kept = m_nAktPageNum;
+    int result = 0;
+    for (size_t i = 0; i < list->size(); ++i) {
+        if (slide->notesId != 0 && (*list)[i]->aPersistAtom.nSlideId == static_cast<uint32_t>(slide->notesId)) {
+            m_nAktPageNum = static_cast<uint16_t>(i);
+            result = ReadSlide();
+            break;
+        }
+    }
+    m_nAktPageNum = kept;
+    return result;
+}
+
+void PptImportManager::ReadMasterFieldObjects(SvStream& stream, ProcessData& data)
+{
+    const int32_t masterId = m_pTargetSlide->masterId;
+    for (size_t i = 0; i < m_aMasterFieldPos.size(); ++i) {
+        if (m_aMasterFieldIds[i] != masterId) {
+            continue;
+        }
+        stream.Seek(static_cast<uint32_t>(m_aMasterFieldPos[i]));
+        QbGroup root(1);
+        ReadObject(stream, data, BRect(), 0, &root);
+        FinishRootGroup(root);
+    }
+}
+
+// The drawing container's children in order: groups, and the background shape of a page
+// that does not follow its master's background.
+int PptImportManager::ReadPageDrawing(SvStream& stream, const DffRecordHeader& drawing, ProcessData& data)
+{
+    DffRecordHeader container;
+    drawing.SeekToContent(stream);
+    if (SeekToRec(stream, kMsofbtDgContainer, EndOf(stream, drawing), &container) == 0) {
+        return 1;
+    }
+    const uint32_t end = EndOf(stream, container);
+    const bool ownBackground = (data.pPersistEntry->aSlideAtom.nFlags & PptSlideAtom::kFollowMasterBackground) == 0;
+    int result = 1;
+    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
+        ppt::AdvanceOneStep();
+        DffRecordHeader child;
+        stream >> child;
+        if (!RecordFits(child, end)) {
+            break;
+        }
+        if (child.nRecType() == kMsofbtSpgrContainer) {
+            ReadShapeGroupContainer(child, data);
+        } else if (child.nRecType() == kMsofbtSpContainer && ownBackground) {
+            DffRecordHeader atom;
+            if (FindChild(stream, child, kMsofbtSp, atom)) {
+                uint32_t id = 0;
+                uint32_t flags = 0;
+                stream >> id >> flags;
+                if ((flags & kShapeFlagBackground) != 0) {
+                    child.SeekToBegOfRecord(stream);
+                    m_aShapeRecManager.Consume(stream, 0, 0, nullptr);
+                    result = ReadBackgroundInfo(stream, data);
+                }
+            }
+        }
+        child.SeekToEndOfRecord(stream);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// Groups and shapes
+
+void PptImportManager::FinishRootGroup(QbGroup& root)
+{
+    root.PlaceChildren();
+    if (root.shapeType < kFirstConnector || root.shapeType > kLastConnector) {
+        root.makeUnitShapes();
+    }
+}
+
+void PptImportManager::ReadShapeGroupContainer(const DffRecordHeader& group, ProcessData& data)
+{
+    SvStream& stream = *m_pDocStream;
+    const uint32_t end = EndOf(stream, group);
+    group.SeekToContent(stream);
+    bool first = true;
+    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
+        DffRecordHeader child;
+        stream >> child;
+        if (!RecordFits(child, end)) {
+            break;
+        }
+        const bool shapeOrGroup = child.nRecType() == kMsofbtSpContainer || child.nRecType() == kMsofbtSpgrContainer;
+        if (shapeOrGroup && !(first && child.nRecType() == kMsofbtSpContainer)) {
+            ppt::AdvanceOneStep();
+            child.SeekToBegOfRecord(stream);
+            QbGroup root(1);
+            QbShape* shape = ReadObject(stream, data, BRect(), 0, &root);
+            if (m_bReadingMaster != 0 && shape != nullptr && shape->headerFooterKind == kFieldKindMasterObject) {
+                m_aMasterFieldPos.push_back(static_cast<int32_t>(child.nFilePos));
+                m_aMasterFieldIds.push_back(m_pTargetSlide->masterId);
+            }
+            FinishRootGroup(root);
+        }
+        first = first && !shapeOrGroup;
+        child.SeekToEndOfRecord(stream);
+    }
+}
+
+QbShape* PptImportManager::ReadObject(SvStream& stream, ProcessData& data, const BRect& bounds, int32_t depth,
+                                      QbGroup* parent)
+{
+    DffRecordHeader header;
+    stream >> header;
+    const uint32_t end = EndOf(stream, header);
+    if (header.nRecType() == kMsofbtSpgrContainer) {
+        if (depth >= kMaxGroupDepth || parent == nullptr) {
+            header.SeekToEndOfRecord(stream);
+            return nullptr;
+        }
+        m_nCurrentRotation = 0;
+        auto* group = new QbGroup(0);
+        if (parent->AddChild(group) == 0) {
+            delete group;
+            header.SeekToEndOfRecord(stream);
+            return nullptr;
+        }
+        group->parent = parent;
+        QbShape* made = nullptr;
+        bool first = true;
+        while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
+            DffRecordHeader child;
+            stream >> child;
+            if (!RecordFits(child, end)) {
+                break;
+            }
+            if (child.nRecType() == kMsofbtSpContainer || child.nRecType() == kMsofbtSpgrContainer) {
+                ppt::AdvanceOneStep();
+                child.SeekToBegOfRecord(stream);
+                QbShape* shape = ReadObject(stream, data, bounds, depth + 1, group);
+                if (first) {
+                    made = shape;
+                }
+                first = false;
+            }
+            child.SeekToEndOfRecord(stream);
+        }
+        header.SeekToEndOfRecord(stream);
+        return made;
+    }
+    if (header.nRecType() != kMsofbtSpContainer) {
+        header.SeekToEndOfRecord(stream);
+        return nullptr;
+    }
+    DffObjData obj;
+    obj.aBoundRect = bounds;
+    obj.rSpHd = header;
+    obj.nDepth = depth;
+    header.SeekToBegOfRecord(stream);
+    m_aShapeRecManager.Consume(stream, 0, 0, nullptr);
+    QbShape* shape = ReadShapeId(stream, obj);
+    if (parent != nullptr) {
+        if (shape != nullptr) {
+            parent->AddChild(shape);
+        } else {
+            parent->shapeId = obj.nShapeId;
+            if ((obj.nSpFlags & kShapeFlagGroup) != 0) {
+                parent->shapeFlags = static_cast<uint8_t>(obj.nSpFlags | QbShape::kFlagGroup);
+                ReadExtendOpt(stream, parent);
+                QbShape* own = m_pTargetSlide->currentShape;
+                if (own != nullptr && parent->tableProperty != nullptr) {
+                    own->tableProperty = parent->tableProperty;
+                    parent->tableProperty = nullptr;
+                } else if (own != nullptr) {
+                    parent->AddChild(own);
+                }
+            }
+        }
+    }
+    ReadOpt(stream, data, obj);
+    ReadAnchors(stream, obj, shape, parent);
+    if (shape != nullptr && IsProperty(kVerticesProperty)) {
+        ReadCustomShapeGeometryAttributes(stream, shape);
+        ReadClientTextBox(stream, header, data, shape);
+        ApplyAttributes(stream, shape, obj);
+    } else if (shape != nullptr) {
+        ReadAdjust(shape);
+        ReadClientTextBox(stream, header, data, shape);
+        ApplyAttributes(stream, shape, obj);
+    }
+    if (shape != nullptr && data.pPersistEntry->pSolverContainer != nullptr) {
+        for (PptConnectorRuleEntry& rule : data.pPersistEntry->pSolverContainer->aRules) {
+            if (rule.rule.nShapeA == obj.nShapeId) {
+                rule.pShapeA = shape;
+            }
+            if (rule.rule.nShapeB == obj.nShapeId) {
+                rule.pShapeB = shape;
+            }
+            if (rule.rule.nShapeC == obj.nShapeId) {
+                rule.pConnector = shape;
+            }
+        }
+    }
+    if (shape != nullptr) {
+        ProcessObj(stream, header, data, shape);
+    }
+    header.SeekToEndOfRecord(stream);
+    return shape;
+}
+
+QbShape* PptImportManager::ReadShapeId(SvStream& stream, DffObjData& obj)
+{
+    const DffRecordHeader* atom = m_aShapeRecManager.GetRecordHeader(kMsofbtSp, SEEK_FROM_BEGINNING);
+    m_pTargetSlide->currentShape = nullptr;
+    if (atom == nullptr || atom->nRecLen < 8) {
+        return nullptr;
+    }
+    atom->SeekToContent(stream);
+    stream >> obj.nShapeId >> obj.nSpFlags;
+    obj.eShapeType = atom->nRecInstance();
+    obj.bShapeType = 1;
+    if (obj.eShapeType == kNoShapeType ||
+        m_pTargetSlide->getNewShape(m_pTargetSlide->shapes, static_cast<ShapeType>(obj.eShapeType)) == 0) {
+        m_pTargetSlide->currentShape = nullptr;
+        return nullptr;
+    }
+    QbShape* shape = m_pTargetSlide->currentShape;
+    shape->shapeId = obj.nShapeId;
+    SetShapeInfo(shape, obj);
+    return (obj.nSpFlags & kShapeFlagGroup) != 0 ? nullptr : shape;
+}
+
+void PptImportManager::SetShapeInfo(QbShape* shape, const DffObjData& obj)
+{
+    if (shape == nullptr) {
+        return;
+    }
+    shape->textBoxMade = 0;
+    shape->shadowMade = 0;
+    shape->fillMade = 0;
+    shape->arrowsMade = 0;
+    shape->gradientFlag = 0;
+    shape->backgroundFill = 0;
+    shape->shapeFlags = static_cast<uint8_t>(obj.nSpFlags);
+}
+
+// ---------------------------------------------------------------------------------------
+// Anchors
+
+void PptImportManager::ReadClientAnchor(SvStream& stream, const DffRecordHeader& anchor, QbShape* shape)
+{
+    anchor.SeekToContent(stream);
+    Edges e;
+    if (anchor.nRecLen == kClientAnchorShortLength) {
+        int16_t top = 0;
+        int16_t left = 0;
+        int16_t right = 0;
+        int16_t bottom = 0;
+        stream >> top >> left >> right >> bottom;
+        e = Edges{ToTwips(int32_t{left}), ToTwips(int32_t{top}), ToTwips(int32_t{right}), ToTwips(int32_t{bottom})};
+    } else {
+        int32_t top = 0;
+        int32_t left = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+        stream >> top >> left >> right >> bottom;
+        e = Edges{ToTwips(double{1.0} * left), ToTwips(double{1.0} * top), ToTwips(double{1.0} * right),
+                  ToTwips(double{1.0} * bottom)};
+    }
+    Place(shape, e, false);
+}
+
+void PptImportManager::ReadChildAnchor(SvStream& stream, const DffRecordHeader& anchor, QbShape* shape)
+{
+    anchor.SeekToContent(stream);
+    Edges e;
+    bool anyOrder = false;
+    if (anchor.nRecLen == kClientAnchorShortLength) {
+        int16_t left = 0;
+        int16_t top = 0;
+        int16_t right = 0;
+        int16_t bottom = 0;
+        stream >> left >> top >> right >> bottom;
+        e = Edges{ToTwips(int32_t{left}), ToTwips(int32_t{top}), ToTwips(int32_t{right}), ToTwips(int32_t{bottom})};
+    } else {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+        stream >> left >> top >> right >> bottom;
+        e = Edges{ToTwips(double{1.0} * left), ToTwips(double{1.0} * top), ToTwips(double{1.0} * right),
+                  ToTwips(double{1.0} * bottom)};
+        anyOrder = true;
+    }
+    Place(shape, e, anyOrder);
+}
+
+void PptImportManager::ReadAnchors(SvStream& stream, DffObjData& obj, QbShape* shape, QbGroup* group)
+{
+    const DffRecordHeader* client = m_aShapeRecManager.GetRecordHeader(kMsofbtClientAnchor, SEEK_FROM_BEGINNING);
+    const DffRecordHeader* child = m_aShapeRecManager.GetRecordHeader(kMsofbtChildAnchor, SEEK_FROM_BEGINNING);
+    obj.bClientAnchor = client != nullptr ? 1 : 0;
+    obj.bChildAnchor = child != nullptr ? 1 : 0;
+    auto place = [&](QbShape* target) {
+        if (client != nullptr) {
+            ReadClientAnchor(stream, *client, target);
+        } else if (child != nullptr) {
+            ReadChildAnchor(stream, *child, target);
+        } else {
+            return;
+        }
+        target->SetCentre();
+        target->rotation = m_nCurrentRotation;
+    };
+    if (shape != nullptr) {
+        place(shape);
+    }
+    if (group != nullptr && (obj.nSpFlags & kShapeFlagGroup) != 0 && group->plain == 0) {
+        place(group);
+        QbShape* outer = m_pTargetSlide->currentShape;
+        if (outer != nullptr && outer != shape && (client != nullptr || child != nullptr)) {
+            outer->position = group->position;
+            outer->width = group->width;
+            outer->height = group->height;
+            outer->centre = group->centre;
+            outer->rotation = group->rotation;
+            outer->anchorPosition = group->anchorPosition;
+            outer->anchorWidth = group->anchorWidth;
+            outer->anchorHeight = group->anchorHeight;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Tables, client data, media
+
+void PptImportManager::ReadExtendOpt(SvStream& stream, QbShape* shape) { setShapeTableInfo(stream, shape); }
+
+void PptImportManager::setShapeTableInfo(SvStream& stream, QbShape* shape)
+{
+    const DffRecordHeader* tertiary = m_aShapeRecManager.GetRecordHeader(kMsofbtTertiaryOPT, SEEK_FROM_BEGINNING);
+    if (shape == nullptr || tertiary == nullptr || tertiary->nRecInstance() == 0 || tertiary->nRecLen < 6) {
+        return;
+    }
+    tertiary->SeekToContent(stream);
+    uint16_t id = 0;
+    uint32_t value = 0;
+    stream >> id >> value;
+    if ((id & 0x3FFF) != kTableProperty) {
+        return;
+    }
+    delete shape->tableProperty;
+    shape->tableProperty = new CPPTableProperty();
+    if (tertiary->nRecInstance() < 2 || tertiary->nRecLen < 12) {
+        return;
+    }
+    uint16_t nextId = 0;
+    uint32_t nextValue = 0;
+    stream >> nextId >> nextValue;
+    if ((nextId & 0x3FFF) != kTableRowProperty) {
+        return;
+    }
+    // The row sizes are the complex data after the entries.
+    const uint64_t data = tertiary->ContentPos() + uint64_t{6} * tertiary->nRecInstance();
+    const uint64_t end = std::min<uint64_t>(tertiary->EndPos(), stream.Size());
+    if (data >= end) {
+        return;
+    }
+    stream.Seek(static_cast<uint32_t>(data));
+    shape->tableProperty->setData(stream, static_cast<uint32_t>(std::min<uint64_t>(nextValue, end - data)));
+}
+
+int PptImportManager::ReadString(SvStream& stream, BString& text)
+{
+    DffRecordHeader header;
+    const uint64_t size = stream.Size();
+    if (uint64_t{stream.Tell()} + kRecordHeaderSize > size) {
+        return 0;
+    }
+    stream >> header;
+    const uint16_t type = header.nRecType();
+    if (type == kEmptyStringAtom) {
+        text = BString();
+        header.SeekToEndOfRecord(stream);
+        return 1;
+    }
+    if (std::find(std::begin(kStringAtoms), std::end(kStringAtoms), type) == std::end(kStringAtoms)) {
+        header.SeekToBegOfRecord(stream);
+        return 0;
+    }
+    MSDFFReadZString(stream, text, header.nRecLen, true);
+    header.SeekToEndOfRecord(stream);
+    return 1;
+}
+
+// The first readable string among the records of [from, end).
+namespace {
+
+bool FirstString(SvStream& stream, uint32_t end, BString& text)
+{
+    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
+        if (PptImportManager::ReadString(stream, text) != 0) {
+            return true;
+        }
+        DffRecordHeader skip;
+        stream >> skip;
+        if (!RecordFits(skip, end)) {
+            return false;
+        }
+        skip.SeekToEndOfRecord(stream);
+    }
+    return false;
+}
+
+bool MediaAtomHasId(SvStream& stream, const DffRecordHeader& atom, uint32_t id)
+{
+    atom.SeekToContent(stream);
+    uint32_t found = 0;
+    stream >> found;
+    return atom.nRecLen >= 4 && found == id;
+}
+
+}  // namespace
+
+int PptImportManager::ReadMedia(SvStream& stream, BString& name, uint8_t& kind, uint32_t id)
+{
+    DffRecordHeader objects;
+    if (m_bDocumentFound == 0 || !FindChild(stream, m_aDocHd, PPT_PST_ExObjList, objects)) {
+        return 0;
+    }
+    const uint32_t end = EndOf(stream, objects);
+    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
+        DffRecordHeader object;
+        stream >> object;
+        if (!RecordFits(object, end)) {
+            return 0;
+        }
+        const uint16_t type = object.nRecType();
+        DffRecordHeader inner;
+        DffRecordHeader atom;
+        if (std::find(std::begin(kVideoContainers), std::end(kVideoContainers), type) != std::end(kVideoContainers)) {
+            if (FindChild(stream, object, kVideoRecord, inner) && FindChild(stream, inner, kMediaAtom, atom) &&
+                MediaAtomHasId(stream, atom, id)) {
+                inner.SeekToContent(stream);
+                if (FirstString(stream, EndOf(stream, inner), name)) {
+                    kind = kMediaVideo;
+                    return 1;
+                }
+            }
+        } else if (type == kAudioContainer) {
+            if (FindChild(stream, object, kMediaAtom, atom) && MediaAtomHasId(stream, atom, id)) {
+                object.SeekToContent(stream);
+                if (FirstString(stream, EndOf(stream, object), name)) {
+                    kind = kMediaAudio;
+                    return 1;
+                }
+            }
+        }
+        object.SeekToEndOfRecord(stream);
+    }
+    return 0;
+}
+
+void PptImportManager::ProcessClientData(SvStream& stream, const DffRecordHeader& clientData, QbShape* shape,
+                                         bool fromMaster)
+{
+    const uint32_t end = EndOf(stream, clientData);
+    clientData.SeekToContent(stream);
+    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
+        DffRecordHeader record;
+        stream >> record;
+        if (!RecordFits(record, end)) {
+            return;
+        }
+        if (record.nRecType() == PPT_PST_InteractiveInfo) {
+            BString ignored;
+            DffRecordHeader atom;
+            const uint32_t infoEnd = EndOf(stream, record);
+            if (SeekToRec(stream, PPT_PST_CString, infoEnd, nullptr) != 0) {
+                ReadString(stream, ignored);
+            }
+            record.SeekToContent(stream);
+            if (SeekToRec(stream, PPT_PST_InteractiveInfoAtom, infoEnd, &atom) != 0 && atom.nRecLen >= 16) {
+                PptInteractiveInfoAtom info;
+                stream >> info;
+                const QbHyperlinkEntry* link = info.nAction == PptInteractiveInfoAtom::kActionHyperlink
+                                                   ? FindHyperlink(info.nExHyperlinkId)
+                                                   : nullptr;
+                if (link != nullptr && info.nHyperlinkType == kHyperlinkTypeUrl && !link->aTarget.isEmpty()) {
+                    shape->setHyperlink(link->aTarget);
+                }
+            }
+            DffRecordHeader reference;
+            clientData.SeekToContent(stream);
+            if (SeekToRec(stream, kExternalObjectRefAtom, end, &reference) != 0 && reference.nRecLen >= 4 &&
+                (!fromMaster || shape->mediaName.isEmpty())) {
+                uint32_t object = 0;
+                stream >> object;
+                const uint32_t at = stream.Tell();
+                ReadMedia(stream, shape->mediaName, shape->mediaKind, object);
+                stream.Seek(at);
+            }
+        }
+        static_cast<void>(kAnimationInfo);
+        record.SeekToEndOfRecord(stream);
+    }
+}
+
+void PptImportManager::ProcessObj(SvStream& stream, const DffRecordHeader& shapeContainer, ProcessData& data,
+                                  QbShape* shape)
+{
+    const uint32_t kept = stream.Tell();
+    DffRecordHeader clientData;
+    if (FindChild(stream, shapeContainer, kMsofbtClientData, clientData)) {
+        ProcessClientData(stream, clientData, shape, false);
+    }
+    const uint32_t master = GetPropertyValue(kMasterShapeProperty, 0);
+    if (master != 0 && SeekToShape(stream, data, master) != 0) {
+        DffRecordHeader masterShape;
+        stream >> masterShape;
+        if (FindChild(stream, masterShape, kMsofbtClientData, clientData)) {
+            ProcessClientData(stream, clientData, shape, true);
+        }
+    }
+    stream.Seek(kept);
+}
+
+// The shape container of a shape id: its cluster names the drawing, whose containers are
+// walked (groups entered, within the nesting bound) to the shape atom carrying the id.
+int PptImportManager::SeekToShape(SvStream& stream, ProcessData& /*data*/, uint32_t shapeId)
+{
+    const uint32_t cluster = (shapeId >> 10) - 1;
+    if ((shapeId >> 10) == 0 || cluster >= m_aIdClusters.size()) {
+        return 0;
+    }
+    const uint32_t at = GetDrawingPos(static_cast<int32_t>(m_aIdClusters[cluster].nDrawingId));
+    if (at == CPPersistDirectory::kNotFound || uint64_t{at} + kRecordHeaderSize > stream.Size()) {
+        return 0;
+    }
+    const uint32_t kept = stream.Tell();
+    stream.Seek(at);
+    DffRecordHeader drawing;
+    stream >> drawing;
+    struct Walk {
+        PptImportManager& m;
+        SvStream& s;
+        uint32_t id;
+        bool Into(const DffRecordHeader& container, int depth)
+        {
+            const uint32_t end = EndOf(s, container);
+            container.SeekToContent(s);
+            while (uint64_t{s.Tell()} + kRecordHeaderSize <= end) {
+                DffRecordHeader child;
+                s >> child;
+                if (!RecordFits(child, end)) {
+                    return false;
+                }
+                if (child.nRecType() == kMsofbtSpContainer) {
+                    DffRecordHeader atom;
+                    if (m.FindChild(s, child, kMsofbtSp, atom)) {
+                        uint32_t found = 0;
+                        s >> found;
+                        if (found == id) {
+                            child.SeekToBegOfRecord(s);
+                            return true;
+                        }
+                    }
+                } else if (child.IsContainer() && depth < kMaxGroupDepth && Into(child, depth + 1)) {
+                    return true;
+                }
+                child.SeekToEndOfRecord(s);
+            }
+            return false;
+        }
+    } walk{*this, stream, shapeId};
+    if (drawing.nRecType() == kMsofbtDgContainer && walk.Into(drawing, 0)) {
+        return 1;
+    }
+    stream.Seek(kept);
+    return 0;
+}
