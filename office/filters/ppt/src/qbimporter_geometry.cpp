@@ -23,8 +23,8 @@ uint32_t ElementsHeld(uint32_t length, uint16_t elements, uint32_t elementSize)
         return 0;
     }
     const uint64_t bytes = uint64_t{elements} * elementSize == length ? length
-                           : length >= kArrayHeader                    ? length - kArrayHeader
-                                                                       : 0;
+                           : length >= kArrayHeader                   ? length - kArrayHeader
+                                                                      : 0;
     return static_cast<uint32_t>(std::min<uint64_t>(elements, bytes / elementSize));
 }
 
