@@ -164,8 +164,8 @@ protected:
         const bool ownEntries = entries.empty();
         for (const Bytes& record : records) {
             if (ownEntries) {
-                entries.push_back(StoreEntry(6, static_cast<uint32_t>(record.size()),
-                                             static_cast<uint32_t>(pictures.size())));
+                entries.push_back(
+                    StoreEntry(6, static_cast<uint32_t>(record.size()), static_cast<uint32_t>(pictures.size())));
             }
             pictures.insert(pictures.end(), record.begin(), record.end());
         }
@@ -175,7 +175,8 @@ protected:
         if (picturesStream) {
             streams.emplace_back("Pictures", pictures);
         }
-        auto m = std::make_unique<PptImportManager>(BString(WriteStreams(scratch.path() + "/p.ppt", streams).c_str()), 0);
+        auto m =
+            std::make_unique<PptImportManager>(BString(WriteStreams(scratch.path() + "/p.ppt", streams).c_str()), 0);
         m->makePptRecList();
         for (auto read : {&PptImportManager::readUserEditAtom, &PptImportManager::readDocAtom,
                           &PptImportManager::readSlidePersist, &PptImportManager::ReadFontCollection,
@@ -226,8 +227,8 @@ TEST_F(PicturesTest, EachKindReadsItsPayload)
         ASSERT_NE(decoded, nullptr);
         EXPECT_EQ(decoded->kind, QbImageStyle::kDecodedPixels) << index;
         ASSERT_NE(decoded->pixels, nullptr);
-        EXPECT_EQ(decoded->size, static_cast<uint32_t>(PictureDIBSize(
-                                     reinterpret_cast<const _tBITMAPINFOHEADER*>(decoded->pixels))));
+        EXPECT_EQ(decoded->size,
+                  static_cast<uint32_t>(PictureDIBSize(reinterpret_cast<const _tBITMAPINFOHEADER*>(decoded->pixels))));
         EXPECT_EQ(QbImageStyle::DecodedSize(decoded->pixels, decoded->size), decoded->size);
     }
     int32_t transparent = -1;
@@ -242,9 +243,8 @@ TEST_F(PicturesTest, BrokenPicturesGiveNoneAndKeepTheDocumentStream)
     const Bytes png = Encoded(3);
     const auto first = static_cast<uint32_t>(Blip(0xF01E, 0x6E0, png).size());
     Bytes notAPicture = Atom(0x1234, Bytes(40, 0));
-    auto m = Open({Blip(0xF01E, 0x6E0, png), notAPicture},
-                  {StoreEntry(6, first, 0), StoreEntry(6, 10, 0, {}, 20), StoreEntry(6, 100, 100000),
-                   StoreEntry(6, 48, first)});
+    auto m = Open({Blip(0xF01E, 0x6E0, png), notAPicture}, {StoreEntry(6, first, 0), StoreEntry(6, 10, 0, {}, 20),
+                                                            StoreEntry(6, 100, 100000), StoreEntry(6, 48, first)});
     // The 20-byte entry gives no descriptor: the entries after it move up by one.
     ASSERT_EQ(m->GetBlipCount(), 3u);
     SvStream* stream = m->GetStream();
@@ -312,11 +312,17 @@ TEST_F(PicturesTest, LoadersAreSharedByTheirSettings)
     _tBITMAPINFOHEADER* second = a->LoadDisplayImage(nullptr, transparent, owned, 1);
     EXPECT_EQ(owned, 0);
     EXPECT_EQ(static_cast<void*>(second), a->savedImage);
+    // Between requests the slide document closes the file: a load opens it for itself.
+    m->GetOleFile()->close();
     int32_t size = 0;
     void* raw = c->LoadRawImage(size, 0);
     EXPECT_NE(raw, nullptr);
     EXPECT_GT(size, 0);
     TqFree(raw);
+    EXPECT_FALSE(m->GetOleFile()->isFileOpen()) << "and closes it again";
+    _tBITMAPINFOHEADER* third = c->LoadDisplayImage(nullptr, transparent, owned, 0);
+    EXPECT_NE(third, nullptr);
+    TqFree(third);
 }
 
 }  // namespace
