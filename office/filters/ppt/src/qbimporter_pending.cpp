@@ -15,9 +15,6 @@ uint32_t PptImportManager::GetPropertyValue(uint32_t, uint32_t fallback) const {
 bool PptImportManager::IsProperty(uint32_t) const { return false; }
 int PptImportManager::ReadBackgroundInfo(SvStream&, ProcessData&) { return 1; }
 
-// Text: no text box is read yet.
-void PptImportManager::ReadClientTextBox(SvStream&, const DffRecordHeader&, ProcessData&, QbShape*) {}
-
 // Picture loaders: nothing is decoded yet.
 bool PptPictureSettings::operator==(const PptPictureSettings& other) const
 {

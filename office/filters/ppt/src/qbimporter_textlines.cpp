@@ -47,8 +47,8 @@ QbTextLine* TextLineFromLevel(const PPTParaLevel& level)
     const uint32_t colour = level.bulletColour;
     const QbColor rgb = colour == kColourOfText ? QbColor(255, 255, 255) : ColourOf(colour);
     if (level.numberingOn != 0) {
-        auto* number = new (std::nothrow) QbNumber(level.numberingType, rgb.red, rgb.green, rgb.blue,
-                                                   level.bulletSize, static_cast<int32_t>(level.startNumber));
+        auto* number = new (std::nothrow) QbNumber(level.numberingType, rgb.red, rgb.green, rgb.blue, level.bulletSize,
+                                                   static_cast<int32_t>(level.startNumber));
         if (number != nullptr) {
             number->followText = colour > 0xFEFFFFFF ? 1 : 0;
         }
@@ -71,9 +71,8 @@ bool SameFormat(const QbTextAtt& a, const BString& name, const QbTextAtt& wanted
 {
     return a.faceName == name && a.size == wanted.size && a.bold == wanted.bold && a.italic == wanted.italic &&
            a.underline == wanted.underline && a.shadow == wanted.shadow && a.styleBit8 == wanted.styleBit8 &&
-           a.styleBit9 == wanted.styleBit9 && a.color.red == wanted.color.red &&
-           a.color.green == wanted.color.green && a.color.blue == wanted.color.blue &&
-           a.superscript == wanted.superscript && a.subscript == wanted.subscript;
+           a.styleBit9 == wanted.styleBit9 && a.color.red == wanted.color.red && a.color.green == wanted.color.green &&
+           a.color.blue == wanted.color.blue && a.superscript == wanted.superscript && a.subscript == wanted.subscript;
 }
 
 QbTextAtt AttributeOf(const PPTCharLevel& level, const BString& name)

@@ -51,8 +51,8 @@ protected:
         PresentationSpec spec;
         spec.fonts = {"Arial", "MS Mincho", "Courier New", "Wingdings"};
         spec.masters[0].extra = {BodyStyleOfSize(40)};
-        manager = std::make_unique<PptImportManager>(
-            BString(WritePresentation(scratch.path() + "/p.ppt", spec).c_str()), 0);
+        manager =
+            std::make_unique<PptImportManager>(BString(WritePresentation(scratch.path() + "/p.ppt", spec).c_str()), 0);
         manager->makePptRecList();
         for (auto read : {&PptImportManager::readUserEditAtom, &PptImportManager::readDocAtom,
                           &PptImportManager::readSlidePersist, &PptImportManager::ReadFontCollection,
@@ -182,8 +182,8 @@ TEST_F(TextLinesTest, BulletsAndNumbersOfTheParagraph)
     QbShape plain;
     Bytes other = Words({1});
     Put32(other, 0x00000000);
-    const std::vector<QbTextLine*> follows = Lines(
-        Join({TextHeader(kPptTextOther), Chars(u"a"), Style(2, 1u | 8u | 1u << 5, other, 0, {})}), plain);
+    const std::vector<QbTextLine*> follows =
+        Lines(Join({TextHeader(kPptTextOther), Chars(u"a"), Style(2, 1u | 8u | 1u << 5, other, 0, {})}), plain);
     ASSERT_NE(follows[0]->bullet, nullptr);
     EXPECT_EQ(follows[0]->bullet->followText, 1);
 
@@ -234,8 +234,8 @@ TEST_F(TextLinesTest, SchemeColoursAndStyleBitSeven)
     // Colour word 0x01000000: scheme colour 1; style bit 7 set.
     Bytes fields = Words({0x80});
     Put32(fields, 0x01000000);
-    const std::vector<QbTextLine*> lines = Lines(
-        Join({TextHeader(kPptTextOther), Chars(u"a"), Style(2, 0, {}, 0x80u | 1u << 18, fields)}), shape);
+    const std::vector<QbTextLine*> lines =
+        Lines(Join({TextHeader(kPptTextOther), Chars(u"a"), Style(2, 0, {}, 0x80u | 1u << 18, fields)}), shape);
     ASSERT_NE(lines[0], nullptr);
     const QbTextAtt& att = manager->TextAttributes().Get(lines[0]->text(0).attIndex);
     EXPECT_EQ(att.color, QbColor(0x12, 0x34, 0x56));

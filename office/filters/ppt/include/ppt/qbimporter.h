@@ -30,6 +30,7 @@ class HeaderFooterEntry;
 class PPTExtParaProv;
 class HeaderFooterMaster;
 class PPTParagraphObj;
+class PPTTextObj;
 class PPTPortionObj;
 class QbTextAttTable;
 class QbTextLine;
@@ -328,6 +329,10 @@ public:
     QbTextEnv TextEnvironment(KDWDoc* document) const;
     // The shape's text box and its text lines from the container's text records.
     void ReadClientTextBox(SvStream& stream, const DffRecordHeader& shapeContainer, ProcessData& data, QbShape* shape);
+    // The shape's text box settings from its properties and its text object.
+    void SetTextObj(SvStream& stream, const DffRecordHeader& shapeContainer, QbShape* shape, PPTTextObj& text, int fit);
+    // The text type the style sheet is looked up with: body types as body, titles as title.
+    static void SetTextMappedInstance(const DffRecordHeader& shapeContainer, PPTTextObj& text);
 
 private:
     // file structure
