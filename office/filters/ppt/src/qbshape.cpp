@@ -55,6 +55,15 @@ QbShape::~QbShape()
     freeGeometryAtts();
 }
 
+QbColor QbShape::DerivedColor(const QbColor& base, uint32_t value)
+{
+    const int p = static_cast<int8_t>(value >> 16) * 100 / -255;
+    if (static_cast<uint8_t>(value >> 8) == 2) {
+        return base == QbColor() ? QbColor(255, 255, 255).light(p + 100) : base.light(p + 200);
+    }
+    return base.dark((p + 150) * 2);
+}
+
 bool QbShape::IsTurnedAngle(int degrees)
 {
     const int r = (degrees % 360 + 360) % 360;
@@ -125,17 +134,8 @@ void QbShape::setFillStyle(uint16_t id, uint32_t value)
         case 385: fill.foreColor = QbColor::FromBytes(value); break;
         case 386: fill.opacity = static_cast<uint8_t>(std::clamp(SixteenToByte(value), 0, 255)); break;
         case 387:
-            if ((value & 0x10000000u) != 0) {
-                const int p = static_cast<int8_t>(value >> 16) * 100 / -255;
-                if (static_cast<uint8_t>(value >> 8) == 2) {
-                    fill.backColor = fill.foreColor == QbColor() ? QbColor(255, 255, 255).light(p + 100)
-                                                                 : fill.foreColor.light(p + 200);
-                } else {
-                    fill.backColor = fill.foreColor.dark((p + 150) * 2);
-                }
-            } else {
-                fill.backColor = QbColor::FromBytes(value);
-            }
+            fill.backColor =
+                (value & 0x10000000u) != 0 ? DerivedColor(fill.foreColor, value) : QbColor::FromBytes(value);
             break;
         case 395: {
             if (fill.gradientType == 5 || fill.gradientType == 6) {

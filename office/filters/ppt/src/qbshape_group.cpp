@@ -159,6 +159,15 @@ void QbGroup::SaveGroupInfo(const QbGroup* parentGroup)
         own.position = position;
         own.width = width;
         own.height = height;
+        if (parentGroup == nullptr && IsTurned()) {
+            // A turned group's anchor is its turned outline: its children are laid out in the
+            // unturned box about the same centre, as a child group's after
+            // SwapGroupWidthHeightByRotate.
+            own.position = BPoint(position.x + (width + 1) / 2 - (height + 1) / 2,
+                                  position.y + (height + 1) / 2 - (width + 1) / 2);
+            own.width = height;
+            own.height = width;
+        }
         if (parentGroup != nullptr && parentGroup->stack.count() > 0) {
             const BPoint relative(position.x + width / 2 - parentGroup->box.left,
                                   position.y + height / 2 - parentGroup->box.top);
@@ -288,8 +297,10 @@ void QbGroup::GetObjs(BArray<QbShape*>& leaves) const
         {
             for (uint32_t i = 0; depth < kMaxGroupDepth && i < group.children.count(); ++i) {
                 QbShape* child = group.children[i];
-                if (const QbGroup* inner = AsGroup(child); inner != nullptr && inner != &group) {
-                    Into(*inner, out, depth + 1);
+                if (const QbGroup* inner = AsGroup(child); inner != nullptr) {
+                    if (inner != &group) {
+                        Into(*inner, out, depth + 1);
+                    }
                 } else if (!IsOuterShape(child)) {
                     out.Add(child);
                 }

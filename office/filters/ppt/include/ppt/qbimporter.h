@@ -15,6 +15,7 @@
 
 #include "ebase/brect.h"
 #include "ebase/bstring.h"
+#include "ppt/dff_propset.h"
 #include "ppt/msatomdef.h"
 #include "ppt/qcontainer.h"
 #include "ppt/qrecord.h"
@@ -27,7 +28,13 @@ class QbShape;
 class QbGroup;
 class PPTStyleSheet;
 class HeaderFooterEntry;
+class CImageLoader_ppt;
+class QbImageStyle;
+struct PptPictureSettings;
+struct _tBITMAPINFOHEADER;
+struct tagDrawTarget_Info;
 class PPTExtParaProv;
+class PPTTextObj;
 class HeaderFooterMaster;
 class PPTParagraphObj;
 class PPTTextObj;
@@ -163,6 +170,20 @@ struct QbHyperlinkEntry {
     BString aExtra;
 };
 
+// One entry of the drawing group's picture store: where its picture record lies. A picture
+// kept inside the store entry itself lies in the document stream.
+struct PptBlipInfo {
+    uint16_t nType = 0;
+    uint32_t nOffset = 0;
+    uint32_t nSize = 0;
+    uint8_t bInDocument = 0;
+};
+
+// The manager's picture loaders, a chain each loader deletes the rest of.
+struct PptLoaderChainDeleter {
+    void operator()(CImageLoader_ppt* first) const;
+};
+
 class PptImportManager {
 public:
     // The path under which the manager opens nothing: it serves only its helpers.
@@ -279,24 +300,47 @@ public:
     static int ReadString(SvStream& stream, BString& text);
     int ReadMedia(SvStream& stream, BString& name, uint8_t& kind, uint32_t id);
     int SeekToShape(SvStream& stream, ProcessData& data, uint32_t shapeId);
+    // The page background from the background shape's properties: 1 when read.
+    int ReadBackgroundInfo(SvStream& stream, ProcessData& data);
     // How deep groups may nest below a page's root group; deeper ones are not read.
     static constexpr int32_t kMaxGroupDepth = 64;
 
     // shapes and properties
-    // The shape's property set from its container's property records.
-    int ReadOpt(SvStream& stream, ProcessData& data, DffObjData& obj);
-    void ApplyAttributes(SvStream& stream, QbShape* shape, DffObjData& obj);
-    int ReadCustomShapeGeometryAttributes(SvStream& stream, QbShape* shape);
-    void ReadAdjust(QbShape* shape);
-    // The current set's value of a property, or `fallback` when it is not set.
-    uint32_t GetPropertyValue(uint32_t id, uint32_t fallback) const;
-    bool IsProperty(uint32_t id) const;
-    // The page background from the background shape's properties: 1 when read.
-    int ReadBackgroundInfo(SvStream& stream, ProcessData& data);
+    // The property set of the shape being read (reused for every shape of a page).
+    DffPropSet& GetPropSet() { return m_aPropSet; }
+    int32_t GetCurrentRotation() const { return m_nCurrentRotation; }
+    // The shape's property record (none: the defaults, rotation 0); the master shape's
+    // container, when the caller found the shape property 769 names, lends what the shape
+    // does not give itself.
+    int ReadOpt(SvStream& stream, const DffRecordHeader* opt, const DffRecordHeader* masterShape);
+    int ReadPropSet(SvStream& stream, const DffRecordHeader* masterShape);
+    // The set's WordArt, fill, line, shadow, rotation and picture into the shape; colours of
+    // the page's scheme through `page` (none: unresolved).
+    void ApplyAttributes(SvStream& stream, QbShape& shape, const PptSlidePersistEntry* page);
+    void setFillAttribute(const PptSlidePersistEntry* page, QbShape& shape, int16_t type);
+    void setLineAttribute(const PptSlidePersistEntry* page, QbShape& shape, int16_t type);
+    void setShadowAttribute(const PptSlidePersistEntry* page, QbShape& shape);
+    void ReadAdjust(QbShape& shape);
+    static bool IsCustomShapeStrokedByDefault(int type);
+    static bool IsCustomShapeFilledByDefault(int type);
+    static int32_t Fix16ToAngle(int32_t value);
+    // A colour value of the page's scheme (0x08000000 to 0x08000007) as its colour.
+    static uint32_t ResolveSchemeColor(uint32_t value, const PptSlidePersistEntry* page);
 
     // pictures
-    // The picture store of the drawing group; its result is not used.
+    // The picture store into descriptors; 1, or 0 when a record header cannot be read.
     int GetBlipInfo();
+    uint32_t GetBlipCount() const { return static_cast<uint32_t>(m_aBlips.size()); }
+    // The payload of picture `index` (1-based), metafiles inflated, as a new TqMalloc block;
+    // null for index 0, an index past the store, no stream or an unreadable record.
+    uint8_t* ReadRawImage(int32_t index, uint32_t& size);
+    // The picture for a shape or fill: its kind only, or decoded pixels with `decode`.
+    QbImageStyle* ReadBlip(int32_t index, const PptPictureSettings& settings, bool decode);
+    // The picture decoded for drawing with its crops and adjustments; null for none.
+    _tBITMAPINFOHEADER* ReadImage(tagDrawTarget_Info* target, int32_t index, int32_t& transparent,
+                                  const PptPictureSettings& settings);
+    // The loader of a picture with these settings, shared with earlier callers.
+    CImageLoader_ppt* GetImageLoader(int32_t index, const PptPictureSettings& settings);
 
     // text
     // The style sheet of a page's container (the master text styles in it).
@@ -329,10 +373,6 @@ public:
     QbTextEnv TextEnvironment(KDWDoc* document) const;
     // The shape's text box and its text lines from the container's text records.
     void ReadClientTextBox(SvStream& stream, const DffRecordHeader& shapeContainer, ProcessData& data, QbShape* shape);
-    // The shape's text box settings from its properties and its text object.
-    void SetTextObj(SvStream& stream, const DffRecordHeader& shapeContainer, QbShape* shape, PPTTextObj& text, int fit);
-    // The text type the style sheet is looked up with: body types as body, titles as title.
-    static void SetTextMappedInstance(const DffRecordHeader& shapeContainer, PPTTextObj& text);
 
 private:
     // file structure
@@ -354,6 +394,10 @@ private:
     int ReadPageDrawing(SvStream& stream, const DffRecordHeader& drawing, ProcessData& data);
     static void FinishRootGroup(QbGroup& root);
     void ProcessClientData(SvStream& stream, const DffRecordHeader& clientData, QbShape* shape, bool fromMaster);
+    void ReadShapeProperties(SvStream& stream, ProcessData& data, DffObjData& obj);
+    void SetTextObj(SvStream& stream, const DffRecordHeader& shapeContainer, QbShape* shape, PPTTextObj& text,
+                    int fit);
+    static void SetTextMappedInstance(const DffRecordHeader& shapeContainer, PPTTextObj& text);
 
     DffRecordHeader m_aDocHd;
     DffRecordHeader m_aDggContainer;
@@ -402,8 +446,16 @@ private:
     std::vector<int32_t> m_aMasterFieldIds;
 
     // shapes and properties
+    void ApplyWordArt(SvStream& stream, QbShape& shape);
+    void ApplyPicture(QbShape& shape);
+    DffPropSet m_aPropSet;
 
     // pictures
+    // The stream a descriptor's picture lies in, or null.
+    SvStream* PictureStream(const PptBlipInfo& blip);
+    const PptBlipInfo* Blip(int32_t index) const;
+    std::vector<PptBlipInfo> m_aBlips;
+    std::unique_ptr<CImageLoader_ppt, PptLoaderChainDeleter> m_pLoaders;
 
     // text
     struct TextStateDeleter {

@@ -158,6 +158,10 @@ public:
     // Takes the line; 0 (the line freed) when the box has none or cannot grow.
     int setTextLine(QbTextLine* line);
 
+    // A colour derived from another (bit 28 of a colour value): lightened or darkened by
+    // the value's second and third bytes, white lightened when the other is black.
+    static QbColor DerivedColor(const QbColor& base, uint32_t value);
+
     bool isWordArt() const { return shapeType >= 136 && shapeType <= 175; }
     bool isTransparentPolygon() const { return shapeType == 23 || shapeType == 57; }
     bool IsGroup() const { return (shapeFlags & kFlagGroup) != 0; }
