@@ -156,8 +156,8 @@ void PptImportManager::setFillAttribute(const PptSlidePersistEntry* page, QbShap
         const bool pattern = shape.fillStyle != nullptr && shape.fillStyle->kind == kQbFillPattern;
         const PptPictureSettings settings;
         QbImageStyle* picture = ReadBlip(index, settings, pattern);
-        CImageLoader_ppt* loader = picture != nullptr && picture->pixels == nullptr ? GetImageLoader(index, settings)
-                                                                                    : nullptr;
+        CImageLoader_ppt* loader =
+            picture != nullptr && picture->pixels == nullptr ? GetImageLoader(index, settings) : nullptr;
         shape.setFillPicture(picture, loader);
     }
 }
@@ -270,7 +270,8 @@ void PptImportManager::ApplyPicture(QbShape& shape)
     }
     PptPictureSettings settings;
     settings.contrast = msdraw::ContrastOf(set.GetPropertyValue(264, 65536));
-    settings.brightness = static_cast<int16_t>(msdraw::BrightnessOf(static_cast<int32_t>(set.GetPropertyValue(265, 0))));
+    settings.brightness =
+        static_cast<int16_t>(msdraw::BrightnessOf(static_cast<int32_t>(set.GetPropertyValue(265, 0))));
     const uint32_t modes = set.GetPropertyValue(319, 0) & 6;
     settings.colorMode = 1;
     if (modes == 4) {

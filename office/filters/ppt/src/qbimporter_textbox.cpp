@@ -77,7 +77,8 @@ void PptImportManager::SetTextObj(SvStream& /*stream*/, const DffRecordHeader& /
     }
     const uint32_t booleans = set.GetPropertyValue(kTextBooleans, 0);
     shape->setTextBox(kTextBooleans, booleans);
-    if (std::find(std::begin(kFitShapeBooleans), std::end(kFitShapeBooleans), booleans) != std::end(kFitShapeBooleans)) {
+    if (std::find(std::begin(kFitShapeBooleans), std::end(kFitShapeBooleans), booleans) !=
+        std::end(kFitShapeBooleans)) {
         box.fitMode = kFitShape;
     }
     if (set.IsProperty(kWrap)) {

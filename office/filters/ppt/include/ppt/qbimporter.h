@@ -395,8 +395,7 @@ private:
     static void FinishRootGroup(QbGroup& root);
     void ProcessClientData(SvStream& stream, const DffRecordHeader& clientData, QbShape* shape, bool fromMaster);
     void ReadShapeProperties(SvStream& stream, ProcessData& data, DffObjData& obj);
-    void SetTextObj(SvStream& stream, const DffRecordHeader& shapeContainer, QbShape* shape, PPTTextObj& text,
-                    int fit);
+    void SetTextObj(SvStream& stream, const DffRecordHeader& shapeContainer, QbShape* shape, PPTTextObj& text, int fit);
     static void SetTextMappedInstance(const DffRecordHeader& shapeContainer, PPTTextObj& text);
 
     DffRecordHeader m_aDocHd;
