@@ -10,6 +10,7 @@
 #include "ppt/image_loader_ppt.h"
 #include "ppt/qbimporter.h"
 #include "ppt/qbstyle.h"
+#include "rt/mem_pool.h"
 #include "wordproc/drawing/picture_record.h"
 
 namespace {

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr uint16_t kPropertyRecord = 0xF00B;
-constexpr uint16_t kTertiaryPropertyRecord = 0xF122;
 constexpr uint32_t kMasterShape = 769;
+constexpr uint32_t kVertices = 325;
 constexpr uint32_t kRotationProperty = 4;
 constexpr uint32_t kLongestWordArtText = 32767;
 
@@ -82,46 +82,15 @@ uint32_t PptImportManager::ResolveSchemeColor(uint32_t value, const PptSlidePers
     return value;
 }
 
-uint32_t PptImportManager::GetPropertyValue(uint32_t id, uint32_t fallback) const
+int PptImportManager::ReadOpt(SvStream& stream, const DffRecordHeader* opt, const DffRecordHeader* masterShape)
 {
-    return m_aPropSet.GetPropertyValue(id, fallback);
-}
-
-bool PptImportManager::IsProperty(uint32_t id) const { return m_aPropSet.IsProperty(id); }
-
-int PptImportManager::ReadOpt(SvStream& stream, ProcessData& data, DffObjData& obj)
-{
-    const uint32_t back = stream.Tell();
-    DffRecordHeader* opt = m_aShapeRecManager.GetRecordHeader(kPropertyRecord, SEEK_FROM_BEGINNING);
     if (opt == nullptr) {
         m_aPropSet.InitializePropSet();
         m_nCurrentRotation = 0;
-        stream.Seek(back);
-        return 0;
+        return 1;
     }
-    const DffRecordHeader primary = *opt;
-    obj.bOpt = 1;
-    // The master shape is found before the set is read: finding it walks the drawing.
-    DffPropSet own;
-    primary.SeekToBegOfRecord(stream);
-    stream >> own;
-    DffRecordHeader master;
-    bool hasMaster = false;
-    if (own.IsProperty(kMasterShape) && SeekToShape(stream, data, own.values[kMasterShape]) != 0) {
-        stream >> master;
-        hasMaster = true;
-    }
-    primary.SeekToBegOfRecord(stream);
-    ReadPropSet(stream, hasMaster ? &master : nullptr);
-    if (DffRecordHeader* tertiary = m_aShapeRecManager.GetRecordHeader(kTertiaryPropertyRecord, SEEK_FROM_BEGINNING);
-        tertiary != nullptr) {
-        auto more = std::make_unique<DffPropSet>();
-        tertiary->SeekToBegOfRecord(stream);
-        stream >> *more;
-        m_aPropSet.Merge(*more);
-    }
-    stream.Seek(back);
-    return 1;
+    opt->SeekToBegOfRecord(stream);
+    return ReadPropSet(stream, masterShape);
 }
 
 int PptImportManager::ReadPropSet(SvStream& stream, const DffRecordHeader* masterShape)
@@ -152,11 +121,11 @@ int PptImportManager::ReadPropSet(SvStream& stream, const DffRecordHeader* maste
     return 1;
 }
 
-void PptImportManager::ReadAdjust(QbShape* shape)
+void PptImportManager::ReadAdjust(QbShape& shape)
 {
-    for (uint16_t id = 327; shape != nullptr && id <= 336; ++id) {
+    for (uint16_t id = 327; id <= 336; ++id) {
         if (m_aPropSet.IsProperty(id)) {
-            shape->setRuleInfo(id, m_aPropSet.values[id]);
+            shape.setRuleInfo(id, m_aPropSet.values[id]);
         }
     }
 }
@@ -344,6 +313,9 @@ void PptImportManager::ApplyPicture(QbShape& shape)
 void PptImportManager::ApplyAttributes(SvStream& stream, QbShape& shape, const PptSlidePersistEntry* page)
 {
     const uint32_t back = stream.Tell();
+    if (m_aPropSet.IsProperty(kVertices)) {
+        ReadCustomShapeGeometryAttributes(stream, &shape);
+    }
     ApplyWordArt(stream, shape);
     stream.Seek(back);
     setFillAttribute(page, shape, shape.shapeType);
@@ -353,29 +325,4 @@ void PptImportManager::ApplyAttributes(SvStream& stream, QbShape& shape, const P
     }
     shape.rotation = m_nCurrentRotation;
     ApplyPicture(shape);
-}
-
-void PptImportManager::ApplyAttributes(SvStream& stream, QbShape* shape, DffObjData&)
-{
-    if (shape != nullptr) {
-        ApplyAttributes(stream, *shape, GetAktPage());
-    }
-}
-
-int PptImportManager::ReadBackgroundInfo(SvStream& stream, ProcessData& data)
-{
-    DffObjData obj;
-    if (data.pSlide == nullptr || ReadOpt(stream, data, obj) == 0) {
-        return 0;
-    }
-    // The background shape's fill is the page's: a shape of no type of its own reads it.
-    QbShape carrier;
-    carrier.shapeType = 1;
-    setFillAttribute(data.pPersistEntry, carrier, carrier.shapeType);
-    if (carrier.fillStyle == nullptr) {
-        return 0;
-    }
-    data.pSlide->setBackGroundInfo(carrier.fillStyle);
-    carrier.fillStyle = nullptr;
-    return 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cfb/ole_stream.h"
 #include "ebase/sv_stream.h"
 #include "ole/ms_draw_records.h"
 #include "ebase/tq_units.h"
@@ -313,16 +314,14 @@ QbShape* PptImportManager::ReadObject(SvStream& stream, ProcessData& data, const
             }
         }
     }
-    ReadOpt(stream, data, obj);
+    ReadShapeProperties(stream, data, obj);
     ReadAnchors(stream, obj, shape, parent);
-    if (shape != nullptr && IsProperty(kVerticesProperty)) {
-        ReadCustomShapeGeometryAttributes(stream, shape);
+    if (shape != nullptr) {
+        if (!m_aPropSet.IsProperty(kVerticesProperty)) {
+            ReadAdjust(*shape);
+        }
         ReadClientTextBox(stream, header, data, shape);
-        ApplyAttributes(stream, shape, obj);
-    } else if (shape != nullptr) {
-        ReadAdjust(shape);
-        ReadClientTextBox(stream, header, data, shape);
-        ApplyAttributes(stream, shape, obj);
+        ApplyAttributes(stream, *shape, data.pPersistEntry);
     }
     if (shape != nullptr && data.pPersistEntry->pSolverContainer != nullptr) {
         for (PptConnectorRuleEntry& rule : data.pPersistEntry->pSolverContainer->aRules) {
@@ -642,6 +641,22 @@ void PptImportManager::ProcessClientData(SvStream& stream, const DffRecordHeader
     }
 }
 
+// The shape's property record, and what the master shape it names lends it.
+void PptImportManager::ReadShapeProperties(SvStream& stream, ProcessData& data, DffObjData& obj)
+{
+    const DffRecordHeader* opt = m_aShapeRecManager.GetRecordHeader(kMsofbtOPT, SEEK_FROM_BEGINNING);
+    obj.bOpt = opt != nullptr ? 1 : 0;
+    ReadOpt(stream, opt, nullptr);
+    const uint32_t master = m_aPropSet.GetPropertyValue(kMasterShapeProperty, 0);
+    const uint32_t kept = stream.Tell();
+    if (opt != nullptr && master != 0 && master != obj.nShapeId && SeekToShape(stream, data, master) != 0) {
+        DffRecordHeader masterShape;
+        stream >> masterShape;
+        ReadOpt(stream, opt, &masterShape);
+    }
+    stream.Seek(kept);
+}
+
 void PptImportManager::ProcessObj(SvStream& stream, const DffRecordHeader& shapeContainer, ProcessData& data,
                                   QbShape* shape)
 {
@@ -650,7 +665,7 @@ void PptImportManager::ProcessObj(SvStream& stream, const DffRecordHeader& shape
     if (FindChild(stream, shapeContainer, kMsofbtClientData, clientData)) {
         ProcessClientData(stream, clientData, shape, false);
     }
-    const uint32_t master = GetPropertyValue(kMasterShapeProperty, 0);
+    const uint32_t master = m_aPropSet.GetPropertyValue(kMasterShapeProperty, 0);
     if (master != 0 && SeekToShape(stream, data, master) != 0) {
         DffRecordHeader masterShape;
         stream >> masterShape;

@@ -250,7 +250,7 @@ TEST_F(PropertiesIntoShapesTest, ShadowsWordArtAndAdjustValues)
     EXPECT_TRUE(shape.defaultAtt.faceName.compare(BString("S")) == 0);
     EXPECT_EQ(shape.defaultAtt.size, 36);
     EXPECT_EQ(shape.defaultAtt.bold, 1);
-    manager.ReadAdjust(&shape);
+    manager.ReadAdjust(shape);
     EXPECT_EQ(shape.adjust[1], 99);
     EXPECT_EQ(shape.adjustSet[1], 1);
 }

@@ -96,7 +96,9 @@ PresentationSpec ThreeSlides()
     PresentationSpec spec;
     spec.slides.clear();
     for (uint32_t i = 0; i < 3; ++i) {
-        spec.slides.push_back(PageSpec{.slideId = 256 + i, .masterId = 0x80000000, .layout = static_cast<int32_t>(i),
+        spec.slides.push_back(PageSpec{.slideId = 256 + i,
+                                       .masterId = 0x80000000,
+                                       .layout = static_cast<int32_t>(i),
                                        .drawingId = static_cast<uint16_t>(2 + i)});
     }
     spec.clusters = {{1, 2}, {2, 2}, {3, 2}, {4, 2}};
@@ -157,7 +159,8 @@ TEST_F(SlideDocumentTest, RefusalsLeaveTheirCodes)
         EXPECT_EQ(mp_doc, nullptr) << row.what;
         EXPECT_EQ(record.page, nullptr) << row.what;
     }
-    for (const std::string& bytes : {std::string(4096, 'x'), std::string("PK\x03\x04 a package, not a compound file")}) {
+    for (const std::string& bytes :
+         {std::string(4096, 'x'), std::string("PK\x03\x04 a package, not a compound file")}) {
         EXPECT_EQ(Request(scratch.Write("other.ppt", bytes), 1), 0);
         EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
         EXPECT_EQ(mp_doc, nullptr);
@@ -167,9 +170,9 @@ TEST_F(SlideDocumentTest, RefusalsLeaveTheirCodes)
 TEST_F(SlideDocumentTest, AClientAnchorInTwips)
 {
     PresentationSpec spec;
-    spec.slides[0].drawingChildren = {
-        RootGroup({Shape(1, 2049, 0xA00, {ShortAnchor(576, 288, 864, 1152)}),
-                   Shape(1, 2050, 0xA00, {Atom(0xF010, Join({Bytes(4, 0), Bytes{0x10, 0xFF, 0xFF, 0xFF}, Bytes(8, 0)}))})})};
+    spec.slides[0].drawingChildren = {RootGroup(
+        {Shape(1, 2049, 0xA00, {ShortAnchor(576, 288, 864, 1152)}),
+         Shape(1, 2050, 0xA00, {Atom(0xF010, Join({Bytes(4, 0), Bytes{0x10, 0xFF, 0xFF, 0xFF}, Bytes(8, 0)}))})})};
     const std::string path = Write(spec);
     QbDocument doc;
     doc.NewSlides();

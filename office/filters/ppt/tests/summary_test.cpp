@@ -195,7 +195,6 @@ TEST_F(SummaryTest, FinalFlagAndHyperlinksPairedWithTheDocumentsRecords)
     ASSERT_NE(m->FindHyperlink(7), nullptr);
     EXPECT_EQ(m->FindHyperlink(7), &first);
     EXPECT_EQ(m->FindHyperlink(8), nullptr);
-    EXPECT_EQ(m->GetStream()->Tell(), m->GetStream()->Tell());
 }
 
 TEST_F(SummaryTest, BrokenPropertySetsReadNothing)

@@ -36,6 +36,7 @@ struct tagDrawTarget_Info;
 class PPTExtParaProv;
 class HeaderFooterMaster;
 class PPTParagraphObj;
+class PPTTextObj;
 class PPTPortionObj;
 class QbTextAttTable;
 class QbTextLine;
@@ -298,6 +299,8 @@ public:
     static int ReadString(SvStream& stream, BString& text);
     int ReadMedia(SvStream& stream, BString& name, uint8_t& kind, uint32_t id);
     int SeekToShape(SvStream& stream, ProcessData& data, uint32_t shapeId);
+    // The page background from the background shape's properties: 1 when read.
+    int ReadBackgroundInfo(SvStream& stream, ProcessData& data);
     // How deep groups may nest below a page's root group; deeper ones are not read.
     static constexpr int32_t kMaxGroupDepth = 64;
 
@@ -305,26 +308,19 @@ public:
     // The property set of the shape being read (reused for every shape of a page).
     DffPropSet& GetPropSet() { return m_aPropSet; }
     int32_t GetCurrentRotation() const { return m_nCurrentRotation; }
-    // The shape's property set from its container's property records (none: the defaults,
-    // rotation 0), with what the master shape that property 769 names lends it.
-    int ReadOpt(SvStream& stream, ProcessData& data, DffObjData& obj);
-    // The set's WordArt, fill, line, shadow, rotation and picture into the shape; colours of
-    // the current page's scheme.
-    void ApplyAttributes(SvStream& stream, QbShape* shape, DffObjData& obj);
-    int ReadCustomShapeGeometryAttributes(SvStream& stream, QbShape* shape);
-    void ReadAdjust(QbShape* shape);
-    // The current set's value of a property, or `fallback` when it is not set.
-    uint32_t GetPropertyValue(uint32_t id, uint32_t fallback) const;
-    bool IsProperty(uint32_t id) const;
-    // The page background from the background shape's properties: 1 when read.
-    int ReadBackgroundInfo(SvStream& stream, ProcessData& data);
-    // The set read from a property record at the stream's position, with what the master
-    // shape container (when given) lends it.
+    // The shape's property record (none: the defaults, rotation 0); the master shape's
+    // container, when the caller found the shape property 769 names, lends what the shape
+    // does not give itself.
+    int ReadOpt(SvStream& stream, const DffRecordHeader* opt, const DffRecordHeader* masterShape);
     int ReadPropSet(SvStream& stream, const DffRecordHeader* masterShape);
+    // The set's custom geometry, WordArt, fill, line, shadow, rotation and picture into the
+    // shape; colours of the page's scheme through `page` (none: unresolved).
     void ApplyAttributes(SvStream& stream, QbShape& shape, const PptSlidePersistEntry* page);
+    int ReadCustomShapeGeometryAttributes(SvStream& stream, QbShape* shape);
     void setFillAttribute(const PptSlidePersistEntry* page, QbShape& shape, int16_t type);
     void setLineAttribute(const PptSlidePersistEntry* page, QbShape& shape, int16_t type);
     void setShadowAttribute(const PptSlidePersistEntry* page, QbShape& shape);
+    void ReadAdjust(QbShape& shape);
     static bool IsCustomShapeStrokedByDefault(int type);
     static bool IsCustomShapeFilledByDefault(int type);
     static int32_t Fix16ToAngle(int32_t value);
@@ -398,6 +394,9 @@ private:
     int ReadPageDrawing(SvStream& stream, const DffRecordHeader& drawing, ProcessData& data);
     static void FinishRootGroup(QbGroup& root);
     void ProcessClientData(SvStream& stream, const DffRecordHeader& clientData, QbShape* shape, bool fromMaster);
+    void ReadShapeProperties(SvStream& stream, ProcessData& data, DffObjData& obj);
+    void SetTextObj(SvStream& stream, const DffRecordHeader& shapeContainer, QbShape* shape, PPTTextObj& text, int fit);
+    static void SetTextMappedInstance(const DffRecordHeader& shapeContainer, PPTTextObj& text);
 
     DffRecordHeader m_aDocHd;
     DffRecordHeader m_aDggContainer;
