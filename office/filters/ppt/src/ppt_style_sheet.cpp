@@ -185,17 +185,27 @@ void PPTParaSheet::Read(SvStream& stream, bool, uint32_t level, uint8_t firstLev
 
 PPTStyleSheet::PPTStyleSheet()
 {
-    for (uint16_t type = 0; type <= kPptTextOther; ++type) {
-        chars_[type] = ppt_pool::New<PPTCharSheet>(type);
-        paras_[type] = ppt_pool::New<PPTParaSheet>(type);
+    try {
+        for (uint16_t type = 0; type <= kPptTextOther; ++type) {
+            chars_[type] = ppt_pool::New<PPTCharSheet>(type);
+            paras_[type] = ppt_pool::New<PPTParaSheet>(type);
+        }
+    } catch (...) {
+        // An engine error unwinding through a half-made sheet: no destructor will run.
+        FreeSheets();
+        throw;
     }
 }
 
-PPTStyleSheet::~PPTStyleSheet()
+PPTStyleSheet::~PPTStyleSheet() { FreeSheets(); }
+
+void PPTStyleSheet::FreeSheets()
 {
     for (int type = 0; type < kPptTextTypeCount; ++type) {
         ppt_pool::Delete(chars_[type]);
         ppt_pool::Delete(paras_[type]);
+        chars_[type] = nullptr;
+        paras_[type] = nullptr;
     }
 }
 
@@ -213,12 +223,17 @@ uint16_t PPTStyleSheet::ParentType(uint16_t textType)
 void PPTStyleSheet::ReplaceWithParentCopy(uint16_t textType)
 {
     const uint16_t parent = ParentType(textType);
-    PPTCharSheet* chars = chars_[parent] != nullptr ? ppt_pool::New<PPTCharSheet>(*chars_[parent]) : nullptr;
-    PPTParaSheet* paras = paras_[parent] != nullptr ? ppt_pool::New<PPTParaSheet>(*paras_[parent]) : nullptr;
+    if (parent == textType) {
+        return;
+    }
+    // Each copy is held by the sheet as soon as it is made, so that an engine error unwinding
+    // from the next request leaves nothing unowned.
     ppt_pool::Delete(chars_[textType]);
+    chars_[textType] = nullptr;
+    chars_[textType] = chars_[parent] != nullptr ? ppt_pool::New<PPTCharSheet>(*chars_[parent]) : nullptr;
     ppt_pool::Delete(paras_[textType]);
-    chars_[textType] = chars;
-    paras_[textType] = paras;
+    paras_[textType] = nullptr;
+    paras_[textType] = paras_[parent] != nullptr ? ppt_pool::New<PPTParaSheet>(*paras_[parent]) : nullptr;
 }
 
 bool PPTStyleSheet::ReadMasterStyleAtom(SvStream& body, uint16_t textType, bool fromEnvironment)

@@ -22,7 +22,14 @@ PptTextState& PptImportManager::TextState()
 
 void PptImportManager::SetExtParaProv(PPTExtParaProv* provider)
 {
-    PptTextState& state = TextState();
+    PptTextState* made = nullptr;
+    try {
+        made = &TextState();
+    } catch (...) {
+        ppt_pool::Delete(provider);  // an engine error unwinding: the provider is ours already
+        throw;
+    }
+    PptTextState& state = *made;
     if (state.pExtParaProv != provider) {
         ppt_pool::Delete(state.pExtParaProv);
         state.pExtParaProv = provider;

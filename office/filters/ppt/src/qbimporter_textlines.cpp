@@ -1,6 +1,7 @@
 // The slide model's text from a shape's text object: one text line a paragraph, one cell
 // a character, and the document-wide pool of text attributes the cells name.
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "ppt/ppt_text_obj.h"
@@ -19,7 +20,8 @@ QbColor ColourOf(uint32_t colour) { return QbColor(colour & 0xFF, colour >> 8 & 
 // The paragraph settings of a resolved level; a bullet or number when the bullet is on.
 QbTextLine* TextLineFromLevel(const PPTParaLevel& level)
 {
-    auto* line = new (std::nothrow) QbTextLine();
+    // Held until the caller takes it: an engine error may unwind from any request below.
+    std::unique_ptr<QbTextLine> line(new (std::nothrow) QbTextLine());
     if (line == nullptr) {
         return nullptr;
     }
@@ -42,20 +44,21 @@ QbTextLine* TextLineFromLevel(const PPTParaLevel& level)
     line->wrapFlags[1] = level.wrapBit17;
     line->wrapFlags[2] = level.wrapBit19;
     if (level.bulletOn == 0) {
-        return line;
+        return line.release();
     }
     const uint32_t colour = level.bulletColour;
     const QbColor rgb = colour == kColourOfText ? QbColor(255, 255, 255) : ColourOf(colour);
     if (level.numberingOn != 0) {
-        auto* number = new (std::nothrow) QbNumber(level.numberingType, rgb.red, rgb.green, rgb.blue, level.bulletSize,
-                                                   static_cast<int32_t>(level.startNumber));
+        std::unique_ptr<QbNumber> number(new (std::nothrow)
+                                             QbNumber(level.numberingType, rgb.red, rgb.green, rgb.blue,
+                                                      level.bulletSize, static_cast<int32_t>(level.startNumber)));
         if (number != nullptr) {
             number->followText = colour > 0xFEFFFFFF ? 1 : 0;
         }
-        line->setNumber(number);
-        return line;
+        line->setNumber(number.release());
+        return line.release();
     }
-    auto* bullet = new (std::nothrow) QbBullet();
+    std::unique_ptr<QbBullet> bullet(new (std::nothrow) QbBullet());
     if (bullet != nullptr) {
         bullet->fontName = BString("Wingdings");
         bullet->size = 100;
@@ -63,8 +66,8 @@ QbTextLine* TextLineFromLevel(const PPTParaLevel& level)
         bullet->followText = colour != kColourOfText && colour >= 0xFF000000 ? 1 : 0;
         bullet->color = colour == kColourOfText || colour < 0xFF000000 ? rgb : QbColor();
     }
-    line->setBullet(bullet);
-    return line;
+    line->setBullet(bullet.release());
+    return line.release();
 }
 
 bool SameFormat(const QbTextAtt& a, const BString& name, const QbTextAtt& wanted)
@@ -130,7 +133,15 @@ int PptImportManager::GetFontAttID(int32_t& runFont, int32_t& eastAsianFont, int
         }
         level.further = pool.count();
         auto* made = new (std::nothrow) QbTextAtt(AttributeOf(level, name));
-        return made != nullptr ? pool.Add(made) : -1;
+        if (made == nullptr) {
+            return -1;
+        }
+        try {
+            return pool.Add(made);  // the pool takes it, or frees it when it cannot grow
+        } catch (...) {
+            delete made;  // an engine error unwinding from the pool's growth
+            throw;
+        }
     };
     eastAsianFont = findOrAdd(eastAsianName);
     ansiFont = findOrAdd(ansiName);
@@ -162,13 +173,17 @@ QbTextLine* PptImportManager::MakeTextLine(PptSlidePersistEntry& entry, PPTParag
     PPTParaLevel level;
     paragraph.GetParaContent(entry, level, *this, textType);
     paragraph.ApplyTo(level, *this, textType);
-    QbTextLine* line = TextLineFromLevel(level);
+    std::unique_ptr<QbTextLine> line(TextLineFromLevel(level));
     if (line == nullptr) {
         return nullptr;
     }
-    setBulletInfo(line, level);
+    setBulletInfo(line.get(), level);
     line->direction = level.textDirection;
-    return shape->setTextLine(line) != 0 ? line : nullptr;
+    // The shape takes the line once it holds it; an engine error unwinding from the shape's
+    // growth leaves it ours.
+    const int taken = shape->setTextLine(line.get());
+    QbTextLine* made = line.release();
+    return taken != 0 ? made : nullptr;
 }
 
 int PptImportManager::MakeText(PptSlidePersistEntry& entry, QbTextLine* line, PPTPortionObj& run, int textType,

@@ -51,15 +51,24 @@ protected:
         PresentationSpec spec;
         spec.fonts = {"Arial", "MS Mincho", "Courier New", "Wingdings"};
         spec.masters[0].extra = {BodyStyleOfSize(40)};
-        manager =
-            std::make_unique<PptImportManager>(BString(WritePresentation(scratch.path() + "/p.ppt", spec).c_str()), 0);
+        path = WritePresentation(scratch.path() + "/p.ppt", spec);
+        ASSERT_TRUE(OpenManager());
+    }
+    // The manager over the presentation with its structure read (the masters' style sheets
+    // among it), at the first slide.
+    bool OpenManager()
+    {
+        manager = std::make_unique<PptImportManager>(BString(path.c_str()), 0);
         manager->makePptRecList();
         for (auto read : {&PptImportManager::readUserEditAtom, &PptImportManager::readDocAtom,
                           &PptImportManager::readSlidePersist, &PptImportManager::ReadFontCollection,
                           &PptImportManager::SetDefaultProperty, &PptImportManager::readSlideInfo}) {
-            ASSERT_NE(((*manager).*read)(), 0);
+            if (((*manager).*read)() == 0) {
+                return false;
+            }
         }
         manager->SetPageNum(0, PPT_SLIDEPAGE);
+        return true;
     }
     void TearDown() override
     {
@@ -78,7 +87,7 @@ protected:
             QbTextLine* line = manager->MakeTextLine(entry, *p, &shape, textType, nullptr);
             for (PPTPortionObj* r = line != nullptr ? p->First() : nullptr; r != nullptr; r = p->Next()) {
                 int mode = -1;
-                EXPECT_EQ(manager->MakeText(entry, line, *r, textType, mode), 1);
+                made.push_back(manager->MakeText(entry, line, *r, textType, mode));
                 modes.push_back(mode);
             }
             lines.push_back(line);
@@ -87,9 +96,11 @@ protected:
     }
 
     base_testing::ScratchFolder scratch;
+    std::string path;
     std::unique_ptr<PptImportManager> manager;
     PptSlidePersistEntry entry;
     std::vector<int> modes;
+    std::vector<int> made;  // MakeText's answers
 };
 
 TEST_F(TextLinesTest, TheMastersStylesComeFromTheFile)
@@ -241,6 +252,44 @@ TEST_F(TextLinesTest, SchemeColoursAndStyleBitSeven)
     EXPECT_EQ(att.color, QbColor(0x12, 0x34, 0x56));
     ASSERT_FALSE(modes.empty());
     EXPECT_EQ(modes.back(), 2);
+}
+
+// A refused heap request anywhere in reading the styles and making the text: the manager
+// and the shape free all they made, and a read that completes has the whole text.
+TEST_F(TextLinesTest, EveryRefusedHeapRequestLeavesNothingBehind)
+{
+    const Bytes style = Style(6, 1u << 11, Words({1}), 1u << 17 | 1u << 16, Words({1, 20}));
+    const Bytes container = Join({TextHeader(kPptTextBody),
+                                  Chars(u"ab\rc\xF0A7"
+                                        u"d"),
+                                  style});
+    std::unique_ptr<QbShape> shape;
+    manager.reset();  // the fixture's: each run opens its own
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { shape = std::make_unique<QbShape>(); };
+    sweep.operation = [&] {
+        if (!OpenManager()) {
+            return;
+        }
+        // A refusal answered with null is reported through the engine's error word and
+        // may leave text out; what matters here is that nothing is left behind.
+        Lines(container, *shape);
+    };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        shape.reset();
+        manager.reset();
+    };
+    sweep.stride = 7;
+    sweep.sample = "TextLinesTest.EveryRefusedHeapRequestLeavesNothingBehind";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 5);
+    ASSERT_TRUE(OpenManager());
+    made.clear();
+    QbShape whole;
+    const std::vector<QbTextLine*> lines = Lines(container, whole);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Narrow(lines[0]->toBString()) + "|" + Narrow(lines[1]->toBString()), "ab|c?d");
+    EXPECT_EQ(made, (std::vector<int>{1, 1, 1, 1}));
 }
 
 }  // namespace

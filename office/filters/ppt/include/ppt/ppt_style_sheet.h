@@ -74,6 +74,7 @@ public:
 
 private:
     void ReplaceWithParentCopy(uint16_t textType);
+    void FreeSheets();
 
     PPTCharSheet* chars_[kPptTextTypeCount] = {};
     PPTParaSheet* paras_[kPptTextTypeCount] = {};

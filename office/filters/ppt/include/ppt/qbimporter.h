@@ -34,9 +34,9 @@ struct PptPictureSettings;
 struct _tBITMAPINFOHEADER;
 struct tagDrawTarget_Info;
 class PPTExtParaProv;
-class PPTTextObj;
 class HeaderFooterMaster;
 class PPTParagraphObj;
+class PPTTextObj;
 class PPTPortionObj;
 class QbTextAttTable;
 class QbTextLine;
@@ -323,9 +323,10 @@ public:
     // does not give itself.
     int ReadOpt(SvStream& stream, const DffRecordHeader* opt, const DffRecordHeader* masterShape);
     int ReadPropSet(SvStream& stream, const DffRecordHeader* masterShape);
-    // The set's WordArt, fill, line, shadow, rotation and picture into the shape; colours of
-    // the page's scheme through `page` (none: unresolved).
+    // The set's custom geometry, WordArt, fill, line, shadow, rotation and picture into the
+    // shape; colours of the page's scheme through `page` (none: unresolved).
     void ApplyAttributes(SvStream& stream, QbShape& shape, const PptSlidePersistEntry* page);
+    int ReadCustomShapeGeometryAttributes(SvStream& stream, QbShape* shape);
     void setFillAttribute(const PptSlidePersistEntry* page, QbShape& shape, int16_t type);
     void setLineAttribute(const PptSlidePersistEntry* page, QbShape& shape, int16_t type);
     void setShadowAttribute(const PptSlidePersistEntry* page, QbShape& shape);
