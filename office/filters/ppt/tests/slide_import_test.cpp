@@ -82,10 +82,9 @@ TEST_F(SlideImportTest, ShapesOfNestedGroupsAndTheirAnchors)
     PresentationSpec spec;
     const Bytes inner = Box(0xF003, {Box(0xF004, {SpAtom(0, 2050, 0x201), Anchor(0xF00F, {0, 0, 2300, 2300})}),
                                      Box(0xF004, {SpAtom(1, 2051, 0xA02), Anchor(0xF00F, {2300, 2300, 1150, 0})})});
-    spec.slides[0].drawingChildren = {Root({Box(0xF004, {Anchor(0xF010, {0, 0, 100, 100})}),
-                                            Box(0xF003, {Box(0xF004, {SpAtom(0, 2049, 0x201),
-                                                                      Anchor(0xF010, {575, 575, 1150, 1150})}),
-                                                         inner})})};
+    spec.slides[0].drawingChildren = {
+        Root({Box(0xF004, {Anchor(0xF010, {0, 0, 100, 100})}),
+              Box(0xF003, {Box(0xF004, {SpAtom(0, 2049, 0x201), Anchor(0xF010, {575, 575, 1150, 1150})}), inner})})};
     QbSlide& slide = Read(spec);
     const QbShape* leaf = nullptr;
     for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
@@ -135,14 +134,43 @@ TEST_F(SlideImportTest, TheBackgroundShapeOfASlideWithItsOwnBackground)
     }
 }
 
+TEST_F(SlideImportTest, AShapesHyperlinkFromTheSummarysTable)
+{
+    Bytes info;
+    Put32(info, 0);
+    Put32(info, 7);
+    for (const uint8_t byte : {4, 0, 0, 0, 8, 0, 0, 0}) {
+        Put8(info, byte);
+    }
+    PresentationSpec spec;
+    spec.documentExtra = {Box(1033, {ExHyperlink(3), ExHyperlink(7)})};
+    spec.slides[0].drawingChildren = {Root({Box(0xF004, {SpAtom(1, 2049, 0xA00), Anchor(0xF010, {0, 0, 575, 575}),
+                                                         Box(0xF011, {Box(0x0FF2, {Atom(0x0FF3, info)})})})})};
+    const BuiltPresentation built = BuildPresentation(spec);
+    const std::string path =
+        WriteStreams(scratch.path() + "/links.ppt", {{"PowerPoint Document", built.document},
+                                                     {"Current User", built.currentUser},
+                                                     {"\005DocumentSummaryInformation", SummaryStream(SummarySpec())}});
+    doc = std::make_unique<QbDocument>();
+    doc->NewSlides();
+    doc->SetOneSlide(true);
+    ASSERT_EQ(doc->ReadDoc_Step1(BString(path.c_str()), 0, 1), 1);
+    doc->SetSlideCount(1);
+    doc->BuildupSlide(1);
+    EXPECT_TRUE(doc->Importer()->IsMarkedFinal());
+    ASSERT_EQ(doc->CurrentSlide()->shapes.count(), 1u);
+    EXPECT_STREQ(doc->CurrentSlide()->shapes.at(0)->hyperlink.latin1(), "https://example.org/b")
+        << "the second link of the table is the second hyperlink record's, id 7";
+}
+
 TEST_F(SlideImportTest, TheNotesPageOfTheSlide)
 {
     PresentationSpec spec;
     spec.slides[0].notesId = 0x100;
-    spec.notes.push_back(PageSpec{.slideId = 0x100,
-                                  .drawingId = 3,
-                                  .drawingChildren = {Root({Box(0xF004, {SpAtom(1, 3073, 0xA00),
-                                                                         Anchor(0xF010, {0, 0, 575, 575})})})}});
+    spec.notes.push_back(
+        PageSpec{.slideId = 0x100,
+                 .drawingId = 3,
+                 .drawingChildren = {Root({Box(0xF004, {SpAtom(1, 3073, 0xA00), Anchor(0xF010, {0, 0, 575, 575})})})}});
     spec.clusters = {{1, 2}, {2, 2}, {3, 2}};
     Read(spec);
     ASSERT_NE(doc->NotesSlide(), nullptr);
