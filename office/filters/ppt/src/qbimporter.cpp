@@ -449,6 +449,7 @@ int PptImportManager::readSlidePersist()
         }
         return 0;
     }
+    ForgetStyleSheetOf(m_pSlidePages.get());
     m_pSlidePages.reset();
     m_bMastersCreated = 0;
     if (m_pMasterPages == nullptr) {
@@ -488,8 +489,19 @@ int PptImportManager::readNoteSlidePersist()
         FillPageList(*notes, PPT_NOTEPAGE, list, false);
         m_nNumSlides = slides;
     }
+    ForgetStyleSheetOf(m_pNotePages.get());
     m_pNotePages = std::move(notes);
     return 1;
+}
+
+// The current style sheet no longer names one of the list's pages when the list goes.
+void PptImportManager::ForgetStyleSheetOf(const PptSlidePersistList* list)
+{
+    for (size_t i = 0; list != nullptr && m_pCurrentStyleSheet != nullptr && i < list->size(); ++i) {
+        if ((*list)[i]->pStyleSheet.get() == m_pCurrentStyleSheet) {
+            m_pCurrentStyleSheet = nullptr;
+        }
+    }
 }
 
 PptSlidePersistList* PptImportManager::GetPageList(PptPageKind kind) const

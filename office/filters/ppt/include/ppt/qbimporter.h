@@ -391,6 +391,7 @@ private:
     void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList, bool singleSlide);
     bool ReadPageInfo(PptSlidePersistEntry& entry);
     void ReadPageStyleSheet(PptSlidePersistEntry& entry, const DffRecordHeader& container);
+    void ForgetStyleSheetOf(const PptSlidePersistList* list);
     void ReadPageDrawing(PptSlidePersistEntry& entry, const DffRecordHeader& container);
     void ReadSolverContainer(PptSlidePersistEntry& entry, const DffRecordHeader& solver);
     bool FindChild(SvStream& stream, const DffRecordHeader& parent, uint16_t type, DffRecordHeader& out);
