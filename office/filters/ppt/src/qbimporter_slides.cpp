@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint16_t kAnimationInfo = 0x1014;
 constexpr uint16_t kExternalObjectRefAtom = 0x0BC1;
 constexpr uint16_t kStringAtoms[] = {0x0FBA, 0x0FA0};
 constexpr uint16_t kEmptyStringAtom = 0x0FA8;
@@ -597,6 +596,8 @@ int PptImportManager::ReadMedia(SvStream& stream, BString& name, uint8_t& kind, 
     return 0;
 }
 
+// The client data's interactive information: a hyperlink, and the media an external object
+// reference names. (Its animation information gives the viewer nothing.)
 void PptImportManager::ProcessClientData(SvStream& stream, const DffRecordHeader& clientData, QbShape* shape,
                                          bool fromMaster)
 {
@@ -637,7 +638,6 @@ void PptImportManager::ProcessClientData(SvStream& stream, const DffRecordHeader
                 stream.Seek(at);
             }
         }
-        static_cast<void>(kAnimationInfo);
         record.SeekToEndOfRecord(stream);
     }
 }
