@@ -38,10 +38,14 @@ constexpr uint32_t kClientAnchorShortLength = 8;
 
 int32_t ToTwips(int32_t masterUnits) { return TqMulDiv(masterUnits, 1440, 575); }
 
+// An edge of a 32-bit anchor lies within this many twips of the page's origin (some 180 km):
+// the edges, sizes and centres the group transform adds up stay within 32 bits.
+constexpr double kFarthestEdge = 1 << 28;
+
 int32_t ToTwips(double masterUnits)
 {
     const double twips = masterUnits * 1440.0 / 575.0;
-    return static_cast<int32_t>(std::clamp(std::round(twips), -2147483648.0, 2147483647.0));
+    return static_cast<int32_t>(std::clamp(std::round(twips), -kFarthestEdge, kFarthestEdge));
 }
 
 uint32_t EndOf(const SvStream& stream, const DffRecordHeader& record)
