@@ -101,11 +101,7 @@ void ReadCharacterException(SvStream& body, ImplPPTCharPropSet& set)
         set.mask |= mask & 0xFFFF;
         set.style = Get<uint16_t>(body);
     }
-    static constexpr int kOrder[] = {16, 21, 22, 23, 17, 18, 19, 20, 24, 25, 26, 27, 28, 29, 30, 31};
-    for (int bit : kOrder) {
-        if (!Has(mask, bit)) {
-            continue;
-        }
+    ForEachCharacterField(mask, [&](int bit) {
         switch (bit) {
             case 16: set.font = Get<uint16_t>(body); break;
             case 21: set.eastAsianFont = Get<int16_t>(body); break;
@@ -114,10 +110,10 @@ void ReadCharacterException(SvStream& body, ImplPPTCharPropSet& set)
             case 17: set.size = Get<uint16_t>(body); break;
             case 18: set.colour = PptColourWord(Get<uint32_t>(body)); break;
             case 19: set.escapement = Get<int16_t>(body); break;
-            default: Get<uint16_t>(body); continue;
+            default: Get<uint16_t>(body); return;
         }
         set.mask |= 1u << bit;
-    }
+    });
 }
 
 ImplPPTCharPropSet PPTStyleTextPropReader::DefaultCharAttributes(uint16_t textType)
