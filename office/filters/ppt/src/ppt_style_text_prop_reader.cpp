@@ -158,7 +158,8 @@ PPTStyleTextPropReader::PPTStyleTextPropReader(const PPTTextAtoms& atoms)
         charRuns.push_back(rest);
     }
     if (atoms.styleTextProp9 != nullptr) {
-        SelectExtEntries(charRuns, ReadExtEntries(*atoms.styleTextProp9));
+        // No run can select an entry past 16 for each run before it and 15 more.
+        SelectExtEntries(charRuns, ReadExtEntries(*atoms.styleTextProp9, 16 * (charRuns.size() + 1)));
     }
     SplitIntoPortions(atoms.text, charRuns, paraRuns);
     NumberParagraphs(atoms.text);
@@ -298,10 +299,10 @@ std::vector<PPTStyleTextPropReader::CharRun> PPTStyleTextPropReader::ReadCharact
     return runs;
 }
 
-std::vector<PPTStyleTextPropReader::ExtEntry> PPTStyleTextPropReader::ReadExtEntries(SvStream& body)
+std::vector<PPTStyleTextPropReader::ExtEntry> PPTStyleTextPropReader::ReadExtEntries(SvStream& body, size_t most)
 {
     std::vector<ExtEntry> entries;
-    while (HasData(body)) {
+    while (HasData(body) && entries.size() < most) {
         ExtEntry entry;
         body >> entry.level;
         entry.mask = Get<uint32_t>(body);
