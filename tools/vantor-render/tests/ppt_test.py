@@ -41,9 +41,6 @@ CM_PER_INCH = 2.54
 # by row, the engine's in their drawing's order, so their words are judged, each as often as
 # LibreOffice shows it.
 WORDS_JUDGED = {"groups"}
-# A picture is decoded when its page is drawn, after the request that read the page closed
-# the file: until the picture loader opens it for its call, a picture missing is skipped.
-PICTURES_READ_AT_DRAWING_ONLY = True
 
 
 def run(*args, check=True):
@@ -167,8 +164,6 @@ class Presentations(unittest.TestCase):
                     rows, columns = region(picture["box"], theirs.shape)
                     with self.subTest(presentation=name, slide=number, picture=picture["box"]):
                         mine, peer = ink_box(ours[rows, columns]), ink_box(theirs[rows, columns])
-                        if mine is None and PICTURES_READ_AT_DRAWING_ONLY:
-                            self.skipTest("the picture loader does not open the closed file for its call yet")
                         self.assertIsNotNone(mine)
                         self.assertIsNotNone(peer)
                         for own, other in zip(mine, peer):

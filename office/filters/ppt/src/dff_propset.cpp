@@ -16,12 +16,12 @@ constexpr uint32_t kArrayHeader = 6;
 
 void* AsPointer(uint32_t entry) { return reinterpret_cast<void*>(static_cast<uintptr_t>(entry)); }
 
-struct Default {
+struct PropertyDefault {
     uint16_t id;
     uint32_t value;
 };
 
-constexpr Default kDefaults[] = {
+constexpr PropertyDefault kPropertyDefaults[] = {
     {127, 0}, {191, 16}, {255, 0},  {319, 0}, {383, 57}, {447, 28}, {511, 30},       {575, 0},
     {639, 0}, {703, 1},  {767, 22}, {831, 0}, {895, 16}, {959, 1},  {385, 0xFFFFFF},
 };
@@ -54,7 +54,7 @@ void DffPropSet::InitializePropSet()
     Clear();
     std::memset(values, 0, sizeof values);
     std::memset(flags, 0, sizeof flags);
-    for (const Default& d : kDefaults) {
+    for (const PropertyDefault& d : kPropertyDefaults) {
         SetDefault(d.id, d.value);
     }
 }

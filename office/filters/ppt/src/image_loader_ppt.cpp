@@ -1,10 +1,36 @@
 #include "ppt/image_loader_ppt.h"
 
+#include "cfb/load_ole_file.h"
 #include "ebase/tq_alloc.h"
 #include "ppt/qbimporter.h"
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool.h"
 #include "wordproc/drawing/picture_record.h"
+
+namespace {
+
+// The compound file opened again for one load when the slide document closed it between
+// requests, and closed again however the load ends.
+class FileOpenedForTheLoad {
+public:
+    explicit FileOpenedForTheLoad(PptImportManager& manager)
+        : file_(manager.GetOleFile()), opened_(file_ != nullptr && !file_->isFileOpen() && file_->reopen())
+    {}
+    FileOpenedForTheLoad(const FileOpenedForTheLoad&) = delete;
+    FileOpenedForTheLoad& operator=(const FileOpenedForTheLoad&) = delete;
+    ~FileOpenedForTheLoad()
+    {
+        if (opened_) {
+            file_->close();
+        }
+    }
+
+private:
+    LoadOleFile* file_;
+    bool opened_;
+};
+
+}  // namespace
 
 bool PptPictureSettings::operator==(const PptPictureSettings& other) const
 {
@@ -39,6 +65,7 @@ void CImageLoader_ppt::DeleteSavedImage()
 _tBITMAPINFOHEADER* CImageLoader_ppt::LoadDisplayImage(tagDrawTarget_Info* target, int32_t& transparent, int32_t& owned,
                                                        int keep)
 {
+    const FileOpenedForTheLoad open(*manager);
     int32_t colour = settings.transparent != -1 ? settings.transparent : transparent;
     owned = 1;
     CheckZoomImage(static_cast<uint32_t>(CallEngineHook(gFennikEngineHooks.painterZoom, 0)));
@@ -79,6 +106,7 @@ _tBITMAPINFOHEADER* CImageLoader_ppt::LoadDisplayImage(tagDrawTarget_Info* targe
 
 void* CImageLoader_ppt::LoadRawImage(int32_t& size, int)
 {
+    const FileOpenedForTheLoad open(*manager);
     uint32_t length = 0;
     void* bytes = manager->ReadRawImage(index, length);
     size = static_cast<int32_t>(length);

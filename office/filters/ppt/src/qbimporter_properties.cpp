@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint16_t kPropertyRecord = 0xF00B;
 constexpr uint32_t kMasterShape = 769;
+constexpr uint32_t kVertices = 325;
 constexpr uint32_t kRotationProperty = 4;
 constexpr uint32_t kLongestWordArtText = 32767;
 
@@ -312,6 +313,9 @@ void PptImportManager::ApplyPicture(QbShape& shape)
 void PptImportManager::ApplyAttributes(SvStream& stream, QbShape& shape, const PptSlidePersistEntry* page)
 {
     const uint32_t back = stream.Tell();
+    if (m_aPropSet.IsProperty(kVertices)) {
+        ReadCustomShapeGeometryAttributes(stream, &shape);
+    }
     ApplyWordArt(stream, shape);
     stream.Seek(back);
     setFillAttribute(page, shape, shape.shapeType);
@@ -321,5 +325,4 @@ void PptImportManager::ApplyAttributes(SvStream& stream, QbShape& shape, const P
     }
     shape.rotation = m_nCurrentRotation;
     ApplyPicture(shape);
-    ReadAdjust(shape);
 }

@@ -427,19 +427,23 @@ int QbShape::setTextLine(QbTextLine* line)
     return 1;
 }
 
+void QbShape::FreeGeometryProperty(const _tagShapeProperty& p)
+{
+    switch (p.type) {
+        case 1: KDWDelete(reinterpret_cast<BRect*>(p.value)); break;
+        case 2: KDWDelete(reinterpret_cast<BArray<_tagCSCalculation>*>(p.value)); break;
+        case 3: KDWDelete(reinterpret_cast<BArray<_tagShapeVertices>*>(p.value)); break;
+        case 4: KDWDelete(reinterpret_cast<BArray<_tagShapeSegment>*>(p.value)); break;
+        case 7: KDWDelete(reinterpret_cast<BArray<int>*>(p.value)); break;
+        default: break;
+    }
+}
+
 void QbShape::freeGeometryAtts()
 {
     if (ownsGeometry != 0) {
         for (uint32_t i = 0; i < geometry.count(); ++i) {
-            const _tagShapeProperty& p = geometry[i];
-            switch (p.type) {
-                case 1: KDWDelete(reinterpret_cast<BRect*>(p.value)); break;
-                case 2: KDWDelete(reinterpret_cast<BArray<_tagCSCalculation>*>(p.value)); break;
-                case 3: KDWDelete(reinterpret_cast<BArray<_tagShapeVertices>*>(p.value)); break;
-                case 4: KDWDelete(reinterpret_cast<BArray<_tagShapeSegment>*>(p.value)); break;
-                case 7: KDWDelete(reinterpret_cast<BArray<int>*>(p.value)); break;
-                default: break;
-            }
+            FreeGeometryProperty(geometry[i]);
         }
     }
     geometry.resize(0);

@@ -34,12 +34,12 @@ QbGroup* Group(int32_t x, int32_t y, int32_t w, int32_t h, int32_t rotation = 0,
     return group;
 }
 
-struct Box {
+struct GroupBox {
     int32_t x, y, w, h, rotation;
     uint8_t flags;
 };
 
-testing::AssertionResult Near(const QbShape& s, const Box& want)
+testing::AssertionResult Near(const QbShape& s, const GroupBox& want)
 {
     const bool near = std::abs(s.position.x - want.x) <= 2 && std::abs(s.position.y - want.y) <= 2 &&
                       std::abs(s.width - want.w) <= 2 && std::abs(s.height - want.h) <= 2;
@@ -58,9 +58,9 @@ TEST_F(QbGroupTest, PlacesChildrenThroughTheTransform)
 {
     struct Row {
         const char* why;
-        Box group;
-        Box child;
-        Box want;
+        GroupBox group;
+        GroupBox child;
+        GroupBox want;
     };
     const Row rows[] = {
         {"scaled by two", {1000, 1000, 2000, 1000, 0, 0}, {0, 0, 500, 500, 0, 0}, {1000, 1000, 1000, 1000, 0, 0}},

@@ -174,6 +174,8 @@ public:
     static void flipHor(const BPoint& centre, BPoint& point) { point.x = 2 * centre.x - point.x; }
     void FixRotatePos() {}
     void freeGeometryAtts();
+    // Frees the data of one geometry property (kinds 1 to 4 and 7 own arrays).
+    static void FreeGeometryProperty(const _tagShapeProperty& property);
     void SetCentre() { centre = BPoint(position.x + width / 2, position.y + height / 2); }
     // Exchanges width and height about the same centre.
     void SwapPosAndWH();
