@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint16_t kAnimationInfo = 0x1014;
 constexpr uint16_t kExternalObjectRefAtom = 0x0BC1;
 constexpr uint16_t kStringAtoms[] = {0x0FBA, 0x0FA0};
 constexpr uint16_t kEmptyStringAtom = 0x0FA8;
@@ -39,10 +38,14 @@ constexpr uint32_t kClientAnchorShortLength = 8;
 
 int32_t ToTwips(int32_t masterUnits) { return TqMulDiv(masterUnits, 1440, 575); }
 
+// An edge of a 32-bit anchor lies within this many twips of the page's origin (some 180 km):
+// the edges, sizes and centres the group transform adds up stay within 32 bits.
+constexpr double kFarthestEdge = 1 << 28;
+
 int32_t ToTwips(double masterUnits)
 {
     const double twips = masterUnits * 1440.0 / 575.0;
-    return static_cast<int32_t>(std::clamp(std::round(twips), -2147483648.0, 2147483647.0));
+    return static_cast<int32_t>(std::clamp(std::round(twips), -kFarthestEdge, kFarthestEdge));
 }
 
 uint32_t EndOf(const SvStream& stream, const DffRecordHeader& record)
@@ -597,6 +600,8 @@ int PptImportManager::ReadMedia(SvStream& stream, BString& name, uint8_t& kind, 
     return 0;
 }
 
+// The client data's interactive information: a hyperlink, and the media an external object
+// reference names. (Its animation information gives the viewer nothing.)
 void PptImportManager::ProcessClientData(SvStream& stream, const DffRecordHeader& clientData, QbShape* shape,
                                          bool fromMaster)
 {
@@ -637,7 +642,6 @@ void PptImportManager::ProcessClientData(SvStream& stream, const DffRecordHeader
                 stream.Seek(at);
             }
         }
-        static_cast<void>(kAnimationInfo);
         record.SeekToEndOfRecord(stream);
     }
 }
