@@ -191,7 +191,8 @@ void QbGroup::SaveGroupInfo(const QbGroup* parentGroup)
     walking_ = 0;
 }
 
-void QbGroup::ChangeObjectPosAndWidthHeight()
+template <class Leaf>
+void QbGroup::WalkLeaves(void (QbGroup::*again)(), Leaf leaf)
 {
     if (walking_ != 0) {
         return;
@@ -200,11 +201,19 @@ void QbGroup::ChangeObjectPosAndWidthHeight()
     for (uint32_t i = 0; i < children.count(); ++i) {
         QbShape* child = children[i];
         if (QbGroup* group = AsGroup(child); group != nullptr) {
-            group->ChangeObjectPosAndWidthHeight();
-            continue;
+            (group->*again)();
+        } else if (!IsOuterShape(child) && plain == 0) {
+            leaf(child);
         }
-        if (IsOuterShape(child) || plain != 0 || stack.count() == 0) {
-            continue;
+    }
+    walking_ = 0;
+}
+
+void QbGroup::ChangeObjectPosAndWidthHeight()
+{
+    WalkLeaves(&QbGroup::ChangeObjectPosAndWidthHeight, [this](QbShape* child) {
+        if (stack.count() == 0) {
+            return;
         }
         if (child->IsTurned()) {
             child->SwapPosAndWH();
@@ -219,25 +228,12 @@ void QbGroup::ChangeObjectPosAndWidthHeight()
         child->height = h;
         child->position = BPoint(stack[0].position.x + scaled.x - w / 2, stack[0].position.y + scaled.y - h / 2);
         child->SetCentre();
-    }
-    walking_ = 0;
+    });
 }
 
 void QbGroup::ChangeObjectPosByRotateFlip()
 {
-    if (walking_ != 0) {
-        return;
-    }
-    walking_ = 1;
-    for (uint32_t i = 0; i < children.count(); ++i) {
-        QbShape* child = children[i];
-        if (QbGroup* group = AsGroup(child); group != nullptr) {
-            group->ChangeObjectPosByRotateFlip();
-            continue;
-        }
-        if (IsOuterShape(child) || plain != 0) {
-            continue;
-        }
+    WalkLeaves(&QbGroup::ChangeObjectPosByRotateFlip, [this](QbShape* child) {
         int r = Normalised(child->rotation);
         bool flipH = child->FlipH();
         bool flipV = child->FlipV();
@@ -277,8 +273,7 @@ void QbGroup::ChangeObjectPosByRotateFlip()
             child->SwapPosAndWH();
         }
         child->SetCentre();
-    }
-    walking_ = 0;
+    });
 }
 
 void QbGroup::PlaceChildren()

@@ -299,6 +299,10 @@ private:
     // A box (centre relative to this group's box, and size) carried through the stack.
     void ScaleThroughStack(const BPoint& relativeCentre, int32_t w, int32_t h, bool turned, BPoint& scaledCentre,
                            int32_t& scaledW, int32_t& scaledH) const;
+    // Runs `leaf` on every child that is a shape of this group's own (not a group, not the
+    // group's outer shape), recursing into child groups through `again`.
+    template <class Leaf>
+    void WalkLeaves(void (QbGroup::*again)(), Leaf leaf);
     // Guards the recursions against a child list that leads back to a group being walked.
     mutable uint8_t walking_ = 0;
 };
