@@ -6,6 +6,7 @@
 #include "ebase/sv_stream.h"
 #include "ebase/tq_units.h"
 #include "model/kdw_data.h"
+#include "qbgeometry.h"
 
 namespace {
 
@@ -68,6 +69,14 @@ bool QbShape::IsTurnedAngle(int degrees)
 {
     const int r = (degrees % 360 + 360) % 360;
     return (r >= 45 && r <= 134) || (r >= 225 && r <= 314);
+}
+
+void QbShape::ClampGeometry()
+{
+    position = BPoint(QbClampCoordinate(position.x), QbClampCoordinate(position.y));
+    width = std::max(0, QbClampCoordinate(width));
+    height = std::max(0, QbClampCoordinate(height));
+    SetCentre();
 }
 
 void QbShape::SwapPosAndWH()

@@ -22,7 +22,7 @@ int FlippedVertically(int r)
 
 int FlippedHorizontally(int r) { return Normalised(360 - r); }
 
-int32_t Scaled(int32_t v, double scale) { return static_cast<int32_t>(std::lround(v * scale)); }
+int32_t Scaled(int32_t v, double scale) { return QbClampCoordinate(v * scale); }
 
 // Deeper nesting than this is no drawing anyone made: the walks stop there.
 constexpr int kMaxGroupDepth = 64;
@@ -138,9 +138,9 @@ void QbGroup::ScaleThroughStack(const BPoint& relativeCentre, int32_t w, int32_t
             ++turnedBefore;
         }
     }
-    scaledCentre = BPoint(static_cast<int32_t>(std::lround(cx)), static_cast<int32_t>(std::lround(cy)));
-    scaledW = std::max(1, static_cast<int32_t>(std::lround(sw)));
-    scaledH = std::max(1, static_cast<int32_t>(std::lround(sh)));
+    scaledCentre = BPoint(QbClampCoordinate(cx), QbClampCoordinate(cy));
+    scaledW = std::max(1, QbClampCoordinate(sw));
+    scaledH = std::max(1, QbClampCoordinate(sh));
 }
 
 void QbGroup::SaveGroupInfo(const QbGroup* parentGroup)
@@ -276,8 +276,26 @@ void QbGroup::ChangeObjectPosByRotateFlip()
     });
 }
 
+void QbGroup::ClampAll()
+{
+    if (walking_ != 0) {
+        return;
+    }
+    walking_ = 1;
+    ClampGeometry();
+    for (uint32_t i = 0; i < children.count(); ++i) {
+        if (QbGroup* group = AsGroup(children[i]); group != nullptr) {
+            group->ClampAll();
+        } else if (children[i] != nullptr) {
+            children[i]->ClampGeometry();
+        }
+    }
+    walking_ = 0;
+}
+
 void QbGroup::PlaceChildren()
 {
+    ClampAll();
     GetGroupRatio();
     SwapGroupWidthHeightByRotate();
     SaveGroupInfo(nullptr);
@@ -336,6 +354,7 @@ void QbGroup::FixupObjs()
     if (walking_ != 0) {
         return;
     }
+    ClampAll();
     walking_ = 1;
     GetMinMaxPos();
     GetRatio();

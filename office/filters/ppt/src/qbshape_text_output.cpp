@@ -15,7 +15,11 @@ namespace {
 
 bool IsDigit(uint32_t ch) { return ch >= '0' && ch <= '9'; }
 bool Scales(int32_t percent) { return percent >= 25 && percent <= 400; }
-int32_t ScaledBy(int32_t value, int32_t percent) { return Scales(percent) ? value * percent / 100 : value; }
+int32_t ScaledBy(int32_t value, int32_t percent)
+{
+    const int64_t scaled = Scales(percent) ? int64_t{value} * percent / 100 : value;
+    return static_cast<int32_t>(std::clamp<int64_t>(scaled, -INT16_MAX, INT16_MAX));
+}
 uint16_t Degrees(int32_t value) { return static_cast<uint16_t>((value % 360 + 360) % 360); }
 
 int8_t BulletKind(uint16_t ch)
@@ -103,6 +107,7 @@ void QbShape::ChangeTextRegion()
 
 void QbShapeText::Run()
 {
+    shape.ClampGeometry();
     shape.ChangeTextRegion();
     left = shape.position.x + box.insetLeft;
     if (box.lines == nullptr) {

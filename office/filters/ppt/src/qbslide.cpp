@@ -245,6 +245,7 @@ void QbSlide::AddBackgroundInfo(KDWComposer& composer, KDWPage* page)
 
 void QbSlide::AddKDWTemlpate(KDWComposer& composer, KDWPage* page, QbShape& shape, int linkIndex)
 {
+    shape.ClampGeometry();
     auto* tmpl = static_cast<KDWTemplate*>(KDWComposer::AddData(page, kKDWTemplate));
     if (tmpl == nullptr) {
         return;

@@ -281,3 +281,44 @@ TEST_F(QbSlideTest, InitEmptiesTheSlideButKeepsItsIds)
 }
 
 }  // namespace
+
+namespace {
+
+// Anchors and sizes from a hostile file reach the arithmetic as 32-bit values of any size;
+// under the sanitizers every step must stay defined, and the page keep sane boxes.
+TEST_F(QbSlideTest, HostileGeometryAndSizesStayInside)
+{
+    const int32_t huge = Att(INT32_MAX);
+    const int32_t extremes[] = {INT32_MIN, -1, 0, INT32_MAX};
+    for (int32_t v : extremes) {
+        QbShape& shape = NewShape(1, BPoint(v, v), v, v);
+        shape.rotation = v;
+        shape.shapeFlags = QbShape::kFlagFlipH | QbShape::kFlagFlipV;
+        shape.OnNewTextBox(1);
+        QbTextLine* p = Paragraph(u"Text with words \t and tabs\vnumbers", huge);
+        p->setNumber(new QbNumber(3, 0, 0, 0, 400, v));
+        p->lineSpacing = v;
+        p->spaceBefore = v;
+        p->textPos = v / 4;
+        shape.setTextLine(p);
+        shape.textBox->wordWrap = 1;
+    }
+    auto* group = new QbGroup(0);
+    group->position = BPoint(INT32_MAX, INT32_MIN);
+    group->width = INT32_MAX;
+    group->height = 1;
+    group->rotation = 91;
+    for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
+        group->AddChild(slide.shapes.at(i));
+    }
+    group->PlaceChildren();
+    group->FixupObjs();
+    delete group;
+    Build();
+    for (KDWTemplate* t : Templates()) {
+        EXPECT_LE(std::abs(static_cast<int64_t>(t->x)), int64_t{1} << 28);
+        EXPECT_GE(t->width, 0);
+    }
+}
+
+}  // namespace

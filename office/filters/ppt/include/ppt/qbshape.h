@@ -176,6 +176,9 @@ public:
     void freeGeometryAtts();
     // Frees the data of one geometry property (kinds 1 to 4 and 7 own arrays).
     static void FreeGeometryProperty(const _tagShapeProperty& property);
+    // Position and size brought into the extent the model computes with (a hostile anchor
+    // may give anything 32 bits hold); sizes are never negative.
+    void ClampGeometry();
     void SetCentre() { centre = BPoint(position.x + width / 2, position.y + height / 2); }
     // Exchanges width and height about the same centre.
     void SwapPosAndWH();
@@ -281,6 +284,8 @@ public:
     void ChangeObjectPosAndWidthHeight();
     void ChangeObjectPosByRotateFlip();
     void PlaceChildren();
+    // Every shape of the group and its nested groups within the model's extent.
+    void ClampAll();
 
     void GetRatio();
     void GetMinMaxPos();
