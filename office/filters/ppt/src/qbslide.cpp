@@ -385,10 +385,12 @@ int QbSlide::SetKDWData(KDWComposer& composer, KDWPage* page, int kinds, const Q
         const bool filled = shape->fillStyle != nullptr && shape->fillStyle->kind != kQbFillNone;
         const bool lined =
             getDashStyle(shape->lineStyle.dashStyle) != 0 && getLineStyle(shape->lineStyle.compoundStyle) != 0;
-        const bool tagged = !inGroup && shape->textBox != nullptr && (filled || lined) &&
-                            AddPageTag(page, kQbTagOpen, shape->Box()) != nullptr;
+        // A tag is opened only around text that is written, so that every tag closes.
+        const bool writesText = shape->textBox != nullptr && shape->textBox->HasText() && shape->ownText != 0;
+        const bool tagged =
+            !inGroup && writesText && (filled || lined) && AddPageTag(page, kQbTagOpen, shape->Box()) != nullptr;
         AddKDWTemlpate(composer, page, *shape, link);
-        if (shape->textBox != nullptr && shape->textBox->HasText() && shape->ownText != 0) {
+        if (writesText) {
             const BRect box = shape->Box();
             shape->makeKDWText(shape->shadow != nullptr ? 1 : 0, composer, page, env);
             if (tagged) {

@@ -210,6 +210,16 @@ TEST_F(QbSlideTest, TextShapesAreTaggedAndHyperlinked)
     EXPECT_TRUE(Records<KDWTextLine>(other, kKDWTextLine).empty()) << "a placeholder without its own text";
 }
 
+TEST_F(QbSlideTest, AnEmptyTextBoxOpensNoTag)
+{
+    QbShape& shape = NewShape(1);
+    shape.OnNewTextBox(1);
+    shape.setFillStyle(384, 0);
+    Build();
+    EXPECT_TRUE(Records<KDWTag>(page, kKDWTag).empty()) << "no tag is left open";
+    EXPECT_EQ(Templates().size(), 1u);
+}
+
 TEST_F(QbSlideTest, GroupsOpenAndCloseATag)
 {
     QbShape& outer = NewShape(1, BPoint(0, 0), 5000, 5000);
