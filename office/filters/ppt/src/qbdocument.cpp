@@ -8,6 +8,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/page_reading.h"
+#include "ppt/image_loader_ppt.h"
 #include "ppt/ppt_progress.h"
 #include "ppt/qbimporter.h"
 #include "ppt/qbslide.h"
@@ -391,6 +392,11 @@ int QbDocument::SetDocInfo(char powerPoint97)
         m_pViewerDoc->firstSlideNumber = m_pImporter->GetFirstSlideNumber();
     }
     return 1;
+}
+
+QbImageStyle* QbDocument::ReadBlip(int id, char /*unused*/, char flag)
+{
+    return m_pImporter != nullptr ? m_pImporter->ReadBlip(id, PptPictureSettings(), flag != 0) : nullptr;
 }
 
 int QbDocument::OpenFile(const BString& /*path*/, uint16_t /*mode*/)

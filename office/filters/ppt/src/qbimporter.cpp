@@ -218,36 +218,13 @@ int PptImportManager::readDocAtom()
     return 1;
 }
 
-int PptImportManager::SeekToRec(SvStream& stream, uint16_t type, uint32_t end, DffRecordHeader* header, uint32_t skip)
-{
-    const uint32_t start = stream.Tell();
-    const uint64_t limit = std::min<uint32_t>(end, stream.Size());
-    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= limit) {
-        DffRecordHeader found;
-        stream >> found;
-        if (!RecordFits(found, limit)) {
-            break;
-        }
-        if (found.nRecType() == type && skip-- == 0) {
-            if (header != nullptr) {
-                *header = found;
-            } else {
-                found.SeekToBegOfRecord(stream);
-            }
-            return 1;
-        }
-        found.SeekToEndOfRecord(stream);
-    }
-    stream.Seek(start);
-    return 0;
-}
+namespace {
 
-int PptImportManager::SeekToRec2(uint16_t type1, uint16_t type2, uint32_t end, DffRecordHeader* header, uint32_t skip)
+// The first record from the stream's position (up to `end`) of one of the types, past
+// `skip` of them; the stream where it was when there is none.
+int SeekToRecOfTypes(SvStream& stream, uint16_t type1, uint16_t type2, uint32_t end, DffRecordHeader* header,
+                     uint32_t skip)
 {
-    if (m_pDocStream == nullptr) {
-        return 0;
-    }
-    SvStream& stream = *m_pDocStream;
     const uint32_t start = stream.Tell();
     const uint64_t limit = std::min<uint32_t>(end, stream.Size());
     while (uint64_t{stream.Tell()} + kRecordHeaderSize <= limit) {
@@ -268,6 +245,18 @@ int PptImportManager::SeekToRec2(uint16_t type1, uint16_t type2, uint32_t end, D
     }
     stream.Seek(start);
     return 0;
+}
+
+}  // namespace
+
+int PptImportManager::SeekToRec(SvStream& stream, uint16_t type, uint32_t end, DffRecordHeader* header, uint32_t skip)
+{
+    return SeekToRecOfTypes(stream, type, type, end, header, skip);
+}
+
+int PptImportManager::SeekToRec2(uint16_t type1, uint16_t type2, uint32_t end, DffRecordHeader* header, uint32_t skip)
+{
+    return m_pDocStream != nullptr ? SeekToRecOfTypes(*m_pDocStream, type1, type2, end, header, skip) : 0;
 }
 
 uint32_t PptImportManager::CountRecords2(uint16_t type1, uint16_t type2, uint32_t end)
@@ -460,6 +449,7 @@ int PptImportManager::readSlidePersist()
         }
         return 0;
     }
+    ForgetStyleSheetOf(m_pSlidePages.get());
     m_pSlidePages.reset();
     m_bMastersCreated = 0;
     if (m_pMasterPages == nullptr) {
@@ -499,8 +489,19 @@ int PptImportManager::readNoteSlidePersist()
         FillPageList(*notes, PPT_NOTEPAGE, list, false);
         m_nNumSlides = slides;
     }
+    ForgetStyleSheetOf(m_pNotePages.get());
     m_pNotePages = std::move(notes);
     return 1;
+}
+
+// The current style sheet no longer names one of the list's pages when the list goes.
+void PptImportManager::ForgetStyleSheetOf(const PptSlidePersistList* list)
+{
+    for (size_t i = 0; list != nullptr && m_pCurrentStyleSheet != nullptr && i < list->size(); ++i) {
+        if ((*list)[i]->pStyleSheet.get() == m_pCurrentStyleSheet) {
+            m_pCurrentStyleSheet = nullptr;
+        }
+    }
 }
 
 PptSlidePersistList* PptImportManager::GetPageList(PptPageKind kind) const

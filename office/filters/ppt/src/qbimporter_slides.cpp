@@ -58,6 +58,30 @@ struct Edges {
     int32_t bottom = 0;
 };
 
+enum class EdgeOrder : uint8_t { kTopFirst, kLeftFirst };
+
+// An anchor's four edges in twips: of 16 bits when its body is 8 bytes long, else of 32
+// (converted in double precision); a client anchor stores the top first, a child anchor the left.
+Edges ReadEdges(SvStream& stream, const DffRecordHeader& anchor, EdgeOrder order)
+{
+    anchor.SeekToContent(stream);
+    int32_t values[4] = {};
+    const bool narrow = anchor.nRecLen == kClientAnchorShortLength;
+    for (int32_t& value : values) {
+        if (narrow) {
+            int16_t word = 0;
+            stream >> word;
+            value = ToTwips(int32_t{word});
+        } else {
+            int32_t word = 0;
+            stream >> word;
+            value = ToTwips(static_cast<double>(word));
+        }
+    }
+    return order == EdgeOrder::kTopFirst ? Edges{values[1], values[0], values[2], values[3]}
+                                         : Edges{values[0], values[1], values[2], values[3]};
+}
+
 void Place(QbShape* shape, const Edges& e, bool anyOrder)
 {
     shape->position = BPoint(e.left, e.top);
@@ -117,16 +141,29 @@ int PptImportManager::ReadSlide()
     data.pPersistEntry = entry;
     data.pSlide = m_pTargetSlide;
     data.pBackgroundColoredObjects = std::make_unique<Container>(16, 16, 16);
-    if (!m_bReadingMaster &&
+    const bool showHeaders = CopyMasterHeaderFooter(*entry);
+    if (m_bReadingMaster == 0 &&
         (entry->aSlideAtom.nFlags & PptSlideAtom::kFollowMasterAll) == PptSlideAtom::kFollowMasterAll) {
         ReadMasterFieldObjects(stream, data);
     }
+    if (showHeaders) {
+        ReadMasterHeaderFooterObjects(stream, data);
+    }
     int result = 1;
     const uint32_t end = EndOf(stream, page);
-    DffRecordHeader drawing;
     page.SeekToContent(stream);
-    if (SeekToRec(stream, PPT_PST_PPDrawing, end, &drawing) != 0) {
-        result = ReadPageDrawing(stream, drawing, data);
+    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
+        DffRecordHeader record;
+        stream >> record;
+        if (!RecordFits(record, end)) {
+            break;
+        }
+        if (record.nRecType() == PPT_PST_PPDrawing) {
+            result = ReadPageDrawing(stream, record, data);
+        } else if (record.nRecType() == PPT_PST_HeadersFooters && showHeaders) {
+            ReadSlideHeadersFooters(stream, record, data);
+        }
+        record.SeekToEndOfRecord(stream);
     }
     stream.Seek(kept);
     return result;
@@ -158,10 +195,10 @@ void PptImportManager::ReadMasterFieldObjects(SvStream& stream, ProcessData& dat
         if (m_aMasterFieldIds[i] != masterId) {
             continue;
         }
-        stream.Seek(static_cast<uint32_t>(m_aMasterFieldPos[i]));
-        QbGroup root(1);
-        ReadObject(stream, data, BRect(), 0, &root);
-        FinishRootGroup(root);
+        const auto position = static_cast<uint32_t>(m_aMasterFieldPos[i]);
+        if (!IsHeaderFooterPlaceholder(*data.pPersistEntry, position)) {
+            ReadObjectAt(stream, data, position);
+        }
     }
 }
 
@@ -209,7 +246,7 @@ int PptImportManager::ReadPageDrawing(SvStream& stream, const DffRecordHeader& d
 
 void PptImportManager::FinishRootGroup(QbGroup& root)
 {
-    root.PlaceChildren();
+    const ShapePositionManage placed(root);
     if (root.shapeType < kFirstConnector || root.shapeType > kLastConnector) {
         root.makeUnitShapes();
     }
@@ -384,50 +421,14 @@ void PptImportManager::SetShapeInfo(QbShape* shape, const DffObjData& obj)
 
 void PptImportManager::ReadClientAnchor(SvStream& stream, const DffRecordHeader& anchor, QbShape* shape)
 {
-    anchor.SeekToContent(stream);
-    Edges e;
-    if (anchor.nRecLen == kClientAnchorShortLength) {
-        int16_t top = 0;
-        int16_t left = 0;
-        int16_t right = 0;
-        int16_t bottom = 0;
-        stream >> top >> left >> right >> bottom;
-        e = Edges{ToTwips(int32_t{left}), ToTwips(int32_t{top}), ToTwips(int32_t{right}), ToTwips(int32_t{bottom})};
-    } else {
-        int32_t top = 0;
-        int32_t left = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        stream >> top >> left >> right >> bottom;
-        e = Edges{ToTwips(double{1.0} * left), ToTwips(double{1.0} * top), ToTwips(double{1.0} * right),
-                  ToTwips(double{1.0} * bottom)};
-    }
+    const Edges e = ReadEdges(stream, anchor, EdgeOrder::kTopFirst);
     Place(shape, e, false);
 }
 
 void PptImportManager::ReadChildAnchor(SvStream& stream, const DffRecordHeader& anchor, QbShape* shape)
 {
-    anchor.SeekToContent(stream);
-    Edges e;
-    bool anyOrder = false;
-    if (anchor.nRecLen == kClientAnchorShortLength) {
-        int16_t left = 0;
-        int16_t top = 0;
-        int16_t right = 0;
-        int16_t bottom = 0;
-        stream >> left >> top >> right >> bottom;
-        e = Edges{ToTwips(int32_t{left}), ToTwips(int32_t{top}), ToTwips(int32_t{right}), ToTwips(int32_t{bottom})};
-    } else {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t right = 0;
-        int32_t bottom = 0;
-        stream >> left >> top >> right >> bottom;
-        e = Edges{ToTwips(double{1.0} * left), ToTwips(double{1.0} * top), ToTwips(double{1.0} * right),
-                  ToTwips(double{1.0} * bottom)};
-        anyOrder = true;
-    }
-    Place(shape, e, anyOrder);
+    const Edges e = ReadEdges(stream, anchor, EdgeOrder::kLeftFirst);
+    Place(shape, e, anchor.nRecLen != kClientAnchorShortLength);
 }
 
 void PptImportManager::ReadAnchors(SvStream& stream, DffObjData& obj, QbShape* shape, QbGroup* group)

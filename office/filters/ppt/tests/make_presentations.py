@@ -5,7 +5,8 @@ Usage: make_presentations.py FOLDER
 
 Writes into FOLDER, for each presentation below: NAME.fodp (what was asked), NAME.ppt
 (`soffice --convert-to ppt` of it), NAME.pdf (LibreOffice's PDF of the .ppt, the judge's
-picture of each slide), NAME.page-N.txt (`pdftotext -raw` of slide N, from 1) and NAME.json: the
+picture of each slide), NAME.page-N.txt (`pdftotext` of slide N, from 1, in reading order),
+NAME.raw-N.txt (`pdftotext -raw`: in the order the page draws its text) and NAME.json: the
 page size in centimetres and, per slide, the texts asked (one entry a paragraph), the
 flat-coloured shapes (box in centimetres and fill as "#rrggbb") and the picture boxes.
 Then it checks that the .ppt files hold what was asked: LibreOffice's PDF of each has one
@@ -307,8 +308,10 @@ def check(folder, name, record):
         faults.append("%s: %d pages for %d slides" % (name, pages, len(record["slides"])))
     for number, slide in enumerate(record["slides"][:pages], 1):
         out = os.path.join(folder, "%s.page-%d.txt" % (name, number))
+        subprocess.run(["pdftotext", "-f", str(number), "-l", str(number), pdf, out], check=True, timeout=60)
         # In the order the page draws its text, as a viewer that draws shape after shape reads it.
-        subprocess.run(["pdftotext", "-raw", "-f", str(number), "-l", str(number), pdf, out], check=True, timeout=60)
+        subprocess.run(["pdftotext", "-raw", "-f", str(number), "-l", str(number), pdf,
+                        os.path.join(folder, "%s.raw-%d.txt" % (name, number))], check=True, timeout=60)
         with open(out, encoding="utf-8") as f:
             page = normalised(f.read())
         faults += ["%s slide %d: no %r" % (name, number, t) for t in slide["texts"] if normalised(t) not in page]

@@ -289,4 +289,127 @@ std::string WritePresentation(const std::string& path, const PresentationSpec& s
     return WriteStreams(path, streams);
 }
 
+namespace {
+
+const Bytes kUserDefined = {0x05, 0xD5, 0xCD, 0xD5, 0x9C, 0x2E, 0x1B, 0x10,
+                            0x93, 0x97, 0x08, 0x00, 0x2B, 0x2C, 0xF9, 0xAE};
+const Bytes kOtherSection = Bytes(16, 0x42);
+
+void PutName(Bytes& out, const std::string& name, bool wide)
+{
+    Put32(out, static_cast<uint32_t>((name.size() + 1) * (wide ? 2 : 1)));
+    for (const char c : name) {
+        (wide ? Put16 : Put8)(out, static_cast<uint8_t>(c));
+    }
+    (wide ? Put16 : Put8)(out, 0);
+    while (!wide && out.size() % 4 != 0) {
+        Put8(out, 0);
+    }
+}
+
+void PutString16(Bytes& out, const std::string& text)
+{
+    Put32(out, 31u);
+    Put32(out, static_cast<uint32_t>(text.size() + 1));
+    for (const char c : text) {
+        Put16(out, static_cast<uint8_t>(c));
+    }
+    Put16(out, 0);
+    if ((text.size() + 1) % 2 != 0) {
+        Put16(out, 0);
+    }
+}
+
+}  // namespace
+
+Bytes SummaryStream(const SummarySpec& spec)
+{
+    std::vector<std::pair<uint32_t, Bytes>> values;
+    Bytes codePage;
+    Put32(codePage, 2);
+    Put16(codePage, spec.unicode ? 1200 : 1252);
+    Put16(codePage, 0);
+    values.emplace_back(1, codePage);
+    Bytes dictionary;
+    std::vector<std::pair<uint32_t, std::string>> names{{2, "_PID_HLINKS"}};
+    if (spec.markFinal) {
+        names.emplace_back(3, "_MarkAsFinal");
+    }
+    Put32(dictionary, static_cast<uint32_t>(names.size()));
+    for (const auto& [id, name] : names) {
+        Put32(dictionary, id);
+        PutName(dictionary, name, spec.unicode);
+    }
+    values.emplace_back(0, dictionary);
+    Bytes links;
+    Put32(links, 65u);
+    Bytes blob;
+    const uint32_t count =
+        spec.linkValues >= 0 ? static_cast<uint32_t>(spec.linkValues) : static_cast<uint32_t>(spec.links.size() * 6);
+    Put32(blob, count);
+    for (size_t i = 0; i < spec.links.size(); ++i) {
+        for (const int32_t value : {int32_t(i + 1), 0, 1, 5}) {
+            Put32(blob, 3);
+            Put32(blob, static_cast<uint32_t>(value));
+        }
+        PutString16(blob, spec.links[i].address);
+        PutString16(blob, spec.links[i].location);
+    }
+    Put32(links, static_cast<uint32_t>(blob.size()));
+    links.insert(links.end(), blob.begin(), blob.end());
+    values.emplace_back(2, links);
+    if (spec.markFinal) {
+        Bytes flag;
+        Put32(flag, 11);
+        Put32(flag, 0);
+        values.emplace_back(3, flag);
+    }
+    Bytes section;
+    const uint32_t head = 8 + static_cast<uint32_t>(values.size()) * 8;
+    uint32_t at = head;
+    Bytes list;
+    Bytes data;
+    for (const auto& [id, value] : values) {
+        Put32(list, id);
+        Put32(list, at);
+        data.insert(data.end(), value.begin(), value.end());
+        at += static_cast<uint32_t>(value.size());
+    }
+    Put32(section, head + static_cast<uint32_t>(data.size()));
+    Put32(section, static_cast<uint32_t>(values.size()));
+    section.insert(section.end(), list.begin(), list.end());
+    section.insert(section.end(), data.begin(), data.end());
+
+    Bytes stream;
+    Put16(stream, spec.byteOrder);
+    Put16(stream, 0);
+    Put16(stream, 0x0A00);
+    Put16(stream, 2);
+    stream.resize(stream.size() + 16, 0);
+    const uint32_t sections = spec.sectionsBefore + 1;
+    Put32(stream, sections);
+    const uint32_t first = 28 + sections * 20;
+    Bytes empty;
+    Put32(empty, 8);
+    Put32(empty, 0);
+    for (uint32_t i = 0; i < spec.sectionsBefore; ++i) {
+        stream.insert(stream.end(), kOtherSection.begin(), kOtherSection.end());
+        Put32(stream, first + i * 8);
+    }
+    stream.insert(stream.end(), kUserDefined.begin(), kUserDefined.end());
+    Put32(stream, first + spec.sectionsBefore * 8);
+    for (uint32_t i = 0; i < spec.sectionsBefore; ++i) {
+        stream.insert(stream.end(), empty.begin(), empty.end());
+    }
+    stream.insert(stream.end(), section.begin(), section.end());
+    return stream;
+}
+
+Bytes ExHyperlink(uint32_t id)
+{
+    Bytes atom;
+    Put32(atom, id);
+    return Box(4055, {Atom(4051, atom)});
+}
+
 }  // namespace ppt_test

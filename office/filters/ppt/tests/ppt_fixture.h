@@ -89,4 +89,25 @@ std::string WriteStreams(const std::string& path, const std::vector<std::pair<st
 
 std::string AsString(const Bytes& bytes);
 
+// A hyperlink of the summary's table.
+struct Link {
+    std::string address;
+    std::string location;
+};
+
+// A document summary of one user-defined section: code page, dictionary, the final flag and
+// the hyperlink table, and the faults a test asks for.
+struct SummarySpec {
+    uint16_t byteOrder = 0xFFFE;
+    bool unicode = false;
+    bool markFinal = true;
+    std::vector<Link> links{{"https://example.org/a", ""}, {"https://example.org/b", "part"}};
+    int32_t linkValues = -1;      // the values count written; -1 six a link
+    uint32_t sectionsBefore = 0;  // further sections before the user-defined one
+};
+
+Bytes SummaryStream(const SummarySpec& spec);
+// An external hyperlink container of the document naming its id.
+Bytes ExHyperlink(uint32_t id);
+
 }  // namespace ppt_test

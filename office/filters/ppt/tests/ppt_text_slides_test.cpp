@@ -139,8 +139,8 @@ TEST_F(TextSlidesTest, TheMastersExtensionStylesNumberBodyText)
     Put32(level, 0);
     Bytes styles = Words({1});
     styles.insert(styles.end(), level.begin(), level.end());
-    const Bytes tag = Box(5000, {Box(5002, {UnicodeString(u"___PPT9", 0),
-                                            Box(5003, {Atom(PPT_PST_TextMasterStyle9Atom, styles, 1)})})});
+    const Bytes tag = Box(
+        5000, {Box(5002, {UnicodeString(u"___PPT9", 0), Box(5003, {Atom(PPT_PST_TextMasterStyle9Atom, styles, 1)})})});
     PresentationSpec spec;
     spec.masters[0].extra = {tag};
     spec.slides[0].drawingChildren = {Drawing({TextShape(2049, 14, {TextHeader(1), Chars(u"one\rtwo")})})};

@@ -193,6 +193,8 @@ TEST_F(SlideDocumentTest, AClientAnchorInTwips)
     EXPECT_LT(left.position.x, 0) << "a negative left edge keeps the shape left of the page";
     EXPECT_EQ(slide.slideId, 256);
     EXPECT_EQ(slide.masterId, static_cast<int32_t>(0x80000000));
+    EXPECT_EQ(doc.ReadBlip(0, 0, 1), nullptr) << "picture index 0 is none";
+    EXPECT_EQ(doc.ReadBlip(1, 0, 1), nullptr) << "a presentation without pictures has none";
     doc.CloseFile();
 }
 

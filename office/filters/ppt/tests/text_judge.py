@@ -4,8 +4,9 @@
 Usage: text_judge.py FOLDER VANTOR_RENDER [RATIO]
 
 For each NAME.ppt of FOLDER (make_presentations.py's), runs `VANTOR_RENDER text` on it and
-compares each slide's text with NAME.page-N.txt (pdftotext of LibreOffice's PDF of the
-same file), blanks folded and the characters of symbol fonts' private area (bullet glyphs,
+compares each slide's text with NAME.raw-N.txt (pdftotext -raw of LibreOffice's PDF of the
+same file: its text in the order the page draws it, as the viewer reads shape after
+shape), blanks folded and the characters of symbol fonts' private area (bullet glyphs,
 which the viewer draws and does not count as text) dropped: difflib's ratio must reach
 RATIO (default 0.98), and the slide counts must agree. Prints one line a slide, "NAME N
 RATIO", and the two texts of each slide that falls short. Exit 0 when all pass.
@@ -40,8 +41,8 @@ def main():
             continue
         ours = run.stdout.split("\f")
         theirs = []
-        while os.path.exists(os.path.join(folder, "%s.page-%d.txt" % (name, len(theirs) + 1))):
-            with open(os.path.join(folder, "%s.page-%d.txt" % (name, len(theirs) + 1)), encoding="utf-8") as f:
+        while os.path.exists(os.path.join(folder, "%s.raw-%d.txt" % (name, len(theirs) + 1))):
+            with open(os.path.join(folder, "%s.raw-%d.txt" % (name, len(theirs) + 1)), encoding="utf-8") as f:
                 theirs.append(f.read())
         if ours and not ours[-1].strip() and len(ours) == len(theirs) + 1:
             ours.pop()  # a closing form feed

@@ -14,6 +14,7 @@
 class KDWDoc;
 class KDWPage;
 class PptImportManager;
+class QbImageStyle;
 class QbSlide;
 struct KDWFilterInterfaceType;
 enum PptPageKind : uint8_t;
@@ -61,6 +62,8 @@ public:
     void ReleaseMasterKDWPage(KDWPage* page);
     int SetDocInfo(char powerPoint97);
     int SetDocProperty() { return SetDocInfo(1); }
+    // Picture `id` of the picture store, decoded when `flag` is set; none past the store.
+    QbImageStyle* ReadBlip(int id, char unused, char flag);
     int OpenFile(const BString& path, uint16_t mode);
     void CloseFile();
     static int getPaperSizeID(int width, int height);

@@ -183,6 +183,14 @@ struct PptLoaderChainDeleter {
     void operator()(CImageLoader_ppt* first) const;
 };
 
+// Places a root group's children once the group is read: the group transform run through
+// its rotations and flips.
+class ShapePositionManage {
+public:
+    explicit ShapePositionManage(QbGroup& group);
+    static void ChangePositionByRotateFlip(QbGroup& group);
+};
+
 class PptImportManager {
 public:
     // The path under which the manager opens nothing: it serves only its helpers.
@@ -301,6 +309,8 @@ public:
     int SeekToShape(SvStream& stream, ProcessData& data, uint32_t shapeId);
     // The page background from the background shape's properties: 1 when read.
     int ReadBackgroundInfo(SvStream& stream, ProcessData& data);
+    // The texts and flags of a headers-and-footers container into the entry.
+    void ImportHeaderFooterContainer(SvStream& stream, const DffRecordHeader& container, HeaderFooterEntry& entry);
     // How deep groups may nest below a page's root group; deeper ones are not read.
     static constexpr int32_t kMaxGroupDepth = 64;
 
@@ -381,6 +391,7 @@ private:
     void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList, bool singleSlide);
     bool ReadPageInfo(PptSlidePersistEntry& entry);
     void ReadPageStyleSheet(PptSlidePersistEntry& entry, const DffRecordHeader& container);
+    void ForgetStyleSheetOf(const PptSlidePersistList* list);
     void ReadPageDrawing(PptSlidePersistEntry& entry, const DffRecordHeader& container);
     void ReadSolverContainer(PptSlidePersistEntry& entry, const DffRecordHeader& solver);
     bool FindChild(SvStream& stream, const DffRecordHeader& parent, uint16_t type, DffRecordHeader& out);
@@ -395,6 +406,11 @@ private:
     static void FinishRootGroup(QbGroup& root);
     void ProcessClientData(SvStream& stream, const DffRecordHeader& clientData, QbShape* shape, bool fromMaster);
     void ReadShapeProperties(SvStream& stream, ProcessData& data, DffObjData& obj);
+    bool CopyMasterHeaderFooter(PptSlidePersistEntry& entry);
+    bool IsHeaderFooterPlaceholder(const PptSlidePersistEntry& entry, uint32_t position) const;
+    QbShape* ReadObjectAt(SvStream& stream, ProcessData& data, uint32_t position);
+    void ReadMasterHeaderFooterObjects(SvStream& stream, ProcessData& data);
+    void ReadSlideHeadersFooters(SvStream& stream, const DffRecordHeader& container, ProcessData& data);
     void SetTextObj(SvStream& stream, const DffRecordHeader& shapeContainer, QbShape* shape, PPTTextObj& text, int fit);
     static void SetTextMappedInstance(const DffRecordHeader& shapeContainer, PPTTextObj& text);
 
