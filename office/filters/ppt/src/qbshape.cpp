@@ -1,6 +1,7 @@
 #include "ppt/qbshape.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "ebase/sv_stream.h"
@@ -424,14 +425,16 @@ int QbShape::setTextLine(QbTextLine* line)
     if (line == nullptr) {
         return 0;
     }
+    // Held until the box owns it: an engine error may unwind the list's growth.
+    std::unique_ptr<QbTextLine> held(line);
     QbTextBox& box = MadeTextBox();
     if (box.lines == nullptr) {
         box.lines = new (std::nothrow) BVector<QbTextLine>();
     }
-    if (box.lines == nullptr || box.lines->Add(line) == 0) {
-        delete line;
+    if (box.lines == nullptr || box.lines->Add(held.get()) == 0) {
         return 0;
     }
+    held.release();
     box.noLines = 0;
     return 1;
 }

@@ -1,5 +1,6 @@
 // Breaking a shape's paragraphs into output lines and settling their spacing.
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "model/script_thai.h"
@@ -156,6 +157,9 @@ void QbShapeText::EmitLines(QbTextLine& paragraph, const BArray<int32_t>& starts
     const int n = paragraph.length();
     BArray<int32_t> bounds;
     bounds.TqDuplicate(starts);
+    if (bounds.count() == 0 || bounds.count() != starts.count()) {
+        return;  // no memory for the break list: the paragraph is not written
+    }
     const bool trailing = n > 1 && EndsParagraph(paragraph.text(n - 1).ch) && bounds[bounds.count() - 1] != n - 1;
     if (trailing) {
         bounds.Add(n - 1);
@@ -165,14 +169,12 @@ void QbShapeText::EmitLines(QbTextLine& paragraph, const BArray<int32_t>& starts
     for (uint32_t k = 0; k < made; ++k) {
         const int first = bounds[k];
         const int end = k + 1 < made ? bounds[k + 1] : n;
-        auto* line = new (std::nothrow) QbTextLine(end - first);
-        if (line == nullptr) {
+        // Held until the temporary lines own it: an engine error may unwind any request.
+        std::unique_ptr<QbTextLine> held(new (std::nothrow) QbTextLine(end - first));
+        if (held == nullptr || held->length() != end - first || shape.tempLines.Add(held.get()) == 0) {
             return;
         }
-        if (shape.tempLines.Add(line) == 0) {
-            delete line;
-            return;
-        }
+        QbTextLine* line = held.release();
         paragraph.copyTo(*line);
         paragraph.copyToHyperlink(*line, first, end - first);
         for (int j = first; j < end; ++j) {

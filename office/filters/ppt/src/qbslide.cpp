@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <new>
 
 #include "model/kdw_composer.h"
@@ -92,16 +93,16 @@ void QbSlide::DeleteShapes()
 
 int QbSlide::getNewShape(BVector<QbShape>& list, ShapeType type)
 {
-    auto* shape = new (std::nothrow) QbShape();
+    std::unique_ptr<QbShape> shape(new (std::nothrow) QbShape());
     if (shape == nullptr) {
         return 0;
     }
     shape->shapeType = type;
-    if (list.Add(shape) == 0) {
-        delete shape;
+    // Held until the list owns it: an engine error may unwind the list's growth.
+    if (list.Add(shape.get()) == 0) {
         return 0;
     }
-    currentShape = shape;
+    currentShape = shape.release();
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base_fixture.h"
 #include "model/kdw_link.h"
 #include "slide_model_fixture.h"
 
@@ -329,6 +330,62 @@ TEST_F(QbSlideTest, HostileGeometryAndSizesStayInside)
         EXPECT_LE(std::abs(static_cast<int64_t>(t->x)), int64_t{1} << 28);
         EXPECT_GE(t->width, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A refused heap request anywhere while a slide becomes a viewer page, answered with null or
+// unwound by the engine's escape: the slide and the page free all they hold.
+TEST_F(QbSlideTest, EveryRefusedHeapRequestLeavesNothingBehind)
+{
+    const int32_t att = Att(20);
+    std::unique_ptr<QbSlide> built;
+    std::unique_ptr<KDWComposer> target;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        built = std::make_unique<QbSlide>();
+        auto* fill = new QbFillStyle();
+        fill->kind = kQbFillSolid;
+        built->setBackGroundInfo(fill);
+        built->getNewShape(built->shapes, 1);
+        QbShape& text = *built->currentShape;
+        text.width = 3000;
+        text.height = 2000;
+        text.setFillStyle(384, 7);
+        text.setGradient(90);
+        text.OnNewTextBox(1);
+        text.textBox->wordWrap = 1;
+        QbTextLine* bulleted = Paragraph(u"Several words to wrap\tand a tab", att);
+        bulleted->setBullet(new QbBullet());
+        bulleted->hyperlinks.push_back(QbTextHyperlink{BString("http://a.example/"), 2, 3});
+        text.setTextLine(bulleted);
+        QbTextLine* numbered = Paragraph(u"Numbered", att);
+        numbered->setNumber(new QbNumber(3, 0, 0, 0, 100, 4));
+        text.setTextLine(numbered);
+        text.setHyperlink(BString("http://shape.example/"));
+        built->getNewShape(built->shapes, 75);
+        QbShape& frame = *built->currentShape;
+        frame.picture = new QbPicture();
+        frame.picture->raw = static_cast<uint8_t*>(TqMalloc(8));
+        frame.picture->rawSize = frame.picture->raw != nullptr ? 8 : 0;
+        target = std::make_unique<KDWComposer>();
+    };
+    sweep.operation = [&] {
+        KDWPage* made = target->AddPage();
+        if (made != nullptr) {
+            built->SetKDWData(*target, made, 7, env);
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        built.reset();
+        target.reset();
+    };
+    sweep.stride = 3;
+    sweep.sample = "QbSlideTest.EveryRefusedHeapRequestLeavesNothingBehind";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 5);
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ public:
     ~QbTextAttTable() { Clear(); }
 
     // Takes the attribute and gives it the next index; -1 (the attribute freed) when the
-    // table cannot grow.
+    // table cannot grow. An engine error unwinding from the growth leaves the attribute
+    // to the caller.
     int32_t Add(QbTextAtt* att);
     // The attribute of an index; the plain default for an index that names none, so that a
     // damaged index never leaves a character without a font.
