@@ -88,20 +88,21 @@ _tBITMAPINFOHEADER* CImageLoader_ppt::LoadDisplayImage(tagDrawTarget_Info* targe
     }
     PptPictureSettings asked = settings;
     asked.transparent = colour;
-    _tBITMAPINFOHEADER* image = manager->ReadImage(target, index, colour, asked);
-    if (keep != 0 && image != nullptr) {
+    // Held until it is handed back: keeping its copy may be unwound by an engine error.
+    TqPoolBlock image(manager->ReadImage(target, index, colour, asked));
+    if (keep != 0 && image.get() != nullptr) {
         savedTransparent = colour;
-        const int64_t size = PictureDIBSize(image);
+        const int64_t size = PictureDIBSize(image.get<_tBITMAPINFOHEADER>());
         if (size > 0) {
             void* copy = nullptr;
             int32_t length = 0;
-            SaveImage(image, static_cast<int32_t>(size), &copy, &length);
+            SaveImage(image.get(), static_cast<int32_t>(size), &copy, &length);
             savedImage = copy;
             savedSize[0] = savedSize[1] = static_cast<uint32_t>(length);
         }
     }
     transparent = colour;
-    return image;
+    return static_cast<_tBITMAPINFOHEADER*>(image.release());
 }
 
 void* CImageLoader_ppt::LoadRawImage(int32_t& size, int)

@@ -59,11 +59,7 @@ void PPTCharSheet::Read(SvStream& stream, bool, uint32_t level, uint8_t, uint8_t
     if ((mask & 0xFFFF) != 0) {
         out.style = static_cast<uint16_t>((out.style & ~mask) | Get<uint16_t>(stream));
     }
-    static constexpr int kOrder[] = {16, 21, 22, 23, 17, 18, 19, 20, 24, 25, 26, 27, 28, 29, 30, 31};
-    for (int bit : kOrder) {
-        if (!Has(mask, bit)) {
-            continue;
-        }
+    ForEachCharacterField(mask, [&](int bit) {
         switch (bit) {
             case 16: out.font = Get<uint16_t>(stream); break;
             case 17:
@@ -77,7 +73,7 @@ void PPTCharSheet::Read(SvStream& stream, bool, uint32_t level, uint8_t, uint8_t
             case 22: out.ansiFont = FontIndex(stream); break;
             default: Skip16(stream); break;
         }
-    }
+    });
 }
 
 PPTParaSheet::PPTParaSheet(uint16_t textType)

@@ -101,11 +101,7 @@ void ReadCharacterException(SvStream& body, ImplPPTCharPropSet& set)
         set.mask |= mask & 0xFFFF;
         set.style = Get<uint16_t>(body);
     }
-    static constexpr int kOrder[] = {16, 21, 22, 23, 17, 18, 19, 20, 24, 25, 26, 27, 28, 29, 30, 31};
-    for (int bit : kOrder) {
-        if (!Has(mask, bit)) {
-            continue;
-        }
+    ForEachCharacterField(mask, [&](int bit) {
         switch (bit) {
             case 16: set.font = Get<uint16_t>(body); break;
             case 21: set.eastAsianFont = Get<int16_t>(body); break;
@@ -114,10 +110,10 @@ void ReadCharacterException(SvStream& body, ImplPPTCharPropSet& set)
             case 17: set.size = Get<uint16_t>(body); break;
             case 18: set.colour = PptColourWord(Get<uint32_t>(body)); break;
             case 19: set.escapement = Get<int16_t>(body); break;
-            default: Get<uint16_t>(body); continue;
+            default: Get<uint16_t>(body); return;
         }
         set.mask |= 1u << bit;
-    }
+    });
 }
 
 ImplPPTCharPropSet PPTStyleTextPropReader::DefaultCharAttributes(uint16_t textType)
@@ -162,7 +158,8 @@ PPTStyleTextPropReader::PPTStyleTextPropReader(const PPTTextAtoms& atoms)
         charRuns.push_back(rest);
     }
     if (atoms.styleTextProp9 != nullptr) {
-        SelectExtEntries(charRuns, ReadExtEntries(*atoms.styleTextProp9));
+        // No run can select an entry past 16 for each run before it and 15 more.
+        SelectExtEntries(charRuns, ReadExtEntries(*atoms.styleTextProp9, 16 * (charRuns.size() + 1)));
     }
     SplitIntoPortions(atoms.text, charRuns, paraRuns);
     NumberParagraphs(atoms.text);
@@ -302,10 +299,10 @@ std::vector<PPTStyleTextPropReader::CharRun> PPTStyleTextPropReader::ReadCharact
     return runs;
 }
 
-std::vector<PPTStyleTextPropReader::ExtEntry> PPTStyleTextPropReader::ReadExtEntries(SvStream& body)
+std::vector<PPTStyleTextPropReader::ExtEntry> PPTStyleTextPropReader::ReadExtEntries(SvStream& body, size_t most)
 {
     std::vector<ExtEntry> entries;
-    while (HasData(body)) {
+    while (HasData(body) && entries.size() < most) {
         ExtEntry entry;
         body >> entry.level;
         entry.mask = Get<uint32_t>(body);

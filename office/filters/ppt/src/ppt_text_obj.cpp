@@ -267,7 +267,9 @@ void PPTTextObj::ReadTextContainer(SvStream& stream, PptImportManager* manager, 
     bool hasField = false;
     for (size_t i = 0; i < records.size(); ++i) {
         const DffRecordHeader& h = records[i];
-        PptRecordBody body(stream, h);
+        // The field atoms are a few bytes: none needs more of its body.
+        constexpr uint32_t kFieldAtomBytes = 16;
+        PptRecordBody body(stream, h, kFieldAtomBytes);
         SvStream& in = body.stream();
         PPTFieldEntry field;
         switch (h.nRecType()) {
@@ -316,7 +318,7 @@ void PPTTextObj::ReadTextContainer(SvStream& stream, PptImportManager* manager, 
                 bool haveInfo = false;
                 ForEachChildRecord(stream, h, [&](const DffRecordHeader& child) {
                     if (child.nRecType() == PPT_PST_InteractiveInfoAtom) {
-                        PptRecordBody atom(stream, child);
+                        PptRecordBody atom(stream, child, kFieldAtomBytes);
                         atom.stream() >> info;
                         haveInfo = true;
                         return false;
@@ -329,7 +331,7 @@ void PPTTextObj::ReadTextContainer(SvStream& stream, PptImportManager* manager, 
                     records[i + 1].nRecType() != PPT_PST_TxInteractiveInfoAtom) {
                     continue;
                 }
-                PptRecordBody range(stream, records[i + 1]);
+                PptRecordBody range(stream, records[i + 1], kFieldAtomBytes);
                 const uint32_t start = Get<uint32_t>(range.stream());
                 const uint32_t end = Get<uint32_t>(range.stream());
                 field.position = static_cast<uint16_t>(std::min<uint32_t>(start, 0xFFFF));

@@ -33,4 +33,17 @@ inline bool Has(uint32_t mask, int bit) { return (mask >> bit & 1u) != 0; }
 
 inline bool HasData(const SvStream& body) { return body.Tell() < body.Size(); }
 
+// The fields of a character exception after its style word, in the order the file holds
+// them: `read(bit)` for each set bit of the mask's upper half.
+template <class Read>
+void ForEachCharacterField(uint32_t mask, Read&& read)
+{
+    static constexpr int kOrder[] = {16, 21, 22, 23, 17, 18, 19, 20, 24, 25, 26, 27, 28, 29, 30, 31};
+    for (int bit : kOrder) {
+        if (Has(mask, bit)) {
+            read(bit);
+        }
+    }
+}
+
 }  // namespace ppt_text

@@ -1,6 +1,7 @@
 // The pictures of a presentation: the drawing group's picture store, and the records of the
 // "Pictures" stream read through the drawing layer's one picture record reader.
 #include <algorithm>
+#include <memory>
 
 #include "cfb/load_ole_file.h"
 #include "cfb/ole_stream.h"
@@ -160,14 +161,14 @@ QbImageStyle* PptImportManager::ReadBlip(int32_t index, const PptPictureSettings
         found.length == 0) {
         return nullptr;
     }
-    auto* result = new QbImageStyle();
+    auto result = std::make_unique<QbImageStyle>();
     result->transparentColor = static_cast<uint32_t>(settings.transparent);
     const uint16_t kind = found.instance & ~1;
     const bool cropped =
         settings.cropLeft != 0 || settings.cropTop != 0 || settings.cropRight != 0 || settings.cropBottom != 0;
     if (!cropped && !decode && IsWindowsMetafile(kind)) {
         result->kind = kind;
-        return result;
+        return result.release();
     }
     int32_t length = 0;
     const TqPoolBlock plain(ReadPictureRecordRaw(stream, static_cast<int32_t>(blip->nOffset), &length));
@@ -201,7 +202,7 @@ QbImageStyle* PptImportManager::ReadBlip(int32_t index, const PptPictureSettings
             TqFree(pixels);
         }
     }
-    return result;
+    return result.release();
 }
 
 _tBITMAPINFOHEADER* PptImportManager::ReadImage(tagDrawTarget_Info* target, int32_t index, int32_t& transparent,

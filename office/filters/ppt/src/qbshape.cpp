@@ -1,11 +1,13 @@
 #include "ppt/qbshape.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "ebase/sv_stream.h"
 #include "ebase/tq_units.h"
 #include "model/kdw_data.h"
+#include "qbgeometry.h"
 
 namespace {
 
@@ -68,6 +70,14 @@ bool QbShape::IsTurnedAngle(int degrees)
 {
     const int r = (degrees % 360 + 360) % 360;
     return (r >= 45 && r <= 134) || (r >= 225 && r <= 314);
+}
+
+void QbShape::ClampGeometry()
+{
+    position = BPoint(QbClampCoordinate(position.x), QbClampCoordinate(position.y));
+    width = std::max(0, QbClampCoordinate(width));
+    height = std::max(0, QbClampCoordinate(height));
+    SetCentre();
 }
 
 void QbShape::SwapPosAndWH()
@@ -415,14 +425,16 @@ int QbShape::setTextLine(QbTextLine* line)
     if (line == nullptr) {
         return 0;
     }
+    // Held until the box owns it: an engine error may unwind the list's growth.
+    std::unique_ptr<QbTextLine> held(line);
     QbTextBox& box = MadeTextBox();
     if (box.lines == nullptr) {
         box.lines = new (std::nothrow) BVector<QbTextLine>();
     }
-    if (box.lines == nullptr || box.lines->Add(line) == 0) {
-        delete line;
+    if (box.lines == nullptr || box.lines->Add(held.get()) == 0) {
         return 0;
     }
+    held.release();
     box.noLines = 0;
     return 1;
 }

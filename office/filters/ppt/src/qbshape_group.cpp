@@ -22,7 +22,7 @@ int FlippedVertically(int r)
 
 int FlippedHorizontally(int r) { return Normalised(360 - r); }
 
-int32_t Scaled(int32_t v, double scale) { return static_cast<int32_t>(std::lround(v * scale)); }
+int32_t Scaled(int32_t v, double scale) { return QbClampCoordinate(v * scale); }
 
 // Deeper nesting than this is no drawing anyone made: the walks stop there.
 constexpr int kMaxGroupDepth = 64;
@@ -138,9 +138,9 @@ void QbGroup::ScaleThroughStack(const BPoint& relativeCentre, int32_t w, int32_t
             ++turnedBefore;
         }
     }
-    scaledCentre = BPoint(static_cast<int32_t>(std::lround(cx)), static_cast<int32_t>(std::lround(cy)));
-    scaledW = std::max(1, static_cast<int32_t>(std::lround(sw)));
-    scaledH = std::max(1, static_cast<int32_t>(std::lround(sh)));
+    scaledCentre = BPoint(QbClampCoordinate(cx), QbClampCoordinate(cy));
+    scaledW = std::max(1, QbClampCoordinate(sw));
+    scaledH = std::max(1, QbClampCoordinate(sh));
 }
 
 void QbGroup::SaveGroupInfo(const QbGroup* parentGroup)
@@ -191,7 +191,8 @@ void QbGroup::SaveGroupInfo(const QbGroup* parentGroup)
     walking_ = 0;
 }
 
-void QbGroup::ChangeObjectPosAndWidthHeight()
+template <class Leaf>
+void QbGroup::WalkLeaves(void (QbGroup::*again)(), Leaf leaf)
 {
     if (walking_ != 0) {
         return;
@@ -200,11 +201,19 @@ void QbGroup::ChangeObjectPosAndWidthHeight()
     for (uint32_t i = 0; i < children.count(); ++i) {
         QbShape* child = children[i];
         if (QbGroup* group = AsGroup(child); group != nullptr) {
-            group->ChangeObjectPosAndWidthHeight();
-            continue;
+            (group->*again)();
+        } else if (!IsOuterShape(child) && plain == 0) {
+            leaf(child);
         }
-        if (IsOuterShape(child) || plain != 0 || stack.count() == 0) {
-            continue;
+    }
+    walking_ = 0;
+}
+
+void QbGroup::ChangeObjectPosAndWidthHeight()
+{
+    WalkLeaves(&QbGroup::ChangeObjectPosAndWidthHeight, [this](QbShape* child) {
+        if (stack.count() == 0) {
+            return;
         }
         if (child->IsTurned()) {
             child->SwapPosAndWH();
@@ -219,25 +228,12 @@ void QbGroup::ChangeObjectPosAndWidthHeight()
         child->height = h;
         child->position = BPoint(stack[0].position.x + scaled.x - w / 2, stack[0].position.y + scaled.y - h / 2);
         child->SetCentre();
-    }
-    walking_ = 0;
+    });
 }
 
 void QbGroup::ChangeObjectPosByRotateFlip()
 {
-    if (walking_ != 0) {
-        return;
-    }
-    walking_ = 1;
-    for (uint32_t i = 0; i < children.count(); ++i) {
-        QbShape* child = children[i];
-        if (QbGroup* group = AsGroup(child); group != nullptr) {
-            group->ChangeObjectPosByRotateFlip();
-            continue;
-        }
-        if (IsOuterShape(child) || plain != 0) {
-            continue;
-        }
+    WalkLeaves(&QbGroup::ChangeObjectPosByRotateFlip, [this](QbShape* child) {
         int r = Normalised(child->rotation);
         bool flipH = child->FlipH();
         bool flipV = child->FlipV();
@@ -277,12 +273,29 @@ void QbGroup::ChangeObjectPosByRotateFlip()
             child->SwapPosAndWH();
         }
         child->SetCentre();
+    });
+}
+
+void QbGroup::ClampAll()
+{
+    if (walking_ != 0) {
+        return;
+    }
+    walking_ = 1;
+    ClampGeometry();
+    for (uint32_t i = 0; i < children.count(); ++i) {
+        if (QbGroup* group = AsGroup(children[i]); group != nullptr) {
+            group->ClampAll();
+        } else if (children[i] != nullptr) {
+            children[i]->ClampGeometry();
+        }
     }
     walking_ = 0;
 }
 
 void QbGroup::PlaceChildren()
 {
+    ClampAll();
     GetGroupRatio();
     SwapGroupWidthHeightByRotate();
     SaveGroupInfo(nullptr);
@@ -341,6 +354,7 @@ void QbGroup::FixupObjs()
     if (walking_ != 0) {
         return;
     }
+    ClampAll();
     walking_ = 1;
     GetMinMaxPos();
     GetRatio();

@@ -60,6 +60,10 @@ public:
 
     // Placing and writing (qbshape_text_output.cpp).
     void PlaceHorizontal();
+    // The height (or, for vertical text, width) of every line with its spacing, in twips.
+    int64_t TotalSpacing() const;
+    // Where the first vertical line stands: lines follow one another from right to left.
+    int64_t getStartX();
     void PlaceVertical();
     void makeTextGaroLine(QbTextLine& line, int32_t y, int32_t shift);
     void makeTextSeroLine(QbTextLine& line, int32_t x, int32_t y, int32_t shift);

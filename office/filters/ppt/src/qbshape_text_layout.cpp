@@ -1,5 +1,6 @@
 // Breaking a shape's paragraphs into output lines and settling their spacing.
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "model/script_thai.h"
@@ -9,6 +10,8 @@ namespace {
 
 bool IsBreakChar(uint32_t ch) { return ch == 10 || ch == 11; }
 bool EndsParagraph(uint32_t ch) { return ch == 11 || ch == 13; }
+constexpr int64_t kMostPoints = 1 << 20;
+
 bool IsThai(uint32_t ch) { return ch >= 0x0E01 && ch <= 0x0E5B; }
 // A word runs until a tab, vertical tab, carriage return, hyphen, space or no-break space.
 bool IsWordChar(uint32_t ch)
@@ -24,7 +27,7 @@ void QbShapeText::MeasureParagraph(QbTextLine& paragraph)
 {
     uint16_t previous = 0;
     uint16_t beforePrevious = 0;
-    int32_t sum = 0;
+    int64_t sum = 0;
     const int n = paragraph.length();
     for (int i = 0; i < n; ++i) {
         QbText& t = paragraph.text(i);
@@ -38,7 +41,7 @@ void QbShapeText::MeasureParagraph(QbTextLine& paragraph)
             previous = ch;
         }
     }
-    paragraph.lineWidth = sum;
+    paragraph.lineWidth = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX / 2));
 }
 
 void QbShapeText::makeLinesStep1(QbTextLine& paragraph)
@@ -154,6 +157,9 @@ void QbShapeText::EmitLines(QbTextLine& paragraph, const BArray<int32_t>& starts
     const int n = paragraph.length();
     BArray<int32_t> bounds;
     bounds.TqDuplicate(starts);
+    if (bounds.count() == 0 || bounds.count() != starts.count()) {
+        return;  // no memory for the break list: the paragraph is not written
+    }
     const bool trailing = n > 1 && EndsParagraph(paragraph.text(n - 1).ch) && bounds[bounds.count() - 1] != n - 1;
     if (trailing) {
         bounds.Add(n - 1);
@@ -163,24 +169,22 @@ void QbShapeText::EmitLines(QbTextLine& paragraph, const BArray<int32_t>& starts
     for (uint32_t k = 0; k < made; ++k) {
         const int first = bounds[k];
         const int end = k + 1 < made ? bounds[k + 1] : n;
-        auto* line = new (std::nothrow) QbTextLine(end - first);
-        if (line == nullptr) {
+        // Held until the temporary lines own it: an engine error may unwind any request.
+        std::unique_ptr<QbTextLine> held(new (std::nothrow) QbTextLine(end - first));
+        if (held == nullptr || held->length() != end - first || shape.tempLines.Add(held.get()) == 0) {
             return;
         }
-        if (shape.tempLines.Add(line) == 0) {
-            delete line;
-            return;
-        }
+        QbTextLine* line = held.release();
         paragraph.copyTo(*line);
         paragraph.copyToHyperlink(*line, first, end - first);
         for (int j = first; j < end; ++j) {
             line->text(j - first) = paragraph.text(j);
         }
-        int32_t width = 0;
+        int64_t width = 0;
         for (int j = 0; j < line->length(); ++j) {
             width += line->text(j).width;
         }
-        line->lineWidth = width;
+        line->lineWidth = static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX / 2));
         line->lineKind = k == 0 ? kLineFirst : kLineMiddle;
         const bool isTrailing = trailing && k + 1 == made;
         if (!isTrailing && end < n && !EndsParagraph(line->text(line->length() - 1).ch)) {
@@ -312,9 +316,9 @@ void QbShapeText::fixupTextLine(QbTextLine& line, bool firstOfBox, bool lastOfBo
         }
         // 83, not 100: a line of 100 percent is 1.2 times its font size.
         auto toPoints = [largest](int32_t& value, uint8_t inPoints) {
-            if (inPoints == 0) {
-                value = static_cast<int32_t>(static_cast<int64_t>(value) * largest / 83);
-            }
+            const int64_t points = inPoints == 0 ? static_cast<int64_t>(value) * largest / 83 : value;
+            // Points the page can hold: a line's spacing in twips stays well inside 32 bits.
+            value = static_cast<int32_t>(std::clamp<int64_t>(points, -kMostPoints, kMostPoints));
         };
         toPoints(line.lineSpacing, line.lineSpacingInPoints);
         toPoints(line.spaceBefore, line.spaceBeforeInPoints);

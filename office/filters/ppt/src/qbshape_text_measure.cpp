@@ -41,7 +41,7 @@ QbTextAtt& QbShapeText::Att(int32_t index) { return env.attributes != nullptr ? 
 
 BFont& QbShapeText::FontOf(const QbTextAtt& att, bool halfForScript)
 {
-    const int32_t height = halfForScript ? att.Height() : att.size * 20;
+    const int32_t height = halfForScript ? att.Height() : att.FullHeight();
     const int n = std::min<int>(static_cast<int>(att.faceName.length()), BFont::kMaxName);
     font.setFontName(reinterpret_cast<const uint16_t*>(att.faceName.unicode()), n);
     font.setFontInfo(std::max(height, 0), att.bold, att.underline, 0, att.italic, -1, 0, 0);
@@ -91,7 +91,7 @@ int32_t QbShapeText::getBulletSize(const QbTextLine& line)
         return sum;
     }
     if (line.bullet != nullptr) {
-        return static_cast<int32_t>(first.size * 20 * BulletFactor(line.bullet->ch, 1.0)) + 10;
+        return static_cast<int32_t>(first.FullHeight() * BulletFactor(line.bullet->ch, 1.0)) + 10;
     }
     return 0;
 }

@@ -15,7 +15,11 @@ namespace {
 
 bool IsDigit(uint32_t ch) { return ch >= '0' && ch <= '9'; }
 bool Scales(int32_t percent) { return percent >= 25 && percent <= 400; }
-int32_t ScaledBy(int32_t value, int32_t percent) { return Scales(percent) ? value * percent / 100 : value; }
+int32_t ScaledBy(int32_t value, int32_t percent)
+{
+    const int64_t scaled = Scales(percent) ? int64_t{value} * percent / 100 : value;
+    return static_cast<int32_t>(std::clamp<int64_t>(scaled, -INT16_MAX, INT16_MAX));
+}
 uint16_t Degrees(int32_t value) { return static_cast<uint16_t>((value % 360 + 360) % 360); }
 
 int8_t BulletKind(uint16_t ch)
@@ -103,6 +107,7 @@ void QbShape::ChangeTextRegion()
 
 void QbShapeText::Run()
 {
+    shape.ClampGeometry();
     shape.ChangeTextRegion();
     left = shape.position.x + box.insetLeft;
     if (box.lines == nullptr) {
@@ -419,12 +424,10 @@ void QbShapeText::CloseTag()
 void QbShapeText::PlaceHorizontal()
 {
     const uint32_t n = shape.textLines.count();
-    int64_t total = 0;
+    const int64_t total = TotalSpacing();
     int32_t widest = 0;
     for (uint32_t i = 0; i < n; ++i) {
-        const QbTextLine& line = *shape.textLines.at(i);
-        total += (static_cast<int64_t>(line.lineSpacing) + line.spaceBefore + line.spaceAfter) * 20;
-        widest = std::max(widest, line.lineWidth);
+        widest = std::max(widest, shape.textLines.at(i)->lineWidth);
     }
     const int64_t freeHeight = static_cast<int64_t>(shape.height) - box.insetTop - box.insetBottom - total;
     int64_t y = shape.position.y + box.insetTop;
@@ -541,14 +544,19 @@ void QbShapeText::makeTextGaroLine(QbTextLine& line, int32_t y, int32_t shift)
     finish();
 }
 
-void QbShapeText::PlaceVertical()
+int64_t QbShapeText::TotalSpacing() const
 {
-    const uint32_t n = shape.textLines.count();
     int64_t total = 0;
-    for (uint32_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < shape.textLines.count(); ++i) {
         const QbTextLine& line = *shape.textLines.at(i);
         total += (static_cast<int64_t>(line.lineSpacing) + line.spaceBefore + line.spaceAfter) * 20;
     }
+    return total;
+}
+
+int64_t QbShapeText::getStartX()
+{
+    const int64_t total = TotalSpacing();
     const int64_t available = static_cast<int64_t>(shape.width) - box.insetLeft - box.insetRight;
     int64_t x = 0;
     if (box.anchor == 3 || box.anchor == 6 || box.anchor == 8) {
@@ -558,7 +566,13 @@ void QbShapeText::PlaceVertical()
     } else {
         x = shape.position.x + shape.width - box.insetRight;
     }
-    x += box.insetLeft;
+    return x + box.insetLeft;
+}
+
+void QbShapeText::PlaceVertical()
+{
+    const uint32_t n = shape.textLines.count();
+    int64_t x = getStartX();
     const int32_t top =
         shape.position.y + box.insetTop + (shadowed && shape.shadow != nullptr ? shape.shadow->offsetY : 0);
     const QbTextLine* previous = nullptr;

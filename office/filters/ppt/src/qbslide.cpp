@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <new>
 
 #include "model/kdw_composer.h"
@@ -92,16 +93,16 @@ void QbSlide::DeleteShapes()
 
 int QbSlide::getNewShape(BVector<QbShape>& list, ShapeType type)
 {
-    auto* shape = new (std::nothrow) QbShape();
+    std::unique_ptr<QbShape> shape(new (std::nothrow) QbShape());
     if (shape == nullptr) {
         return 0;
     }
     shape->shapeType = type;
-    if (list.Add(shape) == 0) {
-        delete shape;
+    // Held until the list owns it: an engine error may unwind the list's growth.
+    if (list.Add(shape.get()) == 0) {
         return 0;
     }
-    currentShape = shape;
+    currentShape = shape.release();
     return 1;
 }
 
@@ -245,6 +246,7 @@ void QbSlide::AddBackgroundInfo(KDWComposer& composer, KDWPage* page)
 
 void QbSlide::AddKDWTemlpate(KDWComposer& composer, KDWPage* page, QbShape& shape, int linkIndex)
 {
+    shape.ClampGeometry();
     auto* tmpl = static_cast<KDWTemplate*>(KDWComposer::AddData(page, kKDWTemplate));
     if (tmpl == nullptr) {
         return;
@@ -384,10 +386,12 @@ int QbSlide::SetKDWData(KDWComposer& composer, KDWPage* page, int kinds, const Q
         const bool filled = shape->fillStyle != nullptr && shape->fillStyle->kind != kQbFillNone;
         const bool lined =
             getDashStyle(shape->lineStyle.dashStyle) != 0 && getLineStyle(shape->lineStyle.compoundStyle) != 0;
-        const bool tagged = !inGroup && shape->textBox != nullptr && (filled || lined) &&
-                            AddPageTag(page, kQbTagOpen, shape->Box()) != nullptr;
+        // A tag is opened only around text that is written, so that every tag closes.
+        const bool writesText = shape->textBox != nullptr && shape->textBox->HasText() && shape->ownText != 0;
+        const bool tagged =
+            !inGroup && writesText && (filled || lined) && AddPageTag(page, kQbTagOpen, shape->Box()) != nullptr;
         AddKDWTemlpate(composer, page, *shape, link);
-        if (shape->textBox != nullptr && shape->textBox->HasText() && shape->ownText != 0) {
+        if (writesText) {
             const BRect box = shape->Box();
             shape->makeKDWText(shape->shadow != nullptr ? 1 : 0, composer, page, env);
             if (tagged) {

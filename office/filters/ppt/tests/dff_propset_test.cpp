@@ -107,8 +107,8 @@ TEST_F(DffPropSetTest, VariableLengthData)
     }
     Bytes text = {'A', 0, 'B', 0};
     // 325's length counts only its two elements of 4 bytes: its header is read with it.
-    Bytes record = PropertyRecord({{0x8000 | 192, 0, text}, {0x8000 | 325, 0, Bytes(vertices.begin() + 6, vertices.end())},
-                                   {0x8000 | 326, 0}});
+    Bytes record = PropertyRecord(
+        {{0x8000 | 192, 0, text}, {0x8000 | 325, 0, Bytes(vertices.begin() + 6, vertices.end())}, {0x8000 | 326, 0}});
     // Put the header back in front of the vertex elements, as the files hold it.
     const size_t dataStart = 8 + 6 * 3;
     record.insert(record.begin() + static_cast<long>(dataStart + text.size()), vertices.begin(), vertices.begin() + 6);

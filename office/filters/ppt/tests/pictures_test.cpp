@@ -326,3 +326,35 @@ TEST_F(PicturesTest, LoadersAreSharedByTheirSettings)
 }
 
 }  // namespace
+
+namespace {
+
+// A refused heap request anywhere in reading a picture: nothing is left behind, and the
+// document stream is current again.
+TEST_F(PicturesTest, EveryRefusedHeapRequestLeavesNothingBehind)
+{
+    auto m = Open({Blip(0xF01E, 0x6E0, Encoded(3)), Blip(0xF01B, 0x216, {0xD7, 0xCD, 0xC6, 0x9A, 0, 0})});
+    SvStream* document = m->GetStream();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] {
+        const PptPictureSettings plain;
+        for (int index : {1, 2}) {
+            uint32_t size = 0;
+            TqFree(m->ReadRawImage(index, size));
+        }
+        delete m->ReadBlip(1, plain, false);
+        delete m->ReadBlip(2, plain, false);
+        // A loader's raw read; decoding is the image library's, which reports a refused
+        // request as a picture that did not decode.
+        int32_t size = 0;
+        TqFree(m->GetImageLoader(1, plain)->LoadRawImage(size, 0));
+    };
+    sweep.check = [&] { EXPECT_EQ(m->GetStream(), document); };
+    sweep.release = [] {};
+    sweep.stride = 5;
+    sweep.sample = "PicturesTest.EveryRefusedHeapRequestLeavesNothingBehind";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 3);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base_fixture.h"
 #include "model/kdw_link.h"
 #include "slide_model_fixture.h"
 
@@ -210,6 +211,16 @@ TEST_F(QbSlideTest, TextShapesAreTaggedAndHyperlinked)
     EXPECT_TRUE(Records<KDWTextLine>(other, kKDWTextLine).empty()) << "a placeholder without its own text";
 }
 
+TEST_F(QbSlideTest, AnEmptyTextBoxOpensNoTag)
+{
+    QbShape& shape = NewShape(1);
+    shape.OnNewTextBox(1);
+    shape.setFillStyle(384, 0);
+    Build();
+    EXPECT_TRUE(Records<KDWTag>(page, kKDWTag).empty()) << "no tag is left open";
+    EXPECT_EQ(Templates().size(), 1u);
+}
+
 TEST_F(QbSlideTest, GroupsOpenAndCloseATag)
 {
     QbShape& outer = NewShape(1, BPoint(0, 0), 5000, 5000);
@@ -278,6 +289,103 @@ TEST_F(QbSlideTest, InitEmptiesTheSlideButKeepsItsIds)
     EXPECT_EQ(slide.background, nullptr);
     EXPECT_EQ(slide.currentShape, nullptr);
     EXPECT_EQ(slide.masterId, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// Anchors and sizes from a hostile file reach the arithmetic as 32-bit values of any size;
+// under the sanitizers every step must stay defined, and the page keep sane boxes.
+TEST_F(QbSlideTest, HostileGeometryAndSizesStayInside)
+{
+    const int32_t huge = Att(INT32_MAX);
+    const int32_t extremes[] = {INT32_MIN, -1, 0, INT32_MAX};
+    for (int32_t v : extremes) {
+        QbShape& shape = NewShape(1, BPoint(v, v), v, v);
+        shape.rotation = v;
+        shape.shapeFlags = QbShape::kFlagFlipH | QbShape::kFlagFlipV;
+        shape.OnNewTextBox(1);
+        QbTextLine* p = Paragraph(u"Text with words \t and tabs\vnumbers", huge);
+        p->setNumber(new QbNumber(3, 0, 0, 0, 400, v));
+        p->lineSpacing = v;
+        p->spaceBefore = v;
+        p->textPos = v / 4;
+        shape.setTextLine(p);
+        shape.textBox->wordWrap = 1;
+    }
+    auto* group = new QbGroup(0);
+    group->position = BPoint(INT32_MAX, INT32_MIN);
+    group->width = INT32_MAX;
+    group->height = 1;
+    group->rotation = 91;
+    for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
+        group->AddChild(slide.shapes.at(i));
+    }
+    group->PlaceChildren();
+    group->FixupObjs();
+    delete group;
+    Build();
+    for (KDWTemplate* t : Templates()) {
+        EXPECT_LE(std::abs(static_cast<int64_t>(t->x)), int64_t{1} << 28);
+        EXPECT_GE(t->width, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A refused heap request anywhere while a slide becomes a viewer page, answered with null or
+// unwound by the engine's escape: the slide and the page free all they hold.
+TEST_F(QbSlideTest, EveryRefusedHeapRequestLeavesNothingBehind)
+{
+    const int32_t att = Att(20);
+    std::unique_ptr<QbSlide> built;
+    std::unique_ptr<KDWComposer> target;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        built = std::make_unique<QbSlide>();
+        auto* fill = new QbFillStyle();
+        fill->kind = kQbFillSolid;
+        built->setBackGroundInfo(fill);
+        built->getNewShape(built->shapes, 1);
+        QbShape& text = *built->currentShape;
+        text.width = 3000;
+        text.height = 2000;
+        text.setFillStyle(384, 7);
+        text.setGradient(90);
+        text.OnNewTextBox(1);
+        text.textBox->wordWrap = 1;
+        QbTextLine* bulleted = Paragraph(u"Several words to wrap\tand a tab", att);
+        bulleted->setBullet(new QbBullet());
+        bulleted->hyperlinks.push_back(QbTextHyperlink{BString("http://a.example/"), 2, 3});
+        text.setTextLine(bulleted);
+        QbTextLine* numbered = Paragraph(u"Numbered", att);
+        numbered->setNumber(new QbNumber(3, 0, 0, 0, 100, 4));
+        text.setTextLine(numbered);
+        text.setHyperlink(BString("http://shape.example/"));
+        built->getNewShape(built->shapes, 75);
+        QbShape& frame = *built->currentShape;
+        frame.picture = new QbPicture();
+        frame.picture->raw = static_cast<uint8_t*>(TqMalloc(8));
+        frame.picture->rawSize = frame.picture->raw != nullptr ? 8 : 0;
+        target = std::make_unique<KDWComposer>();
+    };
+    sweep.operation = [&] {
+        KDWPage* made = target->AddPage();
+        if (made != nullptr) {
+            built->SetKDWData(*target, made, 7, env);
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        built.reset();
+        target.reset();
+    };
+    sweep.stride = 3;
+    sweep.sample = "QbSlideTest.EveryRefusedHeapRequestLeavesNothingBehind";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 5);
 }
 
 }  // namespace

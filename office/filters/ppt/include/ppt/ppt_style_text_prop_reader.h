@@ -81,7 +81,7 @@ private:
     void ReadSpecialInfo(SvStream& body, const std::vector<uint16_t>& text, uint16_t language, uint16_t altLanguage);
     std::vector<PPTParaPropSet> ReadParagraphRuns(SvStream& body, const PPTTextAtoms& atoms) const;
     std::vector<CharRun> ReadCharacterRuns(SvStream& body, uint32_t textLength, uint16_t textType) const;
-    static std::vector<ExtEntry> ReadExtEntries(SvStream& body);
+    static std::vector<ExtEntry> ReadExtEntries(SvStream& body, size_t most);
     void SelectExtEntries(std::vector<CharRun>& runs, const std::vector<ExtEntry>& entries) const;
     void SplitIntoPortions(const std::vector<uint16_t>& text, const std::vector<CharRun>& runs,
                            const std::vector<PPTParaPropSet>& paraRuns);

@@ -176,6 +176,9 @@ public:
     void freeGeometryAtts();
     // Frees the data of one geometry property (kinds 1 to 4 and 7 own arrays).
     static void FreeGeometryProperty(const _tagShapeProperty& property);
+    // Position and size brought into the extent the model computes with (a hostile anchor
+    // may give anything 32 bits hold); sizes are never negative.
+    void ClampGeometry();
     void SetCentre() { centre = BPoint(position.x + width / 2, position.y + height / 2); }
     // Exchanges width and height about the same centre.
     void SwapPosAndWH();
@@ -281,6 +284,8 @@ public:
     void ChangeObjectPosAndWidthHeight();
     void ChangeObjectPosByRotateFlip();
     void PlaceChildren();
+    // Every shape of the group and its nested groups within the model's extent.
+    void ClampAll();
 
     void GetRatio();
     void GetMinMaxPos();
@@ -299,6 +304,10 @@ private:
     // A box (centre relative to this group's box, and size) carried through the stack.
     void ScaleThroughStack(const BPoint& relativeCentre, int32_t w, int32_t h, bool turned, BPoint& scaledCentre,
                            int32_t& scaledW, int32_t& scaledH) const;
+    // Runs `leaf` on every child that is a shape of this group's own (not a group, not the
+    // group's outer shape), recursing into child groups through `again`.
+    template <class Leaf>
+    void WalkLeaves(void (QbGroup::*again)(), Leaf leaf);
     // Guards the recursions against a child list that leads back to a group being walked.
     mutable uint8_t walking_ = 0;
 };

@@ -35,7 +35,10 @@ class QbTextAtt {
 public:
     // Fills a page-model font: height in twips, halved for super- and subscript.
     void SetKDWFont(KDWFont& font) const;
-    int32_t Height() const { return superscript != 0 || subscript != 0 ? size * 10 : size * 20; }
+    // The font height in twips, halved for super- and subscript, within what a page-model
+    // font holds (16 bits).
+    int32_t Height() const { return Twips(superscript != 0 || subscript != 0 ? 10 : 20); }
+    int32_t FullHeight() const { return Twips(20); }
 
     int32_t index = 0;
     BString faceName{"Times New Roman"};
@@ -52,6 +55,13 @@ public:
     QbColor color;
     int32_t shadowColor = -1;
     uint8_t styleBit7 = 1;
+
+private:
+    int32_t Twips(int64_t perPoint) const
+    {
+        const int64_t twips = size * perPoint;
+        return static_cast<int32_t>(twips < 0 ? 0 : twips > INT16_MAX ? INT16_MAX : twips);
+    }
 };
 
 // The document's text attributes by index; the table owns them.
@@ -63,7 +73,8 @@ public:
     ~QbTextAttTable() { Clear(); }
 
     // Takes the attribute and gives it the next index; -1 (the attribute freed) when the
-    // table cannot grow.
+    // table cannot grow. An engine error unwinding from the growth leaves the attribute
+    // to the caller.
     int32_t Add(QbTextAtt* att);
     // The attribute of an index; the plain default for an index that names none, so that a
     // damaged index never leaves a character without a font.
