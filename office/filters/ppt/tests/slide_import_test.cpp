@@ -50,31 +50,9 @@ Bytes Root(std::vector<Bytes> children)
     return Box(0xF003, children);
 }
 
-class SlideImportTest : public base_testing::EngineBase {
+class SlideImportTest : public FirstSlideTest {
 protected:
-    // The slide's page read onto the document's current slide.
-    QbSlide& Read(const PresentationSpec& spec)
-    {
-        const std::string path = WritePresentation(scratch.path() + "/p.ppt", spec);
-        doc = std::make_unique<QbDocument>();
-        doc->NewSlides();
-        doc->SetOneSlide(true);
-        EXPECT_EQ(doc->ReadDoc_Step1(BString(path.c_str()), 0, 1), 1);
-        doc->SetSlideCount(1);
-        doc->BuildupSlide(1);
-        return *doc->CurrentSlide();
-    }
-    void TearDown() override
-    {
-        if (doc != nullptr) {
-            doc->CloseFile();
-        }
-        doc.reset();
-        base_testing::EngineBase::TearDown();
-    }
-
-    base_testing::ScratchFolder scratch;
-    std::unique_ptr<QbDocument> doc;
+    QbSlide& Read(const PresentationSpec& spec) { return ReadFirstSlide(spec); }
 };
 
 TEST_F(SlideImportTest, ShapesOfNestedGroupsAndTheirAnchors)
@@ -151,12 +129,7 @@ TEST_F(SlideImportTest, AShapesHyperlinkFromTheSummarysTable)
         WriteStreams(scratch.path() + "/links.ppt", {{"PowerPoint Document", built.document},
                                                      {"Current User", built.currentUser},
                                                      {"\005DocumentSummaryInformation", SummaryStream(SummarySpec())}});
-    doc = std::make_unique<QbDocument>();
-    doc->NewSlides();
-    doc->SetOneSlide(true);
-    ASSERT_EQ(doc->ReadDoc_Step1(BString(path.c_str()), 0, 1), 1);
-    doc->SetSlideCount(1);
-    doc->BuildupSlide(1);
+    ReadFirstSlide(path);
     EXPECT_TRUE(doc->Importer()->IsMarkedFinal());
     ASSERT_EQ(doc->CurrentSlide()->shapes.count(), 1u);
     EXPECT_STREQ(doc->CurrentSlide()->shapes.at(0)->hyperlink.latin1(), "https://example.org/b")
