@@ -2,6 +2,7 @@
 it, what the viewer makes of one, and the reports of the slides judged."""
 import os
 import subprocess
+import sys
 
 
 def presentations(folder):
@@ -52,3 +53,19 @@ class Verdicts:
     def presentation(self, name, fault):
         print("%s: FAILS: %s" % (name, fault))
         self.failed = True
+
+
+def judge_all(program, folder, known, judge):
+    """Runs `judge(name, verdicts)` on each presentation of `folder`; the exit code."""
+    try:
+        names = presentations(folder)
+    except OSError as error:
+        print("%s: %s: %s" % (program, folder, error.strerror), file=sys.stderr)
+        return 1
+    if not names:
+        print("%s: no presentations in %s" % (program, folder), file=sys.stderr)
+        return 1
+    verdicts = Verdicts(known)
+    for name in names:
+        judge(name, verdicts)
+    return 1 if verdicts.failed else 0

@@ -6,11 +6,12 @@ Usage: render_judge.py FOLDER VANTOR_RENDER SCRATCH [NAME:N...]
 For each NAME.ppt of FOLDER (make_presentations.py's), renders each slide (`VANTOR_RENDER
 render --dpi 96`) and each page of NAME.pdf, LibreOffice's PDF of the same file (`pdftoppm -r
 96`), into SCRATCH, and compares them with what NAME.json says was asked: the slide counts
-agree and the sizes within 0.2 % and a pixel (the viewer counts 575 master units to the inch, the file
-576: ours is then scaled onto LibreOffice's page before the pixels are compared); each flat-coloured shape's pixels of its fill colour, and
-the master's background colour over the page, are alike on both (numpy masks, the text
-inside a shape counted as the shape's, IoU at least 0.95, the drawings' centres aligned as
-drawing_masks.py aligns them); each picture's ink box is within 2 pixels of LibreOffice's.
+agree, and the sizes within 0.2 % and a pixel (the viewer counts 575 master units to the
+inch, the file 576: ours is scaled onto LibreOffice's page before pixels are compared); each
+flat-coloured shape's pixels of its fill colour, and the master's background colour over the
+page, are alike on both (numpy masks, the text inside a shape counted as the shape's, IoU at
+least 0.95, the drawings' centres aligned as drawing_masks.py aligns them); each picture's
+ink box is within 2 pixels of LibreOffice's.
 Slides given as NAME:N are known to fail: their faults are shown and pass, while such a slide
 that passes fails (the list is to shrink). Prints one line a slide. Exit 0 when all pass.
 """
@@ -23,7 +24,7 @@ import numpy
 from PIL import Image
 from scipy import ndimage
 
-from presentation_judging import Verdicts, known_slides, presentations, viewer_run
+from presentation_judging import judge_all, known_slides, viewer_run
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools",
                                 "vantor-render", "tests"))
@@ -172,15 +173,9 @@ def main():
         print("render_judge.py: not a slide (NAME:N): %s" % " ".join(rest), file=sys.stderr)
         return 2
     folder, viewer, scratch = sys.argv[1:4]
-    names = presentations(folder)
-    if not names:
-        print("render_judge.py: no presentations in %s" % folder, file=sys.stderr)
-        return 1
     os.makedirs(scratch, exist_ok=True)
-    verdicts = Verdicts(known)
-    for name in names:
-        judge(folder, viewer, scratch, name, verdicts)
-    return 1 if verdicts.failed else 0
+    return judge_all("render_judge.py", folder, known,
+                     lambda name, verdicts: judge(folder, viewer, scratch, name, verdicts))
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ import difflib
 import os
 import sys
 
-from presentation_judging import Verdicts, known_slides, presentations, viewer_run
+from presentation_judging import judge_all, known_slides, viewer_run
 
 
 def folded(text):
@@ -59,14 +59,8 @@ def main():
         return 2
     folder, viewer = sys.argv[1], sys.argv[2]
     wanted = float(rest[0]) if rest else 0.98
-    names = presentations(folder)
-    if not names:
-        print("text_judge.py: no presentations in %s" % folder, file=sys.stderr)
-        return 1
-    verdicts = Verdicts(known)
-    for name in names:
-        judge(folder, viewer, wanted, name, verdicts)
-    return 1 if verdicts.failed else 0
+    return judge_all("text_judge.py", folder, known,
+                     lambda name, verdicts: judge(folder, viewer, wanted, name, verdicts))
 
 
 if __name__ == "__main__":
