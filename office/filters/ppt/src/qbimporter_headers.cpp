@@ -8,6 +8,7 @@
 #include "ppt/qbshape.h"
 #include "ppt/qbslide.h"
 #include "ppt_pool.h"
+#include "ppt_record_body.h"
 
 namespace {
 
@@ -22,21 +23,14 @@ constexpr int32_t kTitleLayout = 0;
 void PptImportManager::ImportHeaderFooterContainer(SvStream& stream, const DffRecordHeader& container,
                                                    HeaderFooterEntry& entry)
 {
-    const auto end = static_cast<uint32_t>(std::min<uint64_t>(container.EndPos(), stream.Size()));
-    container.SeekToContent(stream);
-    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
-        DffRecordHeader record;
-        stream >> record;
-        if (!RecordFits(record, end)) {
-            break;
-        }
+    ForEachChildRecord(stream, container, [&](const DffRecordHeader& record) {
         if (record.nRecType() == PPT_PST_CString && record.nRecInstance() < kTextInstances) {
             MSDFFReadZString(stream, entry.pPlaceholder[record.nRecInstance() / kInstanceStep], record.nRecLen, true);
         } else if (record.nRecType() == kHeadersFootersAtom && record.nRecLen >= 4) {
             stream >> entry.nAtom;
         }
-        record.SeekToEndOfRecord(stream);
-    }
+        return true;
+    });
     container.SeekToEndOfRecord(stream);
 }
 

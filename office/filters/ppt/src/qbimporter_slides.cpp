@@ -11,10 +11,10 @@
 #include "ppt/qbimporter.h"
 #include "ppt/qbshape.h"
 #include "ppt/qbslide.h"
+#include "ppt_record_body.h"
 
 namespace {
 
-constexpr uint16_t kAnimationInfo = 0x1014;
 constexpr uint16_t kExternalObjectRefAtom = 0x0BC1;
 constexpr uint16_t kStringAtoms[] = {0x0FBA, 0x0FA0};
 constexpr uint16_t kEmptyStringAtom = 0x0FA8;
@@ -39,10 +39,14 @@ constexpr uint32_t kClientAnchorShortLength = 8;
 
 int32_t ToTwips(int32_t masterUnits) { return TqMulDiv(masterUnits, 1440, 575); }
 
+// An edge of a 32-bit anchor lies within this many twips of the page's origin (some 180 km):
+// the edges, sizes and centres the group transform adds up stay within 32 bits.
+constexpr double kFarthestEdge = 1 << 28;
+
 int32_t ToTwips(double masterUnits)
 {
     const double twips = masterUnits * 1440.0 / 575.0;
-    return static_cast<int32_t>(std::clamp(std::round(twips), -2147483648.0, 2147483647.0));
+    return static_cast<int32_t>(std::clamp(std::round(twips), -kFarthestEdge, kFarthestEdge));
 }
 
 uint32_t EndOf(const SvStream& stream, const DffRecordHeader& record)
@@ -150,21 +154,14 @@ int PptImportManager::ReadSlide()
         ReadMasterHeaderFooterObjects(stream, data);
     }
     int result = 1;
-    const uint32_t end = EndOf(stream, page);
-    page.SeekToContent(stream);
-    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
-        DffRecordHeader record;
-        stream >> record;
-        if (!RecordFits(record, end)) {
-            break;
-        }
+    ForEachChildRecord(stream, page, [&](const DffRecordHeader& record) {
         if (record.nRecType() == PPT_PST_PPDrawing) {
             result = ReadPageDrawing(stream, record, data);
         } else if (record.nRecType() == PPT_PST_HeadersFooters && showHeaders) {
             ReadSlideHeadersFooters(stream, record, data);
         }
-        record.SeekToEndOfRecord(stream);
-    }
+        return true;
+    });
     stream.Seek(kept);
     return result;
 }
@@ -211,16 +208,10 @@ int PptImportManager::ReadPageDrawing(SvStream& stream, const DffRecordHeader& d
     if (SeekToRec(stream, kMsofbtDgContainer, EndOf(stream, drawing), &container) == 0) {
         return 1;
     }
-    const uint32_t end = EndOf(stream, container);
     const bool ownBackground = (data.pPersistEntry->aSlideAtom.nFlags & PptSlideAtom::kFollowMasterBackground) == 0;
     int result = 1;
-    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
+    ForEachChildRecord(stream, container, [&](const DffRecordHeader& child) {
         ppt::AdvanceOneStep();
-        DffRecordHeader child;
-        stream >> child;
-        if (!RecordFits(child, end)) {
-            break;
-        }
         if (child.nRecType() == kMsofbtSpgrContainer) {
             ReadShapeGroupContainer(child, data);
         } else if (child.nRecType() == kMsofbtSpContainer && ownBackground) {
@@ -236,8 +227,8 @@ int PptImportManager::ReadPageDrawing(SvStream& stream, const DffRecordHeader& d
                 }
             }
         }
-        child.SeekToEndOfRecord(stream);
-    }
+        return true;
+    });
     return result;
 }
 
@@ -255,15 +246,8 @@ void PptImportManager::FinishRootGroup(QbGroup& root)
 void PptImportManager::ReadShapeGroupContainer(const DffRecordHeader& group, ProcessData& data)
 {
     SvStream& stream = *m_pDocStream;
-    const uint32_t end = EndOf(stream, group);
-    group.SeekToContent(stream);
     bool first = true;
-    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
-        DffRecordHeader child;
-        stream >> child;
-        if (!RecordFits(child, end)) {
-            break;
-        }
+    ForEachChildRecord(stream, group, [&](const DffRecordHeader& child) {
         const bool shapeOrGroup = child.nRecType() == kMsofbtSpContainer || child.nRecType() == kMsofbtSpgrContainer;
         if (shapeOrGroup && !(first && child.nRecType() == kMsofbtSpContainer)) {
             ppt::AdvanceOneStep();
@@ -277,8 +261,8 @@ void PptImportManager::ReadShapeGroupContainer(const DffRecordHeader& group, Pro
             FinishRootGroup(root);
         }
         first = first && !shapeOrGroup;
-        child.SeekToEndOfRecord(stream);
-    }
+        return true;
+    });
 }
 
 QbShape* PptImportManager::ReadObject(SvStream& stream, ProcessData& data, const BRect& bounds, int32_t depth,
@@ -286,7 +270,6 @@ QbShape* PptImportManager::ReadObject(SvStream& stream, ProcessData& data, const
 {
     DffRecordHeader header;
     stream >> header;
-    const uint32_t end = EndOf(stream, header);
     if (header.nRecType() == kMsofbtSpgrContainer) {
         if (depth >= kMaxGroupDepth || parent == nullptr) {
             header.SeekToEndOfRecord(stream);
@@ -302,12 +285,7 @@ QbShape* PptImportManager::ReadObject(SvStream& stream, ProcessData& data, const
         group->parent = parent;
         QbShape* made = nullptr;
         bool first = true;
-        while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
-            DffRecordHeader child;
-            stream >> child;
-            if (!RecordFits(child, end)) {
-                break;
-            }
+        ForEachChildRecord(stream, header, [&](const DffRecordHeader& child) {
             if (child.nRecType() == kMsofbtSpContainer || child.nRecType() == kMsofbtSpgrContainer) {
                 ppt::AdvanceOneStep();
                 child.SeekToBegOfRecord(stream);
@@ -317,8 +295,8 @@ QbShape* PptImportManager::ReadObject(SvStream& stream, ProcessData& data, const
                 }
                 first = false;
             }
-            child.SeekToEndOfRecord(stream);
-        }
+            return true;
+        });
         header.SeekToEndOfRecord(stream);
         return made;
     }
@@ -564,13 +542,8 @@ int PptImportManager::ReadMedia(SvStream& stream, BString& name, uint8_t& kind, 
     if (m_bDocumentFound == 0 || !FindChild(stream, m_aDocHd, PPT_PST_ExObjList, objects)) {
         return 0;
     }
-    const uint32_t end = EndOf(stream, objects);
-    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
-        DffRecordHeader object;
-        stream >> object;
-        if (!RecordFits(object, end)) {
-            return 0;
-        }
+    int found = 0;
+    ForEachChildRecord(stream, objects, [&](const DffRecordHeader& object) {
         const uint16_t type = object.nRecType();
         DffRecordHeader inner;
         DffRecordHeader atom;
@@ -578,36 +551,27 @@ int PptImportManager::ReadMedia(SvStream& stream, BString& name, uint8_t& kind, 
             if (FindChild(stream, object, kVideoRecord, inner) && FindChild(stream, inner, kMediaAtom, atom) &&
                 MediaAtomHasId(stream, atom, id)) {
                 inner.SeekToContent(stream);
-                if (FirstString(stream, EndOf(stream, inner), name)) {
-                    kind = kMediaVideo;
-                    return 1;
-                }
+                found = FirstString(stream, EndOf(stream, inner), name) ? 1 : 0;
+                kind = kMediaVideo;
             }
-        } else if (type == kAudioContainer) {
-            if (FindChild(stream, object, kMediaAtom, atom) && MediaAtomHasId(stream, atom, id)) {
-                object.SeekToContent(stream);
-                if (FirstString(stream, EndOf(stream, object), name)) {
-                    kind = kMediaAudio;
-                    return 1;
-                }
-            }
+        } else if (type == kAudioContainer && FindChild(stream, object, kMediaAtom, atom) &&
+                   MediaAtomHasId(stream, atom, id)) {
+            object.SeekToContent(stream);
+            found = FirstString(stream, EndOf(stream, object), name) ? 1 : 0;
+            kind = kMediaAudio;
         }
-        object.SeekToEndOfRecord(stream);
-    }
-    return 0;
+        return found == 0;
+    });
+    return found;
 }
 
+// The client data's interactive information: a hyperlink, and the media an external object
+// reference names. (Its animation information gives the viewer nothing.)
 void PptImportManager::ProcessClientData(SvStream& stream, const DffRecordHeader& clientData, QbShape* shape,
                                          bool fromMaster)
 {
     const uint32_t end = EndOf(stream, clientData);
-    clientData.SeekToContent(stream);
-    while (uint64_t{stream.Tell()} + kRecordHeaderSize <= end) {
-        DffRecordHeader record;
-        stream >> record;
-        if (!RecordFits(record, end)) {
-            return;
-        }
+    ForEachChildRecord(stream, clientData, [&](const DffRecordHeader& record) {
         if (record.nRecType() == PPT_PST_InteractiveInfo) {
             BString ignored;
             DffRecordHeader atom;
@@ -637,9 +601,8 @@ void PptImportManager::ProcessClientData(SvStream& stream, const DffRecordHeader
                 stream.Seek(at);
             }
         }
-        static_cast<void>(kAnimationInfo);
-        record.SeekToEndOfRecord(stream);
-    }
+        return true;
+    });
 }
 
 // The shape's property record, and what the master shape it names lends it.
@@ -697,35 +660,29 @@ int PptImportManager::SeekToShape(SvStream& stream, ProcessData& /*data*/, uint3
         PptImportManager& m;
         SvStream& s;
         uint32_t id;
+        uint32_t found = 0;
         bool Into(const DffRecordHeader& container, int depth)
         {
-            const uint32_t end = EndOf(s, container);
-            container.SeekToContent(s);
-            while (uint64_t{s.Tell()} + kRecordHeaderSize <= end) {
-                DffRecordHeader child;
-                s >> child;
-                if (!RecordFits(child, end)) {
-                    return false;
-                }
+            ForEachChildRecord(s, container, [&](const DffRecordHeader& child) {
                 if (child.nRecType() == kMsofbtSpContainer) {
                     DffRecordHeader atom;
+                    uint32_t shape = 0;
                     if (m.FindChild(s, child, kMsofbtSp, atom)) {
-                        uint32_t found = 0;
-                        s >> found;
-                        if (found == id) {
-                            child.SeekToBegOfRecord(s);
-                            return true;
-                        }
+                        s >> shape;
                     }
-                } else if (child.IsContainer() && depth < kMaxGroupDepth && Into(child, depth + 1)) {
-                    return true;
+                    if (shape == id) {
+                        found = child.nFilePos;
+                    }
+                } else if (child.IsContainer() && depth < kMaxGroupDepth) {
+                    Into(child, depth + 1);
                 }
-                child.SeekToEndOfRecord(s);
-            }
-            return false;
+                return found == 0;
+            });
+            return found != 0;
         }
     } walk{*this, stream, shapeId};
     if (drawing.nRecType() == kMsofbtDgContainer && walk.Into(drawing, 0)) {
+        stream.Seek(walk.found);
         return 1;
     }
     stream.Seek(kept);

@@ -1,5 +1,7 @@
 #include "ppt_fixture.h"
 
+#include <gtest/gtest.h>
+
 namespace ppt_test {
 
 void Put8(Bytes& out, uint32_t value) { out.push_back(static_cast<uint8_t>(value)); }
@@ -60,6 +62,9 @@ Bytes Box(uint16_t type, std::initializer_list<Bytes> records, uint16_t instance
 #include <map>
 
 #include "cfb_fixture.h"
+#include "ebase/bstring.h"
+#include "ppt/qbdocument.h"
+#include "ppt/qbslide.h"
 
 namespace ppt_test {
 
@@ -410,6 +415,35 @@ Bytes ExHyperlink(uint32_t id)
     Bytes atom;
     Put32(atom, id);
     return Box(4055, {Atom(4051, atom)});
+}
+
+}  // namespace ppt_test
+
+namespace ppt_test {
+
+void FirstSlideTest::TearDown()
+{
+    if (doc != nullptr) {
+        doc->CloseFile();
+    }
+    doc.reset();
+    base_testing::EngineBase::TearDown();
+}
+
+QbSlide& FirstSlideTest::ReadFirstSlide(const std::string& path)
+{
+    doc = std::make_unique<QbDocument>();
+    doc->NewSlides();
+    doc->SetOneSlide(true);
+    EXPECT_EQ(doc->ReadDoc_Step1(BString(path.c_str()), 0, 1), 1) << path;
+    doc->SetSlideCount(1);
+    doc->BuildupSlide(1);
+    return *doc->CurrentSlide();
+}
+
+QbSlide& FirstSlideTest::ReadFirstSlide(const PresentationSpec& spec)
+{
+    return ReadFirstSlide(WritePresentation(scratch.path() + "/p.ppt", spec));
 }
 
 }  // namespace ppt_test

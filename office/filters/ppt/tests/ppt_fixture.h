@@ -5,8 +5,15 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "base_fixture.h"
+#include "scratch_folder.h"
+
+class QbDocument;
+class QbSlide;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -109,5 +116,22 @@ struct SummarySpec {
 Bytes SummaryStream(const SummarySpec& spec);
 // An external hyperlink container of the document naming its id.
 Bytes ExHyperlink(uint32_t id);
+
+}  // namespace ppt_test
+
+namespace ppt_test {
+
+// Tests of a presentation read by the slide document to its first slide, as the viewer's
+// first request reads it.
+class FirstSlideTest : public base_testing::EngineBase {
+protected:
+    void TearDown() override;
+    // The slide document's current slide after slide 1 of the file is read.
+    QbSlide& ReadFirstSlide(const std::string& path);
+    QbSlide& ReadFirstSlide(const PresentationSpec& spec);
+
+    base_testing::ScratchFolder scratch;
+    std::unique_ptr<QbDocument> doc;
+};
 
 }  // namespace ppt_test

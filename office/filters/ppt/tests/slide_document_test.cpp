@@ -219,6 +219,17 @@ TEST_F(SlideDocumentTest, HostileDrawingsEndCleanly)
     }
 }
 
+TEST_F(SlideDocumentTest, APresentationWithoutSlidesShowsOnePage)
+{
+    PresentationSpec spec;
+    spec.slides.clear();
+    ASSERT_EQ(Request(Write(spec), 1), 1);
+    EXPECT_EQ(mp_doc->SlideCount(), 1u);
+    ASSERT_NE(record.document, nullptr);
+    EXPECT_EQ(record.document->property.pageCount, 1);
+    EXPECT_NE(record.page, nullptr);
+}
+
 TEST_F(SlideDocumentTest, PaperSizesAndDocumentInfo)
 {
     EXPECT_EQ(QbDocument::getPaperSizeID(8391, 11906), 8);

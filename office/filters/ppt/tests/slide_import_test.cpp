@@ -50,31 +50,9 @@ Bytes Root(std::vector<Bytes> children)
     return Box(0xF003, children);
 }
 
-class SlideImportTest : public base_testing::EngineBase {
+class SlideImportTest : public FirstSlideTest {
 protected:
-    // The slide's page read onto the document's current slide.
-    QbSlide& Read(const PresentationSpec& spec)
-    {
-        const std::string path = WritePresentation(scratch.path() + "/p.ppt", spec);
-        doc = std::make_unique<QbDocument>();
-        doc->NewSlides();
-        doc->SetOneSlide(true);
-        EXPECT_EQ(doc->ReadDoc_Step1(BString(path.c_str()), 0, 1), 1);
-        doc->SetSlideCount(1);
-        doc->BuildupSlide(1);
-        return *doc->CurrentSlide();
-    }
-    void TearDown() override
-    {
-        if (doc != nullptr) {
-            doc->CloseFile();
-        }
-        doc.reset();
-        base_testing::EngineBase::TearDown();
-    }
-
-    base_testing::ScratchFolder scratch;
-    std::unique_ptr<QbDocument> doc;
+    QbSlide& Read(const PresentationSpec& spec) { return ReadFirstSlide(spec); }
 };
 
 TEST_F(SlideImportTest, ShapesOfNestedGroupsAndTheirAnchors)
@@ -151,16 +129,36 @@ TEST_F(SlideImportTest, AShapesHyperlinkFromTheSummarysTable)
         WriteStreams(scratch.path() + "/links.ppt", {{"PowerPoint Document", built.document},
                                                      {"Current User", built.currentUser},
                                                      {"\005DocumentSummaryInformation", SummaryStream(SummarySpec())}});
-    doc = std::make_unique<QbDocument>();
-    doc->NewSlides();
-    doc->SetOneSlide(true);
-    ASSERT_EQ(doc->ReadDoc_Step1(BString(path.c_str()), 0, 1), 1);
-    doc->SetSlideCount(1);
-    doc->BuildupSlide(1);
+    ReadFirstSlide(path);
     EXPECT_TRUE(doc->Importer()->IsMarkedFinal());
     ASSERT_EQ(doc->CurrentSlide()->shapes.count(), 1u);
     EXPECT_STREQ(doc->CurrentSlide()->shapes.at(0)->hyperlink.latin1(), "https://example.org/b")
         << "the second link of the table is the second hyperlink record's, id 7";
+}
+
+TEST_F(SlideImportTest, AShapesMediaFromTheExternalObjects)
+{
+    Bytes info(16, 0);
+    Bytes reference;
+    Put32(reference, 5);
+    Bytes media;
+    Put32(media, 5);
+    Bytes name;
+    for (const char c : std::string("movie.avi")) {
+        Put16(name, static_cast<uint8_t>(c));
+    }
+    Bytes otherMedia;
+    Put32(otherMedia, 4);
+    PresentationSpec spec;
+    spec.documentExtra = {Box(1033, {Box(0x100D, {Atom(0x1004, otherMedia), Atom(0x0FBA, name)}),
+                                     Box(0x1006, {Box(0x1005, {Atom(0x1004, media), Atom(0x0FBA, name)})})})};
+    spec.slides[0].drawingChildren = {
+        Root({Box(0xF004, {SpAtom(1, 2049, 0xA00), Anchor(0xF010, {0, 0, 575, 575}),
+                           Box(0xF011, {Box(0x0FF2, {Atom(0x0FF3, info)}), Atom(0x0BC1, reference)})})})};
+    QbSlide& slide = Read(spec);
+    ASSERT_EQ(slide.shapes.count(), 1u);
+    EXPECT_STREQ(slide.shapes.at(0)->mediaName.latin1(), "movie.avi");
+    EXPECT_EQ(slide.shapes.at(0)->mediaKind, 3) << "a video";
 }
 
 TEST_F(SlideImportTest, TheNotesPageOfTheSlide)
