@@ -72,6 +72,18 @@ bool QbShape::IsTurnedAngle(int degrees)
     return (r >= 45 && r <= 134) || (r >= 225 && r <= 314);
 }
 
+void QbShape::SetCentre()
+{
+    centre =
+        BPoint(QbClampCoordinate(int64_t{position.x} + width / 2), QbClampCoordinate(int64_t{position.y} + height / 2));
+}
+
+BRect QbShape::Box() const
+{
+    return BRect(position.x, position.y, QbClampCoordinate(int64_t{position.x} + width),
+                 QbClampCoordinate(int64_t{position.y} + height));
+}
+
 void QbShape::ClampGeometry()
 {
     position = BPoint(QbClampCoordinate(position.x), QbClampCoordinate(position.y));

@@ -15,22 +15,21 @@ using vorn::tools::shell_quoted;
 
 // Slides a judge is known to fail on, as "NAME:N", each with what is wrong: the judge shows
 // their faults without failing, and fails once such a slide passes, so that it leaves the list.
-struct KnownSlide {
-    const char* slide;
-    const char* why;
+const std::vector<std::string> kKnownTextSlides = {};
+const std::vector<std::string> kKnownRenderSlides = {
+    // A one-way shade (fill type 7, focus 0) becomes gradient variant 4, which the brush draws
+    // as three bands (back, fore, back colour) where LibreOffice draws fore to back colour.
+    "gradients:1",
 };
 
-const std::vector<KnownSlide> kKnownTextSlides = {};
-const std::vector<KnownSlide> kKnownRenderSlides = {};
-
 std::string JudgeLine(const char* script, const std::vector<std::string>& arguments,
-                      const std::vector<KnownSlide>& known)
+                      const std::vector<std::string>& known)
 {
     std::string line = shell_quoted(std::string(PPT_TESTS_DIR) + "/" + script);
     for (const std::string& argument : arguments)
         line += " " + shell_quoted(argument);
-    for (const KnownSlide& slide : known)
-        line += " " + shell_quoted(slide.slide);
+    for (const std::string& slide : known)
+        line += " " + shell_quoted(slide);
     return line;
 }
 

@@ -8,7 +8,8 @@ Writes into FOLDER, for each presentation below: NAME.fodp (what was asked), NAM
 picture of each slide), NAME.page-N.txt (`pdftotext` of slide N, from 1, in reading order),
 NAME.raw-N.txt (`pdftotext -raw`: in the order the page draws its text) and NAME.json: the
 page size in centimetres and, per slide, the texts asked (one entry a paragraph), the
-flat-coloured shapes (box in centimetres and fill as "#rrggbb") and the picture boxes.
+flat-coloured shapes (box in centimetres and fill as "#rrggbb"), the gradient-filled shapes'
+boxes and the picture boxes.
 Then it checks that the .ppt files hold what was asked: LibreOffice's PDF of each has one
 page a slide, and every text asked is on its slide's page. One LibreOffice start makes the
 .ppt files and one the PDFs. Exit 0 when all are made and hold what was asked.
@@ -92,7 +93,7 @@ class Presentation:
         return name
 
     def slide(self, title):
-        page = {"texts": [title], "shapes": [], "pictures": [], "notes": []}
+        page = {"texts": [title], "shapes": [], "gradients": [], "pictures": [], "notes": []}
         self.slides.append(page)
         self.pages.append({"title": title, "body": [], "notes": []})
         return page
@@ -221,9 +222,11 @@ def make_gradients(p):
         name = p.gradient(colour(p.rng), colour(p.rng), p.rng.choice((0, 450, 900)))
         style = p.style("graphic", 'draw:fill="gradient" draw:fill-gradient-name="%s" draw:stroke="none"' % name)
         text = words(p.rng, 1, 2)
+        box = [1.5 + i * 7.8, 6, 6.5, 6]
         p.slides[-1]["texts"].append(text)
+        p.slides[-1]["gradients"].append({"box": box})
         p.add('<draw:rect draw:style-name="%s" %s><text:p>%s</text:p></draw:rect>' %
-              (style, p.box(1.5 + i * 7.8, 6, 6.5, 6), escape(text)))
+              (style, p.box(*box), escape(text)))
 
 
 def make_groups(p):

@@ -10,8 +10,9 @@ agree, and the sizes within 0.2 % and a pixel (the viewer counts 575 master unit
 inch, the file 576: ours is scaled onto LibreOffice's page before pixels are compared); each
 flat-coloured shape's pixels of its fill colour, and the master's background colour over the
 page, are alike on both (numpy masks, the text inside a shape counted as the shape's, IoU at
-least 0.95, the drawings' centres aligned as drawing_masks.py aligns them); each picture's
-ink box is within 2 pixels of LibreOffice's.
+least 0.95, the drawings' centres aligned as drawing_masks.py aligns them); each gradient's
+colours, cell by cell of a grid over its box, are near LibreOffice's; each picture's ink box
+is within 2 pixels of LibreOffice's.
 Slides given as NAME:N are known to fail: their faults are shown and pass, while such a slide
 that passes fails (the list is to shrink). Prints one line a slide. Exit 0 when all pass.
 """
@@ -43,6 +44,10 @@ COLOUR_SLACK = 24
 MARGIN = 12
 # A pixel is ink when some channel is this far below white.
 INK = 40
+# A gradient is judged on a grid of cells inside its box, each by its median colour (the text
+# inside the shape is a minority of a cell's pixels): each channel within this of LibreOffice's.
+GRADIENT_CELLS = 4
+GRADIENT_SLACK = 40
 
 
 def pixels(path, size=None):
@@ -60,11 +65,12 @@ def colour_mask(page, colour):
     return ndimage.binary_fill_holes((numpy.abs(page - rgb) <= COLOUR_SLACK).all(axis=2))
 
 
-def region(box, shape):
-    """The pixels (rows, columns) of a box in centimetres and a margin around it."""
+def region(box, shape, margin=MARGIN):
+    """The pixels (rows, columns) of a box in centimetres and a margin around it (inside it
+    when negative)."""
     left, top, width, height = (v / CM_PER_INCH * DPI for v in box)
-    x0, y0 = max(int(left) - MARGIN, 0), max(int(top) - MARGIN, 0)
-    x1, y1 = min(int(left + width) + MARGIN, shape[1]), min(int(top + height) + MARGIN, shape[0])
+    x0, y0 = max(int(left) - margin, 0), max(int(top) - margin, 0)
+    x1, y1 = min(int(left + width) + margin, shape[1]), min(int(top + height) + margin, shape[0])
     return slice(y0, y1), slice(x0, x1)
 
 
@@ -93,6 +99,25 @@ def shape_faults(ours, theirs, shape):
     likeness = drawing_masks.aligned_iou(theirs_mask, ours_mask)
     return [] if likeness >= IOU else ["%s: IoU %.3f (%d pixels, LibreOffice %d)" %
                                        (what, likeness, ours_mask.sum(), theirs_mask.sum())]
+
+
+def cell_colours(page, box):
+    """The median colour of each cell of a grid over the box (centimetres), a margin inside it."""
+    rows, columns = region(box, page.shape, -MARGIN)
+    inside = page[rows, columns]
+    row_cuts = numpy.linspace(0, inside.shape[0], GRADIENT_CELLS + 1).astype(int)
+    column_cuts = numpy.linspace(0, inside.shape[1], GRADIENT_CELLS + 1).astype(int)
+    return numpy.array([[numpy.median(inside[r0:r1, c0:c1].reshape(-1, 3), axis=0)
+                         for c0, c1 in zip(column_cuts, column_cuts[1:])] for r0, r1 in zip(row_cuts, row_cuts[1:])])
+
+
+def gradient_faults(ours, theirs, gradient):
+    apart = numpy.abs(cell_colours(ours, gradient["box"]) - cell_colours(theirs, gradient["box"])).max(axis=2)
+    if apart.max() <= GRADIENT_SLACK:
+        return []
+    worst = numpy.unravel_index(apart.argmax(), apart.shape)
+    return ["gradient at %s cm: its colours %d apart from LibreOffice's in cell %s of %dx%d" %
+            (", ".join("%.2f" % v for v in gradient["box"]), apart.max(), worst, GRADIENT_CELLS, GRADIENT_CELLS)]
 
 
 def picture_faults(ours, theirs, picture):
@@ -129,6 +154,8 @@ def slide_faults(ours_path, theirs_path, slide, master_fill):
     faults = background_faults(ours, theirs, master_fill) if master_fill else []
     for shape in slide["shapes"]:
         faults += shape_faults(ours, theirs, shape) if shape.get("fill") else []
+    for gradient in slide.get("gradients", []):
+        faults += gradient_faults(ours, theirs, gradient)
     for picture in slide["pictures"]:
         faults += picture_faults(ours, theirs, picture)
     return faults

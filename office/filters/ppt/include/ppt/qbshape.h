@@ -179,10 +179,11 @@ public:
     // Position and size brought into the extent the model computes with (a hostile anchor
     // may give anything 32 bits hold); sizes are never negative.
     void ClampGeometry();
-    void SetCentre() { centre = BPoint(position.x + width / 2, position.y + height / 2); }
+    // The centre and the box, formed in 64 bits: the importers set any 32-bit values.
+    void SetCentre();
     // Exchanges width and height about the same centre.
     void SwapPosAndWH();
-    BRect Box() const { return BRect(position.x, position.y, position.x + width, position.y + height); }
+    BRect Box() const;
     bool HasHeaderFooterField() const { return headerFooterKind >= 1 && headerFooterKind <= 3; }
 
     // Text of the shape on a viewer page (qbshape_text_*.cpp).
