@@ -276,6 +276,8 @@ bool IsWorkbook(DocumentKind kind)
     return kind == DocumentKind::kXls || kind == DocumentKind::kXlsx || kind == DocumentKind::kCsv;
 }
 
+bool IsPresentation(DocumentKind kind) { return kind == DocumentKind::kPpt; }
+
 bool IsWordDocument(DocumentKind kind)
 {
     switch (kind) {
@@ -325,12 +327,14 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
     }
     head.resize(static_cast<size_t>(file.gcount()));
     const bool namedXlsx = EndsWithNoCase(path, ".xlsx");
-    kind = IsPackageWith(path, head, "word/document.xml")   ? DocumentKind::kDocx
-           : IsPackageWith(path, head, "xl/workbook.xml")   ? DocumentKind::kXlsx
-           : IsCompoundFileWith(path, head, "WordDocument") ? DocumentKind::kWord97
-           : IsCompoundFileWith(path, head, "FileHeader")   ? DocumentKind::kHwp
-           : IsCompoundFileWith(path, head, "Workbook")     ? DocumentKind::kXls
-           : IsCompoundFileWith(path, head, "Book")         ? DocumentKind::kXls
+    kind = IsPackageWith(path, head, "word/document.xml")          ? DocumentKind::kDocx
+           : IsPackageWith(path, head, "xl/workbook.xml")          ? DocumentKind::kXlsx
+           : IsCompoundFileWith(path, head, "WordDocument")        ? DocumentKind::kWord97
+           : IsCompoundFileWith(path, head, "PowerPoint Document") ? DocumentKind::kPpt
+           : IsCompoundFileWith(path, head, "EncryptedSummary")    ? DocumentKind::kPpt
+           : IsCompoundFileWith(path, head, "FileHeader")          ? DocumentKind::kHwp
+           : IsCompoundFileWith(path, head, "Workbook")            ? DocumentKind::kXls
+           : IsCompoundFileWith(path, head, "Book")                ? DocumentKind::kXls
            // An encrypted package is a compound file around the zip: the DOCX or XLSX reader's
            // open is the one that tells the reader it is encrypted.
            : IsCompoundFileWith(path, head, "EncryptedPackage")
@@ -358,6 +362,7 @@ const char* KindName(DocumentKind kind)
         case DocumentKind::kPlainText: return "plain text";
         case DocumentKind::kDocx: return "DOCX document";
         case DocumentKind::kWord97: return "Word 97 document";
+        case DocumentKind::kPpt: return "PowerPoint 97 presentation";
         case DocumentKind::kRtf: return "RTF document";
         case DocumentKind::kHtml: return "HTML page";
         case DocumentKind::kMht: return "web archive";
@@ -387,6 +392,7 @@ const char* KindExtension(DocumentKind kind)
         case DocumentKind::kPlainText: return ".txt";
         case DocumentKind::kDocx: return ".docx";
         case DocumentKind::kWord97: return ".doc";
+        case DocumentKind::kPpt: return ".ppt";
         case DocumentKind::kRtf: return ".rtf";
         case DocumentKind::kHtml: return ".html";
         case DocumentKind::kMht: return ".mht";

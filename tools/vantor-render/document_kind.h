@@ -14,6 +14,9 @@ enum class DocumentKind {
     kDocx,
     // A Word 97 document: a compound file with a "WordDocument" stream.
     kWord97,
+    // A PowerPoint 97 presentation: a compound file with a "PowerPoint Document" stream, or
+    // an encrypted one with "EncryptedSummary" (the engine refuses it).
+    kPpt,
     // An RTF file: "{\rtf" first.
     kRtf,
     // An HWP 5.0 document: a compound file with a "FileHeader" stream.
@@ -52,6 +55,8 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
 bool IsWordDocument(DocumentKind kind);
 // Whether the sheet frame opens the kind (its sheets the pages).
 bool IsWorkbook(DocumentKind kind);
+// Whether the kind's pages are slides whose text the engine reads.
+bool IsPresentation(DocumentKind kind);
 
 // The name `info` prints ("PDF", "page stream", "plain text", "PNG picture", ...).
 const char* KindName(DocumentKind kind);

@@ -15,6 +15,7 @@
 #include "docx/docx_reader.h"
 #include "docx/docx_writer.h"
 #include "hwp/hwp_reader.h"
+#include "ppt/PPTFilter.h"
 #include "html/html_reader.h"
 #include "html/html_writer.h"
 #include "rtf/rtf_reader.h"
@@ -276,13 +277,14 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
         return Failed(
             path +
             ": not a document the engine opens (a PDF, a page stream, a DOCX, a Word 97, RTF or HWP document, a"
-            " workbook (binary or XLSX), a CSV table or a plain text)");
+            " workbook (binary or XLSX), a PowerPoint 97 presentation, a CSV table or a plain text)");
     }
     // The engine keeps its temporary files (bookmarks, clips, thumbnails) in its own folder.
     porting::SetTempPath((folder_ + "/").c_str());
     RegisterPdfDocumentFilter();
     RegisterWordDocumentFilters();
     RegisterWorkbookFilters();
+    RegisterPptFilter();
     RegisterXlsxWriter();
     // A word processor's document opens with its first pages; the rest are read in the
     // background, as the phone's viewer has them read.
@@ -649,7 +651,7 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
 {
     pages.assign(static_cast<size_t>(pageCount_), std::string());
     if (kind_ != DocumentKind::kPdf && kind_ != DocumentKind::kPageStream && kind_ != DocumentKind::kPlainText &&
-        !IsWordDocument(kind_) && !IsWorkbook(kind_)) {
+        !IsWordDocument(kind_) && !IsWorkbook(kind_) && !IsPresentation(kind_)) {
         return true;  // a picture's page has no text, and the engine's text entry refuses it
     }
     object_->IMovePage(7, 1);

@@ -14,6 +14,7 @@
 #include "painter/word_editor_registration.h"
 #include "pdf/pdf_filter.h"
 #include "porting_kwd/kwd_back_end.h"
+#include "ppt/PPTFilter.h"
 #include "porting_kwd/pl_services.h"
 #include "sheeteditor/sheet_editor_dispatch.h"
 #include "sheetframe/workbook_filters.h"
@@ -41,5 +42,5 @@ bool UsePlatformClipboard()
 [[maybe_unused]] const bool kFiltersRegistered =
     RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() && RegisterWordEditor() &&
     (RegisterDocxReader(), RegisterDocxWriter(), true) && RegisterWorkbookFilters() && RegisterSheetEditor() &&
-    (RegisterXlsxReader(), RegisterXlsxWriter(), true);
+    RegisterPptFilter() && (RegisterXlsxReader(), RegisterXlsxWriter(), true);
 }  // namespace

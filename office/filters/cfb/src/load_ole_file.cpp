@@ -574,6 +574,25 @@ uint32_t LoadOleFile::writeBlock(const char* source, uint32_t length)
     return length;
 }
 
+bool LoadOleFile::reopen()
+{
+    if (file != nullptr) {
+        return true;
+    }
+    if (fileHandedIn || image != nullptr || path.isEmpty()) {
+        return false;
+    }
+    auto* reopened = new BFile();
+    if (reopened->Open(path, "rb") == 0 || reopened->GetLength() != static_cast<int>(imageLength)) {
+        reopened->Close();
+        delete reopened;
+        return false;
+    }
+    file = reopened;
+    filePosition = ~0u;
+    return true;
+}
+
 void LoadOleFile::close()
 {
     if (file == nullptr) {

@@ -8,7 +8,7 @@
 
 #include "ebase/tq_alloc.h"
 #include "ebase/tq_units.h"
-#include "ms_draw_mapping.h"
+#include "ole/ms_draw_mapping.h"
 #include "ole/ms_draw_manager.h"
 #include "rt/mem_pool.h"
 #include "wordproc/draw_obj.h"

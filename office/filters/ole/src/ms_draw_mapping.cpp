@@ -1,5 +1,5 @@
 // The two-way tables of the drawing import and export.
-#include "ms_draw_mapping.h"
+#include "ole/ms_draw_mapping.h"
 
 #include <iterator>
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "ms_draw_mapping.h"
+#include "ole/ms_draw_mapping.h"
 #include "ole/ms_shape_property.h"
 #include "wordproc/char_set.h"
 #include "wordproc/draw_obj.h"

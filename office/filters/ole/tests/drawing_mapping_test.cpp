@@ -13,7 +13,7 @@
 #include "ole/ms_draw_manager.h"
 #include "ole_fixture.h"
 #include "rt/mem_pool.h"
-#include "src/ms_draw_mapping.h"
+#include "ole/ms_draw_mapping.h"
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_cache.h"
 #include "python_judge.h"
 #include "ebase/bstring.h"
 #include "sheetbiff/xls_book_file.h"
@@ -98,35 +99,11 @@ inline std::string FileText(const std::string& path)
     return text.str();
 }
 
-// A corpus folder made by one of the generators beside the tests, on first use, into the
-// build tree under a key of the generator's text, so every test program of a run shares one:
-// suites run side by side wait on the lock while the first makes it, and a folder appears
-// under its key only once it is whole.
+// A corpus folder made by one of the generators beside the tests, once for every test
+// program of a build.
 inline std::string MadeCorpus(const std::string& generator)
 {
-    const std::string script = SHEET_BIFF_TESTS_DIR "/" + generator;
-    const std::string cache = SHEET_BIFF_CORPUS_CACHE;
-    vorn::tools::run_command("mkdir -p " + cache);
-    std::string made = cache + "/" + std::to_string(std::hash<std::string>{}(FileText(script)));
-    int lock = open((cache + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    EXPECT_GE(lock, 0) << "the corpus cache's lock";
-    if (lock >= 0) {
-        flock(lock, LOCK_EX);
-    }
-    if (access((made + "/done").c_str(), F_OK) != 0) {
-        std::string partial = made + ".partial";
-        vorn::tools::run_command("rm -rf " + partial + " && mkdir -p " + partial);
-        auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + script + " " + partial);
-        EXPECT_EQ(outcome.exit_code, 0) << generator << ": " << outcome.out;
-        // A failed run is not kept: the next program tries again.
-        if (outcome.exit_code == 0) {
-            vorn::tools::run_command("touch " + partial + "/done && rm -rf " + made + " && mv " + partial + " " + made);
-        }
-    }
-    if (lock >= 0) {
-        close(lock);  // and with it the lock
-    }
-    return made;
+    return base_testing::MadeFixtureFolder(SHEET_BIFF_TESTS_DIR "/" + generator, SHEET_BIFF_CORPUS_CACHE);
 }
 
 inline const std::string& Corpus()

@@ -60,6 +60,11 @@ public:
     uint32_t length() const { return imageLength; }
 
     void close();
+    // After close: a new read-only handle on the path the file was opened from, so that its
+    // streams read again. False when the reader reads an image or a handed-in file, or the
+    // file cannot be opened or no longer has the length it had.
+    bool reopen();
+    bool isFileOpen() const { return file != nullptr; }
 
     const CStorageHeaderBolck& header() const { return storageHeader; }
     // The streams made at open, the root-level ones in file order.

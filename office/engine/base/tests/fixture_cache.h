@@ -1,0 +1,16 @@
+// Fixture folders that a generator script beside the tests makes (LibreOffice's files and
+// what the judges read of them), made once for every test program of a build.
+#pragma once
+
+#include <string>
+
+namespace base_testing {
+
+// The folder that `generator` (a Python script, given the folder to fill as its one argument)
+// made, on first use, under `cache` in a folder keyed by the script's text: suites run side by
+// side wait on the cache's lock while the first makes it, a folder appears under its key only
+// once it is whole, and a failed run fails the test and is not kept, so the next program tries
+// again.
+std::string MadeFixtureFolder(const std::string& generator, const std::string& cache);
+
+}  // namespace base_testing

@@ -1,0 +1,39 @@
+// The PowerPoint 2000 extension styles of a presentation, kept in its "___PPT9" program
+// tags: the bullet numbering schemes of the master text styles, by text type and level, and
+// the index of the document's extension runs that the text objects look up.
+#pragma once
+
+#include <cstdint>
+
+#include "ppt/ppt_text_levels.h"
+#include "ppt/qrecord.h"
+
+class PptImportManager;
+class SvStream;
+
+struct PPTExtParaSheet {
+    PPTExtParaLevel levels[kPptStyleLevels];
+};
+
+class PPTExtParaProv {
+public:
+    // Empty: no extension styles.
+    PPTExtParaProv() = default;
+    // The document's extension runs and, with `master`, that master's extension styles;
+    // the stream is left where it was.
+    PPTExtParaProv(PptImportManager& manager, SvStream& stream, const DffRecordHeader* master);
+    PPTExtParaProv(const PPTExtParaProv&) = delete;
+    PPTExtParaProv& operator=(const PPTExtParaProv&) = delete;
+
+    // The levels of one TextMasterStyle9Atom body into the sheet of `textType` (below 9).
+    void ReadTextMasterStyle9(SvStream& body, uint16_t textType);
+
+    // The master's extension level of a text type and depth: only when extension master
+    // styles were read and the depth is at most 4.
+    const PPTExtParaLevel* MasterLevel(uint16_t textType, uint32_t depth) const;
+
+    // The headers of the document's extension run records (types 4015 and 4012).
+    DffRecordManager aExtendedPresRules;
+    PPTExtParaSheet aExtParaSheet[kPptTextTypeCount];
+    bool bStyles = false;
+};

@@ -1,0 +1,186 @@
+#include "ppt/PPTFilter.h"
+
+#include <algorithm>
+
+#include "ebase/bstring.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "painter/document_globals.h"
+#include "painter/page_reading.h"
+#include "ppt/ppt_progress.h"
+#include "ppt/qbdocument.h"
+#include "ppt/qbimporter.h"
+#include "ppt/qbslide.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+
+QbDocument* mp_doc = nullptr;
+
+namespace {
+
+constexpr int32_t kProgressTotal = 100;
+// Error words a successful request leaves as they are; any other becomes kRequestDone.
+constexpr int32_t kErrorWordOk = 1;
+constexpr int32_t kErrorWordOkToo = 32;
+constexpr int32_t kRequestDone = 16;
+
+void StartProgress()
+{
+    FennikThreadAtom& status = g_FennikThreadAtom;
+    status.progressTotal = kProgressTotal;
+    status.progressDone = std::min(status.progressDone + 1, kProgressTotal);
+    FennikThreadYield(Tqcontext);
+}
+
+int Succeeded()
+{
+    int32_t& error = g_FennikThreadAtom.errorCode;
+    if (error != kErrorWordOk && error != kErrorWordOkToo) {
+        error = kRequestDone;
+    }
+    return 1;
+}
+
+int Failed(int32_t code)
+{
+    g_FennikThreadAtom.errorCode = code;
+    return 0;
+}
+
+// Deletes the request's slides and closes the file however the request ends.
+class RequestScope {
+public:
+    explicit RequestScope(QbDocument& doc) : doc_(doc) {}
+    RequestScope(const RequestScope&) = delete;
+    RequestScope& operator=(const RequestScope&) = delete;
+    ~RequestScope()
+    {
+        doc_.CloseFile();
+        doc_.DeleteSlides();
+    }
+
+private:
+    QbDocument& doc_;
+};
+
+// The first request: the presentation read in its four stages, then the slide's page.
+int FirstRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfaceType* out)
+{
+    RequestScope scope(doc);
+    doc.NewSlides();
+    doc.SetOneSlide(true);
+    StartProgress();
+    const auto requested = static_cast<uint16_t>(std::clamp(slide, 1, 0xFFFF));
+    FennikThreadYield(Tqcontext);
+    if (doc.ReadDoc_Step1(BString(path), 0, requested) == 0) {
+        return 0;
+    }
+    ppt::StepToPercent(20);
+    FennikThreadYield(Tqcontext);
+    if (doc.ReadDoc_Step2(out) == 0) {
+        return 0;
+    }
+    ppt::StepToPercent(40);
+    FennikThreadYield(Tqcontext);
+    if (doc.ReadDoc_Step3(doc.RequestedSlide()) == 0) {
+        return 0;
+    }
+    ppt::StepToPercent(60);
+    FennikThreadYield(Tqcontext);
+    if (doc.ReadDoc_Step4(out) == 0) {
+        return 0;
+    }
+    ppt::StepToPercent(80);
+    return 1;
+}
+
+// A later request: the file reopened and the one slide read.
+int LaterRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfaceType* out)
+{
+    if (doc.Importer() == nullptr || doc.OpenFile(BString(path), 0) == 0) {
+        return 0;
+    }
+    RequestScope scope(doc);
+    doc.NewSlides();
+    doc.SetOneSlide(true);
+    const auto requested =
+        static_cast<uint16_t>(std::clamp<int>(slide, 1, static_cast<int>(std::max<uint32_t>(doc.SlideCount(), 1))));
+    doc.SetRequestedSlide(requested);
+    PptImportManager& importer = *doc.Importer();
+    importer.SetSingleSlide(requested);
+    if (importer.readSlidePersist() == 0 || importer.readSlideInfo() == 0) {
+        return 0;
+    }
+    if (doc.GetDoc(requested, out) == 0) {
+        return 0;
+    }
+    doc.CurrentSlide()->SetGeometryFreeFlag(0);
+    return 1;
+}
+
+}  // namespace
+
+int DezizEvavido_GetPagePtr_Ppt(Painter* /*painter*/, char* path, int slide, int /*page*/, void* out)
+{
+    auto* record = static_cast<KDWFilterInterfaceType*>(out);
+    if (path == nullptr || record == nullptr) {
+        return Failed(QbDocument::kNotAPresentation);
+    }
+    const bool first = mp_doc == nullptr;
+    if (first) {
+        mp_doc = new QbDocument();
+    }
+    QbDocument& doc = *mp_doc;
+    doc.UseViewerDocument(record->document);
+    if (first) {
+        if (FirstRequest(doc, path, slide, record) == 0) {
+            // Nothing was read that a later request could serve.
+            const int32_t code = doc.ErrorCode();
+            DezizEvavido_Close_Ppt();
+            return Failed(code);
+        }
+        return Succeeded();
+    }
+    if (LaterRequest(doc, path, slide, record) == 0) {
+        return Failed(doc.ErrorCode() != 1 ? doc.ErrorCode() : QbDocument::kStreamMissing);
+    }
+    return Succeeded();
+}
+
+void DezizEvavido_Close_Ppt()
+{
+    delete mp_doc;
+    mp_doc = nullptr;
+}
+
+namespace {
+
+// The painter's page call of filter mode 4: the page of that number. A master page the
+// painter does not hold yet passes to it; one it holds stays the slide document's.
+int ReadPptPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+{
+    if (mp_doc != nullptr && record->document != nullptr && record->document != mp_doc->ViewerDocument()) {
+        DezizEvavido_Close_Ppt();
+    }
+    const int number = static_cast<int>(std::min<uint32_t>(pageNumber, 0xFFFF));
+    if (DezizEvavido_GetPagePtr_Ppt(painter, const_cast<char*>(fileName), number, number, record) == 0) {
+        return 0;
+    }
+    KDWPage* master = record->masterPage;
+    record->masterPage = nullptr;
+    record->hasMaster = 0;
+    if (master != nullptr && painter != nullptr &&
+        getMasterPage_Painter(painter, master->property.masterNumber) == nullptr) {
+        mp_doc->ReleaseMasterKDWPage(master);
+        record->masterPage = master;
+        record->hasMaster = 1;
+    }
+    return 1;
+}
+
+}  // namespace
+
+bool RegisterPptFilter()
+{
+    return RegisterPageFilter(kPptFilterMode, ReadPptPage) && RegisterFilterClose(DezizEvavido_Close_Ppt);
+}

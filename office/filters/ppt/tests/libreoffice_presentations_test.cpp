@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "libreoffice_presentations.h"
+#include "python_judge.h"
+#include "scratch_folder.h"
+#include "tools_common/run_command.h"
+
+namespace {
+
+using vorn::tools::shell_quoted;
+
+// Slides a judge is known to fail on, as "NAME:N", each with what is wrong: the judge shows
+// their faults without failing, and fails once such a slide passes, so that it leaves the list.
+const std::vector<std::string> kKnownTextSlides = {};
+const std::vector<std::string> kKnownRenderSlides = {
+    // A one-way shade (fill type 7, focus 0) becomes gradient variant 4, which the brush draws
+    // as three bands (back, fore, back colour) where LibreOffice draws fore to back colour.
+    "gradients:1",
+};
+
+std::string JudgeLine(const char* script, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& known)
+{
+    std::string line = shell_quoted(std::string(PPT_TESTS_DIR) + "/" + script);
+    for (const std::string& argument : arguments)
+        line += " " + shell_quoted(argument);
+    for (const std::string& slide : known)
+        line += " " + shell_quoted(slide);
+    return line;
+}
+
+// Each slide's text as the viewer gives it (vantor-render, through the engine's interface
+// object) against pdftotext of LibreOffice's PDF of the same .ppt.
+TEST(LibreOfficePresentations, EachSlideReadsAsLibreOfficePrintsIt)
+{
+    const auto outcome = base_testing::RunPythonJudge(
+        JudgeLine("text_judge.py", {ppt_test::LibreOfficePresentations(), VANTOR_RENDER}, kKnownTextSlides));
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
+
+// Each slide as the viewer draws it against pdftoppm of LibreOffice's PDF page at the same
+// scale: the slide count and size, each flat-coloured shape's and the master background's
+// mask, and each picture's box.
+TEST(LibreOfficePresentations, EachSlideDrawsAsLibreOfficeDrawsIt)
+{
+    const base_testing::ScratchFolder scratch;
+    const auto outcome = base_testing::RunPythonJudge(JudgeLine(
+        "render_judge.py", {ppt_test::LibreOfficePresentations(), VANTOR_RENDER, scratch.path()}, kKnownRenderSlides));
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+"""What the judges of the fixture folder (make_presentations.py's) share: the presentations in
+it, what the viewer makes of one, and the reports of the slides judged."""
+import os
+import subprocess
+import sys
+
+
+def presentations(folder):
+    """The names of the folder's presentations (NAME.ppt), sorted."""
+    return sorted(f[:-4] for f in os.listdir(folder) if f.endswith(".ppt"))
+
+
+def viewer_run(viewer, *args):
+    """`viewer ARGS...`'s run (stdout and stderr as text)."""
+    return subprocess.run([viewer, *args], capture_output=True, text=True, timeout=300)
+
+
+def known_slides(arguments):
+    """The slides given as NAME:N among `arguments` (slides whose failure is known and handed
+    on), and the other arguments."""
+    known, rest = set(), []
+    for argument in arguments:
+        name, colon, number = argument.rpartition(":")
+        if colon and number.isdigit():
+            known.add((name, int(number)))
+        else:
+            rest.append(argument)
+    return known, rest
+
+
+class Verdicts:
+    """The slides judged: a slide fails on any fault; a known slide's faults are shown but pass,
+    and a known slide without faults fails, so the list of known slides only shrinks."""
+
+    def __init__(self, known):
+        self.known = known
+        self.failed = False
+
+    def slide(self, name, number, faults):
+        if (name, number) in self.known:
+            if faults:
+                print("%s %d: known to fail: %s" % (name, number, "; ".join(faults)))
+            else:
+                print("%s %d: passes now: take it off the known list" % (name, number))
+                self.failed = True
+            return
+        if faults:
+            print("%s %d: FAILS: %s" % (name, number, "; ".join(faults)))
+            self.failed = True
+        else:
+            print("%s %d: passes" % (name, number))
+
+    def presentation(self, name, fault):
+        print("%s: FAILS: %s" % (name, fault))
+        self.failed = True
+
+
+def judge_all(program, folder, known, judge):
+    """Runs `judge(name, verdicts)` on each presentation of `folder`; the exit code."""
+    try:
+        names = presentations(folder)
+    except OSError as error:
+        print("%s: %s: %s" % (program, folder, error.strerror), file=sys.stderr)
+        return 1
+    if not names:
+        print("%s: no presentations in %s" % (program, folder), file=sys.stderr)
+        return 1
+    verdicts = Verdicts(known)
+    for name in names:
+        judge(name, verdicts)
+    return 1 if verdicts.failed else 0

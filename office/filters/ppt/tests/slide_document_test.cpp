@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base_fixture.h"
+#include "model/kdw_data.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "painter/page_reading.h"
+#include "ppt/PPTFilter.h"
+#include "ppt/qbdocument.h"
+#include "ppt/qbimporter.h"
+#include "ppt/qbshape.h"
+#include "ppt/qbslide.h"
+#include "ppt_fixture.h"
+#include "rt/engine_context.h"
+#include "scratch_folder.h"
+
+using namespace ppt_test;
+
+namespace {
+
+// A shape container: its shape atom (type, id, flags) and its records.
+Bytes Shape(uint16_t type, uint32_t id, uint32_t flags, std::vector<Bytes> records = {})
+{
+    Bytes atom;
+    Put32(atom, id);
+    Put32(atom, flags);
+    records.insert(records.begin(), Atom(0xF00A, atom, type));
+    return Box(0xF004, records);
+}
+
+Bytes ShortAnchor(int16_t top, int16_t left, int16_t right, int16_t bottom)
+{
+    Bytes body;
+    for (const int16_t v : {top, left, right, bottom}) {
+        Put16(body, static_cast<uint16_t>(v));
+    }
+    return Atom(0xF010, body);
+}
+
+Bytes LongChildAnchor(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    Bytes body;
+    for (const int32_t v : {left, top, right, bottom}) {
+        Put32(body, static_cast<uint32_t>(v));
+    }
+    return Atom(0xF00F, body);
+}
+
+// The drawing's root group: its own shape, then the children.
+Bytes RootGroup(std::vector<Bytes> children)
+{
+    children.insert(children.begin(), Shape(0, 1024, 0x5));
+    return Box(0xF003, children);
+}
+
+class SlideDocumentTest : public base_testing::EngineBase {
+protected:
+    void TearDown() override
+    {
+        DezizEvavido_Close_Ppt();
+        Release();
+        KDWDelete(document);
+        document = nullptr;
+        base_testing::EngineBase::TearDown();
+    }
+
+    std::string Write(const PresentationSpec& spec) { return WritePresentation(scratch.path() + "/p.ppt", spec); }
+
+    int Request(const std::string& path, int slide)
+    {
+        Release();
+        record = KDWFilterInterfaceType{};
+        record.document = document;
+        const int result = DezizEvavido_GetPagePtr_Ppt(nullptr, const_cast<char*>(path.c_str()), slide, slide, &record);
+        document = record.document;
+        return result;
+    }
+
+    // The page handed over is the caller's; so is the document once handed.
+    void Release()
+    {
+        KDWDelete(record.page);
+        record.page = nullptr;
+    }
+
+    base_testing::ScratchFolder scratch;
+    KDWFilterInterfaceType record{};
+    KDWDoc* document = nullptr;
+};
+
+PresentationSpec ThreeSlides()
+{
+    PresentationSpec spec;
+    spec.slides.clear();
+    for (uint32_t i = 0; i < 3; ++i) {
+        spec.slides.push_back(PageSpec{.slideId = 256 + i,
+                                       .masterId = 0x80000000,
+                                       .layout = static_cast<int32_t>(i),
+                                       .drawingId = static_cast<uint16_t>(2 + i)});
+    }
+    spec.clusters = {{1, 2}, {2, 2}, {3, 2}, {4, 2}};
+    return spec;
+}
+
+TEST_F(SlideDocumentTest, ServesEachSlideAndTheLastForOneTooFar)
+{
+    const std::string path = Write(ThreeSlides());
+    g_FennikThreadAtom.errorCode = 1;
+    ASSERT_EQ(Request(path, 5), 1);
+    ASSERT_NE(mp_doc, nullptr);
+    ASSERT_NE(record.page, nullptr);
+    ASSERT_NE(record.document, nullptr);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 1);
+    EXPECT_EQ(mp_doc->SlideCount(), 3u);
+    EXPECT_EQ(mp_doc->CurrentSlideIndex(), 3u) << "a slide past the last gives the last";
+    EXPECT_EQ(record.document->property.pageCount, 3);
+    EXPECT_EQ(record.document->property.type, 11);
+    EXPECT_EQ(record.page->property.width, 14425);
+    EXPECT_EQ(record.page->property.height, 10819);
+    EXPECT_EQ(record.page->property.masterNumber, static_cast<int32_t>(0x80000000));
+    EXPECT_EQ(record.page->property.masterFlags, 7);
+    ASSERT_NE(record.masterPage, nullptr);
+    EXPECT_EQ(record.masterPage->property.masterNumber, static_cast<int32_t>(0x80000000));
+    EXPECT_EQ(mp_doc->MasterPages().size(), 1u);
+
+    // Later requests reopen the file and read one slide each.
+    for (const int slide : {2, 1, 3, 9}) {
+        g_FennikThreadAtom.errorCode = 0;
+        ASSERT_EQ(Request(path, slide), 1) << slide;
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, 16) << "a success leaves 16 for any word but 1 and 32";
+        EXPECT_EQ(mp_doc->CurrentSlideIndex(), static_cast<uint32_t>(std::min(slide, 3)));
+        ASSERT_NE(record.page, nullptr);
+        EXPECT_EQ(mp_doc->CurrentSlide(), nullptr) << "a request's slides end with it";
+    }
+}
+
+TEST_F(SlideDocumentTest, RefusalsLeaveTheirCodes)
+{
+    struct Row {
+        const char* what;
+        void (*change)(PresentationSpec&);
+        int32_t error;
+    };
+    const Row rows[] = {
+        {"EncryptedSummary", [](PresentationSpec& s) { s.encryptedSummary = true; }, -5},
+        {"encrypted token", [](PresentationSpec& s) { s.userToken = 0xF3D1C4DF; }, -5},
+        {"no document stream", [](PresentationSpec& s) { s.documentStreamPresent = false; }, -2},
+        {"no current user", [](PresentationSpec& s) { s.currentUserStream = false; }, -2},
+        {"no font", [](PresentationSpec& s) { s.fonts.clear(); }, -2},
+    };
+    for (const Row& row : rows) {
+        PresentationSpec spec;
+        row.change(spec);
+        EXPECT_EQ(Request(Write(spec), 1), 0) << row.what;
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, row.error) << row.what;
+        EXPECT_EQ(mp_doc, nullptr) << row.what;
+        EXPECT_EQ(record.page, nullptr) << row.what;
+    }
+    for (const std::string& bytes :
+         {std::string(4096, 'x'), std::string("PK\x03\x04 a package, not a compound file")}) {
+        EXPECT_EQ(Request(scratch.Write("other.ppt", bytes), 1), 0);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+        EXPECT_EQ(mp_doc, nullptr);
+    }
+}
+
+TEST_F(SlideDocumentTest, AClientAnchorInTwips)
+{
+    PresentationSpec spec;
+    spec.slides[0].drawingChildren = {RootGroup(
+        {Shape(1, 2049, 0xA00, {ShortAnchor(576, 288, 864, 1152)}),
+         Shape(1, 2050, 0xA00, {Atom(0xF010, Join({Bytes(4, 0), Bytes{0x10, 0xFF, 0xFF, 0xFF}, Bytes(8, 0)}))})})};
+    const std::string path = Write(spec);
+    QbDocument doc;
+    doc.NewSlides();
+    doc.SetOneSlide(true);
+    ASSERT_EQ(doc.ReadDoc_Step1(BString(path.c_str()), 0, 1), 1);
+    doc.SetSlideCount(1);
+    doc.BuildupSlide(1);
+    QbSlide& slide = *doc.CurrentSlide();
+    ASSERT_EQ(slide.shapes.count(), 2u);
+    const QbShape& shape = *slide.shapes.at(0);
+    EXPECT_EQ(shape.shapeId, 2049u);
+    EXPECT_EQ(shape.shapeType, 1);
+    EXPECT_EQ(shape.position.x, 721);
+    EXPECT_EQ(shape.position.y, 1443);
+    EXPECT_EQ(shape.width, 1443);
+    EXPECT_EQ(shape.height, 1442);
+    const QbShape& left = *slide.shapes.at(1);
+    EXPECT_LT(left.position.x, 0) << "a negative left edge keeps the shape left of the page";
+    EXPECT_EQ(slide.slideId, 256);
+    EXPECT_EQ(slide.masterId, static_cast<int32_t>(0x80000000));
+    EXPECT_EQ(doc.ReadBlip(0, 0, 1), nullptr) << "picture index 0 is none";
+    EXPECT_EQ(doc.ReadBlip(1, 0, 1), nullptr) << "a presentation without pictures has none";
+    doc.CloseFile();
+}
+
+TEST_F(SlideDocumentTest, HostileDrawingsEndCleanly)
+{
+    // Groups nested 10,000 deep, a child longer than its parent, a group claiming 2^31 bytes.
+    Bytes deep = Shape(1, 2051, 0xA00, {ShortAnchor(0, 0, 100, 100)});
+    for (int i = 0; i < 10000; ++i) {
+        deep = Box(0xF003, {Shape(0, 2052, 0x201), deep});
+    }
+    Bytes longer = RootGroup({Shape(1, 2053, 0xA00, {ShortAnchor(0, 0, 10, 10)})});
+    longer[4] = 0xFF;
+    longer[5] = 0xFF;
+    Bytes huge = RootGroup({Shape(1, 2054, 0xA00, {LongChildAnchor(10, 10, 5, 5)})});
+    huge[7] = 0x80;
+    for (const Bytes& drawing : {RootGroup({deep}), longer, huge}) {
+        PresentationSpec spec;
+        spec.slides[0].drawingChildren = {drawing};
+        const std::string path = Write(spec);
+        EXPECT_EQ(Request(path, 1), 1);
+        DezizEvavido_Close_Ppt();
+    }
+}
+
+TEST_F(SlideDocumentTest, APresentationWithoutSlidesShowsOnePage)
+{
+    PresentationSpec spec;
+    spec.slides.clear();
+    ASSERT_EQ(Request(Write(spec), 1), 1);
+    EXPECT_EQ(mp_doc->SlideCount(), 1u);
+    ASSERT_NE(record.document, nullptr);
+    EXPECT_EQ(record.document->property.pageCount, 1);
+    EXPECT_NE(record.page, nullptr);
+}
+
+TEST_F(SlideDocumentTest, PaperSizesAndDocumentInfo)
+{
+    EXPECT_EQ(QbDocument::getPaperSizeID(8391, 11906), 8);
+    EXPECT_EQ(QbDocument::getPaperSizeID(11906, 8391), 11);
+    EXPECT_EQ(QbDocument::getPaperSizeID(12246, 15817), 1);
+    QbDocument doc;
+    EXPECT_EQ(doc.SetDocInfo(1), 0) << "no slides leaves the properties alone";
+}
+
+}  // namespace

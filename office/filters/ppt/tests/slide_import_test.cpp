@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base_fixture.h"
+#include "ppt/qbdocument.h"
+#include "ppt/qbimporter.h"
+#include "ppt/qbshape.h"
+#include "ppt/qbslide.h"
+#include "ppt/qbstyle.h"
+#include "ppt_fixture.h"
+#include "scratch_folder.h"
+
+using namespace ppt_test;
+
+namespace {
+
+Bytes SpAtom(uint16_t type, uint32_t id, uint32_t flags)
+{
+    Bytes atom;
+    Put32(atom, id);
+    Put32(atom, flags);
+    return Atom(0xF00A, atom, type);
+}
+
+Bytes Anchor(uint16_t type, std::initializer_list<int32_t> edges)
+{
+    Bytes body;
+    for (const int32_t v : edges) {
+        Put32(body, static_cast<uint32_t>(v));
+    }
+    return Atom(type, body);
+}
+
+// A property record of (id, value) entries.
+Bytes Properties(std::initializer_list<std::pair<uint16_t, uint32_t>> entries)
+{
+    Bytes body;
+    for (const auto& [id, value] : entries) {
+        Put16(body, id);
+        Put32(body, value);
+    }
+    return Atom(0xF00B, body, static_cast<uint16_t>(entries.size()));
+}
+
+Bytes Root(std::vector<Bytes> children)
+{
+    children.insert(children.begin(), Box(0xF004, {SpAtom(0, 1024, 0x5)}));
+    return Box(0xF003, children);
+}
+
+class SlideImportTest : public FirstSlideTest {
+protected:
+    QbSlide& Read(const PresentationSpec& spec) { return ReadFirstSlide(spec); }
+};
+
+TEST_F(SlideImportTest, ShapesOfNestedGroupsAndTheirAnchors)
+{
+    PresentationSpec spec;
+    const Bytes inner = Box(0xF003, {Box(0xF004, {SpAtom(0, 2050, 0x201), Anchor(0xF00F, {0, 0, 2300, 2300})}),
+                                     Box(0xF004, {SpAtom(1, 2051, 0xA02), Anchor(0xF00F, {2300, 2300, 1150, 0})})});
+    spec.slides[0].drawingChildren = {
+        Root({Box(0xF004, {Anchor(0xF010, {0, 0, 100, 100})}),
+              Box(0xF003, {Box(0xF004, {SpAtom(0, 2049, 0x201), Anchor(0xF010, {575, 575, 1150, 1150})}), inner})})};
+    QbSlide& slide = Read(spec);
+    const QbShape* leaf = nullptr;
+    for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
+        if (slide.shapes.at(i)->shapeId == 2051) {
+            leaf = slide.shapes.at(i);
+        }
+        EXPECT_NE(slide.shapes.at(i)->shapeId, 0u) << "a shape container without a shape atom makes no shape";
+    }
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_GT(leaf->width, 0) << "a child anchor whose right edge lies left of its left still has a width";
+    EXPECT_GT(leaf->height, 0);
+}
+
+TEST_F(SlideImportTest, ColourSchemeOfTheMasterUnlessTheSlideKeepsItsOwn)
+{
+    struct Row {
+        uint16_t flags;
+        bool ownScheme;
+    };
+    for (const Row row : {Row{7, false}, Row{5, true}}) {
+        PresentationSpec spec;
+        spec.slides[0].flags = row.flags;
+        spec.slides[0].colorScheme = false;
+        Read(spec);
+        const PptSlidePersistEntry& entry = *(*doc->Importer()->GetPageList(PPT_SLIDEPAGE))[0];
+        EXPECT_EQ(entry.aColorScheme.GetColor(1), row.ownScheme ? 0u : 0x00FE1120u) << row.flags;
+        EXPECT_EQ(doc->CurrentSlide()->slideFlags, row.flags);
+    }
+}
+
+TEST_F(SlideImportTest, TheBackgroundShapeOfASlideWithItsOwnBackground)
+{
+    struct Row {
+        uint16_t flags;
+        bool read;
+    };
+    for (const Row row : {Row{7, false}, Row{3, true}}) {
+        PresentationSpec spec;
+        spec.slides[0].flags = row.flags;
+        spec.slides[0].drawingChildren = {
+            Root({}), Box(0xF004, {SpAtom(1, 2049, 0xC00), Properties({{384, 0}, {385, 0x0000FF}, {447, 0x100010}})})};
+        QbSlide& slide = Read(spec);
+        EXPECT_EQ(slide.background != nullptr, row.read) << row.flags;
+        if (slide.background != nullptr) {
+            EXPECT_EQ(slide.background->kind, kQbFillSolid);
+        }
+    }
+}
+
+TEST_F(SlideImportTest, AShapesHyperlinkFromTheSummarysTable)
+{
+    Bytes info;
+    Put32(info, 0);
+    Put32(info, 7);
+    for (const uint8_t byte : {4, 0, 0, 0, 8, 0, 0, 0}) {
+        Put8(info, byte);
+    }
+    PresentationSpec spec;
+    spec.documentExtra = {Box(1033, {ExHyperlink(3), ExHyperlink(7)})};
+    spec.slides[0].drawingChildren = {Root({Box(0xF004, {SpAtom(1, 2049, 0xA00), Anchor(0xF010, {0, 0, 575, 575}),
+                                                         Box(0xF011, {Box(0x0FF2, {Atom(0x0FF3, info)})})})})};
+    const BuiltPresentation built = BuildPresentation(spec);
+    const std::string path =
+        WriteStreams(scratch.path() + "/links.ppt", {{"PowerPoint Document", built.document},
+                                                     {"Current User", built.currentUser},
+                                                     {"\005DocumentSummaryInformation", SummaryStream(SummarySpec())}});
+    ReadFirstSlide(path);
+    EXPECT_TRUE(doc->Importer()->IsMarkedFinal());
+    ASSERT_EQ(doc->CurrentSlide()->shapes.count(), 1u);
+    EXPECT_STREQ(doc->CurrentSlide()->shapes.at(0)->hyperlink.latin1(), "https://example.org/b")
+        << "the second link of the table is the second hyperlink record's, id 7";
+}
+
+TEST_F(SlideImportTest, AShapesMediaFromTheExternalObjects)
+{
+    Bytes info(16, 0);
+    Bytes reference;
+    Put32(reference, 5);
+    Bytes media;
+    Put32(media, 5);
+    Bytes name;
+    for (const char c : std::string("movie.avi")) {
+        Put16(name, static_cast<uint8_t>(c));
+    }
+    Bytes otherMedia;
+    Put32(otherMedia, 4);
+    PresentationSpec spec;
+    spec.documentExtra = {Box(1033, {Box(0x100D, {Atom(0x1004, otherMedia), Atom(0x0FBA, name)}),
+                                     Box(0x1006, {Box(0x1005, {Atom(0x1004, media), Atom(0x0FBA, name)})})})};
+    spec.slides[0].drawingChildren = {
+        Root({Box(0xF004, {SpAtom(1, 2049, 0xA00), Anchor(0xF010, {0, 0, 575, 575}),
+                           Box(0xF011, {Box(0x0FF2, {Atom(0x0FF3, info)}), Atom(0x0BC1, reference)})})})};
+    QbSlide& slide = Read(spec);
+    ASSERT_EQ(slide.shapes.count(), 1u);
+    EXPECT_STREQ(slide.shapes.at(0)->mediaName.latin1(), "movie.avi");
+    EXPECT_EQ(slide.shapes.at(0)->mediaKind, 3) << "a video";
+}
+
+TEST_F(SlideImportTest, TheNotesPageOfTheSlide)
+{
+    PresentationSpec spec;
+    spec.slides[0].notesId = 0x100;
+    spec.notes.push_back(
+        PageSpec{.slideId = 0x100,
+                 .drawingId = 3,
+                 .drawingChildren = {Root({Box(0xF004, {SpAtom(1, 3073, 0xA00), Anchor(0xF010, {0, 0, 575, 575})})})}});
+    spec.clusters = {{1, 2}, {2, 2}, {3, 2}};
+    Read(spec);
+    ASSERT_NE(doc->NotesSlide(), nullptr);
+    ASSERT_EQ(doc->NotesSlide()->shapes.count(), 1u);
+    EXPECT_EQ(doc->NotesSlide()->shapes.at(0)->shapeId, 3073u);
+    EXPECT_EQ(doc->NotesSlide()->slideId, 0x100);
+}
+
+}  // namespace
