@@ -378,7 +378,8 @@ TEST_F(EditorDispatchTest, ASheetEditorsFlickGoesToTheSheetEditorAndBecomesTheAc
         return Seen("Sheet", event->eventCode);
     };
     RegisterWordEditorCommands(&sheet);
-    const signed char kept = setDocType(10);
+    const signed char kept = getDocType();
+    setDocType(10);
     gpPaint->editorMode = kSheetEditorMode;
     gActionHelper.Clear();
     EventBytes flick(30, 61);
@@ -404,7 +405,8 @@ TEST_F(EditorDispatchTest, ASheetEditTheEngineUnwindsIsAnsweredAsRefused)
         return Seen("Sheet", event->eventCode);
     };
     RegisterWordEditorCommands(&sheet);
-    const signed char kept = setDocType(10);
+    const signed char kept = getDocType();
+    setDocType(10);
     gpPaint->editorMode = kSheetEditorMode;
     for (const char* name : {"North", "Unwound", "South"}) {
         EventBytes rename(773);
