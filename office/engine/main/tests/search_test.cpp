@@ -525,7 +525,8 @@ TEST_F(SearchTest, TheWordEditorsFindGetsTextsEndedAtTheirFields)
 TEST_F(SearchTest, AWorkbooksSearchTakesTheOptionsOfItsWord)
 {
     OpenFivePages();
-    const signed char kept = setDocType(10);
+    const signed char kept = getDocType();
+    setDocType(10);
     FennikFindReplaceEvent event{};
     event.header.eventCode = kEventSearch;
     event.header.size = sizeof event;
@@ -536,6 +537,33 @@ TEST_F(SearchTest, AWorkbooksSearchTakesTheOptionsOfItsWord)
     EXPECT_EQ(gpPaint->findWholeWord, 0);
     EXPECT_EQ(gpPaint->findBackward, 1);
     EXPECT_STREQ(g_FennikThreadAtom.searchText, "needle");
+    setDocType(kept);
+}
+
+// Only the viewer's search record can ask for nothing to be redrawn after a hit (its fourth
+// option 2). A workbook's options word holds no such option: a replacement whose seventh byte
+// is 2, where the viewer's record holds that option, is text.
+TEST_F(SearchTest, OnlyTheViewersSearchAsksForNothingToBeRedrawn)
+{
+    OpenFivePages();
+    FennikSearchEvent viewer{};
+    viewer.header.eventCode = kEventSearch;
+    viewer.header.size = sizeof viewer;
+    std::strcpy(viewer.text, "needle");
+    viewer.options[3] = 2;
+    EXPECT_EQ(SearchAsksForNoRedraw(&viewer.header), 1);
+    viewer.options[3] = 0;
+    EXPECT_EQ(SearchAsksForNoRedraw(&viewer.header), 0);
+
+    const signed char kept = getDocType();
+    setDocType(10);
+    FennikFindReplaceEvent workbook{};
+    workbook.header.eventCode = kEventSearch;
+    workbook.header.size = sizeof workbook;
+    std::strcpy(workbook.find, "needle");
+    std::strcpy(workbook.replacement, "hay ha\x02");
+    workbook.value476 = 0x7F;
+    EXPECT_EQ(SearchAsksForNoRedraw(&workbook.header), 0);
     setDocType(kept);
 }
 
