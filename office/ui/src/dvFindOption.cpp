@@ -4,15 +4,9 @@
 #include "ui/dvDocBase.h"
 #include "ui/dvDocManager.h"
 #include "ui/dvFindBar.h"
+#include "ui/dvSheetRecords.h"
 #include "ui/dvWidget.h"
 #include "ui/evCompInterface.h"
-
-namespace {
-
-// The byte of the sheet information record that holds the sheet's protection flag.
-constexpr size_t kSheetProtectedByte = 0;
-
-}  // namespace
 
 int dvFindOption::IsProtectedSheet()
 {
@@ -24,7 +18,7 @@ int dvFindOption::IsProtectedSheet()
     int index = 0;
     engine->GetCurrentSheetIndex(&index);
     _tagEV_SHEET_INFO sheet{};
-    return engine->GetSheetInfo(&sheet, index) != 0 && sheet.bytes[kSheetProtectedByte] != 0 ? 1 : 0;
+    return engine->GetSheetInfo(&sheet, index) != 0 && dvSheetInfoFields::From(sheet).isProtected != 0 ? 1 : 0;
 }
 
 int dvFindOption::Create(dvViewGroup* parent, int x, unsigned char matchCase, unsigned char wholeWord,

@@ -2198,6 +2198,46 @@ TEST_F(ApplicationRoad, TheSheetListRenamesMovesDeletesAndProtectsSheetsOfTheSav
               "[('South', True, 2), ('East', False, 3), ('Plan', True, 1)]\n");
 }
 
+// The sheet editor's menu "find and replace"; the docked find bar's "option", its popup's
+// "replace" (the third toggle); the find-and-replace bar's keyword, replacement and "replace
+// all"; the answer's "ok" and the bar's "back".
+constexpr const char* kFindReplaceItemPoint = "300 152";
+constexpr const char* kFindOptionPoint = "448 72";
+constexpr const char* kReplaceTogglePoint = "338 194";
+constexpr const char* kKeywordPoint = "150 72";
+constexpr const char* kReplacementPoint = "150 120";
+constexpr const char* kReplaceAllPoint = "418 120";
+constexpr const char* kReplacedOkPoint = "239 399";
+constexpr const char* kFindBarBackPoint = "36 24";
+// The answer's line of text.
+constexpr const char* kReplacedText = "28, 314, 200, 346";
+
+// "pear" in 49 cells: the find bar of the menu's "find and replace", switched by its options to
+// finding and replacing (offered on a sheet not protected), replaces all by "plum" and tells
+// 49 replaced; openpyxl reads 49 plums in the saved book, no pear, and the other cell as it was.
+TEST_F(ApplicationRoad, ReplaceAllFromTheFindBarReplacesEveryCellOfTheSavedXlsx)
+{
+    const std::string told = device.Path() + "/replaced.png";
+    const std::string taps = std::string("tap ") + kSheetMenuPoint + "\nwait 500\ntap " + kFindReplaceItemPoint +
+                             "\nwait 800\ntap " + kFindOptionPoint + "\nwait 500\ntap " + kReplaceTogglePoint +
+                             "\nwait 800\ntap " + kKeywordPoint + "\nwait 300\ntext pear\nwait 300\ntap " +
+                             kReplacementPoint + "\nwait 300\ntext plum\nwait 300\ntap " + kReplaceAllPoint +
+                             "\nwait 3000\nshot " + told + "\ntap " + kReplacedOkPoint + "\nwait 500\ntap " +
+                             kFindBarBackPoint + "\nwait 800\n";
+    EXPECT_EQ(EditedBookAsJudged(device, modules, Local() / "book.xlsx",
+                                 "import sys, openpyxl\nb = openpyxl.Workbook()\n"
+                                 "for r in range(1, 8):\n    for c in range(1, 8):\n"
+                                 "        b.active.cell(r, c, 'pear')\nb.active['H1'] = 'apple'\nb.save(sys.argv[1])\n",
+                                 taps,
+                                 std::string(kQuietOpenpyxl) +
+                                     "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                     "values = [c.value for row in s.iter_rows() for c in row if c.value]\n"
+                                     "print(values.count('plum'), values.count('pear'), values.count('apple'))\n"),
+              "49 0 1\n");
+    // The device speaks German.
+    ExpectLabels(told, {{kReplacedText, Ink::kAsIs, "49 ersetzt"}});
+}
+
 // The sort form's secondary key and order: the key picker's third item (column B) and the
 // order picker's "descending"; the primary key stays column A ascending.
 constexpr const char* kSortSecondaryPoint = "240 192";

@@ -647,6 +647,9 @@ int SheetInfo(void* record, int index)
     if (index < 0 || index >= SheetCount()) {
         return 0;
     }
+    // The sheet's name first, as the frame fills the record, then its protection.
+    std::snprintf(reinterpret_cast<char*>(info->bytes), 94, "%s",
+                  gBook.sheets[static_cast<size_t>(index)].first.c_str());
     info->bytes[94] = gBook.sheets[static_cast<size_t>(index)].second ? 1 : 0;
     return 1;
 }

@@ -668,9 +668,12 @@ int RunSheetEditor(_tagBASEEVENTTYPE* event)
     }
     _tagFENNIKSHEETEDITORRESULT result{};
     result.exchange = clipboard;
-    const int done = FennikEscapePoint(-1, [&] { return B_Sheet_Editor(event, &result); });
+    const int done = FennikEscapePoint(0, [&] { return B_Sheet_Editor(event, &result); });
+    // An operation the engine unwound is answered as a refused one: the interface pairs each
+    // answer with the oldest edit it sent, and one answer missing would pair every later
+    // answer with the edit before its own.
+    Send_Fennik_SheetEditorResult(event, &result, done);
     if (done == 1) {
-        Send_Fennik_SheetEditorResult(event, &result, done);
         if (code != 1023) {
             if (follow == SheetFollow::LongProcess) {
                 // The long process draws the viewer's page; the sheet editor keeps none, so
@@ -686,8 +689,6 @@ int RunSheetEditor(_tagBASEEVENTTYPE* event)
                 Draw(event);
             }
         }
-    } else if (done == 0) {
-        Send_Fennik_SheetEditorResult(event, &result, done);
     }
     if (clipboard != nullptr) {
         if (code != 287) {

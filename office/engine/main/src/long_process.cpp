@@ -22,7 +22,6 @@ namespace {
 void WakeConsumer(FennikThreadAppContext& context) { GlobalResumeThread<CInterfaceProc>(context, g_pGeneralThread); }
 
 constexpr int kSearchResultStarted = 3;
-constexpr uint16_t kSearchWithoutRedraw = 2;
 
 bool ContinuousColumnShown()
 {
@@ -97,8 +96,7 @@ int SearchStage(const _tagBASEEVENTTYPE* event)
     COM_Send_Fennik_SearchResult(*event, g_FennikThreadAtom.searchResult);
     const uint32_t shownBefore = gpPaint != nullptr ? gpPaint->curPage : 0;
     const int result = B_Search(event);
-    const auto* search = reinterpret_cast<const FennikSearchEvent*>(event);
-    if (search->options[3] != kSearchWithoutRedraw && gpPaint != nullptr && gpPaint->curPage != shownBefore) {
+    if (SearchAsksForNoRedraw(event) == 0 && gpPaint != nullptr && gpPaint->curPage != shownBefore) {
         freeThumbnailPixmap_Painter(gpPaint);
         deleteThumbnailBitmap(gpPaint);
         RetrieveAndMakePageMap_Painter(gpPaint);

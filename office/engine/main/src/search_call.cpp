@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr uint16_t kSearchWithoutRedraw = 2;
+
 struct SearchOptions {
     uint8_t matchCase;
     uint8_t wholeWord;
@@ -29,6 +31,15 @@ SearchOptions OptionsOf(const FennikSearchEvent& event)
 {
     return {static_cast<uint8_t>(event.options[0] != 0), static_cast<uint8_t>(event.options[1] != 0),
             static_cast<uint8_t>(event.options[2] != 0)};
+}
+
+// The options of the find-and-replace layout's word: bit 1 match case, bit 2 whole word (a
+// whole cell in a sheet), bit 3 backwards.
+SearchOptions OptionsOfWord(int32_t options)
+{
+    const auto word = static_cast<uint32_t>(options);
+    return {static_cast<uint8_t>((word >> 1) & 1), static_cast<uint8_t>((word >> 2) & 1),
+            static_cast<uint8_t>((word >> 3) & 1)};
 }
 
 bool HasSearchText(const Painter* painter) { return painter->findText[0] != '\0'; }
@@ -124,13 +135,11 @@ int EditorSearch(Painter* painter, const FennikSearchEvent& event, const char* t
 }
 
 // The sheet editor finds and replaces over the workbook's sheets; its event has the
-// spreadsheet's find-and-replace layout, the options in its word (bit 1 match case, bit 2
-// whole cell, bit 3 backwards). A search not yet under way is a first one.
+// spreadsheet's find-and-replace layout, the options in its word. A search not yet under way
+// is a first one.
 int SheetEditorSearch(Painter* painter, const FennikFindReplaceEvent& event)
 {
-    const auto word = static_cast<uint32_t>(event.value476);
-    const SearchOptions asked{static_cast<uint8_t>((word >> 1) & 1), static_cast<uint8_t>((word >> 2) & 1),
-                              static_cast<uint8_t>((word >> 3) & 1)};
+    const SearchOptions asked = OptionsOfWord(event.value476);
     if (asked.backward != painter->findBackward && HasSearchText(painter)) {
         painter->findBackwardChanged = 1;
     }
@@ -157,7 +166,7 @@ int SheetEditorSearch(Painter* painter, const FennikFindReplaceEvent& event)
     sheet.replaceText = replacement.text;
     sheet.findFormat = findFormat;
     sheet.replaceFormat = replaceFormat;
-    sheet.options = word;
+    sheet.options = static_cast<uint32_t>(event.value476);
     return FindAndReplace_Editor(painter, &sheet, first);
 }
 
@@ -173,20 +182,26 @@ bool IsWordOrSlideEditor(const Painter* painter)
     return painter->editorMode == kWordEditorMode || painter->editorMode == kSlideEditorMode;
 }
 
-// A workbook's search event in the viewer has the find-and-replace layout: its text and the
-// options of its word (bit 1 match case, bit 2 whole word, bit 3 backwards) in the record the
-// viewer's find reads.
+// A workbook's search event in the viewer: its text and the options of its word in the
+// record the viewer's find reads.
 FennikSearchEvent WorkbookSearch(const FennikFindReplaceEvent& event)
 {
     FennikSearchEvent search{};
     search.header = event.header;
     static_assert(sizeof search.text == sizeof event.find);
     std::memcpy(search.text, event.find, sizeof search.text);
-    const auto word = static_cast<uint32_t>(event.value476);
-    for (int option = 0; option < 3; ++option) {
-        search.options[option] = static_cast<uint16_t>((word >> (option + 1)) & 1);
-    }
+    const SearchOptions asked = OptionsOfWord(event.value476);
+    search.options[0] = asked.matchCase;
+    search.options[1] = asked.wholeWord;
+    search.options[2] = asked.backward;
     return search;
+}
+
+// A workbook's search event, in the viewer and in the sheet editor, has the spreadsheet's
+// find-and-replace layout.
+bool HasFindReplaceLayout(const _tagBASEEVENTTYPE* event)
+{
+    return IsSpreadsheetDocument() && event->size >= sizeof(FennikFindReplaceEvent);
 }
 
 bool MaySearch(const Painter* painter, const FennikSearchEvent& event)
@@ -219,8 +234,7 @@ int B_Search(const _tagBASEEVENTTYPE* event)
                     : kFindNothing;
             return 1;
         }
-        const bool workbook = IsSpreadsheetDocument() && event->size >= sizeof(FennikFindReplaceEvent);
-        const FennikSearchEvent search = workbook
+        const FennikSearchEvent search = HasFindReplaceLayout(event)
                                              ? WorkbookSearch(*reinterpret_cast<const FennikFindReplaceEvent*>(event))
                                              : *reinterpret_cast<const FennikSearchEvent*>(event);
         if (!MaySearch(gpPaint, search)) {
@@ -233,6 +247,16 @@ int B_Search(const _tagBASEEVENTTYPE* event)
         return 1;
     });
     return 1;
+}
+
+int SearchAsksForNoRedraw(const _tagBASEEVENTTYPE* event)
+{
+    // The options word of the find-and-replace layout holds no such option; read in the
+    // search record's layout, the replacement's bytes would be taken for it.
+    if (event == nullptr || HasFindReplaceLayout(event)) {
+        return 0;
+    }
+    return reinterpret_cast<const FennikSearchEvent*>(event)->options[3] == kSearchWithoutRedraw ? 1 : 0;
 }
 
 int B_GetSearchResult() { return IsViewerIdleMode() != 0 ? g_FennikThreadAtom.searchResult : 0; }

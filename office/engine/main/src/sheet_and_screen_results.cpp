@@ -97,11 +97,11 @@ void Send_Fennik_SearchResult(const _tagBASEEVENTTYPE* event, int code)
             payload.values[1] = atom.searchCount;
             payload.values[2] = atom.searchState;
             break;
+        case 49: payload.values[0] = gpPaint != nullptr ? gpPaint->replaceCount : 0; break;
         case 3:
         case 17:
         case 48:
-        case 49:  // the Painter's replace count: none without the page painter
-        case 64:  // the first search hit: likewise
+        case 64:  // the first search hit: none without the page painter
             break;
         default:
             payload.values[0] = gpPaint != nullptr ? gpPaint->curPage : 0;

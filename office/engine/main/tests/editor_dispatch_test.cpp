@@ -18,6 +18,7 @@
 #include "painter/painter.h"
 #include "painter/word_editor_slots.h"
 #include "rt/engine_context.h"
+#include "rt/try_frame.h"
 
 namespace engine_testing {
 namespace {
@@ -377,7 +378,8 @@ TEST_F(EditorDispatchTest, ASheetEditorsFlickGoesToTheSheetEditorAndBecomesTheAc
         return Seen("Sheet", event->eventCode);
     };
     RegisterWordEditorCommands(&sheet);
-    const signed char kept = setDocType(10);
+    const signed char kept = getDocType();
+    setDocType(10);
     gpPaint->editorMode = kSheetEditorMode;
     gActionHelper.Clear();
     EventBytes flick(30, 61);
@@ -388,6 +390,36 @@ TEST_F(EditorDispatchTest, ASheetEditorsFlickGoesToTheSheetEditorAndBecomesTheAc
     EXPECT_EQ(TqFindEvent(24), 0) << "no viewer scroll queued";
     setDocType(kept);
     gActionHelper.Clear();
+}
+
+// Each sheet edit of a queue is answered in turn, one the engine unwound (its memory gone
+// halfway) as refused: the interface pairs the answers with its edits by their order.
+TEST_F(EditorDispatchTest, ASheetEditTheEngineUnwindsIsAnsweredAsRefused)
+{
+    WordEditorCommands sheet;
+    sheet.setSheetEditor_Painter = [](Painter*, const _tagBASEEVENTTYPE* event, void*) {
+        const char* name = reinterpret_cast<const FennikSheetEditEvent*>(event)->text;
+        if (std::strcmp(name, "Unwound") == 0) {
+            TqTerminate();
+        }
+        return Seen("Sheet", event->eventCode);
+    };
+    RegisterWordEditorCommands(&sheet);
+    const signed char kept = getDocType();
+    setDocType(10);
+    gpPaint->editorMode = kSheetEditorMode;
+    for (const char* name : {"North", "Unwound", "South"}) {
+        EventBytes rename(773);
+        rename.Put<uint16_t>(12, 3).Text(14, name);
+        RunEditor(gpPaint, &rename.header());
+    }
+    setDocType(kept);
+    EXPECT_EQ(Calls(), "Sheet 773; Sheet 773") << "the unwound edit never returned";
+    std::vector<int32_t> answers;
+    for (const Recorded& answer : ResultsOfType(773)) {
+        answers.push_back(answer.values[0]);
+    }
+    EXPECT_EQ(answers, (std::vector<int32_t>{1, 0, 1}));
 }
 
 // The commands refuse outside their modes; the table insert answers 0 on success; a

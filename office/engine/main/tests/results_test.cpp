@@ -1,5 +1,6 @@
 // The senders' rules: what is sent, what is suppressed, and what each payload carries.
 #include "engine_fixture.h"
+#include "painter/painter.h"
 
 namespace engine_testing {
 namespace {
@@ -115,6 +116,23 @@ TEST_F(ResultsTest, NoBitmapInThumbnailModeThree)
     Send_Fennik_DrawBitmap(&move);
     g_FennikThreadAtom.thumbnailMode = 0;
     EXPECT_TRUE(g_results.empty());
+}
+
+// A replace all's result (49) carries the Painter's replace count, which the UI tells as the
+// number of cells replaced.
+TEST_F(ResultsTest, AReplaceAllsResultCarriesTheReplaceCount)
+{
+    Painter painter;
+    painter.replaceCount = 37;
+    Painter* kept = gpPaint;
+    gpPaint = &painter;
+    const _tagBASEEVENTTYPE search = EventOf(kEventSearch, 45);
+    Send_Fennik_SearchResult(&search, 49);
+    gpPaint = kept;
+    ASSERT_EQ(g_results.size(), 1u);
+    EXPECT_EQ(g_results[0].type, static_cast<uint32_t>(kResultSearch));
+    EXPECT_EQ(g_results[0].values[0], 49) << "the code first";
+    EXPECT_EQ(g_results[0].values[1], 37) << "then the count";
 }
 
 TEST_F(ResultsTest, FailedOpenCarriesTheErrorCode)

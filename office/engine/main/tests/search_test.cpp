@@ -519,23 +519,54 @@ TEST_F(SearchTest, TheWordEditorsFindGetsTextsEndedAtTheirFields)
     gpPaint->editorMode = kViewerMode;
 }
 
+// A workbook's search event: the find-and-replace layout with its texts and options word.
+FennikFindReplaceEvent WorkbookSearch(const char* find, const char* replacement, int32_t options)
+{
+    FennikFindReplaceEvent event{};
+    event.header.eventCode = kEventSearch;
+    event.header.size = sizeof event;
+    std::snprintf(event.find, sizeof event.find, "%s", find);
+    std::snprintf(event.replacement, sizeof event.replacement, "%s", replacement);
+    event.value476 = options;
+    return event;
+}
+
 // A workbook's search event comes in the find-and-replace layout (the spreadsheet's): the
 // viewer's find takes its text and the options of its word (bit 1 match case, bit 2 whole
 // word, bit 3 backwards), not bytes of its replacement text read as options.
 TEST_F(SearchTest, AWorkbooksSearchTakesTheOptionsOfItsWord)
 {
     OpenFivePages();
-    const signed char kept = setDocType(10);
-    FennikFindReplaceEvent event{};
-    event.header.eventCode = kEventSearch;
-    event.header.size = sizeof event;
-    std::strcpy(event.find, "needle");
-    event.value476 = 0x01 | 0x02 | 0x08;
+    const signed char kept = getDocType();
+    setDocType(10);
+    FennikFindReplaceEvent event = WorkbookSearch("needle", "", 0x01 | 0x02 | 0x08);
     EXPECT_EQ(B_Search(&event.header), 1);
     EXPECT_EQ(gpPaint->findMatchCase, 1);
     EXPECT_EQ(gpPaint->findWholeWord, 0);
     EXPECT_EQ(gpPaint->findBackward, 1);
     EXPECT_STREQ(g_FennikThreadAtom.searchText, "needle");
+    setDocType(kept);
+}
+
+// Only the viewer's search record can ask for nothing to be redrawn after a hit (its fourth
+// option 2). A workbook's options word holds no such option: a replacement whose seventh byte
+// is 2, where the viewer's record holds that option, is text.
+TEST_F(SearchTest, OnlyTheViewersSearchAsksForNothingToBeRedrawn)
+{
+    OpenFivePages();
+    FennikSearchEvent viewer{};
+    viewer.header.eventCode = kEventSearch;
+    viewer.header.size = sizeof viewer;
+    std::strcpy(viewer.text, "needle");
+    viewer.options[3] = 2;
+    EXPECT_EQ(SearchAsksForNoRedraw(&viewer.header), 1);
+    viewer.options[3] = 0;
+    EXPECT_EQ(SearchAsksForNoRedraw(&viewer.header), 0);
+
+    const signed char kept = getDocType();
+    setDocType(10);
+    FennikFindReplaceEvent workbook = WorkbookSearch("needle", "hay ha\x02", 0x7F);
+    EXPECT_EQ(SearchAsksForNoRedraw(&workbook.header), 0);
     setDocType(kept);
 }
 

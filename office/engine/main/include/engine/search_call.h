@@ -12,6 +12,8 @@ extern "C" {
 // or replace all over the workbook's sheets. 1 always; the outcome is the search result (0
 // also when refused: no document, the text player on, the viewer suspended).
 int B_Search(const _tagBASEEVENTTYPE* event);
+// 1 when the search event asks that nothing be redrawn after it (its fourth option 2), else 0.
+int SearchAsksForNoRedraw(const _tagBASEEVENTTYPE* event);
 // The search result while the viewer is idle, else 0.
 int B_GetSearchResult();
 
