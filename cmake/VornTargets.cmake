@@ -50,19 +50,6 @@ if(VORN_SANITIZE)
   endif()
   add_compile_options(${VORN_SANITIZER_FLAGS})
   add_link_options(${VORN_SANITIZER_FLAGS})
-  # The programs are linked at a fixed address, their pointers into their own code and data
-  # set by the linker: a position-independent program's loader applied some 1.8 million
-  # relocations at every start of the renderer (the sanitizers' records of every global and
-  # check hold such pointers), copying each page it wrote, 20 ms of a start's 100. The address
-  # is where the kernel loads position-independent programs, above 4 GiB: the simulated board
-  # takes a lower address for one of the phone's, and a host pointer cut to 32 bits still
-  # faults. The objects stay position-independent (so lld must not relax their GOT loads into
-  # 32-bit absolute ones), and so do libraries, app modules and boot stages.
-  # -DVORN_FIXED_ADDRESS_PROGRAMS=OFF links the programs position-independent again.
-  option(VORN_FIXED_ADDRESS_PROGRAMS "Link the sanitizer tree's programs at a fixed address" ON)
-  if(VORN_FIXED_ADDRESS_PROGRAMS AND VORN_LLD AND NOT VORN_CHAIN_IMAGES)
-    add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--no-pie,--no-relax,--image-base=0x555500000000>")
-  endif()
   # The sources ask GCC's __SANITIZE_ADDRESS__ whether they run under AddressSanitizer (to
   # tell it of fiber switches and pooled memory); clang 14 names it only through
   # __has_feature, so it is given the macro.
