@@ -67,12 +67,17 @@ struct Ending {
 
 class JudgeEndings : public ::testing::TestWithParam<Ending> {};
 
-// Every byte value, `times` over: more than a socket or a pipe holds at once.
+// Every byte value, `times` over: more than a socket or a pipe holds at once. Built a run of
+// 256 at a time: the cases are made at every start of this program, whichever tests it runs.
 std::string everyByte(int times)
 {
+    std::string run;
+    for (int i = 0; i < 256; ++i)
+        run += static_cast<char>(i);
     std::string bytes;
-    for (int i = 0; i < 256 * times; ++i)
-        bytes += static_cast<char>(i % 256);
+    bytes.reserve(run.size() * times);
+    for (int i = 0; i < times; ++i)
+        bytes += run;
     return bytes;
 }
 

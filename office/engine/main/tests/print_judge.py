@@ -24,8 +24,9 @@ import subprocess
 import sys
 import tempfile
 
-import numpy
-from PIL import Image
+
+# numpy and Pillow are imported where the pixels are compared: `pdf` and `phys`, half of
+# the judge's starts, need neither, and the two took most of such a start.
 
 
 def make_pdf(path, count):
@@ -46,6 +47,7 @@ def make_pdf(path, count):
 
 
 def dump_rgb(raw, w, h):
+    import numpy
     data = numpy.frombuffer(open(raw, "rb").read(), dtype="<u2")
     stride = ((w * 2 + 3) // 4) * 2
     data = data[: stride * h].reshape(h, stride)[:, :w]
@@ -56,6 +58,7 @@ def dump_rgb(raw, w, h):
 
 
 def to565(rgb):
+    import numpy
     a = numpy.asarray(rgb.convert("RGB")).astype(numpy.int16)
     return a[:, :, 0] >> 3, a[:, :, 1] >> 2, a[:, :, 2] >> 3
 
@@ -64,6 +67,7 @@ def judged_pages(pdf, pages):
     """pdftoppm's RGB565 channels of each (page, raw, w, h) in turn, each page scaled to its
     w x h: one pdftoppm for each run of following pages of one size. Its pixels as PPM, not
     PNG: the same raster without compressing 9 M pixels a page and reading them back."""
+    from PIL import Image
     with tempfile.TemporaryDirectory() as work:
         at = 0
         while at < len(pages):
@@ -90,6 +94,7 @@ def main():
     if what == "pdf":
         make_pdf(sys.argv[2], int(sys.argv[3]))
     elif what == "match":
+        import numpy
         pdf, cases = sys.argv[2], sys.argv[3:]
         if not cases or len(cases) % 4:
             sys.exit("match wants PDF and PAGE RAW W H for each page")
@@ -101,6 +106,8 @@ def main():
                 close &= numpy.abs(a - b) <= 2
             print("%.4f" % close.mean())
     elif what == "png":
+        import numpy
+        from PIL import Image
         image = Image.open(sys.argv[2])
         w, h = image.size
         same = all((numpy.abs(a - b) <= 1).all() for a, b in zip(to565(image), dump_rgb(sys.argv[3], w, h)))
@@ -129,6 +136,8 @@ def main():
 def margin(png, w, h, raw=None):
     """The PNG's size and 1 when all outside its centred w x h window is white and the window
     holds the raw dump's pixels (when given), else 0."""
+    import numpy
+    from PIL import Image
     image = numpy.asarray(Image.open(png).convert("RGB")).astype(int)
     w, h = int(w), int(h)
     H, W = image.shape[:2]
