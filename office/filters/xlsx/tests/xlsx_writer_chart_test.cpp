@@ -267,6 +267,30 @@ TEST_F(XlsxChartSave, EachSettingIsWrittenAsItsElement)
          },
          {"<c:dateAx><c:axId val=\"1111\"></c:axId>", "<c:baseTimeUnit val=\"months\"></c:baseTimeUnit>"},
          {"<c:catAx>"}},
+        {"a date axis of automatic ends",
+         "line_markers.xls",
+         [](xlsShapeChart& c) {
+             auto* scale = dynamic_cast<xlsCategoryScale*>(c.getChart()->getPlot()->xAxis->getScale());
+             scale->isDateAxis = true;
+             scale->minDate = 45292, scale->maxDate = 45320;
+         },
+         {"<c:dateAx><c:axId val=\"1111\"></c:axId><c:scaling><c:orientation val=\"minMax\"></c:orientation>"
+          "</c:scaling>"},
+         {"<c:min ", "<c:max ", "<c:majorUnit ", "<c:minorUnit "}},
+        {"a date axis of fixed ends",
+         "line_markers.xls",
+         [](xlsShapeChart& c) {
+             auto* scale = dynamic_cast<xlsCategoryScale*>(c.getChart()->getPlot()->xAxis->getScale());
+             scale->isDateAxis = true;
+             scale->dateFlags &= ~(xlsCategoryScale::kAutoMinDate | xlsCategoryScale::kAutoMaxDate |
+                                   xlsCategoryScale::kAutoMajorUnit | xlsCategoryScale::kAutoMinorUnit);
+             scale->minDate = 45292, scale->maxDate = 45320;
+             scale->majorUnit = 7, scale->minorUnit = 1, scale->minorBase = 0;
+         },
+         {"<c:max val=\"45320\"></c:max><c:min val=\"45292\"></c:min></c:scaling>",
+          "<c:majorUnit val=\"7\"></c:majorUnit><c:majorTimeUnit val=\"days\"></c:majorTimeUnit><c:minorUnit "
+          "val=\"1\"></c:minorUnit><c:minorTimeUnit val=\"days\"></c:minorTimeUnit></c:dateAx>"},
+         {}},
         {"quoted sheet",
          "column_clustered.xls",
          [](xlsShapeChart& c) { c.getSheet()->setName(BString("My Data")); },
