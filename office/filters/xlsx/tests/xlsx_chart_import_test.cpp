@@ -252,7 +252,6 @@ TEST_F(XlsxCharts, GroupSettingsMarkersAndStyles)
     };
     xlsShapeChart* chart = Open(WithChart(cases[0].name, cases[0].body));
     ASSERT_NE(chart, nullptr);
-    fprintf(stderr, "DEBUG after free %d max %d\n", GetCurrentAvailableMemory(), GetMaxFreeMemoryPacketSize());
     xlsPlot* plot = chart->getChart()->getPlot();
     EXPECT_EQ(chart->getChart()->getChartType(), xlsChartType::kColumn);
     EXPECT_TRUE(plot->stacked);
