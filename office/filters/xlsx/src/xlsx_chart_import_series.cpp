@@ -17,6 +17,8 @@
 #include "sheetchart/xls_series.h"
 #include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_formula.h"
+#include "sheetformula/xls_range_parser.h"
+#include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value.h"
@@ -82,11 +84,73 @@ void StoreNumber(xlsValue& value, const BString& text)
 
 void StoreText(xlsValue& value, const BString& text) { value.setText(text); }
 
+// The parts of a reference to another workbook, "[1]Data!$B$2:$B$4" or "'[1]My data'!$B$2": the
+// book as the link list numbers it, its sheet and the range.
+struct OtherBookReference {
+    BString book;
+    BString sheet;
+    xlsRangeParser range;
+};
+
+// What a reference names before its last "!" ("Data", "[1]My data" of "'[1]My data'!A1"), its
+// quotes taken off; empty without one.
+BString ReferenceQualifier(const BString& formula)
+{
+    const int bang = formula.findRev(BString("!"));
+    if (bang <= 0) {
+        return BString();
+    }
+    const BString qualifier = formula.left(static_cast<uint32_t>(bang));
+    if (qualifier.length() < 2 || qualifier.at(0) != BChar(u'\'') ||
+        qualifier.at(qualifier.length() - 1) != BChar(u'\'')) {
+        return qualifier;
+    }
+    BString unquoted;
+    for (uint32_t i = 1; i + 1 < qualifier.length(); ++i) {
+        const bool doubled = qualifier.at(i) == BChar(u'\'') && qualifier.at(i + 1) == BChar(u'\'');
+        unquoted += qualifier.at(i);
+        i += doubled ? 1 : 0;
+    }
+    return unquoted;
+}
+
+bool ReadOtherBookReference(const BString& formula, OtherBookReference* reference)
+{
+    const BString qualifier = ReferenceQualifier(formula);
+    const int close = qualifier.find(BString("]"));
+    if (qualifier.isEmpty() || qualifier.at(0) != BChar(u'[') || close < 2 ||
+        static_cast<uint32_t>(close + 1) >= qualifier.length()) {
+        return false;
+    }
+    reference->book = qualifier.mid(1).left(static_cast<uint32_t>(close - 1));
+    reference->sheet = qualifier.mid(static_cast<uint32_t>(close + 1));
+    xlsStringParser text;
+    text.set(formula.mid(static_cast<uint32_t>(formula.findRev(BString("!")) + 1)));
+    return reference->range.cvtRange(&text, true) && text.atEnd();
+}
+
+// A reference to another workbook is kept as that book's range on the part, its points the
+// cache: the book is not open here, and its cells are not this book's.
+bool SetOtherBookReference(xlsSeriesData* data, int part, const BString& formula)
+{
+    OtherBookReference reference;
+    if (!ReadOtherBookReference(formula, &reference)) {
+        return false;
+    }
+    xlsCalValue* value = data->getCalValue(part);
+    value->setRange(value->getSheet(), reference.range);
+    value->setExternalSource(reference.book, reference.sheet);
+    return true;
+}
+
 // A reference formula of the part; false when it does not parse (the cache then stands).
 bool SetFormula(xlsSeriesData* data, int part, const BString& formula)
 {
     if (formula.isEmpty()) {
         return false;
+    }
+    if (SetOtherBookReference(data, part, formula)) {
+        return true;
     }
     std::unique_ptr<xlsFormula> parsed = data->parseFormula(formula);
     if (parsed == nullptr) {
@@ -271,28 +335,14 @@ xlsSeries* xlsxSeries::ReadXlsxSeries(const BCOfficeXSeriesTypeBase* record)
     return made;
 }
 
-namespace {
-
-// The sheet a reference names ("Data!$A$1", "'My data'!A1"), empty without one.
-BString ReferencedSheet(const BString& formula)
-{
-    const int bang = formula.findRev(BString("!"));
-    if (bang <= 0) {
-        return BString();
-    }
-    BString sheet = formula.left(bang);
-    if (sheet.length() >= 2 && sheet.at(0) == BChar(u'\'') && sheet.at(sheet.length() - 1) == BChar(u'\'')) {
-        sheet = sheet.mid(1, sheet.length() - 2);
-    }
-    return sheet;
-}
-
-}  // namespace
-
 void xlsxSeries::NoteExternalSheet(const BString& formula)
 {
     // The first reference to another sheet than the chart's own names the chart's data sheet.
-    const BString sheet = ReferencedSheet(formula);
+    OtherBookReference other;
+    if (ReadOtherBookReference(formula, &other)) {
+        return;  // another book's sheet is none of this book's
+    }
+    const BString sheet = ReferenceQualifier(formula);
     xlsSheet* own = m_object->getSheet();
     if (!m_object->getExternSheetName().isEmpty() || sheet.isEmpty() || own == nullptr || sheet == own->getName()) {
         return;
@@ -310,8 +360,16 @@ void xlsxSeries::ReadData(const BCOfficeXSeriesTypeBase* record, xlsSeriesData* 
                 name = reference->cache->points.front()->value;
             }
         }
-        if (!name.isEmpty()) {
+        xlsCalValue* named = data->getCalValue(xlsSeriesData::kName);
+        if (named->isExternal()) {
+            // Another book's cell: its text is the cache, and the reference stays.
+            if (text->stringReference->cache != nullptr) {
+                named->setCachedArray(CachedPoints(*text->stringReference->cache, 1, StoreText), true);
+            }
+        } else if (!name.isEmpty()) {
             data->setSeriesText(name);
+        }
+        if (!name.isEmpty()) {
             series->name = name;
             series->setText(true);
         }

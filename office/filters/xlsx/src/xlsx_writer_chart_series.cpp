@@ -230,6 +230,15 @@ int CXlsxChartWriter::createbubbleSize(CTqXmlElement* parent, int series)
 
 int CXlsxChartWriter::getSheetName(xlsCalValue* value, BString& name)
 {
+    if (value != nullptr && value->isExternal()) {
+        // Another book's range names that book's sheet: the writer's own sheet is not in it.
+        BString qualified("[");
+        qualified += value->getExternalSource();
+        qualified += ']';
+        qualified += value->getExternalSheet().isEmpty() ? sheetName : value->getExternalSheet();
+        name = xlsCharBuffer::quotedSheetName(qualified);
+        return 1;
+    }
     // The series name the sheet it stands on: a chart may show another sheet's cells.
     const xlsSheet* sheet = value != nullptr ? value->getSheet() : nullptr;
     BString own = sheet != nullptr ? sheet->getName() : sheetName;

@@ -396,6 +396,51 @@ TEST_F(XlsxCharts, CachedPointsStayWithinTheirCount)
     EXPECT_EQ(formula_testing::ValueText(other->getCachedValue(1)), "4");
 }
 
+// A reference naming another workbook keeps that book's number and sheet with its range, its
+// points the file's cache; a reference the reader cannot take apart is left to the formulas.
+TEST_F(XlsxCharts, ReferencesToAnotherWorkbookKeepItsBookAndSheet)
+{
+    struct Case {
+        const char* formula;
+        const char* book;  // null: not another book's
+        const char* sheet;
+    };
+    const Case cases[] = {
+        {"[1]Prices!$B$2:$B$3", "1", "Prices"},   {"'[2]My ''data'''!$C$5", "2", "My 'data'"},
+        {"[1]Prices!nonsense", nullptr, nullptr}, {"[]Prices!$B$2", nullptr, nullptr},
+        {"[1]!$B$2", nullptr, nullptr},           {"Data!$B$2:$B$3", nullptr, nullptr},
+    };
+    std::string body = "<c:chart><c:plotArea><c:barChart>";
+    int index = 0;
+    for (const Case& c : cases) {
+        body += "<c:ser><c:idx val=\"" + std::to_string(index++) + "\"/><c:val><c:numRef><c:f>" +
+                std::string(c.formula) +
+                "</c:f><c:numCache><c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>4</c:v></c:pt><c:pt idx=\"1\">"
+                "<c:v>5</c:v></c:pt></c:numCache></c:numRef></c:val></c:ser>";
+    }
+    body += "</c:barChart></c:plotArea></c:chart>";
+    xlsShapeChart* chart = Open(WithChart("other-book", body));
+    ASSERT_NE(chart, nullptr);
+    index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        ASSERT_NE(chart->getSeriesData(index), nullptr);
+        xlsCalValue* values = chart->getSeriesData(index++)->getCalValue(xlsSeriesData::kValues);
+        EXPECT_EQ(values->isExternal(), c.book != nullptr);
+        if (c.book == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(Utf8(values->getExternalSource()), c.book);
+        EXPECT_EQ(Utf8(values->getExternalSheet()), c.sheet);
+        EXPECT_TRUE(values->isReference());
+        ASSERT_EQ(values->getDataPointCount(), 2);
+        EXPECT_EQ(formula_testing::ValueText(values->getDataPoint(1)), "5");
+    }
+    xlsTRange block;
+    EXPECT_TRUE(chart->getLinkRange(xlsSeriesData::kFileSyntax, block).isEmpty())
+        << "another book's cells are no block of the chart's sheet";
+}
+
 // Labels of no number format of their own show the values in their cache's format code; a
 // label's own format stands.
 TEST_F(XlsxCharts, LabelsTakeTheFormatOfTheirValuesCache)

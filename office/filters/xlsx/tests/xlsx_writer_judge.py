@@ -328,12 +328,59 @@ LINKED_SHEET = (
 def linked(path):
     """openpyxl's book of one sheet, given the sheet above and two external links."""
     import openpyxl
-    main = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
-    space = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
-    types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
     book = openpyxl.Workbook()
     book.active.title = "Main"
     book.save(path)
+    with_links(path, '<?xml version="1.0" encoding="UTF-8"?>' + LINKED_SHEET)
+
+
+def linked_chart(path):
+    """openpyxl's book of a column chart whose series name, categories and values are cells
+    of the first linked book (cached as that book showed them), and the two external links."""
+    import openpyxl
+    from openpyxl.chart import BarChart
+    from openpyxl.chart.data_source import (AxDataSource, NumData, NumDataSource, NumRef, NumVal, StrData, StrRef,
+                                            StrVal)
+    from openpyxl.chart.series import Series, SeriesLabel
+    book = openpyxl.Workbook()
+    book.active.title = "Main"
+    chart = BarChart()
+    values = NumRef(f="[1]Prices!$B$2:$B$3", numCache=NumData(
+        formatCode="General", ptCount=2, pt=[NumVal(idx=0, v=42.5), NumVal(idx=1, v=7)]))
+    name = StrRef(f="[1]Prices!$B$1", strCache=StrData(ptCount=1, pt=[StrVal(v="Price")]))
+    categories = StrRef(f="'[1]Prices'!$A$2:$A$3", strCache=StrData(
+        ptCount=2, pt=[StrVal(idx=0, v="north"), StrVal(idx=1, v="south")]))
+    series = Series(idx=0, order=0, tx=SeriesLabel(strRef=name), cat=AxDataSource(strRef=categories),
+                    val=NumDataSource(numRef=values))
+    chart.series.append(series)
+    book.active.add_chart(chart, "D2")
+    book.save(path)
+    with_links(path)
+
+
+def chart_references(path):
+    """Each series of the first chart of the first sheet as openpyxl reads it: the formulas of
+    its name, categories and values and their cached points."""
+    import openpyxl
+    chart = openpyxl.load_workbook(path).worksheets[0]._charts[0]
+    for series in chart.series:
+        name = series.tx.strRef if series.tx is not None else None
+        cat = series.cat.strRef or series.cat.numRef if series.cat is not None else None
+        val = series.val.numRef if series.val is not None else None
+        for kind, reference in (("name", name), ("categories", cat), ("values", val)):
+            if reference is None:
+                print(kind, None)
+                continue
+            cache = getattr(reference, "strCache", None) or getattr(reference, "numCache", None)
+            points = " ".join(str(point.v) for point in cache.pt) if cache is not None else ""
+            print(kind, reference.f, points)
+
+
+def with_links(path, sheet=None):
+    """The saved book given two external links (and `sheet` as its first sheet)."""
+    main = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+    space = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+    types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
 
     def external(sheet, cells):
         return ('<?xml version="1.0" encoding="UTF-8"?><externalLink %s><externalBook %s r:id="rId1"><sheetNames>'
@@ -347,7 +394,8 @@ def linked(path):
 
     with zipfile.ZipFile(path) as package:
         parts = {name: package.read(name).decode() for name in package.namelist()}
-    parts["xl/worksheets/sheet1.xml"] = '<?xml version="1.0" encoding="UTF-8"?>' + LINKED_SHEET
+    if sheet is not None:
+        parts["xl/worksheets/sheet1.xml"] = sheet
     parts["xl/workbook.xml"] = parts["xl/workbook.xml"].replace(
         "</sheets>", '</sheets><externalReferences>%s</externalReferences>' %
         "".join('<externalReference %s r:id="rIdX%d"/>' % (space, n) for n in (1, 2)))
@@ -629,7 +677,7 @@ def office_shapes(path):
 
 
 if __name__ == "__main__":
-    {"parts": parts, "cells": cells, "view": view, "hidden": hidden, "layout": layout, "setup": setup, "placed": placed, "pictures": pictures, "raw": raw, "array": array, "arrays": arrays, "escaped": escaped, "texts": texts, "media": media, "linked": linked, "links": links,
+    {"parts": parts, "cells": cells, "view": view, "hidden": hidden, "layout": layout, "setup": setup, "placed": placed, "pictures": pictures, "raw": raw, "array": array, "arrays": arrays, "escaped": escaped, "texts": texts, "media": media, "linked": linked, "linked-chart": linked_chart, "chart-references": chart_references, "links": links,
      "office-links": office_links,
      "protection": protection, "selections": selections, "drawn": drawn, "anchors": anchors, "part": part,
      "office-shapes": office_shapes}[sys.argv[1]](*sys.argv[2:])

@@ -16,6 +16,7 @@
 #include "ebase/tq_paths.h"
 #include "base_fixture.h"
 #include "biff_fixture.h"
+#include "chart_dump.h"
 #include "formula_fixture.h"
 #include "opc/utf8_text.h"
 #include "porting/host_seams.h"
@@ -24,6 +25,7 @@
 #include "libre_office.h"
 #include "scratch_folder.h"
 #include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_cal_value.h"
 #include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
@@ -40,6 +42,8 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetshapes/xls_preset_shapes.h"
+#include "sheetshapes/xls_series_data.h"
+#include "sheetshapes/xls_shape_chart.h"
 #include "sheetshapes/xls_segment_kinds.h"
 #include "sheetshapes/xls_shape.h"
 #include "sheetshapes/xls_shape_chart.h"
@@ -516,6 +520,33 @@ TEST_F(XlsxSave, TwoSheetsSharingAPictureWriteOneMediaFile)
 // sheets, cached values and formulas (the model quotes the sheet it names), LibreOffice the
 // same linked sheets, caches and formulas as from the book read, and the links take the
 // workbook's relationship numbers after the theme.
+// A chart's series naming cells of another workbook (openpyxl's "[1]Prices!$B$2:$B$3") keep
+// that book's number and sheet, and show the points the file cached, not this book's cells of
+// the range; the save writes the book's prefix before each reference, which openpyxl reads back.
+TEST_F(XlsxSave, ChartSeriesOfAnotherWorkbookAreSavedWithItsPrefix)
+{
+    const std::string theirs = fixtures.path() + "/linked-chart.xlsx";
+    Judge("linked-chart " + theirs);
+    OpenedPackage opened(theirs);
+    xlsShapeChart* chart = chart_testing::FirstChart(opened.book->getSheet(0));
+    ASSERT_NE(chart, nullptr);
+    xlsCalValue* values = chart->getSeriesData(0)->getCalValue(xlsSeriesData::kValues);
+    EXPECT_TRUE(values->isExternal());
+    EXPECT_EQ(Utf8(values->getExternalSource()), "1");
+    EXPECT_EQ(Utf8(values->getExternalSheet()), "Prices");
+    // The points are the cache: this book has no cells there.
+    ASSERT_EQ(values->getDataPointCount(), 2);
+    ASSERT_NE(values->getDataPoint(0), nullptr);
+    EXPECT_EQ(values->getDataPoint(0)->getNumber(), 42.5);
+    EXPECT_TRUE(chart->getExternSheetName().isEmpty()) << "another book's sheet is none of this book's";
+    const std::string ours = Path("ours.xlsx");
+    ASSERT_EQ(Save(opened.book, ours), 1);
+    EXPECT_EQ(Judge("chart-references " + ours),
+              "name '[1]Prices'!$B$1 Price\ncategories '[1]Prices'!$A$2:$A$3 north south\n"
+              "values '[1]Prices'!$B$2:$B$3 42.5 7.0\n");
+    EXPECT_EQ(Judge("links " + ours).find("link prices.xlsx External Prices\n"), 0u);
+}
+
 TEST_F(XlsxSave, LinksToOtherWorkbooksAreSavedAsTheyWereRead)
 {
     const std::string theirs = LinkedBook();

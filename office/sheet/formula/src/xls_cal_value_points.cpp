@@ -48,7 +48,7 @@ bool xlsCalValue::pointPosition(const xlsTRange& range, int index, int* row, int
 
 int xlsCalValue::getDataPointCount() const
 {
-    if (m_useCached && hasCachedArray())
+    if (readsCache())
         return getCachedCount();
     switch (m_kind) {
         case kCell: return 1;
@@ -85,7 +85,7 @@ xlsValue* xlsCalValue::getDataPoint(int index)
 {
     if (index < 0)
         return nullptr;
-    if (m_useCached && hasCachedArray())
+    if (readsCache())
         return getCachedValue(index);
     int row = 0, col = 0;
     switch (m_kind) {
@@ -175,4 +175,16 @@ void xlsCalValue::copy(const xlsCalValue* other)
     }
     m_cachedText = other->m_cachedText;
     m_external = other->m_external;
+    m_externalBook = other->m_externalBook;
+    m_externalSheet = other->m_externalSheet;
 }
+
+void xlsCalValue::setExternalSource(const BString& book, const BString& sheet)
+{
+    m_external = true;
+    m_externalBook = book;
+    m_externalSheet = sheet;
+}
+
+// The cells of another book's range are not this book's: its points are only the cached ones.
+bool xlsCalValue::readsCache() const { return (m_useCached && hasCachedArray()) || m_external; }

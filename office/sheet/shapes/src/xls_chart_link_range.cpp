@@ -270,7 +270,8 @@ namespace {
 // The rectangle of a part's value, false when it is neither a cell nor a range.
 bool rectangleOf(const xlsCalValue* value, xlsTRange& out)
 {
-    if (!value->isCell() && !value->isRange())
+    // Another book's cells are no block of this book's sheet.
+    if ((!value->isCell() && !value->isRange()) || value->isExternal())
         return false;
     out = value->getRange();
     return true;

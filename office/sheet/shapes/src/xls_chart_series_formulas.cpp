@@ -293,9 +293,10 @@ void xlsShapeChart::configXLSFormula()
             continue;
         for (int part = 0; part < xlsSeriesData::kPartCount; ++part) {
             const xlsCalValue* value = data->getCalValue(part);
-            // Only a value that holds cells has bounds to rebuild from; a literal keeps its part.
+            // Only a value that holds cells has bounds to rebuild from; a literal keeps its part,
+            // and another book's range is none of this sheet's.
             if ((part == xlsSeriesData::kBubbleSizes && !bubbles) ||
-                !(value->isCell() || value->isRange() || value->isRange3d()))
+                !(value->isCell() || value->isRange() || value->isRange3d()) || value->isExternal())
                 continue;
             const xlsTRange& range = value->getRange();
             data->setFormula(part, AbsoluteReference(engine, sheet->getIndex(), RebuiltShape(part, range), range));

@@ -175,7 +175,8 @@ void xlsSeriesData::recalc(xlsCalCalcEngine* engine, bool keepName)
                 value->copyFrom(result);
             else
                 value->setEmptyValue();
-        } else if (formulas[part] == nullptr && value->isExternal() && !value->isText()) {
+        } else if (formulas[part] == nullptr && value->isExternal() && !value->isText() && !value->isReference()) {
+            // Another book's range stays: nothing here recalculates it, its cache stands.
             value->setEmptyValue();
         }
     }

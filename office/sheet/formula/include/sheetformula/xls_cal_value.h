@@ -111,9 +111,14 @@ public:
     // The next fetches take the cached values (the chart object hands its flag over).
     void setUseCachedValues(bool on) { m_useCached = on; }
     bool isUseCachedValues() const { return m_useCached; }
-    // The value refers to another workbook.
+    // The value refers to another workbook: its points are the cached ones (the cells of
+    // its range are that book's, not this one's), and a file writes its reference with the
+    // book's name as its link list knows it and the sheet of that book.
     bool isExternal() const { return m_external; }
     void setExternal(bool on) { m_external = on; }
+    void setExternalSource(const BString& book, const BString& sheet);
+    const BString& getExternalSource() const { return m_externalBook; }
+    const BString& getExternalSheet() const { return m_externalSheet; }
     // A value made for a caller about point i, which this one keeps and frees with itself;
     // it replaces the one handed out for that point before, so fetches again and again keep
     // one a point.
@@ -128,6 +133,7 @@ private:
     // The reference's point i as a cell position; false past its existing cells.
     bool pointPosition(const xlsTRange& range, int index, int* row, int* col) const;
     int existingLength(const xlsTRange& range) const;
+    bool readsCache() const;
     bool NumberWithin(xlsEvaluator* evaluator, double low, double high);
 
     Kind m_kind = kPlain;
@@ -144,4 +150,6 @@ private:
     bool m_cachedText = false;
     bool m_useCached = false;
     bool m_external = false;
+    BString m_externalBook;
+    BString m_externalSheet;
 };
