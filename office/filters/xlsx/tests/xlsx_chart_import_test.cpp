@@ -441,6 +441,30 @@ TEST_F(XlsxCharts, ReferencesToAnotherWorkbookKeepItsBookAndSheet)
         << "another book's cells are no block of the chart's sheet";
 }
 
+// A series of another book the user points at this book's cells shows those cells and is no
+// longer the other book's: its points are not the old cache, nor is its reference saved with
+// the other book's prefix.
+TEST_F(XlsxCharts, AnotherWorkbooksSeriesPointedAtThisBookIsThisBooks)
+{
+    xlsShapeChart* chart = Open(WithChart(
+        "other-book-edited",
+        "<c:chart><c:plotArea><c:barChart><c:ser><c:idx val=\"0\"/><c:val><c:numRef><c:f>[1]Prices!$B$2:$B$3</c:f>"
+        "<c:numCache><c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>4</c:v></c:pt><c:pt idx=\"1\"><c:v>5</c:v></c:pt>"
+        "</c:numCache></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart>"));
+    ASSERT_NE(chart, nullptr);
+    xlsSeriesData* data = chart->getSeriesData(0);
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->getCalValue(xlsSeriesData::kValues)->isExternal());
+    ASSERT_EQ(data->string2Formula(BString("Data!$B$2:$B$3"), xlsSeriesData::kValues, xlsSeriesData::kFileSyntax), 1);
+    data->recalc(chart->calcEngine(), true);
+    xlsCalValue* values = data->getCalValue(xlsSeriesData::kValues);
+    EXPECT_FALSE(values->isExternal());
+    EXPECT_TRUE(values->getExternalSource().isEmpty());
+    ASSERT_EQ(values->getDataPointCount(), 2);
+    ASSERT_NE(values->getDataPoint(0), nullptr);
+    EXPECT_EQ(formula_testing::ValueText(values->getDataPoint(0)), "12") << "the cell Data!B2, not the cache's 4";
+}
+
 // Labels of no number format of their own show the values in their cache's format code; a
 // label's own format stands.
 TEST_F(XlsxCharts, LabelsTakeTheFormatOfTheirValuesCache)

@@ -175,6 +175,8 @@ void xlsSeriesData::recalc(xlsCalCalcEngine* engine, bool keepName)
                 value->copyFrom(result);
             else
                 value->setEmptyValue();
+            // A formula's value is this book's: another book's range it replaced is gone.
+            value->clearExternalSource();
         } else if (formulas[part] == nullptr && value->isExternal() && !value->isText() && !value->isReference()) {
             // Another book's range stays: nothing here recalculates it, its cache stands.
             value->setEmptyValue();
