@@ -154,6 +154,13 @@ TEST_F(XlsxChartSave, CacheFormatsOfTheFileAreWrittenBack)
     ExpectElements(part,
                    {"<c:xVal><c:numRef><c:f>Data!$B$2:$B$6</c:f><c:numCache><c:formatCode>m/d/yyyy</c:formatCode>",
                     "<c:yVal><c:numRef><c:f>Data!$C$2:$C$6</c:f><c:numCache><c:formatCode>0.0%</c:formatCode>"});
+    // The codes are the file's cells' formats: values the user points at other cells show
+    // those cells' own, and the categories keep theirs.
+    source.chart->setYValueFormula(0, BString("Data!$B$2:$B$6"));
+    const std::string edited = Part(Saved(source.opened.book.get(), folder, "edited.xlsx"), "xl/charts/chart1.xml");
+    ExpectElements(edited,
+                   {"<c:xVal><c:numRef><c:f>Data!$B$2:$B$6</c:f><c:numCache><c:formatCode>m/d/yyyy</c:formatCode>",
+                    "<c:yVal><c:numRef><c:f>Data!$B$2:$B$6</c:f><c:numCache><c:formatCode>General</c:formatCode>"});
 }
 
 // LibreOffice's binary file of the area chart holds Costs as its first series, drawn first
