@@ -2,6 +2,7 @@
 // settings, its layout and format, and the axes the groups name by id.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -61,6 +62,24 @@ void ShowLine(xlsLine* line, xlsxBook* book, const BCOfficeXChartLines* record)
     line->getPen()->setStyle(xlsPen::kSolid);
     if (record != nullptr && record->shapeProperties != nullptr && record->shapeProperties->line != nullptr) {
         xlsxObjects::SetObjectPen(book, line->getPen(), record->shapeProperties->line);
+    }
+}
+
+// A date axis's unit counts, each switching its automatic unit off where the part gives one
+// (the format's units are above zero), and the days, months or years they count.
+void ReadDateUnits(const BCOfficeXDateAx& axis, xlsCategoryScale* scale)
+{
+    const auto count = [](double unit) { return static_cast<int16_t>(std::min<double>(std::round(unit), INT16_MAX)); };
+    scale->baseUnit = axis.baseTimeUnit;
+    if (axis.majorUnit >= 1 && std::isfinite(axis.majorUnit)) {
+        scale->majorUnit = count(axis.majorUnit);
+        scale->majorBase = axis.majorTimeUnit;
+        scale->dateFlags = static_cast<uint16_t>(scale->dateFlags & ~xlsCategoryScale::kAutoMajorUnit);
+    }
+    if (axis.minorUnit >= 1 && std::isfinite(axis.minorUnit)) {
+        scale->minorUnit = count(axis.minorUnit);
+        scale->minorBase = axis.minorTimeUnit;
+        scale->dateFlags = static_cast<uint16_t>(scale->dateFlags & ~xlsCategoryScale::kAutoMinorUnit);
     }
 }
 
@@ -392,6 +411,9 @@ void xlsxPlot::ReadOneAxis(const BCOfficeXAxShared* axis, xlsAxis* model)
         }
     } else if (auto* categories = dynamic_cast<xlsCategoryScale*>(model->getScale())) {
         categories->isDateAxis = axis->GetType() == BCOfficeXAxShared::kDate;
+        if (const auto* dates = dynamic_cast<const BCOfficeXDateAx*>(axis)) {
+            ReadDateUnits(*dates, categories);
+        }
         if (const auto* category = dynamic_cast<const BCOfficeXCatAx*>(axis)) {
             categories->labelInterval = std::max<int32_t>(category->tickLabelSkip, 1);
             categories->tickInterval = std::max<int32_t>(category->tickMarkSkip, 1);

@@ -151,9 +151,13 @@ int CXlsxChartWriter::createdateAx(CTqXmlElement* parent, int id)
     createlblOffset(element);
     createBaseTimeUnit(element);
     const xlsCategoryScale* scale = CategoryScale(p);
-    if (scale != nullptr) {
+    // Units the axis chooses itself are left out, as is a unit of none (the format's units
+    // are above zero).
+    if (scale != nullptr && (scale->dateFlags & xlsCategoryScale::kAutoMajorUnit) == 0 && scale->majorUnit > 0) {
         value(element, "c:majorUnit", scale->majorUnit);
         createMajorTimeUnit(element);
+    }
+    if (scale != nullptr && (scale->dateFlags & xlsCategoryScale::kAutoMinorUnit) == 0 && scale->minorUnit > 0) {
         value(element, "c:minorUnit", scale->minorUnit);
         createMinorTimeUnit(element);
     }
@@ -250,11 +254,13 @@ int CXlsxChartWriter::createscaling(CTqXmlElement* parent, int id)
         return 0;
     }
     if ((id == kCategoryAxis || id == kSecondCategoryAxis) && isDateAxis()) {
+        // Automatic ends are the categories' first and last dates: written, they would stay
+        // where the data ends today.
         const xlsCategoryScale* scale = CategoryScale(p);
-        if (scale->maxDate != 0) {
+        if ((scale->dateFlags & xlsCategoryScale::kAutoMaxDate) == 0) {
             value(scaling, "c:max", scale->maxDate);
         }
-        if (scale->minDate != 0) {
+        if ((scale->dateFlags & xlsCategoryScale::kAutoMinDate) == 0) {
             value(scaling, "c:min", scale->minDate);
         }
     } else if (id == kValueAxis || id == kSecondValueAxis || id == kCategoryAxis) {

@@ -234,6 +234,54 @@ TEST_F(XlsxCharts, CategoryCacheFormatsMakeTheCategoriesDates)
     }
 }
 
+// A date axis's units: the counts the part gives, in days, months or years, each switching
+// its automatic unit off; a count of none or below one leaves the axis its own, one past 16
+// bits is held to them.
+TEST_F(XlsxCharts, DateAxisUnitsAreReadWithTheirTimeUnits)
+{
+    struct Case {
+        const char* name;
+        const char* units;
+        int16_t base, major, majorBase, minor, minorBase;
+        bool autoMajor, autoMinor;
+    };
+    const std::vector<Case> cases = {
+        {"months and days",
+         "<c:baseTimeUnit val=\"months\"/><c:majorUnit val=\"2\"/><c:majorTimeUnit val=\"months\"/>"
+         "<c:minorUnit val=\"10\"/><c:minorTimeUnit val=\"days\"/>",
+         1, 2, 1, 10, 0, false, false},
+        {"years, no minor unit",
+         "<c:baseTimeUnit val=\"years\"/><c:majorUnit val=\"1\"/><c:majorTimeUnit val=\"years\"/>", 2, 1, 2, 1, 0,
+         false, true},
+        {"none", "", 0, 1, 0, 1, 0, true, true},
+        {"zero and a half", "<c:majorUnit val=\"0\"/><c:minorUnit val=\"0.5\"/>", 0, 1, 0, 1, 0, true, true},
+        {"past 16 bits", "<c:majorUnit val=\"1e9\"/>", 0, INT16_MAX, 0, 1, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xlsShapeChart* chart = Open(WithChart(
+            "dates",
+            "<c:chart><c:plotArea><c:lineChart><c:ser><c:idx val=\"0\"/><c:cat><c:numLit><c:ptCount val=\"2\"/>"
+            "<c:pt idx=\"0\"><c:v>45292</c:v></c:pt><c:pt idx=\"1\"><c:v>45400</c:v></c:pt></c:numLit></c:cat>"
+            "<c:val><c:numLit><c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>1</c:v></c:pt><c:pt idx=\"1\"><c:v>2</c:v>"
+            "</c:pt></c:numLit></c:val></c:ser><c:axId val=\"1\"/><c:axId val=\"2\"/></c:lineChart><c:dateAx>"
+            "<c:axId val=\"1\"/><c:crossAx val=\"2\"/>" +
+                std::string(c.units) +
+                "</c:dateAx><c:valAx><c:axId val=\"2\"/><c:crossAx val=\"1\"/></c:valAx></c:plotArea></c:chart>"));
+        ASSERT_NE(chart, nullptr);
+        const auto* scale = dynamic_cast<const xlsCategoryScale*>(chart->getChart()->getPlot()->getXAxis()->getScale());
+        ASSERT_NE(scale, nullptr);
+        EXPECT_TRUE(scale->isDateAxis);
+        EXPECT_EQ(scale->baseUnit, c.base);
+        EXPECT_EQ(scale->majorUnit, c.major);
+        EXPECT_EQ(scale->majorBase, c.majorBase);
+        EXPECT_EQ(scale->minorUnit, c.minor);
+        EXPECT_EQ(scale->minorBase, c.minorBase);
+        EXPECT_EQ((scale->dateFlags & xlsCategoryScale::kAutoMajorUnit) != 0, c.autoMajor);
+        EXPECT_EQ((scale->dateFlags & xlsCategoryScale::kAutoMinorUnit) != 0, c.autoMinor);
+    }
+}
+
 TEST_F(XlsxCharts, GroupSettingsMarkersAndStyles)
 {
     const std::string series =
@@ -252,7 +300,6 @@ TEST_F(XlsxCharts, GroupSettingsMarkersAndStyles)
     };
     xlsShapeChart* chart = Open(WithChart(cases[0].name, cases[0].body));
     ASSERT_NE(chart, nullptr);
-    fprintf(stderr, "DEBUG after free %d max %d\n", GetCurrentAvailableMemory(), GetMaxFreeMemoryPacketSize());
     xlsPlot* plot = chart->getChart()->getPlot();
     EXPECT_EQ(chart->getChart()->getChartType(), xlsChartType::kColumn);
     EXPECT_TRUE(plot->stacked);
@@ -392,6 +439,30 @@ TEST_F(XlsxCharts, ReferencesToAnotherWorkbookKeepItsBookAndSheet)
     xlsTRange block;
     EXPECT_TRUE(chart->getLinkRange(xlsSeriesData::kFileSyntax, block).isEmpty())
         << "another book's cells are no block of the chart's sheet";
+}
+
+// A series of another book the user points at this book's cells shows those cells and is no
+// longer the other book's: its points are not the old cache, nor is its reference saved with
+// the other book's prefix.
+TEST_F(XlsxCharts, AnotherWorkbooksSeriesPointedAtThisBookIsThisBooks)
+{
+    xlsShapeChart* chart = Open(WithChart(
+        "other-book-edited",
+        "<c:chart><c:plotArea><c:barChart><c:ser><c:idx val=\"0\"/><c:val><c:numRef><c:f>[1]Prices!$B$2:$B$3</c:f>"
+        "<c:numCache><c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>4</c:v></c:pt><c:pt idx=\"1\"><c:v>5</c:v></c:pt>"
+        "</c:numCache></c:numRef></c:val></c:ser></c:barChart></c:plotArea></c:chart>"));
+    ASSERT_NE(chart, nullptr);
+    xlsSeriesData* data = chart->getSeriesData(0);
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->getCalValue(xlsSeriesData::kValues)->isExternal());
+    ASSERT_EQ(data->string2Formula(BString("Data!$B$2:$B$3"), xlsSeriesData::kValues, xlsSeriesData::kFileSyntax), 1);
+    data->recalc(chart->calcEngine(), true);
+    xlsCalValue* values = data->getCalValue(xlsSeriesData::kValues);
+    EXPECT_FALSE(values->isExternal());
+    EXPECT_TRUE(values->getExternalSource().isEmpty());
+    ASSERT_EQ(values->getDataPointCount(), 2);
+    ASSERT_NE(values->getDataPoint(0), nullptr);
+    EXPECT_EQ(formula_testing::ValueText(values->getDataPoint(0)), "12") << "the cell Data!B2, not the cache's 4";
 }
 
 // Labels of no number format of their own show the values in their cache's format code; a

@@ -154,6 +154,13 @@ TEST_F(XlsxChartSave, CacheFormatsOfTheFileAreWrittenBack)
     ExpectElements(part,
                    {"<c:xVal><c:numRef><c:f>Data!$B$2:$B$6</c:f><c:numCache><c:formatCode>m/d/yyyy</c:formatCode>",
                     "<c:yVal><c:numRef><c:f>Data!$C$2:$C$6</c:f><c:numCache><c:formatCode>0.0%</c:formatCode>"});
+    // The codes are the file's cells' formats: values the user points at other cells show
+    // those cells' own, and the categories keep theirs.
+    source.chart->setYValueFormula(0, BString("Data!$B$2:$B$6"));
+    const std::string edited = Part(Saved(source.opened.book.get(), folder, "edited.xlsx"), "xl/charts/chart1.xml");
+    ExpectElements(edited,
+                   {"<c:xVal><c:numRef><c:f>Data!$B$2:$B$6</c:f><c:numCache><c:formatCode>m/d/yyyy</c:formatCode>",
+                    "<c:yVal><c:numRef><c:f>Data!$B$2:$B$6</c:f><c:numCache><c:formatCode>General</c:formatCode>"});
 }
 
 // LibreOffice's binary file of the area chart holds Costs as its first series, drawn first
@@ -267,6 +274,30 @@ TEST_F(XlsxChartSave, EachSettingIsWrittenAsItsElement)
          },
          {"<c:dateAx><c:axId val=\"1111\"></c:axId>", "<c:baseTimeUnit val=\"months\"></c:baseTimeUnit>"},
          {"<c:catAx>"}},
+        {"a date axis of automatic ends",
+         "line_markers.xls",
+         [](xlsShapeChart& c) {
+             auto* scale = dynamic_cast<xlsCategoryScale*>(c.getChart()->getPlot()->xAxis->getScale());
+             scale->isDateAxis = true;
+             scale->minDate = 45292, scale->maxDate = 45320;
+         },
+         {"<c:dateAx><c:axId val=\"1111\"></c:axId><c:scaling><c:orientation val=\"minMax\"></c:orientation>"
+          "</c:scaling>"},
+         {"<c:min ", "<c:max ", "<c:majorUnit ", "<c:minorUnit "}},
+        {"a date axis of fixed ends",
+         "line_markers.xls",
+         [](xlsShapeChart& c) {
+             auto* scale = dynamic_cast<xlsCategoryScale*>(c.getChart()->getPlot()->xAxis->getScale());
+             scale->isDateAxis = true;
+             scale->dateFlags &= ~(xlsCategoryScale::kAutoMinDate | xlsCategoryScale::kAutoMaxDate |
+                                   xlsCategoryScale::kAutoMajorUnit | xlsCategoryScale::kAutoMinorUnit);
+             scale->minDate = 45292, scale->maxDate = 45320;
+             scale->majorUnit = 7, scale->minorUnit = 1, scale->minorBase = 0;
+         },
+         {"<c:max val=\"45320\"></c:max><c:min val=\"45292\"></c:min></c:scaling>",
+          "<c:majorUnit val=\"7\"></c:majorUnit><c:majorTimeUnit val=\"days\"></c:majorTimeUnit><c:minorUnit "
+          "val=\"1\"></c:minorUnit><c:minorTimeUnit val=\"days\"></c:minorTimeUnit></c:dateAx>"},
+         {}},
         {"quoted sheet",
          "column_clustered.xls",
          [](xlsShapeChart& c) { c.getSheet()->setName(BString("My Data")); },

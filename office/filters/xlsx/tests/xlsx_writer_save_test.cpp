@@ -43,7 +43,6 @@
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetshapes/xls_preset_shapes.h"
 #include "sheetshapes/xls_series_data.h"
-#include "sheetshapes/xls_shape_chart.h"
 #include "sheetshapes/xls_segment_kinds.h"
 #include "sheetshapes/xls_shape.h"
 #include "sheetshapes/xls_shape_chart.h"
@@ -516,10 +515,6 @@ TEST_F(XlsxSave, TwoSheetsSharingAPictureWriteOneMediaFile)
               "png image/png\nsheet1 rId1 ../media/image1.png\nsheet3 rId1 ../media/image1.png\n");
 }
 
-// The links of a package's book are saved as they were read: openpyxl reads the same files,
-// sheets, cached values and formulas (the model quotes the sheet it names), LibreOffice the
-// same linked sheets, caches and formulas as from the book read, and the links take the
-// workbook's relationship numbers after the theme.
 // A chart's series naming cells of another workbook (openpyxl's "[1]Prices!$B$2:$B$3") keep
 // that book's number and sheet, and show the points the file cached, not this book's cells of
 // the range; the save writes the book's prefix before each reference, which openpyxl reads back.
@@ -547,6 +542,10 @@ TEST_F(XlsxSave, ChartSeriesOfAnotherWorkbookAreSavedWithItsPrefix)
     EXPECT_EQ(Judge("links " + ours).find("link prices.xlsx External Prices\n"), 0u);
 }
 
+// The links of a package's book are saved as they were read: openpyxl reads the same files,
+// sheets, cached values and formulas (the model quotes the sheet it names), LibreOffice the
+// same linked sheets, caches and formulas as from the book read, and the links take the
+// workbook's relationship numbers after the theme.
 TEST_F(XlsxSave, LinksToOtherWorkbooksAreSavedAsTheyWereRead)
 {
     const std::string theirs = LinkedBook();

@@ -29,7 +29,6 @@ struct YearMonth {
     int month;
 };
 
-// A serial day split the date axis's way: years of 365 days, less one day each four years.
 // A date axis's dates are serial days from 0 to 31 December 9999: a value a file gives outside
 // them (or none) has no day to show, and the divisions' counts stay within 32 bits.
 constexpr double kLastSerialDay = 2958465;
@@ -39,6 +38,7 @@ int32_t SerialDay(double value)
     return std::isfinite(value) ? static_cast<int32_t>(std::clamp(value, 0.0, kLastSerialDay)) : 0;
 }
 
+// A serial day split the date axis's way: years of 365 days, less one day each four years.
 YearMonth yearMonthOf(int serial)
 {
     int year = 1900 + serial / 365;

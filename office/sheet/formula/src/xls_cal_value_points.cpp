@@ -186,5 +186,12 @@ void xlsCalValue::setExternalSource(const BString& book, const BString& sheet)
     m_externalSheet = sheet;
 }
 
+void xlsCalValue::clearExternalSource()
+{
+    m_external = false;
+    m_externalBook = BString();
+    m_externalSheet = BString();
+}
+
 // The cells of another book's range are not this book's: its points are only the cached ones.
 bool xlsCalValue::readsCache() const { return (m_useCached && hasCachedArray()) || m_external; }

@@ -139,6 +139,7 @@ int xlsSeriesData::string2Formula(const BString& text, int part, int /*syntax*/)
         formulas[part].reset();
         values[part]->setEmptyValue();
         values[part]->clearCachedArray();
+        forgetFileFormat(part);
         return 0;
     }
     const xlsCalValue* result = chart->calcEngine()->evaluate(parsed.get(), chart->getSheet(), 0, 0, false);
@@ -146,7 +147,17 @@ int xlsSeriesData::string2Formula(const BString& text, int part, int /*syntax*/)
         result->getColCount() >= 2)
         return 0;
     formulas[part] = std::move(parsed);
+    forgetFileFormat(part);
     return 1;
+}
+
+void xlsSeriesData::forgetFileFormat(int part)
+{
+    // The file's format was its points' format: other points show their own.
+    if (part == kCategories)
+        catFormatCode = BString();
+    else if (part == kValues)
+        valFormatCode = BString();
 }
 
 std::unique_ptr<xlsFormula> xlsSeriesData::parseFormula(const BString& text) const
@@ -175,6 +186,8 @@ void xlsSeriesData::recalc(xlsCalCalcEngine* engine, bool keepName)
                 value->copyFrom(result);
             else
                 value->setEmptyValue();
+            // A formula's value is this book's: another book's range it replaced is gone.
+            value->clearExternalSource();
         } else if (formulas[part] == nullptr && value->isExternal() && !value->isText() && !value->isReference()) {
             // Another book's range stays: nothing here recalculates it, its cache stands.
             value->setEmptyValue();

@@ -91,7 +91,9 @@ public:
     int16_t minorBase = 0;
     int16_t baseUnit = 0;
     int32_t crossDate = 0;
-    uint16_t dateFlags = 255;  // bit 0 automatic minimum, bit 1 maximum, bit 6 crossing date
+    // Which of a date axis's settings are automatic, as a binary file's flags hold them.
+    enum DateFlag : uint16_t { kAutoMinDate = 1, kAutoMaxDate = 2, kAutoMajorUnit = 4, kAutoMinorUnit = 8 };
+    uint16_t dateFlags = 255;  // DateFlag bits; bit 6 the crossing date automatic
     bool isDateAxis = false;
 
 private:

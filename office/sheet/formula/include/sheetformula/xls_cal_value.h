@@ -117,6 +117,7 @@ public:
     bool isExternal() const { return m_external; }
     void setExternal(bool on) { m_external = on; }
     void setExternalSource(const BString& book, const BString& sheet);
+    void clearExternalSource();
     const BString& getExternalSource() const { return m_externalBook; }
     const BString& getExternalSheet() const { return m_externalSheet; }
     // A value made for a caller about point i, which this one keeps and frees with itself;

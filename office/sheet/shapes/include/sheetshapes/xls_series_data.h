@@ -79,6 +79,9 @@ public:
     const BString& getValFormatCodeStr() const { return valFormatCode; }
 
 private:
+    // A part given other points no longer shows them in the file's format.
+    void forgetFileFormat(int part);
+
     std::unique_ptr<xlsFormula> formulas[kPartCount];
     std::unique_ptr<xlsCalValue> values[kPartCount];
     xlsShapeChart* chart;
