@@ -1791,11 +1791,11 @@ TEST_F(ApplicationRoad, TheViewersFindMarksTheWordOnFourThenNineThenTellsTheEnd)
 
 // The sheet editor's function bar (its text field), a point on the inline cell field over
 // the active cell A1 past the end of its "hello", and the band of the cell field, below the
-// function bar and the column heads.
+// function bar and the column heads, within row 1.
 constexpr const char* kFunctionBarPoint = "240 112";
 constexpr const char* kFunctionBarText = "48, 96, 408, 128";
 constexpr const char* kInlineCellPoint = "140 182";
-constexpr const char* kInlineCellBand = "30, 160, 300, 210";
+constexpr const char* kInlineCellBand = "41, 167, 300, 205";
 
 // An XLSX written by openpyxl opens in the viewer from the file manager; its menu's "edit"
 // shows the sheet editor, and what is typed in its function bar shows in the inline cell
@@ -2209,21 +2209,26 @@ constexpr const char* kReplacementPoint = "150 120";
 constexpr const char* kReplaceAllPoint = "418 120";
 constexpr const char* kReplacedOkPoint = "239 399";
 constexpr const char* kFindBarBackPoint = "36 24";
-// The answer's line of text.
+// The answer's line of text; the cells under the find-and-replace bar, above the keypad.
 constexpr const char* kReplacedText = "28, 314, 200, 346";
+constexpr const char* kCellsUnderTheBar = "40, 180, 480, 428";
 
 // "pear" in 49 cells: the find bar of the menu's "find and replace", switched by its options to
 // finding and replacing (offered on a sheet not protected), replaces all by "plum" and tells
 // 49 replaced; openpyxl reads 49 plums in the saved book, no pear, and the other cell as it was.
+// The sheet shows under the docked bar, pears before and plums only after: the sheet once
+// stayed white under the bar, and after replacing showed the cells as the first steps left them.
 TEST_F(ApplicationRoad, ReplaceAllFromTheFindBarReplacesEveryCellOfTheSavedXlsx)
 {
+    const std::string before = device.Path() + "/before.png";
     const std::string told = device.Path() + "/replaced.png";
+    const std::string after = device.Path() + "/after.png";
     const std::string taps = std::string("tap ") + kSheetMenuPoint + "\nwait 500\ntap " + kFindReplaceItemPoint +
                              "\nwait 800\ntap " + kFindOptionPoint + "\nwait 500\ntap " + kReplaceTogglePoint +
                              "\nwait 800\ntap " + kKeywordPoint + "\nwait 300\ntext pear\nwait 300\ntap " +
-                             kReplacementPoint + "\nwait 300\ntext plum\nwait 300\ntap " + kReplaceAllPoint +
-                             "\nwait 3000\nshot " + told + "\ntap " + kReplacedOkPoint + "\nwait 500\ntap " +
-                             kFindBarBackPoint + "\nwait 800\n";
+                             kReplacementPoint + "\nwait 300\ntext plum\nwait 300\nshot " + before + "\ntap " +
+                             kReplaceAllPoint + "\nwait 3000\nshot " + told + "\ntap " + kReplacedOkPoint +
+                             "\nwait 500\nshot " + after + "\ntap " + kFindBarBackPoint + "\nwait 800\n";
     EXPECT_EQ(EditedBookAsJudged(device, modules, Local() / "book.xlsx",
                                  "import sys, openpyxl\nb = openpyxl.Workbook()\n"
                                  "for r in range(1, 8):\n    for c in range(1, 8):\n"
@@ -2234,8 +2239,15 @@ TEST_F(ApplicationRoad, ReplaceAllFromTheFindBarReplacesEveryCellOfTheSavedXlsx)
                                      "values = [c.value for row in s.iter_rows() for c in row if c.value]\n"
                                      "print(values.count('plum'), values.count('pear'), values.count('apple'))\n"),
               "49 0 1\n");
+    const std::vector<std::string> reads = ReadScreens({{before, kCellsUnderTheBar, Ink::kDark},
+                                                        {told, kReplacedText, Ink::kAsIs},
+                                                        {after, kCellsUnderTheBar, Ink::kDark}});
+    ASSERT_EQ(reads.size(), 3u);
+    EXPECT_NE(reads[0].find("pear"), std::string::npos) << reads[0];
     // The device speaks German.
-    ExpectLabels(told, {{kReplacedText, Ink::kAsIs, "49 ersetzt"}});
+    EXPECT_NE(reads[1].find("49 ersetzt"), std::string::npos) << reads[1];
+    EXPECT_NE(reads[2].find("plum"), std::string::npos) << reads[2];
+    EXPECT_EQ(reads[2].find("pear"), std::string::npos) << reads[2];
 }
 
 // The sort form's secondary key and order: the key picker's third item (column B) and the

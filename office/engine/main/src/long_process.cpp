@@ -215,12 +215,23 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
     return FinishFilterStage(event, result);
 }
 
+namespace {
+
+// The viewer's page, or the sheet editor's frame view, which keeps no page: a search or a
+// replace all there changes cells the screen must show.
+bool HasScreenToCompose(const Painter* painter)
+{
+    return painter != nullptr && (painter->page != nullptr || painter->editorMode == kSheetEditorMode);
+}
+
+}  // namespace
+
 int process_render(FennikThreadAppContext& context, const _tagBASEEVENTTYPE* event)
 {
     if (ContinuousColumnShown()) {
         // The column renders page after page and stops at the first render that fails.
         gpPaint->layout->ContinuousRenderPass(event);
-    } else if (SetBitmapWithCache(gpPaint, context, event) == 0 && gpPaint != nullptr && gpPaint->page != nullptr &&
+    } else if (SetBitmapWithCache(gpPaint, context, event) == 0 && HasScreenToCompose(gpPaint) &&
                ComposeScreenPage(gpPaint) == 0) {
         // A page that cannot be drawn (its tiles do not fit the engine's memory) is not shown
         // as drawn: the frame's status reports the error, once.

@@ -241,6 +241,12 @@ void ScreenEvent(_tagBASEEVENTTYPE* event)
         // never fills in an editor.
         B_ScreenSizeChange(static_cast<uint8_t>(changed != 0 ? 1 : 0));
         COM_Send_Fennik_DrawBitmap(*event);
+    } else if (gpPaint != nullptr && IsEditorMode(gpPaint) == kSheetEditorMode) {
+        // The sheet editor keeps no viewer page for the long process to reload and draw: its
+        // frame's view is drawn at the new size now, else the UI's new frame (a find bar
+        // docked, a keypad shown) stayed white until an edit.
+        makePagePixmapWithPageMap_Painter2(gpPaint);
+        COM_Send_Fennik_DrawBitmap(*event);
     } else if (changed != 0) {
         start_longprocess(event);
     }
