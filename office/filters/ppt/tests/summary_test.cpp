@@ -123,4 +123,37 @@ TEST_F(SummaryTest, ClaimsPastTheStreamEndQuietly)
     }
 }
 
+// A property whose value is a vector of variants, each a vector of variants again, nested
+// as deep as the stream allows: measuring it must not recurse once a level.
+TEST_F(SummaryTest, VariantsNestedDeepAreRefused)
+{
+    Bytes summary;
+    Put16(summary, 0xFFFE);
+    Put16(summary, 0);
+    Put32(summary, 0);
+    summary.insert(summary.end(), 16, 0);
+    Put32(summary, 1);
+    summary.insert(summary.end(), 16, 0x11);
+    Put32(summary, 48);
+    constexpr uint32_t kLevels = 400000;
+    Put32(summary, 16 + kLevels * 8);
+    Put32(summary, 1);
+    Put32(summary, 2);
+    Put32(summary, 16);
+    for (uint32_t i = 0; i < kLevels; ++i) {
+        Put32(summary, 0x100C);
+        Put32(summary, 1);
+    }
+    const BuiltPresentation built = BuildPresentation(PresentationSpec());
+    const std::string path = WriteStreams(scratch.path() + "/deep.ppt", {{"PowerPoint Document", built.document},
+                                                                         {"Current User", built.currentUser},
+                                                                         {"\005DocumentSummaryInformation", summary}});
+    PptImportManager m(BString(path.c_str()), 0);
+    m.makePptRecList();
+    ASSERT_EQ(m.readUserEditAtom(), 1);
+    ASSERT_EQ(m.readDocAtom(), 1);
+    EXPECT_EQ(m.ReadDocumentSummaryInformation(), 1);
+    EXPECT_TRUE(m.GetHyperlinks().empty());
+}
+
 }  // namespace
