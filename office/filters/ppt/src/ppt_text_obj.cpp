@@ -73,6 +73,17 @@ uint32_t ContentEnd(const DffRecordHeader& header, const SvStream& stream)
     return static_cast<uint32_t>(std::min<uint64_t>(header.EndPos(), stream.Size()));
 }
 
+// The instance of a page kind's outline text list: the kinds do not number the lists.
+uint16_t OutlineListInstance(PptPageKind kind)
+{
+    switch (kind) {
+        case PPT_SLIDEPAGE: return 0;
+        case PPT_MASTERPAGE: return 1;
+        case PPT_NOTEPAGE: return 2;
+    }
+    return 0;
+}
+
 BString Decimal(int64_t value)
 {
     char digits[24];
@@ -168,7 +179,8 @@ PPTTextObj::PPTTextObj(SvStream& stream, PptImportManager& manager, PptSlidePers
     const std::vector<DffRecordHeader> documentRecords =
         RecordsOf(stream, static_cast<uint32_t>(document.ContentPos()), ContentEnd(document, stream));
     for (const DffRecordHeader& list : documentRecords) {
-        if (list.nRecType() != PPT_PST_SlideListWithText || list.nRecInstance() != entry.ePageKind) {
+        if (list.nRecType() != PPT_PST_SlideListWithText ||
+            list.nRecInstance() != OutlineListInstance(entry.ePageKind)) {
             continue;
         }
         const std::vector<DffRecordHeader> listRecords =
