@@ -10,6 +10,7 @@
 #include "ppt/ppt_header_footer.h"
 #include "ppt/ppt_text_fields.h"
 #include "ppt/ppt_text_records.h"
+#include "ppt/ppt_text_state.h"
 #include "ppt/qbimporter.h"
 #include "ppt_record_body.h"
 #include "ppt_text_read.h"
@@ -82,6 +83,29 @@ uint16_t OutlineListInstance(PptPageKind kind)
         case PPT_NOTEPAGE: return 2;
     }
     return 0;
+}
+
+// The records of the page kind's outline text list: those of the document's first list of
+// its instance, read once for the document.
+const std::vector<DffRecordHeader>& OutlineListRecords(SvStream& stream, PptImportManager& manager, PptPageKind kind)
+{
+    PptTextState& state = manager.TextState();
+    const DffRecordHeader& document = manager.GetDocHeader();
+    if (state.outlineListsOf != document.nFilePos) {
+        state.outlineListsOf = document.nFilePos;
+        std::array<bool, 3> found{};
+        for (const DffRecordHeader& list :
+             RecordsOf(stream, static_cast<uint32_t>(document.ContentPos()), ContentEnd(document, stream))) {
+            const uint16_t instance = list.nRecInstance();
+            if (list.nRecType() != PPT_PST_SlideListWithText || instance >= found.size() || found[instance]) {
+                continue;
+            }
+            found[instance] = true;
+            state.outlineLists[instance] =
+                RecordsOf(stream, static_cast<uint32_t>(list.ContentPos()), ContentEnd(list, stream));
+        }
+    }
+    return state.outlineLists[OutlineListInstance(kind)];
 }
 
 BString Decimal(int64_t value)
@@ -175,42 +199,30 @@ PPTTextObj::PPTTextObj(SvStream& stream, PptImportManager& manager, PptSlidePers
     }
     // The page's stretch of its outline text list: from its TextHeaderAtom of that instance
     // to the next persist atom or text header.
-    const DffRecordHeader& document = manager.GetDocHeader();
-    const std::vector<DffRecordHeader> documentRecords =
-        RecordsOf(stream, static_cast<uint32_t>(document.ContentPos()), ContentEnd(document, stream));
-    for (const DffRecordHeader& list : documentRecords) {
-        if (list.nRecType() != PPT_PST_SlideListWithText ||
-            list.nRecInstance() != OutlineListInstance(entry.ePageKind)) {
+    const std::vector<DffRecordHeader>& listRecords = OutlineListRecords(stream, manager, entry.ePageKind);
+    bool onPage = false;
+    for (size_t i = 0; i < listRecords.size(); ++i) {
+        const DffRecordHeader& h = listRecords[i];
+        if (h.nRecType() == PPT_PST_SlidePersistAtom) {
+            PptSlidePersistAtom persist;
+            h.SeekToBegOfRecord(stream);
+            stream >> persist;
+            onPage = persist.nSlideId == pageId;
             continue;
         }
-        const std::vector<DffRecordHeader> listRecords =
-            RecordsOf(stream, static_cast<uint32_t>(list.ContentPos()), ContentEnd(list, stream));
-        bool onPage = false;
-        for (size_t i = 0; i < listRecords.size(); ++i) {
-            const DffRecordHeader& h = listRecords[i];
-            if (h.nRecType() == PPT_PST_SlidePersistAtom) {
-                PptSlidePersistAtom persist;
-                h.SeekToBegOfRecord(stream);
-                stream >> persist;
-                onPage = persist.nSlideId == pageId;
-                continue;
-            }
-            if (!onPage || h.nRecType() != PPT_PST_TextHeaderAtom || h.nRecInstance() != index) {
-                continue;
-            }
-            uint32_t end = ContentEnd(list, stream);
-            for (size_t j = i + 1; j < listRecords.size(); ++j) {
-                const uint16_t type = listRecords[j].nRecType();
-                if (type == PPT_PST_SlidePersistAtom || type == PPT_PST_TextHeaderAtom) {
-                    end = listRecords[j].nFilePos;
-                    break;
-                }
-            }
-            ReadTextContainer(stream, &manager, manager.GetCurrentStyleSheet(), h.nFilePos, end,
-                              extension ? &extension->stream() : nullptr, placeholder);
-            stream.Seek(back);
-            return;
+        if (!onPage || h.nRecType() != PPT_PST_TextHeaderAtom || h.nRecInstance() != index) {
+            continue;
         }
+        uint32_t end = static_cast<uint32_t>(listRecords.back().EndPos());
+        for (size_t j = i + 1; j < listRecords.size(); ++j) {
+            const uint16_t type = listRecords[j].nRecType();
+            if (type == PPT_PST_SlidePersistAtom || type == PPT_PST_TextHeaderAtom) {
+                end = listRecords[j].nFilePos;
+                break;
+            }
+        }
+        ReadTextContainer(stream, &manager, manager.GetCurrentStyleSheet(), h.nFilePos, end,
+                          extension ? &extension->stream() : nullptr, placeholder);
         break;
     }
     stream.Seek(back);
