@@ -735,6 +735,13 @@ std::unique_ptr<CXmlRelItemArray> CTqXmlLoader::takeNoteRelations() { return std
 
 std::unique_ptr<CXmlRelItemArray> CTqXmlLoader::takeChartRelations() { return std::move(chartRelations); }
 
+// Out of line, where the lists' type is complete: GCC instantiates the vector's destructor
+// for an inline body, which the header's forward declaration cannot serve.
+std::vector<std::unique_ptr<CXmlRelItemArray>> CTqXmlLoader::takeCarriedRelations()
+{
+    return std::move(carriedRelations);
+}
+
 int CTqXmlLoader::readSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list, int, int renumber)
 {
     const std::string entry = getSlideName(n, true);

@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr uint32_t kVertices = 325;
+constexpr uint32_t kVertexArrayProperty = 325;
 constexpr uint16_t kComplexBit = 0x8000;
 constexpr uint16_t kPictureBit = 0x4000;
 constexpr uint32_t kEntrySize = 6;
-constexpr uint32_t kArrayHeader = 6;
+constexpr uint32_t kComplexArrayHeader = 6;
 
-void* AsPointer(uint32_t entry) { return reinterpret_cast<void*>(static_cast<uintptr_t>(entry)); }
+void* EntryAsPointer(uint32_t entry) { return reinterpret_cast<void*>(static_cast<uintptr_t>(entry)); }
 
 struct PropertyDefault {
     uint16_t id;
@@ -37,8 +37,8 @@ uint32_t DffPropSet::Entry(uint32_t id) const
 
 void DffPropSet::SetEntry(uint32_t id, uint32_t entry)
 {
-    if (Insert(id, AsPointer(entry)) == 0) {
-        Replace(id, AsPointer(entry));
+    if (Insert(id, EntryAsPointer(entry)) == 0) {
+        Replace(id, EntryAsPointer(entry));
     }
 }
 
@@ -148,7 +148,7 @@ SvStream& operator>>(SvStream& stream, DffPropSet& set)
                 // No data, or data past the record: the property is not taken.
                 flag &= static_cast<uint8_t>(~DffPropSet::kSet);
                 length = 0;
-            } else if (id == kVertices && dataPos + kArrayHeader <= end) {
+            } else if (id == kVertexArrayProperty && dataPos + kComplexArrayHeader <= end) {
                 const uint32_t back = stream.Tell();
                 stream.Seek(static_cast<uint32_t>(dataPos));
                 uint16_t elements = 0;
@@ -161,8 +161,8 @@ SvStream& operator>>(SvStream& stream, DffPropSet& set)
                     size = static_cast<uint32_t>(-static_cast<int16_t>(elementSize)) >> 2;
                 }
                 // A list whose length counts only its elements still has its header.
-                if (uint64_t{elements} * size == length && dataPos + length + kArrayHeader <= end) {
-                    length += kArrayHeader;
+                if (uint64_t{elements} * size == length && dataPos + length + kComplexArrayHeader <= end) {
+                    length += kComplexArrayHeader;
                 }
             }
             set.SetEntry(id, length > 0 ? static_cast<uint32_t>(dataPos) : DffPropSet::kNoData);

@@ -13,7 +13,7 @@ using ppt_text::Has;
 
 namespace {
 
-constexpr uint32_t kColourOfText = 0x08000000;
+constexpr uint32_t kBulletColourOfText = 0x08000000;
 
 uint16_t SheetLevel(uint16_t depth) { return std::min<uint16_t>(depth, kPptStyleLevels - 1); }
 
@@ -243,7 +243,7 @@ bool PPTParagraphObj::GetAttribBulletColor(uint32_t& value, int compareType) con
 {
     if (Has(aParaSet.attributes.mask, 5)) {
         value = aParaSet.attributes.bulletColour;
-        if (value == kColourOfText) {
+        if (value == kBulletColourOfText) {
             value = 0x08000001;
             if (compareType >= 0 && !aPortions.empty()) {
                 const PPTPortionObj& first = aPortions.front();
@@ -255,7 +255,7 @@ bool PPTParagraphObj::GetAttribBulletColor(uint32_t& value, int compareType) con
         return true;
     }
     value = MasterValue(5, nTextType);
-    if (value == kColourOfText) {
+    if (value == kBulletColourOfText) {
         if (!aPortions.empty()) {
             aPortions.front().GetAttrib(18, value, compareType);
         } else {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kArrayHeader = 6;
+constexpr uint32_t kVariableArrayHeader = 6;
 constexpr int32_t kGeometrySide = 21600;
 
 // The elements a variable-length array may hold: as many as its header says, and no more
@@ -23,7 +23,7 @@ uint32_t ElementsHeld(uint32_t length, uint16_t elements, uint32_t elementSize)
         return 0;
     }
     const uint64_t bytes = uint64_t{elements} * elementSize == length ? length
-                           : length >= kArrayHeader                   ? length - kArrayHeader
+                           : length >= kVariableArrayHeader           ? length - kVariableArrayHeader
                                                                       : 0;
     return static_cast<uint32_t>(std::min<uint64_t>(elements, bytes / elementSize));
 }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint16_t kPropertyRecord = 0xF00B;
 constexpr uint32_t kMasterShape = 769;
-constexpr uint32_t kVertices = 325;
+constexpr uint32_t kCustomGeometryVertices = 325;
 constexpr uint32_t kRotationProperty = 4;
 constexpr uint32_t kLongestWordArtText = 32767;
 
@@ -313,7 +313,7 @@ void PptImportManager::ApplyPicture(QbShape& shape)
 void PptImportManager::ApplyAttributes(SvStream& stream, QbShape& shape, const PptSlidePersistEntry* page)
 {
     const uint32_t back = stream.Tell();
-    if (m_aPropSet.IsProperty(kVertices)) {
+    if (m_aPropSet.IsProperty(kCustomGeometryVertices)) {
         ReadCustomShapeGeometryAttributes(stream, &shape);
     }
     ApplyWordArt(stream, shape);

@@ -235,6 +235,8 @@ int PptImportManager::ReadPageDrawing(SvStream& stream, const DffRecordHeader& d
 // ---------------------------------------------------------------------------------------
 // Groups and shapes
 
+// The members were made on the slide as they were read: the group only moves them into
+// place, and its `makeUnitShapes` (the shape's own, which adds nothing) makes no more.
 void PptImportManager::FinishRootGroup(QbGroup& root)
 {
     const ShapePositionManage placed(root);

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint32_t kMaxLineCharacters = 65535;
-constexpr uint32_t kColourOfText = 0x08000000;
+constexpr uint32_t kFollowTextColour = 0x08000000;
 
 QbColor ColourOf(uint32_t colour) { return QbColor(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF); }
 
@@ -47,7 +47,7 @@ QbTextLine* TextLineFromLevel(const PPTParaLevel& level)
         return line.release();
     }
     const uint32_t colour = level.bulletColour;
-    const QbColor rgb = colour == kColourOfText ? QbColor(255, 255, 255) : ColourOf(colour);
+    const QbColor rgb = colour == kFollowTextColour ? QbColor(255, 255, 255) : ColourOf(colour);
     if (level.numberingOn != 0) {
         std::unique_ptr<QbNumber> number(new (std::nothrow)
                                              QbNumber(level.numberingType, rgb.red, rgb.green, rgb.blue,
@@ -63,8 +63,8 @@ QbTextLine* TextLineFromLevel(const PPTParaLevel& level)
         bullet->fontName = BString("Wingdings");
         bullet->size = 100;
         bullet->ch = level.bulletChar;
-        bullet->followText = colour != kColourOfText && colour >= 0xFF000000 ? 1 : 0;
-        bullet->color = colour == kColourOfText || colour < 0xFF000000 ? rgb : QbColor();
+        bullet->followText = colour != kFollowTextColour && colour >= 0xFF000000 ? 1 : 0;
+        bullet->color = colour == kFollowTextColour || colour < 0xFF000000 ? rgb : QbColor();
     }
     line->setBullet(bullet.release());
     return line.release();

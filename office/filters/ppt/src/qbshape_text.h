@@ -36,6 +36,8 @@ public:
                             uint16_t next, uint16_t afterNext);
     int32_t getCharWidth(const QbTextAtt& att, uint16_t ch);
     int32_t getCharHeight(const QbTextAtt& att);
+    // One attribute's ascent and descent in twips.
+    void getCharExtents(const QbTextAtt& att, int32_t& ascent, int32_t& descent);
     void getMaxDescentOfCurLine(const QbTextLine& line, int32_t& ascent, int32_t& descent);
     int32_t getBulletSize(const QbTextLine& line);
     int32_t getBulletOffset(const QbTextLine& line);

@@ -64,6 +64,15 @@ int32_t QbShapeText::getCharWidth(const QbTextAtt& att, uint16_t ch) { return ge
 
 int32_t QbShapeText::getCharHeight(const QbTextAtt& att) { return FontOf(att, true).getCharHeight(); }
 
+void QbShapeText::getCharExtents(const QbTextAtt& att, int32_t& ascent, int32_t& descent)
+{
+    // The font manager answers in device pixels; the page's text line holds twips, and the
+    // painter stands the glyphs that far above the line's y.
+    BFont& f = FontOf(att, true);
+    ascent = f.GetCoordinateY(f.getCharAscent(), true);
+    descent = f.GetCoordinateY(f.getCharDescent(), true);
+}
+
 void QbShapeText::getMaxDescentOfCurLine(const QbTextLine& line, int32_t& ascent, int32_t& descent)
 {
     ascent = 0;
@@ -74,9 +83,11 @@ void QbShapeText::getMaxDescentOfCurLine(const QbTextLine& line, int32_t& ascent
             continue;
         }
         last = line.text(i).attIndex;
-        BFont& f = FontOf(Att(last), true);
-        ascent = std::max(ascent, f.getCharAscent());
-        descent = std::max(descent, f.getCharDescent());
+        int32_t a = 0;
+        int32_t d = 0;
+        getCharExtents(Att(last), a, d);
+        ascent = std::max(ascent, a);
+        descent = std::max(descent, d);
     }
 }
 

@@ -51,6 +51,14 @@ void SetFaceName(KDWFont& font, const BString& name)
     }
 }
 
+// The painter reads the first word as the depth of the glyphs below the line's y, the second
+// as their height above their baseline.
+void SetExtents(KDWTextLine& line, int32_t ascent, int32_t descent)
+{
+    line.descent = static_cast<uint16_t>(std::clamp(descent, 0, UINT16_MAX));
+    line.descent2 = static_cast<uint16_t>(std::clamp(ascent, 0, UINT16_MAX));
+}
+
 // The one-slide case puts fonts and links straight into the viewer document's tables.
 KDWDoc& TargetDoc(const QbTextEnv& env, KDWComposer& composer)
 {
@@ -242,11 +250,10 @@ void QbShapeText::addBulletChar(const QbTextLine& line, int32_t x, int32_t y)
         }
         out->SetBulletChar(1);
         out->height = ScaledBy(getCharHeight(att), bullet.size);
-        BFont& f = FontOf(att, true);
-        const int32_t ascent = f.getCharAscent();
-        const int32_t descent = f.getCharDescent();
-        out->descent = static_cast<uint16_t>(std::clamp(descent, 0, UINT16_MAX));
-        out->descent2 = static_cast<uint16_t>(std::clamp(ascent, 0, UINT16_MAX));
+        int32_t ascent = 0;
+        int32_t descent = 0;
+        getCharExtents(att, ascent, descent);
+        SetExtents(*out, ascent, descent);
         KDWFont wanted;
         SetFaceName(wanted, face);
         wanted.size = static_cast<int16_t>(std::clamp(ScaledBy(att.size, bullet.size) * 20, 0, INT16_MAX));
@@ -513,8 +520,7 @@ void QbShapeText::makeTextGaroLine(QbTextLine& line, int32_t y, int32_t shift)
         outWidth = 0;
         attIndex = INT32_MIN;
         if (out != nullptr) {
-            out->descent = static_cast<uint16_t>(std::clamp(descent, 0, UINT16_MAX));
-            out->descent2 = static_cast<uint16_t>(std::clamp(ascent, 0, UINT16_MAX));
+            SetExtents(*out, ascent, descent);
         }
     };
     begin(x);

@@ -456,7 +456,7 @@ void* Container::Prev()
 
 namespace {
 
-void* AsPointer(uint32_t key) { return reinterpret_cast<void*>(static_cast<uintptr_t>(key)); }
+void* KeyAsPointer(uint32_t key) { return reinterpret_cast<void*>(static_cast<uintptr_t>(key)); }
 uint32_t AsKey(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 }  // namespace
@@ -507,7 +507,7 @@ int Table::Insert(uint32_t key, void* p)
     } else if (SearchKey(key, &where) >= 0) {
         return 0;
     }
-    Container::Insert(AsPointer(key), where * 2);
+    Container::Insert(KeyAsPointer(key), where * 2);
     Container::Insert(p, where * 2 + 1);
     ++pairs;
     return 1;

@@ -2,8 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ppt/qbtext.h"
+#include "libreoffice_presentations.h"
+#include "python_judge.h"
+#include "scratch_folder.h"
+#include "tools_common/run_command.h"
 #include "slide_model_fixture.h"
 
 namespace {
@@ -373,3 +378,42 @@ TEST_F(ShapeTextTest, ShadowColoursFollowTheFillBehindTheText)
 }
 
 }  // namespace
+TEST_F(ShapeTextTest, ALineStandsOnItsExtentsInTwips)
+{
+    // A 44-point line in a box at the top: its y by the layout's rows, its descent and ascent
+    // words in twips like its height, so that the painter stands the glyphs a descent above y.
+    const int32_t att = Att(44);
+    std::unique_ptr<QbShape> shape(TextShape(BPoint(0, 0), 10000, 5000, {Paragraph(u"Item", att)}));
+    Lay(*shape);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const int32_t spacing = 44 * 100 / 83 * 20;
+    EXPECT_EQ(lines[0]->y, spacing - spacing / 12);
+    EXPECT_EQ(lines[0]->height, 880);
+    const int32_t descent = lines[0]->descent;
+    const int32_t ascent = lines[0]->descent2;
+    EXPECT_GT(descent, 880 / 10) << "a face's descent is a fifth of its size or so";
+    EXPECT_LT(descent, 880 / 3);
+    EXPECT_GT(ascent + descent, 880 * 9 / 10);
+    EXPECT_LT(ascent + descent, 880 * 14 / 10);
+}
+
+// Where each word of LibreOffice's presentations stands on the viewer's slide against its
+// place on LibreOffice's PDF page (tests/text_place_judge.py).
+TEST(LibreOfficeTextPlaces, EachWordStandsWhereLibreOfficeStandsIt)
+{
+    // Slides the judge is known to fail on, as "NAME:N", each with what is wrong.
+    const std::vector<std::string> known = {
+        // A word of a shape's text 17.5 points above LibreOffice's: not yet looked into.
+        "shapes:2",
+    };
+    const base_testing::ScratchFolder scratch;
+    std::string line = vorn::tools::shell_quoted(std::string(PPT_TESTS_DIR) + "/text_place_judge.py");
+    for (const std::string& argument :
+         {ppt_test::LibreOfficePresentations(), std::string(VANTOR_RENDER), scratch.path()})
+        line += " " + vorn::tools::shell_quoted(argument);
+    for (const std::string& slide : known)
+        line += " " + vorn::tools::shell_quoted(slide);
+    const auto outcome = base_testing::RunPythonJudge(line);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base_fixture.h"
 #include "ppt/qbdocument.h"
@@ -74,6 +75,37 @@ TEST_F(SlideImportTest, ShapesOfNestedGroupsAndTheirAnchors)
     ASSERT_NE(leaf, nullptr);
     EXPECT_GT(leaf->width, 0) << "a child anchor whose right edge lies left of its left still has a width";
     EXPECT_GT(leaf->height, 0);
+}
+
+// A group adds no shapes of its own when its reading ends: its members were made on the
+// slide as they were read, in drawing order, and only their places are changed by the group.
+TEST_F(SlideImportTest, AGroupsMembersAreTheSlidesShapesInDrawingOrder)
+{
+    PresentationSpec spec;
+    const Bytes group = Box(0xF003, {Box(0xF004, {SpAtom(0, 2049, 0x201), Anchor(0xF010, {575, 575, 1150, 1150})}),
+                                     Box(0xF004, {SpAtom(1, 2050, 0xA02), Anchor(0xF00F, {0, 0, 100, 100})}),
+                                     Box(0xF004, {SpAtom(1, 2051, 0xA02), Anchor(0xF00F, {100, 100, 200, 200})})});
+    spec.slides[0].drawingChildren = {Root({Box(0xF004, {Anchor(0xF010, {0, 0, 100, 100})}), group,
+                                            Box(0xF004, {SpAtom(1, 2052, 0xA00), Anchor(0xF010, {0, 0, 575, 575})})})};
+    QbSlide& slide = Read(spec);
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
+        ids.push_back(slide.shapes.at(i)->shapeId);
+    }
+    ASSERT_EQ(ids, (std::vector<uint32_t>{2049, 2050, 2051, 2052}));
+    const QbShape& outer = *slide.shapes.at(0);
+    EXPECT_TRUE(outer.IsGroup());
+    // The members' own box (0 to 200) is stretched onto the group's anchor, an inch square
+    // an inch from the corner; each member takes its half of it, to a twip.
+    const QbShape& first = *slide.shapes.at(1);
+    const QbShape& second = *slide.shapes.at(2);
+    EXPECT_EQ(first.position.x, 1440);
+    EXPECT_EQ(first.position.y, 1440);
+    EXPECT_NEAR(first.width, 720, 1);
+    EXPECT_NEAR(second.position.x, 2160, 2);
+    EXPECT_NEAR(second.position.x + second.width, 2880, 1) << "the last member ends where the group does";
+    EXPECT_NEAR(second.position.y + second.height, 2880, 1);
+    EXPECT_EQ(slide.shapes.at(3)->position.x, 0) << "a shape after the group is left where it is";
 }
 
 TEST_F(SlideImportTest, ColourSchemeOfTheMasterUnlessTheSlideKeepsItsOwn)

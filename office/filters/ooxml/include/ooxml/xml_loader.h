@@ -94,7 +94,7 @@ public:
     // The relationships of carried parts that named their targets other than as URIs (raw
     // names, as some producers write them), remade with the targets as the carried entries
     // are named: the caller writes them, as no carried copy of them was made.
-    std::vector<std::unique_ptr<CXmlRelItemArray>> takeCarriedRelations() { return std::move(carriedRelations); }
+    std::vector<std::unique_ptr<CXmlRelItemArray>> takeCarriedRelations();
     // The saved package's content types under `types`: the opened package's Defaults and its
     // Overrides but slides and notes slides.
     int createContentType(CTqXmlElement* types);
