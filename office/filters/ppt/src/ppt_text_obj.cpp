@@ -197,33 +197,46 @@ PPTTextObj::PPTTextObj(SvStream& stream, PptImportManager& manager, PptSlidePers
             break;
         }
     }
-    // The page's stretch of its outline text list: from its TextHeaderAtom of that instance
-    // to the next persist atom or text header.
+    // The page's stretch of its outline text list: from its TextHeaderAtom whose instance is
+    // the reference, else from its text header at that place (lists whose headers all have
+    // instance 0 number their texts by place), to the next persist atom or text header.
     const std::vector<DffRecordHeader>& listRecords = OutlineListRecords(stream, manager, entry.ePageKind);
+    const size_t none = listRecords.size();
+    size_t chosen = none;
+    size_t byPlace = none;
+    uint32_t place = 0;
     bool onPage = false;
-    for (size_t i = 0; i < listRecords.size(); ++i) {
+    for (size_t i = 0; i < listRecords.size() && chosen == none; ++i) {
         const DffRecordHeader& h = listRecords[i];
         if (h.nRecType() == PPT_PST_SlidePersistAtom) {
             PptSlidePersistAtom persist;
             h.SeekToBegOfRecord(stream);
             stream >> persist;
             onPage = persist.nSlideId == pageId;
-            continue;
+            place = 0;
+        } else if (onPage && h.nRecType() == PPT_PST_TextHeaderAtom) {
+            if (h.nRecInstance() == index) {
+                chosen = i;
+            } else if (place == index && byPlace == none) {
+                byPlace = i;
+            }
+            ++place;
         }
-        if (!onPage || h.nRecType() != PPT_PST_TextHeaderAtom || h.nRecInstance() != index) {
-            continue;
-        }
+    }
+    if (chosen == none) {
+        chosen = byPlace;
+    }
+    if (chosen != none) {
         uint32_t end = static_cast<uint32_t>(listRecords.back().EndPos());
-        for (size_t j = i + 1; j < listRecords.size(); ++j) {
+        for (size_t j = chosen + 1; j < listRecords.size(); ++j) {
             const uint16_t type = listRecords[j].nRecType();
             if (type == PPT_PST_SlidePersistAtom || type == PPT_PST_TextHeaderAtom) {
                 end = listRecords[j].nFilePos;
                 break;
             }
         }
-        ReadTextContainer(stream, &manager, manager.GetCurrentStyleSheet(), h.nFilePos, end,
+        ReadTextContainer(stream, &manager, manager.GetCurrentStyleSheet(), listRecords[chosen].nFilePos, end,
                           extension ? &extension->stream() : nullptr, placeholder);
-        break;
     }
     stream.Seek(back);
 }

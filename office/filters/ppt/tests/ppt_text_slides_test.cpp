@@ -183,6 +183,14 @@ TEST_F(TextSlidesTest, OutlineTextReferencesReadTheSlidesList)
     EXPECT_EQ(TextOf(*slide.shapes.at(1)), "one|two") << "the body's stretch, not the next slide's";
     EXPECT_EQ(TextOf(*slide.shapes.at(2)), "") << "a reference the list lacks has no text";
     EXPECT_EQ(TextOf(*slide.shapes.at(3)), "");
+
+    // Headers all of instance 0: a reference is the place of its text among the page's.
+    spec.slides[0].outlineText = {textHeader(0, 0), Chars(u"First"), textHeader(1, 0), Chars(u"Second")};
+    const QbSlide& byPlace = Slide(spec);
+    ASSERT_EQ(byPlace.shapes.count(), 4u);
+    EXPECT_EQ(TextOf(*byPlace.shapes.at(0)), "First");
+    EXPECT_EQ(TextOf(*byPlace.shapes.at(1)), "Second");
+    EXPECT_EQ(TextOf(*byPlace.shapes.at(2)), "");
 }
 
 }  // namespace
