@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "hwp/hwp30_import.h"
 
@@ -194,11 +193,30 @@ bool IsPackageWith(const std::string& path, const std::string& head, const char*
     return bytes.find(entry) != std::string::npos;
 }
 
-// A compound file (its signature first) whose directory names the stream (a name held as
-// UTF-16 in an entry of its own); the reader judges the rest.
-bool IsCompoundFileWith(const std::string& path, const std::string& head, const std::string& name)
+// A compound file's bytes, read at once (its signature first), or none for any other file:
+// every stream name the kind is told by is looked for in the one copy.
+std::string CompoundFileBytes(const std::string& path, const std::string& head)
 {
     if (!StartsWith(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+        return {};
+    }
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file.tellg();
+    if (!file || size <= 0) {
+        return {};
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    file.seekg(0);
+    file.read(bytes.data(), size);
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    return bytes;
+}
+
+// A compound file whose directory names the stream (a name held as UTF-16 in an entry of
+// its own); the reader judges the rest.
+bool IsCompoundFileWith(const std::string& bytes, const std::string& name)
+{
+    if (bytes.empty()) {
         return false;
     }
     std::string entry;
@@ -206,8 +224,6 @@ bool IsCompoundFileWith(const std::string& path, const std::string& head, const 
         entry += std::string{c, '\0'};
     }
     entry += std::string(2, '\0');
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return bytes.find(entry) != std::string::npos;
 }
 
@@ -327,20 +343,20 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
     }
     head.resize(static_cast<size_t>(file.gcount()));
     const bool namedXlsx = EndsWithNoCase(path, ".xlsx");
-    kind = IsPackageWith(path, head, "word/document.xml")          ? DocumentKind::kDocx
-           : IsPackageWith(path, head, "xl/workbook.xml")          ? DocumentKind::kXlsx
-           : IsCompoundFileWith(path, head, "WordDocument")        ? DocumentKind::kWord97
-           : IsCompoundFileWith(path, head, "PowerPoint Document") ? DocumentKind::kPpt
-           : IsCompoundFileWith(path, head, "EncryptedSummary")    ? DocumentKind::kPpt
-           : IsCompoundFileWith(path, head, "FileHeader")          ? DocumentKind::kHwp
-           : IsCompoundFileWith(path, head, "Workbook")            ? DocumentKind::kXls
-           : IsCompoundFileWith(path, head, "Book")                ? DocumentKind::kXls
+    const std::string compound = CompoundFileBytes(path, head);
+    kind = IsPackageWith(path, head, "word/document.xml")        ? DocumentKind::kDocx
+           : IsPackageWith(path, head, "xl/workbook.xml")        ? DocumentKind::kXlsx
+           : IsCompoundFileWith(compound, "WordDocument")        ? DocumentKind::kWord97
+           : IsCompoundFileWith(compound, "PowerPoint Document") ? DocumentKind::kPpt
+           : IsCompoundFileWith(compound, "EncryptedSummary")    ? DocumentKind::kPpt
+           : IsCompoundFileWith(compound, "FileHeader")          ? DocumentKind::kHwp
+           : IsCompoundFileWith(compound, "Workbook")            ? DocumentKind::kXls
+           : IsCompoundFileWith(compound, "Book")                ? DocumentKind::kXls
            // An encrypted package is a compound file around the zip: the DOCX or XLSX reader's
            // open is the one that tells the reader it is encrypted.
-           : IsCompoundFileWith(path, head, "EncryptedPackage")
-               ? (namedXlsx ? DocumentKind::kXlsx : DocumentKind::kDocx)
-           : IsHwp30(head) ? DocumentKind::kHwp
-                           : KindOfContent(head);
+           : IsCompoundFileWith(compound, "EncryptedPackage") ? (namedXlsx ? DocumentKind::kXlsx : DocumentKind::kDocx)
+           : IsHwp30(head)                                    ? DocumentKind::kHwp
+                                                              : KindOfContent(head);
     // A name says what no content tells: text meant as a table, a page whose markup names
     // no html, head or body element (a saved fragment), and a workbook the engine is to
     // judge (an older version, an encrypted one, or no workbook at all).

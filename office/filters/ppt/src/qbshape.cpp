@@ -180,6 +180,10 @@ void QbShape::setFillStyle(uint16_t id, uint32_t value)
                 fill.gradientVariant = fill.gradientType == 1 ? 3 : 4;
             } else if (focus == 100) {
                 fill.gradientVariant = fill.gradientType == 4 ? 2 : 1;
+            } else if (focus == 0 && fill.gradientType <= 4) {
+                // The linear shade that focus 100 draws, drawn the other way: one way from
+                // the back colour, never out and back.
+                fill.gradientVariant = fill.gradientType == 4 ? 1 : 2;
             } else {
                 fill.gradientVariant = fill.gradientType == 1 ? 4 : fill.gradientType == 6 ? 2 : 3;
             }

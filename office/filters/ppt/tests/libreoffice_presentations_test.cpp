@@ -16,11 +16,7 @@ using vorn::tools::shell_quoted;
 // Slides a judge is known to fail on, as "NAME:N", each with what is wrong: the judge shows
 // their faults without failing, and fails once such a slide passes, so that it leaves the list.
 const std::vector<std::string> kKnownTextSlides = {};
-const std::vector<std::string> kKnownRenderSlides = {
-    // A one-way shade (fill type 7, focus 0) becomes gradient variant 4, which the brush draws
-    // as three bands (back, fore, back colour) where LibreOffice draws fore to back colour.
-    "gradients:1",
-};
+const std::vector<std::string> kKnownRenderSlides = {};
 
 std::string JudgeLine(const char* script, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& known)

@@ -96,10 +96,25 @@ TEST_F(QbShapeFillTest, GradientAngleFocusAndEffect)
         bool swapped;
     };
     const Row rows[] = {
-        {7, -90, 100, 0, 2, 1, false},    {7, -45, 100, 0, 4, 2, false},   {7, -135, 50, 0, 3, 4, false},
-        {7, 1000, 50, 0, 1, 3, false},    {7, 1000, 30, 0, 1, 4, false},   {7, 1000, 100, 45, 3, 1, false},
-        {7, 1000, 100, 135, 4, 1, false}, {7, 1000, 100, -90, 2, 1, true}, {6, 1000, 30, 0, 6, 2, false},
+        {7, -90, 100, 0, 2, 1, false},
+        {7, -45, 100, 0, 4, 2, false},
+        {7, -135, 50, 0, 3, 4, false},
+        {7, 1000, 50, 0, 1, 3, false},
+        {7, 1000, 30, 0, 1, 4, false},
+        {7, 1000, 100, 45, 3, 1, false},
+        {7, 1000, 100, 135, 4, 1, false},
+        {7, 1000, 100, -90, 2, 1, true},
+        {6, 1000, 30, 0, 6, 2, false},
         {5, -90, 100, 0, 5, 1, false},
+        // Focus 0 at the angles LibreOffice writes (0 and -180 degrees), and at the others.
+        {7, 1000, 0, 0, 1, 2, false},
+        {7, -180, 0, -180, 1, 2, false},
+        {7, 0, 0, 0, 1, 2, false},
+        {7, -90, 0, 0, 2, 2, false},
+        {7, -45, 0, 0, 4, 1, false},
+        {7, -135, 0, 0, 3, 2, false},
+        {6, 1000, 0, 0, 6, 2, false},
+        {5, 1000, 0, 0, 5, 3, false},
     };
     for (const Row& row : rows) {
         QbShape shape;

@@ -404,7 +404,8 @@ TEST(LibreOfficeTextPlaces, EachWordStandsWhereLibreOfficeStandsIt)
 {
     // Slides the judge is known to fail on, as "NAME:N", each with what is wrong.
     const std::vector<std::string> known = {
-        // A word of a shape's text 17.5 points above LibreOffice's: not yet looked into.
+        // An ellipse's text laid out over its whole box (17.5 points above LibreOffice's, and
+        // unbroken): LibreOffice lays it inside the ellipse's inner text rectangle.
         "shapes:2",
     };
     const base_testing::ScratchFolder scratch;

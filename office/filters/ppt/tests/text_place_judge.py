@@ -29,6 +29,7 @@ import numpy
 from PIL import Image
 
 from presentation_judging import judge_all, known_slides, viewer_run
+from render_judge import rendered_pages
 
 DPI = 144
 SCALE = DPI / 72.0
@@ -102,16 +103,6 @@ def slide_report(ours_path, theirs_path, words):
         faults.append("the title's words %+.1f pt" % numpy.median(titles))
     note = "title %+.1f pt, body %+.1f pt" % (numpy.median(titles) if titles else 0, numpy.median(body) if body else 0)
     return faults, note
-
-
-def rendered_pages(prefix, count):
-    paths = []
-    for number in range(1, count + 1):
-        for candidate in ("%s-%d.png" % (prefix, number), "%s-%0*d.png" % (prefix, len(str(count)), number)):
-            if os.path.exists(candidate):
-                paths.append(candidate)
-                break
-    return paths
 
 
 def judge(folder, viewer, scratch, name, verdicts):
