@@ -10,6 +10,7 @@
 #include "ppt/ppt_header_footer.h"
 #include "ppt/ppt_text_fields.h"
 #include "ppt/ppt_text_records.h"
+#include "ppt/ppt_text_state.h"
 #include "ppt/qbimporter.h"
 #include "ppt_record_body.h"
 #include "ppt_text_read.h"
@@ -71,6 +72,40 @@ const DffRecordHeader* Find(const std::vector<DffRecordHeader>& records, uint16_
 uint32_t ContentEnd(const DffRecordHeader& header, const SvStream& stream)
 {
     return static_cast<uint32_t>(std::min<uint64_t>(header.EndPos(), stream.Size()));
+}
+
+// The instance of a page kind's outline text list: the kinds do not number the lists.
+uint16_t OutlineListInstance(PptPageKind kind)
+{
+    switch (kind) {
+        case PPT_SLIDEPAGE: return 0;
+        case PPT_MASTERPAGE: return 1;
+        case PPT_NOTEPAGE: return 2;
+    }
+    return 0;
+}
+
+// The records of the page kind's outline text list: those of the document's first list of
+// its instance, read once for the document.
+const std::vector<DffRecordHeader>& OutlineListRecords(SvStream& stream, PptImportManager& manager, PptPageKind kind)
+{
+    PptTextState& state = manager.TextState();
+    const DffRecordHeader& document = manager.GetDocHeader();
+    if (state.outlineListsOf != document.nFilePos) {
+        state.outlineListsOf = document.nFilePos;
+        std::array<bool, 3> found{};
+        for (const DffRecordHeader& list :
+             RecordsOf(stream, static_cast<uint32_t>(document.ContentPos()), ContentEnd(document, stream))) {
+            const uint16_t instance = list.nRecInstance();
+            if (list.nRecType() != PPT_PST_SlideListWithText || instance >= found.size() || found[instance]) {
+                continue;
+            }
+            found[instance] = true;
+            state.outlineLists[instance] =
+                RecordsOf(stream, static_cast<uint32_t>(list.ContentPos()), ContentEnd(list, stream));
+        }
+    }
+    return state.outlineLists[OutlineListInstance(kind)];
 }
 
 BString Decimal(int64_t value)
@@ -162,44 +197,46 @@ PPTTextObj::PPTTextObj(SvStream& stream, PptImportManager& manager, PptSlidePers
             break;
         }
     }
-    // The page's stretch of its outline text list: from its TextHeaderAtom of that instance
-    // to the next persist atom or text header.
-    const DffRecordHeader& document = manager.GetDocHeader();
-    const std::vector<DffRecordHeader> documentRecords =
-        RecordsOf(stream, static_cast<uint32_t>(document.ContentPos()), ContentEnd(document, stream));
-    for (const DffRecordHeader& list : documentRecords) {
-        if (list.nRecType() != PPT_PST_SlideListWithText || list.nRecInstance() != entry.ePageKind) {
-            continue;
+    // The page's stretch of its outline text list: from its TextHeaderAtom whose instance is
+    // the reference, else from its text header at that place (lists whose headers all have
+    // instance 0 number their texts by place), to the next persist atom or text header.
+    const std::vector<DffRecordHeader>& listRecords = OutlineListRecords(stream, manager, entry.ePageKind);
+    const size_t none = listRecords.size();
+    size_t chosen = none;
+    size_t byPlace = none;
+    uint32_t place = 0;
+    bool onPage = false;
+    for (size_t i = 0; i < listRecords.size() && chosen == none; ++i) {
+        const DffRecordHeader& h = listRecords[i];
+        if (h.nRecType() == PPT_PST_SlidePersistAtom) {
+            PptSlidePersistAtom persist;
+            h.SeekToBegOfRecord(stream);
+            stream >> persist;
+            onPage = persist.nSlideId == pageId;
+            place = 0;
+        } else if (onPage && h.nRecType() == PPT_PST_TextHeaderAtom) {
+            if (h.nRecInstance() == index) {
+                chosen = i;
+            } else if (place == index && byPlace == none) {
+                byPlace = i;
+            }
+            ++place;
         }
-        const std::vector<DffRecordHeader> listRecords =
-            RecordsOf(stream, static_cast<uint32_t>(list.ContentPos()), ContentEnd(list, stream));
-        bool onPage = false;
-        for (size_t i = 0; i < listRecords.size(); ++i) {
-            const DffRecordHeader& h = listRecords[i];
-            if (h.nRecType() == PPT_PST_SlidePersistAtom) {
-                PptSlidePersistAtom persist;
-                h.SeekToBegOfRecord(stream);
-                stream >> persist;
-                onPage = persist.nSlideId == pageId;
-                continue;
+    }
+    if (chosen == none) {
+        chosen = byPlace;
+    }
+    if (chosen != none) {
+        uint32_t end = static_cast<uint32_t>(listRecords.back().EndPos());
+        for (size_t j = chosen + 1; j < listRecords.size(); ++j) {
+            const uint16_t type = listRecords[j].nRecType();
+            if (type == PPT_PST_SlidePersistAtom || type == PPT_PST_TextHeaderAtom) {
+                end = listRecords[j].nFilePos;
+                break;
             }
-            if (!onPage || h.nRecType() != PPT_PST_TextHeaderAtom || h.nRecInstance() != index) {
-                continue;
-            }
-            uint32_t end = ContentEnd(list, stream);
-            for (size_t j = i + 1; j < listRecords.size(); ++j) {
-                const uint16_t type = listRecords[j].nRecType();
-                if (type == PPT_PST_SlidePersistAtom || type == PPT_PST_TextHeaderAtom) {
-                    end = listRecords[j].nFilePos;
-                    break;
-                }
-            }
-            ReadTextContainer(stream, &manager, manager.GetCurrentStyleSheet(), h.nFilePos, end,
-                              extension ? &extension->stream() : nullptr, placeholder);
-            stream.Seek(back);
-            return;
         }
-        break;
+        ReadTextContainer(stream, &manager, manager.GetCurrentStyleSheet(), listRecords[chosen].nFilePos, end,
+                          extension ? &extension->stream() : nullptr, placeholder);
     }
     stream.Seek(back);
 }

@@ -206,11 +206,19 @@ uint64_t QbSection::MeasureValue(SvStream& stream, uint64_t end)
     }
     const uint32_t base = type & kTypeMask;
     if (base == kVariant) {
-        // Each element carries its own type.
+        // Each element carries its own type, never a vector or a variant again: an element
+        // that claims one would have the measure recurse once for each level of the stream.
         for (uint64_t i = 0; i < count; ++i) {
             if (stream.Tell() + uint64_t{4} > end) {
                 return 0;
             }
+            const uint32_t element = stream.Tell();
+            uint32_t elementType = 0;
+            stream >> elementType;
+            if ((elementType & kPropVector) != 0 || (elementType & kTypeMask) == kVariant) {
+                return 0;
+            }
+            stream.Seek(element);
             const uint64_t one = MeasureValue(stream, end);
             if (one == 0) {
                 return 0;

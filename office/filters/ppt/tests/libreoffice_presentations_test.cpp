@@ -7,27 +7,15 @@
 #include "libreoffice_presentations.h"
 #include "python_judge.h"
 #include "scratch_folder.h"
-#include "tools_common/run_command.h"
 
 namespace {
 
-using vorn::tools::shell_quoted;
+using ppt_test::JudgeLine;
 
 // Slides a judge is known to fail on, as "NAME:N", each with what is wrong: the judge shows
 // their faults without failing, and fails once such a slide passes, so that it leaves the list.
 const std::vector<std::string> kKnownTextSlides = {};
 const std::vector<std::string> kKnownRenderSlides = {};
-
-std::string JudgeLine(const char* script, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& known)
-{
-    std::string line = shell_quoted(std::string(PPT_TESTS_DIR) + "/" + script);
-    for (const std::string& argument : arguments)
-        line += " " + shell_quoted(argument);
-    for (const std::string& slide : known)
-        line += " " + shell_quoted(slide);
-    return line;
-}
 
 // Each slide's text as the viewer gives it (vantor-render, through the engine's interface
 // object) against pdftotext of LibreOffice's PDF of the same .ppt.

@@ -142,6 +142,7 @@ Bytes SlideList(uint16_t instance, const std::vector<PageSpec>& pages, uint32_t 
         Put32(body, pages[i].slideId);
         Put32(body, 0);
         atoms.push_back(Atom(1011, body));
+        atoms.insert(atoms.end(), pages[i].outlineText.begin(), pages[i].outlineText.end());
     }
     return Box(4080, atoms, instance);
 }

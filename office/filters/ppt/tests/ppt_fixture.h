@@ -44,6 +44,7 @@ struct PageSpec {
     bool colorScheme = true;             // a colour scheme atom of eight colours 0x10 * (i + 1)
     std::vector<Bytes> drawingChildren;  // records of the drawing container after its atom
     std::vector<Bytes> extra;            // more records of the page container
+    std::vector<Bytes> outlineText;      // records after the page's persist atom in its list
 };
 
 // A PowerPoint 97 presentation built record by record: the persist objects (document,

@@ -158,4 +158,39 @@ TEST_F(TextSlidesTest, TheMastersExtensionStylesNumberBodyText)
     }
 }
 
+// Placeholders whose text lies in the slide's outline text list, named by their reference:
+// each takes the stretch of its own text header, up to the next header or persist atom.
+TEST_F(TextSlidesTest, OutlineTextReferencesReadTheSlidesList)
+{
+    auto textHeader = [](uint32_t type, uint16_t instance) {
+        return Atom(PPT_PST_TextHeaderAtom, Words({type}, 4), instance);
+    };
+    auto reference = [](uint32_t index) { return Atom(PPT_PST_OutlineTextRefAtom, Words({index}, 4)); };
+    PresentationSpec spec;
+    spec.slides[0].outlineText = {textHeader(0, 0), Chars(u"The title"), textHeader(1, 1), Chars(u"one\rtwo")};
+    spec.slides.push_back(PageSpec{.slideId = 257, .masterId = 0x80000000, .drawingId = 3});
+    spec.slides[1].outlineText = {textHeader(0, 0), Chars(u"Another slide's")};
+    spec.clusters.push_back({3, 2});
+    spec.slides[0].drawingChildren = {Drawing({
+        TextShape(2049, 13, {reference(0)}),
+        TextShape(2050, 14, {reference(1)}),
+        TextShape(2051, 14, {reference(7)}),
+        TextShape(2052, 14, {reference(0xFFFFFFFF)}),
+    })};
+    const QbSlide& slide = Slide(spec);
+    ASSERT_EQ(slide.shapes.count(), 4u);
+    EXPECT_EQ(TextOf(*slide.shapes.at(0)), "The title");
+    EXPECT_EQ(TextOf(*slide.shapes.at(1)), "one|two") << "the body's stretch, not the next slide's";
+    EXPECT_EQ(TextOf(*slide.shapes.at(2)), "") << "a reference the list lacks has no text";
+    EXPECT_EQ(TextOf(*slide.shapes.at(3)), "");
+
+    // Headers all of instance 0: a reference is the place of its text among the page's.
+    spec.slides[0].outlineText = {textHeader(0, 0), Chars(u"First"), textHeader(1, 0), Chars(u"Second")};
+    const QbSlide& byPlace = Slide(spec);
+    ASSERT_EQ(byPlace.shapes.count(), 4u);
+    EXPECT_EQ(TextOf(*byPlace.shapes.at(0)), "First");
+    EXPECT_EQ(TextOf(*byPlace.shapes.at(1)), "Second");
+    EXPECT_EQ(TextOf(*byPlace.shapes.at(2)), "");
+}
+
 }  // namespace

@@ -8,7 +8,6 @@
 #include "libreoffice_presentations.h"
 #include "python_judge.h"
 #include "scratch_folder.h"
-#include "tools_common/run_command.h"
 #include "slide_model_fixture.h"
 
 namespace {
@@ -409,12 +408,8 @@ TEST(LibreOfficeTextPlaces, EachWordStandsWhereLibreOfficeStandsIt)
         "shapes:2",
     };
     const base_testing::ScratchFolder scratch;
-    std::string line = vorn::tools::shell_quoted(std::string(PPT_TESTS_DIR) + "/text_place_judge.py");
-    for (const std::string& argument :
-         {ppt_test::LibreOfficePresentations(), std::string(VANTOR_RENDER), scratch.path()})
-        line += " " + vorn::tools::shell_quoted(argument);
-    for (const std::string& slide : known)
-        line += " " + vorn::tools::shell_quoted(slide);
+    const std::string line = ppt_test::JudgeLine(
+        "text_place_judge.py", {ppt_test::LibreOfficePresentations(), VANTOR_RENDER, scratch.path()}, known);
     const auto outcome = base_testing::RunPythonJudge(line);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
 }

@@ -38,6 +38,22 @@ protected:
         return m;
     }
 
+    // A presentation whose summary stream holds these bytes, read up to its summary.
+    std::unique_ptr<PptImportManager> ReadSummaryBytes(const Bytes& summary)
+    {
+        const BuiltPresentation built = BuildPresentation(PresentationSpec());
+        const std::string path =
+            WriteStreams(scratch.path() + "/raw.ppt", {{"PowerPoint Document", built.document},
+                                                       {"Current User", built.currentUser},
+                                                       {"\005DocumentSummaryInformation", summary}});
+        auto m = std::make_unique<PptImportManager>(BString(path.c_str()), 0);
+        m->makePptRecList();
+        EXPECT_EQ(m->readUserEditAtom(), 1);
+        EXPECT_EQ(m->readDocAtom(), 1);
+        result = m->ReadDocumentSummaryInformation();
+        return m;
+    }
+
     base_testing::ScratchFolder scratch;
     int result = -1;
 };
@@ -103,24 +119,42 @@ TEST_F(SummaryTest, ClaimsPastTheStreamEndQuietly)
 {
     // Every 4-byte word of the stream in turn set to 0x7FFFFFF0: counts, offsets, lengths.
     const Bytes good = SummaryStream(SummarySpec());
-    PresentationSpec spec;
-    const BuiltPresentation built = BuildPresentation(spec);
     for (size_t at = 0; at + 4 <= good.size(); at += 4) {
         Bytes bad = good;
         bad[at] = 0xF0;
         bad[at + 1] = 0xFF;
         bad[at + 2] = 0xFF;
         bad[at + 3] = 0x7F;
-        const std::string path = WriteStreams(scratch.path() + "/bad.ppt", {{"PowerPoint Document", built.document},
-                                                                            {"Current User", built.currentUser},
-                                                                            {"\005DocumentSummaryInformation", bad}});
-        PptImportManager m(BString(path.c_str()), 0);
-        m.makePptRecList();
-        ASSERT_EQ(m.readUserEditAtom(), 1);
-        ASSERT_EQ(m.readDocAtom(), 1);
-        EXPECT_EQ(m.ReadDocumentSummaryInformation(), 1) << at;
-        EXPECT_LE(m.GetHyperlinks().size(), 2u) << at;
+        const auto m = ReadSummaryBytes(bad);
+        EXPECT_EQ(result, 1) << at;
+        EXPECT_LE(m->GetHyperlinks().size(), 2u) << at;
     }
+}
+
+// A property whose value is a vector of variants, each a vector of variants again, nested
+// as deep as the stream allows: measuring it must not recurse once a level.
+TEST_F(SummaryTest, VariantsNestedDeepAreRefused)
+{
+    Bytes summary;
+    Put16(summary, 0xFFFE);
+    Put16(summary, 0);
+    Put32(summary, 0);
+    summary.insert(summary.end(), 16, 0);
+    Put32(summary, 1);
+    summary.insert(summary.end(), 16, 0x11);
+    Put32(summary, 48);
+    constexpr uint32_t kLevels = 400000;
+    Put32(summary, 16 + kLevels * 8);
+    Put32(summary, 1);
+    Put32(summary, 2);
+    Put32(summary, 16);
+    for (uint32_t i = 0; i < kLevels; ++i) {
+        Put32(summary, 0x100C);
+        Put32(summary, 1);
+    }
+    const auto m = ReadSummaryBytes(summary);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(m->GetHyperlinks().empty());
 }
 
 }  // namespace
