@@ -19,9 +19,9 @@ protected:
     {
         return std::make_unique<PptImportManager>(BString(path.c_str()), 0);
     }
-    std::unique_ptr<PptImportManager> Open(const PresentationSpec& spec)
+    std::unique_ptr<PptImportManager> Open(const PresentationPlan& plan)
     {
-        return Open(WritePresentation(scratch.path() + "/p.ppt", spec));
+        return Open(WritePresentation(scratch.path() + "/p.ppt", plan));
     }
     std::unique_ptr<PptImportManager> OpenDocument(const Bytes& document, const Bytes& currentUser)
     {
@@ -51,13 +51,13 @@ protected:
 
 TEST_F(ImportStructureTest, ReadsTheStructureOfAPresentation)
 {
-    PresentationSpec spec;
-    spec.slides.push_back(PageSpec{.slideId = 257, .masterId = 0x80000000, .notesId = 0x100, .drawingId = 3});
-    spec.notes.push_back(PageSpec{.slideId = 257, .drawingId = 4});
-    spec.fonts = {"Arial", "Times New Roman"};
-    spec.firstSlideNumber = 3;
-    spec.bidi = 1;
-    auto m = Open(spec);
+    PresentationPlan plan;
+    plan.slides.push_back(PagePlan{.slideId = 257, .masterId = 0x80000000, .notesId = 0x100, .drawingId = 3});
+    plan.notes.push_back(PagePlan{.slideId = 257, .drawingId = 4});
+    plan.fonts = {"Arial", "Times New Roman"};
+    plan.firstSlideNumber = 3;
+    plan.bidi = 1;
+    auto m = Open(plan);
     ASSERT_TRUE(m->HasDocumentStream());
     ASSERT_EQ(ReadStructure(*m), 0);
     EXPECT_EQ(m->GetDocAtom().nSlidesWidth, 5760);
@@ -102,28 +102,28 @@ TEST_F(ImportStructureTest, RefusesEncryptedAndBrokenFiles)
 {
     struct Row {
         const char* what;
-        void (*change)(PresentationSpec&);
+        void (*change)(PresentationPlan&);
         bool documentStream;
         int failingStep;  // 0 none; 1 the user edits
         int32_t error;
     };
     const Row rows[] = {
-        {"EncryptedSummary", [](PresentationSpec& s) { s.encryptedSummary = true; }, false, 0, -5},
-        {"encrypted token", [](PresentationSpec& s) { s.userToken = 0xF3D1C4DF; }, true, 1, -5},
-        {"size field 19", [](PresentationSpec& s) { s.userSizeField = 19; }, true, 1, 1},
-        {"size field 21", [](PresentationSpec& s) { s.userSizeField = 21; }, true, 1, 1},
-        {"user name of 256", [](PresentationSpec& s) { s.userNameLength = 256; }, true, 1, 1},
-        {"another token", [](PresentationSpec& s) { s.userToken = 0x12345678; }, true, 1, 1},
-        {"no current user", [](PresentationSpec& s) { s.currentUserStream = false; }, true, 1, 1},
-        {"last view 17", [](PresentationSpec& s) { s.lastView = 17; }, true, 1, 1},
-        {"last view 16", [](PresentationSpec& s) { s.lastView = 16; }, true, 0, 1},
-        {"no document stream", [](PresentationSpec& s) { s.documentStreamPresent = false; }, false, 0, 1},
-        {"no font", [](PresentationSpec& s) { s.fonts.clear(); }, true, 4, 1},
+        {"EncryptedSummary", [](PresentationPlan& s) { s.encryptedSummary = true; }, false, 0, -5},
+        {"encrypted token", [](PresentationPlan& s) { s.userToken = 0xF3D1C4DF; }, true, 1, -5},
+        {"size field 19", [](PresentationPlan& s) { s.userSizeField = 19; }, true, 1, 1},
+        {"size field 21", [](PresentationPlan& s) { s.userSizeField = 21; }, true, 1, 1},
+        {"user name of 256", [](PresentationPlan& s) { s.userNameLength = 256; }, true, 1, 1},
+        {"another token", [](PresentationPlan& s) { s.userToken = 0x12345678; }, true, 1, 1},
+        {"no current user", [](PresentationPlan& s) { s.currentUserStream = false; }, true, 1, 1},
+        {"last view 17", [](PresentationPlan& s) { s.lastView = 17; }, true, 1, 1},
+        {"last view 16", [](PresentationPlan& s) { s.lastView = 16; }, true, 0, 1},
+        {"no document stream", [](PresentationPlan& s) { s.documentStreamPresent = false; }, false, 0, 1},
+        {"no font", [](PresentationPlan& s) { s.fonts.clear(); }, true, 4, 1},
     };
     for (const Row& row : rows) {
-        PresentationSpec spec;
-        row.change(spec);
-        auto m = Open(spec);
+        PresentationPlan plan;
+        row.change(plan);
+        auto m = Open(plan);
         EXPECT_EQ(m->HasDocumentStream(), row.documentStream) << row.what;
         if (m->HasDocumentStream()) {
             EXPECT_EQ(ReadStructure(*m), row.failingStep) << row.what;
@@ -143,13 +143,13 @@ TEST_F(ImportStructureTest, NotACompoundFileHasNoDocumentStream)
 
 TEST_F(ImportStructureTest, TheNewerUserEditWins)
 {
-    PresentationSpec spec;
-    spec.slides.resize(3, spec.slides[0]);
-    BuiltPresentation built = BuildPresentation(spec);
+    PresentationPlan plan;
+    plan.slides.resize(3, plan.slides[0]);
+    BuiltPresentation built = BuildPresentation(plan);
     ASSERT_EQ(built.objectOffsets.size(), 5u);
     // A later edit saves persist id 5 (the third slide) again at a new place, as a slide of
     // another layout.
-    PageSpec moved = spec.slides[2];
+    PagePlan moved = plan.slides[2];
     const uint32_t newSlide = static_cast<uint32_t>(built.document.size());
     Bytes slideAtom;
     Put32(slideAtom, 11);
@@ -179,7 +179,7 @@ TEST_F(ImportStructureTest, TheNewerUserEditWins)
 
 TEST_F(ImportStructureTest, ALoopingUserEditChainEnds)
 {
-    BuiltPresentation built = BuildPresentation(PresentationSpec());
+    BuiltPresentation built = BuildPresentation(PresentationPlan());
     // Two edits that name each other as the previous one.
     const uint32_t first = static_cast<uint32_t>(built.document.size());
     const uint32_t second = first + static_cast<uint32_t>(UserEdit(0, 0, 1).size());
@@ -219,7 +219,7 @@ TEST_F(ImportStructureTest, OffsetsOutsideTheStreamGiveNoPage)
         {"user edit past the stream", [](const BuiltPresentation& b) { return b.objectOffsets; }, 0x7FFFFFF0u, 1},
     };
     for (const Row& row : rows) {
-        BuiltPresentation built = BuildPresentation(PresentationSpec());
+        BuiltPresentation built = BuildPresentation(PresentationPlan());
         const uint32_t directory = static_cast<uint32_t>(built.document.size());
         const Bytes fragment = PersistDirectory({{1, row.offsets(built)}});
         built.document.insert(built.document.end(), fragment.begin(), fragment.end());
@@ -233,7 +233,7 @@ TEST_F(ImportStructureTest, OffsetsOutsideTheStreamGiveNoPage)
 
 TEST_F(ImportStructureTest, ADirectoryLongerThanItsStreamIsCut)
 {
-    BuiltPresentation built = BuildPresentation(PresentationSpec());
+    BuiltPresentation built = BuildPresentation(PresentationPlan());
     // The last record claims 2^31 bytes.
     const uint32_t directory = static_cast<uint32_t>(built.document.size());
     Bytes fragment = PersistDirectory({{1, built.objectOffsets}});
@@ -259,13 +259,13 @@ TEST_F(ImportStructureTest, SingleSlideModeListsTheRequestedSlide)
     };
     const Row rows[] = {{1, 1, 256}, {3, 3, 258}, {5, 5, 260}, {7, 5, 260}};
     for (const Row& row : rows) {
-        PresentationSpec spec;
-        spec.slides.clear();
+        PresentationPlan plan;
+        plan.slides.clear();
         for (uint32_t i = 0; i < 5; ++i) {
-            spec.slides.push_back(PageSpec{.slideId = 256 + i, .masterId = 0x80000000, .notesId = 512 + i});
-            spec.notes.push_back(PageSpec{.slideId = 512 + i});
+            plan.slides.push_back(PagePlan{.slideId = 256 + i, .masterId = 0x80000000, .notesId = 512 + i});
+            plan.notes.push_back(PagePlan{.slideId = 512 + i});
         }
-        auto m = Open(spec);
+        auto m = Open(plan);
         m->SetSingleSlide(row.requested);
         ASSERT_EQ(ReadStructure(*m), 0) << row.requested;
         EXPECT_EQ(m->GetRequestedSlide(), row.got);
@@ -292,9 +292,9 @@ TEST_F(ImportStructureTest, IdClustersNeedTheirExactLength)
     };
     const Row rows[] = {{{}, 0}, {{{1, 5}}, 0}, {{{1, 5}, {2, 9}}, 2}, {{{1, 5}, {2, 9}, {3, 4}}, 3}};
     for (const Row& row : rows) {
-        PresentationSpec spec;
-        spec.clusters = row.clusters;
-        auto m = Open(spec);
+        PresentationPlan plan;
+        plan.clusters = row.clusters;
+        auto m = Open(plan);
         ASSERT_EQ(ReadStructure(*m), 0);
         EXPECT_EQ(m->GetIdClusterCount(), row.want) << row.clusters.size();
         ASSERT_EQ(m->GetIdClusters().size(), row.want);
@@ -307,13 +307,13 @@ TEST_F(ImportStructureTest, IdClustersNeedTheirExactLength)
 
 TEST_F(ImportStructureTest, ConnectorRulesOfAPage)
 {
-    PresentationSpec spec;
+    PresentationPlan plan;
     Bytes rule;
     for (const uint32_t word : {1u, 2050u, 2051u, 2052u, 2u, 3u}) {
         Put32(rule, word);
     }
-    spec.slides[0].drawingChildren = {Box(0xF005, {Atom(0xF012, rule), Atom(0xF012, Bytes(8, 0))})};
-    auto m = Open(spec);
+    plan.slides[0].drawingChildren = {Box(0xF005, {Atom(0xF012, rule), Atom(0xF012, Bytes(8, 0))})};
+    auto m = Open(plan);
     ASSERT_EQ(ReadStructure(*m), 0);
     const PptSlidePersistEntry& slide = *(*m->GetPageList(PPT_SLIDEPAGE))[0];
     ASSERT_NE(slide.pSolverContainer, nullptr);
@@ -333,9 +333,9 @@ TEST_F(ImportStructureTest, ProgramTagsByNameAndVersion)
         Put16(data, marker);
         return Box(5002, {Atom(4026, text), Atom(5003, data)});
     };
-    PresentationSpec spec;
-    spec.documentExtra = {Box(5000, {tag("___PPT9", 9), tag("___PPT10", 10), tag("___XYZ10", 11)})};
-    auto m = Open(spec);
+    PresentationPlan plan;
+    plan.documentExtra = {Box(5000, {tag("___PPT9", 9), tag("___PPT10", 10), tag("___XYZ10", 11)})};
+    auto m = Open(plan);
     ASSERT_EQ(ReadStructure(*m), 0);
     SvStream& stream = *m->GetStream();
     for (const int32_t version : {9, 10}) {

@@ -107,9 +107,9 @@ struct WithStore {
     Bytes currentUser;
 };
 
-WithStore BuildWithStore(const PresentationSpec& spec, const std::vector<Bytes>& entries)
+WithStore BuildWithStore(const PresentationPlan& plan, const std::vector<Bytes>& entries)
 {
-    const BuiltPresentation built = BuildPresentation(spec);
+    const BuiltPresentation built = BuildPresentation(plan);
     const Bytes& doc = built.document;
     const uint32_t containerEnd = 8 + Get32(doc, 4);
     std::vector<Bytes> children;
@@ -169,7 +169,7 @@ protected:
             }
             pictures.insert(pictures.end(), record.begin(), record.end());
         }
-        const WithStore built = BuildWithStore(PresentationSpec{}, entries);
+        const WithStore built = BuildWithStore(PresentationPlan{}, entries);
         std::vector<std::pair<std::string, Bytes>> streams{{"PowerPoint Document", built.document},
                                                            {"Current User", built.currentUser}};
         if (picturesStream) {

@@ -81,18 +81,18 @@ Bytes Utf16(const std::string& text, size_t units)
     return out;
 }
 
-Bytes DocumentAtom(const PresentationSpec& spec)
+Bytes DocumentAtom(const PresentationPlan& plan)
 {
     Bytes body;
-    Put32(body, static_cast<uint32_t>(spec.slideWidth));
-    Put32(body, static_cast<uint32_t>(spec.slideHeight));
+    Put32(body, static_cast<uint32_t>(plan.slideWidth));
+    Put32(body, static_cast<uint32_t>(plan.slideHeight));
     Put32(body, 4320);
     Put32(body, 5760);
     Put32(body, 1);
     Put32(body, 2);
     Put32(body, 0);
     Put32(body, 0);
-    Put16(body, spec.firstSlideNumber);
+    Put16(body, plan.firstSlideNumber);
     Put16(body, 0);
     Put8(body, 0);
     Put8(body, 0);
@@ -101,37 +101,37 @@ Bytes DocumentAtom(const PresentationSpec& spec)
     return Atom(1001, body, 1);
 }
 
-Bytes Environment(const PresentationSpec& spec)
+Bytes Environment(const PresentationPlan& plan)
 {
     std::vector<Bytes> fonts;
-    for (size_t i = 0; i < spec.fonts.size(); ++i) {
-        Bytes body = Utf16(spec.fonts[i], 32);
+    for (size_t i = 0; i < plan.fonts.size(); ++i) {
+        Bytes body = Utf16(plan.fonts[i], 32);
         Put32(body, 0);
         fonts.push_back(Atom(4023, body, static_cast<uint16_t>(i)));
     }
     Bytes info;
-    Put32(info, spec.textSpecFlags);
-    if ((spec.textSpecFlags & 0x40) != 0) {
-        Put16(info, spec.bidi);
+    Put32(info, plan.textSpecFlags);
+    if ((plan.textSpecFlags & 0x40) != 0) {
+        Put16(info, plan.bidi);
     }
     return Box(1010, {Box(2005, fonts), Atom(4009, info)});
 }
 
-Bytes DrawingGroup(const PresentationSpec& spec)
+Bytes DrawingGroup(const PresentationPlan& plan)
 {
     Bytes dgg;
     Put32(dgg, 3072);
-    Put32(dgg, static_cast<uint32_t>(spec.clusters.size() + 1));
+    Put32(dgg, static_cast<uint32_t>(plan.clusters.size() + 1));
     Put32(dgg, 4);
-    Put32(dgg, static_cast<uint32_t>(spec.clusters.size()));
-    for (const auto& [drawing, next] : spec.clusters) {
+    Put32(dgg, static_cast<uint32_t>(plan.clusters.size()));
+    for (const auto& [drawing, next] : plan.clusters) {
         Put32(dgg, drawing);
         Put32(dgg, next);
     }
     return Box(1035, {Box(0xF000, {Atom(0xF006, dgg)})});
 }
 
-Bytes SlideList(uint16_t instance, const std::vector<PageSpec>& pages, uint32_t firstPersist)
+Bytes SlideList(uint16_t instance, const std::vector<PagePlan>& pages, uint32_t firstPersist)
 {
     std::vector<Bytes> atoms;
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -147,7 +147,7 @@ Bytes SlideList(uint16_t instance, const std::vector<PageSpec>& pages, uint32_t 
     return Box(4080, atoms, instance);
 }
 
-Bytes Page(uint16_t type, const PageSpec& page, bool notes)
+Bytes Page(uint16_t type, const PagePlan& page, bool notes)
 {
     std::vector<Bytes> records;
     Bytes atom;
@@ -231,26 +231,26 @@ Bytes CurrentUser(uint32_t edit, uint32_t sizeField, uint32_t token, uint16_t na
     return Atom(4086, body);
 }
 
-BuiltPresentation BuildPresentation(const PresentationSpec& spec)
+BuiltPresentation BuildPresentation(const PresentationPlan& plan)
 {
     BuiltPresentation built;
     const uint32_t firstMaster = 2;
-    const auto firstSlide = static_cast<uint32_t>(firstMaster + spec.masters.size());
-    const auto firstNotes = static_cast<uint32_t>(firstSlide + spec.slides.size());
-    std::vector<Bytes> document{DocumentAtom(spec), Environment(spec), DrawingGroup(spec),
-                                SlideList(1, spec.masters, firstMaster), SlideList(0, spec.slides, firstSlide)};
-    if (!spec.notes.empty()) {
-        document.push_back(SlideList(2, spec.notes, firstNotes));
+    const auto firstSlide = static_cast<uint32_t>(firstMaster + plan.masters.size());
+    const auto firstNotes = static_cast<uint32_t>(firstSlide + plan.slides.size());
+    std::vector<Bytes> document{DocumentAtom(plan), Environment(plan), DrawingGroup(plan),
+                                SlideList(1, plan.masters, firstMaster), SlideList(0, plan.slides, firstSlide)};
+    if (!plan.notes.empty()) {
+        document.push_back(SlideList(2, plan.notes, firstNotes));
     }
-    document.insert(document.end(), spec.documentExtra.begin(), spec.documentExtra.end());
+    document.insert(document.end(), plan.documentExtra.begin(), plan.documentExtra.end());
     std::vector<Bytes> objects{Box(1000, document)};
-    for (const PageSpec& page : spec.masters) {
+    for (const PagePlan& page : plan.masters) {
         objects.push_back(Page(page.masterId == 0 ? 1016 : 1006, page, false));
     }
-    for (const PageSpec& page : spec.slides) {
+    for (const PagePlan& page : plan.slides) {
         objects.push_back(Page(1006, page, false));
     }
-    for (const PageSpec& page : spec.notes) {
+    for (const PagePlan& page : plan.notes) {
         objects.push_back(Page(1008, page, true));
     }
     for (const Bytes& object : objects) {
@@ -261,9 +261,9 @@ BuiltPresentation BuildPresentation(const PresentationSpec& spec)
     const Bytes directory = PersistDirectory({{1, built.objectOffsets}});
     built.document.insert(built.document.end(), directory.begin(), directory.end());
     built.userEditOffset = static_cast<uint32_t>(built.document.size());
-    const Bytes edit = UserEdit(0, built.directoryOffset, 1, spec.lastView);
+    const Bytes edit = UserEdit(0, built.directoryOffset, 1, plan.lastView);
     built.document.insert(built.document.end(), edit.begin(), edit.end());
-    built.currentUser = CurrentUser(built.userEditOffset, spec.userSizeField, spec.userToken, spec.userNameLength);
+    built.currentUser = CurrentUser(built.userEditOffset, plan.userSizeField, plan.userToken, plan.userNameLength);
     return built;
 }
 
@@ -279,17 +279,17 @@ std::string WriteStreams(const std::string& path, const std::vector<std::pair<st
     return path;
 }
 
-std::string WritePresentation(const std::string& path, const PresentationSpec& spec)
+std::string WritePresentation(const std::string& path, const PresentationPlan& plan)
 {
-    const BuiltPresentation built = BuildPresentation(spec);
+    const BuiltPresentation built = BuildPresentation(plan);
     std::vector<std::pair<std::string, Bytes>> streams;
-    if (spec.documentStreamPresent) {
+    if (plan.documentStreamPresent) {
         streams.emplace_back("PowerPoint Document", built.document);
     }
-    if (spec.currentUserStream) {
+    if (plan.currentUserStream) {
         streams.emplace_back("Current User", built.currentUser);
     }
-    if (spec.encryptedSummary) {
+    if (plan.encryptedSummary) {
         streams.emplace_back("EncryptedSummary", Bytes(64, 0x5A));
     }
     return WriteStreams(path, streams);
@@ -328,43 +328,43 @@ void PutString16(Bytes& out, const std::string& text)
 
 }  // namespace
 
-Bytes SummaryStream(const SummarySpec& spec)
+Bytes SummaryStream(const SummaryPlan& plan)
 {
     std::vector<std::pair<uint32_t, Bytes>> values;
     Bytes codePage;
     Put32(codePage, 2);
-    Put16(codePage, spec.unicode ? 1200 : 1252);
+    Put16(codePage, plan.unicode ? 1200 : 1252);
     Put16(codePage, 0);
     values.emplace_back(1, codePage);
     Bytes dictionary;
     std::vector<std::pair<uint32_t, std::string>> names{{2, "_PID_HLINKS"}};
-    if (spec.markFinal) {
+    if (plan.markFinal) {
         names.emplace_back(3, "_MarkAsFinal");
     }
     Put32(dictionary, static_cast<uint32_t>(names.size()));
     for (const auto& [id, name] : names) {
         Put32(dictionary, id);
-        PutName(dictionary, name, spec.unicode);
+        PutName(dictionary, name, plan.unicode);
     }
     values.emplace_back(0, dictionary);
     Bytes links;
     Put32(links, 65u);
     Bytes blob;
     const uint32_t count =
-        spec.linkValues >= 0 ? static_cast<uint32_t>(spec.linkValues) : static_cast<uint32_t>(spec.links.size() * 6);
+        plan.linkValues >= 0 ? static_cast<uint32_t>(plan.linkValues) : static_cast<uint32_t>(plan.links.size() * 6);
     Put32(blob, count);
-    for (size_t i = 0; i < spec.links.size(); ++i) {
+    for (size_t i = 0; i < plan.links.size(); ++i) {
         for (const int32_t value : {int32_t(i + 1), 0, 1, 5}) {
             Put32(blob, 3);
             Put32(blob, static_cast<uint32_t>(value));
         }
-        PutString16(blob, spec.links[i].address);
-        PutString16(blob, spec.links[i].location);
+        PutString16(blob, plan.links[i].address);
+        PutString16(blob, plan.links[i].location);
     }
     Put32(links, static_cast<uint32_t>(blob.size()));
     links.insert(links.end(), blob.begin(), blob.end());
     values.emplace_back(2, links);
-    if (spec.markFinal) {
+    if (plan.markFinal) {
         Bytes flag;
         Put32(flag, 11);
         Put32(flag, 0);
@@ -387,24 +387,24 @@ Bytes SummaryStream(const SummarySpec& spec)
     section.insert(section.end(), data.begin(), data.end());
 
     Bytes stream;
-    Put16(stream, spec.byteOrder);
+    Put16(stream, plan.byteOrder);
     Put16(stream, 0);
     Put16(stream, 0x0A00);
     Put16(stream, 2);
     stream.resize(stream.size() + 16, 0);
-    const uint32_t sections = spec.sectionsBefore + 1;
+    const uint32_t sections = plan.sectionsBefore + 1;
     Put32(stream, sections);
     const uint32_t first = 28 + sections * 20;
     Bytes empty;
     Put32(empty, 8);
     Put32(empty, 0);
-    for (uint32_t i = 0; i < spec.sectionsBefore; ++i) {
+    for (uint32_t i = 0; i < plan.sectionsBefore; ++i) {
         stream.insert(stream.end(), kOtherSection.begin(), kOtherSection.end());
         Put32(stream, first + i * 8);
     }
     stream.insert(stream.end(), kUserDefined.begin(), kUserDefined.end());
-    Put32(stream, first + spec.sectionsBefore * 8);
-    for (uint32_t i = 0; i < spec.sectionsBefore; ++i) {
+    Put32(stream, first + plan.sectionsBefore * 8);
+    for (uint32_t i = 0; i < plan.sectionsBefore; ++i) {
         stream.insert(stream.end(), empty.begin(), empty.end());
     }
     stream.insert(stream.end(), section.begin(), section.end());
@@ -442,9 +442,9 @@ QbSlide& FirstSlideTest::ReadFirstSlide(const std::string& path)
     return *doc->CurrentSlide();
 }
 
-QbSlide& FirstSlideTest::ReadFirstSlide(const PresentationSpec& spec)
+QbSlide& FirstSlideTest::ReadFirstSlide(const PresentationPlan& plan)
 {
-    return ReadFirstSlide(WritePresentation(scratch.path() + "/p.ppt", spec));
+    return ReadFirstSlide(WritePresentation(scratch.path() + "/p.ppt", plan));
 }
 
 }  // namespace ppt_test

@@ -34,7 +34,7 @@ Bytes Box(uint16_t type, const std::vector<Bytes>& records, uint16_t instance = 
 namespace ppt_test {
 
 // One page of a built presentation.
-struct PageSpec {
+struct PagePlan {
     uint32_t slideId = 0;
     uint32_t masterId = 0;  // a slide's master, a title master's main master; 0 a main master
     uint32_t notesId = 0;
@@ -50,10 +50,10 @@ struct PageSpec {
 // A PowerPoint 97 presentation built record by record: the persist objects (document,
 // masters, slides, notes) in order, a persist directory listing them and one user edit;
 // the fields a test breaks are open.
-struct PresentationSpec {
-    std::vector<PageSpec> masters{PageSpec{.slideId = 0x80000000, .drawingId = 1}};
-    std::vector<PageSpec> slides{PageSpec{.slideId = 256, .masterId = 0x80000000, .drawingId = 2}};
-    std::vector<PageSpec> notes;
+struct PresentationPlan {
+    std::vector<PagePlan> masters{PagePlan{.slideId = 0x80000000, .drawingId = 1}};
+    std::vector<PagePlan> slides{PagePlan{.slideId = 256, .masterId = 0x80000000, .drawingId = 2}};
+    std::vector<PagePlan> notes;
     int32_t slideWidth = 5760;
     int32_t slideHeight = 4320;
     uint16_t firstSlideNumber = 1;
@@ -82,7 +82,7 @@ struct BuiltPresentation {
     std::vector<uint32_t> objectOffsets;  // persist id i + 1 at index i
 };
 
-BuiltPresentation BuildPresentation(const PresentationSpec& spec);
+BuiltPresentation BuildPresentation(const PresentationPlan& plan);
 
 // The persist directory atom of groups (first id, offsets).
 Bytes PersistDirectory(const std::vector<std::pair<uint32_t, std::vector<uint32_t>>>& groups);
@@ -92,7 +92,7 @@ Bytes UserEdit(uint32_t previousEdit, uint32_t directory, uint32_t documentRef, 
 Bytes CurrentUser(uint32_t edit, uint32_t sizeField = 20, uint32_t token = 0xE391C05F, uint16_t nameLength = 4);
 
 // The streams of a compound file holding the presentation (and any more streams given).
-std::string WritePresentation(const std::string& path, const PresentationSpec& spec);
+std::string WritePresentation(const std::string& path, const PresentationPlan& plan);
 std::string WriteStreams(const std::string& path, const std::vector<std::pair<std::string, Bytes>>& streams);
 
 std::string AsString(const Bytes& bytes);
@@ -105,7 +105,7 @@ struct Link {
 
 // A document summary of one user-defined section: code page, dictionary, the final flag and
 // the hyperlink table, and the faults a test asks for.
-struct SummarySpec {
+struct SummaryPlan {
     uint16_t byteOrder = 0xFFFE;
     bool unicode = false;
     bool markFinal = true;
@@ -114,7 +114,7 @@ struct SummarySpec {
     uint32_t sectionsBefore = 0;  // further sections before the user-defined one
 };
 
-Bytes SummaryStream(const SummarySpec& spec);
+Bytes SummaryStream(const SummaryPlan& plan);
 // An external hyperlink container of the document naming its id.
 Bytes ExHyperlink(uint32_t id);
 
@@ -129,7 +129,7 @@ protected:
     void TearDown() override;
     // The slide document's current slide after slide 1 of the file is read.
     QbSlide& ReadFirstSlide(const std::string& path);
-    QbSlide& ReadFirstSlide(const PresentationSpec& spec);
+    QbSlide& ReadFirstSlide(const PresentationPlan& plan);
 
     base_testing::ScratchFolder scratch;
     std::unique_ptr<QbDocument> doc;

@@ -48,10 +48,10 @@ protected:
     void SetUp() override
     {
         EngineBase::SetUp();
-        PresentationSpec spec;
-        spec.fonts = {"Arial", "MS Mincho", "Courier New", "Wingdings"};
-        spec.masters[0].extra = {BodyStyleOfSize(40)};
-        path = WritePresentation(scratch.path() + "/p.ppt", spec);
+        PresentationPlan plan;
+        plan.fonts = {"Arial", "MS Mincho", "Courier New", "Wingdings"};
+        plan.masters[0].extra = {BodyStyleOfSize(40)};
+        path = WritePresentation(scratch.path() + "/p.ppt", plan);
         ASSERT_TRUE(OpenManager());
     }
     // The manager over the presentation with its structure read (the masters' style sheets

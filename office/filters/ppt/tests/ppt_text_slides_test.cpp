@@ -56,9 +56,9 @@ Bytes Drawing(std::vector<Bytes> shapes)
 class TextSlidesTest : public base_testing::EngineBase {
 protected:
     // The shapes of slide 1 of the presentation, as the slide document builds it.
-    const QbSlide& Slide(const PresentationSpec& spec)
+    const QbSlide& Slide(const PresentationPlan& plan)
     {
-        const std::string path = WritePresentation(scratch.path() + "/p.ppt", spec);
+        const std::string path = WritePresentation(scratch.path() + "/p.ppt", plan);
         doc = std::make_unique<QbDocument>();
         doc->NewSlides();
         doc->SetOneSlide(true);
@@ -94,24 +94,24 @@ protected:
 
 TEST_F(TextSlidesTest, PlaceholdersAndTheirFields)
 {
-    PresentationSpec spec;
-    spec.firstSlideNumber = 5;
+    PresentationPlan plan;
+    plan.firstSlideNumber = 5;
     // The slides' headers and footers: a user date, a footer, dates and numbers shown.
     const uint32_t flags = 0x10000 | 0x40000 | 0x80000 | 0x200000;
-    spec.documentExtra = {Box(kHeadersFooters,
+    plan.documentExtra = {Box(kHeadersFooters,
                               {Atom(PPT_PST_HeadersFootersAtom, Words({flags}, 4)), UnicodeString(u"Yesterday", 0),
                                UnicodeString(u"The foot", 2)},
                               3)};
     Bytes slideNumber = Words({0, 0});
     Bytes genericDate = Words({0});
-    spec.slides[0].drawingChildren = {Drawing({
+    plan.slides[0].drawingChildren = {Drawing({
         TextShape(2049, 13, {TextHeader(0), Chars(u"Title")}),
         TextShape(2050, 8, {TextHeader(4), Chars(u"*"), Atom(PPT_PST_SlideNumberMCAtom, slideNumber)}),
         TextShape(2051, 7, {TextHeader(4), Chars(u"*"), Atom(PPT_PST_GenericDateMCAtom, genericDate)}),
         TextShape(2052, 9, {TextHeader(4), Chars(u"*"), Atom(PPT_PST_FooterMCAtom, {})}),
         TextShape(2053, 0, {TextHeader(4), Chars(u"plain")}),
     })};
-    const QbSlide& slide = Slide(spec);
+    const QbSlide& slide = Slide(plan);
     ASSERT_EQ(slide.shapes.count(), 5u);
     const QbShape& title = *slide.shapes.at(0);
     EXPECT_EQ(title.isPlaceholder, 1);
@@ -141,10 +141,10 @@ TEST_F(TextSlidesTest, TheMastersExtensionStylesNumberBodyText)
     styles.insert(styles.end(), level.begin(), level.end());
     const Bytes tag = Box(
         5000, {Box(5002, {UnicodeString(u"___PPT9", 0), Box(5003, {Atom(PPT_PST_TextMasterStyle9Atom, styles, 1)})})});
-    PresentationSpec spec;
-    spec.masters[0].extra = {tag};
-    spec.slides[0].drawingChildren = {Drawing({TextShape(2049, 14, {TextHeader(1), Chars(u"one\rtwo")})})};
-    const QbSlide& slide = Slide(spec);
+    PresentationPlan plan;
+    plan.masters[0].extra = {tag};
+    plan.slides[0].drawingChildren = {Drawing({TextShape(2049, 14, {TextHeader(1), Chars(u"one\rtwo")})})};
+    const QbSlide& slide = Slide(plan);
     ASSERT_EQ(slide.shapes.count(), 1u);
     const QbShape& body = *slide.shapes.at(0);
     ASSERT_NE(body.textBox, nullptr);
@@ -166,18 +166,18 @@ TEST_F(TextSlidesTest, OutlineTextReferencesReadTheSlidesList)
         return Atom(PPT_PST_TextHeaderAtom, Words({type}, 4), instance);
     };
     auto reference = [](uint32_t index) { return Atom(PPT_PST_OutlineTextRefAtom, Words({index}, 4)); };
-    PresentationSpec spec;
-    spec.slides[0].outlineText = {textHeader(0, 0), Chars(u"The title"), textHeader(1, 1), Chars(u"one\rtwo")};
-    spec.slides.push_back(PageSpec{.slideId = 257, .masterId = 0x80000000, .drawingId = 3});
-    spec.slides[1].outlineText = {textHeader(0, 0), Chars(u"Another slide's")};
-    spec.clusters.push_back({3, 2});
-    spec.slides[0].drawingChildren = {Drawing({
+    PresentationPlan plan;
+    plan.slides[0].outlineText = {textHeader(0, 0), Chars(u"The title"), textHeader(1, 1), Chars(u"one\rtwo")};
+    plan.slides.push_back(PagePlan{.slideId = 257, .masterId = 0x80000000, .drawingId = 3});
+    plan.slides[1].outlineText = {textHeader(0, 0), Chars(u"Another slide's")};
+    plan.clusters.push_back({3, 2});
+    plan.slides[0].drawingChildren = {Drawing({
         TextShape(2049, 13, {reference(0)}),
         TextShape(2050, 14, {reference(1)}),
         TextShape(2051, 14, {reference(7)}),
         TextShape(2052, 14, {reference(0xFFFFFFFF)}),
     })};
-    const QbSlide& slide = Slide(spec);
+    const QbSlide& slide = Slide(plan);
     ASSERT_EQ(slide.shapes.count(), 4u);
     EXPECT_EQ(TextOf(*slide.shapes.at(0)), "The title");
     EXPECT_EQ(TextOf(*slide.shapes.at(1)), "one|two") << "the body's stretch, not the next slide's";
@@ -185,8 +185,8 @@ TEST_F(TextSlidesTest, OutlineTextReferencesReadTheSlidesList)
     EXPECT_EQ(TextOf(*slide.shapes.at(3)), "");
 
     // Headers all of instance 0: a reference is the place of its text among the page's.
-    spec.slides[0].outlineText = {textHeader(0, 0), Chars(u"First"), textHeader(1, 0), Chars(u"Second")};
-    const QbSlide& byPlace = Slide(spec);
+    plan.slides[0].outlineText = {textHeader(0, 0), Chars(u"First"), textHeader(1, 0), Chars(u"Second")};
+    const QbSlide& byPlace = Slide(plan);
     ASSERT_EQ(byPlace.shapes.count(), 4u);
     EXPECT_EQ(TextOf(*byPlace.shapes.at(0)), "First");
     EXPECT_EQ(TextOf(*byPlace.shapes.at(1)), "Second");

@@ -67,7 +67,7 @@ protected:
         base_testing::EngineBase::TearDown();
     }
 
-    std::string Write(const PresentationSpec& spec) { return WritePresentation(scratch.path() + "/p.ppt", spec); }
+    std::string Write(const PresentationPlan& plan) { return WritePresentation(scratch.path() + "/p.ppt", plan); }
 
     int Request(const std::string& path, int slide)
     {
@@ -91,18 +91,18 @@ protected:
     KDWDoc* document = nullptr;
 };
 
-PresentationSpec ThreeSlides()
+PresentationPlan ThreeSlides()
 {
-    PresentationSpec spec;
-    spec.slides.clear();
+    PresentationPlan plan;
+    plan.slides.clear();
     for (uint32_t i = 0; i < 3; ++i) {
-        spec.slides.push_back(PageSpec{.slideId = 256 + i,
+        plan.slides.push_back(PagePlan{.slideId = 256 + i,
                                        .masterId = 0x80000000,
                                        .layout = static_cast<int32_t>(i),
                                        .drawingId = static_cast<uint16_t>(2 + i)});
     }
-    spec.clusters = {{1, 2}, {2, 2}, {3, 2}, {4, 2}};
-    return spec;
+    plan.clusters = {{1, 2}, {2, 2}, {3, 2}, {4, 2}};
+    return plan;
 }
 
 TEST_F(SlideDocumentTest, ServesEachSlideAndTheLastForOneTooFar)
@@ -141,20 +141,20 @@ TEST_F(SlideDocumentTest, RefusalsLeaveTheirCodes)
 {
     struct Row {
         const char* what;
-        void (*change)(PresentationSpec&);
+        void (*change)(PresentationPlan&);
         int32_t error;
     };
     const Row rows[] = {
-        {"EncryptedSummary", [](PresentationSpec& s) { s.encryptedSummary = true; }, -5},
-        {"encrypted token", [](PresentationSpec& s) { s.userToken = 0xF3D1C4DF; }, -5},
-        {"no document stream", [](PresentationSpec& s) { s.documentStreamPresent = false; }, -2},
-        {"no current user", [](PresentationSpec& s) { s.currentUserStream = false; }, -2},
-        {"no font", [](PresentationSpec& s) { s.fonts.clear(); }, -2},
+        {"EncryptedSummary", [](PresentationPlan& s) { s.encryptedSummary = true; }, -5},
+        {"encrypted token", [](PresentationPlan& s) { s.userToken = 0xF3D1C4DF; }, -5},
+        {"no document stream", [](PresentationPlan& s) { s.documentStreamPresent = false; }, -2},
+        {"no current user", [](PresentationPlan& s) { s.currentUserStream = false; }, -2},
+        {"no font", [](PresentationPlan& s) { s.fonts.clear(); }, -2},
     };
     for (const Row& row : rows) {
-        PresentationSpec spec;
-        row.change(spec);
-        EXPECT_EQ(Request(Write(spec), 1), 0) << row.what;
+        PresentationPlan plan;
+        row.change(plan);
+        EXPECT_EQ(Request(Write(plan), 1), 0) << row.what;
         EXPECT_EQ(g_FennikThreadAtom.errorCode, row.error) << row.what;
         EXPECT_EQ(mp_doc, nullptr) << row.what;
         EXPECT_EQ(record.page, nullptr) << row.what;
@@ -169,11 +169,11 @@ TEST_F(SlideDocumentTest, RefusalsLeaveTheirCodes)
 
 TEST_F(SlideDocumentTest, AClientAnchorInTwips)
 {
-    PresentationSpec spec;
-    spec.slides[0].drawingChildren = {RootGroup(
+    PresentationPlan plan;
+    plan.slides[0].drawingChildren = {RootGroup(
         {Shape(1, 2049, 0xA00, {ShortAnchor(576, 288, 864, 1152)}),
          Shape(1, 2050, 0xA00, {Atom(0xF010, Join({Bytes(4, 0), Bytes{0x10, 0xFF, 0xFF, 0xFF}, Bytes(8, 0)}))})})};
-    const std::string path = Write(spec);
+    const std::string path = Write(plan);
     QbDocument doc;
     doc.NewSlides();
     doc.SetOneSlide(true);
@@ -211,9 +211,9 @@ TEST_F(SlideDocumentTest, HostileDrawingsEndCleanly)
     Bytes huge = RootGroup({Shape(1, 2054, 0xA00, {LongChildAnchor(10, 10, 5, 5)})});
     huge[7] = 0x80;
     for (const Bytes& drawing : {RootGroup({deep}), longer, huge}) {
-        PresentationSpec spec;
-        spec.slides[0].drawingChildren = {drawing};
-        const std::string path = Write(spec);
+        PresentationPlan plan;
+        plan.slides[0].drawingChildren = {drawing};
+        const std::string path = Write(plan);
         EXPECT_EQ(Request(path, 1), 1);
         DezizEvavido_Close_Ppt();
     }
@@ -221,9 +221,9 @@ TEST_F(SlideDocumentTest, HostileDrawingsEndCleanly)
 
 TEST_F(SlideDocumentTest, APresentationWithoutSlidesShowsOnePage)
 {
-    PresentationSpec spec;
-    spec.slides.clear();
-    ASSERT_EQ(Request(Write(spec), 1), 1);
+    PresentationPlan plan;
+    plan.slides.clear();
+    ASSERT_EQ(Request(Write(plan), 1), 1);
     EXPECT_EQ(mp_doc->SlideCount(), 1u);
     ASSERT_NE(record.document, nullptr);
     EXPECT_EQ(record.document->property.pageCount, 1);

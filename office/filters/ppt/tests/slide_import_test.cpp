@@ -53,18 +53,18 @@ Bytes Root(std::vector<Bytes> children)
 
 class SlideImportTest : public FirstSlideTest {
 protected:
-    QbSlide& Read(const PresentationSpec& spec) { return ReadFirstSlide(spec); }
+    QbSlide& Read(const PresentationPlan& plan) { return ReadFirstSlide(plan); }
 };
 
 TEST_F(SlideImportTest, ShapesOfNestedGroupsAndTheirAnchors)
 {
-    PresentationSpec spec;
+    PresentationPlan plan;
     const Bytes inner = Box(0xF003, {Box(0xF004, {SpAtom(0, 2050, 0x201), Anchor(0xF00F, {0, 0, 2300, 2300})}),
                                      Box(0xF004, {SpAtom(1, 2051, 0xA02), Anchor(0xF00F, {2300, 2300, 1150, 0})})});
-    spec.slides[0].drawingChildren = {
+    plan.slides[0].drawingChildren = {
         Root({Box(0xF004, {Anchor(0xF010, {0, 0, 100, 100})}),
               Box(0xF003, {Box(0xF004, {SpAtom(0, 2049, 0x201), Anchor(0xF010, {575, 575, 1150, 1150})}), inner})})};
-    QbSlide& slide = Read(spec);
+    QbSlide& slide = Read(plan);
     const QbShape* leaf = nullptr;
     for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
         if (slide.shapes.at(i)->shapeId == 2051) {
@@ -81,13 +81,13 @@ TEST_F(SlideImportTest, ShapesOfNestedGroupsAndTheirAnchors)
 // slide as they were read, in drawing order, and only their places are changed by the group.
 TEST_F(SlideImportTest, AGroupsMembersAreTheSlidesShapesInDrawingOrder)
 {
-    PresentationSpec spec;
+    PresentationPlan plan;
     const Bytes group = Box(0xF003, {Box(0xF004, {SpAtom(0, 2049, 0x201), Anchor(0xF010, {575, 575, 1150, 1150})}),
                                      Box(0xF004, {SpAtom(1, 2050, 0xA02), Anchor(0xF00F, {0, 0, 100, 100})}),
                                      Box(0xF004, {SpAtom(1, 2051, 0xA02), Anchor(0xF00F, {100, 100, 200, 200})})});
-    spec.slides[0].drawingChildren = {Root({Box(0xF004, {Anchor(0xF010, {0, 0, 100, 100})}), group,
+    plan.slides[0].drawingChildren = {Root({Box(0xF004, {Anchor(0xF010, {0, 0, 100, 100})}), group,
                                             Box(0xF004, {SpAtom(1, 2052, 0xA00), Anchor(0xF010, {0, 0, 575, 575})})})};
-    QbSlide& slide = Read(spec);
+    QbSlide& slide = Read(plan);
     std::vector<uint32_t> ids;
     for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
         ids.push_back(slide.shapes.at(i)->shapeId);
@@ -115,10 +115,10 @@ TEST_F(SlideImportTest, ColourSchemeOfTheMasterUnlessTheSlideKeepsItsOwn)
         bool ownScheme;
     };
     for (const Row row : {Row{7, false}, Row{5, true}}) {
-        PresentationSpec spec;
-        spec.slides[0].flags = row.flags;
-        spec.slides[0].colorScheme = false;
-        Read(spec);
+        PresentationPlan plan;
+        plan.slides[0].flags = row.flags;
+        plan.slides[0].colorScheme = false;
+        Read(plan);
         const PptSlidePersistEntry& entry = *(*doc->Importer()->GetPageList(PPT_SLIDEPAGE))[0];
         EXPECT_EQ(entry.aColorScheme.GetColor(1), row.ownScheme ? 0u : 0x00FE1120u) << row.flags;
         EXPECT_EQ(doc->CurrentSlide()->slideFlags, row.flags);
@@ -132,11 +132,11 @@ TEST_F(SlideImportTest, TheBackgroundShapeOfASlideWithItsOwnBackground)
         bool read;
     };
     for (const Row row : {Row{7, false}, Row{3, true}}) {
-        PresentationSpec spec;
-        spec.slides[0].flags = row.flags;
-        spec.slides[0].drawingChildren = {
+        PresentationPlan plan;
+        plan.slides[0].flags = row.flags;
+        plan.slides[0].drawingChildren = {
             Root({}), Box(0xF004, {SpAtom(1, 2049, 0xC00), Properties({{384, 0}, {385, 0x0000FF}, {447, 0x100010}})})};
-        QbSlide& slide = Read(spec);
+        QbSlide& slide = Read(plan);
         EXPECT_EQ(slide.background != nullptr, row.read) << row.flags;
         if (slide.background != nullptr) {
             EXPECT_EQ(slide.background->kind, kQbFillSolid);
@@ -152,15 +152,15 @@ TEST_F(SlideImportTest, AShapesHyperlinkFromTheSummarysTable)
     for (const uint8_t byte : {4, 0, 0, 0, 8, 0, 0, 0}) {
         Put8(info, byte);
     }
-    PresentationSpec spec;
-    spec.documentExtra = {Box(1033, {ExHyperlink(3), ExHyperlink(7)})};
-    spec.slides[0].drawingChildren = {Root({Box(0xF004, {SpAtom(1, 2049, 0xA00), Anchor(0xF010, {0, 0, 575, 575}),
+    PresentationPlan plan;
+    plan.documentExtra = {Box(1033, {ExHyperlink(3), ExHyperlink(7)})};
+    plan.slides[0].drawingChildren = {Root({Box(0xF004, {SpAtom(1, 2049, 0xA00), Anchor(0xF010, {0, 0, 575, 575}),
                                                          Box(0xF011, {Box(0x0FF2, {Atom(0x0FF3, info)})})})})};
-    const BuiltPresentation built = BuildPresentation(spec);
+    const BuiltPresentation built = BuildPresentation(plan);
     const std::string path =
         WriteStreams(scratch.path() + "/links.ppt", {{"PowerPoint Document", built.document},
                                                      {"Current User", built.currentUser},
-                                                     {"\005DocumentSummaryInformation", SummaryStream(SummarySpec())}});
+                                                     {"\005DocumentSummaryInformation", SummaryStream(SummaryPlan())}});
     ReadFirstSlide(path);
     EXPECT_TRUE(doc->Importer()->IsMarkedFinal());
     ASSERT_EQ(doc->CurrentSlide()->shapes.count(), 1u);
@@ -181,13 +181,13 @@ TEST_F(SlideImportTest, AShapesMediaFromTheExternalObjects)
     }
     Bytes otherMedia;
     Put32(otherMedia, 4);
-    PresentationSpec spec;
-    spec.documentExtra = {Box(1033, {Box(0x100D, {Atom(0x1004, otherMedia), Atom(0x0FBA, name)}),
+    PresentationPlan plan;
+    plan.documentExtra = {Box(1033, {Box(0x100D, {Atom(0x1004, otherMedia), Atom(0x0FBA, name)}),
                                      Box(0x1006, {Box(0x1005, {Atom(0x1004, media), Atom(0x0FBA, name)})})})};
-    spec.slides[0].drawingChildren = {
+    plan.slides[0].drawingChildren = {
         Root({Box(0xF004, {SpAtom(1, 2049, 0xA00), Anchor(0xF010, {0, 0, 575, 575}),
                            Box(0xF011, {Box(0x0FF2, {Atom(0x0FF3, info)}), Atom(0x0BC1, reference)})})})};
-    QbSlide& slide = Read(spec);
+    QbSlide& slide = Read(plan);
     ASSERT_EQ(slide.shapes.count(), 1u);
     EXPECT_STREQ(slide.shapes.at(0)->mediaName.latin1(), "movie.avi");
     EXPECT_EQ(slide.shapes.at(0)->mediaKind, 3) << "a video";
@@ -195,14 +195,14 @@ TEST_F(SlideImportTest, AShapesMediaFromTheExternalObjects)
 
 TEST_F(SlideImportTest, TheNotesPageOfTheSlide)
 {
-    PresentationSpec spec;
-    spec.slides[0].notesId = 0x100;
-    spec.notes.push_back(
-        PageSpec{.slideId = 0x100,
+    PresentationPlan plan;
+    plan.slides[0].notesId = 0x100;
+    plan.notes.push_back(
+        PagePlan{.slideId = 0x100,
                  .drawingId = 3,
                  .drawingChildren = {Root({Box(0xF004, {SpAtom(1, 3073, 0xA00), Anchor(0xF010, {0, 0, 575, 575})})})}});
-    spec.clusters = {{1, 2}, {2, 2}, {3, 2}};
-    Read(spec);
+    plan.clusters = {{1, 2}, {2, 2}, {3, 2}};
+    Read(plan);
     ASSERT_NE(doc->NotesSlide(), nullptr);
     ASSERT_EQ(doc->NotesSlide()->shapes.count(), 1u);
     EXPECT_EQ(doc->NotesSlide()->shapes.at(0)->shapeId, 3073u);

@@ -15,14 +15,14 @@ namespace {
 
 class SummaryTest : public base_testing::EngineBase {
 protected:
-    std::unique_ptr<PptImportManager> Read(const SummarySpec& summary, std::vector<Bytes> hyperlinkRecords = {},
+    std::unique_ptr<PptImportManager> Read(const SummaryPlan& summary, std::vector<Bytes> hyperlinkRecords = {},
                                            bool withStream = true)
     {
-        PresentationSpec spec;
+        PresentationPlan plan;
         if (!hyperlinkRecords.empty()) {
-            spec.documentExtra = {Box(1033, hyperlinkRecords)};
+            plan.documentExtra = {Box(1033, hyperlinkRecords)};
         }
-        const BuiltPresentation built = BuildPresentation(spec);
+        const BuiltPresentation built = BuildPresentation(plan);
         std::vector<std::pair<std::string, Bytes>> streams{{"PowerPoint Document", built.document},
                                                            {"Current User", built.currentUser}};
         if (withStream) {
@@ -41,7 +41,7 @@ protected:
     // A presentation whose summary stream holds these bytes, read up to its summary.
     std::unique_ptr<PptImportManager> ReadSummaryBytes(const Bytes& summary)
     {
-        const BuiltPresentation built = BuildPresentation(PresentationSpec());
+        const BuiltPresentation built = BuildPresentation(PresentationPlan());
         const std::string path =
             WriteStreams(scratch.path() + "/raw.ppt", {{"PowerPoint Document", built.document},
                                                        {"Current User", built.currentUser},
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(SummaryTest, FinalFlagAndHyperlinksPairedWithTheDocumentsRecords)
 {
-    auto m = Read(SummarySpec(), {ExHyperlink(7)});
+    auto m = Read(SummaryPlan(), {ExHyperlink(7)});
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(m->IsMarkedFinal()) << "the name alone marks the document, whatever the value";
     ASSERT_EQ(m->GetHyperlinks().size(), 2u);
@@ -82,21 +82,21 @@ TEST_F(SummaryTest, BrokenPropertySetsReadNothing)
 {
     struct Row {
         const char* what;
-        SummarySpec spec;
+        SummaryPlan plan;
         bool final;
         size_t links;
     };
     const Row rows[] = {
-        {"byte order 0xFEFF", SummarySpec{.byteOrder = 0xFEFF}, false, 0},
-        {"three sections", SummarySpec{.sectionsBefore = 2}, false, 0},
-        {"two sections", SummarySpec{.sectionsBefore = 1}, true, 2},
-        {"thirteen values", SummarySpec{.linkValues = 13}, true, 0},
-        {"more values than links", SummarySpec{.linkValues = 18}, true, 2},
-        {"UTF-16 names", SummarySpec{.unicode = true}, true, 2},
-        {"no final flag", SummarySpec{.markFinal = false}, false, 2},
+        {"byte order 0xFEFF", SummaryPlan{.byteOrder = 0xFEFF}, false, 0},
+        {"three sections", SummaryPlan{.sectionsBefore = 2}, false, 0},
+        {"two sections", SummaryPlan{.sectionsBefore = 1}, true, 2},
+        {"thirteen values", SummaryPlan{.linkValues = 13}, true, 0},
+        {"more values than links", SummaryPlan{.linkValues = 18}, true, 2},
+        {"UTF-16 names", SummaryPlan{.unicode = true}, true, 2},
+        {"no final flag", SummaryPlan{.markFinal = false}, false, 2},
     };
     for (const Row& row : rows) {
-        auto m = Read(row.spec, {ExHyperlink(3), ExHyperlink(4)});
+        auto m = Read(row.plan, {ExHyperlink(3), ExHyperlink(4)});
         EXPECT_EQ(result, 1) << row.what;
         EXPECT_EQ(m->IsMarkedFinal(), row.final) << row.what;
         EXPECT_EQ(m->GetHyperlinks().size(), row.links) << row.what;
@@ -108,7 +108,7 @@ TEST_F(SummaryTest, BrokenPropertySetsReadNothing)
 
 TEST_F(SummaryTest, NoSummaryStream)
 {
-    auto m = Read(SummarySpec(), {}, false);
+    auto m = Read(SummaryPlan(), {}, false);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(m->IsMarkedFinal());
     EXPECT_TRUE(m->GetHyperlinks().empty());
@@ -118,7 +118,7 @@ TEST_F(SummaryTest, NoSummaryStream)
 TEST_F(SummaryTest, ClaimsPastTheStreamEndQuietly)
 {
     // Every 4-byte word of the stream in turn set to 0x7FFFFFF0: counts, offsets, lengths.
-    const Bytes good = SummaryStream(SummarySpec());
+    const Bytes good = SummaryStream(SummaryPlan());
     for (size_t at = 0; at + 4 <= good.size(); at += 4) {
         Bytes bad = good;
         bad[at] = 0xF0;
