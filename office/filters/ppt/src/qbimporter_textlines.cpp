@@ -179,11 +179,10 @@ QbTextLine* PptImportManager::MakeTextLine(PptSlidePersistEntry& entry, PPTParag
     }
     setBulletInfo(line.get(), level);
     line->direction = level.textDirection;
-    // The shape takes the line once it holds it; an engine error unwinding from the shape's
-    // growth leaves it ours.
-    const int taken = shape->setTextLine(line.get());
+    // The shape owns the line from here on: it frees it when it cannot hold it, also when an
+    // engine error unwinds from its growth.
     QbTextLine* made = line.release();
-    return taken != 0 ? made : nullptr;
+    return shape->setTextLine(made) != 0 ? made : nullptr;
 }
 
 int PptImportManager::MakeText(PptSlidePersistEntry& entry, QbTextLine* line, PPTPortionObj& run, int textType,
