@@ -24,7 +24,25 @@ constexpr uint32_t kStoreEntryFixedPart = 36;
 constexpr uint32_t kStoreEntryRead = 32;
 constexpr int32_t kUndecodedSide = 320;
 
+constexpr uint32_t kNoPicture = UINT32_MAX;  // past every reader's limit: no picture
+
 bool IsWindowsMetafile(uint16_t kind) { return kind == 0x216 || kind == 0x3D4; }
+
+// Where a picture that lies inside its store entry starts, or kNoPicture when the entry
+// cannot hold the picture record whose header follows the entry's fixed part.
+uint32_t PictureInsideEntry(SvStream& stream, const DffRecordHeader& entry)
+{
+    const uint64_t at = entry.ContentPos() + kStoreEntryFixedPart;
+    if (entry.nRecLen < kStoreEntryFixedPart + kRecordHeaderSize) {
+        return kNoPicture;
+    }
+    const uint32_t kept = stream.Tell();
+    stream.Seek(static_cast<uint32_t>(at));
+    DffRecordHeader picture;
+    stream >> picture;
+    stream.Seek(kept);
+    return RecordFits(picture, entry.EndPos()) ? static_cast<uint32_t>(at) : kNoPicture;
+}
 
 // The document stream back as the current stream, at the position it had, on every path.
 class DocumentStreamKeeper {
@@ -93,10 +111,11 @@ int PptImportManager::GetBlipInfo()
                 blip.nType = entry.nRecInstance();
                 blip.nOffset = offset;
                 blip.nSize = size;
-                if (offset == 0 && size < entry.nRecLen) {
-                    // The picture follows the entry's fixed part inside the entry: it is read
-                    // where it lies, in this stream.
-                    blip.nOffset = static_cast<uint32_t>(entry.ContentPos() + kStoreEntryFixedPart);
+                if (offset == 0 && entry.nRecLen > kStoreEntryFixedPart) {
+                    // An entry longer than its fixed part holds its picture: it is read where
+                    // it lies, in this stream, or there is none. A bare entry's 0 is the first
+                    // picture of "Pictures".
+                    blip.nOffset = PictureInsideEntry(stream, entry);
                     blip.bInDocument = 1;
                 }
                 m_aBlips.push_back(blip);

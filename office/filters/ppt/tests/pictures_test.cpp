@@ -289,6 +289,22 @@ TEST_F(PicturesTest, APictureInsideItsStoreEntryIsReadWhereItLies)
     TqFree(raw);
 }
 
+TEST_F(PicturesTest, AnEntryTooShortForItsPictureHasNone)
+{
+    const Bytes record = Blip(0xF01E, 0x6E0, Encoded(3));
+    const Bytes cut(record.begin(), record.end() - 1);
+    // Entries that hold their picture (offset 0, longer than the fixed part) but not whole:
+    // a record cut short, a header cut short; "Pictures" holds a picture at 0 all along.
+    auto m =
+        Open({record}, {StoreEntry(6, static_cast<uint32_t>(record.size()), 0, cut), StoreEntry(6, 2, 0, Bytes(4, 0))});
+    ASSERT_EQ(m->GetBlipCount(), 2u);
+    for (const int index : {1, 2}) {
+        uint32_t size = 7;
+        EXPECT_EQ(m->ReadRawImage(index, size), nullptr) << index;
+        EXPECT_EQ(m->ReadBlip(index, PptPictureSettings(), true), nullptr) << index;
+    }
+}
+
 TEST_F(PicturesTest, LoadersAreSharedByTheirSettings)
 {
     auto m = Open({Blip(0xF01E, 0x6E0, Encoded(3))});
