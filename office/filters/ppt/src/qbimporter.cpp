@@ -726,19 +726,19 @@ int PptImportManager::readSlideInfo()
     if (m_pDocStream == nullptr) {
         return 0;
     }
-    int result = 0;
     const bool revisitMasters = m_bSingleSlide == 0 || m_bMastersCreated != 0 || m_nRequestedSlide == 1;
     for (const PptPageKind kind : {PPT_MASTERPAGE, PPT_SLIDEPAGE, PPT_NOTEPAGE}) {
         PptSlidePersistList* list = GetPageList(kind);
         if (list == nullptr || (kind == PPT_MASTERPAGE && !revisitMasters)) {
             continue;
         }
+        // A page whose record cannot be read stays listed and shows empty; the rest open.
         for (const auto& entry : *list) {
             ppt::AdvanceOneStep();
-            result = ReadPageInfo(*entry) ? 1 : 0;
+            ReadPageInfo(*entry);
         }
     }
-    return result;
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -204,7 +204,7 @@ TEST_F(ImportStructureTest, OffsetsOutsideTheStreamGiveNoPage)
          [](const BuiltPresentation& b) {
              return std::vector<uint32_t>{b.objectOffsets[0], b.objectOffsets[1], 0xFFFFFFF0u};
          },
-         0, 6},
+         0, 0},
         {"document past the stream",
          [](const BuiltPresentation& b) {
              return std::vector<uint32_t>{static_cast<uint32_t>(b.document.size()), b.objectOffsets[1],
@@ -228,6 +228,11 @@ TEST_F(ImportStructureTest, OffsetsOutsideTheStreamGiveNoPage)
         built.document.insert(built.document.end(), newer.begin(), newer.end());
         auto m = OpenDocument(built.document, CurrentUser(row.edit != 0 ? row.edit : edit));
         EXPECT_EQ(ReadStructure(*m), row.failingStep) << row.what;
+        if (row.failingStep == 0) {
+            EXPECT_NE(m->GetDrawingPos(1), CPPersistDirectory::kNotFound) << "the master is still read";
+            ASSERT_EQ(m->GetPageList(PPT_SLIDEPAGE)->size(), 1u) << "the bad slide stays listed";
+            EXPECT_EQ(m->GetDrawingPos(2), CPPersistDirectory::kNotFound) << "and gives nothing";
+        }
     }
 }
 
