@@ -806,27 +806,22 @@ void PptImportManager::ReadTextSpecInfoDefaults(const DffRecordHeader& environme
         return;
     }
     PptTextSpecInfoDefaults& info = m_aTxSIDefault;
+    // A field the record has no room for keeps its default: nothing past the record is read.
+    const uint64_t end = std::min<uint64_t>(atom.EndPos(), stream.Size());
+    auto readIf = [&](uint32_t flag, auto& field) {
+        if ((info.nFlags & flag) != 0 && stream.Tell() + sizeof(field) <= end) {
+            stream >> field;
+        }
+    };
+    if (atom.nRecLen < sizeof(info.nFlags)) {
+        return;
+    }
     stream >> info.nFlags;
-    if ((info.nFlags & kSpellInfo) != 0) {
-        stream >> info.nSpellInfo;
-    }
-    if ((info.nFlags & kLanguage) != 0) {
-        stream >> info.nLanguage;
-    }
-    if ((info.nFlags & kAltLanguage) != 0) {
-        stream >> info.nAltLanguage;
-    }
-    if ((info.nFlags & kBidi) != 0) {
-        stream >> info.nBidi;
-    }
-    if ((info.nFlags & kExtension) != 0) {
-        stream >> info.nExtension;
-    }
-    if ((info.nFlags & kSmartTags) != 0) {
-        int16_t count = 0;
-        stream >> count;
-        stream.SeekRel(std::max<int32_t>(count, 0) * 4);
-    }
+    readIf(kSpellInfo, info.nSpellInfo);
+    readIf(kLanguage, info.nLanguage);
+    readIf(kAltLanguage, info.nAltLanguage);
+    readIf(kBidi, info.nBidi);
+    readIf(kExtension, info.nExtension);
 }
 
 int PptImportManager::ReadFontCollection()

@@ -310,6 +310,16 @@ TEST_F(ImportStructureTest, IdClustersNeedTheirExactLength)
     }
 }
 
+TEST_F(ImportStructureTest, TextDefaultsAreReadNoFurtherThanTheirRecord)
+{
+    // Spelling and direction flagged, room for one value: the drawing group's header follows.
+    PresentationPlan plan;
+    plan.textSpecFlags = 0x41;
+    auto m = Open(plan);
+    ASSERT_EQ(ReadStructure(*m), 0);
+    EXPECT_FALSE(m->IsDocumentRightToLeft()) << "the direction is not taken from the next record";
+}
+
 TEST_F(ImportStructureTest, ConnectorRulesOfAPage)
 {
     PresentationPlan plan;
