@@ -54,6 +54,22 @@ uint32_t CountedUnit(uint32_t type)
     }
 }
 
+// A string's code units: two bytes each, or one byte each widened.
+std::vector<uint16_t> ReadCodes(SvStream& stream, uint32_t units, bool wide)
+{
+    std::vector<uint16_t> codes(units);
+    for (uint16_t& code : codes) {
+        if (wide) {
+            stream >> code;
+        } else {
+            uint8_t byte = 0;
+            stream >> byte;
+            code = byte;
+        }
+    }
+    return codes;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -101,16 +117,7 @@ int QbPropItem::Read(BString& text, uint32_t type, bool align)
         return refuse();
     }
     const uint32_t units = kind == kPropString16 ? length : (wide ? length / 2 : length);
-    std::vector<uint16_t> codes(units);
-    for (uint16_t& code : codes) {
-        if (wide) {
-            stream >> code;
-        } else {
-            uint8_t byte = 0;
-            stream >> byte;
-            code = byte;
-        }
-    }
+    const std::vector<uint16_t> codes = ReadCodes(stream, units, wide);
     if (kind == kPropString8 && wide) {
         stream.SeekRel(static_cast<int32_t>(length % 2));
     }
@@ -358,16 +365,7 @@ int QbSection::GetDictionary(QbDictionary& dictionary) const
         if (stream.Tell() + uint64_t{length} > end) {
             break;
         }
-        std::vector<uint16_t> codes(units);
-        for (uint16_t& code : codes) {
-            if (wide) {
-                stream >> code;
-            } else {
-                uint8_t byte = 0;
-                stream >> byte;
-                code = byte;
-            }
-        }
+        const std::vector<uint16_t> codes = ReadCodes(stream, units, wide);
         if (wide) {
             stream.SeekRel(static_cast<int32_t>(length % 2));
         }

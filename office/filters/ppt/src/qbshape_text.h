@@ -54,6 +54,8 @@ public:
     void makeLinesStep2(QbTextLine& paragraph, int32_t left, int32_t right);
     void makeSeroSubTextLine(QbTextLine& paragraph, int32_t top, int32_t bottom);
     void fixupTextLine(QbTextLine& line, bool firstOfBox, bool lastOfBox);
+    // Every line of the box fixed up, the first and the last knowing they are.
+    void fixupTextLines();
     int32_t jumpToNextTab(const QbTextLine& line, int32_t left, int32_t x);
     void MeasureParagraph(QbTextLine& paragraph);
     // The lines of one paragraph from the first characters of each line.

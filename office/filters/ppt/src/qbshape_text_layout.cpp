@@ -234,10 +234,7 @@ void QbShapeText::rearrangeGaroTextLines()
         paragraph->lineWidth = width;
         Output(paragraph);
     }
-    const uint32_t n = shape.textLines.count();
-    for (uint32_t i = 0; i < n; ++i) {
-        fixupTextLine(*shape.textLines.at(i), i == 0, i + 1 == n);
-    }
+    fixupTextLines();
 }
 
 void QbShapeText::makeSeroSubTextLine(QbTextLine& paragraph, int32_t top, int32_t bottom)
@@ -299,6 +296,11 @@ void QbShapeText::rearrangeSeroTextLines()
             Output(paragraph);
         }
     }
+    fixupTextLines();
+}
+
+void QbShapeText::fixupTextLines()
+{
     const uint32_t n = shape.textLines.count();
     for (uint32_t i = 0; i < n; ++i) {
         fixupTextLine(*shape.textLines.at(i), i == 0, i + 1 == n);

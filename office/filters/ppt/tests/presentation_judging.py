@@ -69,3 +69,18 @@ def judge_all(program, folder, known, judge):
     for name in names:
         judge(name, verdicts)
     return 1 if verdicts.failed else 0
+
+
+def scratch_judge_main(program, doc, judge):
+    """The command line of a judge of a fixture folder through the viewer into a scratch
+    folder: FOLDER VIEWER SCRATCH [NAME:N...], the slides named known to fail."""
+    if len(sys.argv) < 4 or sys.argv[1] in ("-h", "--help"):
+        print(doc)
+        return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
+    known, rest = known_slides(sys.argv[4:])
+    if rest:
+        print("%s: not a slide (NAME:N): %s" % (program, " ".join(rest)), file=sys.stderr)
+        return 2
+    folder, viewer, scratch = sys.argv[1:4]
+    os.makedirs(scratch, exist_ok=True)
+    return judge_all(program, folder, known, lambda name, verdicts: judge(folder, viewer, scratch, name, verdicts))

@@ -25,7 +25,7 @@ import numpy
 from PIL import Image
 from scipy import ndimage
 
-from presentation_judging import judge_all, known_slides, viewer_run
+from presentation_judging import scratch_judge_main, viewer_run
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools",
                                 "vantor-render", "tests"))
@@ -192,17 +192,7 @@ def judge(folder, viewer, scratch, name, verdicts):
 
 
 def main():
-    if len(sys.argv) < 4 or sys.argv[1] in ("-h", "--help"):
-        print(__doc__)
-        return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
-    known, rest = known_slides(sys.argv[4:])
-    if rest:
-        print("render_judge.py: not a slide (NAME:N): %s" % " ".join(rest), file=sys.stderr)
-        return 2
-    folder, viewer, scratch = sys.argv[1:4]
-    os.makedirs(scratch, exist_ok=True)
-    return judge_all("render_judge.py", folder, known,
-                     lambda name, verdicts: judge(folder, viewer, scratch, name, verdicts))
+    return scratch_judge_main("render_judge.py", __doc__, judge)
 
 
 if __name__ == "__main__":

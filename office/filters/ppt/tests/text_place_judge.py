@@ -28,7 +28,7 @@ from html import unescape
 import numpy
 from PIL import Image
 
-from presentation_judging import judge_all, known_slides, viewer_run
+from presentation_judging import scratch_judge_main, viewer_run
 from render_judge import rendered_pages
 
 DPI = 144
@@ -122,17 +122,7 @@ def judge(folder, viewer, scratch, name, verdicts):
 
 
 def main():
-    if len(sys.argv) < 4 or sys.argv[1] in ("-h", "--help"):
-        print(__doc__)
-        return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
-    known, rest = known_slides(sys.argv[4:])
-    if rest:
-        print("text_place_judge.py: not a slide (NAME:N): %s" % " ".join(rest), file=sys.stderr)
-        return 2
-    folder, viewer, scratch = sys.argv[1:4]
-    os.makedirs(scratch, exist_ok=True)
-    return judge_all("text_place_judge.py", folder, known,
-                     lambda name, verdicts: judge(folder, viewer, scratch, name, verdicts))
+    return scratch_judge_main("text_place_judge.py", __doc__, judge)
 
 
 if __name__ == "__main__":
