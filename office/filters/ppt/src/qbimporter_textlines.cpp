@@ -132,16 +132,8 @@ int PptImportManager::GetFontAttID(int32_t& runFont, int32_t& eastAsianFont, int
             }
         }
         level.further = pool.count();
-        auto* made = new (std::nothrow) QbTextAtt(AttributeOf(level, name));
-        if (made == nullptr) {
-            return -1;
-        }
-        try {
-            return pool.Add(made);  // the pool takes it, or frees it when it cannot grow
-        } catch (...) {
-            delete made;  // an engine error unwinding from the pool's growth
-            throw;
-        }
+        // The pool owns it from here on, and frees it when it cannot hold it.
+        return pool.Add(new (std::nothrow) QbTextAtt(AttributeOf(level, name)));
     };
     eastAsianFont = findOrAdd(eastAsianName);
     ansiFont = findOrAdd(ansiName);

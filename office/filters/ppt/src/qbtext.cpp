@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "model/kdw_text.h"
@@ -28,11 +29,13 @@ void QbTextAtt::SetKDWFont(KDWFont& font) const
 
 int32_t QbTextAttTable::Add(QbTextAtt* att)
 {
+    // Held until the table owns it: an engine error may unwind the table's growth.
+    std::unique_ptr<QbTextAtt> held(att);
     const int32_t index = static_cast<int32_t>(atts_.count());
-    if (atts_.Add(att) == 0) {
-        delete att;
+    if (att == nullptr || atts_.Add(att) == 0) {
         return -1;
     }
+    held.release();
     att->index = index;
     return index;
 }

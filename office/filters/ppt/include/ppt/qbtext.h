@@ -72,9 +72,9 @@ public:
     QbTextAttTable& operator=(const QbTextAttTable&) = delete;
     ~QbTextAttTable() { Clear(); }
 
-    // Takes the attribute and gives it the next index; -1 (the attribute freed) when the
-    // table cannot grow. An engine error unwinding from the growth leaves the attribute
-    // to the caller.
+    // Takes the attribute and gives it the next index; -1 when there is none or the table
+    // cannot grow. The attribute is the table's in every case: freed when not held, also when
+    // an engine error unwinds from the growth.
     int32_t Add(QbTextAtt* att);
     // The attribute of an index; the plain default for an index that names none, so that a
     // damaged index never leaves a character without a font.
