@@ -391,6 +391,11 @@ private:
     void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList, bool singleSlide);
     bool ReadPageInfo(PptSlidePersistEntry& entry);
     void ReadPageStyleSheet(PptSlidePersistEntry& entry, const DffRecordHeader& container);
+    // The master of the id, or null.
+    const PptSlidePersistEntry* MasterOf(uint32_t masterId) const;
+    // The text styles a page's text is read with: its own, else a slide's master's (a title
+    // master's main master's when the title master has none); null when none was read.
+    PPTStyleSheet* StyleSheetOf(const PptSlidePersistEntry& entry) const;
     void ForgetStyleSheetOf(const PptSlidePersistList* list);
     void ReadPageDrawing(PptSlidePersistEntry& entry, const DffRecordHeader& container);
     void ReadSolverContainer(PptSlidePersistEntry& entry, const DffRecordHeader& solver);
