@@ -31,6 +31,7 @@ class HeaderFooterEntry;
 class CImageLoader_ppt;
 class QbImageStyle;
 struct PptPictureSettings;
+struct PictureRecordData;
 struct _tBITMAPINFOHEADER;
 struct tagDrawTarget_Info;
 class PPTExtParaProv;
@@ -471,8 +472,12 @@ private:
     DffPropSet m_aPropSet;
 
     // pictures
-    // The stream a descriptor's picture lies in, or null.
-    SvStream* PictureStream(const PptBlipInfo& blip);
+    // The stream a descriptor's picture lies in and where the record's data lies, or null
+    // unless a picture record stands at its offset, whole within the stream and of the size
+    // the descriptor gives.
+    SvStream* PictureStream(const PptBlipInfo& blip, PictureRecordData& found);
+    // The "Pictures" stream, made the current stream; null without one.
+    SvStream* OpenPicturesStream();
     const PptBlipInfo* Blip(int32_t index) const;
     std::vector<PptBlipInfo> m_aBlips;
     std::unique_ptr<CImageLoader_ppt, PptLoaderChainDeleter> m_pLoaders;
