@@ -232,7 +232,7 @@ function(vorn_discover_test_groups name cost)
   add_custom_command(TARGET ${name} POST_BUILD
                      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/discover_test_groups.py
                              $<TARGET_FILE:${name}> ${tests_file} ${cost} ${CMAKE_CURRENT_BINARY_DIR}
-                             ${VORN_SYSTEM_BIN} ${PROJECT_SOURCE_DIR}/scripts/lib/leak-suppressions.txt ${ARGN}
+                             ${VORN_TEST_PATH_FIRST} ${PROJECT_SOURCE_DIR}/scripts/lib/leak-suppressions.txt ${ARGN}
                      BYPRODUCTS ${tests_file} VERBATIM)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   file(WRITE ${include_file} "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"

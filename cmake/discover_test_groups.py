@@ -16,8 +16,8 @@ hundreds of starts. A process of one case is named after the case, one of severa
 clean static data a new process starts with, as the boot chain's code does after a reset.
 --heavy names suites that run long (judges driving other programs): their processes get a
 COST of HEAVY_COST whatever the program's, so ctest starts them first.
-PATH_FIRST goes at the head of each test's PATH (the folder of the system's python3, the
-tests' judge). LEAK_SUPPRESSIONS is LeakSanitizer's file of what it reports that is no
+PATH_FIRST goes at the head of each test's PATH (the tests' LibreOffice and the folder of the
+system's python3, the tests' judge). LEAK_SUPPRESSIONS is LeakSanitizer's file of what it reports that is no
 leak: each test hands it on in LSAN_OPTIONS (ahead of any the run gives, which wins), so that
 a plain ctest run judges leaks as scripts/test does, and the app processes a test starts
 inherit it. Writes OUT_FILE, which ctest includes.

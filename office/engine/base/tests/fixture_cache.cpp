@@ -25,12 +25,19 @@ std::string ScriptText(const std::string& path)
 
 }  // namespace
 
-std::string MadeFixtureFolder(const std::string& generator, const std::string& cache)
+std::string MadeFixtureFolder(const std::string& generator, const std::string& cache,
+                              const std::vector<std::string>& arguments)
 {
     using vorn::tools::run_command;
     using vorn::tools::shell_quoted;
     run_command("mkdir -p " + shell_quoted(cache));
-    const std::string made = cache + "/" + std::to_string(std::hash<std::string>{}(ScriptText(generator)));
+    std::string key = ScriptText(generator);
+    std::string quotedArguments;
+    for (const std::string& argument : arguments) {
+        key += std::string(1, '\0') + argument;
+        quotedArguments += " " + shell_quoted(argument);
+    }
+    const std::string made = cache + "/" + std::to_string(std::hash<std::string>{}(key));
     int lock = open((cache + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     EXPECT_GE(lock, 0) << "the fixture cache's lock in " << cache;
     if (lock >= 0) {
@@ -40,7 +47,7 @@ std::string MadeFixtureFolder(const std::string& generator, const std::string& c
         const std::string partial = made + ".partial";
         run_command("rm -rf " + shell_quoted(partial) + " && mkdir -p " + shell_quoted(partial));
         auto outcome = run_command(std::string(VORN_SYSTEM_PYTHON) + " " + shell_quoted(generator) + " " +
-                                   shell_quoted(partial) + " 2>&1");
+                                   shell_quoted(partial) + quotedArguments + " 2>&1");
         EXPECT_EQ(outcome.exit_code, 0) << generator << ": " << outcome.out;
         if (outcome.exit_code == 0) {
             run_command("touch " + shell_quoted(partial + "/done") + " && rm -rf " + shell_quoted(made) + " && mv " +

@@ -5,12 +5,14 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "base_fixture.h"
 #include "cfb/load_ole_file.h"
 #include "engine_fiber.h"
+#include "fixture_cache.h"
 #include "cfb/ole_stream.h"
 #include "cfb/save_ole_file.h"
 #include "fonts/bdatastream.h"
@@ -31,20 +33,24 @@ namespace word97_testing {
 
 namespace {
 
-// A folder of the documents `names` names (all of them where empty), made once per program:
-// each LibreOffice start costs seconds.
+// A folder of the documents `names` names (all of them where empty), made once per build and
+// shared by the program's processes: each LibreOffice start costs a second.
 const std::string& MadeDocuments(const std::string& names)
 {
-    // Never destroyed, as the folders are kept: the program's end takes them.
-    static auto* folders = new std::map<std::string, base_testing::ScratchFolder*>();
-    base_testing::ScratchFolder*& folder = (*folders)[names];
-    if (folder == nullptr) {
-        folder = new base_testing::ScratchFolder();
-        const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/make_documents.py " +
-                                    folder->path() + " " + names + " > " + folder->path() + "/make.log 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << FileText(folder->path() + "/make.log");
+    // Never destroyed: its paths are handed out for the program's life.
+    static auto* folders = new std::map<std::string, std::string>();
+    auto found = folders->find(names);
+    if (found == folders->end()) {
+        std::vector<std::string> arguments;
+        if (!names.empty()) {
+            arguments.push_back(names);
+        }
+        found = folders
+                    ->emplace(names, base_testing::MadeFixtureFolder(WORD97_TESTS_DIR "/make_documents.py",
+                                                                     WORD97_FIXTURE_CACHE, arguments))
+                    .first;
     }
-    return folder->path();
+    return found->second;
 }
 
 }  // namespace
