@@ -654,39 +654,48 @@ int PptImportManager::SeekToShape(SvStream& stream, ProcessData& /*data*/, uint3
     if (at == CPPersistDirectory::kNotFound || uint64_t{at} + kRecordHeaderSize > stream.Size()) {
         return 0;
     }
+    const std::unordered_map<uint32_t, uint32_t>& shapes = ShapesOfDrawing(stream, at);
+    const auto found = shapes.find(shapeId);
+    if (found == shapes.end()) {
+        return 0;
+    }
+    stream.Seek(found->second);
+    return 1;
+}
+
+const std::unordered_map<uint32_t, uint32_t>& PptImportManager::ShapesOfDrawing(SvStream& stream, uint32_t drawing)
+{
+    if (const auto known = m_aShapesOfDrawings.find(drawing); known != m_aShapesOfDrawings.end()) {
+        return known->second;
+    }
     const uint32_t kept = stream.Tell();
-    stream.Seek(at);
-    DffRecordHeader drawing;
-    stream >> drawing;
+    stream.Seek(drawing);
+    DffRecordHeader container;
+    stream >> container;
     struct Walk {
         PptImportManager& m;
         SvStream& s;
-        uint32_t id;
-        uint32_t found = 0;
-        bool Into(const DffRecordHeader& container, int depth)
+        std::unordered_map<uint32_t, uint32_t> shapes;
+        void Into(const DffRecordHeader& parent, int depth)
         {
-            ForEachChildRecord(s, container, [&](const DffRecordHeader& child) {
+            ForEachChildRecord(s, parent, [&](const DffRecordHeader& child) {
+                DffRecordHeader atom;
                 if (child.nRecType() == kMsofbtSpContainer) {
-                    DffRecordHeader atom;
-                    uint32_t shape = 0;
                     if (m.FindChild(s, child, kMsofbtSp, atom)) {
+                        uint32_t shape = 0;
                         s >> shape;
-                    }
-                    if (shape == id) {
-                        found = child.nFilePos;
+                        shapes.try_emplace(shape, child.nFilePos);
                     }
                 } else if (child.IsContainer() && depth < kMaxGroupDepth) {
                     Into(child, depth + 1);
                 }
-                return found == 0;
+                return true;
             });
-            return found != 0;
         }
-    } walk{*this, stream, shapeId};
-    if (drawing.nRecType() == kMsofbtDgContainer && walk.Into(drawing, 0)) {
-        stream.Seek(walk.found);
-        return 1;
+    } walk{*this, stream, {}};
+    if (container.nRecType() == kMsofbtDgContainer) {
+        walk.Into(container, 0);
     }
     stream.Seek(kept);
-    return 0;
+    return m_aShapesOfDrawings.emplace(drawing, std::move(walk.shapes)).first->second;
 }

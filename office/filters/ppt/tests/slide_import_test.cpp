@@ -209,4 +209,59 @@ TEST_F(SlideImportTest, TheNotesPageOfTheSlide)
     EXPECT_EQ(doc->NotesSlide()->slideId, 0x100);
 }
 
+// A shape naming a master shape (property 769) takes the properties it lacks from the first
+// shape of that id in the drawing its cluster names, groups entered.
+TEST_F(SlideImportTest, AShapeTakesWhatItLacksFromItsMasterShape)
+{
+    const Bytes red = Properties({{385, 0x0000FF}, {447, 0x00100010}});
+    const Bytes green = Properties({{385, 0x00FF00}, {447, 0x00100010}});
+    auto shape = [](uint32_t id, const Bytes& properties) {
+        return Box(0xF004, {SpAtom(1, id, 0xA00), properties, Anchor(0xF010, {0, 0, 575, 575})});
+    };
+    struct Row {
+        const char* what;
+        uint32_t master;
+        std::vector<Bytes> before;  // shapes before the one naming its master
+        bool red;                   // the master's fill, else the default one
+    };
+    const Row rows[] = {
+        {"in a nested group", 2060, {Box(0xF003, {Box(0xF004, {SpAtom(0, 2070, 0x201)}), shape(2060, red)})}, true},
+        {"the first of two of one id", 2060, {shape(2060, red), shape(2060, green)}, true},
+        {"no shape of that id", 2062, {shape(2060, red)}, false},
+        {"an id of no cluster", 9000, {shape(2060, red)}, false},
+    };
+    for (const Row& row : rows) {
+        PresentationPlan plan;
+        std::vector<Bytes> shapes{Box(0xF004, {Anchor(0xF010, {0, 0, 100, 100})})};
+        shapes.insert(shapes.end(), row.before.begin(), row.before.end());
+        shapes.push_back(shape(2061, Properties({{769, row.master}})));
+        plan.slides[0].drawingChildren = {Root(shapes)};
+        QbSlide& slide = Read(plan);
+        const QbShape* named = nullptr;
+        for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
+            named = slide.shapes.at(i)->shapeId == 2061 ? slide.shapes.at(i) : named;
+        }
+        ASSERT_NE(named, nullptr) << row.what;
+        ASSERT_NE(named->fillStyle, nullptr) << row.what;
+        EXPECT_EQ(named->fillStyle->foreColor == QbColor(255, 0, 0), row.red) << row.what;
+        EXPECT_NE(named->fillStyle->foreColor, QbColor(0, 255, 0)) << row.what;
+    }
+}
+
+// Every shape of a page naming a master shape that is not there: each look-up walked the
+// whole drawing (4,000 such shapes took 63 s under the sanitizers, 0.27 s once each drawing
+// is walked once).
+TEST_F(SlideImportTest, ManyShapesNamingAMasterShapeWalkTheDrawingOnce)
+{
+    constexpr uint32_t kShapes = 4000;
+    PresentationPlan plan;
+    std::vector<Bytes> shapes{Box(0xF004, {Anchor(0xF010, {0, 0, 100, 100})})};
+    for (uint32_t i = 0; i < kShapes; ++i) {
+        shapes.push_back(Box(
+            0xF004, {SpAtom(1, 2049 + i % 1000, 0xA00), Properties({{769, 3071}}), Anchor(0xF010, {0, 0, 575, 575})}));
+    }
+    plan.slides[0].drawingChildren = {Root(shapes)};
+    EXPECT_EQ(Read(plan).shapes.count(), kShapes);
+}
+
 }  // namespace
