@@ -215,22 +215,8 @@ PPTTextObj::PPTTextObj(SvStream& stream, PptImportManager& manager, PptSlidePers
     stream >> index;
     const uint32_t pageId = manager.GetAktPageId();
     if (extension == nullptr && manager.GetExtParaProv() != nullptr) {
-        DffRecordManager& rules = manager.GetExtParaProv()->aExtendedPresRules;
-        for (DffRecordHeader* h = rules.First(); h != nullptr; h = rules.Next()) {
-            if (h->nRecType() != PPT_PST_OutlineTextPropsHeader9Atom || h->nRecInstance() != index) {
-                continue;
-            }
-            h->SeekToContent(stream);
-            uint32_t slideId = 0;
-            stream >> slideId;
-            if (slideId != pageId) {
-                continue;
-            }
-            DffRecordHeader* next = rules.Next();
-            if (next != nullptr && next->nRecType() == PPT_PST_StyleTextProp9Atom) {
-                extension = std::make_unique<PptRecordBody>(stream, *next);
-            }
-            break;
+        if (const DffRecordHeader* runs = manager.GetExtParaProv()->ExtensionRunsOf(index, pageId)) {
+            extension = std::make_unique<PptRecordBody>(stream, *runs);
         }
     }
     // The page's stretch of its outline text list: from its TextHeaderAtom whose instance is
