@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,6 +41,9 @@ struct PptTextState {
     PPTExtParaProv* pExtParaProv = nullptr;  // owned
     // The text attributes of every shape of the presentation, equal run formats sharing one.
     QbTextAttTable QbTextAttLine;
+    // Each format's index in that pool (the fields the pool tells formats apart by, as one
+    // key): each run looking through the whole pool cost a time of runs times formats.
+    std::unordered_map<std::string, int32_t> attIndexOfFormat;
     // The header/footer masters by the id of their master page.
     std::vector<std::pair<uint32_t, std::unique_ptr<HeaderFooterMaster>>> aHeaderFooterMasters;
     // The outline text list of each instance (slides, masters, notes), read once from the
