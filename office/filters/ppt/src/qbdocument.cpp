@@ -300,8 +300,9 @@ int QbDocument::ReadMasterSlidesAndMakeMasterKDWPage()
         const int read = m_pImporter->ReadSlide();
         m_pImporter->SetReadingMaster(false);
         m_pImporter->SetTargetSlide(nullptr);
+        // Slides find their master by id: one that cannot be read is left out, the rest stand.
         if (read == 0) {
-            break;
+            continue;
         }
         PagePtr page(KDWNew<KDWPage>());
         if (MakeKDWPage(page.get(), master.get()) != 0) {

@@ -655,34 +655,45 @@ void PptImportManager::ReadPageDrawing(PptSlidePersistEntry& entry, const DffRec
     SetDgContainer(stream);
 }
 
-// A master without a master of its own reads its style sheet; a slide takes its master's
-// (a title master's main master's when the title master has none).
+const PptSlidePersistEntry* PptImportManager::MasterOf(uint32_t masterId) const
+{
+    if (masterId == 0 || m_pMasterPages == nullptr) {
+        return nullptr;
+    }
+    for (const auto& candidate : *m_pMasterPages) {
+        if (candidate->aPersistAtom.nSlideId == masterId) {
+            return candidate.get();
+        }
+    }
+    return nullptr;
+}
+
+PPTStyleSheet* PptImportManager::StyleSheetOf(const PptSlidePersistEntry& entry) const
+{
+    if (entry.pStyleSheet != nullptr) {
+        return entry.pStyleSheet.get();
+    }
+    if (entry.ePageKind != PPT_SLIDEPAGE) {
+        return nullptr;
+    }
+    const PptSlidePersistEntry* master = MasterOf(entry.aSlideAtom.nMasterId);
+    if (master != nullptr && master->pStyleSheet == nullptr) {
+        master = MasterOf(master->aSlideAtom.nMasterId);
+    }
+    return master != nullptr ? master->pStyleSheet.get() : nullptr;
+}
+
+// A master without a master of its own reads its style sheet; a slide takes its master's;
+// a page left without either reads its own unless one was read before it.
 void PptImportManager::ReadPageStyleSheet(PptSlidePersistEntry& entry, const DffRecordHeader& container)
 {
     if (entry.ePageKind == PPT_MASTERPAGE && entry.aSlideAtom.nMasterId == 0) {
         entry.pStyleSheet.reset(NewStyleSheet(container));
         m_pCurrentStyleSheet = entry.pStyleSheet.get();
-    } else if (entry.ePageKind == PPT_SLIDEPAGE && entry.aSlideAtom.nMasterId != 0 && m_pMasterPages != nullptr) {
-        const PptSlidePersistEntry* master = nullptr;
-        for (const auto& candidate : *m_pMasterPages) {
-            if (candidate->aPersistAtom.nSlideId == entry.aSlideAtom.nMasterId) {
-                master = candidate.get();
-                break;
-            }
-        }
-        if (master != nullptr && master->pStyleSheet == nullptr && master->aSlideAtom.nMasterId != 0) {
-            const uint32_t mainId = master->aSlideAtom.nMasterId;
-            master = nullptr;
-            for (const auto& candidate : *m_pMasterPages) {
-                if (candidate->aPersistAtom.nSlideId == mainId) {
-                    master = candidate.get();
-                    break;
-                }
-            }
-        }
-        if (master != nullptr && master->pStyleSheet != nullptr) {
-            m_pCurrentStyleSheet = master->pStyleSheet.get();
-        }
+        return;
+    }
+    if (PPTStyleSheet* sheet = StyleSheetOf(entry)) {
+        m_pCurrentStyleSheet = sheet;
     }
     if (m_pCurrentStyleSheet == nullptr) {
         entry.pStyleSheet.reset(NewStyleSheet(container));

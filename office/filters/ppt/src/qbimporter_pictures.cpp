@@ -136,11 +136,23 @@ const PptBlipInfo* PptImportManager::Blip(int32_t index) const
     return &m_aBlips[static_cast<uint32_t>(index) - 1];
 }
 
-SvStream* PptImportManager::PictureStream(const PptBlipInfo& blip)
+SvStream* PptImportManager::PictureStream(const PptBlipInfo& blip, PictureRecordData& found)
 {
-    if (blip.bInDocument != 0) {
-        return m_pDocStream;
+    if (blip.nOffset > INT32_MAX) {
+        return nullptr;
     }
+    SvStream* stream = blip.bInDocument != 0 ? m_pDocStream : OpenPicturesStream();
+    if (stream == nullptr || !FindPictureRecordData(*stream, static_cast<int32_t>(blip.nOffset), found)) {
+        return nullptr;
+    }
+    // The entry names its record by place and size: a record of another size standing there
+    // is not the entry's picture.
+    const uint64_t recordSize = uint64_t{found.start} + found.length - blip.nOffset;
+    return recordSize == blip.nSize ? stream : nullptr;
+}
+
+SvStream* PptImportManager::OpenPicturesStream()
+{
     if (m_pOleFile == nullptr) {
         return nullptr;
     }
@@ -156,11 +168,12 @@ uint8_t* PptImportManager::ReadRawImage(int32_t index, uint32_t& size)
 {
     size = 0;
     const PptBlipInfo* blip = Blip(index);
-    if (blip == nullptr || blip->nOffset > INT32_MAX) {
+    if (blip == nullptr) {
         return nullptr;
     }
     DocumentStreamKeeper keeper(*this, m_pDocStream);
-    SvStream* stream = PictureStream(*blip);
+    PictureRecordData found;
+    SvStream* stream = PictureStream(*blip, found);
     int32_t length = 0;
     uint8_t* bytes = ReadPictureRecordRaw(stream, static_cast<int32_t>(blip->nOffset), &length);
     size = bytes != nullptr && length > 0 ? static_cast<uint32_t>(length) : 0;
@@ -170,14 +183,13 @@ uint8_t* PptImportManager::ReadRawImage(int32_t index, uint32_t& size)
 QbImageStyle* PptImportManager::ReadBlip(int32_t index, const PptPictureSettings& settings, bool decode)
 {
     const PptBlipInfo* blip = Blip(index);
-    if (blip == nullptr || blip->nOffset > INT32_MAX) {
+    if (blip == nullptr) {
         return nullptr;
     }
     DocumentStreamKeeper keeper(*this, m_pDocStream);
-    SvStream* stream = PictureStream(*blip);
     PictureRecordData found;
-    if (stream == nullptr || !FindPictureRecordData(*stream, static_cast<int32_t>(blip->nOffset), found) ||
-        found.length == 0) {
+    SvStream* stream = PictureStream(*blip, found);
+    if (stream == nullptr || found.length == 0) {
         return nullptr;
     }
     auto result = std::make_unique<QbImageStyle>();
@@ -228,11 +240,12 @@ _tBITMAPINFOHEADER* PptImportManager::ReadImage(tagDrawTarget_Info* target, int3
                                                 const PptPictureSettings& settings)
 {
     const PptBlipInfo* blip = Blip(index);
-    if (blip == nullptr || blip->nOffset > INT32_MAX) {
+    if (blip == nullptr) {
         return nullptr;
     }
     DocumentStreamKeeper keeper(*this, m_pDocStream);
-    SvStream* stream = PictureStream(*blip);
+    PictureRecordData found;
+    SvStream* stream = PictureStream(*blip, found);
     return ReadPictureRecordImage(stream, static_cast<int32_t>(blip->nOffset), target, transparent, settings.cropLeft,
                                   settings.cropTop, settings.cropRight, settings.cropBottom, settings.brightness,
                                   settings.contrast, static_cast<int16_t>(settings.colorMode));

@@ -130,6 +130,10 @@ int PptImportManager::ReadSlide()
         stream.Seek(kept);
         return 0;
     }
+    // Each page's text is read with its own master's styles, not those of the page read last.
+    if (PPTStyleSheet* sheet = StyleSheetOf(*entry)) {
+        m_pCurrentStyleSheet = sheet;
+    }
     m_pTargetSlide->slideId = static_cast<int32_t>(entry->aPersistAtom.nSlideId);
     m_pTargetSlide->notesId = static_cast<int32_t>(entry->aSlideAtom.nNotesId);
     if (m_eAktPageKind == PPT_SLIDEPAGE && (entry->aSlideAtom.nFlags & PptSlideAtom::kFollowMasterScheme) != 0 &&

@@ -305,6 +305,56 @@ TEST_F(PicturesTest, AnEntryTooShortForItsPictureHasNone)
     }
 }
 
+// What stands at an entry's offset is its picture only when it is a picture record whose
+// whole length lies in its stream and is the size the entry gives; anything else is none,
+// in the document stream (an entry holding its picture) as in "Pictures".
+TEST_F(PicturesTest, TheRecordAtAnEntrysOffsetMustBeItsPicture)
+{
+    const Bytes png = Encoded(3);
+    const Bytes good = Blip(0xF01E, 0x6E0, png);
+    const auto size = static_cast<uint32_t>(good.size());
+    Bytes claimsMore = good;
+    claimsMore[4] = static_cast<uint8_t>(claimsMore[4] + 1);
+    const Bytes other = Atom(0x1234, Bytes(good.size() - 8, 0));
+    struct Row {
+        const char* what;
+        Bytes pictures;  // the "Pictures" stream
+        Bytes entry;
+        bool picture;
+    };
+    const Row rows[] = {
+        {"in the document: a good one", {}, StoreEntry(6, size, 0, good), true},
+        {"in the document: a record of another type", {}, StoreEntry(6, size, 0, other), false},
+        {"in the document: a length past its entry", {}, StoreEntry(6, size + 1, 0, claimsMore), false},
+        {"in the document: a size one short", {}, StoreEntry(6, size - 1, 0, good), false},
+        {"in the document: a size one long", {}, StoreEntry(6, size + 1, 0, good), false},
+        {"in Pictures: a good one", good, StoreEntry(6, size, 0), true},
+        {"in Pictures: an offset past the end", good, StoreEntry(6, size, size), false},
+        {"in Pictures: a record of another type", other, StoreEntry(6, size, 0), false},
+        {"in Pictures: a length past the stream", claimsMore, StoreEntry(6, size + 1, 0), false},
+        {"in Pictures: a size that disagrees", good, StoreEntry(6, size - 8, 0), false},
+    };
+    for (const Row& row : rows) {
+        auto m = Open({row.pictures}, {row.entry});
+        ASSERT_EQ(m->GetBlipCount(), 1u) << row.what;
+        SvStream* document = m->GetStream();
+        uint32_t length = 0;
+        uint8_t* raw = m->ReadRawImage(1, length);
+        EXPECT_EQ(raw != nullptr, row.picture) << row.what;
+        if (raw != nullptr) {
+            EXPECT_EQ(Bytes(raw, raw + length), png) << row.what;
+        }
+        TqFree(raw);
+        const std::unique_ptr<QbImageStyle> blip(m->ReadBlip(1, PptPictureSettings(), true));
+        EXPECT_EQ(blip != nullptr, row.picture) << row.what;
+        int32_t transparent = -1;
+        _tBITMAPINFOHEADER* drawn = m->ReadImage(nullptr, 1, transparent, PptPictureSettings());
+        EXPECT_EQ(drawn != nullptr, row.picture) << row.what;
+        TqFree(drawn);
+        EXPECT_EQ(m->GetStream(), document) << row.what;
+    }
+}
+
 TEST_F(PicturesTest, LoadersAreSharedByTheirSettings)
 {
     auto m = Open({Blip(0xF01E, 0x6E0, Encoded(3))});

@@ -12,6 +12,7 @@
 #include "ppt/qbstyle.h"
 #include "ppt_fixture.h"
 #include "scratch_folder.h"
+#include "slide_model_fixture.h"
 
 using namespace ppt_test;
 
@@ -333,6 +334,73 @@ TEST_F(SlideImportTest, ManyMediaReferencesWalkTheExternalObjectsOnce)
     }
     plan.slides[0].drawingChildren = {Root(shapes)};
     EXPECT_EQ(Read(plan).shapes.count(), kShapes);
+}
+
+// Three masters, each with its own background, the second of them unreadable: the other two
+// still become viewer pages, and each slide reads with its own master's text styles.
+TEST_F(SlideImportTest, AMasterThatCannotBeReadLeavesTheOthers)
+{
+    struct Row {
+        const char* what;
+        uint32_t (*secondMasterAt)(const BuiltPresentation&);
+    };
+    const Row rows[] = {
+        {"offset past the stream",
+         [](const BuiltPresentation& b) { return static_cast<uint32_t>(b.document.size()) + 64; }},
+        {"a record not a page", [](const BuiltPresentation& b) { return b.directoryOffset; }},
+    };
+    constexpr uint32_t kMaster = 0x80000000;
+    PresentationPlan plan;
+    plan.masters.clear();
+    for (uint16_t i = 0; i < 3; ++i) {
+        plan.masters.push_back(
+            PagePlan{.slideId = kMaster + i,
+                     .flags = 0,
+                     .drawingId = static_cast<uint16_t>(1 + i),
+                     .drawingChildren = {Root({}), Box(0xF004, {SpAtom(1, 1024u * (1 + i) + 2, 0xC00),
+                                                                Properties({{384, 0}, {385, 0x10u * (1 + i)}})})}});
+    }
+    plan.slides = {PagePlan{.slideId = 256, .masterId = kMaster + 2, .drawingId = 4},
+                   PagePlan{.slideId = 257, .masterId = kMaster, .drawingId = 5}};
+    plan.clusters = {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}};
+    for (const Row& row : rows) {
+        BuiltPresentation built = BuildPresentation(plan);
+        // Persist id 3 is the second master: its offset is the directory's third.
+        const uint32_t entry = built.directoryOffset + 8 + 4 + 2 * 4;
+        const uint32_t at = row.secondMasterAt(built);
+        for (uint32_t i = 0; i < 4; ++i) {
+            built.document[entry + i] = static_cast<uint8_t>(at >> (8 * i));
+        }
+        const std::string path = WriteStreams(scratch.path() + "/masters.ppt", {{"PowerPoint Document", built.document},
+                                                                                {"Current User", built.currentUser}});
+        doc = std::make_unique<QbDocument>();
+        doc->NewSlides();
+        ASSERT_EQ(doc->ReadDoc_Step1(BString(path.c_str()), 0, 1), 1) << row.what;
+        ASSERT_EQ(doc->ReadDoc_Step2(nullptr), 1) << row.what;
+        const std::vector<KDWPage*>& pages = doc->MasterPages();
+        ASSERT_EQ(pages.size(), 2u) << row.what;
+        const PptSlidePersistList& masters = *doc->Importer()->GetPageList(PPT_MASTERPAGE);
+        for (const uint32_t i : {0u, 2u}) {
+            KDWPage* page = doc->GetMasterKDWPage(static_cast<int32_t>(kMaster + i));
+            ASSERT_NE(page, nullptr) << row.what << ", master " << i + 1;
+            const auto backgrounds = Records<KDWTemplate>(page, kKDWTemplate);
+            ASSERT_FALSE(backgrounds.empty()) << row.what << ", master " << i + 1;
+            ASSERT_NE(Prop<KDWTmplPropFillColor>(backgrounds[0], 3), nullptr);
+            EXPECT_EQ(Prop<KDWTmplPropFillColor>(backgrounds[0], 3)->value, 0x10 * (1 + i))
+                << row.what << ", master " << i + 1;
+        }
+        struct Read {
+            uint32_t slide;
+            uint32_t master;
+        };
+        for (const Read read : {Read{1, 2}, Read{2, 0}}) {
+            doc->BuildupSlide(read.slide);
+            EXPECT_EQ(doc->CurrentSlide()->masterId, static_cast<int32_t>(kMaster + read.master)) << row.what;
+            EXPECT_EQ(doc->Importer()->GetCurrentStyleSheet(), masters[read.master]->pStyleSheet.get())
+                << row.what << ": slide " << read.slide << " reads with its master's text styles";
+        }
+        doc->CloseFile();
+    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ class HeaderFooterEntry;
 class CImageLoader_ppt;
 class QbImageStyle;
 struct PptPictureSettings;
+struct PictureRecordData;
 struct _tBITMAPINFOHEADER;
 struct tagDrawTarget_Info;
 class PPTExtParaProv;
@@ -405,6 +406,11 @@ private:
     void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList, bool singleSlide);
     bool ReadPageInfo(PptSlidePersistEntry& entry);
     void ReadPageStyleSheet(PptSlidePersistEntry& entry, const DffRecordHeader& container);
+    // The master of the id, or null.
+    const PptSlidePersistEntry* MasterOf(uint32_t masterId) const;
+    // The text styles a page's text is read with: its own, else a slide's master's (a title
+    // master's main master's when the title master has none); null when none was read.
+    PPTStyleSheet* StyleSheetOf(const PptSlidePersistEntry& entry) const;
     void ForgetStyleSheetOf(const PptSlidePersistList* list);
     void ReadPageDrawing(PptSlidePersistEntry& entry, const DffRecordHeader& container);
     void ReadSolverContainer(PptSlidePersistEntry& entry, const DffRecordHeader& solver);
@@ -485,8 +491,12 @@ private:
     DffPropSet m_aPropSet;
 
     // pictures
-    // The stream a descriptor's picture lies in, or null.
-    SvStream* PictureStream(const PptBlipInfo& blip);
+    // The stream a descriptor's picture lies in and where the record's data lies, or null
+    // unless a picture record stands at its offset, whole within the stream and of the size
+    // the descriptor gives.
+    SvStream* PictureStream(const PptBlipInfo& blip, PictureRecordData& found);
+    // The "Pictures" stream, made the current stream; null without one.
+    SvStream* OpenPicturesStream();
     const PptBlipInfo* Blip(int32_t index) const;
     std::vector<PptBlipInfo> m_aBlips;
     std::unique_ptr<CImageLoader_ppt, PptLoaderChainDeleter> m_pLoaders;
