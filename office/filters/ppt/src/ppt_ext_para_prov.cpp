@@ -1,11 +1,17 @@
 #include "ppt/ppt_ext_para_prov.h"
 
+#include <vector>
+
 #include "ebase/sv_stream.h"
 #include "ppt/ppt_text_records.h"
 #include "ppt/qbimporter.h"
 #include "ppt_record_body.h"
 
-namespace {}  // namespace
+namespace {
+
+uint64_t TextKey(uint32_t index, uint32_t slideId) { return uint64_t{index} << 32 | slideId; }
+
+}  // namespace
 
 PPTExtParaProv::PPTExtParaProv(PptImportManager& manager, SvStream& stream, const DffRecordHeader* master)
 {
@@ -23,6 +29,7 @@ PPTExtParaProv::PPTExtParaProv(PptImportManager& manager, SvStream& stream, cons
             }
             return true;
         });
+        IndexExtensionRuns(stream);
     }
     if (master != nullptr && manager.SeekToContentOfProgTag(kExtensionTagVersion, stream, *master, data) != 0) {
         ForEachChildRecord(stream, data, [&](const DffRecordHeader& child) {
@@ -34,6 +41,34 @@ PPTExtParaProv::PPTExtParaProv(PptImportManager& manager, SvStream& stream, cons
         });
     }
     stream.Seek(back);
+}
+
+void PPTExtParaProv::IndexExtensionRuns(SvStream& stream)
+{
+    std::vector<DffRecordHeader> rules;
+    for (const DffRecordHeader* h = aExtendedPresRules.First(); h != nullptr; h = aExtendedPresRules.Next()) {
+        rules.push_back(*h);
+    }
+    aExtendedPresRules.First();
+    for (size_t i = 0; i < rules.size(); ++i) {
+        if (rules[i].nRecType() != PPT_PST_OutlineTextPropsHeader9Atom) {
+            continue;
+        }
+        rules[i].SeekToContent(stream);
+        uint32_t slideId = 0;
+        stream >> slideId;
+        const auto [entry, first] = runsOfText.try_emplace(TextKey(rules[i].nRecInstance(), slideId));
+        if (first && i + 1 < rules.size()) {
+            entry->second = rules[i + 1];
+        }
+    }
+}
+
+const DffRecordHeader* PPTExtParaProv::ExtensionRunsOf(uint32_t index, uint32_t slideId) const
+{
+    const auto found = runsOfText.find(TextKey(index, slideId));
+    return found != runsOfText.end() && found->second.nRecType() == PPT_PST_StyleTextProp9Atom ? &found->second
+                                                                                               : nullptr;
 }
 
 void PPTExtParaProv::ReadTextMasterStyle9(SvStream& body, uint16_t textType)

@@ -85,14 +85,50 @@ uint16_t OutlineListInstance(PptPageKind kind)
     return 0;
 }
 
-// The records of the page kind's outline text list: those of the document's first list of
-// its instance, read once for the document.
-const std::vector<DffRecordHeader>& OutlineListRecords(SvStream& stream, PptImportManager& manager, PptPageKind kind)
+// An outline text list indexed: its pages' text headers and where each text ends.
+PptOutlineList IndexOutlineList(SvStream& stream, std::vector<DffRecordHeader> records)
+{
+    PptOutlineList list;
+    list.records = std::move(records);
+    list.textEnd.assign(list.records.size(), 0);
+    uint32_t end = list.records.empty() ? 0 : static_cast<uint32_t>(list.records.back().EndPos());
+    for (size_t i = list.records.size(); i-- > 0;) {
+        const DffRecordHeader& h = list.records[i];
+        list.textEnd[i] = end;
+        if (h.nRecType() == PPT_PST_SlidePersistAtom || h.nRecType() == PPT_PST_TextHeaderAtom) {
+            end = h.nFilePos;
+        }
+    }
+    PptOutlinePageTexts* page = nullptr;
+    size_t place = 0;
+    for (size_t i = 0; i < list.records.size(); ++i) {
+        const DffRecordHeader& h = list.records[i];
+        if (h.nRecType() == PPT_PST_SlidePersistAtom) {
+            PptSlidePersistAtom persist;
+            h.SeekToBegOfRecord(stream);
+            stream >> persist;
+            page = &list.pages[persist.nSlideId];
+            place = 0;
+        } else if (page != nullptr && h.nRecType() == PPT_PST_TextHeaderAtom) {
+            page->byInstance.try_emplace(h.nRecInstance(), i);
+            if (place == page->byPlace.size()) {
+                page->byPlace.push_back(i);
+            }
+            ++place;
+        }
+    }
+    return list;
+}
+
+// The page kind's outline text list: the document's first list of its instance, read once
+// for the document.
+const PptOutlineList& OutlineList(SvStream& stream, PptImportManager& manager, PptPageKind kind)
 {
     PptTextState& state = manager.TextState();
     const DffRecordHeader& document = manager.GetDocHeader();
     if (state.outlineListsOf != document.nFilePos) {
         state.outlineListsOf = document.nFilePos;
+        state.outlineLists = {};
         std::array<bool, 3> found{};
         for (const DffRecordHeader& list :
              RecordsOf(stream, static_cast<uint32_t>(document.ContentPos()), ContentEnd(document, stream))) {
@@ -101,8 +137,8 @@ const std::vector<DffRecordHeader>& OutlineListRecords(SvStream& stream, PptImpo
                 continue;
             }
             found[instance] = true;
-            state.outlineLists[instance] =
-                RecordsOf(stream, static_cast<uint32_t>(list.ContentPos()), ContentEnd(list, stream));
+            state.outlineLists[instance] = IndexOutlineList(
+                stream, RecordsOf(stream, static_cast<uint32_t>(list.ContentPos()), ContentEnd(list, stream)));
         }
     }
     return state.outlineLists[OutlineListInstance(kind)];
@@ -179,64 +215,26 @@ PPTTextObj::PPTTextObj(SvStream& stream, PptImportManager& manager, PptSlidePers
     stream >> index;
     const uint32_t pageId = manager.GetAktPageId();
     if (extension == nullptr && manager.GetExtParaProv() != nullptr) {
-        DffRecordManager& rules = manager.GetExtParaProv()->aExtendedPresRules;
-        for (DffRecordHeader* h = rules.First(); h != nullptr; h = rules.Next()) {
-            if (h->nRecType() != PPT_PST_OutlineTextPropsHeader9Atom || h->nRecInstance() != index) {
-                continue;
-            }
-            h->SeekToContent(stream);
-            uint32_t slideId = 0;
-            stream >> slideId;
-            if (slideId != pageId) {
-                continue;
-            }
-            DffRecordHeader* next = rules.Next();
-            if (next != nullptr && next->nRecType() == PPT_PST_StyleTextProp9Atom) {
-                extension = std::make_unique<PptRecordBody>(stream, *next);
-            }
-            break;
+        if (const DffRecordHeader* runs = manager.GetExtParaProv()->ExtensionRunsOf(index, pageId)) {
+            extension = std::make_unique<PptRecordBody>(stream, *runs);
         }
     }
     // The page's stretch of its outline text list: from its TextHeaderAtom whose instance is
     // the reference, else from its text header at that place (lists whose headers all have
     // instance 0 number their texts by place), to the next persist atom or text header.
-    const std::vector<DffRecordHeader>& listRecords = OutlineListRecords(stream, manager, entry.ePageKind);
-    const size_t none = listRecords.size();
-    size_t chosen = none;
-    size_t byPlace = none;
-    uint32_t place = 0;
-    bool onPage = false;
-    for (size_t i = 0; i < listRecords.size() && chosen == none; ++i) {
-        const DffRecordHeader& h = listRecords[i];
-        if (h.nRecType() == PPT_PST_SlidePersistAtom) {
-            PptSlidePersistAtom persist;
-            h.SeekToBegOfRecord(stream);
-            stream >> persist;
-            onPage = persist.nSlideId == pageId;
-            place = 0;
-        } else if (onPage && h.nRecType() == PPT_PST_TextHeaderAtom) {
-            if (h.nRecInstance() == index) {
-                chosen = i;
-            } else if (place == index && byPlace == none) {
-                byPlace = i;
-            }
-            ++place;
+    const PptOutlineList& list = OutlineList(stream, manager, entry.ePageKind);
+    const auto page = list.pages.find(pageId);
+    if (page != list.pages.end()) {
+        const PptOutlinePageTexts& texts = page->second;
+        const auto byInstance =
+            index <= 0xFFF ? texts.byInstance.find(static_cast<uint16_t>(index)) : texts.byInstance.end();
+        const size_t chosen = byInstance != texts.byInstance.end() ? byInstance->second
+                              : index < texts.byPlace.size()       ? texts.byPlace[index]
+                                                                   : list.records.size();
+        if (chosen < list.records.size()) {
+            ReadTextContainer(stream, &manager, manager.GetCurrentStyleSheet(), list.records[chosen].nFilePos,
+                              list.textEnd[chosen], extension ? &extension->stream() : nullptr, placeholder);
         }
-    }
-    if (chosen == none) {
-        chosen = byPlace;
-    }
-    if (chosen != none) {
-        uint32_t end = static_cast<uint32_t>(listRecords.back().EndPos());
-        for (size_t j = chosen + 1; j < listRecords.size(); ++j) {
-            const uint16_t type = listRecords[j].nRecType();
-            if (type == PPT_PST_SlidePersistAtom || type == PPT_PST_TextHeaderAtom) {
-                end = listRecords[j].nFilePos;
-                break;
-            }
-        }
-        ReadTextContainer(stream, &manager, manager.GetCurrentStyleSheet(), listRecords[chosen].nFilePos, end,
-                          extension ? &extension->stream() : nullptr, placeholder);
     }
     stream.Seek(back);
 }

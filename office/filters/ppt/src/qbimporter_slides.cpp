@@ -532,43 +532,72 @@ bool FirstString(SvStream& stream, uint32_t end, BString& text)
     return false;
 }
 
-bool MediaAtomHasId(SvStream& stream, const DffRecordHeader& atom, uint32_t id)
+// The id of a media atom; none when the atom is too short to hold one.
+bool MediaAtomId(SvStream& stream, const DffRecordHeader& atom, uint32_t& id)
 {
     atom.SeekToContent(stream);
-    uint32_t found = 0;
-    stream >> found;
-    return atom.nRecLen >= 4 && found == id;
+    stream >> id;
+    return atom.nRecLen >= 4;
 }
 
 }  // namespace
 
+// A media id's name is the first string of the first object naming it that holds one; its
+// kind that of that object, or of the last naming it when none holds a string.
+const std::unordered_map<uint32_t, PptMediaEntry>& PptImportManager::MediaById(SvStream& stream)
+{
+    if (m_pMediaById != nullptr) {
+        return *m_pMediaById;
+    }
+    auto media = std::make_unique<std::unordered_map<uint32_t, PptMediaEntry>>();
+    DffRecordHeader objects;
+    if (m_bDocumentFound != 0 && FindChild(stream, m_aDocHd, PPT_PST_ExObjList, objects)) {
+        ForEachChildRecord(stream, objects, [&](const DffRecordHeader& object) {
+            const uint16_t type = object.nRecType();
+            const DffRecordHeader* named = nullptr;
+            uint8_t kind = 0;
+            DffRecordHeader inner;
+            DffRecordHeader atom;
+            uint32_t id = 0;
+            if (std::find(std::begin(kVideoContainers), std::end(kVideoContainers), type) !=
+                std::end(kVideoContainers)) {
+                if (FindChild(stream, object, kVideoRecord, inner) && FindChild(stream, inner, kMediaAtom, atom) &&
+                    MediaAtomId(stream, atom, id)) {
+                    named = &inner;
+                    kind = kMediaVideo;
+                }
+            } else if (type == kAudioContainer && FindChild(stream, object, kMediaAtom, atom) &&
+                       MediaAtomId(stream, atom, id)) {
+                named = &object;
+                kind = kMediaAudio;
+            }
+            if (named != nullptr) {
+                PptMediaEntry& entry = (*media)[id];
+                if (!entry.bNamed) {
+                    entry.nKind = kind;
+                    named->SeekToContent(stream);
+                    entry.bNamed = FirstString(stream, EndOf(stream, *named), entry.aName);
+                }
+            }
+            return true;
+        });
+    }
+    m_pMediaById = std::move(media);
+    return *m_pMediaById;
+}
+
 int PptImportManager::ReadMedia(SvStream& stream, BString& name, uint8_t& kind, uint32_t id)
 {
-    DffRecordHeader objects;
-    if (m_bDocumentFound == 0 || !FindChild(stream, m_aDocHd, PPT_PST_ExObjList, objects)) {
+    const std::unordered_map<uint32_t, PptMediaEntry>& media = MediaById(stream);
+    const auto found = media.find(id);
+    if (found == media.end()) {
         return 0;
     }
-    int found = 0;
-    ForEachChildRecord(stream, objects, [&](const DffRecordHeader& object) {
-        const uint16_t type = object.nRecType();
-        DffRecordHeader inner;
-        DffRecordHeader atom;
-        if (std::find(std::begin(kVideoContainers), std::end(kVideoContainers), type) != std::end(kVideoContainers)) {
-            if (FindChild(stream, object, kVideoRecord, inner) && FindChild(stream, inner, kMediaAtom, atom) &&
-                MediaAtomHasId(stream, atom, id)) {
-                inner.SeekToContent(stream);
-                found = FirstString(stream, EndOf(stream, inner), name) ? 1 : 0;
-                kind = kMediaVideo;
-            }
-        } else if (type == kAudioContainer && FindChild(stream, object, kMediaAtom, atom) &&
-                   MediaAtomHasId(stream, atom, id)) {
-            object.SeekToContent(stream);
-            found = FirstString(stream, EndOf(stream, object), name) ? 1 : 0;
-            kind = kMediaAudio;
-        }
-        return found == 0;
-    });
-    return found;
+    kind = found->second.nKind;
+    if (found->second.bNamed) {
+        name = found->second.aName;
+    }
+    return found->second.bNamed ? 1 : 0;
 }
 
 // The client data's interactive information: a hyperlink, and the media an external object
@@ -658,39 +687,48 @@ int PptImportManager::SeekToShape(SvStream& stream, ProcessData& /*data*/, uint3
     if (at == CPPersistDirectory::kNotFound || uint64_t{at} + kRecordHeaderSize > stream.Size()) {
         return 0;
     }
+    const std::unordered_map<uint32_t, uint32_t>& shapes = ShapesOfDrawing(stream, at);
+    const auto found = shapes.find(shapeId);
+    if (found == shapes.end()) {
+        return 0;
+    }
+    stream.Seek(found->second);
+    return 1;
+}
+
+const std::unordered_map<uint32_t, uint32_t>& PptImportManager::ShapesOfDrawing(SvStream& stream, uint32_t drawing)
+{
+    if (const auto known = m_aShapesOfDrawings.find(drawing); known != m_aShapesOfDrawings.end()) {
+        return known->second;
+    }
     const uint32_t kept = stream.Tell();
-    stream.Seek(at);
-    DffRecordHeader drawing;
-    stream >> drawing;
+    stream.Seek(drawing);
+    DffRecordHeader container;
+    stream >> container;
     struct Walk {
         PptImportManager& m;
         SvStream& s;
-        uint32_t id;
-        uint32_t found = 0;
-        bool Into(const DffRecordHeader& container, int depth)
+        std::unordered_map<uint32_t, uint32_t> shapes;
+        void Into(const DffRecordHeader& parent, int depth)
         {
-            ForEachChildRecord(s, container, [&](const DffRecordHeader& child) {
+            ForEachChildRecord(s, parent, [&](const DffRecordHeader& child) {
+                DffRecordHeader atom;
                 if (child.nRecType() == kMsofbtSpContainer) {
-                    DffRecordHeader atom;
-                    uint32_t shape = 0;
                     if (m.FindChild(s, child, kMsofbtSp, atom)) {
+                        uint32_t shape = 0;
                         s >> shape;
-                    }
-                    if (shape == id) {
-                        found = child.nFilePos;
+                        shapes.try_emplace(shape, child.nFilePos);
                     }
                 } else if (child.IsContainer() && depth < kMaxGroupDepth) {
                     Into(child, depth + 1);
                 }
-                return found == 0;
+                return true;
             });
-            return found != 0;
         }
-    } walk{*this, stream, shapeId};
-    if (drawing.nRecType() == kMsofbtDgContainer && walk.Into(drawing, 0)) {
-        stream.Seek(walk.found);
-        return 1;
+    } walk{*this, stream, {}};
+    if (container.nRecType() == kMsofbtDgContainer) {
+        walk.Into(container, 0);
     }
     stream.Seek(kept);
-    return 0;
+    return m_aShapesOfDrawings.emplace(drawing, std::move(walk.shapes)).first->second;
 }

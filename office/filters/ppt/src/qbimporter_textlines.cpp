@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 #include "ppt/ppt_text_obj.h"
 #include "ppt/ppt_text_state.h"
@@ -70,12 +72,25 @@ QbTextLine* TextLineFromLevel(const PPTParaLevel& level)
     return line.release();
 }
 
-bool SameFormat(const QbTextAtt& a, const BString& name, const QbTextAtt& wanted)
+// What tells two formats of the pool apart, as one key: the face and the measured and
+// drawn fields (not the index, the shadow colour or the engine's style bit 7).
+std::string FormatKey(const QbTextAtt& att)
 {
-    return a.faceName == name && a.size == wanted.size && a.bold == wanted.bold && a.italic == wanted.italic &&
-           a.underline == wanted.underline && a.shadow == wanted.shadow && a.styleBit8 == wanted.styleBit8 &&
-           a.styleBit9 == wanted.styleBit9 && a.color.red == wanted.color.red && a.color.green == wanted.color.green &&
-           a.color.blue == wanted.color.blue && a.superscript == wanted.superscript && a.subscript == wanted.subscript;
+    std::string key;
+    auto put = [&key](uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            key.push_back(static_cast<char>(value >> (8 * i)));
+        }
+    };
+    put(static_cast<uint32_t>(att.size), 4);
+    for (const uint8_t flag : {att.bold, att.italic, att.underline, att.shadow, att.styleBit8, att.styleBit9,
+                               att.superscript, att.subscript, att.color.red, att.color.green, att.color.blue}) {
+        put(flag, 1);
+    }
+    for (uint32_t i = 0; i < att.faceName.length(); ++i) {
+        put(att.faceName.at(i).unicode, 2);
+    }
+    return key;
 }
 
 QbTextAtt AttributeOf(const PPTCharLevel& level, const BString& name)
@@ -121,19 +136,21 @@ int PptImportManager::GetFontAttID(int32_t& runFont, int32_t& eastAsianFont, int
                                    const BString& runName, const BString& eastAsianName, const BString& ansiName)
 {
     QbTextAttTable& pool = TextAttributes();
+    std::unordered_map<std::string, int32_t>& indexOf = TextState().attIndexOfFormat;
     // Found in the pool, or added with the next free index; the East Asian first, then the
     // ANSI, then the run's, so that names they share find the one attribute.
     auto findOrAdd = [&](const BString& name) -> int32_t {
-        const QbTextAtt wanted = AttributeOf(level, name);
-        for (uint32_t i = 0; i < pool.count(); ++i) {
-            const QbTextAtt& att = pool.Get(static_cast<int32_t>(i));
-            if (SameFormat(att, name, wanted)) {
-                return static_cast<int32_t>(i);
-            }
+        std::string key = FormatKey(AttributeOf(level, name));
+        if (const auto known = indexOf.find(key); known != indexOf.end()) {
+            return known->second;
         }
         level.further = pool.count();
         // The pool owns it from here on, and frees it when it cannot hold it.
-        return pool.Add(new (std::nothrow) QbTextAtt(AttributeOf(level, name)));
+        const int32_t added = pool.Add(new (std::nothrow) QbTextAtt(AttributeOf(level, name)));
+        if (added >= 0) {
+            indexOf.emplace(std::move(key), added);
+        }
+        return added;
     };
     eastAsianFont = findOrAdd(eastAsianName);
     ansiFont = findOrAdd(ansiName);

@@ -152,13 +152,12 @@ void QbDictionary::AddProperty(uint32_t id, const BString& name)
     if (name.isEmpty()) {
         return;
     }
-    for (auto& [known, text] : aEntries) {
-        if (known == id) {
-            text = name;
-            return;
-        }
+    const auto [at, added] = placeOfId.try_emplace(id, aEntries.size());
+    if (added) {
+        aEntries.emplace_back(id, name);
+    } else {
+        aEntries[at->second].second = name;
     }
-    aEntries.emplace_back(id, name);
 }
 
 uint32_t QbDictionary::GetProperty(const BString& name) const
@@ -180,16 +179,41 @@ QbSection::QbSection(const uint8_t formatId[kFormatIdSize], SvStream* stream, ui
     std::memcpy(aFormatId, formatId, kFormatIdSize);
 }
 
+PropEntry QbSection::Entry(uint32_t id, uint32_t position, uint32_t size) const
+{
+    return PropEntry{id, size, static_cast<uint16_t>(nCodePage), position};
+}
+
 void QbSection::Record(uint32_t id, uint32_t position, uint32_t size)
 {
     const auto at = std::lower_bound(aEntries.begin(), aEntries.end(), id,
                                      [](const PropEntry& entry, uint32_t key) { return entry.nId < key; });
-    const PropEntry entry{id, size, static_cast<uint16_t>(nCodePage), position};
+    const PropEntry entry = Entry(id, position, size);
     if (at != aEntries.end() && at->nId == id) {
         *at = entry;
     } else {
         aEntries.insert(at, entry);
     }
+}
+
+// The same list Record would make one entry at a time (sorted by id, a repeated id
+// replaced by the newer entry), made in one sort: inserting each of a stream's worth of
+// properties in its place would move the list once for each. A stable sort keeps the
+// entries of one id in the order they came, the newest last.
+void QbSection::SortRead()
+{
+    std::stable_sort(aEntries.begin(), aEntries.end(),
+                     [](const PropEntry& a, const PropEntry& b) { return a.nId < b.nId; });
+    std::vector<PropEntry> kept;
+    kept.reserve(aEntries.size());
+    for (const PropEntry& entry : aEntries) {
+        if (!kept.empty() && kept.back().nId == entry.nId) {
+            kept.back() = entry;
+        } else {
+            kept.push_back(entry);
+        }
+    }
+    aEntries = std::move(kept);
 }
 
 void QbSection::AddProperty(uint32_t id, uint32_t position, uint32_t size)
@@ -199,7 +223,11 @@ void QbSection::AddProperty(uint32_t id, uint32_t position, uint32_t size)
     }
 }
 
-uint64_t QbSection::MeasureValue(SvStream& stream, uint64_t end)
+// One step is one element or dictionary entry read. Values that do not overlap, as a
+// writer lays them out, take at most a step for every four bytes of the stream; values
+// that share their bytes (a stream's worth of properties pointing at one long list) would
+// otherwise cost the list's length once for each of them.
+uint64_t QbSection::MeasureValue(SvStream& stream, uint64_t end, uint64_t& steps)
 {
     uint32_t type = 0;
     stream >> type;
@@ -216,9 +244,10 @@ uint64_t QbSection::MeasureValue(SvStream& stream, uint64_t end)
         // Each element carries its own type, never a vector or a variant again: an element
         // that claims one would have the measure recurse once for each level of the stream.
         for (uint64_t i = 0; i < count; ++i) {
-            if (stream.Tell() + uint64_t{4} > end) {
+            if (stream.Tell() + uint64_t{4} > end || steps == 0) {
                 return 0;
             }
+            --steps;
             const uint32_t element = stream.Tell();
             uint32_t elementType = 0;
             stream >> elementType;
@@ -226,7 +255,7 @@ uint64_t QbSection::MeasureValue(SvStream& stream, uint64_t end)
                 return 0;
             }
             stream.Seek(element);
-            const uint64_t one = MeasureValue(stream, end);
+            const uint64_t one = MeasureValue(stream, end, steps);
             if (one == 0) {
                 return 0;
             }
@@ -243,9 +272,10 @@ uint64_t QbSection::MeasureValue(SvStream& stream, uint64_t end)
         return 0;
     }
     for (uint64_t i = 0; i < count; ++i) {
-        if (stream.Tell() + uint64_t{4} > end) {
+        if (stream.Tell() + uint64_t{4} > end || steps == 0) {
             return 0;
         }
+        --steps;
         uint32_t n = 0;
         stream >> n;
         const uint64_t bytes = uint64_t{n} * unit;
@@ -258,15 +288,16 @@ uint64_t QbSection::MeasureValue(SvStream& stream, uint64_t end)
     return measure;
 }
 
-bool QbSection::ReadDictionaryAt(SvStream& stream, uint64_t end, uint32_t& size)
+bool QbSection::ReadDictionaryAt(SvStream& stream, uint64_t end, uint32_t& size, uint64_t& steps)
 {
     const uint32_t start = stream.Tell();
     uint32_t count = 0;
     stream >> count;
     for (uint32_t i = 0; i < count; ++i) {
-        if (stream.Tell() + uint64_t{8} > end) {
+        if (stream.Tell() + uint64_t{8} > end || steps == 0) {
             return false;
         }
+        --steps;
         uint32_t id = 0;
         uint32_t length = 0;
         stream >> id >> length;
@@ -288,6 +319,7 @@ int QbSection::Read(SvStream& stream)
     uint32_t sectionSize = 0;
     uint32_t properties = 0;
     stream >> sectionSize >> properties;
+    uint64_t steps = streamEnd / 4 + 1;
     for (uint32_t i = 0; i < properties && stream.Tell() + uint64_t{8} <= streamEnd; ++i) {
         uint32_t id = 0;
         uint32_t offset = 0;
@@ -300,14 +332,15 @@ int QbSection::Read(SvStream& stream)
         stream.Seek(static_cast<uint32_t>(at));
         if (id == kDictionaryId) {
             uint32_t size = 0;
-            if (!ReadDictionaryAt(stream, streamEnd, size)) {
+            if (!ReadDictionaryAt(stream, streamEnd, size, steps)) {
                 break;
             }
-            Record(kDictionaryId, static_cast<uint32_t>(at), size);
+            aEntries.push_back(Entry(kDictionaryId, static_cast<uint32_t>(at), size));
         } else {
-            const uint64_t measure = MeasureValue(stream, streamEnd);
+            const uint64_t measure = MeasureValue(stream, streamEnd, steps);
             if (measure != 0) {
-                Record(id, static_cast<uint32_t>(at), static_cast<uint32_t>(std::min<uint64_t>(measure, 0xFFFFFFFF)));
+                aEntries.push_back(Entry(id, static_cast<uint32_t>(at),
+                                         static_cast<uint32_t>(std::min<uint64_t>(measure, 0xFFFFFFFF))));
             }
             if (id == kCodePageId) {
                 uint32_t type = 0;
@@ -321,6 +354,7 @@ int QbSection::Read(SvStream& stream)
         }
         stream.Seek(next);
     }
+    SortRead();
     stream.Seek(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{start} + sectionSize, streamEnd)));
     return 1;
 }

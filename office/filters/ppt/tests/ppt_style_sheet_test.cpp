@@ -5,13 +5,19 @@
 #include "base_fixture.h"
 #include "ebase/sv_stream.h"
 #include "ppt/ppt_ext_para_prov.h"
+#include "ppt/ppt_text_records.h"
+#include "ppt/qbimporter.h"
 #include "ppt_fixture.h"
+#include "scratch_folder.h"
 
 using namespace ppt_test;
 
 namespace {
 
-class StyleSheetTest : public base_testing::EngineBase {};
+class StyleSheetTest : public base_testing::EngineBase {
+protected:
+    base_testing::ScratchFolder scratch;
+};
 
 // A paragraph exception of a master style level: mask and the fields the test gives, in
 // file order.
@@ -308,6 +314,54 @@ TEST_F(StyleSheetTest, ExtensionLevelsReadWhatTheirMaskNames)
     EXPECT_EQ(provider.MasterLevel(kPptTextBody, 4)->hasScheme, 5);
     EXPECT_EQ(provider.MasterLevel(kPptTextBody, 5), nullptr);
     EXPECT_EQ(provider.MasterLevel(kPptTextTitle, 0)->valid, 0);
+}
+
+// The document's extension runs by outline text and page, as a table: the record after
+// the first run header of that instance naming that page, when it is a run record. The
+// 10,000 headers of other pages before them are indexed once (each text of an outline list
+// looked through them all, reading each: a time of texts times headers).
+TEST_F(StyleSheetTest, ExtensionRunsAreFoundByTextAndPage)
+{
+    constexpr uint32_t kOtherPages = 10000;
+    auto header = [](uint16_t instance, uint32_t slideId) {
+        Bytes id;
+        Put32(id, slideId);
+        return Atom(PPT_PST_OutlineTextPropsHeader9Atom, id, instance);
+    };
+    const Bytes runs = Atom(PPT_PST_StyleTextProp9Atom, Bytes(14, 1));
+    std::vector<Bytes> rules;
+    for (uint32_t i = 0; i < kOtherPages; ++i) {
+        rules.push_back(header(7, 1000 + i));
+    }
+    rules.insert(rules.end(), {header(7, 256), runs, header(7, 256), Atom(PPT_PST_StyleTextProp9Atom, Bytes(28, 2)),
+                               header(8, 256), header(9, 256), runs});
+    Bytes name;
+    for (const char c : std::string("___PPT9")) {
+        Put16(name, static_cast<uint8_t>(c));
+    }
+    PresentationPlan plan;
+    plan.documentExtra = {
+        Box(PPT_PST_List,
+            {Box(5000, {Box(5002, {Atom(4026, name), Box(5003, {Box(PPT_PST_OutlineTextProps9, rules)})})})})};
+    const BuiltPresentation built = BuildPresentation(plan);
+    const std::string path = WriteStreams(
+        scratch.path() + "/x.ppt", {{"PowerPoint Document", built.document}, {"Current User", built.currentUser}});
+    PptImportManager m(BString(path.c_str()), 0);
+    m.makePptRecList();
+    ASSERT_EQ(m.readUserEditAtom(), 1);
+    ASSERT_EQ(m.readDocAtom(), 1);
+    SvStream& stream = *m.GetStream();
+    const PPTExtParaProv provider(m, stream, nullptr);
+    struct Row {
+        uint32_t index;
+        uint32_t slideId;
+        uint32_t length;  // of the runs found; 0 none
+    };
+    for (const Row row : {Row{7, 256, 14}, Row{7, 1000 + kOtherPages - 1, 0}, Row{8, 256, 0}, Row{9, 256, 14},
+                          Row{7, 257, 0}, Row{0x10007, 256, 0}}) {
+        const DffRecordHeader* found = provider.ExtensionRunsOf(row.index, row.slideId);
+        EXPECT_EQ(found != nullptr ? found->nRecLen : 0, row.length) << row.index << " " << row.slideId;
+    }
 }
 
 }  // namespace

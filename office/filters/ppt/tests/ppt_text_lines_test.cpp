@@ -137,6 +137,48 @@ TEST_F(TextLinesTest, EqualFormatsShareOneAttribute)
     EXPECT_EQ(att.shadowColor, -1);
 }
 
+// A text of many character runs, of many formats and repeated ones: each format has one
+// attribute, found again by the runs that repeat it. Each run looked through the whole pool
+// (these 8,001 runs took 3.7 s under the sanitizers, 0.13 s by the pool's index; a text atom
+// holds 32,767 runs, a slide as many texts as it likes).
+TEST_F(TextLinesTest, ManyFormatsEachHaveOneAttribute)
+{
+    constexpr uint32_t kSizes = 4000;
+    constexpr uint32_t kRuns = 2 * kSizes;
+    Bytes body;
+    Put32(body, kRuns + 2);
+    Put16(body, 0);
+    Put32(body, 0);
+    for (uint32_t i = 0; i < kRuns; ++i) {
+        Put32(body, 1);
+        Put32(body, 1u << 17);
+        Put16(body, 1 + i % kSizes);
+    }
+    Put32(body, 2);
+    Put32(body, 1u << 17 | 1u);  // size 1 again, and bold
+    Put16(body, 1);
+    Put16(body, 1);
+    QbShape shape;
+    const std::vector<QbTextLine*> lines =
+        Lines(Join({TextHeader(kPptTextOther), Chars(std::u16string(kRuns + 1, u'a')),
+                    Atom(PPT_PST_StyleTextPropAtom, body)}),
+              shape);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_NE(lines[0], nullptr);
+    const QbTextLine& line = *lines[0];
+    ASSERT_EQ(line.length(), static_cast<int>(kRuns + 1));
+    const QbTextAttTable& pool = manager->TextAttributes();
+    EXPECT_EQ(pool.count(), kSizes + 1);
+    for (uint32_t i = 0; i < kSizes; ++i) {
+        ASSERT_EQ(line.text(static_cast<int>(i)).attIndex, line.text(static_cast<int>(i + kSizes)).attIndex) << i;
+        ASSERT_EQ(pool.Get(line.text(static_cast<int>(i)).attIndex).size, static_cast<int32_t>(1 + i)) << i;
+    }
+    const QbTextAtt& bold = pool.Get(line.text(static_cast<int>(kRuns)).attIndex);
+    EXPECT_NE(line.text(static_cast<int>(kRuns)).attIndex, line.text(0).attIndex);
+    EXPECT_EQ(bold.size, 1);
+    EXPECT_EQ(bold.bold, 1);
+}
+
 TEST_F(TextLinesTest, EachCharacterTakesTheAttributeOfItsFont)
 {
     // Run font 2 (Courier New), East Asian font 1 (MS Mincho), ANSI font 0 (Arial).

@@ -193,4 +193,37 @@ TEST_F(TextSlidesTest, OutlineTextReferencesReadTheSlidesList)
     EXPECT_EQ(TextOf(*byPlace.shapes.at(2)), "");
 }
 
+// Many references into an outline text list of many other pages' persist atoms: each
+// reference walked the list, reading every persist atom (1,000 over 10,000 took 17.8 s under
+// the sanitizers, 4,000 over 40,000 more than four minutes); the list's pages are indexed
+// once: 0.14 s. The page's own text is still found after them.
+TEST_F(TextSlidesTest, ManyReferencesIntoALongListReadItOnce)
+{
+    constexpr uint32_t kShapes = 1000;
+    auto reference = [](uint32_t index) { return Atom(PPT_PST_OutlineTextRefAtom, Words({index}, 4)); };
+    PresentationPlan plan;
+    Bytes otherPage(20, 0);
+    otherPage[12] = 0xE7;
+    otherPage[13] = 3;
+    Bytes ownPage(20, 0);
+    ownPage[12] = 0x00;
+    ownPage[13] = 1;
+    std::vector<Bytes>& list = plan.slides[0].outlineText;
+    for (uint32_t i = 0; i < kShapes * 10; ++i) {
+        list.push_back(Atom(PPT_PST_SlidePersistAtom, otherPage));
+    }
+    list.push_back(Atom(PPT_PST_SlidePersistAtom, ownPage));
+    list.push_back(Atom(PPT_PST_TextHeaderAtom, Words({0}, 4), 3));
+    list.push_back(Chars(u"Found"));
+    std::vector<Bytes> shapes;
+    for (uint32_t i = 0; i < kShapes; ++i) {
+        shapes.push_back(TextShape(2049, 14, {reference(i + 1 == kShapes ? 3 : 7)}));
+    }
+    plan.slides[0].drawingChildren = {Drawing(shapes)};
+    const QbSlide& slide = Slide(plan);
+    ASSERT_EQ(slide.shapes.count(), kShapes);
+    EXPECT_EQ(TextOf(*slide.shapes.at(0)), "");
+    EXPECT_EQ(TextOf(*slide.shapes.at(kShapes - 1)), "Found");
+}
+
 }  // namespace

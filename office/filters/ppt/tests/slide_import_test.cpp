@@ -210,6 +210,132 @@ TEST_F(SlideImportTest, TheNotesPageOfTheSlide)
     EXPECT_EQ(doc->NotesSlide()->slideId, 0x100);
 }
 
+// A shape naming a master shape (property 769) takes the properties it lacks from the first
+// shape of that id in the drawing its cluster names, groups entered.
+TEST_F(SlideImportTest, AShapeTakesWhatItLacksFromItsMasterShape)
+{
+    const Bytes red = Properties({{385, 0x0000FF}, {447, 0x00100010}});
+    const Bytes green = Properties({{385, 0x00FF00}, {447, 0x00100010}});
+    auto shape = [](uint32_t id, const Bytes& properties) {
+        return Box(0xF004, {SpAtom(1, id, 0xA00), properties, Anchor(0xF010, {0, 0, 575, 575})});
+    };
+    struct Row {
+        const char* what;
+        uint32_t master;
+        std::vector<Bytes> before;  // shapes before the one naming its master
+        bool red;                   // the master's fill, else the default one
+    };
+    const Row rows[] = {
+        {"in a nested group", 2060, {Box(0xF003, {Box(0xF004, {SpAtom(0, 2070, 0x201)}), shape(2060, red)})}, true},
+        {"the first of two of one id", 2060, {shape(2060, red), shape(2060, green)}, true},
+        {"no shape of that id", 2062, {shape(2060, red)}, false},
+        {"an id of no cluster", 9000, {shape(2060, red)}, false},
+    };
+    for (const Row& row : rows) {
+        PresentationPlan plan;
+        std::vector<Bytes> shapes{Box(0xF004, {Anchor(0xF010, {0, 0, 100, 100})})};
+        shapes.insert(shapes.end(), row.before.begin(), row.before.end());
+        shapes.push_back(shape(2061, Properties({{769, row.master}})));
+        plan.slides[0].drawingChildren = {Root(shapes)};
+        QbSlide& slide = Read(plan);
+        const QbShape* named = nullptr;
+        for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
+            named = slide.shapes.at(i)->shapeId == 2061 ? slide.shapes.at(i) : named;
+        }
+        ASSERT_NE(named, nullptr) << row.what;
+        ASSERT_NE(named->fillStyle, nullptr) << row.what;
+        EXPECT_EQ(named->fillStyle->foreColor == QbColor(255, 0, 0), row.red) << row.what;
+        EXPECT_NE(named->fillStyle->foreColor, QbColor(0, 255, 0)) << row.what;
+    }
+}
+
+// Every shape of a page naming a master shape that is not there: each look-up walked the
+// whole drawing (4,000 such shapes took 62 s under the sanitizers, 0.38 s once each drawing
+// is walked once; 2,000 here).
+TEST_F(SlideImportTest, ManyShapesNamingAMasterShapeWalkTheDrawingOnce)
+{
+    constexpr uint32_t kShapes = 2000;
+    PresentationPlan plan;
+    std::vector<Bytes> shapes{Box(0xF004, {Anchor(0xF010, {0, 0, 100, 100})})};
+    for (uint32_t i = 0; i < kShapes; ++i) {
+        shapes.push_back(Box(
+            0xF004, {SpAtom(1, 2049 + i % 1000, 0xA00), Properties({{769, 3071}}), Anchor(0xF010, {0, 0, 575, 575})}));
+    }
+    plan.slides[0].drawingChildren = {Root(shapes)};
+    EXPECT_EQ(Read(plan).shapes.count(), kShapes);
+}
+
+// The external objects a shape's media reference is looked up in, as a table: the first
+// object of the id holding a string names it; one without a string gives its kind only.
+TEST_F(SlideImportTest, AShapesMediaIsTheFirstNamedObjectOfItsId)
+{
+    auto word = [](uint32_t value) {
+        Bytes out;
+        Put32(out, value);
+        return out;
+    };
+    auto text = [](const std::string& name) {
+        Bytes out;
+        for (const char c : name) {
+            Put16(out, static_cast<uint8_t>(c));
+        }
+        return Atom(0x0FBA, out);
+    };
+    auto audio = [&](uint32_t id, const std::string& name) {
+        std::vector<Bytes> records{Atom(0x1004, word(id))};
+        if (!name.empty()) {
+            records.push_back(text(name));
+        }
+        return Box(0x100D, records);
+    };
+    auto video = [&](uint32_t id, const std::string& name) {
+        return Box(0x1006, {Box(0x1005, {Atom(0x1004, word(id)), text(name)})});
+    };
+    struct Row {
+        const char* what;
+        std::vector<Bytes> objects;
+        const char* name;
+        uint8_t kind;
+    };
+    const Row rows[] = {
+        {"the first of two", {audio(4, "other.wav"), audio(5, "first.wav"), video(5, "second.avi")}, "first.wav", 1},
+        {"one without a string, then one with", {audio(5, ""), video(5, "named.avi")}, "named.avi", 3},
+        {"only one without a string", {audio(5, "")}, "", 1},
+        {"no object of the id", {audio(4, "other.wav")}, "", 0},
+    };
+    for (const Row& row : rows) {
+        PresentationPlan plan;
+        plan.documentExtra = {Box(1033, row.objects)};
+        plan.slides[0].drawingChildren = {
+            Root({Box(0xF004, {SpAtom(1, 2049, 0xA00), Anchor(0xF010, {0, 0, 575, 575}),
+                               Box(0xF011, {Box(0x0FF2, {Atom(0x0FF3, Bytes(16, 0))}), Atom(0x0BC1, word(5))})})})};
+        QbSlide& slide = Read(plan);
+        ASSERT_EQ(slide.shapes.count(), 1u) << row.what;
+        EXPECT_STREQ(slide.shapes.at(0)->mediaName.latin1(), row.name) << row.what;
+        EXPECT_EQ(slide.shapes.at(0)->mediaKind, row.kind) << row.what;
+    }
+}
+
+// Many shapes referring to media over a long list of external objects: each reference
+// walked the whole list (4,000 shapes over 40,000 objects took 109 s under the sanitizers,
+// 0.33 s once the list is walked once; half of each here).
+TEST_F(SlideImportTest, ManyMediaReferencesWalkTheExternalObjectsOnce)
+{
+    constexpr uint32_t kShapes = 2000;
+    Bytes reference;
+    Put32(reference, 5);
+    PresentationPlan plan;
+    plan.documentExtra = {Box(1033, std::vector<Bytes>(size_t{kShapes} * 10, Atom(0x1234, {})))};
+    std::vector<Bytes> shapes;
+    for (uint32_t i = 0; i < kShapes; ++i) {
+        shapes.push_back(
+            Box(0xF004, {SpAtom(1, 2049, 0xA00), Anchor(0xF010, {0, 0, 575, 575}),
+                         Box(0xF011, {Box(0x0FF2, {Atom(0x0FF3, Bytes(16, 0))}), Atom(0x0BC1, reference)})}));
+    }
+    plan.slides[0].drawingChildren = {Root(shapes)};
+    EXPECT_EQ(Read(plan).shapes.count(), kShapes);
+}
+
 // Three masters, each with its own background, the second of them unreadable: the other two
 // still become viewer pages, and each slide reads with its own master's text styles.
 TEST_F(SlideImportTest, AMasterThatCannotBeReadLeavesTheOthers)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "ppt/ppt_text_levels.h"
 #include "ppt/qrecord.h"
@@ -32,8 +33,19 @@ public:
     // styles were read and the depth is at most 4.
     const PPTExtParaLevel* MasterLevel(uint16_t textType, uint32_t depth) const;
 
+    // The extension runs of the outline text of `index` on the page `slideId`: the record
+    // after the first run header (type 4015) of that instance naming that page, when it is
+    // a run record (type 4012); null otherwise.
+    const DffRecordHeader* ExtensionRunsOf(uint32_t index, uint32_t slideId) const;
+
     // The headers of the document's extension run records (types 4015 and 4012).
     DffRecordManager aExtendedPresRules;
     PPTExtParaSheet aExtParaSheet[kPptTextTypeCount];
     bool bStyles = false;
+
+private:
+    // ExtensionRunsOf's answers by instance and page, read once: each text of the outline
+    // list looking through every run header for its own cost a time of texts times headers.
+    void IndexExtensionRuns(SvStream& stream);
+    std::unordered_map<uint64_t, DffRecordHeader> runsOfText;
 };

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "ebase/brect.h"
@@ -179,6 +180,14 @@ struct PptBlipInfo {
     uint8_t bInDocument = 0;
 };
 
+// What the external objects say of one media id: the kind of the object naming it and,
+// when one of them holds a string, its name.
+struct PptMediaEntry {
+    BString aName;
+    uint8_t nKind = 0;
+    bool bNamed = false;
+};
+
 // The manager's picture loaders, a chain each loader deletes the rest of.
 struct PptLoaderChainDeleter {
     void operator()(CImageLoader_ppt* first) const;
@@ -307,7 +316,12 @@ public:
     void ProcessObj(SvStream& stream, const DffRecordHeader& shapeContainer, ProcessData& data, QbShape* shape);
     static int ReadString(SvStream& stream, BString& text);
     int ReadMedia(SvStream& stream, BString& name, uint8_t& kind, uint32_t id);
+    // The external objects' media by id, walked at the first look-up.
+    const std::unordered_map<uint32_t, PptMediaEntry>& MediaById(SvStream& stream);
     int SeekToShape(SvStream& stream, ProcessData& data, uint32_t shapeId);
+    // The shape containers of the drawing container at `drawing` by shape id (the first of
+    // an id in drawing order), walked at the first look-up into that drawing.
+    const std::unordered_map<uint32_t, uint32_t>& ShapesOfDrawing(SvStream& stream, uint32_t drawing);
     // The page background from the background shape's properties: 1 when read.
     int ReadBackgroundInfo(SvStream& stream, ProcessData& data);
     // The texts and flags of a headers-and-footers container into the entry.
@@ -449,6 +463,11 @@ private:
     int32_t m_nError = 1;
     uint32_t m_nIdClusters = 0;
     std::vector<PptIdCluster> m_aIdClusters;
+    // ShapesOfDrawing's walks by drawing position: every shape that names a master shape
+    // looks it up twice, and a walk for each look-up made a page's reading quadratic.
+    std::unordered_map<uint32_t, std::unordered_map<uint32_t, uint32_t>> m_aShapesOfDrawings;
+    // MediaById's walk, for the same reason: a shape's media reference walked the list.
+    std::unique_ptr<std::unordered_map<uint32_t, PptMediaEntry>> m_pMediaById;
     uint32_t m_nNumSlides = 0;
     uint8_t m_bFinal = 0;
     uint8_t m_bMastersCreated = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,12 @@ public:
     uint32_t Count() const { return static_cast<uint32_t>(aEntries.size()); }
 
     SvStream* pStream;
+
+private:
     std::vector<std::pair<uint32_t, BString>> aEntries;
+    // Where each id stands in the entries: a dictionary of a stream's worth of repeated ids
+    // costs one look-up a name.
+    std::unordered_map<uint32_t, size_t> placeOfId;
 };
 
 class QbSection {
@@ -86,11 +92,15 @@ public:
     uint32_t nListPosition;
 
 private:
+    PropEntry Entry(uint32_t id, uint32_t position, uint32_t size) const;
     void Record(uint32_t id, uint32_t position, uint32_t size);
+    // The entries the reader appended put in id order, the newest of an id kept.
+    void SortRead();
     // The bytes of the value at the stream's position (its type read there); 0 when its
-    // type cannot be measured or it passes `end`.
-    uint64_t MeasureValue(SvStream& stream, uint64_t end);
-    bool ReadDictionaryAt(SvStream& stream, uint64_t end, uint32_t& size);
+    // type cannot be measured, it passes `end` or it needs more of `steps` (element reads)
+    // than are left.
+    uint64_t MeasureValue(SvStream& stream, uint64_t end, uint64_t& steps);
+    bool ReadDictionaryAt(SvStream& stream, uint64_t end, uint32_t& size, uint64_t& steps);
 
     uint8_t aFormatId[kFormatIdSize] = {};
     std::vector<PropEntry> aEntries;
