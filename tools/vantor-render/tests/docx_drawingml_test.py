@@ -303,9 +303,9 @@ def judged(name, ok, failures):
 
 
 def render(tool, docx, folder, dpi):
-    env = dict(os.environ, HOME=folder)
-    subprocess.run(["soffice", "--headless", "--convert-to", "pdf", "--outdir", folder, docx], check=True,
-                   capture_output=True, env=env, timeout=300)
+    profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+    subprocess.run(["soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", folder, docx], check=True,
+                   capture_output=True, timeout=300)
     stem = os.path.splitext(docx)[0]
     subprocess.run(["pdftoppm", "-r", str(dpi), "-f", "1", "-l", "1", "-png", stem + ".pdf", stem + "-theirs"],
                    check=True)

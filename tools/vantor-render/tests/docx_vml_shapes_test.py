@@ -135,9 +135,9 @@ def colour_mask(pixels, rgb, tolerance=20):
 
 
 def render_both(tool, docx, folder):
-    env = dict(os.environ, HOME=folder)
-    subprocess.run(["soffice", "--headless", "--convert-to", "pdf", "--outdir", folder, docx], check=True,
-                   capture_output=True, env=env, timeout=300)
+    profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+    subprocess.run(["soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", folder, docx], check=True,
+                   capture_output=True, timeout=300)
     stem = os.path.splitext(docx)[0]
     subprocess.run(["pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-png", stem + ".pdf", stem + "-theirs"], check=True)
     subprocess.run([tool, "render", "--dpi", "96", "--page", "1", "--output", stem + "-ours.png", docx], check=True)

@@ -174,9 +174,9 @@ def write_sheet_package(path, drawing, media=()):
 
 
 def soffice(target, source, folder):
-    env = dict(os.environ, HOME=folder)
-    subprocess.run(["soffice", "--headless", "--convert-to", target, "--outdir", folder, source], check=True,
-                   capture_output=True, env=env, timeout=300)
+    profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+    subprocess.run(["soffice", profile, "--headless", "--convert-to", target, "--outdir", folder, source], check=True,
+                   capture_output=True, timeout=300)
 
 
 def colour_mask(pixels, rgb, tolerance=16):
