@@ -404,6 +404,46 @@ TEST_F(TextObjTest, ExtensionRunsNumberTheParagraphs)
     EXPECT_EQ(starts, (std::vector<uint32_t>{1, 2, 3}));
 }
 
+// A text atom's worth of numbered paragraphs, all empty but the first: each empty one moves
+// its own indent on, so none continues another and each looked back through every one
+// before it (32,000 paragraphs took 4.8 s under the sanitizers, 0.5 s by the kept indents).
+// The numbers are the walk's: the first paragraph 1, each empty one 1 again, and the last,
+// holding no return, 2, continuing the first.
+TEST_F(TextObjTest, ManyEmptyNumberedParagraphsEachFindTheirIndentOnce)
+{
+    constexpr uint32_t kParagraphs = 32000;
+    Bytes entry;
+    Put32(entry, 1u << 25);
+    Put16(entry, 1);
+    Put32(entry, 0);
+    Put32(entry, 0);
+    SvMemoryStream extension(entry.data(), static_cast<uint32_t>(entry.size()));
+    Bytes body;
+    std::u16string chars = u"a";
+    for (uint32_t i = 0; i < kParagraphs; ++i) {
+        const Bytes run = ParaRun(i == 0 ? 2 : 1, 0, 1, Words({1}));
+        body.insert(body.end(), run.begin(), run.end());
+        chars += u"\r";
+    }
+    chars.pop_back();
+    for (uint32_t i = 0; i < kParagraphs; ++i) {
+        const Bytes run = CharRun(i == 0 ? 2 : 1, 0);
+        body.insert(body.end(), run.begin(), run.end());
+    }
+    Bytes container = Join({TextHeader(1), Chars(chars), Atom(PPT_PST_StyleTextPropAtom, body)});
+    SvMemoryStream stream(container.data(), static_cast<uint32_t>(container.size()));
+    PPTTextObj text(stream, &manager, nullptr, 0, static_cast<uint32_t>(container.size()), &extension);
+    std::vector<uint32_t> starts;
+    for (PPTParagraphObj* p = text.First(); p != nullptr; p = text.Next()) {
+        PPTParaLevel level;
+        p->ApplyTo(level, manager, -1);
+        starts.push_back(level.startNumber);
+    }
+    ASSERT_EQ(starts.size(), kParagraphs);
+    EXPECT_EQ(std::vector<uint32_t>(starts.begin(), starts.begin() + 4), (std::vector<uint32_t>{1, 1, 1, 1}));
+    EXPECT_EQ(starts.back(), 2u);
+}
+
 TEST_F(TextObjTest, DateAndTimeFormats)
 {
     PptDateTime when;
