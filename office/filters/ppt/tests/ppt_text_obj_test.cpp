@@ -377,27 +377,34 @@ TEST_F(TextObjTest, NumberingTypesFollowTheScheme)
     EXPECT_EQ(level.numberingOn, 1);
 }
 
-TEST_F(TextObjTest, ExtensionRunsNumberTheParagraphs)
+// The levels of a text's paragraphs, each run selecting the one extension entry: has-scheme
+// with no scheme.
+std::vector<PPTParaLevel> NumberedLevels(PptImportManager& manager, const Bytes& container)
 {
-    // Three bulleted paragraphs of one indent, each run selecting entry 0: has-scheme with no
-    // scheme; the count goes 0, 1, 2 and raises the start number.
     Bytes entry;
     Put32(entry, 1u << 25);
     Put16(entry, 1);
     Put32(entry, 0);
     Put32(entry, 0);
-    Bytes ext9 = entry;
-    SvMemoryStream extension(ext9.data(), static_cast<uint32_t>(ext9.size()));
+    SvMemoryStream extension(entry.data(), static_cast<uint32_t>(entry.size()));
+    SvMemoryStream stream(container.data(), static_cast<uint32_t>(container.size()));
+    PPTTextObj text(stream, &manager, nullptr, 0, static_cast<uint32_t>(container.size()), &extension);
+    std::vector<PPTParaLevel> levels;
+    for (PPTParagraphObj* p = text.First(); p != nullptr; p = text.Next()) {
+        p->ApplyTo(levels.emplace_back(), manager, -1);
+    }
+    return levels;
+}
+
+TEST_F(TextObjTest, ExtensionRunsNumberTheParagraphs)
+{
+    // Three bulleted paragraphs of one indent: the count goes 0, 1, 2 and raises the start
+    // number.
     const Bytes bullet = Words({1});
     const Bytes style = Style({ParaRun(2, 0, 1, bullet), ParaRun(2, 0, 1, bullet), ParaRun(2, 0, 1, bullet)},
                               {CharRun(2, 0), CharRun(2, 0), CharRun(2, 0)});
-    Bytes container = Join({TextHeader(1), Chars(u"a\rb\rc"), style});
-    SvMemoryStream stream(container.data(), static_cast<uint32_t>(container.size()));
-    PPTTextObj text(stream, &manager, nullptr, 0, static_cast<uint32_t>(container.size()), &extension);
     std::vector<uint32_t> starts;
-    for (PPTParagraphObj* p = text.First(); p != nullptr; p = text.Next()) {
-        PPTParaLevel level;
-        p->ApplyTo(level, manager, -1);
+    for (const PPTParaLevel& level : NumberedLevels(manager, Join({TextHeader(1), Chars(u"a\rb\rc"), style}))) {
         EXPECT_EQ(level.numberingType, 1);
         starts.push_back(level.startNumber);
     }
@@ -412,12 +419,6 @@ TEST_F(TextObjTest, ExtensionRunsNumberTheParagraphs)
 TEST_F(TextObjTest, ManyEmptyNumberedParagraphsEachFindTheirIndentOnce)
 {
     constexpr uint32_t kParagraphs = 32000;
-    Bytes entry;
-    Put32(entry, 1u << 25);
-    Put16(entry, 1);
-    Put32(entry, 0);
-    Put32(entry, 0);
-    SvMemoryStream extension(entry.data(), static_cast<uint32_t>(entry.size()));
     Bytes body;
     std::u16string chars = u"a";
     for (uint32_t i = 0; i < kParagraphs; ++i) {
@@ -430,13 +431,9 @@ TEST_F(TextObjTest, ManyEmptyNumberedParagraphsEachFindTheirIndentOnce)
         const Bytes run = CharRun(i == 0 ? 2 : 1, 0);
         body.insert(body.end(), run.begin(), run.end());
     }
-    Bytes container = Join({TextHeader(1), Chars(chars), Atom(PPT_PST_StyleTextPropAtom, body)});
-    SvMemoryStream stream(container.data(), static_cast<uint32_t>(container.size()));
-    PPTTextObj text(stream, &manager, nullptr, 0, static_cast<uint32_t>(container.size()), &extension);
     std::vector<uint32_t> starts;
-    for (PPTParagraphObj* p = text.First(); p != nullptr; p = text.Next()) {
-        PPTParaLevel level;
-        p->ApplyTo(level, manager, -1);
+    for (const PPTParaLevel& level :
+         NumberedLevels(manager, Join({TextHeader(1), Chars(chars), Atom(PPT_PST_StyleTextPropAtom, body)}))) {
         starts.push_back(level.startNumber);
     }
     ASSERT_EQ(starts.size(), kParagraphs);
