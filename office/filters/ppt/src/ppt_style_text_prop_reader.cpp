@@ -1,6 +1,7 @@
 #include "ppt/ppt_style_text_prop_reader.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "ebase/sv_stream.h"
@@ -415,11 +416,23 @@ void PPTStyleTextPropReader::SplitIntoPortions(const std::vector<uint16_t>& text
     }
 }
 
+// A numbered paragraph continues the nearest earlier paragraph of its indent. The last
+// paragraph of each indent, and whether all before the previous one restart, are kept as the
+// paragraphs go: walking back to them cost a time of paragraphs squared where none shares the
+// indent (each empty paragraph moves its own on).
 void PPTStyleTextPropReader::NumberParagraphs(const std::vector<uint16_t>& text)
 {
     uint32_t lastScheme = 0;
     bool state = false;
+    std::unordered_map<int32_t, size_t> lastOfIndent;
+    bool allRestartBeforePrevious = true;
     for (size_t i = 0; i < paragraphs.size(); ++i) {
+        if (i >= 2) {
+            allRestartBeforePrevious = allRestartBeforePrevious && paragraphs[i - 2].numbering.restart != 0;
+        }
+        if (i >= 1) {
+            lastOfIndent[paragraphs[i - 1].numbering.indent] = i - 1;
+        }
         PPTReadParagraph& paragraph = paragraphs[i];
         if (paragraph.portions.empty() || paragraph.schemeSet) {
             continue;
@@ -438,51 +451,35 @@ void PPTStyleTextPropReader::NumberParagraphs(const std::vector<uint16_t>& text)
             if (paragraph.props.attributes.bulletOn == 0 || (i == 0 && breakAtStart)) {
                 position.count = -1;
                 lastScheme = scheme;
+            } else if (i >= 1 && paragraphs[i - 1].numbering.indent < position.indent && allRestartBeforePrevious) {
+                // Deeper than the previous paragraph, after only restarting ones: a new list.
+                position.count = 0;
+                lastScheme = scheme;
+            } else if (const auto found = lastOfIndent.find(position.indent); found == lastOfIndent.end()) {
+                lastScheme = scheme;
             } else {
-                bool decided = false;
-                for (size_t j = i; j-- > 0 && !decided;) {
-                    const PPTNumberingPosition& earlier = paragraphs[j].numbering;
-                    if (j == i - 1 && earlier.indent < position.indent) {
-                        bool allRestart = true;
-                        for (size_t k = 0; k < j; ++k) {
-                            allRestart = allRestart && paragraphs[k].numbering.restart != 0;
-                        }
-                        if (allRestart) {
-                            position.count = 0;
-                            lastScheme = scheme;
-                            decided = true;
-                        }
-                        continue;
-                    }
-                    if (earlier.indent != position.indent) {
-                        continue;
-                    }
-                    decided = true;
-                    if (breakAtStart) {
-                        position.indent += 256;
+                const PPTNumberingPosition& earlier = paragraphs[found->second].numbering;
+                if (breakAtStart) {
+                    position.indent += 256;
+                    position.count = 0;
+                    lastScheme = scheme;
+                } else if (state) {
+                    if (scheme == 0) {
                         position.count = 0;
-                        lastScheme = scheme;
-                    } else if (state) {
-                        if (scheme == 0) {
-                            position.count = 0;
-                            lastScheme = 0;
-                        } else if (scheme == lastScheme) {
-                            position.count = earlier.count + 1;
-                        } else {
-                            lastScheme = scheme;
-                            position.count = 0;
-                        }
-                        state = false;
+                        lastScheme = 0;
+                    } else if (scheme == lastScheme) {
+                        position.count = earlier.count + 1;
                     } else {
-                        if (scheme == 0 || scheme == 0x00010003 || (lastScheme != 0 && lastScheme == scheme)) {
-                            position.count = earlier.count + 1;
-                        } else {
-                            state = true;
-                        }
                         lastScheme = scheme;
+                        position.count = 0;
                     }
-                }
-                if (!decided) {
+                    state = false;
+                } else {
+                    if (scheme == 0 || scheme == 0x00010003 || (lastScheme != 0 && lastScheme == scheme)) {
+                        position.count = earlier.count + 1;
+                    } else {
+                        state = true;
+                    }
                     lastScheme = scheme;
                 }
             }

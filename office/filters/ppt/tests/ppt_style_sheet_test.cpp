@@ -316,6 +316,24 @@ TEST_F(StyleSheetTest, ExtensionLevelsReadWhatTheirMaskNames)
     EXPECT_EQ(provider.MasterLevel(kPptTextTitle, 0)->valid, 0);
 }
 
+// The program tags of a list or a master holding the "___PPT9" tag of the data records.
+Bytes ExtensionTag(const std::vector<Bytes>& data)
+{
+    Bytes name;
+    for (const char c : std::string("___PPT9")) {
+        Put16(name, static_cast<uint8_t>(c));
+    }
+    return Box(5000, {Box(5002, {Atom(4026, name), Box(5003, data)})});
+}
+
+// The run header of an outline text's extension runs: the page it names.
+Bytes ExtensionRunsHeader(uint16_t instance, uint32_t slideId)
+{
+    Bytes id;
+    Put32(id, slideId);
+    return Atom(PPT_PST_OutlineTextPropsHeader9Atom, id, instance);
+}
+
 // The document's extension runs by outline text and page, as a table: the record after
 // the first run header of that instance naming that page, when it is a run record. The
 // 10,000 headers of other pages before them are indexed once (each text of an outline list
@@ -323,11 +341,7 @@ TEST_F(StyleSheetTest, ExtensionLevelsReadWhatTheirMaskNames)
 TEST_F(StyleSheetTest, ExtensionRunsAreFoundByTextAndPage)
 {
     constexpr uint32_t kOtherPages = 10000;
-    auto header = [](uint16_t instance, uint32_t slideId) {
-        Bytes id;
-        Put32(id, slideId);
-        return Atom(PPT_PST_OutlineTextPropsHeader9Atom, id, instance);
-    };
+    const auto header = ExtensionRunsHeader;
     const Bytes runs = Atom(PPT_PST_StyleTextProp9Atom, Bytes(14, 1));
     std::vector<Bytes> rules;
     for (uint32_t i = 0; i < kOtherPages; ++i) {
@@ -335,18 +349,9 @@ TEST_F(StyleSheetTest, ExtensionRunsAreFoundByTextAndPage)
     }
     rules.insert(rules.end(), {header(7, 256), runs, header(7, 256), Atom(PPT_PST_StyleTextProp9Atom, Bytes(28, 2)),
                                header(8, 256), header(9, 256), runs});
-    Bytes name;
-    for (const char c : std::string("___PPT9")) {
-        Put16(name, static_cast<uint8_t>(c));
-    }
     PresentationPlan plan;
-    plan.documentExtra = {
-        Box(PPT_PST_List,
-            {Box(5000, {Box(5002, {Atom(4026, name), Box(5003, {Box(PPT_PST_OutlineTextProps9, rules)})})})})};
-    const BuiltPresentation built = BuildPresentation(plan);
-    const std::string path = WriteStreams(
-        scratch.path() + "/x.ppt", {{"PowerPoint Document", built.document}, {"Current User", built.currentUser}});
-    PptImportManager m(BString(path.c_str()), 0);
+    plan.documentExtra = {Box(PPT_PST_List, {ExtensionTag({Box(PPT_PST_OutlineTextProps9, rules)})})};
+    PptImportManager m(BString(WritePresentation(scratch.path() + "/x.ppt", plan).c_str()), 0);
     m.makePptRecList();
     ASSERT_EQ(m.readUserEditAtom(), 1);
     ASSERT_EQ(m.readDocAtom(), 1);
@@ -362,6 +367,53 @@ TEST_F(StyleSheetTest, ExtensionRunsAreFoundByTextAndPage)
         const DffRecordHeader* found = provider.ExtensionRunsOf(row.index, row.slideId);
         EXPECT_EQ(found != nullptr ? found->nRecLen : 0, row.length) << row.index << " " << row.slideId;
     }
+}
+
+// Every main master builds a provider: the document's extension runs are indexed once for
+// them all, not once a master (200 masters over 10,000 run headers took 5.4 s under the
+// sanitizers, 0.12 s shared). The provider the text objects consult is the last master's,
+// with the document's runs; a provider made after it shares them.
+TEST_F(StyleSheetTest, ManyMastersIndexTheDocumentsExtensionRunsOnce)
+{
+    constexpr uint32_t kMasters = 200;
+    constexpr uint32_t kHeaders = 10000;
+    std::vector<Bytes> rules;
+    for (uint32_t i = 0; i < kHeaders; ++i) {
+        rules.push_back(ExtensionRunsHeader(7, 1000 + i));
+    }
+    rules.insert(rules.end(), {ExtensionRunsHeader(7, 256), Atom(PPT_PST_StyleTextProp9Atom, Bytes(14, 1))});
+    PresentationPlan plan;
+    plan.documentExtra = {Box(PPT_PST_List, {ExtensionTag({Box(PPT_PST_OutlineTextProps9, rules)})})};
+    plan.masters.clear();
+    for (uint32_t i = 0; i < kMasters; ++i) {
+        Bytes style;
+        Put16(style, 1);
+        Put32(style, 1u << 25);
+        Put16(style, static_cast<uint16_t>(i + 1));
+        Put32(style, 0);
+        plan.masters.push_back(
+            PagePlan{.slideId = 0x80000000 + i,
+                     .drawingId = static_cast<uint16_t>(i == 0 ? 1 : 0),
+                     .extra = {ExtensionTag({Atom(PPT_PST_TextMasterStyle9Atom, style, kPptTextBody)})}});
+    }
+    PptImportManager m(BString(WritePresentation(scratch.path() + "/m.ppt", plan).c_str()), 0);
+    m.makePptRecList();
+    for (auto read : {&PptImportManager::readUserEditAtom, &PptImportManager::readDocAtom,
+                      &PptImportManager::readSlidePersist, &PptImportManager::ReadFontCollection,
+                      &PptImportManager::SetDefaultProperty, &PptImportManager::readSlideInfo}) {
+        ASSERT_EQ((m.*read)(), 1);
+    }
+    const PPTExtParaProv* provider = m.GetExtParaProv();
+    ASSERT_NE(provider, nullptr);
+    ASSERT_NE(provider->MasterLevel(kPptTextBody, 0), nullptr);
+    EXPECT_EQ(provider->MasterLevel(kPptTextBody, 0)->hasScheme, kMasters) << "the last master's styles";
+    const DffRecordHeader* runs = provider->ExtensionRunsOf(7, 256);
+    ASSERT_NE(runs, nullptr);
+    EXPECT_EQ(runs->nRecLen, 14u);
+    EXPECT_EQ(provider->ExtensionRunsOf(7, 1000 + kHeaders), nullptr);
+    const PPTExtParaProv another(m, *m.GetStream(), nullptr);
+    EXPECT_EQ(another.ExtensionRunsOf(7, 256), runs) << "the same index, not read again";
+    EXPECT_EQ(another.MasterLevel(kPptTextBody, 0), nullptr) << "a master's styles are its own";
 }
 
 }  // namespace

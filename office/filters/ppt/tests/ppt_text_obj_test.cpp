@@ -377,31 +377,68 @@ TEST_F(TextObjTest, NumberingTypesFollowTheScheme)
     EXPECT_EQ(level.numberingOn, 1);
 }
 
-TEST_F(TextObjTest, ExtensionRunsNumberTheParagraphs)
+// The levels of a text's paragraphs, each run selecting the one extension entry: has-scheme
+// with no scheme.
+std::vector<PPTParaLevel> NumberedLevels(PptImportManager& manager, const Bytes& container)
 {
-    // Three bulleted paragraphs of one indent, each run selecting entry 0: has-scheme with no
-    // scheme; the count goes 0, 1, 2 and raises the start number.
     Bytes entry;
     Put32(entry, 1u << 25);
     Put16(entry, 1);
     Put32(entry, 0);
     Put32(entry, 0);
-    Bytes ext9 = entry;
-    SvMemoryStream extension(ext9.data(), static_cast<uint32_t>(ext9.size()));
+    SvMemoryStream extension(entry.data(), static_cast<uint32_t>(entry.size()));
+    SvMemoryStream stream(container.data(), static_cast<uint32_t>(container.size()));
+    PPTTextObj text(stream, &manager, nullptr, 0, static_cast<uint32_t>(container.size()), &extension);
+    std::vector<PPTParaLevel> levels;
+    for (PPTParagraphObj* p = text.First(); p != nullptr; p = text.Next()) {
+        p->ApplyTo(levels.emplace_back(), manager, -1);
+    }
+    return levels;
+}
+
+TEST_F(TextObjTest, ExtensionRunsNumberTheParagraphs)
+{
+    // Three bulleted paragraphs of one indent: the count goes 0, 1, 2 and raises the start
+    // number.
     const Bytes bullet = Words({1});
     const Bytes style = Style({ParaRun(2, 0, 1, bullet), ParaRun(2, 0, 1, bullet), ParaRun(2, 0, 1, bullet)},
                               {CharRun(2, 0), CharRun(2, 0), CharRun(2, 0)});
-    Bytes container = Join({TextHeader(1), Chars(u"a\rb\rc"), style});
-    SvMemoryStream stream(container.data(), static_cast<uint32_t>(container.size()));
-    PPTTextObj text(stream, &manager, nullptr, 0, static_cast<uint32_t>(container.size()), &extension);
     std::vector<uint32_t> starts;
-    for (PPTParagraphObj* p = text.First(); p != nullptr; p = text.Next()) {
-        PPTParaLevel level;
-        p->ApplyTo(level, manager, -1);
+    for (const PPTParaLevel& level : NumberedLevels(manager, Join({TextHeader(1), Chars(u"a\rb\rc"), style}))) {
         EXPECT_EQ(level.numberingType, 1);
         starts.push_back(level.startNumber);
     }
     EXPECT_EQ(starts, (std::vector<uint32_t>{1, 2, 3}));
+}
+
+// A text atom's worth of numbered paragraphs, all empty but the first: each empty one moves
+// its own indent on, so none continues another and each looked back through every one
+// before it (32,000 paragraphs took 4.8 s under the sanitizers, 0.5 s by the kept indents).
+// The numbers are the walk's: the first paragraph 1, each empty one 1 again, and the last,
+// holding no return, 2, continuing the first.
+TEST_F(TextObjTest, ManyEmptyNumberedParagraphsEachFindTheirIndentOnce)
+{
+    constexpr uint32_t kParagraphs = 32000;
+    Bytes body;
+    std::u16string chars = u"a";
+    for (uint32_t i = 0; i < kParagraphs; ++i) {
+        const Bytes run = ParaRun(i == 0 ? 2 : 1, 0, 1, Words({1}));
+        body.insert(body.end(), run.begin(), run.end());
+        chars += u"\r";
+    }
+    chars.pop_back();
+    for (uint32_t i = 0; i < kParagraphs; ++i) {
+        const Bytes run = CharRun(i == 0 ? 2 : 1, 0);
+        body.insert(body.end(), run.begin(), run.end());
+    }
+    std::vector<uint32_t> starts;
+    for (const PPTParaLevel& level :
+         NumberedLevels(manager, Join({TextHeader(1), Chars(chars), Atom(PPT_PST_StyleTextPropAtom, body)}))) {
+        starts.push_back(level.startNumber);
+    }
+    ASSERT_EQ(starts.size(), kParagraphs);
+    EXPECT_EQ(std::vector<uint32_t>(starts.begin(), starts.begin() + 4), (std::vector<uint32_t>{1, 1, 1, 1}));
+    EXPECT_EQ(starts.back(), 2u);
 }
 
 TEST_F(TextObjTest, DateAndTimeFormats)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "ebase/sv_stream.h"
@@ -190,6 +193,162 @@ TEST_F(AtomReaderTest, BodiesAndClears)
     scheme.aData[30] = 0x56;
     EXPECT_EQ(scheme.GetColor(7), 0x00563412u);
     EXPECT_EQ(scheme.GetColor(8), 0u);
+}
+
+// A field of an atom's layout: its place and width in the body, and how many of its low bytes
+// the atom keeps.
+struct LayoutField {
+    uint32_t offset;
+    uint32_t width;
+    uint32_t kept = width;
+};
+
+struct FixedAtomCase {
+    const char* name;
+    uint16_t type;
+    std::vector<LayoutField> layout;
+    // Reads the atom from the stream; its fields' values in layout order.
+    std::function<std::vector<uint64_t>(SvStream&)> read;
+};
+
+std::vector<LayoutField> Widths(std::initializer_list<uint32_t> widths)
+{
+    std::vector<LayoutField> out;
+    uint32_t offset = 0;
+    for (const uint32_t width : widths) {
+        out.push_back({offset, width});
+        offset += width;
+    }
+    return out;
+}
+
+std::vector<LayoutField> Repeat(uint32_t width, uint32_t count)
+{
+    std::vector<LayoutField> out;
+    for (uint32_t i = 0; i < count; ++i) {
+        out.push_back({i * width, width});
+    }
+    return out;
+}
+
+uint32_t LayoutBytes(const std::vector<LayoutField>& layout)
+{
+    uint32_t end = 0;
+    for (const LayoutField& field : layout) {
+        end = std::max(end, field.offset + field.width);
+    }
+    return end;
+}
+
+// What a body of `length` bytes holds for the field: its bytes when it holds all of them, the
+// default 0 otherwise.
+uint64_t Expected(const LayoutField& field, uint32_t length)
+{
+    if (field.offset + field.width > length) {
+        return 0;
+    }
+    uint64_t value = 0;
+    for (uint32_t i = 0; i < field.kept; ++i) {
+        value |= uint64_t{static_cast<uint8_t>(0x11 + field.offset + i)} << (8 * i);
+    }
+    return value;
+}
+
+std::vector<FixedAtomCase> FixedAtomCases()
+{
+    return {
+        {"slide", PPT_PST_SlideAtom, Widths({4, 1, 1, 1, 1, 1, 1, 1, 1, 4, 4, 2}),
+         [](SvStream& stream) {
+             PptSlideAtom atom;
+             stream >> atom;
+             std::vector<uint64_t> out{static_cast<uint32_t>(atom.aLayout.eLayout)};
+             out.insert(out.end(), std::begin(atom.aLayout.aPlaceholderId), std::end(atom.aLayout.aPlaceholderId));
+             out.insert(out.end(), {atom.nMasterId, atom.nNotesId, atom.nFlags});
+             return out;
+         }},
+        {"notes", PPT_PST_NotesAtom, Widths({4, 2}),
+         [](SvStream& stream) {
+             PptNotesAtom atom;
+             stream >> atom;
+             return std::vector<uint64_t>{atom.nSlideId, atom.nFlags};
+         }},
+        {"colour scheme", PPT_PST_ColorSchemeAtom, Repeat(1, 32),
+         [](SvStream& stream) {
+             PptColorSchemeAtom atom;
+             stream >> atom;
+             return std::vector<uint64_t>(std::begin(atom.aData), std::end(atom.aData));
+         }},
+        {"slide persist", PPT_PST_SlidePersistAtom, Widths({4, 4, 4, 4}),
+         [](SvStream& stream) {
+             PptSlidePersistAtom atom;
+             stream >> atom;
+             return std::vector<uint64_t>{atom.nPsrReference, atom.nFlags, atom.nNumberTexts, atom.nSlideId};
+         }},
+        {"user edit", 4085, Widths({4, 4, 4, 4, 4, 4, 2}),
+         [](SvStream& stream) {
+             PptUserEditAtom atom;
+             stream >> atom;
+             return std::vector<uint64_t>{static_cast<uint32_t>(atom.nLastSlideID),
+                                          atom.nVersion,
+                                          atom.nOffsetLastEdit,
+                                          atom.nOffsetPersistDirectory,
+                                          atom.nDocumentRef,
+                                          atom.nMaxPersistWritten,
+                                          static_cast<uint16_t>(atom.eLastViewType)};
+         }},
+        {"current user", 4086, Widths({4, 4, 4, 2, 2, 1, 1}),
+         [](SvStream& stream) {
+             PptCurrentUserAtom atom;
+             stream >> atom;
+             return std::vector<uint64_t>{atom.nLenUserName,    atom.nMagic,          atom.nCurrentUserEdit,
+                                          atom.nUserNameLength, atom.nDocFileVersion, atom.nMajorVersion,
+                                          atom.nMinorVersion};
+         }},
+        {"document",
+         PPT_PST_DocumentAtom,
+         {{0, 4}, {4, 4}, {8, 4}, {12, 4}, {24, 4}, {28, 4}, {32, 2}, {34, 2, 1}, {36, 1}, {37, 1}, {38, 1}, {39, 1}},
+         [](SvStream& stream) {
+             PptDocumentAtom atom;
+             stream >> atom;
+             return std::vector<uint64_t>{static_cast<uint32_t>(atom.nSlidesWidth),
+                                          static_cast<uint32_t>(atom.nSlidesHeight),
+                                          static_cast<uint32_t>(atom.nNotesWidth),
+                                          static_cast<uint32_t>(atom.nNotesHeight),
+                                          atom.nNotesMasterPersist,
+                                          atom.nHandoutMasterPersist,
+                                          atom.n1stPageNumber,
+                                          atom.eSlidesPageFormat,
+                                          atom.bEmbeddedTrueType,
+                                          atom.bTitlePlaceholdersOmitted,
+                                          atom.bRightToLeft,
+                                          atom.bShowComments};
+         }},
+    };
+}
+
+// Each atom at its full length, a byte short, empty, and longer than its layout: a field its
+// record does not wholly hold keeps its default and never takes the next record's bytes, and
+// the reader ends at its record's end.
+TEST_F(AtomReaderTest, FixedAtomsReadNoFurtherThanTheirRecord)
+{
+    for (const FixedAtomCase& atom : FixedAtomCases()) {
+        const uint32_t full = LayoutBytes(atom.layout);
+        for (const uint32_t length : {full, full - 1, 0u, full + 5}) {
+            SCOPED_TRACE(std::string(atom.name) + " of " + std::to_string(length) + " bytes");
+            Bytes body(length);
+            for (uint32_t i = 0; i < length; ++i) {
+                body[i] = static_cast<uint8_t>(0x11 + i);
+            }
+            const Bytes bytes = Join({Atom(atom.type, body), Atom(1, Bytes(full + 8, 0xEE))});
+            SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            const std::vector<uint64_t> values = atom.read(stream);
+            ASSERT_EQ(values.size(), atom.layout.size());
+            for (size_t i = 0; i < values.size(); ++i) {
+                EXPECT_EQ(values[i], Expected(atom.layout[i], length)) << "field " << i;
+            }
+            EXPECT_EQ(stream.Tell(), kRecordHeaderSize + length);
+        }
+    }
 }
 
 }  // namespace

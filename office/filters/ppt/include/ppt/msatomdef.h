@@ -178,7 +178,8 @@ struct PptConnectorRule {
     uint32_t ncptiB = 0;
 };
 
-// With a header, ending past the record.
+// With a header, ending past the record. A field the record's body does not wholly hold keeps
+// the atom's default, as an absent atom's would; bytes past the atom's layout are ignored.
 SvStream& operator>>(SvStream& stream, PptCurrentUserAtom& atom);
 SvStream& operator>>(SvStream& stream, PptUserEditAtom& atom);
 SvStream& operator>>(SvStream& stream, PptSlidePersistAtom& atom);
@@ -186,7 +187,6 @@ SvStream& operator>>(SvStream& stream, PptNotesAtom& atom);
 SvStream& operator>>(SvStream& stream, PptColorSchemeAtom& atom);
 SvStream& operator>>(SvStream& stream, PptSlideAtom& atom);
 SvStream& operator>>(SvStream& stream, PptFontEntityAtom& atom);
-// Header and body, the stream left after the body.
 SvStream& operator>>(SvStream& stream, PptDocumentAtom& atom);
 // Bodies alone.
 SvStream& operator>>(SvStream& stream, PptSlideLayoutAtom& atom);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "ppt/ppt_text_levels.h"
@@ -16,12 +17,24 @@ struct PPTExtParaSheet {
     PPTExtParaLevel levels[kPptStyleLevels];
 };
 
+// The document's extension runs, the same whichever master a provider is made for: read by
+// the first provider of an import and shared by the later ones (each reading them again cost
+// a time of masters times run headers).
+struct PptDocumentExtensionRuns {
+    // The headers of the document's extension run records (types 4015 and 4012).
+    DffRecordManager aExtendedPresRules;
+    // The run record by instance and page, read once: each text of the outline list looking
+    // through every run header for its own cost a time of texts times headers.
+    std::unordered_map<uint64_t, DffRecordHeader> runsOfText;
+};
+
 class PPTExtParaProv {
 public:
     // Empty: no extension styles.
     PPTExtParaProv() = default;
-    // The document's extension runs and, with `master`, that master's extension styles;
-    // the stream is left where it was.
+    // The document's extension runs (those of the manager's current provider when it has
+    // them) and, with `master`, that master's extension styles; the stream is left where
+    // it was.
     PPTExtParaProv(PptImportManager& manager, SvStream& stream, const DffRecordHeader* master);
     PPTExtParaProv(const PPTExtParaProv&) = delete;
     PPTExtParaProv& operator=(const PPTExtParaProv&) = delete;
@@ -38,14 +51,11 @@ public:
     // a run record (type 4012); null otherwise.
     const DffRecordHeader* ExtensionRunsOf(uint32_t index, uint32_t slideId) const;
 
-    // The headers of the document's extension run records (types 4015 and 4012).
-    DffRecordManager aExtendedPresRules;
     PPTExtParaSheet aExtParaSheet[kPptTextTypeCount];
     bool bStyles = false;
 
 private:
-    // ExtensionRunsOf's answers by instance and page, read once: each text of the outline
-    // list looking through every run header for its own cost a time of texts times headers.
-    void IndexExtensionRuns(SvStream& stream);
-    std::unordered_map<uint64_t, DffRecordHeader> runsOfText;
+    static std::shared_ptr<const PptDocumentExtensionRuns> ReadDocumentRuns(PptImportManager& manager,
+                                                                            SvStream& stream);
+    std::shared_ptr<const PptDocumentExtensionRuns> documentRuns;
 };
