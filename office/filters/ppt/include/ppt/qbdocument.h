@@ -91,11 +91,22 @@ public:
     int32_t SlideHeight() const;
     const std::vector<KDWPage*>& MasterPages() const { return m_aMasterPages; }
 
-private:
+    bool IsPptx() const { return m_bPptx != 0; }
+    bool IsEmptyPresentation() const { return m_bEmptyPresentation != 0; }
+    void SetEmptyPresentation(bool empty) { m_bEmptyPresentation = empty ? 1 : 0; }
+
+protected:
+    // What the PPTX kind sets of the document it reads.
+    void SetErrorCode(int32_t code) { m_nErrorCode = code; }
+    void SetPptx() { m_bPptx = 1; }
+    void AdoptImporter(std::unique_ptr<PptImportManager> importer) { m_pImporter = std::move(importer); }
+    void SetCurrentSlideIndex(uint32_t index) { m_nCurSlideIndex = index; }
     // The record takes the viewer document, the page and its master page.
     void HandOver(KDWFilterInterfaceType* out, KDWPage* page);
     void DropViewerDocument();
     KDWDoc* MadeViewerDocument();
+
+private:
     std::unique_ptr<QbSlide> NewSizedSlide() const;
 
     std::unique_ptr<QbSlide> m_pCurSlide;
@@ -115,6 +126,7 @@ private:
     uint16_t m_nSlideNum = 0;
     int32_t m_nErrorCode = 1;
     uint8_t m_bLastFlag = 1;
+    uint8_t m_bPptx = 0;
 };
 
 // The most recently constructed slide document.
