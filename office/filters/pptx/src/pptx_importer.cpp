@@ -152,16 +152,15 @@ char* PptxImportManager::ReadBlip(const char* partName, const char* relId, tagIM
     return static_cast<char*>(pictures.ReadBlip(partName, relId, *info, false));
 }
 
-int PptxImportManager::GetFontAttID(int32_t& runFont, int32_t& eastAsianFont, int32_t& ansiFont,
-                                    PPTCharLevel& level, const BString& runName, const BString& eastAsianName,
-                                    const BString& ansiName)
+int PptxImportManager::GetFontAttID(int32_t& runFont, int32_t& eastAsianFont, int32_t& ansiFont, PPTCharLevel& level,
+                                    const BString& runName, const BString& eastAsianName, const BString& ansiName)
 {
     if (pptManager == nullptr) {
         return 0;
     }
     // Copies: the pool may keep what it is handed.
-    return pptManager->GetFontAttID(runFont, eastAsianFont, ansiFont, level, BString(runName),
-                                    BString(eastAsianName), BString(ansiName));
+    return pptManager->GetFontAttID(runFont, eastAsianFont, ansiFont, level, BString(runName), BString(eastAsianName),
+                                    BString(ansiName));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -170,16 +169,11 @@ int PptxImportManager::GetFontAttID(int32_t& runFont, int32_t& eastAsianFont, in
 PptxSlidePersistList* PptxImportManager::GetPageList(int kind) const
 {
     switch (kind) {
-    case kPptxMasterList:
-        return masterList.get();
-    case kPptxSlideList:
-        return slideList.get();
-    case kPptxThirdList:
-        return thirdList.get();
-    case kPptxNotesList:
-        return notesList.get();
-    default:
-        return nullptr;
+        case kPptxMasterList: return masterList.get();
+        case kPptxSlideList: return slideList.get();
+        case kPptxThirdList: return thirdList.get();
+        case kPptxNotesList: return notesList.get();
+        default: return nullptr;
     }
 }
 

@@ -1,7 +1,6 @@
 // `presentation.xml` into the manager: the slide and master lists, the slide size, the
 // default text style and whether a password guards modification.
 #include <algorithm>
-#include <cmath>
 
 #include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
@@ -26,11 +25,12 @@ constexpr double kMaxSlideTwips = 1 << 24;
 
 int32_t SlideTwips(const char* emu)
 {
+    // Rounded to the nearest: the product comes with its half added, to be truncated.
     const double twips = TqMulDivDouble(TqAtof(emu != nullptr ? emu : "0"), 1440, 914400);
     if (!(twips > 0)) {
         return 0;
     }
-    return static_cast<int32_t>(std::lround(std::min(twips, kMaxSlideTwips)));
+    return static_cast<int32_t>(std::min(twips, kMaxSlideTwips));
 }
 
 class FennikPresentationXImporter : public TqCallbackBase {
@@ -120,4 +120,36 @@ bool PptxImportManager::ReadPptxMain()
     FennikPresentationXImporter importer(*this);
     const tagCallbackParam param = {&importer, 0, 0};
     return package.ReadMainPart_PPTX(&param, false) != 0;
+}
+
+namespace {
+
+// `ppt/tableStyles.xml`: one table style a `tblStyle`.
+class FennikTableStyleImporter : public TqCallbackBase {
+public:
+    explicit FennikTableStyleImporter(PptxImportManager& m) : manager(m) {}
+
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override
+    {
+        if (Named(info, "tblStyleLst")) {
+            return 1;
+        }
+        if (Named(info, "tblStyle")) {
+            manager.tableStyles.emplace_back(FennikOfficeXMakeTableStyle(&manager.package, info));
+            return 1;
+        }
+        return Skip(info);
+    }
+
+private:
+    PptxImportManager& manager;
+};
+
+}  // namespace
+
+int PptxImportManager::ReadPptxTableStyle()
+{
+    FennikTableStyleImporter importer(*this);
+    const tagCallbackParam param = {&importer, 0, 0};
+    return package.ReadTableStylePart_PPTX(&param);
 }

@@ -18,20 +18,13 @@ const BCOfficeXNonVisualProperties* ApplicationPropertiesOf(BCOfficeXShape* shap
 {
     const BCOfficeXNonVisualBlock* block = nullptr;
     switch (shape->shapeKind) {
-    case BCOfficeXShape::kNormal:
-        block = static_cast<BCOfficeXShapeNormal*>(shape)->nonVisual;
-        break;
-    case BCOfficeXShape::kPicture:
-        block = static_cast<BCOfficeXShapePic*>(shape)->nonVisual.get();
-        break;
-    case BCOfficeXShape::kGraphicFrame:
-        block = static_cast<BCOfficeXShapeGraphicFrame*>(shape)->nonVisual.get();
-        break;
-    case BCOfficeXShape::kGroup:
-        block = static_cast<BCOfficeXShapeGroup*>(shape)->nonVisual.get();
-        break;
-    default:
-        break;
+        case BCOfficeXShape::kNormal: block = static_cast<BCOfficeXShapeNormal*>(shape)->nonVisual; break;
+        case BCOfficeXShape::kPicture: block = static_cast<BCOfficeXShapePic*>(shape)->nonVisual.get(); break;
+        case BCOfficeXShape::kGraphicFrame:
+            block = static_cast<BCOfficeXShapeGraphicFrame*>(shape)->nonVisual.get();
+            break;
+        case BCOfficeXShape::kGroup: block = static_cast<BCOfficeXShapeGroup*>(shape)->nonVisual.get(); break;
+        default: break;
     }
     return block != nullptr ? block->applicationProperties.get() : nullptr;
 }

@@ -19,6 +19,12 @@ class QbSlide;
 struct KDWFilterInterfaceType;
 enum PptPageKind : uint8_t;
 
+// Viewer pages come from the engine's heap, as the painter frees them.
+struct QbPageDeleter {
+    void operator()(KDWPage* page) const;
+};
+using QbPagePtr = std::unique_ptr<KDWPage, QbPageDeleter>;
+
 class QbDocument {
 public:
     // Error codes left for the engine error word.

@@ -12,6 +12,7 @@
 
 #include "ebase/bstring.h"
 #include "ooxml/drawingml_color.h"
+#include "ooxml/drawingml_table_style.h"
 #include "ooxml/package_pictures.h"
 #include "ooxml/theme.h"
 #include "opc/fennik_package.h"
@@ -20,7 +21,6 @@
 #include "ppt/qbslide.h"
 
 class BCOfficeXShape;
-class BCOfficeXTableStyle;
 class BCOfficeXTextStyle;
 class FennikSlideXImporter;
 class PptImportManager;
@@ -42,6 +42,9 @@ enum PptxPageKind : uint8_t {
     kPptxNotesList = 4,
 };
 
+// The mapping of the twelve colour names a master has when it says none.
+void PptxSetDefaultColorMap(FennikOfficexColorMap& map);
+
 // One master or slide of `presentation.xml`.
 class PptxSlidePersistEntry {
 public:
@@ -62,13 +65,13 @@ public:
     uint32_t id = 0;
     std::string relId;
     uint32_t masterId = 0;
-    std::unique_ptr<BCOfficeXThemeX> theme;       // a master's
-    std::unique_ptr<PptXTextStyle> textStyles;    // a master's `txStyles`
+    std::unique_ptr<BCOfficeXThemeX> theme;     // a master's
+    std::unique_ptr<PptXTextStyle> textStyles;  // a master's `txStyles`
     uint8_t showDate = 1;
     uint8_t showFooter = 1;
     uint8_t showHeader = 1;
     uint8_t showSlideNumber = 1;
-    FennikOfficexColorMap colorMap{};             // a slide's
+    FennikOfficexColorMap colorMap{};  // a slide's
     // A master's placeholders, or a slide's layout's.
     std::vector<std::unique_ptr<BCOfficeXShape>> placeholders;
     uint8_t isSlide = 0;
@@ -124,9 +127,7 @@ public:
     FennikPackage package;
     // The package's pictures and the loaders made for them.
     FennikPackagePictures pictures{&package};
-    // The tables see `tableStyles`; `ownedTableStyles` holds the same styles.
-    std::vector<BCOfficeXTableStyle*> tableStyles;
-    std::vector<std::unique_ptr<TqCallbackBase>> ownedTableStyles;
+    FennikOfficeXTableStyleList tableStyles;
     PptImportManager* pptManager;
     int32_t slideWidth = 0;
     int32_t slideHeight = 0;
@@ -139,25 +140,6 @@ public:
     std::unique_ptr<BCOfficeXTextStyle> defaultTextStyle;
     std::unique_ptr<FennikDrawingCompImporter> drawingComp;
     class CTqXmlWriter* xmlWriter = nullptr;
-};
-
-// The slide document of a PPTX presentation.
-class QbDocumentX : public QbDocument {
-public:
-    QbDocumentX();
-    ~QbDocumentX() override;
-
-    void* GetPackage() override;
-    int Initialize(char* path) override;
-    int ReadPptxMain() override;
-    int ReadPptxMasters() override;
-    int ReadPptxSlide(int slide, int page, KDWFilterInterfaceType* out, char modeChange) override;
-    int ReadPptxOneMaster(const char* masterRelId, int page);
-
-    PptxImportManager* Manager() const { return manager_.get(); }
-
-private:
-    std::unique_ptr<PptxImportManager> manager_;
 };
 
 // The PPTX shape: a slide-model shape with DrawingML data.
@@ -190,6 +172,8 @@ public:
     // The master entry of a slide (by its master id) or of a master (itself).
     PptxSlidePersistEntry* MasterEntry() const;
     FennikSlideXImporter* Importer();
+    // Whether the background came with the layout rather than the slide.
+    bool BackgroundFromLayout() const { return backgroundFlags[0] != 0; }
 
     Kind kind;
     std::unique_ptr<FennikSlideXImporter> importer;
@@ -200,4 +184,32 @@ public:
     uint8_t layoutShowMasterSp = 1;
     uint8_t readingLayout = 0;
     std::vector<int32_t> masterUserDrawn;
+};
+
+// The slide document of a PPTX presentation.
+class QbDocumentX : public QbDocument {
+public:
+    QbDocumentX();
+    ~QbDocumentX() override;
+
+    void* GetPackage() override;
+    int Initialize(char* path) override;
+    int ReadPptxMain() override;
+    int ReadPptxMasters() override;
+    int ReadPptxSlide(int slide, int page, KDWFilterInterfaceType* out, char modeChange) override;
+    int ReadPptxOneMaster(const char* masterRelId, int page);
+
+    PptxImportManager* Manager() const { return manager_.get(); }
+
+private:
+    std::unique_ptr<QbSlideX> NewSlide(QbSlideX::Kind kind, int32_t number) const;
+    // The viewer page of the master at `index` of the master list; null when it cannot be
+    // read or composed.
+    QbPagePtr MakeMasterPage(int index);
+    // The slide's notes read, and their text given to the page (when there is one).
+    void AttachNotes(const char* relId, int n, KDWPage* page);
+    // The blank page of a presentation without slides; 0 for one that has slides.
+    int EmptyPresentationPage(int n, KDWFilterInterfaceType* out);
+
+    std::unique_ptr<PptxImportManager> manager_;
 };
