@@ -50,8 +50,8 @@ public:
     void SetShapeFillStyle(QbSlideX* slide, BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference,
                            PptxTheme* theme, const FennikOfficexColorMap* map);
     // Line colour, back colour, compound style, dashing, width and arrowheads.
-    void SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference,
-                           PptxTheme* theme, const FennikOfficexColorMap* map);
+    void SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, PptxTheme* theme,
+                           const FennikOfficexColorMap* map);
     // One arrowhead (464 start, 465 end) from a DrawingML line end.
     void SetArrowStyle(const FennikOfficeXLineEnd* arrow, uint16_t property);
     // The shadow of `effects` (the first of its two lists that is not empty): each outer or
@@ -71,10 +71,8 @@ public:
 
 private:
     void SetSolidFill(BCOfficeXFillStyle& fill, const QbColor& placeholder, const PptxColorContext& colors);
-    void SetGradientFill(BCOfficeXGradientFillStyle& fill, const QbColor& placeholder,
-                         const PptxColorContext& colors);
-    void SetPatternFill(BCOfficeXPattFillStyle& fill, const QbColor& placeholder,
-                        const PptxColorContext& colors);
+    void SetGradientFill(BCOfficeXGradientFillStyle& fill, const QbColor& placeholder, const PptxColorContext& colors);
+    void SetPatternFill(BCOfficeXPattFillStyle& fill, const QbColor& placeholder, const PptxColorContext& colors);
     void SetPictureFill(BCOfficeXBlipFillStyle& fill);
     // One outer or preset shadow: distance and direction (whole degrees) and its colour.
     void SetShadowFrom(int32_t distance, int32_t direction, BCOfficeXSolidFillStyle& color,
