@@ -55,8 +55,8 @@ Value RunValue(int type, const PptxParagraphSources& s, Get get, Value unset, Va
 bool HasBulletKind(const Style& style)
 {
     const OfficeXBullet* bullet = style.bullet;
-    return bullet != nullptr && (bullet->none != 0 || bullet->type != OfficeXBullet::kCharacter ||
-                                 bullet->character != 0);
+    return bullet != nullptr &&
+           (bullet->none != 0 || bullet->type != OfficeXBullet::kCharacter || bullet->character != 0);
 }
 
 PptxSpacing SpacingOf(const FennikOfficeXLineSpace& space)
@@ -121,14 +121,19 @@ bool isBulletInfo(int type, const PptxParagraphSources& s)
     return found != nullptr && found->bullet->none == 0;
 }
 
-uint16_t getBulletChar(int type, const PptxParagraphSources& s)
+const OfficeXBullet* PptxBulletOf(int type, const PptxParagraphSources& s)
 {
     const Style* found = FirstWith(GeneralOrder(type, s), HasBulletKind);
-    if (found == nullptr || found->bullet->none != 0) {
+    return found != nullptr ? found->bullet : nullptr;
+}
+
+uint16_t getBulletChar(int type, const PptxParagraphSources& s)
+{
+    const OfficeXBullet* bullet = PptxBulletOf(type, s);
+    if (bullet == nullptr || bullet->none != 0) {
         return 0;
     }
-    const OfficeXBullet& bullet = *found->bullet;
-    return bullet.type == OfficeXBullet::kCharacter ? bullet.character : kDefaultBullet;
+    return bullet->type == OfficeXBullet::kCharacter ? bullet->character : kDefaultBullet;
 }
 
 int32_t getBulletColor(int type, const PptxParagraphSources& s, const PptxColorContext& colors)
@@ -296,29 +301,34 @@ bool getTextHangingPunct(int type, const PptxParagraphSources& s)
 
 bool getCharBold(int type, const PptxParagraphSources& s)
 {
-    return RunValue<uint8_t>(type, s, [](const BCOfficeXTextRunProp& r) { return r.bold; }, 255, 0) == 1;
+    return RunValue<uint8_t>(
+               type, s, [](const BCOfficeXTextRunProp& r) { return r.bold; }, 255, 0) == 1;
 }
 
 bool getCharItalic(int type, const PptxParagraphSources& s)
 {
-    return RunValue<uint8_t>(type, s, [](const BCOfficeXTextRunProp& r) { return r.italic; }, 255, 0) == 1;
+    return RunValue<uint8_t>(
+               type, s, [](const BCOfficeXTextRunProp& r) { return r.italic; }, 255, 0) == 1;
 }
 
 bool getCharUnderline(int type, const PptxParagraphSources& s)
 {
     // Code 1 is "none"; 0 not given.
-    return RunValue<uint8_t>(type, s, [](const BCOfficeXTextRunProp& r) { return r.underline; }, 0, 1) > 1;
+    return RunValue<uint8_t>(
+               type, s, [](const BCOfficeXTextRunProp& r) { return r.underline; }, 0, 1) > 1;
 }
 
 bool getCharStrike(int type, const PptxParagraphSources& s)
 {
     // Code 1 is "noStrike" (or another name); 0 not given.
-    return RunValue<uint8_t>(type, s, [](const BCOfficeXTextRunProp& r) { return r.strike; }, 0, 1) > 1;
+    return RunValue<uint8_t>(
+               type, s, [](const BCOfficeXTextRunProp& r) { return r.strike; }, 0, 1) > 1;
 }
 
 int32_t getCharSuperSubScript(int type, const PptxParagraphSources& s)
 {
-    return RunValue<int32_t>(type, s, [](const BCOfficeXTextRunProp& r) { return r.baseline; }, -1, 0);
+    return RunValue<int32_t>(
+        type, s, [](const BCOfficeXTextRunProp& r) { return r.baseline; }, -1, 0);
 }
 
 int32_t getCharFontSize(int type, const PptxParagraphSources& s, int32_t fontScale)
@@ -334,8 +344,8 @@ int32_t getCharFontSize(int type, const PptxParagraphSources& s, int32_t fontSca
             }
         }
     }
-    const std::initializer_list<const Style*> fallbacks = {
-        type == kPptxTextOther ? s.defaults : nullptr, s.master, s.masterOtherFirst, s.defaultsFirst};
+    const std::initializer_list<const Style*> fallbacks = {type == kPptxTextOther ? s.defaults : nullptr, s.master,
+                                                           s.masterOtherFirst, s.defaultsFirst};
     for (const Style* style : fallbacks) {
         if (size > 0) {
             break;
@@ -381,21 +391,21 @@ uint16_t GetNumberType(int scheme)
 {
     // By scheme code 1 … 41 (alphaLcParenBoth … thaiNumPeriod, in name order).
     static constexpr uint8_t kTypes[42] = {
-        0,                       // no scheme
-        6, 6, 6,                 // alphaLc…
-        4, 4, 4,                 // alphaUc…
-        1, 1, 1, 1,              // arabic1Minus, arabic2Minus, arabicDbPeriod, arabicDbPlain
-        2, 2,                    // arabicParenBoth, arabicParenR
-        1, 1,                    // arabicPeriod, arabicPlain
-        8, 8, 8,                 // circleNum…
-        9, 9, 9, 9,              // ea1Chs…, ea1Cht…
-        11,                      // ea1JpnChsDbPeriod
-        10, 10,                  // ea1JpnKor…
-        1,                       // hebrew2Minus
-        1, 1, 1, 1,              // hindi…
-        7, 7, 7,                 // romanLc…
-        3, 3, 3,                 // romanUc…
-        1, 1, 1, 1, 1, 1,        // thai…
+        0,                   // no scheme
+        6,  6,  6,           // alphaLc…
+        4,  4,  4,           // alphaUc…
+        1,  1,  1, 1,        // arabic1Minus, arabic2Minus, arabicDbPeriod, arabicDbPlain
+        2,  2,               // arabicParenBoth, arabicParenR
+        1,  1,               // arabicPeriod, arabicPlain
+        8,  8,  8,           // circleNum…
+        9,  9,  9, 9,        // ea1Chs…, ea1Cht…
+        11,                  // ea1JpnChsDbPeriod
+        10, 10,              // ea1JpnKor…
+        1,                   // hebrew2Minus
+        1,  1,  1, 1,        // hindi…
+        7,  7,  7,           // romanLc…
+        3,  3,  3,           // romanUc…
+        1,  1,  1, 1, 1, 1,  // thai…
     };
     return scheme >= 0 && scheme <= 41 ? kTypes[scheme] : 0;
 }

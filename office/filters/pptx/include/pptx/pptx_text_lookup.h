@@ -60,6 +60,9 @@ struct PptxSpacing {
 };
 
 // Paragraph properties. Margins, indents and tab sizes in twips.
+// The bullet of the first source that says what its bullet is (none, a character, a number
+// or a picture), or null.
+const OfficeXBullet* PptxBulletOf(int type, const PptxParagraphSources& sources);
 bool isBulletInfo(int type, const PptxParagraphSources& sources);
 // The bullet character; 0 turns the bullet off.
 uint16_t getBulletChar(int type, const PptxParagraphSources& sources);
