@@ -17,16 +17,6 @@ namespace state = drawingml_state;
 constexpr int32_t kEffectList = BCOfficeXEffectStyle::kEffectList;
 constexpr int32_t kEffectDag = BCOfficeXEffectStyle::kEffectDag;
 
-bool IsFillElement(const TQ_XML_Parser_Callback_Info* info)
-{
-    for (const char* name : {"blipFill", "gradFill", "noFill", "pattFill", "solidFill", "grpFill"}) {
-        if (Named(info, name)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 using ooxml_read::EmuToTwips;
 
 }  // namespace
@@ -62,7 +52,7 @@ int BCOfficeXShapeProperty::CallbackStartElement(TQ_XML_Parser_Callback_Info* in
     if (info->word2 != 0) {
         return ProcessShapeChildElement(info);
     }
-    if (IsFillElement(info)) {
+    if (ooxml_read::IsFillElement(info)) {
         ReplaceFill(FennikOfficeXMakeFillStyle(package, info));
         if (Named(info, "noFill")) {
             noFill = 1;
