@@ -9,10 +9,7 @@ QbShapeX::QbShapeX()
     ownText = 1;
 }
 
-bool QbShapeX::NeedToSetAnchor() const
-{
-    return position.x == -1 && position.y == -1 && width == -1 && height == -1;
-}
+bool QbShapeX::NeedToSetAnchor() const { return position.x == -1 && position.y == -1 && width == -1 && height == -1; }
 
 void QbShapeX::SetClientAnchor(const BCOfficeXShapeProperty* property)
 {

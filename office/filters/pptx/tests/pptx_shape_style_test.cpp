@@ -54,9 +54,9 @@ protected:
     {
         PptxModelTest::SetUp();
         theme = MakeTheme(kTheme);
-        SetMap({"bg1", "lt1", "tx1", "dk1", "bg2", "lt2", "tx2", "dk2", "accent1", "accent1", "accent2", "accent2",
-                "accent3", "accent3", "accent4", "accent4", "accent5", "accent5", "accent6", "accent6", "hlink", "hlink",
-                "folHlink", "folHlink"});
+        SetMap({"bg1",     "lt1",     "tx1",     "dk1",     "bg2",     "lt2",     "tx2",      "dk2",
+                "accent1", "accent1", "accent2", "accent2", "accent3", "accent3", "accent4",  "accent4",
+                "accent5", "accent5", "accent6", "accent6", "hlink",   "hlink",   "folHlink", "folHlink"});
     }
     void TearDown() override
     {
@@ -124,13 +124,16 @@ TEST_F(ShapeStyle, SolidFillsComeFromTheShapeOrTheReferencedThemeFill)
         int opacity;
     } rows[] = {
         {"own colour", Styled("<a:solidFill><a:srgbClr val='FF8000'/></a:solidFill>", FillRef(3)), 0xFF8000, 255},
-        {"own colour, transparent", Styled("<a:solidFill><a:srgbClr val='FF8000'><a:alpha val='0'/></a:srgbClr></a:solidFill>", ""), 0xFF8000, 0},
+        {"own colour, transparent",
+         Styled("<a:solidFill><a:srgbClr val='FF8000'><a:alpha val='0'/></a:srgbClr></a:solidFill>", ""), 0xFF8000, 0},
         {"theme fill in the reference's colour", Styled("", FillRef(1)), 0xC0504D, 255},
         {"theme fill of its own colour", Styled("", FillRef(3)), 0x112233, 255},
-        {"own phClr: the reference decides", Styled("<a:solidFill><a:schemeClr val='phClr'/></a:solidFill>", FillRef(3)), 0x112233, 255},
+        {"own phClr: the reference decides",
+         Styled("<a:solidFill><a:schemeClr val='phClr'/></a:solidFill>", FillRef(3)), 0x112233, 255},
         {"1001: first background fill", Styled("", FillRef(1001)), 0x00FF00, 255},
         {"1002: background fill in the reference's colour", Styled("", FillRef(1002, "accent6")), 0xF79646, 255},
-        {"text colour through the page's map", Styled("<a:solidFill><a:schemeClr val='tx2'/></a:solidFill>", ""), 0x1F497D, 255},
+        {"text colour through the page's map", Styled("<a:solidFill><a:schemeClr val='tx2'/></a:solidFill>", ""),
+         0x1F497D, 255},
     };
     for (const auto& row : rows) {
         auto shape = Resolve(row.sp);
@@ -175,7 +178,8 @@ TEST_F(ShapeStyle, GradientsKeepTheirEndColoursAndVariant)
     // Three stops whose first and third agree: the variant that shades out and back.
     const std::string mirrored =
         "<a:gradFill><a:gsLst><a:gs pos='0'><a:srgbClr val='FF0000'/></a:gs><a:gs pos='50000'><a:srgbClr "
-        "val='00FF00'/></a:gs><a:gs pos='100000'><a:srgbClr val='FF0000'/></a:gs></a:gsLst><a:lin ang='0'/></a:gradFill>";
+        "val='00FF00'/></a:gs><a:gs pos='100000'><a:srgbClr val='FF0000'/></a:gs></a:gsLst><a:lin "
+        "ang='0'/></a:gradFill>";
     auto shape = Resolve(Styled(mirrored, ""));
     auto& fill = static_cast<BCOfficeXGradientFillStyle&>(*drawing->children.front()->GetShapeProperty()->fill);
     int style = 0;
@@ -191,8 +195,8 @@ TEST_F(ShapeStyle, GradientsKeepTheirEndColoursAndVariant)
 
 TEST_F(ShapeStyle, AGradientOfOneStopPaintsThatStopsColour)
 {
-    auto shape = Resolve(Styled(
-        "<a:gradFill><a:gsLst><a:gs pos='30000'><a:srgbClr val='336699'/></a:gs></a:gsLst></a:gradFill>", ""));
+    auto shape = Resolve(
+        Styled("<a:gradFill><a:gsLst><a:gs pos='30000'><a:srgbClr val='336699'/></a:gs></a:gsLst></a:gradFill>", ""));
     ASSERT_NE(shape->fillStyle, nullptr);
     EXPECT_EQ(shape->fillStyle->kind, kQbFillSolid);
     EXPECT_EQ(shape->fillStyle->foreColor.ToBgr(), Rgb(0x336699));
@@ -200,9 +204,10 @@ TEST_F(ShapeStyle, AGradientOfOneStopPaintsThatStopsColour)
 
 TEST_F(ShapeStyle, PatternsKeepTheirIndexAndBothColours)
 {
-    auto shape = Resolve(Styled("<a:pattFill prst='pct50'><a:fgClr><a:srgbClr val='FF0000'/></a:fgClr><a:bgClr><a:srgbClr "
-                                "val='0000FF'><a:alpha val='0'/></a:srgbClr></a:bgClr></a:pattFill>",
-                                ""));
+    auto shape =
+        Resolve(Styled("<a:pattFill prst='pct50'><a:fgClr><a:srgbClr val='FF0000'/></a:fgClr><a:bgClr><a:srgbClr "
+                       "val='0000FF'><a:alpha val='0'/></a:srgbClr></a:bgClr></a:pattFill>",
+                       ""));
     ASSERT_NE(shape->fillStyle, nullptr);
     EXPECT_EQ(shape->fillStyle->kind, kQbFillPattern);
     EXPECT_EQ(shape->fillStyle->foreColor.ToBgr(), Rgb(0xFF0000));
@@ -225,11 +230,17 @@ TEST_F(ShapeStyle, LinesTakeWhatTheyLeaveUnsetFromTheReferencedThemeLine)
         double points;
     } rows[] = {
         {"bare line: simple, solid, 9525 EMU", Styled("<a:ln/>", ""), 0x000000, 0x000000, 1, 1, 0.75},
-        {"own values", Styled("<a:ln w='12700' cmpd='thickThin'><a:solidFill><a:srgbClr val='00FF00'/></a:solidFill><a:prstDash val='sysDot'/></a:ln>", ""), 0x00FF00, 0x000000, 3, 2, 1.0},
+        {"own values",
+         Styled("<a:ln w='12700' cmpd='thickThin'><a:solidFill><a:srgbClr val='00FF00'/></a:solidFill><a:prstDash "
+                "val='sysDot'/></a:ln>",
+                ""),
+         0x00FF00, 0x000000, 3, 2, 1.0},
         {"theme line in the reference's colour", Styled("", LineRef(1)), 0x4F81BD, 0x4F81BD, 1, 1, 0.5},
         {"theme line of its own", Styled("", LineRef(2)), 0x445566, 0x000000, 2, 4, 2.0},
         {"own width over the theme's", Styled("<a:ln w='3175'/>", LineRef(2)), 0x445566, 0x000000, 2, 4, 0.25},
-        {"index 0: the first theme line's details", Styled("<a:ln><a:solidFill><a:srgbClr val='0000FF'/></a:solidFill></a:ln>", LineRef(0)), 0x0000FF, 0x000000, 1, 1, 0.5},
+        {"index 0: the first theme line's details",
+         Styled("<a:ln><a:solidFill><a:srgbClr val='0000FF'/></a:solidFill></a:ln>", LineRef(0)), 0x0000FF, 0x000000, 1,
+         1, 0.5},
     };
     for (const auto& row : rows) {
         auto shape = Resolve(row.sp);
@@ -289,13 +300,29 @@ TEST_F(ShapeStyle, OuterShadowsBecomeOffsetsColourAndOpacity)
         int32_t offsetX;  // EMU
         int32_t offsetY;
     } rows[] = {
-        {"downwards", Styled("<a:effectLst><a:outerShdw dist='38100' dir='5400000'><a:srgbClr val='000000'><a:alpha val='40000'/></a:srgbClr></a:outerShdw></a:effectLst>", ""), true, 0, 38100},
-        {"to the left", Styled("<a:effectLst><a:outerShdw dist='38100' dir='10800000'><a:srgbClr val='102030'/></a:outerShdw></a:effectLst>", ""), true, -38100, 0},
-        {"preset shadow", Styled("<a:effectLst><a:prstShdw prst='shdw1' dist='20000' dir='2700000'><a:srgbClr val='102030'/></a:prstShdw></a:effectLst>", ""), true, 14142, 14142},
-        {"empty list: none, whatever the style says", Styled("<a:effectLst/>", "<a:effectRef idx='1'><a:schemeClr val='accent1'/></a:effectRef>"), false, 0, 0},
-        {"no effects: the style's first effect", Styled("", "<a:effectRef idx='1'><a:schemeClr val='accent1'/></a:effectRef>"), true, 0, 38100},
-        {"effect reference 0", Styled("", "<a:effectRef idx='0'><a:schemeClr val='accent1'/></a:effectRef>"), false, 0, 0},
-        {"effect reference past the list", Styled("", "<a:effectRef idx='2'><a:schemeClr val='accent1'/></a:effectRef>"), false, 0, 0},
+        {"downwards",
+         Styled("<a:effectLst><a:outerShdw dist='38100' dir='5400000'><a:srgbClr val='000000'><a:alpha "
+                "val='40000'/></a:srgbClr></a:outerShdw></a:effectLst>",
+                ""),
+         true, 0, 38100},
+        {"to the left",
+         Styled("<a:effectLst><a:outerShdw dist='38100' dir='10800000'><a:srgbClr "
+                "val='102030'/></a:outerShdw></a:effectLst>",
+                ""),
+         true, -38100, 0},
+        {"preset shadow",
+         Styled("<a:effectLst><a:prstShdw prst='shdw1' dist='20000' dir='2700000'><a:srgbClr "
+                "val='102030'/></a:prstShdw></a:effectLst>",
+                ""),
+         true, 14142, 14142},
+        {"empty list: none, whatever the style says",
+         Styled("<a:effectLst/>", "<a:effectRef idx='1'><a:schemeClr val='accent1'/></a:effectRef>"), false, 0, 0},
+        {"no effects: the style's first effect",
+         Styled("", "<a:effectRef idx='1'><a:schemeClr val='accent1'/></a:effectRef>"), true, 0, 38100},
+        {"effect reference 0", Styled("", "<a:effectRef idx='0'><a:schemeClr val='accent1'/></a:effectRef>"), false, 0,
+         0},
+        {"effect reference past the list",
+         Styled("", "<a:effectRef idx='2'><a:schemeClr val='accent1'/></a:effectRef>"), false, 0, 0},
     };
     for (const auto& row : rows) {
         auto shape = Resolve(row.sp);
@@ -328,9 +355,12 @@ TEST_F(ShapeStyle, OneFlipTurnsTheRotationTheOtherWay)
         bool flipH;
         bool flipV;
     } rows[] = {
-        {"rot='1800000'", 30, false, false},          {"rot='1800000' flipH='1'", 330, true, false},
-        {"rot='1800000' flipV='1'", 330, false, true}, {"rot='1800000' flipH='1' flipV='1'", 30, true, true},
-        {"flipH='1'", 0, true, false},                 {"rot='16200000' flipV='1'", 90, false, true},
+        {"rot='1800000'", 30, false, false},
+        {"rot='1800000' flipH='1'", 330, true, false},
+        {"rot='1800000' flipV='1'", 330, false, true},
+        {"rot='1800000' flipH='1' flipV='1'", 30, true, true},
+        {"flipH='1'", 0, true, false},
+        {"rot='16200000' flipV='1'", 90, false, true},
         {"rot='-5400000' flipH='1'", 90, true, false},
     };
     for (const auto& row : rows) {

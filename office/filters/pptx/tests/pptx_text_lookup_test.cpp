@@ -37,8 +37,13 @@ struct Written {
 class Paragraph {
 public:
     Paragraph(const Written& w, int type, int level)
-        : own_(List(w.own)), layout_(List(w.layout)), title_(List(w.title)), body_(List(w.body)),
-          other_(List(w.other)), defaults_(List(w.defaults)), shapeList_(List(w.shapeList))
+        : own_(List(w.own)),
+          layout_(List(w.layout)),
+          title_(List(w.title)),
+          body_(List(w.body)),
+          other_(List(w.other)),
+          defaults_(List(w.defaults)),
+          shapeList_(List(w.shapeList))
     {
         changeTextProperty(type, level, PptxMasterTextStyles{title_.get(), body_.get(), other_.get()}, layout_.get(),
                            defaults_.get(), sources);
@@ -70,7 +75,11 @@ TEST_F(TextLookup, ATitleWithoutRunSizeTakesTheLayoutsThenTheMastersThenEighteen
         {"neither", {}, -1, -1, 18},
         {"own run", {.layout = Sized(4400), .title = Sized(4000)}, 20, -1, 20},
         {"shape list over the layout", {.layout = Sized(4400), .shapeList = Sized(2400)}, -1, -1, 24},
-        {"unset shape list: on to the master", {.layout = Sized(4400), .title = Sized(4000), .shapeList = "<a:lvl1pPr/>"}, -1, -1, 40},
+        {"unset shape list: on to the master",
+         {.layout = Sized(4400), .title = Sized(4000), .shapeList = "<a:lvl1pPr/>"},
+         -1,
+         -1,
+         40},
         {"master's other style", {.other = Sized(1200)}, -1, -1, 12},
         {"default style", {.defaults = Sized(2800)}, -1, -1, 28},
         {"font scale", {.title = Sized(3200)}, -1, 62500, 20},
@@ -110,8 +119,8 @@ TEST_F(TextLookup, AlignmentsAreTheSlideModelsCodes)
         const char* algn;
         bool textFlag;
         uint16_t code;
-    } rows[] = {{"l", true, 0},      {"ctr", true, 1},     {"r", true, 2},  {"just", true, 3}, {"justLow", true, 3},
-                {"dist", false, 4},  {"dist", true, 1},    {"thaiDist", true, 1}, {nullptr, true, 0}};
+    } rows[] = {{"l", true, 0},     {"ctr", true, 1},  {"r", true, 2},        {"just", true, 3}, {"justLow", true, 3},
+                {"dist", false, 4}, {"dist", true, 1}, {"thaiDist", true, 1}, {nullptr, true, 0}};
     for (const auto& row : rows) {
         const std::string own = row.algn != nullptr ? std::string("<a:lvl1pPr algn='") + row.algn + "'/>" : "";
         Paragraph p({.own = own}, kPptxTextBody, 0);
@@ -151,11 +160,31 @@ TEST_F(TextLookup, LineSpacingShrinksByTheBodysReduction)
         {"nothing", {}, -1, 100, 0},
         {"own percent", {.own = "<a:lvl1pPr><a:lnSpc><a:spcPct val='90000'/></a:lnSpc></a:lvl1pPr>"}, -1, 90, 0},
         {"own points", {.own = "<a:lvl1pPr><a:lnSpc><a:spcPts val='1800'/></a:lnSpc></a:lvl1pPr>"}, -1, 18, 1},
-        {"own percent reduced", {.own = "<a:lvl1pPr><a:lnSpc><a:spcPct val='90000'/></a:lnSpc></a:lvl1pPr>"}, 20000, 72, 0},
-        {"own points reduced, as a percentage", {.own = "<a:lvl1pPr><a:lnSpc><a:spcPts val='1800'/></a:lnSpc></a:lvl1pPr>"}, 20000, 14, 0},
-        {"layout unscaled", {.layout = "<a:lvl1pPr><a:lnSpc><a:spcPts val='1200'/></a:lnSpc></a:lvl1pPr>"}, 20000, 12, 1},
-        {"master unscaled", {.body = "<a:lvl1pPr><a:lnSpc><a:spcPct val='120000'/></a:lnSpc></a:lvl1pPr>"}, 10000, 120, 0},
-        {"default reduced", {.defaults = "<a:lvl1pPr><a:lnSpc><a:spcPct val='150000'/></a:lnSpc></a:lvl1pPr>"}, 10000, 135, 0},
+        {"own percent reduced",
+         {.own = "<a:lvl1pPr><a:lnSpc><a:spcPct val='90000'/></a:lnSpc></a:lvl1pPr>"},
+         20000,
+         72,
+         0},
+        {"own points reduced, as a percentage",
+         {.own = "<a:lvl1pPr><a:lnSpc><a:spcPts val='1800'/></a:lnSpc></a:lvl1pPr>"},
+         20000,
+         14,
+         0},
+        {"layout unscaled",
+         {.layout = "<a:lvl1pPr><a:lnSpc><a:spcPts val='1200'/></a:lnSpc></a:lvl1pPr>"},
+         20000,
+         12,
+         1},
+        {"master unscaled",
+         {.body = "<a:lvl1pPr><a:lnSpc><a:spcPct val='120000'/></a:lnSpc></a:lvl1pPr>"},
+         10000,
+         120,
+         0},
+        {"default reduced",
+         {.defaults = "<a:lvl1pPr><a:lnSpc><a:spcPct val='150000'/></a:lnSpc></a:lvl1pPr>"},
+         10000,
+         135,
+         0},
         {"none reduced", {}, 20000, 80, 0},
     };
     for (const auto& row : rows) {
@@ -174,7 +203,8 @@ TEST_F(TextLookup, LineSpacingShrinksByTheBodysReduction)
 
 TEST_F(TextLookup, BulletsOfBodiesComeFromTheMasterButOtherTextKeepsItsOwn)
 {
-    const std::string master = "<a:lvl1pPr><a:buFont typeface='Arial'/><a:buSzPct val='75000'/><a:buChar char='-'/></a:lvl1pPr>";
+    const std::string master =
+        "<a:lvl1pPr><a:buFont typeface='Arial'/><a:buSzPct val='75000'/><a:buChar char='-'/></a:lvl1pPr>";
     Paragraph body({.body = master}, kPptxTextBody, 0);
     EXPECT_TRUE(isBulletInfo(kPptxTextBody, body.sources));
     EXPECT_EQ(getBulletChar(kPptxTextBody, body.sources), u'-');
@@ -192,9 +222,10 @@ TEST_F(TextLookup, BulletsOfBodiesComeFromTheMasterButOtherTextKeepsItsOwn)
     EXPECT_TRUE(isBulletInfo(kPptxTextBody, numbered.sources));
     EXPECT_EQ(getBulletChar(kPptxTextBody, numbered.sources), 0x2022);
 
-    Paragraph coloured({.own = "<a:lvl1pPr><a:buClrTx/></a:lvl1pPr>",
-                        .body = "<a:lvl1pPr><a:buClr><a:srgbClr val='FF0000'/></a:buClr><a:buChar char='x'/></a:lvl1pPr>"},
-                       kPptxTextBody, 0);
+    Paragraph coloured(
+        {.own = "<a:lvl1pPr><a:buClrTx/></a:lvl1pPr>",
+         .body = "<a:lvl1pPr><a:buClr><a:srgbClr val='FF0000'/></a:buClr><a:buChar char='x'/></a:lvl1pPr>"},
+        kPptxTextBody, 0);
     EXPECT_TRUE(isBulletInfo(kPptxTextBody, coloured.sources)) << "a colour alone says nothing of the bullet";
     EXPECT_EQ(getBulletColor(kPptxTextBody, coloured.sources, {}), -1);
     Paragraph red({.body = "<a:lvl1pPr><a:buClr><a:srgbClr val='FF0000'/></a:buClr><a:buChar char='x'/></a:lvl1pPr>"},
@@ -207,9 +238,9 @@ TEST_F(TextLookup, NumberingSchemesBecomeTheSlideModelsTypes)
     const struct {
         const char* scheme;
         uint16_t type;
-    } rows[] = {{"alphaLcParenBoth", 6}, {"alphaUcPeriod", 4},  {"arabicParenR", 2},  {"arabicPeriod", 1},
-                {"circleNumDbPlain", 8}, {"ea1ChsPeriod", 9},   {"ea1JpnChsDbPeriod", 11}, {"ea1JpnKorPlain", 10},
-                {"hebrew2Minus", 1},     {"romanLcPeriod", 7},  {"romanUcParenR", 3}, {"thaiNumPeriod", 1}};
+    } rows[] = {{"alphaLcParenBoth", 6}, {"alphaUcPeriod", 4}, {"arabicParenR", 2},       {"arabicPeriod", 1},
+                {"circleNumDbPlain", 8}, {"ea1ChsPeriod", 9},  {"ea1JpnChsDbPeriod", 11}, {"ea1JpnKorPlain", 10},
+                {"hebrew2Minus", 1},     {"romanLcPeriod", 7}, {"romanUcParenR", 3},      {"thaiNumPeriod", 1}};
     for (const auto& row : rows) {
         EXPECT_EQ(GetNumberType(FennikOfficeXGetBulletAutonum(row.scheme)), row.type) << row.scheme;
     }
