@@ -51,8 +51,7 @@ std::unique_ptr<QbFillStyle> GradientFill(BCOfficeXGradientFillStyle& gradient, 
     style->opacity = gradient.GetSemiTransparent();
     auto effect = std::make_unique<QbFillEffect>();
     effect->effectKind = kEffectGradient;
-    effect->gradient =
-        new QbGradient(static_cast<uint16_t>(shading), static_cast<uint16_t>(variant), first, second);
+    effect->gradient = new QbGradient(static_cast<uint16_t>(shading), static_cast<uint16_t>(variant), first, second);
     style->setFillEffect(effect.release());
     return style;
 }
@@ -119,23 +118,20 @@ QbFillStyle* SetFillStyleAndColor(PptxImportManager& manager, BCOfficeXFillStyle
 {
     std::unique_ptr<QbFillStyle> style;
     switch (fill.kind) {
-    case BCOfficeXFillStyle::kSolid: {
-        uint8_t opacity = 255;
-        const QbColor colour = PptxResolveColor(fill, preset, scheme, map, &opacity);
-        style = SolidFill(colour, opacity);
-        break;
-    }
-    case BCOfficeXFillStyle::kBlip:
-        style = PictureFill(manager, static_cast<BCOfficeXBlipFillStyle&>(fill));
-        break;
-    case BCOfficeXFillStyle::kGradient:
-        style = GradientFill(static_cast<BCOfficeXGradientFillStyle&>(fill), preset, scheme, map);
-        break;
-    case BCOfficeXFillStyle::kPattern:
-        style = PatternFill(static_cast<BCOfficeXPattFillStyle&>(fill), preset, scheme, map);
-        break;
-    default:
-        break;
+        case BCOfficeXFillStyle::kSolid: {
+            uint8_t opacity = 255;
+            const QbColor colour = PptxResolveColor(fill, preset, scheme, map, &opacity);
+            style = SolidFill(colour, opacity);
+            break;
+        }
+        case BCOfficeXFillStyle::kBlip: style = PictureFill(manager, static_cast<BCOfficeXBlipFillStyle&>(fill)); break;
+        case BCOfficeXFillStyle::kGradient:
+            style = GradientFill(static_cast<BCOfficeXGradientFillStyle&>(fill), preset, scheme, map);
+            break;
+        case BCOfficeXFillStyle::kPattern:
+            style = PatternFill(static_cast<BCOfficeXPattFillStyle&>(fill), preset, scheme, map);
+            break;
+        default: break;
     }
     return style.release();
 }

@@ -7,48 +7,26 @@
 #include <memory>
 
 #include "ooxml/drawingml_effect_types.h"
-#include "rt/mem_pool.h"
+#include "pptx/pptx_fill.h"
+#include "pptx/pptx_importer.h"
 
 namespace {
-
-// Fill types of property 384 as QbShape::setFillStyle takes them.
-constexpr uint32_t kFillTypeSolid = 0;
-constexpr uint32_t kFillTypePattern = 1;
-constexpr uint32_t kFillTypeTexture = 2;
-constexpr uint32_t kFillTypePicture = 3;
-constexpr uint32_t kFillTypeShade = 4;
 
 constexpr int32_t kDefaultLineWidth = 9525;  // EMU: three quarters of a point
 
 // Style reference indexes: 1 to 999 the first list, above 1000 the background list.
 constexpr int32_t kBackgroundBase = 1000;
 
-// The 0-based position a reference index selects in its list, with whether it is the
-// background list; -1 for none.
-int32_t ReferencePosition(int32_t index, bool& background)
-{
-    background = index > kBackgroundBase;
-    if (index <= 0 || index == kBackgroundBase) {
-        return -1;
-    }
-    return (background ? index % kBackgroundBase : index) - 1;
-}
-
-BCOfficeXColorSchemeAtom* Scheme(const PptxColorContext& colors)
+BCOfficeXColorSchemeAtom* ShapeScheme(const PptxColorContext& colors)
 {
     return colors.theme != nullptr ? colors.theme->colorScheme.get() : nullptr;
 }
 
 // A colour of the fill, starting from the placeholder colour where the fill takes the
 // style colour ("phClr") and from black otherwise.
-QbColor Resolve(BCOfficeXFillStyle& fill, const QbColor& placeholder, const PptxColorContext& colors)
+QbColor ShapeColor(BCOfficeXFillStyle& fill, const QbColor& placeholder, const PptxColorContext& colors)
 {
-    const QbColor start = fill.UseStyleColor() ? placeholder : QbColor();
-    uint8_t r = start.red;
-    uint8_t g = start.green;
-    uint8_t b = start.blue;
-    fill.GetColor(r, g, b, Scheme(colors), colors.map);
-    return QbColor(r, g, b);
+    return PptxResolveColor(fill, fill.UseStyleColor() ? placeholder : QbColor(), ShapeScheme(colors), colors.map);
 }
 
 // The shadow opacity word of an alpha byte, rounded up so that the shape's byte comes back.
@@ -81,25 +59,12 @@ uint32_t DashProperty(uint8_t dash)
 
 }  // namespace
 
-BCOfficeXFillStyle* PptxThemeFill(const PptxTheme* theme, int32_t index)
-{
-    bool background = false;
-    const int32_t position = ReferencePosition(index, background);
-    if (theme == nullptr || position < 0) {
-        return nullptr;
-    }
-    const BCOfficeXFillStyleList* list = background ? theme->bgFillStyleList.get() : theme->fillStyleList.get();
-    return list != nullptr ? list->GetFillStyle(position) : nullptr;
-}
-
 BCOfficeXLineStyle* PptxThemeLine(const PptxTheme* theme, int32_t index)
 {
-    bool background = false;
-    const int32_t position = ReferencePosition(index, background);
-    if (theme == nullptr || position < 0 || theme->lineStyleList == nullptr) {
+    if (theme == nullptr || index <= 0 || index == kBackgroundBase || theme->lineStyleList == nullptr) {
         return nullptr;
     }
-    return theme->lineStyleList->GetLineStyle(position);
+    return theme->lineStyleList->GetLineStyle((index > kBackgroundBase ? index % kBackgroundBase : index) - 1);
 }
 
 BCOfficeXShapeStyleRef* PptxStyleReference(const BCOfficeXShapeStyle* style, uint8_t kind, bool last)
@@ -119,114 +84,55 @@ BCOfficeXShapeStyleRef* PptxStyleReference(const BCOfficeXShapeStyle* style, uin
     return found;
 }
 
-void QbShapeX::SetShapeFillStyle(QbSlideX*, BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference,
+void QbShapeX::SetShapeFillStyle(QbSlideX* slide, BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference,
                                  PptxTheme* theme, const FennikOfficexColorMap* map)
 {
+    if (slide == nullptr || slide->manager == nullptr) {
+        return;
+    }
     const PptxColorContext colors{theme, map};
     if (fill == nullptr || fill->UseStyleColor()) {
-        fill = reference != nullptr ? PptxThemeFill(theme, reference->idx) : nullptr;
+        fill = reference != nullptr ? PptxThemeFillStyle(theme, reference->idx) : nullptr;
         if (fill == nullptr) {
             return;
         }
     }
-    const QbColor placeholder = reference != nullptr ? Resolve(reference->color, QbColor(), colors) : QbColor();
-    switch (fill->kind) {
-        case BCOfficeXFillStyle::kSolid: SetSolidFill(*fill, placeholder, colors); break;
-        case BCOfficeXFillStyle::kBlip: SetPictureFill(static_cast<BCOfficeXBlipFillStyle&>(*fill)); break;
-        case BCOfficeXFillStyle::kGradient:
-            SetGradientFill(static_cast<BCOfficeXGradientFillStyle&>(*fill), placeholder, colors);
-            break;
-        case BCOfficeXFillStyle::kPattern:
-            SetPatternFill(static_cast<BCOfficeXPattFillStyle&>(*fill), placeholder, colors);
-            break;
-        default: break;
-    }
-}
-
-void QbShapeX::SetSolidFill(BCOfficeXFillStyle& fill, const QbColor& placeholder, const PptxColorContext& colors)
-{
-    const QbColor color = Resolve(fill, placeholder, colors);
-    setFillStyle(384, kFillTypeSolid);
-    setFillStyle(385, color.ToBgr());
-    fillStyle->opacity = fill.GetSemiTransparent();
-}
-
-void QbShapeX::SetGradientFill(BCOfficeXGradientFillStyle& fill, const QbColor& placeholder,
-                               const PptxColorContext& colors)
-{
-    const auto& stops = fill.stops;
-    if (stops.size() == 1) {
-        // Two end colours need two stops: one stop paints its colour alone.
-        SetSolidFill(stops.front()->holder, placeholder, colors);
+    const QbColor placeholder = reference != nullptr ? ShapeColor(reference->color, QbColor(), colors) : QbColor();
+    std::unique_ptr<QbFillStyle> made(SetFillStyleAndColor(*slide->manager, *fill, ShapeScheme(colors), map,
+                                                           fill->UseStyleColor() ? placeholder : QbColor()));
+    if (made == nullptr) {
         return;
     }
-    int style = 1;
-    int variant = 1;
-    fill.GetShadingStyleAndVariantType(style, variant);
-    QbColor first = Resolve(fill, placeholder, colors);
-    QbColor second = first;
-    if (stops.size() >= 2) {
-        second = Resolve(stops[1]->holder, placeholder, colors);
-        if (stops.size() > 2 && (variant == 1 || variant == 2) &&
-            Resolve(stops[2]->holder, placeholder, colors) == Resolve(stops[0]->holder, placeholder, colors)) {
-            variant = variant == 1 ? 3 : 4;
-        }
-        // The first stop last, so that the opacity below is that of its resolution.
-        first = Resolve(stops[0]->holder, placeholder, colors);
-        if (int64_t{stops[1]->position} - stops[0]->position == 100) {
-            variant = 1;
-        }
+    if (fill->kind == BCOfficeXFillStyle::kGradient) {
+        AdjustGradientVariant(static_cast<BCOfficeXGradientFillStyle&>(*fill), *made, placeholder, colors);
+        gradientFlag = 1;
+    } else if (fill->kind == BCOfficeXFillStyle::kPattern) {
+        auto& pattern = static_cast<BCOfficeXPattFillStyle&>(*fill);
+        made->opacity = pattern.background != nullptr ? pattern.background->GetSemiTransparent() : 255;
     }
-    setFillStyle(384, kFillTypeShade);
-    fillStyle->gradientType = static_cast<uint16_t>(style);
-    fillStyle->gradientVariant = static_cast<int16_t>(variant);
-    fillStyle->foreColor = first;
-    fillStyle->backColor = second;
-    fillStyle->opacity = fill.GetSemiTransparent();
-    auto effect = std::make_unique<QbFillEffect>();
-    effect->effectKind = kQbFillGradient;
-    effect->gradient = new QbGradient(static_cast<uint16_t>(style), static_cast<uint16_t>(variant), first, second);
-    fillStyle->setFillEffect(effect.release());
+    delete fillStyle;
+    fillStyle = made.release();
+    fillMade = 1;
 }
 
-void QbShapeX::SetPatternFill(BCOfficeXPattFillStyle& fill, const QbColor& placeholder, const PptxColorContext& colors)
+void QbShapeX::AdjustGradientVariant(BCOfficeXGradientFillStyle& fill, QbFillStyle& made, const QbColor& placeholder,
+                                     const PptxColorContext& colors)
 {
-    const QbColor fore = fill.foreground != nullptr ? Resolve(*fill.foreground, placeholder, colors) : QbColor();
-    const QbColor back = fill.background != nullptr ? Resolve(*fill.background, placeholder, colors) : QbColor();
-    setFillStyle(384, kFillTypePattern);
-    fillStyle->foreColor = fore;
-    fillStyle->backColor = back;
-    fillStyle->opacity = fill.background != nullptr ? fill.background->GetSemiTransparent() : 255;
-    auto effect = std::make_unique<QbFillEffect>();
-    effect->effectKind = kQbFillPattern;
-    effect->pattern = new QbPattern();
-    effect->pattern->index = fill.pattern >= 0 ? static_cast<uint16_t>(fill.pattern) : QbPattern::kNone;
-    effect->pattern->fore = fore;
-    effect->pattern->back = back;
-    fillStyle->setFillEffect(effect.release());
-}
-
-void QbShapeX::SetPictureFill(BCOfficeXBlipFillStyle& fill)
-{
-    const bool tiled = fill.tile != nullptr;
-    setFillStyle(384, tiled ? kFillTypeTexture : kFillTypePicture);
-    uint8_t opacity = 255;
-    if (fill.alphaEffect != nullptr && fill.alphaEffect->kind == BCOfficeXEffectType_alphaModFix::kKind) {
-        const int64_t amount = static_cast<const BCOfficeXEffectType_alphaModFix&>(*fill.alphaEffect).amount;
-        opacity = static_cast<uint8_t>(std::clamp<int64_t>(amount * 255 / 100000, 0, 255));
+    const auto& stops = fill.stops;
+    if (made.effect == nullptr || made.effect->gradient == nullptr || stops.size() < 2) {
+        return;
     }
-    fillStyle->opacity = opacity;
-    auto effect = std::make_unique<QbFillEffect>();
-    effect->effectKind = tiled ? kQbFillTexture : kQbFillPicture;
-    effect->pictureKind = fill.imageInfo.type;
-    if (!fill.image.empty() && fill.image.size() <= INT_MAX) {
-        effect->rawPicture = static_cast<uint8_t*>(TqMalloc(static_cast<int>(fill.image.size())));
-        if (effect->rawPicture != nullptr) {
-            std::memcpy(effect->rawPicture, fill.image.data(), fill.image.size());
-            effect->pictureSize = static_cast<uint32_t>(fill.image.size());
-        }
+    int16_t variant = made.gradientVariant;
+    // Three stops or more whose first and third agree shade out and back.
+    if (stops.size() > 2 && (variant == 1 || variant == 2) &&
+        ShapeColor(stops[2]->holder, placeholder, colors) == ShapeColor(stops[0]->holder, placeholder, colors)) {
+        variant = static_cast<int16_t>(variant == 1 ? 3 : 4);
     }
-    fillStyle->setFillEffect(effect.release());
+    if (int64_t{stops[1]->position} - stops[0]->position == 100) {
+        variant = 1;
+    }
+    made.gradientVariant = variant;
+    made.effect->gradient->variant = static_cast<uint16_t>(variant);
 }
 
 void QbShapeX::SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, PptxTheme* theme,
@@ -252,13 +158,13 @@ void QbShapeX::SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRe
         }
         lineFill = referenced != nullptr ? referenced->fill.get() : nullptr;
         if (lineFill != nullptr && lineFill->UseStyleColor()) {
-            color = Resolve(reference->color, QbColor(), colors);
+            color = ShapeColor(reference->color, QbColor(), colors);
             backColor = color;
             lineFill = nullptr;
         }
     }
     if (lineFill != nullptr) {
-        color = lineFill->kind == BCOfficeXFillStyle::kSolid ? Resolve(*lineFill, QbColor(), colors) : QbColor();
+        color = lineFill->kind == BCOfficeXFillStyle::kSolid ? ShapeColor(*lineFill, QbColor(), colors) : QbColor();
     }
     lineStyle.setLineStyle(448, color.ToBgr());
     lineStyle.setLineStyle(450, backColor.ToBgr());
@@ -342,7 +248,7 @@ void QbShapeX::SetShadowFrom(int32_t distance, int32_t direction, BCOfficeXSolid
 {
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
     const double angle = (direction % 360) * kRadiansPerDegree;
-    const QbColor resolved = Resolve(color, QbColor(), colors);
+    const QbColor resolved = ShapeColor(color, QbColor(), colors);
     setShadow(512, 0);
     setShadow(517, static_cast<uint32_t>(TruncatedProduct(distance, std::cos(angle))));
     setShadow(518, static_cast<uint32_t>(TruncatedProduct(distance, std::sin(angle))));

@@ -123,7 +123,8 @@ PptxParagraph PptxParagraphLevel(int type, int level, const PptxParagraphSources
         return paragraph;
     }
     const OfficeXBullet* bullet = PptxBulletOf(type, s);
-    const OfficeXBullet* numbered = bullet != nullptr && bullet->type == OfficeXBullet::kAutoNumbered ? bullet : nullptr;
+    const OfficeXBullet* numbered =
+        bullet != nullptr && bullet->type == OfficeXBullet::kAutoNumbered ? bullet : nullptr;
     paragraph.bulletFontName = getBulletFontName(type, s);
     const int32_t colour = getBulletColor(type, s, context.colors);
     out.bulletColour = colour < 0 ? kBulletFollowsText : static_cast<uint32_t>(colour);
@@ -146,8 +147,8 @@ PptxParagraph PptxParagraphLevel(int type, int level, const PptxParagraphSources
 
 uint16_t PptxBulletCharacter(uint16_t character, const BString& fontName)
 {
-    const bool wingdings = fontName == BString("Wingdings") || fontName == BString("Wingdings 2") ||
-                           fontName == BString("Wingdings 3");
+    const bool wingdings =
+        fontName == BString("Wingdings") || fontName == BString("Wingdings 2") || fontName == BString("Wingdings 3");
     return wingdings && character >= 0xF000 && character <= 0xF0FF ? static_cast<uint16_t>(character & 0x0FFF)
                                                                    : character;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ooxml/drawingml_effect_types.h"
-#include "pptx/pptx_shape.h"
+#include "pptx/pptx_importer.h"
 #include "pptx_model_fixture.h"
 
 namespace {
@@ -88,13 +88,15 @@ protected:
         if (line != nullptr || lineRef != nullptr) {
             shape->SetShapeLineStyle(line, lineRef, theme.get(), &map);
         }
-        shape->SetShapeFillStyle(nullptr, property != nullptr ? property->fill : nullptr, fillRef, theme.get(), &map);
+        shape->SetShapeFillStyle(&slide, property != nullptr ? property->fill : nullptr, fillRef, theme.get(), &map);
         shadowSet = shape->ApplyShadowEffects(property != nullptr ? property->effects.get() : nullptr, style,
                                               PptxColorContext{theme.get(), &map});
         return shape;
     }
 
     std::unique_ptr<FennikDrawingCompImporter::BCOfficeXThemeX> theme;
+    PptxImportManager manager{nullptr};
+    QbSlideX slide{&manager, QbSlideX::Kind::kSlide, 1, 14400, 10800};
     std::unique_ptr<BCOfficeXShapeGroup> drawing;
     FennikOfficexColorMap map{};
     bool shadowSet = false;

@@ -42,8 +42,8 @@ protected:
             auto read = std::make_unique<QbSlideX>(&m, QbSlideX::Kind::kMaster, 1, 14400, 10800);
             read->ImportSlideX("rIdM1", nullptr);
         }
-        auto slide = std::make_unique<QbSlideX>(&m, master ? QbSlideX::Kind::kMaster : QbSlideX::Kind::kSlide, 1,
-                                                14400, 10800);
+        auto slide =
+            std::make_unique<QbSlideX>(&m, master ? QbSlideX::Kind::kMaster : QbSlideX::Kind::kSlide, 1, 14400, 10800);
         imported = slide->ImportSlideX(master ? "rIdM1" : "rIdS1", layoutPath);
         return slide;
     }
@@ -185,10 +185,11 @@ TEST_F(SlideTest, BackgroundsComeFromTheirOwnFillOrTheThemesLists)
 TEST_F(SlideTest, GradientBackgroundsTakeTheirFirstTwoStops)
 {
     PresentationParts parts;
-    parts.layoutBackground = "<p:bg><p:bgPr><a:gradFill><a:gsLst><a:gs pos=\"0\"><a:srgbClr val=\"FF0000\"/></a:gs>"
-                             "<a:gs pos=\"50000\"><a:srgbClr val=\"00FF00\"/></a:gs><a:gs pos=\"100000\">"
-                             "<a:srgbClr val=\"0000FF\"/></a:gs></a:gsLst><a:lin ang=\"0\"/></a:gradFill>"
-                             "</p:bgPr></p:bg>";
+    parts.layoutBackground =
+        "<p:bg><p:bgPr><a:gradFill><a:gsLst><a:gs pos=\"0\"><a:srgbClr val=\"FF0000\"/></a:gs>"
+        "<a:gs pos=\"50000\"><a:srgbClr val=\"00FF00\"/></a:gs><a:gs pos=\"100000\">"
+        "<a:srgbClr val=\"0000FF\"/></a:gs></a:gsLst><a:lin ang=\"0\"/></a:gradFill>"
+        "</p:bgPr></p:bg>";
     parts.AddSlide("");
     std::unique_ptr<QbSlideX> slide = Import(parts);
     ASSERT_NE(slide->background, nullptr);
@@ -205,8 +206,8 @@ TEST_F(SlideTest, AGradientOfOneStopIsASolidFill)
 {
     for (const char* stops : {"<a:gs pos=\"0\"><a:srgbClr val=\"336699\"/></a:gs>", ""}) {
         PresentationParts parts;
-        parts.masterBackground = std::string("<p:bg><p:bgPr><a:gradFill><a:gsLst>") + stops +
-                                 "</a:gsLst></a:gradFill></p:bgPr></p:bg>";
+        parts.masterBackground =
+            std::string("<p:bg><p:bgPr><a:gradFill><a:gsLst>") + stops + "</a:gsLst></a:gradFill></p:bgPr></p:bg>";
         std::unique_ptr<QbSlideX> master = Import(parts, true);
         ASSERT_NE(master->background, nullptr) << stops;
         if (*stops != '\0') {
@@ -278,11 +279,13 @@ TEST_F(SlideTest, AMastersHeaderAndFooterFlagsAreRead)
 
 TEST_F(SlideTest, PlaceholdersOfTheLayoutGoToTheSlidesEntryAndTheMastersToItsOwn)
 {
-    const std::string placeholder = "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Title\"/><p:cNvSpPr/><p:nvPr>"
-                                    "<p:ph type=\"title\"/></p:nvPr></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"914400\" "
-                                    "y=\"914400\"/><a:ext cx=\"914400\" cy=\"457200\"/></a:xfrm></p:spPr></p:sp>";
-    const std::string drawn = "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Box\"/><p:cNvSpPr/><p:nvPr userDrawn=\"1\"/>"
-                              "</p:nvSpPr><p:spPr/></p:sp>";
+    const std::string placeholder =
+        "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Title\"/><p:cNvSpPr/><p:nvPr>"
+        "<p:ph type=\"title\"/></p:nvPr></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"914400\" "
+        "y=\"914400\"/><a:ext cx=\"914400\" cy=\"457200\"/></a:xfrm></p:spPr></p:sp>";
+    const std::string drawn =
+        "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Box\"/><p:cNvSpPr/><p:nvPr userDrawn=\"1\"/>"
+        "</p:nvSpPr><p:spPr/></p:sp>";
     PresentationParts parts;
     parts.masterShapes = drawn + placeholder;
     parts.layoutShapes = placeholder + drawn;
@@ -300,8 +303,8 @@ TEST_F(SlideTest, PlaceholdersOfTheLayoutGoToTheSlidesEntryAndTheMastersToItsOwn
     EXPECT_EQ(cx, 1440);
     EXPECT_EQ(cy, 720);
 
-    std::unique_ptr<QbSlideX> reread = std::make_unique<QbSlideX>(doc->Manager(), QbSlideX::Kind::kMaster, 1,
-                                                                  14400, 10800);
+    std::unique_ptr<QbSlideX> reread =
+        std::make_unique<QbSlideX>(doc->Manager(), QbSlideX::Kind::kMaster, 1, 14400, 10800);
     ASSERT_EQ(reread->ImportSlideX("rIdM1", nullptr), 1);
     EXPECT_EQ(reread->masterUserDrawn, std::vector<int32_t>{0});
 }

@@ -33,4 +33,5 @@ BCOfficeXFillStyle* PptxThemeFillStyle(const FennikDrawingCompImporter::BCOffice
 // The slide-model fill of a theme style with the reference's colour; null when the index
 // names none (see PptxThemeFillStyle).
 QbFillStyle* SetRefFillStyleAndColor(PptxImportManager& manager, int32_t idx, BCOfficeXFillStyle* referenceColor,
-                                     FennikDrawingCompImporter::BCOfficeXThemeX* theme, const FennikOfficexColorMap* map);
+                                     FennikDrawingCompImporter::BCOfficeXThemeX* theme,
+                                     const FennikOfficexColorMap* map);

@@ -14,10 +14,9 @@ class QbSlideX;
 
 using PptxTheme = FennikDrawingCompImporter::BCOfficeXThemeX;
 
-// The theme entries a style reference index selects: 0 and 1000 select none, 1 to 999 entry
-// index - 1 of the fill (or line) list, above 1000 entry (index mod 1000) - 1 of the
-// background fill list (of the line list for lines). Null for none or an entry the list lacks.
-BCOfficeXFillStyle* PptxThemeFill(const PptxTheme* theme, int32_t index);
+// The theme line a line reference selects: 0 and 1000 none, 1 to 999 entry index - 1 of the
+// line list, above 1000 entry (index mod 1000) - 1 of the same list (fill references go
+// through PptxThemeFillStyle). Null for none or an entry the list lacks.
 BCOfficeXLineStyle* PptxThemeLine(const PptxTheme* theme, int32_t index);
 // The first reference of a kind (FennikOfficeXSpStyleRefType) in a shape style, or with
 // `last` the last one; null when the style has none.
@@ -45,8 +44,7 @@ public:
 
     // Fill of the shape from its own fill or, when that is absent or takes the style colour,
     // from the theme fill the reference selects, coloured with the reference's colour where
-    // the fill says "phClr". `slide` is the page whose package serves a picture fill; it may
-    // be null (pictures then come from the fill's own copy only).
+    // the fill says "phClr". `slide` is the page whose package serves a picture fill.
     void SetShapeFillStyle(QbSlideX* slide, BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference,
                            PptxTheme* theme, const FennikOfficexColorMap* map);
     // Line colour, back colour, compound style, dashing, width and arrowheads.
@@ -70,10 +68,10 @@ public:
     uint8_t fromLayout = 0;
 
 private:
-    void SetSolidFill(BCOfficeXFillStyle& fill, const QbColor& placeholder, const PptxColorContext& colors);
-    void SetGradientFill(BCOfficeXGradientFillStyle& fill, const QbColor& placeholder, const PptxColorContext& colors);
-    void SetPatternFill(BCOfficeXPattFillStyle& fill, const QbColor& placeholder, const PptxColorContext& colors);
-    void SetPictureFill(BCOfficeXBlipFillStyle& fill);
+    // The shape's own variant rules over the converted gradient: stops 100 apart shade one
+    // way, a third stop like the first shades out and back.
+    void AdjustGradientVariant(BCOfficeXGradientFillStyle& fill, QbFillStyle& made, const QbColor& placeholder,
+                               const PptxColorContext& colors);
     // One outer or preset shadow: distance and direction (whole degrees) and its colour.
     void SetShadowFrom(int32_t distance, int32_t direction, BCOfficeXSolidFillStyle& color,
                        const PptxColorContext& colors);

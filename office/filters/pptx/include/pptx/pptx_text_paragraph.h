@@ -63,7 +63,7 @@ struct PptxParagraph {
 // The resolved paragraph of a paragraph at `level` with these sources; a numbered one
 // takes the next number of the context's numbering.
 PptxParagraph PptxParagraphLevel(int type, int level, const PptxParagraphSources& sources,
-                                const PptxParagraphContext& context);
+                                 const PptxParagraphContext& context);
 
 // A bullet character as the bullet's font draws it: the Wingdings faces keep only the low
 // 12 bits of a character in U+F000 to U+F0FF.
