@@ -97,9 +97,10 @@ int BCOfficeXShapeProperty::CallbackEndElement(TQ_XML_Parser_Callback_Info* info
 
 int BCOfficeXShapeProperty::ProcessEffectChildElement(TQ_XML_Parser_Callback_Info* info)
 {
+    // The factory hands the effect's children their own state: the list is chosen before.
+    auto& list = info->word2 == kEffectList ? effects->effects : effects->graphEffects;
     BCOfficeXEffectType* effect = FennikOfficeXMakeEffectType(package, info);
     if (effect != nullptr) {
-        auto& list = info->word2 == kEffectList ? effects->effects : effects->graphEffects;
         list.emplace_back(effect);
     }
     return 1;

@@ -19,6 +19,8 @@
 #include "ppt/qbdocument.h"
 #include "ppt/qbshape.h"
 #include "ppt/qbslide.h"
+// The PPTX shape (QbShapeX) and its style resolution.
+#include "pptx/pptx_shape.h"
 
 class BCOfficeXShape;
 class BCOfficeXTextStyle;
@@ -144,13 +146,6 @@ public:
     std::unique_ptr<BCOfficeXTextStyle> defaultTextStyle;
     std::unique_ptr<FennikDrawingCompImporter> drawingComp;
     class CTqXmlWriter* xmlWriter = nullptr;
-};
-
-// The PPTX shape: a slide-model shape with DrawingML data.
-class QbShapeX : public QbShape {
-public:
-    QbShapeX() = default;
-    ~QbShapeX() override = default;
 };
 
 // One master, layout, slide or notes page of a PPTX package.
