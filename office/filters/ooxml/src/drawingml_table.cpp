@@ -55,7 +55,8 @@ int BCOfficeXTableCellProperty::CallbackStartElement(TQ_XML_Parser_Callback_Info
     const struct {
         const char* name;
         std::unique_ptr<BCOfficeXLineStyle>* border;
-    } borders[] = {{"lnB", &lnB}, {"lnL", &lnL}, {"lnR", &lnR}, {"lnT", &lnT}, {"lnBlToTr", &lnBlToTr}, {"lnTlToBr", &lnTlToBr}};
+    } borders[] = {{"lnB", &lnB}, {"lnL", &lnL},           {"lnR", &lnR},
+                   {"lnT", &lnT}, {"lnBlToTr", &lnBlToTr}, {"lnTlToBr", &lnTlToBr}};
     for (const auto& border : borders) {
         if (Named(info, border.name) && *border.border == nullptr) {
             border.border->reset(FennikOfficeXMakeLineStyle(package, info));
@@ -180,10 +181,10 @@ int BCOfficeXTable::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         const struct {
             const char* name;
             uint8_t* flag;
-        } flags[] = {{"bandCol", &properties->bandCol},   {"bandRow", &properties->bandRow},
-                     {"firstCol", &properties->firstCol}, {"lastCol", &properties->lastCol},
-                     {"firstRow", &properties->firstRow}, {"lastRow", &properties->lastRow},
-                     {"rtl", &properties->rtl}};
+        } flags[] = {
+            {"bandCol", &properties->bandCol}, {"bandRow", &properties->bandRow},   {"firstCol", &properties->firstCol},
+            {"lastCol", &properties->lastCol}, {"firstRow", &properties->firstRow}, {"lastRow", &properties->lastRow},
+            {"rtl", &properties->rtl}};
         for (const auto& flag : flags) {
             *flag.flag = FennikOfficeXTableBoolean(TqXmlAttribute(info, flag.name)) ? 1 : 0;
         }

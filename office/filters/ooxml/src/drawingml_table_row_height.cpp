@@ -246,8 +246,7 @@ void BCOfficeXTable::SetTableRowHeightAuto(const BCOfficeXTextStyle* listStyle1,
             if (target < r || target >= rowCount) {
                 continue;
             }
-            const BCOfficeXTextBodyProp& body =
-                cell.textBody->bodyPr != nullptr ? *cell.textBody->bodyPr : defaultBody;
+            const BCOfficeXTextBodyProp& body = cell.textBody->bodyPr != nullptr ? *cell.textBody->bodyPr : defaultBody;
             const BCOfficeXTableCellProperty* p = cell.properties.get();
             const int64_t top = Inset(p, &BCOfficeXTableCellProperty::marT, body.tIns);
             const int64_t left = Inset(p, &BCOfficeXTableCellProperty::marL, body.lIns);

@@ -25,9 +25,9 @@ constexpr NamedCode kCellStyleTypes[] = {
 };
 
 constexpr NamedCode kBorderTypes[] = {
-    {"left", kCellBorderLeft},       {"top", kCellBorderTop},         {"right", kCellBorderRight},
-    {"bottom", kCellBorderBottom},   {"insideH", kCellBorderInsideH}, {"insideV", kCellBorderInsideV},
-    {"tl2br", kCellBorderTl2br},     {"tr2bl", kCellBorderTr2bl},
+    {"left", kCellBorderLeft},     {"top", kCellBorderTop},         {"right", kCellBorderRight},
+    {"bottom", kCellBorderBottom}, {"insideH", kCellBorderInsideH}, {"insideV", kCellBorderInsideV},
+    {"tl2br", kCellBorderTl2br},   {"tr2bl", kCellBorderTr2bl},
 };
 
 const char* LocalName(const TQ_XML_Parser_Callback_Info* info) { return trimNamespace(info->element->name); }

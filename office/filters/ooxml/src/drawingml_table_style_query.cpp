@@ -130,9 +130,7 @@ BCOfficeXFillStyle* BCOfficeXTable::GetTableCellFillStyle(int32_t R, int32_t C, 
         if (BCOfficeXFillStyle* fill = FillOf(found)) {
             return fill;
         }
-        const uint8_t band = InRowBand(R)      ? kCellStyleBand1H
-                             : InColumnBand(C) ? kCellStyleBand1V
-                                               : kCellStyleWholeTbl;
+        const uint8_t band = InRowBand(R) ? kCellStyleBand1H : InColumnBand(C) ? kCellStyleBand1V : kCellStyleWholeTbl;
         return FillOf(style->CellStyleOfType(band));
     }
     return nullptr;
@@ -158,9 +156,7 @@ BCOfficeXColor* BCOfficeXTable::GetTableCellTextFillColor(int32_t R, int32_t C, 
         if (found->textStyle != nullptr) {
             return ColorOf(found);
         }
-        const uint8_t band = InRowBand(R)      ? kCellStyleBand1H
-                             : InColumnBand(C) ? kCellStyleBand1V
-                                               : kCellStyleWholeTbl;
+        const uint8_t band = InRowBand(R) ? kCellStyleBand1H : InColumnBand(C) ? kCellStyleBand1V : kCellStyleWholeTbl;
         return ColorOf(style->TextStyleOfType(band));
     }
     return nullptr;
