@@ -152,13 +152,13 @@ TEST_F(DrawingmlTableRowHeightTest, SpansMeasureTheirWholeAreaAndGrowTheirLastRo
 {
     const std::string narrow = Cell("MMMM");
     // Down: the cell of two rows of 300 grows the second; its covered cell is passed over.
-    EXPECT_EQ(Grown({kNoRoom},
-                    {{300, Cell("MMMM", 18, "", "rowSpan='2'")}, {300, Cell("MMMM", 18, "", "vMerge='1'")}}),
+    EXPECT_EQ(Grown({kNoRoom}, {{300, Cell("MMMM", 18, "", "rowSpan='2'")}, {300, Cell("MMMM", 18, "", "vMerge='1'")}}),
               (std::vector<int32_t>{300, kFourWrapped + kInsets - 300}));
     // Across: two columns together hold the text; the covered narrow cell is passed over,
     // and measured when it is not covered.
-    EXPECT_EQ(Grown({14400, kNoRoom}, {{600, Cell("MMMM", 18, "", "gridSpan='2'") + Cell("MMMM", 18, "", "hMerge='1'")}}),
-              (std::vector<int32_t>{600}));
+    EXPECT_EQ(
+        Grown({14400, kNoRoom}, {{600, Cell("MMMM", 18, "", "gridSpan='2'") + Cell("MMMM", 18, "", "hMerge='1'")}}),
+        (std::vector<int32_t>{600}));
     EXPECT_EQ(Grown({14400, kNoRoom}, {{600, Cell("MMMM", 18, "", "gridSpan='2'") + narrow}}),
               (std::vector<int32_t>{kFourWrapped + kInsets}));
     EXPECT_EQ(Grown({kNoRoom, 14400}, {{600, Cell("MMMM", 18, "", "gridSpan='2'")}}), (std::vector<int32_t>{600}));
@@ -184,8 +184,9 @@ TEST_F(DrawingmlTableRowHeightTest, SeveralParagraphsCountTheirPercentSpacingOnl
     EXPECT_EQ(Grown({14400}, {{600, two("", "Hi")}}), (std::vector<int32_t>{600 + 840 - 456}))
         << "no line spacing given is single spacing";
     // Four lines each, and 50 % before: (21 + 10) x 4 x 20 a paragraph.
-    const std::string before = "<a:pPr><a:lnSpc><a:spcPct val='100000'/></a:lnSpc><a:spcBef><a:spcPct val='50000'/>"
-                               "</a:spcBef></a:pPr>";
+    const std::string before =
+        "<a:pPr><a:lnSpc><a:spcPct val='100000'/></a:lnSpc><a:spcBef><a:spcPct val='50000'/>"
+        "</a:spcBef></a:pPr>";
     EXPECT_EQ(Grown({kNoRoom}, {{600, two(before, "MMMM")}}), (std::vector<int32_t>{600 + 2 * 31 * 4 * 20 - 456}));
 }
 
@@ -196,7 +197,8 @@ TEST_F(DrawingmlTableRowHeightTest, EmptyParagraphsAndUnsizedRunsTakeTheirSizeFr
     };
     EXPECT_EQ(Grown({14400}, {{600, empty("<a:endParaRPr sz='4000'/>")}}), (std::vector<int32_t>{800 + kInsets}));
     EXPECT_EQ(Grown({14400}, {{300, empty("")}}), (std::vector<int32_t>{kOneLine + kInsets})) << "18 points";
-    const std::string unsized = "<a:tc><a:txBody><a:bodyPr/><a:p><a:r><a:rPr/><a:t>Hi</a:t></a:r></a:p></a:txBody></a:tc>";
+    const std::string unsized =
+        "<a:tc><a:txBody><a:bodyPr/><a:p><a:r><a:rPr/><a:t>Hi</a:t></a:r></a:p></a:txBody></a:tc>";
     const std::string level = "<a:lvl1pPr><a:defRPr sz='2400'/></a:lvl1pPr>";
     EXPECT_EQ(Grown({14400}, {{300, unsized}}, level), (std::vector<int32_t>{480 + kInsets}));
     EXPECT_EQ(Grown({14400}, {{300, unsized}}, level, true), (std::vector<int32_t>{480 + kInsets}))
@@ -221,15 +223,18 @@ TEST_F(DrawingmlTableRowHeightTest, TheParagraphsSpacingComesFromItselfThenTheLi
         EXPECT_EQ(ooxml_testing::ParseInto("<a:lstStyle>" + xml + "</a:lstStyle>", &into), 1);
         return made;
     };
-    auto first = style("<a:lvl2pPr><a:lnSpc><a:spcPct val='90000'/></a:lnSpc><a:defRPr sz='1200'/></a:lvl2pPr>"
-                       "<a:lvl1pPr><a:defRPr sz='1000'/></a:lvl1pPr>");
-    auto second = style("<a:lvl2pPr><a:spcBef><a:spcPts val='600'/></a:spcBef><a:lnSpc><a:spcPct val='80000'/>"
-                        "</a:lnSpc></a:lvl2pPr><a:lvl1pPr/>");
-    auto body = paragraph("<a:p><a:pPr lvl='1'><a:spcAft><a:spcPts val='300'/></a:spcAft></a:pPr></a:p>"
-                          "<a:p><a:pPr lvl='40'/></a:p><a:p/>");
+    auto first = style(
+        "<a:lvl2pPr><a:lnSpc><a:spcPct val='90000'/></a:lnSpc><a:defRPr sz='1200'/></a:lvl2pPr>"
+        "<a:lvl1pPr><a:defRPr sz='1000'/></a:lvl1pPr>");
+    auto second = style(
+        "<a:lvl2pPr><a:spcBef><a:spcPts val='600'/></a:spcBef><a:lnSpc><a:spcPct val='80000'/>"
+        "</a:lnSpc></a:lvl2pPr><a:lvl1pPr/>");
+    auto body = paragraph(
+        "<a:p><a:pPr lvl='1'><a:spcAft><a:spcPts val='300'/></a:spcAft></a:pPr></a:p>"
+        "<a:p><a:pPr lvl='40'/></a:p><a:p/>");
     ParaInfoToCalcHeight info;
-    const BCOfficeXTextRunProp* D = BCOfficeXTable::GetParaInfoToCalcHeight(info, *body->paragraphs[0], first.get(),
-                                                                            second.get());
+    const BCOfficeXTextRunProp* D =
+        BCOfficeXTable::GetParaInfoToCalcHeight(info, *body->paragraphs[0], first.get(), second.get());
     ASSERT_NE(D, nullptr);
     EXPECT_EQ(D->size, 12) << "the level's defaults";
     EXPECT_EQ(info.defaultSize, 12);
@@ -261,9 +266,14 @@ TEST_F(DrawingmlTableRowHeightTest, CellsWithNothingToMeasureLeaveTheirRows)
         {"past the grid", {14400}, {{600, Cell("x") + narrow}}, {600}},
         {"no grid", {}, {{600, narrow}}, {600}},
         {"no text body", {kNoRoom}, {{600, "<a:tc/><a:tc><a:tcPr/></a:tc>"}}, {600}},
-        {"a row span past the last row", {kNoRoom}, {{300, Cell("MMMM", 18, "", "rowSpan='3'")}, {300, ""}}, {300, 300}},
+        {"a row span past the last row",
+         {kNoRoom},
+         {{300, Cell("MMMM", 18, "", "rowSpan='3'")}, {300, ""}},
+         {300, 300}},
         {"a negative row span", {kNoRoom}, {{300, Cell("MMMM", 18, "", "rowSpan='-2'")}}, {300}},
-        {"a huge column span", {kNoRoom}, {{600, Cell("MMMM", 18, "", "gridSpan='2147483647'")}},
+        {"a huge column span",
+         {kNoRoom},
+         {{600, Cell("MMMM", 18, "", "gridSpan='2147483647'")}},
          {kFourWrapped + kInsets}},
         {"a huge row span", {kNoRoom}, {{600, Cell("MMMM", 18, "", "rowSpan='2147483647'")}}, {600}},
         {"no rows", {kNoRoom}, {}, {}},
@@ -282,7 +292,8 @@ TEST_F(DrawingmlTableRowHeightTest, HugeSizesAndLongTextsAreMeasuredWithinBounds
     EXPECT_EQ(Grown({14400}, {{600, Cell("M", 4000000)}}), (std::vector<int32_t>{80000 + kInsets}));
     EXPECT_EQ(Grown({kNoRoom}, {{600, Cell(std::string(2000, 'W'), 4000)}}),
               (std::vector<int32_t>{80000 * 2001 + kInsets}));
-    EXPECT_EQ(Grown({kNoRoom}, {{600, Cell(std::string(20000, 'M'))}}), (std::vector<int32_t>{kOneLine * 20001 + kInsets}));
+    EXPECT_EQ(Grown({kNoRoom}, {{600, Cell(std::string(20000, 'M'))}}),
+              (std::vector<int32_t>{kOneLine * 20001 + kInsets}));
     EXPECT_EQ(Grown({kNoRoom}, {{600, Cell(std::string(200000, 'M'), 4000)}}), (std::vector<int32_t>{INT32_MAX}))
         << "held to 32 bits";
 }

@@ -51,11 +51,12 @@ const std::string& FullStyle()
     static const std::string style =
         "<a:tblStyle styleId='{S}' styleName='Medium'>"
         "<a:tblBg><a:fillRef idx='2'><a:srgbClr val='AAAAAA'/></a:fillRef></a:tblBg>" +
-        Part("wholeTbl", "<a:tcTxStyle b='on'><a:font><a:latin typeface='Arial'/></a:font><a:srgbClr val='000001'/>"
-                         "</a:tcTxStyle><a:tcStyle><a:tcBdr>" +
-                             Border("left", 1) + Border("top", 2) + Border("right", 3) + Border("bottom", 4) +
-                             Border("insideH", 5) + Border("insideV", 6) + "</a:tcBdr><a:fill>" + Solid("D0D0D0") +
-                             "</a:fill></a:tcStyle>") +
+        Part("wholeTbl",
+             "<a:tcTxStyle b='on'><a:font><a:latin typeface='Arial'/></a:font><a:srgbClr val='000001'/>"
+             "</a:tcTxStyle><a:tcStyle><a:tcBdr>" +
+                 Border("left", 1) + Border("top", 2) + Border("right", 3) + Border("bottom", 4) +
+                 Border("insideH", 5) + Border("insideV", 6) + "</a:tcBdr><a:fill>" + Solid("D0D0D0") +
+                 "</a:fill></a:tcStyle>") +
         FilledPart("band1H", "B1B1B1") + FilledPart("band1V", "B2B2B2") +
         Part("firstRow", "<a:tcTxStyle><a:srgbClr val='FFFFFF'/></a:tcTxStyle><a:tcStyle><a:fill>" + Solid("F0F0F0") +
                              "</a:fill><a:tcBdr>" + Border("bottom", 66) + "</a:tcBdr></a:tcStyle>") +
@@ -90,9 +91,10 @@ TEST_F(DrawingmlTableStyleTest, AStyleReadsItsBackgroundPartsBordersAndTextStyle
         "<a:tcStyle><a:tcBdr><a:left><a:lnRef idx='2'><a:srgbClr val='0000FF'/></a:lnRef><a:ln w='7'/>"
         "<a:ln w='8'/></a:left><a:diagonal/><a:tl2br/><a:tr2bl/></a:tcBdr>"
         "<a:fillRef idx='9'><a:srgbClr val='ABCDEF'/></a:fillRef><a:cell3D/><a:fill>" +
-        Solid("0A0B0C") + "</a:fill></a:tcStyle><a:tcStyle/></a:wholeTbl>"
-                          "<a:seCell/><a:unknown/><a:swCell/><a:nwCell/>"
-                          "</a:tblStyle><a:tblStyle styleId='{B}'/>");
+        Solid("0A0B0C") +
+        "</a:fill></a:tcStyle><a:tcStyle/></a:wholeTbl>"
+        "<a:seCell/><a:unknown/><a:swCell/><a:nwCell/>"
+        "</a:tblStyle><a:tblStyle styleId='{B}'/>");
     ASSERT_EQ(styles.size(), 2u);
     const BCOfficeXTableStyle& style = *styles[0];
     EXPECT_EQ(Utf8(style.styleId), "{A}");
@@ -175,9 +177,8 @@ TEST_F(DrawingmlTableStyleTest, FillTypesFollowTheFlagsAndTheCellsPlace)
 
 TEST_F(DrawingmlTableStyleTest, CellFillsComeFromTheListedStyleOfTheTablesId)
 {
-    const FennikOfficeXTableStyleList styles = ReadTableStyles("<a:tblStyle styleId='{other}'>" +
-                                                               FilledPart("wholeTbl", "999999") + "</a:tblStyle>" +
-                                                               FullStyle());
+    const FennikOfficeXTableStyleList styles = ReadTableStyles(
+        "<a:tblStyle styleId='{other}'>" + FilledPart("wholeTbl", "999999") + "</a:tblStyle>" + FullStyle());
     struct Row {
         const char* flags;
         std::vector<const char*> rowFills;  // column 1 of each row
@@ -218,9 +219,9 @@ TEST_F(DrawingmlTableStyleTest, APartWithoutAFillFallsBackInAListedStyleButNotIn
     // second style of the id, which the search reaches when the first has no first row.
     const std::string parts = Part("firstRow", "<a:tcTxStyle><a:srgbClr val='FFFFFF'/></a:tcTxStyle>") +
                               FilledPart("band1V", "B2B2B2") + FilledPart("wholeTbl", "D0D0D0");
-    const FennikOfficeXTableStyleList styles = ReadTableStyles(
-        "<a:tblStyle styleId='{S}'>" + FilledPart("lastRow", "F8F8F8") + "</a:tblStyle><a:tblStyle styleId='{S}'>" +
-        parts + "</a:tblStyle>");
+    const FennikOfficeXTableStyleList styles =
+        ReadTableStyles("<a:tblStyle styleId='{S}'>" + FilledPart("lastRow", "F8F8F8") +
+                        "</a:tblStyle><a:tblStyle styleId='{S}'>" + parts + "</a:tblStyle>");
     auto listed = Table3x3("firstRow='1'");
     listed->tableStyleList = &styles;
     EXPECT_EQ(Hex(listed->GetTableCellFillStyle(0, 0, 3, 3)), "D0D0D0") << "the whole table's fill";
@@ -286,8 +287,7 @@ TEST_F(DrawingmlTableStyleTest, BordersComeFromTheEdgePartsTheBandsOrTheWholeTab
         table->tableStyleList = &styles;
         const BCOfficeXCellBorder* border = table->GetCellBorder(row.r, row.c, 3, 3, row.border);
         const int width = border != nullptr && border->line != nullptr ? border->line->width : 0;
-        EXPECT_EQ(width, row.width) << row.flags << " at " << row.r << ", " << row.c << " border "
-                                    << int{row.border};
+        EXPECT_EQ(width, row.width) << row.flags << " at " << row.r << ", " << row.c << " border " << int{row.border};
     }
 }
 
@@ -339,14 +339,14 @@ TEST_F(DrawingmlTableStyleTest, TheBorderPartOfEachEdgeAndCorner)
         auto table = Table3x3(row.flags);
         table->tableStyleList = &styles;
         const BCOfficeXTableCellStyle* part = table->GetTableCellStyleForBorder(row.r, row.c, 3, 3, row.border);
-        const std::string fill = part != nullptr && part->cellStyle != nullptr ? Hex(part->cellStyle->fill.get())
-                                                                               : std::string("none");
+        const std::string fill =
+            part != nullptr && part->cellStyle != nullptr ? Hex(part->cellStyle->fill.get()) : std::string("none");
         EXPECT_EQ(fill, row.part) << row.flags << " at " << row.r << ", " << row.c << " border " << int{row.border};
     }
-    EXPECT_TRUE(BCOfficeXTable::HasBorderType(styles[0]->CellStyleOfType(kCellStyleNwCell)->cellStyle.get(),
-                                              kCellBorderRight));
-    EXPECT_FALSE(BCOfficeXTable::HasBorderType(styles[0]->CellStyleOfType(kCellStyleNwCell)->cellStyle.get(),
-                                               kCellBorderLeft));
+    EXPECT_TRUE(
+        BCOfficeXTable::HasBorderType(styles[0]->CellStyleOfType(kCellStyleNwCell)->cellStyle.get(), kCellBorderRight));
+    EXPECT_FALSE(
+        BCOfficeXTable::HasBorderType(styles[0]->CellStyleOfType(kCellStyleNwCell)->cellStyle.get(), kCellBorderLeft));
     EXPECT_FALSE(BCOfficeXTable::HasBorderType(nullptr, kCellBorderLeft));
 }
 
