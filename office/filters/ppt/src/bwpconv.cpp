@@ -52,8 +52,8 @@ bool HasLoneStar(const QbShape& shape)
     const QbTextLine* line = shape.textBox->lines->at(0);
     return shape.textBox->lines->count() == 1 && line != nullptr && line->length() >= 1 &&
            line->text(0).ch == kFieldPlaceholder &&
-           (line->length() == 1 || (line->length() == 2 && (line->text(1).ch == kParagraphEnd ||
-                                                           line->text(1).ch == kCarriageReturn)));
+           (line->length() == 1 ||
+            (line->length() == 2 && (line->text(1).ch == kParagraphEnd || line->text(1).ch == kCarriageReturn)));
 }
 
 }  // namespace

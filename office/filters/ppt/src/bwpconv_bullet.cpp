@@ -117,8 +117,9 @@ void QbShape::setBulletItem(CBullet& bullet, const QbTextLine& paragraph, bool n
             step = paragraph.defaultTab;
         }
         const int64_t candidate = static_cast<int64_t>(base) + static_cast<int64_t>(i) * step;
-        const int32_t at = i == 0 ? base : candidate < static_cast<int64_t>(edge) - step ? static_cast<int32_t>(candidate)
-                                                                                          : previous;
+        const int32_t at = i == 0                                          ? base
+                           : candidate < static_cast<int64_t>(edge) - step ? static_cast<int32_t>(candidate)
+                                                                           : previous;
         const uint16_t character = numbering ? 0 : static_cast<uint16_t>(paragraph.bullet->ch & 0xFF);
         std::unique_ptr<CBulletItem> item(
             new (std::nothrow) CBulletItem(static_cast<int16_t>(std::clamp(firstLine, -32768, 32767)),

@@ -108,7 +108,8 @@ void QbSlide::setCRParaAtt(QbShape* shape, CFrame* frame, CLine* line, QbZadEnv&
 
 void QbSlide::setCR(QbShape* shape, CFrame* frame, char /*pptx*/, QbZadEnv& env)
 {
-    if (checkPictureFrameDrawAttribute(*shape) || CFrame::isDrawObjType(frame->m_nType) || frame->m_nType == kGroupFrame) {
+    if (checkPictureFrameDrawAttribute(*shape) || CFrame::isDrawObjType(frame->m_nType) ||
+        frame->m_nType == kGroupFrame) {
         return;
     }
     CLine* first = frame->getFirstLine();

@@ -131,7 +131,8 @@ void QbSlide::setGradientAttribute(CBrushObj& brush, const QbFillStyle& fill)
 
 void QbSlide::setDrawLineInfo(CPenObj& pen, const QbLineStyle& line)
 {
-    pen.m_nLineStyle = static_cast<uint8_t>(line.compoundStyle >= 1 && line.compoundStyle <= 5 ? line.compoundStyle : 0);
+    pen.m_nLineStyle =
+        static_cast<uint8_t>(line.compoundStyle >= 1 && line.compoundStyle <= 5 ? line.compoundStyle : 0);
     pen.m_nLineKind = static_cast<uint8_t>(line.dashStyle >= 1 && line.dashStyle <= 8 ? line.dashStyle : 0);
     pen.m_nColor = Bgr(line.color);
     const int64_t width = static_cast<int64_t>(line.width * 20);
@@ -206,8 +207,8 @@ int QbSlide::setShapeFillInfo(CFrame* frame, CGrapAtt& att, QbShape* shape, QbZa
         setGradientAttribute(brush, *fill);
     } else if (fill->kind == kQbFillPattern && effect != nullptr) {
         brush.m_nFillType = CBrushObj::kFillPattern;
-        brush.setPattern(effect->pattern != nullptr && effect->pattern->index != QbPattern::kNone ? effect->pattern->index
-                                                                                               : -1);
+        brush.setPattern(
+            effect->pattern != nullptr && effect->pattern->index != QbPattern::kNone ? effect->pattern->index : -1);
         brush.setForeColor(Bgr(fill->foreColor));
         brush.setBackColor(Bgr(fill->backColor));
     } else if ((fill->kind == kQbFillTexture || fill->kind == kQbFillPicture) && effect != nullptr) {
@@ -242,15 +243,15 @@ void QbSlide::setDrawAttribute(CFrame* frame, QbShape* shape, char /*pptx*/, QbZ
 {
     const BRect& rect = frame->m_rcFrame;
     const int type = shape->shapeType == 0 || shape->shapeType == kFreeForm ? kFreeForm
-                     : shape->shapeType == kPictureShape                  ? kRectangle
-                                                                          : shape->shapeType;
+                     : shape->shapeType == kPictureShape                    ? kRectangle
+                                                                            : shape->shapeType;
     CShape* object = MadeShape(type, rect);
     if (object == nullptr) {
         return;
     }
     frame->setShape(object);
-    object->presentationFlags = static_cast<uint16_t>((shape->userDrawn != 0 ? kUserDrawn : 0) |
-                                                      (shape->fromLayout != 0 ? kFromLayout : 0));
+    object->presentationFlags =
+        static_cast<uint16_t>((shape->userDrawn != 0 ? kUserDrawn : 0) | (shape->fromLayout != 0 ? kFromLayout : 0));
     for (int i = 0; i < QbShape::kAdjustCount; ++i) {
         if (shape->adjustSet[i] != 0) {
             object->adjust.value[i] = shape->adjust[i];

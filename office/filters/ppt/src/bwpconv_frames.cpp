@@ -17,9 +17,9 @@ using namespace bwpconv;
 
 namespace {
 
-constexpr uint8_t kTextOverflows = 0x10;    // frame flag byte 3: lines are laid out past the foot
-constexpr uint8_t kFitModeBits = 0x06;      // frame flag byte 3, bits 1 and 2
-constexpr uint32_t kNoWrap = 0x80;          // frame flags word
+constexpr uint8_t kTextOverflows = 0x10;  // frame flag byte 3: lines are laid out past the foot
+constexpr uint8_t kFitModeBits = 0x06;    // frame flag byte 3, bits 1 and 2
+constexpr uint32_t kNoWrap = 0x80;        // frame flags word
 constexpr uint32_t kPptxPicturePlaceholder = 11;
 constexpr uint32_t kPicturePlaceholder = 25;
 constexpr uint32_t kSlideNumberField = 3;
@@ -56,7 +56,12 @@ bool IsFieldStandIn(const QbShape& shape)
     return true;
 }
 
-bool OwnsItsText(const QbShape& shape) { return shape.textBox != nullptr && shape.ownText != 0; }
+// A box of no paragraph has no text to convert: it ends in a paragraph mark like a shape
+// without one.
+bool OwnsItsText(const QbShape& shape)
+{
+    return shape.textBox != nullptr && shape.textBox->HasText() && shape.ownText != 0;
+}
 
 }  // namespace
 
@@ -97,7 +102,8 @@ bool QbSlide::checkPictureFrameDrawAttribute(const QbShape& shape)
         return false;
     }
     const QbLineStyle& line = shape.lineStyle;
-    const bool lined = (line.compoundStyle >= 1 && line.compoundStyle <= 5) || (line.dashStyle >= 1 && line.dashStyle <= 8);
+    const bool lined =
+        (line.compoundStyle >= 1 && line.compoundStyle <= 5) || (line.dashStyle >= 1 && line.dashStyle <= 8);
     return checkDrawShadowInfo(shape) || lined;
 }
 
@@ -107,7 +113,8 @@ bool QbSlide::isImageFrame(QbShape* shape, bool backgroundMode) const
         return IsPictureFill(background);
     }
     if (shape->shapeType == kPictureShape) {
-        const bool data = shape->picture != nullptr && (shape->picture->rawSize > 0 || shape->picture->loader != nullptr);
+        const bool data =
+            shape->picture != nullptr && (shape->picture->rawSize > 0 || shape->picture->loader != nullptr);
         if (data) {
             return true;
         }
@@ -312,7 +319,8 @@ CFrame* QbSlide::convertShapeToFrame(QbShape* shape, CPage* page, int& index, ch
         frame->m_flags[3] |= kTextOverflows;
     }
     if (box.fitMode != -1) {
-        frame->m_flags[3] = static_cast<uint8_t>((frame->m_flags[3] & ~kFitModeBits) | ((box.fitMode << 1) & kFitModeBits));
+        frame->m_flags[3] =
+            static_cast<uint8_t>((frame->m_flags[3] & ~kFitModeBits) | ((box.fitMode << 1) & kFitModeBits));
     }
     return frame.release();
 }

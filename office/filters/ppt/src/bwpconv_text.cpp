@@ -99,8 +99,7 @@ class ParagraphText {
 public:
     ParagraphText(QbShape& shape, const QbTextLine& paragraph, CLine* line, bool slideNumber, QbZadEnv& env)
         : shape_(shape), paragraph_(paragraph), line_(line), slideNumber_(slideNumber), env_(env), doc_(*env.doc)
-    {
-    }
+    {}
 
     // The last text-attribute id; tab stops into `para` (true when one was added).
     uint16_t Run(CParaAtt& para, bool& tabsAdded, bool& ownEnd, bool& endsWithBreak);
@@ -286,7 +285,8 @@ void QbShape::ModifyParaAtt(QbTextLine* line, bool lastOfBox, QbZadEnv& env) con
         const int64_t largest = LargestSize(*line, env);
         auto toPoints = [largest](int32_t& value, uint8_t inPoints) {
             if (inPoints == 0) {
-                value = static_cast<int32_t>(std::clamp<int64_t>(largest * value / kPointsPerLine, INT16_MIN, INT16_MAX));
+                value =
+                    static_cast<int32_t>(std::clamp<int64_t>(largest * value / kPointsPerLine, INT16_MIN, INT16_MAX));
             }
         };
         toPoints(line->spaceBefore, line->spaceBeforeInPoints);
@@ -407,8 +407,8 @@ int QbShape::makeZADText(bool /*shadowed*/, CLineList* lines, char /*pptx*/, cha
         line->m_nParaAttrID = doc.paraAttArray.getAttrID(para);
         line->setStatus(CLine::kParaPosition,
                         (StartsParagraph(*paragraph) ? 1 : 0) | (EndsParagraph(*paragraph) ? 2 : 0));
-        if (paragraph->HasBulletOrNumber() && noBullets == 0 && !IsLoneLineEnd(*paragraph) &&
-            paragraph->length() > 0 && env.attributes != nullptr) {
+        if (paragraph->HasBulletOrNumber() && noBullets == 0 && !IsLoneLineEnd(*paragraph) && paragraph->length() > 0 &&
+            env.attributes != nullptr) {
             const QbTextAtt* first = &env.attributes->Get(paragraph->text(0).attIndex);
             if (paragraph->bullet != nullptr) {
                 CreateBullet(line, paragraph, first, false, env);
