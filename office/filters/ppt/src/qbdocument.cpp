@@ -30,11 +30,7 @@ constexpr char kCodePageName[] = "KSC-5601";
 constexpr int kAllKinds = 7;
 constexpr uint8_t kFollowFlagsMask = 0xF;
 
-// Viewer pages come from the engine's heap, as the painter frees them.
-struct PageDeleter {
-    void operator()(KDWPage* page) const { KDWDelete(page); }
-};
-using PagePtr = std::unique_ptr<KDWPage, PageDeleter>;
+using PagePtr = QbPagePtr;
 
 int32_t MasterUnitsToTwips(int32_t value) { return TqMulDiv(value, kTwipsPerInch, kMasterUnitsPerInch); }
 
@@ -59,6 +55,8 @@ private:
 };
 
 }  // namespace
+
+void QbPageDeleter::operator()(KDWPage* page) const { KDWDelete(page); }
 
 QbDocument::QbDocument() { theDoc = this; }
 

@@ -594,6 +594,12 @@ bool PptImportManager::IsDocumentRightToLeft() const
     return (m_aTxSIDefault.nFlags & kBidi) != 0 && m_aTxSIDefault.nBidi != 0;
 }
 
+void PptImportManager::SetDocumentRightToLeft()
+{
+    m_aTxSIDefault.nFlags |= kBidi;
+    m_aTxSIDefault.nBidi = 1;
+}
+
 uint32_t PptImportManager::GetDrawingPos(int32_t drawingId) const
 {
     if (drawingId < 0 || !m_aDrawingTable.IsKeyValid(static_cast<uint32_t>(drawingId))) {

@@ -21,6 +21,12 @@ class QbTextAttTable;
 struct KDWFilterInterfaceType;
 enum PptPageKind : uint8_t;
 
+// Viewer pages come from the engine's heap, as the painter frees them.
+struct QbPageDeleter {
+    void operator()(KDWPage* page) const;
+};
+using QbPagePtr = std::unique_ptr<KDWPage, QbPageDeleter>;
+
 class QbDocument {
 public:
     // Error codes left for the engine error word.
@@ -107,11 +113,22 @@ public:
     int32_t SlideHeight() const;
     const std::vector<KDWPage*>& MasterPages() const { return m_aMasterPages; }
 
-private:
+    bool IsPptx() const { return m_bPptx != 0; }
+    bool IsEmptyPresentation() const { return m_bEmptyPresentation != 0; }
+    void SetEmptyPresentation(bool empty) { m_bEmptyPresentation = empty ? 1 : 0; }
+
+protected:
+    // What the PPTX kind sets of the document it reads.
+    void SetErrorCode(int32_t code) { m_nErrorCode = code; }
+    void SetPptx() { m_bPptx = 1; }
+    void AdoptImporter(std::unique_ptr<PptImportManager> importer) { m_pImporter = std::move(importer); }
+    void SetCurrentSlideIndex(uint32_t index) { m_nCurSlideIndex = index; }
     // The record takes the viewer document, the page and its master page.
     void HandOver(KDWFilterInterfaceType* out, KDWPage* page);
     void DropViewerDocument();
     KDWDoc* MadeViewerDocument();
+
+private:
     std::unique_ptr<QbSlide> NewSizedSlide() const;
     // Master `index` read into a new slide; null when it cannot be read.
     std::unique_ptr<QbSlide> ReadMaster(size_t index);
@@ -133,6 +150,7 @@ private:
     uint16_t m_nSlideNum = 0;
     int32_t m_nErrorCode = 1;
     uint8_t m_bLastFlag = 1;
+    uint8_t m_bPptx = 0;
 };
 
 // The most recently constructed slide document.

@@ -262,6 +262,9 @@ public:
     const std::vector<std::unique_ptr<PptFontEntityAtom>>& GetFonts() const { return m_aFonts; }
     const PptTextSpecInfoDefaults& GetTextSpecInfoDefaults() const { return m_aTxSIDefault; }
     bool IsDocumentRightToLeft() const;
+    // What a PPTX presentation part says of the numbering and the direction of its text.
+    void SetFirstSlideNumber(int32_t number) { m_nFirstSlideNum = number; }
+    void SetDocumentRightToLeft();
     const PptUserEditAtom& GetCurrentEdit() const { return m_aCurrentEditAtom; }
     uint32_t GetDrawingPos(int32_t drawingId) const;
     const std::vector<PptIdCluster>& GetIdClusters() const { return m_aIdClusters; }
