@@ -21,7 +21,10 @@ constexpr ShapeType kLastConnector = 40;
 
 // Placeholder types that make a text box even when empty: chart, clipArt, dgm, media, pic
 // and tbl.
-bool KeepsEmptyPlaceholder(int type) { return type == 2 || type == 3 || type == 5 || type == 9 || type == 11 || type == 15; }
+bool KeepsEmptyPlaceholder(int type)
+{
+    return type == 2 || type == 3 || type == 5 || type == 9 || type == 11 || type == 15;
+}
 
 // A new shape of the type made the slide's current shape; null when none could be made.
 QbShapeX* NewShape(QbSlideX& slide, ShapeType type)

@@ -58,9 +58,9 @@ std::string Sp(int id, const std::string& nvPr, const std::string& spPr, const s
 
 std::string Xfrm(int x, int y, int cx, int cy, const std::string& attributes = "")
 {
-    return "<a:xfrm" + (attributes.empty() ? "" : " " + attributes) + "><a:off x=\"" + std::to_string(x) +
-           "\" y=\"" + std::to_string(y) + "\"/><a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" +
-           std::to_string(cy) + "\"/></a:xfrm>";
+    return "<a:xfrm" + (attributes.empty() ? "" : " " + attributes) + "><a:off x=\"" + std::to_string(x) + "\" y=\"" +
+           std::to_string(y) + "\"/><a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) +
+           "\"/></a:xfrm>";
 }
 
 const char kRect[] = "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>";
@@ -69,17 +69,17 @@ const char kOneParagraph[] = "<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>x
 TEST_F(ShapeTree, ShapesBecomeTheirKindsInOrder)
 {
     PresentationParts parts;
-    parts.AddSlide(Sp(2, "", Xfrm(914400, 914400, 1828800, 914400) + kRect +
-                                 "<a:solidFill><a:srgbClr val=\"FF8000\"/></a:solidFill>") +
-                   Sp(3, "", Xfrm(0, 0, 914400, 914400), kOneParagraph) +
-                   Sp(4, "<p:ph type=\"body\" idx=\"1\"/>", "") +
-                   Sp(5, "<p:ph type=\"pic\" idx=\"2\"/>", Xfrm(0, 0, 635, 635)) +
-                   "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"6\" name=\"c\"/><p:cNvGraphicFramePr/><p:nvPr/>"
-                   "</p:nvGraphicFramePr>" +
-                   "<p:xfrm><a:off x=\"0\" y=\"914400\"/><a:ext cx=\"914400\" cy=\"914400\"/></p:xfrm>"
-                   "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
-                   "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId9\"/>"
-                   "</a:graphicData></a:graphic></p:graphicFrame>");
+    parts.AddSlide(
+        Sp(2, "",
+           Xfrm(914400, 914400, 1828800, 914400) + kRect + "<a:solidFill><a:srgbClr val=\"FF8000\"/></a:solidFill>") +
+        Sp(3, "", Xfrm(0, 0, 914400, 914400), kOneParagraph) + Sp(4, "<p:ph type=\"body\" idx=\"1\"/>", "") +
+        Sp(5, "<p:ph type=\"pic\" idx=\"2\"/>", Xfrm(0, 0, 635, 635)) +
+        "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"6\" name=\"c\"/><p:cNvGraphicFramePr/><p:nvPr/>"
+        "</p:nvGraphicFramePr>" +
+        "<p:xfrm><a:off x=\"0\" y=\"914400\"/><a:ext cx=\"914400\" cy=\"914400\"/></p:xfrm>"
+        "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+        "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId9\"/>"
+        "</a:graphicData></a:graphic></p:graphicFrame>");
     QbSlideX& s = Import(parts);
     ASSERT_EQ(s.shapes.count(), 4u) << "the empty body placeholder is dropped";
     EXPECT_EQ(At(s, 0).shapeType, 1);
@@ -134,9 +134,10 @@ TEST_F(ShapeTree, StyleReferencesResolveThroughTheMastersTheme)
         "<p:style><a:lnRef idx=\"1\"><a:schemeClr val=\"accent2\"/></a:lnRef><a:fillRef idx=\"1\"><a:schemeClr "
         "val=\"accent1\"><a:lumMod val=\"50000\"/></a:schemeClr></a:fillRef><a:effectRef idx=\"0\"><a:schemeClr "
         "val=\"accent1\"/></a:effectRef><a:fontRef idx=\"minor\"><a:schemeClr val=\"lt1\"/></a:fontRef></p:style>";
-    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect, style) +
-                   Sp(3, "", Xfrm(0, 0, 914400, 914400) + kRect, style.substr(0, 9) +
-                   "<a:fillRef idx=\"2\"><a:schemeClr val=\"accent1\"/></a:fillRef></p:style>"));
+    parts.AddSlide(
+        Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect, style) +
+        Sp(3, "", Xfrm(0, 0, 914400, 914400) + kRect,
+           style.substr(0, 9) + "<a:fillRef idx=\"2\"><a:schemeClr val=\"accent1\"/></a:fillRef></p:style>"));
     QbSlideX& s = Import(parts);
     ASSERT_EQ(s.shapes.count(), 2u);
     ASSERT_NE(At(s, 0).fillStyle, nullptr);

@@ -130,6 +130,19 @@ public:
     BString FindSlideMasterRelID(const char* slideRelId);
     int64_t FindSlideMasterID(const char* slideRelId);
 
+    // The PPTX writer's parts, through `xmlWriter`: the presentation part naming `masterIds`
+    // (none: 0) and the editable document's slide pages, with a notes master when
+    // `notes`; the presentation properties (0 when a namespace cannot be added); the table
+    // styles; the view properties (0 when an element group cannot be made).
+    int createPPTpresentationXML(const std::vector<uint32_t>* masterIds, bool notes);
+    int createPPTpresPropsXML();
+    int createPPTtableStylesXML();
+    int createPPTviewPropsXML();
+    // The manager writes no part of its own: 0.
+    int createXmlData();
+    // The "xmlns:o" namespace on a root the writer made.
+    class CTqXmlAttNode* createRootAttribute(class CTqXmlElement* root);
+
     FennikPackage package;
     // The package's pictures and the loaders made for them.
     FennikPackagePictures pictures{&package};
