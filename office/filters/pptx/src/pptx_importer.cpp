@@ -7,6 +7,7 @@
 #include "cfb/load_ole_file.h"
 #include "ooxml/drawingml_paragraph_style.h"
 #include "ooxml/drawingml_shape.h"
+#include "ooxml/drawingml_text_body.h"
 #include "ppt/qbimporter.h"
 #include "pptx/pptx_textstyle.h"
 
@@ -65,7 +66,11 @@ void PptxSlidePersistEntry::TakePlaceHolders(std::vector<std::unique_ptr<BCOffic
 // ---------------------------------------------------------------------------------------
 // The manager
 
-PptxImportManager::PptxImportManager(PptImportManager* ppt) : pptManager(ppt) {}
+PptxImportManager::PptxImportManager(PptImportManager* ppt) : pptManager(ppt)
+{
+    // Shapes read from here on keep their text bodies.
+    FennikOfficeXInstallTextBodyReader();
+}
 
 PptxImportManager::~PptxImportManager()
 {

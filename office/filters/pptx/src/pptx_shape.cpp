@@ -1,5 +1,7 @@
 #include "pptx/pptx_shape.h"
 
+#include "pptx/pptx_importer.h"
+
 QbShapeX::QbShapeX()
 {
     position = BPoint(-1, -1);
@@ -11,24 +13,39 @@ QbShapeX::QbShapeX()
 
 bool QbShapeX::NeedToSetAnchor() const { return position.x == -1 && position.y == -1 && width == -1 && height == -1; }
 
-void QbShapeX::SetClientAnchor(const BCOfficeXShapeProperty* property)
+void QbShapeX::SetClientAnchor(const BCOfficeXShapeProperty* property) { PptxSetAnchor(*this, property); }
+
+void PptxSetAnchor(QbShape& shape, const BCOfficeXShapeProperty* property)
 {
     if (property == nullptr) {
         return;
     }
-    position = BPoint(property->x, property->y);
-    width = property->cx;
-    height = property->cy;
-    anchorPosition = position;
-    anchorWidth = width;
-    anchorHeight = height;
-    SetCentre();
+    shape.position = BPoint(property->x, property->y);
+    shape.width = property->cx;
+    shape.height = property->cy;
+    shape.anchorPosition = shape.position;
+    shape.anchorWidth = shape.width;
+    shape.anchorHeight = shape.height;
+    shape.SetCentre();
+    // A flip is on only when written so ("1"); the record keeps 255 for one not written.
     const bool flipH = property->flipH == 1;
     const bool flipV = property->flipV == 1;
-    shapeFlags = static_cast<uint8_t>((shapeFlags & ~(kFlagFlipH | kFlagFlipV)) | (flipH ? kFlagFlipH : 0) |
-                                      (flipV ? kFlagFlipV : 0));
+    shape.shapeFlags = static_cast<uint8_t>((shape.shapeFlags & ~(QbShape::kFlagFlipH | QbShape::kFlagFlipV)) |
+                                            (flipH ? QbShape::kFlagFlipH : 0) | (flipV ? QbShape::kFlagFlipV : 0));
     // One mirror turns the drawing the other way round; two cancel out.
     const int32_t degrees = property->rotation % 360;
     const int32_t turned = flipH != flipV ? -degrees : degrees;
-    rotation = (turned % 360 + 360) % 360;
+    shape.rotation = (turned % 360 + 360) % 360;
+}
+
+PptxColorContext PptxPageColors(const QbSlideX& slide)
+{
+    PptxColorContext colors;
+    if (const PptxSlidePersistEntry* entry = slide.Entry()) {
+        colors.map = &entry->colorMap;
+    }
+    if (const PptxSlidePersistEntry* master = slide.MasterEntry()) {
+        colors.theme = master->theme.get();
+    }
+    return colors;
 }

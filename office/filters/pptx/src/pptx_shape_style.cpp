@@ -84,24 +84,24 @@ BCOfficeXShapeStyleRef* PptxStyleReference(const BCOfficeXShapeStyle* style, uin
     return found;
 }
 
-void QbShapeX::SetShapeFillStyle(QbSlideX* slide, BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference,
+bool QbShapeX::SetShapeFillStyle(QbSlideX* slide, BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference,
                                  PptxTheme* theme, const FennikOfficexColorMap* map)
 {
     if (slide == nullptr || slide->manager == nullptr) {
-        return;
+        return false;
     }
     const PptxColorContext colors{theme, map};
     if (fill == nullptr || fill->UseStyleColor()) {
         fill = reference != nullptr ? PptxThemeFillStyle(theme, reference->idx) : nullptr;
         if (fill == nullptr) {
-            return;
+            return false;
         }
     }
     const QbColor placeholder = reference != nullptr ? ShapeColor(reference->color, QbColor(), colors) : QbColor();
     std::unique_ptr<QbFillStyle> made(SetFillStyleAndColor(*slide->manager, *fill, ShapeScheme(colors), map,
                                                            fill->UseStyleColor() ? placeholder : QbColor()));
     if (made == nullptr) {
-        return;
+        return false;
     }
     if (fill->kind == BCOfficeXFillStyle::kGradient) {
         AdjustGradientVariant(static_cast<BCOfficeXGradientFillStyle&>(*fill), *made, placeholder, colors);
@@ -113,6 +113,7 @@ void QbShapeX::SetShapeFillStyle(QbSlideX* slide, BCOfficeXFillStyle* fill, BCOf
     delete fillStyle;
     fillStyle = made.release();
     fillMade = 1;
+    return true;
 }
 
 void QbShapeX::AdjustGradientVariant(BCOfficeXGradientFillStyle& fill, QbFillStyle& made, const QbColor& placeholder,
@@ -135,11 +136,11 @@ void QbShapeX::AdjustGradientVariant(BCOfficeXGradientFillStyle& fill, QbFillSty
     made.effect->gradient->variant = static_cast<uint16_t>(variant);
 }
 
-void QbShapeX::SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, PptxTheme* theme,
+bool QbShapeX::SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, PptxTheme* theme,
                                  const FennikOfficexColorMap* map)
 {
     if (line != nullptr && line->noFill != 0) {
-        return;
+        return false;
     }
     const PptxColorContext colors{theme, map};
     // The theme line that gives what the shape's line leaves unset: the one the reference
@@ -154,7 +155,7 @@ void QbShapeX::SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRe
     if (lineFill == nullptr || lineFill->UseStyleColor()) {
         BCOfficeXLineStyle* referenced = reference != nullptr ? PptxThemeLine(theme, reference->idx) : nullptr;
         if (referenced != nullptr && referenced->noFill != 0) {
-            return;
+            return false;
         }
         lineFill = referenced != nullptr ? referenced->fill.get() : nullptr;
         if (lineFill != nullptr && lineFill->UseStyleColor()) {
@@ -190,6 +191,7 @@ void QbShapeX::SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRe
     if (tail != nullptr) {
         SetArrowStyle(tail, 465);
     }
+    return true;
 }
 
 void QbShapeX::SetArrowStyle(const FennikOfficeXLineEnd* arrow, uint16_t property)

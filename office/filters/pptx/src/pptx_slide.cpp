@@ -1,6 +1,7 @@
 #include <new>
 
 #include "pptx/pptx_importer.h"
+#include "pptx/pptx_shape_maker.h"
 #include "pptx/pptx_slide_importers.h"
 
 QbSlideX::QbSlideX(PptxImportManager* m, Kind k, int32_t number, int32_t w, int32_t h) : kind(k), manager(m)
@@ -118,6 +119,10 @@ int QbSlideX::MakeSlideData()
     }
     if (importer->background != nullptr) {
         importer->background->SetSlideBackground();
+    }
+    // The slide-model shapes of the shape tree.
+    if (importer->shapes != nullptr) {
+        MakeShapes(*this, *importer->shapes);
     }
     return 1;
 }

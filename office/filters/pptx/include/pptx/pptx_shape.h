@@ -28,6 +28,13 @@ struct PptxColorContext {
     const FennikOfficexColorMap* map = nullptr;
 };
 
+// The anchor of any slide-model shape (a group's too) from a transform, as
+// QbShapeX::SetClientAnchor sets it; a null property changes nothing.
+void PptxSetAnchor(QbShape& shape, const BCOfficeXShapeProperty* property);
+// What the shapes of a page resolve their colours against: the page entry's colour map and
+// the theme of its master.
+PptxColorContext PptxPageColors(const QbSlideX& slide);
+
 class QbShapeX : public QbShape {
 public:
     // The shadow properties' opacity unit (516): 1.0 is 65536.
@@ -45,10 +52,11 @@ public:
     // Fill of the shape from its own fill or, when that is absent or takes the style colour,
     // from the theme fill the reference selects, coloured with the reference's colour where
     // the fill says "phClr". `slide` is the page whose package serves a picture fill.
-    void SetShapeFillStyle(QbSlideX* slide, BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference,
+    bool SetShapeFillStyle(QbSlideX* slide, BCOfficeXFillStyle* fill, BCOfficeXShapeStyleRef* reference,
                            PptxTheme* theme, const FennikOfficexColorMap* map);
-    // Line colour, back colour, compound style, dashing, width and arrowheads.
-    void SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, PptxTheme* theme,
+    // Line colour, back colour, compound style, dashing, width and arrowheads. Each of the
+    // two answers whether it set anything.
+    bool SetShapeLineStyle(BCOfficeXLineStyle* line, BCOfficeXShapeStyleRef* reference, PptxTheme* theme,
                            const FennikOfficexColorMap* map);
     // One arrowhead (464 start, 465 end) from a DrawingML line end.
     void SetArrowStyle(const FennikOfficeXLineEnd* arrow, uint16_t property);
@@ -59,6 +67,18 @@ public:
     bool ApplyShadowEffects(const BCOfficeXEffectStyle* effects, const BCOfficeXShapeStyle* style,
                             const PptxColorContext& colors);
 
+    // The anchor of a placeholder that has none of its own: that of the placeholder of its
+    // family on the layout, else on the master (a master's own list on a master page).
+    void SetPlaceHolderAnchor(QbSlideX* slide, BCOfficeXShape* shape);
+    // The picture record of a `pic`: its image, brightness, contrast and key colour.
+    void SetPictureAttribute(QbSlideX* slide, BCOfficeXShape* shape);
+    // Adjust values, custom geometry, line, fill, background fill and media link; with
+    // `inherit`, a placeholder that sets neither fill nor line takes its layout's, else its
+    // master's. 1 when a fill or line was set.
+    int ApplyAttributes(QbSlideX* slide, BCOfficeXShape* shape, char inherit);
+    // The shadow of the shape's effects, or of its style's effect reference.
+    void SetOfficeXShadow(QbSlideX* slide, BCOfficeXShape* shape);
+
     // The placeholder information and the user-drawn text box mark of the text import.
     int32_t placeholderIndex = -1;
     uint8_t placeholderOrientation = 0;
@@ -68,6 +88,8 @@ public:
     uint8_t fromLayout = 0;
 
 private:
+    // The attributes of the placeholder's family on the layout, else on the master.
+    int SetPlaceHolderStyle(QbSlideX* slide, BCOfficeXShape* shape);
     // The shape's own variant rules over the converted gradient: stops 100 apart shade one
     // way, a third stop like the first shades out and back.
     void AdjustGradientVariant(BCOfficeXGradientFillStyle& fill, QbFillStyle& made, const QbColor& placeholder,

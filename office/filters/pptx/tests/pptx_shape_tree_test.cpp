@@ -1,0 +1,203 @@
+// A slide's shape tree made into slide-model shapes: which DrawingML shape becomes which
+// shape, the layout's shapes and `showMasterSp`, placeholders that inherit their anchor
+// from the layout and then the master, style references into the theme, grey rectangles
+// for frames that cannot be drawn, and groups.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ppt/qbstyle.h"
+#include "pptx/pptx_importer.h"
+#include "pptx/pptx_slide_importers.h"
+#include "pptx_fixture.h"
+
+namespace {
+
+using pptx_testing::PptxTest;
+using pptx_testing::PresentationParts;
+
+class ShapeTree : public PptxTest {
+protected:
+    void TearDown() override
+    {
+        slide.reset();
+        doc.reset();
+        PptxTest::TearDown();
+    }
+
+    // Slide 1 of the parts imported after its master, as the slide document reads them.
+    QbSlideX& Import(const PresentationParts& parts)
+    {
+        std::string path = WritePresentation("t.pptx", parts);
+        doc = std::make_unique<QbDocumentX>();
+        EXPECT_EQ(doc->Initialize(path.data()), 1);
+        EXPECT_EQ(doc->ReadPptxMain(), 1);
+        PptxImportManager& m = *doc->Manager();
+        m.SetSlideMasterID(0, static_cast<uint32_t>(m.FindSlideMasterID("rIdS1")));
+        QbSlideX master(&m, QbSlideX::Kind::kMaster, 1, 14400, 10800);
+        master.ImportSlideX("rIdM1", nullptr);
+        slide = std::make_unique<QbSlideX>(&m, QbSlideX::Kind::kSlide, 1, 14400, 10800);
+        EXPECT_EQ(slide->ImportSlideX("rIdS1", layoutPath), 1);
+        return *slide;
+    }
+
+    static QbShape& At(QbSlideX& s, uint32_t i) { return *s.shapes.at(i); }
+    static uint32_t Rgb(const QbColor& c) { return (c.red << 16) | (c.green << 8) | c.blue; }
+
+    std::unique_ptr<QbDocumentX> doc;
+    std::unique_ptr<QbSlideX> slide;
+    char layoutPath[kPptxLayoutPathSize] = {};
+};
+
+std::string Sp(int id, const std::string& nvPr, const std::string& spPr, const std::string& rest = "")
+{
+    return "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"s\"/><p:cNvSpPr/><p:nvPr>" + nvPr +
+           "</p:nvPr></p:nvSpPr><p:spPr>" + spPr + "</p:spPr>" + rest + "</p:sp>";
+}
+
+std::string Xfrm(int x, int y, int cx, int cy, const std::string& attributes = "")
+{
+    return "<a:xfrm" + (attributes.empty() ? "" : " " + attributes) + "><a:off x=\"" + std::to_string(x) +
+           "\" y=\"" + std::to_string(y) + "\"/><a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" +
+           std::to_string(cy) + "\"/></a:xfrm>";
+}
+
+const char kRect[] = "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>";
+const char kOneParagraph[] = "<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>x</a:t></a:r></a:p></p:txBody>";
+
+TEST_F(ShapeTree, ShapesBecomeTheirKindsInOrder)
+{
+    PresentationParts parts;
+    parts.AddSlide(Sp(2, "", Xfrm(914400, 914400, 1828800, 914400) + kRect +
+                                 "<a:solidFill><a:srgbClr val=\"FF8000\"/></a:solidFill>") +
+                   Sp(3, "", Xfrm(0, 0, 914400, 914400), kOneParagraph) +
+                   Sp(4, "<p:ph type=\"body\" idx=\"1\"/>", "") +
+                   Sp(5, "<p:ph type=\"pic\" idx=\"2\"/>", Xfrm(0, 0, 635, 635)) +
+                   "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"6\" name=\"c\"/><p:cNvGraphicFramePr/><p:nvPr/>"
+                   "</p:nvGraphicFramePr>" +
+                   "<p:xfrm><a:off x=\"0\" y=\"914400\"/><a:ext cx=\"914400\" cy=\"914400\"/></p:xfrm>"
+                   "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+                   "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId9\"/>"
+                   "</a:graphicData></a:graphic></p:graphicFrame>");
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 4u) << "the empty body placeholder is dropped";
+    EXPECT_EQ(At(s, 0).shapeType, 1);
+    EXPECT_EQ(At(s, 0).shapeId, 2u);
+    EXPECT_EQ(At(s, 0).position, BPoint(1440, 1440));
+    EXPECT_EQ(At(s, 0).width, 2880);
+    ASSERT_NE(At(s, 0).fillStyle, nullptr);
+    EXPECT_EQ(Rgb(At(s, 0).fillStyle->foreColor), 0xFF8000u);
+    EXPECT_EQ(At(s, 1).shapeType, 202) << "no geometry, a paragraph: a text box";
+    EXPECT_EQ(At(s, 2).shapeType, 202) << "an empty picture placeholder keeps its box";
+    EXPECT_EQ(At(s, 2).shapeId, 5u);
+    EXPECT_EQ(At(s, 3).shapeType, 1) << "a chart shows its grey rectangle";
+    ASSERT_NE(At(s, 3).fillStyle, nullptr);
+    EXPECT_EQ(Rgb(At(s, 3).fillStyle->foreColor), 0xF0F0F0u);
+    EXPECT_EQ(At(s, 3).position, BPoint(0, 1440));
+}
+
+TEST_F(ShapeTree, ShowMasterSpZeroDropsTheLayoutsShapes)
+{
+    for (const bool shown : {true, false}) {
+        PresentationParts parts;
+        parts.layoutShapes = Sp(7, "", Xfrm(0, 0, 914400, 914400) + kRect);
+        parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect), shown ? "" : "showMasterSp=\"0\"");
+        QbSlideX& s = Import(parts);
+        ASSERT_EQ(s.shapes.count(), shown ? 2u : 1u) << shown;
+        EXPECT_EQ(At(s, 0).shapeId, shown ? 7u : 2u) << "the layout's shapes come first";
+        slide.reset();
+        doc.reset();
+    }
+}
+
+TEST_F(ShapeTree, PlaceholdersTakeTheirAnchorFromTheLayoutThenTheMaster)
+{
+    const std::string title = "<p:ph type=\"title\"/>";
+    const std::string body = "<p:ph type=\"body\" idx=\"1\"/>";
+    PresentationParts parts;
+    parts.masterShapes = Sp(2, title, Xfrm(914400, 0, 914400, 914400)) + Sp(3, body, Xfrm(0, 1828800, 914400, 457200));
+    parts.layoutShapes = Sp(4, title, Xfrm(1828800, 0, 1828800, 914400)) + Sp(5, body, "");
+    parts.AddSlide(Sp(8, title, "", kOneParagraph) + Sp(9, body, "", kOneParagraph));
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 2u) << "layout placeholders are not drawn on the slide";
+    EXPECT_EQ(At(s, 0).position, BPoint(2880, 0)) << "the layout's title";
+    EXPECT_EQ(At(s, 0).width, 2880);
+    EXPECT_EQ(At(s, 1).position, BPoint(0, 2880)) << "the layout's body has no box: the master's";
+    EXPECT_EQ(At(s, 1).height, 720);
+}
+
+TEST_F(ShapeTree, StyleReferencesResolveThroughTheMastersTheme)
+{
+    PresentationParts parts;
+    const std::string style =
+        "<p:style><a:lnRef idx=\"1\"><a:schemeClr val=\"accent2\"/></a:lnRef><a:fillRef idx=\"1\"><a:schemeClr "
+        "val=\"accent1\"><a:lumMod val=\"50000\"/></a:schemeClr></a:fillRef><a:effectRef idx=\"0\"><a:schemeClr "
+        "val=\"accent1\"/></a:effectRef><a:fontRef idx=\"minor\"><a:schemeClr val=\"lt1\"/></a:fontRef></p:style>";
+    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect, style) +
+                   Sp(3, "", Xfrm(0, 0, 914400, 914400) + kRect, style.substr(0, 9) +
+                   "<a:fillRef idx=\"2\"><a:schemeClr val=\"accent1\"/></a:fillRef></p:style>"));
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 2u);
+    ASSERT_NE(At(s, 0).fillStyle, nullptr);
+    // accent1 4F81BD at half its lightness (colorsys: HLS 0.588, 0.525, 0.458 → 0.262).
+    EXPECT_EQ(Rgb(At(s, 0).fillStyle->foreColor), 0x254061u);
+    EXPECT_EQ(Rgb(At(s, 0).lineStyle.color), 0xC0504Du) << "the theme line in the reference's colour";
+    ASSERT_NE(At(s, 1).fillStyle, nullptr);
+    EXPECT_EQ(Rgb(At(s, 1).fillStyle->foreColor), 0x00FF00u) << "a theme fill of its own colour";
+}
+
+TEST_F(ShapeTree, RotatedShapesWithOneFlipStoreTheNegatedAngle)
+{
+    PresentationParts parts;
+    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400, "rot=\"1800000\" flipH=\"1\"") + kRect) +
+                   Sp(3, "", Xfrm(0, 0, 914400, 914400, "rot=\"1800000\" flipH=\"1\" flipV=\"1\"") + kRect));
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 2u);
+    EXPECT_EQ(At(s, 0).rotation, 330);
+    EXPECT_TRUE(At(s, 0).FlipH());
+    EXPECT_EQ(At(s, 1).rotation, 30);
+}
+
+TEST_F(ShapeTree, GroupMembersAreShapesOfTheSlide)
+{
+    auto group = [](int id, const std::string& inner) {
+        return "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"" + std::to_string(id) +
+               "\" name=\"g\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x=\"914400\" "
+               "y=\"914400\"/><a:ext cx=\"1828800\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"1828800\" "
+               "cy=\"914400\"/></a:xfrm></p:grpSpPr>" +
+               inner + "</p:grpSp>";
+    };
+    PresentationParts parts;
+    parts.AddSlide(group(10, Sp(11, "", Xfrm(0, 0, 914400, 914400) + kRect) +
+                                 group(12, Sp(13, "", Xfrm(914400, 0, 914400, 914400) + kRect))));
+    QbSlideX& s = Import(parts);
+    // Each group's frame shape, then its members.
+    ASSERT_EQ(s.shapes.count(), 4u);
+    EXPECT_TRUE(At(s, 0).IsGroup());
+    EXPECT_EQ(At(s, 0).shapeId, 10u);
+    EXPECT_EQ(At(s, 1).shapeId, 11u);
+    EXPECT_EQ(At(s, 1).position, BPoint(1440, 1440)) << "placed in the group's box";
+    EXPECT_EQ(At(s, 3).shapeId, 13u);
+}
+
+TEST_F(ShapeTree, GroupsNestedPastTheReadersDepthMakeNoRunawayShapes)
+{
+    std::string nested = Sp(99, "", Xfrm(0, 0, 635, 635) + kRect);
+    for (int i = 0; i < 10000; ++i) {
+        nested = "<p:grpSp><p:grpSpPr/>" + nested + "</p:grpSp>";
+    }
+    PresentationParts parts;
+    parts.AddSlide(nested);
+    const std::string path = WritePresentation("deep.pptx", parts);
+    doc = std::make_unique<QbDocumentX>();
+    ASSERT_EQ(doc->Initialize(const_cast<char*>(path.c_str())), 1);
+    ASSERT_EQ(doc->ReadPptxMain(), 1);
+    slide = std::make_unique<QbSlideX>(doc->Manager(), QbSlideX::Kind::kSlide, 1, 14400, 10800);
+    // A refusal, or a page with no more than the reader's depth of groups.
+    if (slide->ImportSlideX("rIdS1", layoutPath) == 1) {
+        EXPECT_LE(slide->shapes.count(), 200u);
+    }
+}
+
+}  // namespace
