@@ -102,11 +102,10 @@ int QbDocumentX::MakeLayoutMasterPage(QbSlideX* slide, char* layoutName)
     page->m_paper.m_nHeight = slide->height;
     page->m_paper.m_nKind = static_cast<uint8_t>(getPaperSizeID(slide->width, slide->height));
     page->m_nLayout = slide->layoutGeometry;
-    page->m_flags = (page->m_flags & ~(CPage::kAppliesMaster | CPage::kShowsMasterObjects)) |
-                    ((slide->slideFlags & 0x7) != 0 ? CPage::kAppliesMaster : 0) |
-                    (slide->layoutShowMasterSp != 0 && (slide->slideFlags & kFollowsObjects) != 0
-                         ? CPage::kShowsMasterObjects
-                         : 0);
+    page->m_flags =
+        (page->m_flags & ~(CPage::kAppliesMaster | CPage::kShowsMasterObjects)) |
+        ((slide->slideFlags & 0x7) != 0 ? CPage::kAppliesMaster : 0) |
+        (slide->layoutShowMasterSp != 0 && (slide->slideFlags & kFollowsObjects) != 0 ? CPage::kShowsMasterObjects : 0);
     page->m_nMasterIdx = GetMasterPageNum(slide->masterId);
     page->m_nMasterId = id;
     CPage* made = page.get();
@@ -155,8 +154,7 @@ void FennikSlideXShapeImporter::SetPlaceHolderInfo(const char* layoutName, int m
             int size = 0;
             int index = 0;
             if (collected.shape == nullptr || collected.shape->shapeKind != BCOfficeXShape::kNormal ||
-                collected.shape->GetPlaceHolderInfo(type, size, index) == 0 || type == 6 || type == 7 ||
-                type == 13) {
+                collected.shape->GetPlaceHolderInfo(type, size, index) == 0 || type == 6 || type == 7 || type == 13) {
                 continue;
             }
             record.types[at++] = static_cast<uint16_t>(type);
