@@ -73,6 +73,8 @@ QbDocument::~QbDocument()
     }
 }
 
+void QbDocument::AdoptImporter(std::unique_ptr<PptImportManager> importer) { m_pImporter = std::move(importer); }
+
 int32_t QbDocument::SlideWidth() const
 {
     return m_pImporter != nullptr ? MasterUnitsToTwips(m_pImporter->GetDocAtom().nSlidesWidth) : 0;

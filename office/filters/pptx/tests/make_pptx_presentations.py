@@ -134,7 +134,7 @@ class Deck:
             rows += '<a:tr h="%d">%s</a:tr>' % (emu(height), row)
         top = y
         for r, height in enumerate(heights):
-            fill = "4F81BD" if r == 0 else ("CFD7E7" if r % 2 == 1 else "E8ECF4")
+            fill = "4F81BD" if r == 0 else ("D0A060" if r % 2 == 1 else "A0B0D0")
             # The cells' fills, inside their borders, as LibreOffice and the viewer draw them.
             left = x
             for width in widths:
@@ -295,9 +295,9 @@ def make_theme_colours(d):
 def make_table_styles(d):
     d.table_styles = (
         '<a:tblStyle styleId="%s" styleName="Template"><a:wholeTbl><a:tcTxStyle><a:fontRef idx="minor"/>'
-        '<a:schemeClr val="dk1"/></a:tcTxStyle><a:tcStyle><a:tcBdr/><a:fill><a:solidFill><a:srgbClr val="E8ECF4"/>'
+        '<a:schemeClr val="dk1"/></a:tcTxStyle><a:tcStyle><a:tcBdr/><a:fill><a:solidFill><a:srgbClr val="A0B0D0"/>'
         '</a:solidFill></a:fill></a:tcStyle></a:wholeTbl><a:band1H><a:tcStyle><a:tcBdr/><a:fill><a:solidFill>'
-        '<a:srgbClr val="CFD7E7"/></a:solidFill></a:fill></a:tcStyle></a:band1H><a:firstRow><a:tcTxStyle b="on">'
+        '<a:srgbClr val="D0A060"/></a:solidFill></a:fill></a:tcStyle></a:band1H><a:firstRow><a:tcTxStyle b="on">'
         '<a:fontRef idx="minor"/><a:schemeClr val="lt1"/></a:tcTxStyle><a:tcStyle><a:tcBdr/><a:fill><a:solidFill>'
         '<a:schemeClr val="accent1"/></a:solidFill></a:fill></a:tcStyle></a:firstRow></a:tblStyle>' % TABLE_STYLE)
     d.slide()

@@ -121,7 +121,7 @@ protected:
     // What the PPTX kind sets of the document it reads.
     void SetErrorCode(int32_t code) { m_nErrorCode = code; }
     void SetPptx() { m_bPptx = 1; }
-    void AdoptImporter(std::unique_ptr<PptImportManager> importer) { m_pImporter = std::move(importer); }
+    void AdoptImporter(std::unique_ptr<PptImportManager> importer);
     void SetCurrentSlideIndex(uint32_t index) { m_nCurSlideIndex = index; }
     // The record takes the viewer document, the page and its master page.
     void HandOver(KDWFilterInterfaceType* out, KDWPage* page);

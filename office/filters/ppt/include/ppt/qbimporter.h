@@ -191,6 +191,10 @@ public:
     static void ChangePositionByRotateFlip(QbGroup& group);
 };
 
+// Whether the document being opened is the engine's image in memory (the open's source is
+// memory) rather than the file of its path.
+bool PptDocumentInMemory();
+
 class PptImportManager {
 public:
     // The path under which the manager opens nothing: it serves only its helpers.
