@@ -187,6 +187,9 @@ public:
     // Whether the background came with the layout rather than the slide.
     bool BackgroundFromLayout() const { return backgroundFlags[0] != 0; }
 
+    // The layout's own shapes onto its master page of the editable document (pptx_convert.cpp); 1.
+    int setLayoutData(CPage* page);
+
     Kind kind;
     std::unique_ptr<FennikSlideXImporter> importer;
     PptxImportManager* manager;
@@ -212,6 +215,12 @@ public:
     int ReadPptxOneMaster(const char* masterRelId, int page);
 
     PptxImportManager* Manager() const { return manager_.get(); }
+
+    // Slides as pages of the editable document (pptx_convert.cpp): the slide's layout made a
+    // master page of the document first (its id, made once a layout and master), then the
+    // slide page `page`; 1 when the page was made.
+    int ConvertPPTXtoZAD(QbSlideX* slide, char* layoutName, int page);
+    int MakeLayoutMasterPage(QbSlideX* slide, char* layoutName);
 
 private:
     std::unique_ptr<QbSlideX> NewSlide(QbSlideX::Kind kind, int32_t number) const;
