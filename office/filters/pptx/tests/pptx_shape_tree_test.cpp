@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ppt/qbimporter.h"
 #include "ppt/qbstyle.h"
 #include "pptx/pptx_importer.h"
 #include "pptx/pptx_slide_importers.h"
@@ -58,9 +59,9 @@ std::string Sp(int id, const std::string& nvPr, const std::string& spPr, const s
 
 std::string Xfrm(int x, int y, int cx, int cy, const std::string& attributes = "")
 {
-    return "<a:xfrm" + (attributes.empty() ? "" : " " + attributes) + "><a:off x=\"" + std::to_string(x) +
-           "\" y=\"" + std::to_string(y) + "\"/><a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" +
-           std::to_string(cy) + "\"/></a:xfrm>";
+    return "<a:xfrm" + (attributes.empty() ? "" : " " + attributes) + "><a:off x=\"" + std::to_string(x) + "\" y=\"" +
+           std::to_string(y) + "\"/><a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) +
+           "\"/></a:xfrm>";
 }
 
 const char kRect[] = "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>";
@@ -69,17 +70,17 @@ const char kOneParagraph[] = "<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>x
 TEST_F(ShapeTree, ShapesBecomeTheirKindsInOrder)
 {
     PresentationParts parts;
-    parts.AddSlide(Sp(2, "", Xfrm(914400, 914400, 1828800, 914400) + kRect +
-                                 "<a:solidFill><a:srgbClr val=\"FF8000\"/></a:solidFill>") +
-                   Sp(3, "", Xfrm(0, 0, 914400, 914400), kOneParagraph) +
-                   Sp(4, "<p:ph type=\"body\" idx=\"1\"/>", "") +
-                   Sp(5, "<p:ph type=\"pic\" idx=\"2\"/>", Xfrm(0, 0, 635, 635)) +
-                   "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"6\" name=\"c\"/><p:cNvGraphicFramePr/><p:nvPr/>"
-                   "</p:nvGraphicFramePr>" +
-                   "<p:xfrm><a:off x=\"0\" y=\"914400\"/><a:ext cx=\"914400\" cy=\"914400\"/></p:xfrm>"
-                   "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
-                   "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId9\"/>"
-                   "</a:graphicData></a:graphic></p:graphicFrame>");
+    parts.AddSlide(
+        Sp(2, "",
+           Xfrm(914400, 914400, 1828800, 914400) + kRect + "<a:solidFill><a:srgbClr val=\"FF8000\"/></a:solidFill>") +
+        Sp(3, "", Xfrm(0, 0, 914400, 914400), kOneParagraph) + Sp(4, "<p:ph type=\"body\" idx=\"1\"/>", "") +
+        Sp(5, "<p:ph type=\"pic\" idx=\"2\"/>", Xfrm(0, 0, 635, 635)) +
+        "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"6\" name=\"c\"/><p:cNvGraphicFramePr/><p:nvPr/>"
+        "</p:nvGraphicFramePr>" +
+        "<p:xfrm><a:off x=\"0\" y=\"914400\"/><a:ext cx=\"914400\" cy=\"914400\"/></p:xfrm>"
+        "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+        "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId9\"/>"
+        "</a:graphicData></a:graphic></p:graphicFrame>");
     QbSlideX& s = Import(parts);
     ASSERT_EQ(s.shapes.count(), 4u) << "the empty body placeholder is dropped";
     EXPECT_EQ(At(s, 0).shapeType, 1);
@@ -134,9 +135,10 @@ TEST_F(ShapeTree, StyleReferencesResolveThroughTheMastersTheme)
         "<p:style><a:lnRef idx=\"1\"><a:schemeClr val=\"accent2\"/></a:lnRef><a:fillRef idx=\"1\"><a:schemeClr "
         "val=\"accent1\"><a:lumMod val=\"50000\"/></a:schemeClr></a:fillRef><a:effectRef idx=\"0\"><a:schemeClr "
         "val=\"accent1\"/></a:effectRef><a:fontRef idx=\"minor\"><a:schemeClr val=\"lt1\"/></a:fontRef></p:style>";
-    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect, style) +
-                   Sp(3, "", Xfrm(0, 0, 914400, 914400) + kRect, style.substr(0, 9) +
-                   "<a:fillRef idx=\"2\"><a:schemeClr val=\"accent1\"/></a:fillRef></p:style>"));
+    parts.AddSlide(
+        Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect, style) +
+        Sp(3, "", Xfrm(0, 0, 914400, 914400) + kRect,
+           style.substr(0, 9) + "<a:fillRef idx=\"2\"><a:schemeClr val=\"accent1\"/></a:fillRef></p:style>"));
     QbSlideX& s = Import(parts);
     ASSERT_EQ(s.shapes.count(), 2u);
     ASSERT_NE(At(s, 0).fillStyle, nullptr);
@@ -198,6 +200,102 @@ TEST_F(ShapeTree, GroupsNestedPastTheReadersDepthMakeNoRunawayShapes)
     if (slide->ImportSlideX("rIdS1", layoutPath) == 1) {
         EXPECT_LE(slide->shapes.count(), 200u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ShapeText : public ShapeTree {
+protected:
+    // The characters of line `i` of shape `s`.
+    std::string Line(QbShape& s, uint32_t i)
+    {
+        std::string out;
+        if (s.textBox == nullptr || s.textBox->lines == nullptr || i >= s.textBox->lines->count()) {
+            return "<none>";
+        }
+        const QbTextLine& line = *s.textBox->lines->at(i);
+        for (int c = 0; c < line.length(); ++c) {
+            const uint32_t ch = line.text(c).ch;
+            out += ch == 0x0B ? '|' : ch < 0x80 ? static_cast<char>(ch) : '?';
+        }
+        return out;
+    }
+    const QbTextAtt& Attribute(QbShape& s, uint32_t line, int c)
+    {
+        return doc->Manager()->pptManager->TextAttributes().Get(s.textBox->lines->at(line)->text(c).attIndex);
+    }
+};
+
+std::string Body(const std::string& paragraphs, const std::string& bodyPr = "<a:bodyPr/>")
+{
+    return "<p:txBody>" + bodyPr + "<a:lstStyle/>" + paragraphs + "</p:txBody>";
+}
+
+TEST_F(ShapeText, ATitleWithoutRunSizeTakesTheLayoutsSizeThenTheMastersThenEighteen)
+{
+    const std::string title = "<p:ph type=\"title\"/>";
+    const struct {
+        const char* name;
+        std::string layoutList;
+        std::string masterStyles;
+        int32_t points;
+    } rows[] = {
+        {"layout", "<a:lstStyle><a:lvl1pPr><a:defRPr sz=\"4400\"/></a:lvl1pPr></a:lstStyle>",
+         "<p:txStyles><p:titleStyle><a:lvl1pPr><a:defRPr sz=\"4000\"/></a:lvl1pPr></p:titleStyle></p:txStyles>", 44},
+        {"master", "<a:lstStyle/>",
+         "<p:txStyles><p:titleStyle><a:lvl1pPr><a:defRPr sz=\"4000\"/></a:lvl1pPr></p:titleStyle></p:txStyles>", 40},
+        {"neither", "<a:lstStyle/>", "", 18},
+    };
+    for (const auto& row : rows) {
+        PresentationParts parts;
+        parts.masterChildren += row.masterStyles;
+        parts.layoutShapes =
+            Sp(4, title, Xfrm(0, 0, 914400, 914400), "<p:txBody><a:bodyPr/>" + row.layoutList + "<a:p/></p:txBody>");
+        parts.AddSlide(Sp(8, title, "", Body("<a:p><a:r><a:t>T</a:t></a:r></a:p>")));
+        QbSlideX& s = Import(parts);
+        ASSERT_EQ(s.shapes.count(), 1u) << row.name;
+        EXPECT_EQ(Line(At(s, 0), 0), "T") << row.name;
+        EXPECT_EQ(Attribute(At(s, 0), 0, 0).size, row.points) << row.name;
+        slide.reset();
+        doc.reset();
+    }
+}
+
+TEST_F(ShapeText, ParagraphsKeepRunsBreaksFieldsAndLinks)
+{
+    PresentationParts parts;
+    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect,
+                      Body("<a:p><a:r><a:rPr b=\"1\"/><a:t>ab</a:t></a:r><a:br/><a:r><a:t>c</a:t></a:r></a:p>"
+                           "<a:p/>"
+                           "<a:p><a:fld id=\"{1}\" type=\"slidenum\"><a:t>&#x2039;#&#x203A;</a:t></a:fld></a:p>")));
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 1u);
+    QbShape& shape = At(s, 0);
+    ASSERT_NE(shape.textBox, nullptr);
+    ASSERT_NE(shape.textBox->lines, nullptr);
+    ASSERT_EQ(shape.textBox->lines->count(), 3u);
+    EXPECT_EQ(Line(shape, 0), "ab|c");
+    EXPECT_EQ(Line(shape, 1), "\n") << "an empty paragraph ends its line";
+    EXPECT_EQ(Line(shape, 2), "1") << "the slide's number";
+    EXPECT_EQ(shape.headerFooterKind, 3u);
+    EXPECT_EQ(Attribute(shape, 0, 0).bold, 1);
+    EXPECT_EQ(Attribute(shape, 0, 3).bold, 0);
+}
+
+TEST_F(ShapeText, AnchorsAndInsetsComeFromTheBodyProperties)
+{
+    PresentationParts parts;
+    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect,
+                      Body("<a:p><a:r><a:t>x</a:t></a:r></a:p>",
+                           "<a:bodyPr anchor=\"b\" anchorCtr=\"1\" lIns=\"0\" wrap=\"none\"/>")));
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 1u);
+    ASSERT_NE(At(s, 0).textBox, nullptr);
+    EXPECT_EQ(At(s, 0).textBox->anchor, 6) << "bottom centred, + 1";
+    EXPECT_EQ(At(s, 0).textBox->insetLeft, 0);
+    EXPECT_EQ(At(s, 0).textBox->wordWrap, 0);
 }
 
 }  // namespace

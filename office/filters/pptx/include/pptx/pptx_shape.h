@@ -78,6 +78,10 @@ public:
     int ApplyAttributes(QbSlideX* slide, BCOfficeXShape* shape, char inherit);
     // The shadow of the shape's effects, or of its style's effect reference.
     void SetOfficeXShadow(QbSlideX* slide, BCOfficeXShape* shape);
+    // The shape's text: placeholder information, text-box settings, one text line a
+    // paragraph. A WordArt shape is made twice: the first pass (`wordArtPass` clear) only
+    // raises the flag, the second makes the text.
+    void SetClentTextBox(QbSlideX* slide, BCOfficeXShapeNormal* shape, bool& wordArtPass);
 
     // The placeholder information and the user-drawn text box mark of the text import.
     int32_t placeholderIndex = -1;
