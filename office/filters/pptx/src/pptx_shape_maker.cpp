@@ -326,5 +326,3 @@ QbShape* MakeChartToQShape(QbSlideX&, BCOfficeXShapeGraphicFrame&)
 }
 
 QbShape* MakeOleToQShape(QbSlideX&, BCOfficeXShapeGraphicFrame&) { return nullptr; }
-
-QbShape* MakeTableToQShape(QbSlideX&, BCOfficeXShapeGraphicFrame&) { return nullptr; }

@@ -39,6 +39,11 @@ struct TextSources {
     PptxColorContext colors;
     FennikThemeFonts themeFonts;
     bool onMaster = false;
+    // A table cell's: its text styles stand for the master's, its colour for the runs'.
+    bool tableCell = false;
+    const BCOfficeXTextStyle* cellStyle = nullptr;
+    const BCOfficeXTextStyle* tableStyle = nullptr;
+    BCOfficeXColor* cellColour = nullptr;
 };
 
 const BCOfficeXTextStyle* ListOf(BCOfficeXShape* shape)
@@ -75,8 +80,15 @@ PptxParagraphSources ParagraphSources(const TextSources& text, const BCOfficeXSh
                                       const BCOfficeXTextParagraph& paragraph, int level)
 {
     PptxParagraphSources sources;
-    changeTextProperty(text.type, level, text.masterStyles, ListOf(text.layoutPlaceholder), text.defaultStyle,
-                       sources);
+    if (text.tableCell) {
+        sources.master = PptxStyleLevel(text.cellStyle, level);
+        if (sources.master == nullptr) {
+            sources.master = PptxStyleLevel(text.tableStyle, level);
+        }
+        sources.own = paragraph.pPr.get();
+        return sources;
+    }
+    changeTextProperty(text.type, level, text.masterStyles, ListOf(text.layoutPlaceholder), text.defaultStyle, sources);
     sources.own = paragraph.pPr.get();
     sources.shapeList = PptxStyleLevel(body.lstStyle.get(), 0);
     if (!text.onMaster && IsFooterKind(text.placeholderType)) {
@@ -104,6 +116,14 @@ PPTCharLevel CharLevel(const TextSources& text, const PptxParagraphSources& sour
     const int32_t baseline = getCharSuperSubScript(text.type, sources);
     level.escapement = static_cast<int16_t>(baseline < -100 ? -100 : baseline > 100 ? 100 : baseline);
     QbColor colour = getFontColor(text.type, sources, text.colors);
+    if (text.cellColour != nullptr) {
+        uint8_t r = colour.red;
+        uint8_t g = colour.green;
+        uint8_t b = colour.blue;
+        text.cellColour->GetColor(
+            r, g, b, text.colors.theme != nullptr ? text.colors.theme->colorScheme.get() : nullptr, text.colors.map);
+        colour = QbColor(r, g, b);
+    }
     if (hyperlink && text.colors.theme != nullptr && text.colors.theme->colorScheme != nullptr) {
         uint8_t r = colour.red;
         uint8_t g = colour.green;
@@ -155,8 +175,8 @@ public:
         }
         const BString lang = run != nullptr ? run->lang : BString();
         const bool korean = lang == BString("ko-KR") || (lang.isEmpty() && fieldLang == BString("ko-KR"));
-        const bool rightToLeft = rightToLeft_ || charset == kHebrewCharset || charset == kArabicCharset ||
-                                 IsRightToLeftLanguage(lang);
+        const bool rightToLeft =
+            rightToLeft_ || charset == kHebrewCharset || charset == kArabicCharset || IsRightToLeftLanguage(lang);
         if (lang == BString("ar-AE")) {
             line_.direction = 1;
         }
@@ -170,8 +190,8 @@ public:
             QbText cell;
             cell.ch = c;
             cell.attIndex = c >= 0xF000 && c <= 0xF0FF && !symbol.isEmpty() ? symbolAtt
-                            : korean                                           ? eastAsianAtt
-                                                                               : latinAtt;
+                            : korean                                        ? eastAsianAtt
+                                                                            : latinAtt;
             cell.direction = rightToLeft || (c >= 0x0600 && c <= 0x06FF) ? 1 : 0;
             cell.lineNumber = 0;
             line_.text(static_cast<int>(first + i)) = cell;
@@ -189,6 +209,64 @@ private:
 };
 
 BString Decimal(int32_t number) { return BString(std::to_string(number).c_str()); }
+
+// One text line a paragraph of `body`, with its characters.
+void MakeTextLines(QbShapeX& shape, QbSlideX& slidePage, const TextSources& text, BCOfficeXShapeText& textBody,
+                   const BCOfficeXTextBodyProp* own)
+{
+    QbSlideX* slide = &slidePage;
+    BCOfficeXShapeText* body = &textBody;
+    PptxNumbering numbering;
+    const PptxParagraphContext context{text.colors, own != nullptr ? own->lnSpcReduction : -1, shape.ownText != 0,
+                                       &numbering};
+    for (const auto& paragraph : body->paragraphs) {
+        const int level = paragraph->pPr != nullptr && paragraph->pPr->lvl > 0 ? paragraph->pPr->lvl : 0;
+        const PptxParagraphSources sources = ParagraphSources(text, *body, *paragraph, level);
+        const PptxParagraph resolved = PptxParagraphLevel(text.type, level, sources, context);
+        QbTextLine* line = QbTextLineFromLevel(resolved.level);
+        if (line == nullptr || shape.setTextLine(line) == 0) {
+            return;
+        }
+        if (line->bullet != nullptr) {
+            if (!resolved.bulletFontName.isEmpty()) {
+                line->bullet->fontName = resolved.bulletFontName;
+            }
+            line->bullet->size = resolved.level.bulletSize;
+        }
+        LineWriter writer(*slide, text, *line, resolved.level.textDirection != 0);
+        const BCOfficeXTextField* field = paragraph->field.get();
+        const BString fieldLang = field != nullptr && field->rPr != nullptr ? field->rPr->lang : BString();
+        for (size_t r = 0; r < paragraph->runs.size(); ++r) {
+            const auto& run = *paragraph->runs[r];
+            if (run.lineBreak != 0) {
+                writer.Add(BString(BChar{kLineBreak}), run.rPr.get(), sources, own, fieldLang);
+            } else {
+                writer.Add(run.text, run.rPr.get(), sources, own, fieldLang);
+            }
+            if (field != nullptr && static_cast<size_t>(field->position) == r) {
+                writer.Add(field->text, field->rPr.get(), sources, own, fieldLang);
+            }
+        }
+        if (!paragraph->runs.empty()) {
+            continue;
+        }
+        if (field == nullptr) {
+            writer.Add(BString(BChar{kParagraphEnd}), paragraph->endParaRPr.get(), sources, own, fieldLang);
+            continue;
+        }
+        BString shown = field->text;
+        if (field->type == BString("slidenum")) {
+            if (slide->kind == QbSlideX::Kind::kSlide) {
+                shown = Decimal(slide->slideIndex);
+                shape.headerFooterKind = kSlideNumberField;
+            } else if (text.onMaster && shape.isPlaceholder == 0) {
+                shown = BString("*");
+                shape.headerFooterKind = kSlideNumberField;
+            }
+        }
+        writer.Add(shown, field->rPr.get(), sources, own, fieldLang);
+    }
+}
 
 }  // namespace
 
@@ -218,15 +296,15 @@ void QbShapeX::SetClentTextBox(QbSlideX* slide, BCOfficeXShapeNormal* shape, boo
         BCOfficeXShape* own = master != nullptr ? master->GetPlaceHolderShape(type, size, index) : nullptr;
         text.masterPlaceholder = own != shape ? own : nullptr;
     }
-    text.type = placeholder && IsTitle(type)                 ? kPptxTextTitle
-                : placeholder && IsBody(type)                ? kPptxTextBody
+    text.type = placeholder && IsTitle(type)                        ? kPptxTextTitle
+                : placeholder && IsBody(type)                       ? kPptxTextBody
                 : !placeholder && shape->GetShapeStyle() != nullptr ? kPptxTextStyled
-                                                             : kPptxTextOther;
+                                                                    : kPptxTextOther;
     if (const PptxSlidePersistEntry* master = slide->MasterEntry()) {
         if (master->textStyles != nullptr) {
-            text.masterStyles = PptxMasterTextStyles{master->textStyles->titleStyle.get(),
-                                                     master->textStyles->bodyStyle.get(),
-                                                     master->textStyles->otherStyle.get()};
+            text.masterStyles =
+                PptxMasterTextStyles{master->textStyles->titleStyle.get(), master->textStyles->bodyStyle.get(),
+                                     master->textStyles->otherStyle.get()};
         }
         if (master->theme != nullptr) {
             for (const auto& font : master->theme->fonts) {
@@ -281,54 +359,56 @@ void QbShapeX::SetClentTextBox(QbSlideX* slide, BCOfficeXShapeNormal* shape, boo
         wordArtText = joined;
         return;
     }
-    PptxNumbering numbering;
-    const PptxParagraphContext context{text.colors, own != nullptr ? own->lnSpcReduction : -1, ownText != 0,
-                                       &numbering};
-    for (const auto& paragraph : body->paragraphs) {
-        const int level = paragraph->pPr != nullptr && paragraph->pPr->lvl > 0 ? paragraph->pPr->lvl : 0;
-        const PptxParagraphSources sources = ParagraphSources(text, *body, *paragraph, level);
-        const PptxParagraph resolved = PptxParagraphLevel(text.type, level, sources, context);
-        QbTextLine* line = QbTextLineFromLevel(resolved.level);
-        if (line == nullptr || setTextLine(line) == 0) {
-            return;
-        }
-        if (line->bullet != nullptr) {
-            if (!resolved.bulletFontName.isEmpty()) {
-                line->bullet->fontName = resolved.bulletFontName;
-            }
-            line->bullet->size = resolved.level.bulletSize;
-        }
-        LineWriter writer(*slide, text, *line, resolved.level.textDirection != 0);
-        const BCOfficeXTextField* field = paragraph->field.get();
-        const BString fieldLang = field != nullptr && field->rPr != nullptr ? field->rPr->lang : BString();
-        for (size_t r = 0; r < paragraph->runs.size(); ++r) {
-            const auto& run = *paragraph->runs[r];
-            if (run.lineBreak != 0) {
-                writer.Add(BString(BChar{kLineBreak}), run.rPr.get(), sources, own, fieldLang);
-            } else {
-                writer.Add(run.text, run.rPr.get(), sources, own, fieldLang);
-            }
-            if (field != nullptr && static_cast<size_t>(field->position) == r) {
-                writer.Add(field->text, field->rPr.get(), sources, own, fieldLang);
-            }
-        }
-        if (!paragraph->runs.empty()) {
-            continue;
-        }
-        if (field == nullptr) {
-            writer.Add(BString(BChar{kParagraphEnd}), paragraph->endParaRPr.get(), sources, own, fieldLang);
-            continue;
-        }
-        BString shown = field->text;
-        if (field->type == BString("slidenum")) {
-            if (slide->kind == QbSlideX::Kind::kSlide) {
-                shown = Decimal(slide->slideIndex);
-                headerFooterKind = kSlideNumberField;
-            } else if (text.onMaster && !placeholder) {
-                shown = BString("*");
-                headerFooterKind = kSlideNumberField;
-            }
-        }
-        writer.Add(shown, field->rPr.get(), sources, own, fieldLang);
+    MakeTextLines(*this, *slide, text, *body, own);
+}
+
+void QbShapeX::SetTableCellTextBox(QbSlideX* slide, BCOfficeXTableCell& cell, const BCOfficeXTextStyle* cellStyle,
+                                   const BCOfficeXTextStyle* tableStyle, BCOfficeXColor* textColour)
+{
+    BCOfficeXShapeText* body = cell.textBody.get();
+    if (slide == nullptr || body == nullptr || body->paragraphs.empty()) {
+        return;
     }
+    bool anyRun = false;
+    for (const auto& paragraph : body->paragraphs) {
+        anyRun = anyRun || !paragraph->runs.empty() || paragraph->field != nullptr;
+    }
+    if (!anyRun) {
+        return;
+    }
+    TextSources text;
+    text.tableCell = true;
+    text.type = kPptxTextBody;
+    text.cellStyle = cellStyle;
+    text.tableStyle = tableStyle;
+    text.cellColour = textColour;
+    text.colors = PptxPageColors(*slide);
+    if (const PptxSlidePersistEntry* master = slide->MasterEntry(); master != nullptr && master->theme != nullptr) {
+        for (const auto& font : master->theme->fonts) {
+            text.themeFonts.push_back(font.get());
+        }
+    }
+    const BCOfficeXTextBodyProp* own = body->bodyPr.get();
+    PptxBodyState state;
+    if (own != nullptr) {
+        state.vertical = own->vert != 0 && own->vert != 3 ? 1 : 0;
+        state.wrap = own->wrap;
+        state.insets[0] = own->lIns;
+        state.insets[1] = own->tIns;
+        state.insets[2] = own->rIns;
+        state.insets[3] = own->bIns;
+    }
+    if (const BCOfficeXTableCellProperty* properties = cell.properties.get()) {
+        // The cell's margins (0 when not given) before the body's insets.
+        const int32_t margins[4] = {properties->marL, properties->marT, properties->marR, properties->marB};
+        for (int i = 0; i < 4; ++i) {
+            state.insets[i] = margins[i] != 0 ? margins[i] : state.insets[i];
+        }
+        // The cell's anchor codes: 1 b, 5 t, others middle; centred with `anchorCtr`.
+        const uint32_t plain = properties->anchor == 1 ? 2 : properties->anchor == 5 ? 0 : 1;
+        state.anchor = properties->anchorCtr != 0 ? plain + 3 : plain;
+    }
+    OnNewTextBox(1);
+    PptxSetTextBoxProperties(*this, state);
+    MakeTextLines(*this, *slide, text, *body, own);
 }

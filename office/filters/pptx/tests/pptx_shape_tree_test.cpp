@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ooxml/drawingml_graphic_frame.h"
 #include "ppt/qbimporter.h"
 #include "ppt/qbstyle.h"
 #include "pptx/pptx_importer.h"
@@ -296,6 +297,81 @@ TEST_F(ShapeText, AnchorsAndInsetsComeFromTheBodyProperties)
     EXPECT_EQ(At(s, 0).textBox->anchor, 6) << "bottom centred, + 1";
     EXPECT_EQ(At(s, 0).textBox->insetLeft, 0);
     EXPECT_EQ(At(s, 0).textBox->wordWrap, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Cell(const std::string& text, const std::string& attributes = "")
+{
+    return "<a:tc" + attributes + "><a:txBody><a:bodyPr/><a:lstStyle/><a:p>" +
+           (text.empty() ? "" : "<a:r><a:t>" + text + "</a:t></a:r>") + "</a:p></a:txBody><a:tcPr/></a:tc>";
+}
+
+std::string TableFrame(const std::string& rows)
+{
+    return "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"20\" name=\"t\"/><p:cNvGraphicFramePr/><p:nvPr/>"
+           "</p:nvGraphicFramePr><p:xfrm><a:off x=\"914400\" y=\"914400\"/><a:ext cx=\"2743200\" cy=\"1112520\"/>"
+           "</p:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\">"
+           "<a:tbl><a:tblPr firstRow=\"1\" bandRow=\"1\"><a:tableStyleId>{S}</a:tableStyleId></a:tblPr>"
+           "<a:tblGrid><a:gridCol w=\"914400\"/><a:gridCol w=\"914400\"/><a:gridCol w=\"914400\"/></a:tblGrid>" +
+           rows + "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+}
+
+std::string Row(const std::string& cells) { return "<a:tr h=\"370840\">" + cells + "</a:tr>"; }
+
+std::string Part(const char* name, const char* rgb)
+{
+    return std::string("<a:") + name + "><a:tcStyle><a:fill><a:solidFill><a:srgbClr val=\"" + rgb +
+           "\"/></a:solidFill></a:fill></a:tcStyle></a:" + name + ">";
+}
+
+TEST_F(ShapeTree, TablesBecomeCellShapesFilledByTheirStyle)
+{
+    PresentationParts parts;
+    parts.tableStyles = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>") +
+                        "<a:tblStyleLst xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" def=\"{S}\">"
+                        "<a:tblStyle styleId=\"{S}\" styleName=\"s\">" +
+                        Part("wholeTbl", "0000FF") + Part("band1H", "00FF00") + Part("firstRow", "FF0000") +
+                        "</a:tblStyle></a:tblStyleLst>";
+    parts.AddSlide(TableFrame(Row(Cell("a", " gridSpan=\"2\"") + Cell("", " hMerge=\"1\"") + Cell("b")) +
+                              Row(Cell("c") + Cell("d") + Cell("e")) + Row(Cell("f") + Cell("g") + Cell("h"))));
+    QbSlideX& s = Import(parts);
+    ASSERT_GE(s.shapes.count(), 9u);
+    QbShape& container = At(s, 0);
+    EXPECT_EQ(container.shapeType, 0);
+    EXPECT_EQ(container.shapeId, 20u);
+    EXPECT_EQ(container.position, BPoint(1440, 1440));
+    ASSERT_NE(container.tableProperty, nullptr);
+    EXPECT_EQ(container.tableProperty->count, 3);
+    std::vector<QbShape*> cells;
+    for (uint32_t i = 1; i < s.shapes.count(); ++i) {
+        if (At(s, i).shapeType == 1) {
+            cells.push_back(&At(s, i));
+        }
+    }
+    ASSERT_EQ(cells.size(), 8u) << "the merged pair is one cell";
+    EXPECT_EQ(cells[0]->width, 2880) << "two grid columns of 914400 EMU";
+    EXPECT_EQ(cells[0]->height, 584) << "a row of 370840 EMU";
+    EXPECT_EQ(cells[1]->position, BPoint(1440 + 2880, 1440));
+    const uint32_t expected[] = {0xFF0000, 0xFF0000, 0x00FF00, 0x00FF00, 0x00FF00, 0x0000FF, 0x0000FF, 0x0000FF};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        ASSERT_NE(cells[i]->fillStyle, nullptr) << i;
+        EXPECT_EQ(Rgb(cells[i]->fillStyle->foreColor), expected[i]) << "cell " << i;
+    }
+    ASSERT_NE(cells[0]->textBox, nullptr);
+    ASSERT_NE(cells[0]->textBox->lines, nullptr);
+    EXPECT_EQ(cells[0]->textBox->lines->count(), 1u);
+
+    // The parts of the style the rows take: first row 6, first band 1, second band none 0.
+    ASSERT_NE(s.importer, nullptr);
+    ASSERT_NE(s.importer->shapes, nullptr);
+    auto& frame = static_cast<BCOfficeXShapeGraphicFrame&>(*s.importer->shapes->shapes.at(0).shape);
+    const BCOfficeXTable& table = *static_cast<BCOfficeXGraphicTable&>(*frame.graphicData).table;
+    EXPECT_EQ(table.GetCellStyleTypeForFill(0, 0, 3, 3), 6);
+    EXPECT_EQ(table.GetCellStyleTypeForFill(1, 0, 3, 3), 1);
+    EXPECT_EQ(table.GetCellStyleTypeForFill(2, 0, 3, 3), 0);
 }
 
 }  // namespace
