@@ -15,9 +15,12 @@ constexpr uint8_t kTwipsCoordinates = 1;
 constexpr int16_t kFullZoom = 100;
 constexpr int16_t kScreenDpi = 96;
 constexpr int32_t kDefaultSize = 18;  // points, when no style gives one
-// The largest size measured: what a run may be written at; a larger one would ask the
-// font system for glyphs of absurd size.
+// The largest size a run counts with: what DrawingML can write.
 constexpr int32_t kLargestSize = 4000;
+// The largest size the font system is asked for: past it a glyph is no longer cached (each
+// character is drawn again to be measured, seconds for a long text) and its width leaves the
+// 16 bits widths come in. Larger text is measured at this size and scaled.
+constexpr int32_t kLargestMeasuredSize = 800;
 constexpr uint8_t kNotGiven = 255;
 constexpr uint8_t kPercent = 1;
 
@@ -74,6 +77,28 @@ int32_t Inset(const BCOfficeXTableCellProperty* properties, int32_t BCOfficeXTab
 {
     return properties != nullptr && properties->*margin != 0 ? properties->*margin : bodyInset;
 }
+
+// The measuring font at a run's size, scaled from kLargestMeasuredSize above it.
+class MeasuringFont {
+public:
+    MeasuringFont() { font.setFontCoordinateType(kTwipsCoordinates, kFullZoom, kScreenDpi, kScreenDpi); }
+
+    void Take(const BString& face, int32_t points, uint8_t bold)
+    {
+        size = points;
+        measured = std::min(points, kLargestMeasuredSize);
+        font.setFontName(reinterpret_cast<const uint16_t*>(face.unicode()), static_cast<int>(face.length()));
+        font.setFontInfo(20 * measured, bold, 0, 0, 0, -1, 0, 0);
+    }
+    int32_t CharHeight() { return HeldIn32(static_cast<int64_t>(font.getCharHeight()) * size / measured); }
+    int64_t Width(BChar ch) { return std::max<int64_t>(font.getBCharWidthExact(ch), 0) * size / measured; }
+
+    BFont font;
+
+private:
+    int32_t size = 1;
+    int32_t measured = 1;
+};
 
 }  // namespace
 
@@ -134,9 +159,8 @@ void BCOfficeXTable::SetCellRowHeightAuto(const BCOfficeXShapeText* textBody, co
     if (textBody == nullptr || row < 0 || static_cast<size_t>(row) >= rows.size()) {
         return;
     }
-    BFont font;
+    MeasuringFont font;
     TqDC dc;
-    font.setFontCoordinateType(kTwipsCoordinates, kFullZoom, kScreenDpi, kScreenDpi);
     BFont* remembered = nullptr;
     bool selected = false;
     int64_t total = 0;
@@ -161,19 +185,17 @@ void BCOfficeXTable::SetCellRowHeightAuto(const BCOfficeXShapeText* textBody, co
                 continue;
             }
             const int32_t size = MeasuredSize(run.rPr->size == -1 ? info.defaultSize : run.rPr->size);
-            const BString face = getFontName(0, run.rPr.get(), D, nullptr, nullptr, fonts);
-            font.setFontName(reinterpret_cast<const uint16_t*>(face.unicode()), static_cast<int>(face.length()));
-            font.setFontInfo(20 * size, run.rPr->bold == 1 ? 1 : 0, 0, 0, 0, -1, 0, 0);
+            font.Take(getFontName(0, run.rPr.get(), D, nullptr, nullptr, fonts), size, run.rPr->bold == 1 ? 1 : 0);
             largest = size >= largest ? size : largest;
-            lineHeight = std::max(lineHeight, font.getCharHeight());
-            BFont* before = dc.setFont(&font);
+            lineHeight = std::max(lineHeight, font.CharHeight());
+            BFont* before = dc.setFont(&font.font);
             if (!selected) {
                 remembered = before;
                 selected = true;
             }
             const uint32_t length = run.text.length();
             for (uint32_t k = 0; k < length; ++k) {
-                const int32_t width = font.getBCharWidthExact(run.text.at(k));
+                const int64_t width = font.Width(run.text.at(k));
                 x += width;
                 const bool lastOfParagraph = j == lastRun && k + 1 == length;
                 if (x <= static_cast<int64_t>(rect.right) - indent || lastOfParagraph) {
@@ -185,7 +207,7 @@ void BCOfficeXTable::SetCellRowHeightAuto(const BCOfficeXShapeText* textBody, co
                 }
                 total += SpacingHeight(lineHeight, lineSpacing);
                 lines = lines < INT32_MAX ? lines + 1 : lines;
-                lineHeight = font.getCharHeight();
+                lineHeight = font.CharHeight();
                 x = width;
             }
         }

@@ -110,7 +110,9 @@ BCOfficeXTableCellStyle* BCOfficeXTable::GetTableCellWholeStyle() const
     return GetTableCellStyleByStyleType(kCellStyleWholeTbl);
 }
 
-BCOfficeXFillStyle* BCOfficeXTable::GetTableCellFillStyle(int32_t R, int32_t C, int32_t NR, int32_t NC) const
+const BCOfficeXTableCellStyle* BCOfficeXTable::AnsweringPart(int32_t R, int32_t C, int32_t NR, int32_t NC,
+                                                             bool (*answers)(const BCOfficeXTableCellStyle*),
+                                                             PartFinder bandPart) const
 {
     if (properties == nullptr) {
         return nullptr;
@@ -119,7 +121,7 @@ BCOfficeXFillStyle* BCOfficeXTable::GetTableCellFillStyle(int32_t R, int32_t C, 
     type = type == kCellStyleNone ? kCellStyleWholeTbl : type;
     if (const BCOfficeXTableStyle* embedded = EmbeddedStyle(properties.get())) {
         if (const BCOfficeXTableCellStyle* found = embedded->CellStyleOfType(type)) {
-            return FillOf(found);
+            return found;
         }
     }
     for (const BCOfficeXTableStyle* style : ListedStyles()) {
@@ -127,39 +129,25 @@ BCOfficeXFillStyle* BCOfficeXTable::GetTableCellFillStyle(int32_t R, int32_t C, 
         if (found == nullptr) {
             continue;
         }
-        if (BCOfficeXFillStyle* fill = FillOf(found)) {
-            return fill;
+        if (answers(found)) {
+            return found;
         }
         const uint8_t band = InRowBand(R) ? kCellStyleBand1H : InColumnBand(C) ? kCellStyleBand1V : kCellStyleWholeTbl;
-        return FillOf(style->CellStyleOfType(band));
+        return (style->*bandPart)(band);
     }
     return nullptr;
 }
 
+BCOfficeXFillStyle* BCOfficeXTable::GetTableCellFillStyle(int32_t R, int32_t C, int32_t NR, int32_t NC) const
+{
+    const auto hasFill = [](const BCOfficeXTableCellStyle* part) { return FillOf(part) != nullptr; };
+    return FillOf(AnsweringPart(R, C, NR, NC, hasFill, &BCOfficeXTableStyle::CellStyleOfType));
+}
+
 BCOfficeXColor* BCOfficeXTable::GetTableCellTextFillColor(int32_t R, int32_t C, int32_t NR, int32_t NC) const
 {
-    if (properties == nullptr) {
-        return nullptr;
-    }
-    uint8_t type = GetCellStyleTypeForFill(R, C, NR, NC);
-    type = type == kCellStyleNone ? kCellStyleWholeTbl : type;
-    if (const BCOfficeXTableStyle* embedded = EmbeddedStyle(properties.get())) {
-        if (const BCOfficeXTableCellStyle* found = embedded->CellStyleOfType(type)) {
-            return ColorOf(found);
-        }
-    }
-    for (const BCOfficeXTableStyle* style : ListedStyles()) {
-        const BCOfficeXTableCellStyle* found = style->CellStyleOfType(type);
-        if (found == nullptr) {
-            continue;
-        }
-        if (found->textStyle != nullptr) {
-            return ColorOf(found);
-        }
-        const uint8_t band = InRowBand(R) ? kCellStyleBand1H : InColumnBand(C) ? kCellStyleBand1V : kCellStyleWholeTbl;
-        return ColorOf(style->TextStyleOfType(band));
-    }
-    return nullptr;
+    const auto hasText = [](const BCOfficeXTableCellStyle* part) { return part->textStyle != nullptr; };
+    return ColorOf(AnsweringPart(R, C, NR, NC, hasText, &BCOfficeXTableStyle::TextStyleOfType));
 }
 
 BCOfficeXFillStyle* BCOfficeXTable::GetTableCellBgFillStyle() const
@@ -192,6 +180,18 @@ BCOfficeXTableCellStyle* BCOfficeXTable::WithRecord(uint8_t type) const
     return found != nullptr && found->cellStyle != nullptr ? found : nullptr;
 }
 
+BCOfficeXTableCellStyle* BCOfficeXTable::CornerOrSide(std::initializer_list<CornerRule> corners, uint8_t borderType,
+                                                      bool sideFlag, uint8_t side) const
+{
+    for (const CornerRule& corner : corners) {
+        BCOfficeXTableCellStyle* found = corner.applies ? WithRecord(corner.type) : nullptr;
+        if (found != nullptr && HasBorderType(found->cellStyle.get(), borderType)) {
+            return found;
+        }
+    }
+    return sideFlag ? WithRecord(side) : nullptr;
+}
+
 BCOfficeXTableCellStyle* BCOfficeXTable::GetTableCellStyleForBorder(int32_t R, int32_t C, int32_t NR, int32_t NC,
                                                                     uint8_t borderType) const
 {
@@ -200,77 +200,47 @@ BCOfficeXTableCellStyle* BCOfficeXTable::GetTableCellStyleForBorder(int32_t R, i
     }
     const BCOfficeXTableProperty& p = *properties;
     const bool fRow = p.firstRow != 0, lRow = p.lastRow != 0, fCol = p.firstCol != 0, lCol = p.lastCol != 0;
-    // S(t): the part of type t when it has a cell style record; H(t, b): S(t) has a border b.
-    const auto S = [this](uint8_t type) { return WithRecord(type); };
-    const auto H = [this](uint8_t type, uint8_t b) {
-        const BCOfficeXTableCellStyle* found = WithRecord(type);
-        return found != nullptr && HasBorderType(found->cellStyle.get(), b);
-    };
-    const auto columnBand = [&]() { return InColumnBand(C) ? S(kCellStyleBand1V) : nullptr; };
-    const auto rowBand = [&]() { return InRowBand(R) ? S(kCellStyleBand1H) : nullptr; };
+    const bool firstRow = R == 0, lastRow = R == NR - 1, firstCol = C == 0, lastCol = C == NC - 1;
+    const auto columnBand = [&]() { return InColumnBand(C) ? WithRecord(kCellStyleBand1V) : nullptr; };
+    const auto rowBand = [&]() { return InRowBand(R) ? WithRecord(kCellStyleBand1H) : nullptr; };
+    // An edge of the table: its part when the flag is set and the part has a record, else the
+    // whole table's part whether or not it has one.
     const auto edge = [&](bool flag, uint8_t type) {
-        BCOfficeXTableCellStyle* found = flag ? S(type) : nullptr;
+        BCOfficeXTableCellStyle* found = flag ? WithRecord(type) : nullptr;
         return found != nullptr ? found : GetTableCellWholeStyle();
     };
+    BCOfficeXTableCellStyle* inner = nullptr;
     switch (borderType) {
         case kCellBorderLeft:
-            if (C == 0) {
+            if (firstCol) {
                 return edge(fCol, kCellStyleFirstCol);
             }
-            if (C == NC - 1) {
-                if (lCol && R == 0 && fRow && H(kCellStyleNeCell, kCellBorderLeft)) {
-                    return S(kCellStyleNeCell);
-                }
-                if (lCol && lRow && R == NR - 1 && H(kCellStyleSeCell, kCellBorderLeft)) {
-                    return S(kCellStyleSeCell);
-                }
-                if (lCol && S(kCellStyleLastCol) != nullptr) {
-                    return S(kCellStyleLastCol);
-                }
-            }
-            return columnBand();
+            inner = lastCol ? CornerOrSide({{lCol && firstRow && fRow, kCellStyleNeCell},
+                                            {lCol && lRow && lastRow, kCellStyleSeCell}},
+                                           borderType, lCol, kCellStyleLastCol)
+                            : nullptr;
+            return inner != nullptr ? inner : columnBand();
         case kCellBorderTop:
-            if (R == 0) {
+            if (firstRow) {
                 return edge(fRow, kCellStyleFirstRow);
             }
-            if (R == NR - 1) {
-                if (fCol && C == 0 && lRow && H(kCellStyleSwCell, kCellBorderTop)) {
-                    return S(kCellStyleSwCell);
-                }
-                if (lCol && lRow && C == NC - 1 && H(kCellStyleSeCell, kCellBorderTop)) {
-                    return S(kCellStyleSeCell);
-                }
-                if (lRow && S(kCellStyleLastRow) != nullptr) {
-                    return S(kCellStyleLastRow);
-                }
-            }
-            return rowBand();
+            inner = lastRow ? CornerOrSide({{fCol && firstCol && lRow, kCellStyleSwCell},
+                                            {lCol && lRow && lastCol, kCellStyleSeCell}},
+                                           borderType, lRow, kCellStyleLastRow)
+                            : nullptr;
+            return inner != nullptr ? inner : rowBand();
         case kCellBorderRight:
-            if (C == 0) {
-                if (fCol && R == 0 && fRow && H(kCellStyleNwCell, kCellBorderRight)) {
-                    return S(kCellStyleNwCell);
-                }
-                if (fCol && lRow && R == NR - 1 && H(kCellStyleSwCell, kCellBorderRight)) {
-                    return S(kCellStyleSwCell);
-                }
-                if (fCol && S(kCellStyleFirstCol) != nullptr) {
-                    return S(kCellStyleFirstCol);
-                }
-            }
-            return C == NC - 1 ? edge(lCol, kCellStyleLastCol) : columnBand();
+            inner = firstCol ? CornerOrSide({{fCol && firstRow && fRow, kCellStyleNwCell},
+                                             {fCol && lRow && lastRow, kCellStyleSwCell}},
+                                            borderType, fCol, kCellStyleFirstCol)
+                             : nullptr;
+            return inner != nullptr ? inner : lastCol ? edge(lCol, kCellStyleLastCol) : columnBand();
         case kCellBorderBottom:
-            if (R == 0) {
-                if (fCol && C == 0 && fRow && H(kCellStyleNwCell, kCellBorderBottom)) {
-                    return S(kCellStyleNwCell);
-                }
-                if (lCol && fRow && C == NC - 1 && H(kCellStyleNeCell, kCellBorderBottom)) {
-                    return S(kCellStyleNeCell);
-                }
-                if (fRow && S(kCellStyleFirstRow) != nullptr) {
-                    return S(kCellStyleFirstRow);
-                }
-            }
-            return R == NR - 1 ? edge(lRow, kCellStyleLastRow) : rowBand();
+            inner = firstRow ? CornerOrSide({{fCol && firstCol && fRow, kCellStyleNwCell},
+                                             {lCol && fRow && lastCol, kCellStyleNeCell}},
+                                            borderType, fRow, kCellStyleFirstRow)
+                             : nullptr;
+            return inner != nullptr ? inner : lastRow ? edge(lRow, kCellStyleLastRow) : rowBand();
         default: return nullptr;
     }
 }

@@ -7,6 +7,7 @@
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
 #include "painter/page_reading.h"
+#include "painter/painter.h"
 #include "ppt/ppt_progress.h"
 #include "ppt/qbdocument.h"
 #include "ppt/qbimporter.h"
@@ -120,7 +121,7 @@ int LaterRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfac
 
 }  // namespace
 
-int DezizEvavido_GetPagePtr_Ppt(Painter* /*painter*/, char* path, int slide, int /*page*/, void* out)
+int DezizEvavido_GetPagePtr_Ppt(Painter* painter, char* path, int slide, int /*page*/, void* out)
 {
     auto* record = static_cast<KDWFilterInterfaceType*>(out);
     if (path == nullptr || record == nullptr) {
@@ -137,6 +138,11 @@ int DezizEvavido_GetPagePtr_Ppt(Painter* /*painter*/, char* path, int slide, int
             // Nothing was read that a later request could serve.
             const int32_t code = doc.ErrorCode();
             DezizEvavido_Close_Ppt();
+            if (code == QbDocument::kNotAPresentation && painter != nullptr) {
+                // No PowerPoint 97 file: the painter tries it as a PPTX package.
+                painter->filterMode = kPptxFilterMode;
+                return Failed(kErrorWordOk);
+            }
             return Failed(code);
         }
         return Succeeded();
@@ -153,17 +159,14 @@ void DezizEvavido_Close_Ppt()
     mp_doc = nullptr;
 }
 
-namespace {
-
-// The painter's page call of filter mode 4: the page of that number. A master page the
-// painter does not hold yet passes to it; one it holds stays the slide document's.
-int ReadPptPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+int ReadPresentationPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record,
+                         PresentationEntry entry, void (*close)())
 {
     if (mp_doc != nullptr && record->document != nullptr && record->document != mp_doc->ViewerDocument()) {
-        DezizEvavido_Close_Ppt();
+        close();
     }
     const int number = static_cast<int>(std::min<uint32_t>(pageNumber, 0xFFFF));
-    if (DezizEvavido_GetPagePtr_Ppt(painter, const_cast<char*>(fileName), number, number, record) == 0) {
+    if (entry(painter, const_cast<char*>(fileName), number, number, record) == 0) {
         return 0;
     }
     KDWPage* master = record->masterPage;
@@ -176,6 +179,19 @@ int ReadPptPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDW
         record->hasMaster = 1;
     }
     return 1;
+}
+
+namespace {
+
+// The painter's page call of filter mode 4: the page of that number. A master page the
+// painter does not hold yet passes to it; one it holds stays the slide document's.
+int ReadPptPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+{
+    if (mp_doc != nullptr && mp_doc->IsPptx()) {
+        DezizEvavido_Close_Ppt();
+    }
+    return ReadPresentationPage(painter, fileName, pageNumber, record, DezizEvavido_GetPagePtr_Ppt,
+                                DezizEvavido_Close_Ppt);
 }
 
 }  // namespace

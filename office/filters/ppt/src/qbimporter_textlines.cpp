@@ -170,6 +170,7 @@ QbTextLine* PptImportManager::MakeTextLine(PptSlidePersistEntry& entry, PPTParag
     }
     setBulletInfo(line.get(), level);
     line->direction = level.textDirection;
+    line->indentLevel = std::min<uint16_t>(paragraph.aParaSet.attributes.depth, 4);
     // The shape owns the line from here on: it frees it when it cannot hold it, also when an
     // engine error unwinds from its growth.
     QbTextLine* made = line.release();

@@ -225,6 +225,7 @@ void QbTextLine::copyTo(QbTextLine& target) const
     target.extraRotation = extraRotation;
     target.lineWidth = lineWidth;
     target.furtherLevel = furtherLevel;
+    target.indentLevel = indentLevel;
     std::copy(std::begin(wrapFlags), std::end(wrapFlags), std::begin(target.wrapFlags));
     target.fixedUp = fixedUp;
 }

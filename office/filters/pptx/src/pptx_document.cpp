@@ -15,15 +15,13 @@
 
 namespace {
 
-// The filter interface record's editor mode of the slide editor.
-constexpr int32_t kSlideEditorMode = 3;
 // The master-object flags of a page: the master's shapes shown, or left out.
 constexpr uint16_t kFollowMaster = 7;
 constexpr uint16_t kHideMasterShapes = 6;
 
 bool ConvertsForEditor(const KDWFilterInterfaceType* out)
 {
-    return out != nullptr && out->filterWord2 == kSlideEditorMode;
+    return out != nullptr && out->filterWord2 == kPptxSlideEditorWord;
 }
 
 void LoadProgress(int32_t percent)

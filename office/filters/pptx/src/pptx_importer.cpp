@@ -9,6 +9,7 @@
 #include "ooxml/drawingml_shape.h"
 #include "ooxml/drawingml_text_body.h"
 #include "ppt/qbimporter.h"
+#include "rt/engine_context.h"
 #include "pptx/pptx_textstyle.h"
 
 namespace {
@@ -17,25 +18,52 @@ namespace {
 constexpr unsigned char kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr size_t kSniffLength = 256;
 
-bool StartsAsCompoundFile(const char* path)
-{
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    unsigned char head[kSniffLength];
-    const size_t read = std::fread(head, 1, sizeof(head), file);
-    std::fclose(file);
-    return read >= sizeof(kCompoundSignature) + 1 &&
-           std::memcmp(head, kCompoundSignature, sizeof(kCompoundSignature)) == 0;
-}
+// The bytes of the file being opened: the engine's image when the open is from memory,
+// else the file of its path.
+struct OpenedBytes {
+    const void* image = nullptr;
+    size_t length = 0;
+    const char* path = nullptr;
 
-bool HoldsEncryptedPackage(const char* path)
-{
-    LoadOleFile ole;
-    ole.Open(BString(path));
-    return ole.GetError() == LoadOleFile::kOleNoError && ole.openStream("EncryptedPackage") != nullptr;
-}
+    static OpenedBytes Of(const char* path)
+    {
+        OpenedBytes bytes;
+        if (PptDocumentInMemory()) {
+            bytes.image = g_FennikThreadAtom.openBuffer;
+            bytes.length = static_cast<size_t>(g_FennikThreadAtom.openLength);
+        } else {
+            bytes.path = path;
+        }
+        return bytes;
+    }
+
+    bool StartsAsCompoundFile() const
+    {
+        unsigned char head[kSniffLength] = {};
+        size_t read = 0;
+        if (image != nullptr) {
+            read = std::min(length, sizeof(head));
+            std::memcpy(head, image, read);
+        } else if (std::FILE* file = std::fopen(path, "rb")) {
+            read = std::fread(head, 1, sizeof(head), file);
+            std::fclose(file);
+        }
+        return read >= sizeof(kCompoundSignature) + 1 &&
+               std::memcmp(head, kCompoundSignature, sizeof(kCompoundSignature)) == 0;
+    }
+
+    bool HoldsEncryptedPackage() const
+    {
+        LoadOleFile ole;
+        if (image != nullptr) {
+            ole.SetImageLength(static_cast<uint32_t>(length));
+            ole.Open(image);
+        } else {
+            ole.Open(BString(path));
+        }
+        return ole.GetError() == LoadOleFile::kOleNoError && ole.openStream("EncryptedPackage") != nullptr;
+    }
+};
 
 tagCallbackParam ParamFor(TqCallbackBase* callback) { return tagCallbackParam{callback, 0, 0}; }
 
@@ -81,14 +109,17 @@ PptxImportManager::~PptxImportManager()
 int PptxImportManager::Initialize(const char* path)
 {
     drawingComp = std::make_unique<FennikDrawingCompImporter>(&package);
-    if (path == nullptr) {
+    const OpenedBytes bytes = OpenedBytes::Of(path);
+    if (bytes.image == nullptr && path == nullptr) {
         return 0;
     }
-    const int opened = package.InitPackage(BString(path));
+    const int opened = bytes.image != nullptr
+                           ? package.InitEmbedPackageByMem(bytes.image, static_cast<int>(bytes.length))
+                           : package.InitPackage(BString(path));
     if (opened != 0) {
         return opened;
     }
-    if (StartsAsCompoundFile(path) && HoldsEncryptedPackage(path)) {
+    if (bytes.StartsAsCompoundFile() && bytes.HoldsEncryptedPackage()) {
         return QbDocument::kEncrypted;
     }
     return 0;

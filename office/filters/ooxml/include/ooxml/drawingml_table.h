@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -169,6 +170,21 @@ private:
     std::vector<const BCOfficeXTableStyle*> ListedStyles() const;
     // The part of `type` when it has a cell style record, else null.
     BCOfficeXTableCellStyle* WithRecord(uint8_t type) const;
+    using PartFinder = BCOfficeXTableCellStyle* (BCOfficeXTableStyle::*)(uint8_t) const;
+    // The part answering for a cell's fill or text: the embedded style's part of the cell's
+    // fill type as it is; else, in the first listed style with that part, the part when
+    // `answers` says it has an answer, else the style's band part that `bandPart` finds.
+    const BCOfficeXTableCellStyle* AnsweringPart(int32_t R, int32_t C, int32_t NR, int32_t NC,
+                                                 bool (*answers)(const BCOfficeXTableCellStyle*),
+                                                 PartFinder bandPart) const;
+    struct CornerRule {
+        bool applies;
+        uint8_t type;
+    };
+    // The first corner part that applies and has the border, else the side part when its
+    // flag is set; null when neither answers.
+    BCOfficeXTableCellStyle* CornerOrSide(std::initializer_list<CornerRule> corners, uint8_t borderType, bool sideFlag,
+                                          uint8_t side) const;
 };
 
 // One paragraph's share of the estimate of a cell of several paragraphs: each percentage

@@ -11,11 +11,13 @@
 #include "ebase/bstring.h"
 #include "model/kdw_composer.h"
 
+class CPage;
 class KDWDoc;
 class KDWPage;
 class PptImportManager;
 class QbImageStyle;
 class QbSlide;
+class QbTextAttTable;
 struct KDWFilterInterfaceType;
 enum PptPageKind : uint8_t;
 
@@ -74,6 +76,20 @@ public:
     void CloseFile();
     static int getPaperSizeID(int width, int height);
 
+    // Slides as pages of the editable document theDOvizDoc (bwpconv.cpp): the slide made
+    // page `page` of its page array (a master appended to the master pages), its notes as
+    // the page's note frames. ConvertPPTtoZAD gives 1 (an engine error unwinds through it);
+    // MakeOnePage the page, or null without a document or for a page past the array.
+    int ConvertPPTtoZAD(QbSlide* slide, uint32_t page, char pptx);
+    CPage* MakeOnePage(QbSlide* slide, uint32_t page, char pptx);
+    int createNoteSlide(CPage* page, QbSlide* notes, char pptx);
+    // The presentation's fonts into the document's font table (none removed or reordered).
+    virtual void createFontArray();
+    // The 1-based number of the master page of the id; 0 for none.
+    static int GetMasterPageNum(int masterId);
+    // The text attributes the slides' characters name.
+    virtual const QbTextAttTable* TextAttributeTable() const;
+
     // The slides of a request: made fresh by the viewer entry and deleted at its end.
     void NewSlides();
     void DeleteSlides();
@@ -105,7 +121,7 @@ protected:
     // What the PPTX kind sets of the document it reads.
     void SetErrorCode(int32_t code) { m_nErrorCode = code; }
     void SetPptx() { m_bPptx = 1; }
-    void AdoptImporter(std::unique_ptr<PptImportManager> importer) { m_pImporter = std::move(importer); }
+    void AdoptImporter(std::unique_ptr<PptImportManager> importer);
     void SetCurrentSlideIndex(uint32_t index) { m_nCurSlideIndex = index; }
     // The record takes the viewer document, the page and its master page.
     void HandOver(KDWFilterInterfaceType* out, KDWPage* page);
@@ -114,6 +130,8 @@ protected:
 
 private:
     std::unique_ptr<QbSlide> NewSizedSlide() const;
+    // Master `index` read into a new slide; null when it cannot be read.
+    std::unique_ptr<QbSlide> ReadMaster(size_t index);
 
     std::unique_ptr<QbSlide> m_pCurSlide;
     std::unique_ptr<QbSlide> m_pNoteSlide;

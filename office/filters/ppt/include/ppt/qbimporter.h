@@ -191,6 +191,10 @@ public:
     static void ChangePositionByRotateFlip(QbGroup& group);
 };
 
+// Whether the document being opened is the engine's image in memory (the open's source is
+// memory) rather than the file of its path.
+bool PptDocumentInMemory();
+
 class PptImportManager {
 public:
     // The path under which the manager opens nothing: it serves only its helpers.
@@ -300,6 +304,9 @@ public:
     // group's own shape.
     QbShape* ReadObject(SvStream& stream, ProcessData& data, const BRect& bounds, int32_t depth, QbGroup* parent);
     QbShape* ReadShapeId(SvStream& stream, DffObjData& obj);
+    // The group's own shape, at `ownIndex` of the slide's shapes, learns how many of the
+    // shapes after it were read as its members.
+    void CountGroupMembers(uint32_t ownIndex);
     static void SetShapeInfo(QbShape* shape, const DffObjData& obj);
     void ReadAnchors(SvStream& stream, DffObjData& obj, QbShape* shape, QbGroup* group);
     static void ReadClientAnchor(SvStream& stream, const DffRecordHeader& anchor, QbShape* shape);

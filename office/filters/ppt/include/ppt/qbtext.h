@@ -167,9 +167,13 @@ public:
     uint8_t wrapped = 0;
     std::vector<QbTextHyperlink> hyperlinks;
     int32_t furtherLevel = 0;
+    // The paragraph's outline level (0 to 4).
+    uint16_t indentLevel = 0;
     uint8_t wrapFlags[3] = {1, 1, 0};
     // The layout's own mark: the spacing was turned into points (fixupTextLine runs once).
     uint8_t fixedUp = 0;
+    // The editable document's conversion's mark: space before and after are in points.
+    uint8_t spacingScaled = 0;
 };
 
 struct PPTParaLevel;

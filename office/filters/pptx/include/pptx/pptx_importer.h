@@ -33,6 +33,10 @@ struct tagIMG_INFO_X;
 
 using BCOfficeXThemeX = FennikDrawingCompImporter::BCOfficeXThemeX;
 
+// What the filter interface record's last word holds when the slide is converted for the
+// slide editor rather than shown as a viewer page.
+constexpr int32_t kPptxSlideEditorWord = 3;
+
 // The bytes of a layout's part path that the readers copy.
 constexpr int kPptxLayoutPathSize = 256;
 

@@ -1,0 +1,106 @@
+// The viewer entries: a PPTX presentation one slide a call, a PPTX handed to the
+// PowerPoint 97 entry passed on to PPTX's, and the codes of what cannot be opened.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "painter/page_reading.h"
+#include "painter/painter.h"
+#include "ppt/PPTFilter.h"
+#include "pptx/pptx_filter.h"
+#include "pptx/pptx_importer.h"
+#include "pptx_fixture.h"
+#include "rt/engine_context.h"
+
+namespace {
+
+using pptx_testing::PptxTest;
+using pptx_testing::PresentationParts;
+
+class ViewerEntryTest : public PptxTest {
+protected:
+    void TearDown() override
+    {
+        page.reset();
+        DezizEvavido_Close_PptX();
+        KDWDelete(viewer);
+        PptxTest::TearDown();
+    }
+
+    // A page of the entry, kept until the next; null when it gives none.
+    KDWPage* Page(int (*entry)(Painter*, char*, int, int, void*), std::string path, int n)
+    {
+        KDWFilterInterfaceType out{};
+        out.document = viewer;
+        g_FennikThreadAtom.errorCode = 1;
+        const int read = entry(&painter, path.data(), n, n, &out);
+        if (out.document != nullptr) {
+            viewer = out.document;
+        }
+        page.reset(out.page);
+        EXPECT_EQ(read != 0, out.page != nullptr);
+        return out.page;
+    }
+
+    struct PageDeleter {
+        void operator()(KDWPage* p) const { KDWDelete(p); }
+    };
+    Painter painter{};
+    KDWDoc* viewer = nullptr;
+    std::unique_ptr<KDWPage, PageDeleter> page;
+};
+
+TEST_F(ViewerEntryTest, SlidesAreReadOneACall)
+{
+    PresentationParts parts;
+    parts.AddSlide("");
+    parts.AddSlide("");
+    const std::string path = WritePresentation("two.pptx", parts);
+    ASSERT_NE(Page(DezizEvavido_GetPagePtr_PptX, path, 1), nullptr);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->property.pageCount, 2);
+    ASSERT_NE(Page(DezizEvavido_GetPagePtr_PptX, path, 2), nullptr);
+    EXPECT_EQ(mp_doc->CurrentSlideIndex(), 2u);
+    // Past the last slide: the last.
+    ASSERT_NE(Page(DezizEvavido_GetPagePtr_PptX, path, 9), nullptr);
+    EXPECT_EQ(mp_doc->CurrentSlideIndex(), 2u);
+}
+
+TEST_F(ViewerEntryTest, APresentationWithoutSlidesShowsOneBlankPage)
+{
+    const std::string path = WritePresentation("none.pptx", PresentationParts());
+    KDWPage* blank = Page(DezizEvavido_GetPagePtr_PptX, path, 1);
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->property.width, 14400);
+    EXPECT_EQ(viewer->property.pageCount, 1);
+}
+
+TEST_F(ViewerEntryTest, APptxHandedToThePowerPoint97EntryIsPassedOn)
+{
+    PresentationParts parts;
+    parts.AddSlide("");
+    const std::string path = WritePresentation("slides.ppt", parts);
+    painter.filterMode = kPptFilterMode;
+    EXPECT_EQ(Page(DezizEvavido_GetPagePtr_Ppt, path, 1), nullptr);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 1);
+    EXPECT_EQ(painter.filterMode, kPptxFilterMode);
+    EXPECT_EQ(mp_doc, nullptr);
+    EXPECT_NE(Page(DezizEvavido_GetPagePtr_PptX, path, 1), nullptr);
+}
+
+TEST_F(ViewerEntryTest, WhatCannotBeOpenedLeavesItsCodeInTheErrorWord)
+{
+    PresentationParts parts;
+    parts.withPresentation = false;
+    const std::string missing = WritePresentation("nopres.pptx", parts);
+    EXPECT_EQ(Page(DezizEvavido_GetPagePtr_PptX, missing, 1), nullptr);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, QbDocument::kStreamMissing);
+    EXPECT_EQ(mp_doc, nullptr);
+    const std::string text = scratch.Write("text.pptx", "no package");
+    EXPECT_EQ(Page(DezizEvavido_GetPagePtr_PptX, text, 1), nullptr);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, QbDocument::kNotAPresentation);
+}
+
+}  // namespace
