@@ -299,6 +299,28 @@ TEST_F(ShapeText, AnchorsAndInsetsComeFromTheBodyProperties)
     EXPECT_EQ(At(s, 0).textBox->wordWrap, 0);
 }
 
+TEST_F(ShapeText, NumberedParagraphsOfATextBoxCarryTheirNumbers)
+{
+    PresentationParts parts;
+    const std::string numbered =
+        "<a:pPr><a:buClr><a:srgbClr val=\"000000\"/></a:buClr><a:buSzPct val=\"45000\"/><a:buFont "
+        "typeface=\"StarSymbol\"/><a:buAutoNum type=\"arabicPeriod\"/></a:pPr>";
+    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect,
+                      Body("<a:p>" + numbered + "<a:r><a:t>one</a:t></a:r></a:p><a:p>" + numbered +
+                           "<a:r><a:t>two</a:t></a:r></a:p>")));
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 1u);
+    ASSERT_NE(At(s, 0).textBox, nullptr);
+    ASSERT_NE(At(s, 0).textBox->lines, nullptr);
+    ASSERT_EQ(At(s, 0).textBox->lines->count(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const QbTextLine& line = *At(s, 0).textBox->lines->at(i);
+        ASSERT_NE(line.number, nullptr) << i;
+        EXPECT_EQ(line.number->number, static_cast<int32_t>(i + 1));
+        EXPECT_EQ(line.number->type, 1);
+    }
+}
+
 }  // namespace
 
 namespace {
