@@ -215,6 +215,7 @@ public:
     int ReadPptxOneMaster(const char* masterRelId, int page);
 
     PptxImportManager* Manager() const { return manager_.get(); }
+    void ClearNotesSlide() { SetNotesSlide(nullptr); }
 
     // Slides as pages of the editable document (pptx_convert.cpp): the slide's layout made a
     // master page of the document first (its id, made once a layout and master), then the
@@ -224,13 +225,17 @@ public:
 
 private:
     std::unique_ptr<QbSlideX> NewSlide(QbSlideX::Kind kind, int32_t number) const;
-    // The viewer page of the master at `index` of the master list; null when it cannot be
-    // read or composed.
-    QbPagePtr MakeMasterPage(int index);
-    // The slide's notes read, and their text given to the page (when there is one).
-    void AttachNotes(const char* relId, int n, KDWPage* page);
+    // The viewer page of the master at `index` of the master list, with its editable page
+    // at `editorPage` when that is not negative; null when it cannot be read or composed.
+    QbPagePtr MakeMasterPage(int index, int editorPage);
+    // The slide's notes page; null when it has none or it cannot be read.
+    std::unique_ptr<QbSlideX> ReadNotes(const char* relId, int n);
+    // The placeholder kinds of every layout of every master, for the slide editor.
+    void SummariseLayouts();
     // The blank page of a presentation without slides; 0 for one that has slides.
     int EmptyPresentationPage(int n, KDWFilterInterfaceType* out);
 
     std::unique_ptr<PptxImportManager> manager_;
+    // The request converts for the slide editor.
+    bool forEditor_ = false;
 };
