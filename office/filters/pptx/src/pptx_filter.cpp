@@ -1,6 +1,7 @@
 #include "pptx/pptx_filter.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "painter/document_globals.h"
 #include "painter/page_reading.h"
@@ -10,10 +11,17 @@
 #include "pptx/pptx_importer.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/page.h"
+#include "painter/slide_editor_commands.h"
 
 namespace {
 
 constexpr int32_t kProgressTotal = 100;
+// The editable document's type of a PPTX presentation.
+constexpr int kPptxDocumentType = 20;
 
 int Failed(int32_t code)
 {
@@ -27,6 +35,63 @@ void StartProgress()
     status.progressTotal = kProgressTotal;
     status.progressDone = std::min(status.progressDone + 1, kProgressTotal);
     FennikThreadYield(Tqcontext);
+}
+
+bool InSlideEditor(const Painter* painter, const KDWFilterInterfaceType* record)
+{
+    return (painter != nullptr && IsEditorMode(painter) == kSlideEditorMode) ||
+           record->filterWord2 == kPptxSlideEditorWord;
+}
+
+// The editable document the slide editor's pages go into, made empty for a presentation
+// on its first use; null when the word processor's face cannot be made.
+FennikDoc* EditableDocument(const char* path)
+{
+    if (s_pConv2Filter == nullptr) {
+        FennikThreadAtom& status = g_FennikThreadAtom;
+        status.progressTotal = kProgressTotal;
+        status.progressDone = 0;
+        if (EnsureConv2XFilter() == nullptr || s_pConv2Filter->setDocumentPath(path) == 0) {
+            return nullptr;
+        }
+        FennikDoc* doc = theDOvizDoc;
+        doc->path = BString::fromLatin1(path);
+        doc->Init(kPptxDocumentType, -1, 0, 0, 1);
+        doc->masterPages.deleteAll();
+        doc->bodyPages.deleteAll();
+    }
+    return theDOvizDoc;
+}
+
+// One page a slide, each to be filled when its slide is read (a page whose slide index is 0
+// has not been), the pages placed, and the presentation's protections.
+void PrepareEditableDocument(FennikDoc& doc, QbDocumentX& presentation)
+{
+    const PptxImportManager& manager = *presentation.Manager();
+    const int count = static_cast<int>(presentation.SlideCount());
+    for (int n = doc.getEditingTotalPage(); n < count; ++n) {
+        auto* page = new CPage(&doc.bodyPages);
+        page->m_nPageNum = n + 1;
+        if (doc.bodyPages.Add(page) == 0) {
+            delete page;
+            break;
+        }
+    }
+    doc.initImportPageNumInfo(count);
+    doc.slideWidth = manager.slideWidth;
+    doc.slideHeight = manager.slideHeight;
+    doc.cmdEngine.setWorkOrgCoord(doc.bodyPages, 1);
+    doc.cmdEngine.setDocEndCoord();
+    if (presentation.IsEmptyPresentation()) {
+        doc.createPageForEmptyPPT();
+    }
+}
+
+// Whether page `page` of the editable document holds its slide already.
+bool HoldsSlide(FennikDoc& doc, int page)
+{
+    const CPage* held = page >= 1 && page <= doc.getEditingTotalPage() ? doc.getEditingPage(page) : nullptr;
+    return held != nullptr && held->m_nSlideIndex != 0;
 }
 
 // The first request: the package opened and its presentation part read; 0 with the
@@ -59,8 +124,13 @@ int DezizEvavido_GetPagePtr_PptX(Painter* painter, char* path, int slide, int pa
     if (path == nullptr || record == nullptr) {
         return Failed(QbDocument::kNotAPresentation);
     }
-    if (painter != nullptr && IsEditorMode(painter) == kSlideEditorMode) {
+    const bool editor = InSlideEditor(painter, record);
+    if (editor) {
         record->filterWord2 = kPptxSlideEditorWord;
+    }
+    FennikDoc* editable = editor ? EditableDocument(path) : nullptr;
+    if (editor && editable == nullptr) {
+        return Failed(QbDocument::kNotAPresentation);
     }
     if (mp_doc == nullptr) {
         auto* doc = new QbDocumentX();
@@ -72,13 +142,26 @@ int DezizEvavido_GetPagePtr_PptX(Painter* painter, char* path, int slide, int pa
             DezizEvavido_Close_PptX();
             return Failed(code);
         }
+        if (editable != nullptr) {
+            // A password on modification, or the file marked as final, locks editing.
+            if (doc->Manager()->modifyVerifier != 0 || doc->Manager()->package.markedAsFinal()) {
+                editable->editProtected = 1;
+            }
+            PrepareEditableDocument(*editable, *doc);
+        }
     }
     QbDocument& doc = *mp_doc;
     doc.UseViewerDocument(record->document);
+    if (editable != nullptr && editable->getEditingTotalPage() > 0) {
+        doc.SetSlideCount(static_cast<uint32_t>(editable->getEditingTotalPage()));
+    }
     const int count = static_cast<int>(std::max<uint32_t>(doc.SlideCount(), 1));
     if (slide > count) {
         slide = count;
         page = count;
+    }
+    if (editable != nullptr && HoldsSlide(*editable, page)) {
+        return 1;
     }
     if (doc.ReadPptxSlide(slide, page, record, 0) == 0) {
         return Failed(doc.ErrorCode() != 1 ? doc.ErrorCode() : QbDocument::kStreamMissing);
@@ -90,6 +173,7 @@ void DezizEvavido_Close_PptX()
 {
     delete mp_doc;
     mp_doc = nullptr;
+    DezizEvavido_Close_Zad();
 }
 
 namespace {
@@ -104,9 +188,20 @@ int ReadPptxPage(Painter* painter, const char* fileName, uint32_t pageNumber, KD
                                 DezizEvavido_Close_PptX);
 }
 
+// The slide editor's call: the file's slide into editable page `pageIndex`.
+int ReadPptxSlideIntoPage(KDWFilterInterfaceType* record, const char* fileName, int fileSlide, uint32_t pageIndex)
+{
+    record->filterWord2 = kPptxSlideEditorWord;
+    return DezizEvavido_GetPagePtr_PptX(nullptr, const_cast<char*>(fileName), fileSlide,
+                                        static_cast<int>(std::min<uint32_t>(pageIndex, INT_MAX)), record);
+}
+
 }  // namespace
 
 bool RegisterPptxFilter()
 {
+    SlideFilterCalls calls;
+    calls.DezizEvavido_GetPagePtr_PptX = ReadPptxSlideIntoPage;
+    RegisterSlideFilters(calls);
     return RegisterPageFilter(kPptxFilterMode, ReadPptxPage) && RegisterFilterClose(DezizEvavido_Close_PptX);
 }

@@ -13,6 +13,9 @@
 #include "pptx/pptx_importer.h"
 #include "pptx_fixture.h"
 #include "rt/engine_context.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/page.h"
 
 namespace {
 
@@ -101,6 +104,48 @@ TEST_F(ViewerEntryTest, WhatCannotBeOpenedLeavesItsCodeInTheErrorWord)
     const std::string text = scratch.Write("text.pptx", "no package");
     EXPECT_EQ(Page(DezizEvavido_GetPagePtr_PptX, text, 1), nullptr);
     EXPECT_EQ(g_FennikThreadAtom.errorCode, QbDocument::kNotAPresentation);
+}
+
+// In the slide editor the entry fills the editable document instead: one page a slide, each
+// read when it is first asked for, and nothing read again for a page that holds its slide.
+TEST_F(ViewerEntryTest, TheSlideEditorsSlidesBecomePagesOfTheEditableDocument)
+{
+    PresentationParts parts;
+    parts.presentationChildren = "<p:modifyVerifier spinCount=\"100000\"/>";
+    parts.AddSlide("");
+    parts.AddSlide("");
+    const std::string path = WritePresentation("edit.pptx", parts);
+    KDWFilterInterfaceType out{};
+    out.filterWord2 = kPptxSlideEditorWord;
+    std::string name = path;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_PptX(nullptr, name.data(), 2, 2, &out), 1);
+    EXPECT_EQ(out.page, nullptr);
+    ASSERT_NE(theDOvizDoc, nullptr);
+    FennikDoc& doc = *theDOvizDoc;
+    ASSERT_EQ(doc.getEditingTotalPage(), 2);
+    EXPECT_EQ(doc.getEditingPage(1)->m_nSlideIndex, 0) << "not asked for yet";
+    EXPECT_EQ(doc.getEditingPage(2)->m_nSlideIndex, 2);
+    EXPECT_EQ(doc.editProtected, 1) << "a password guards modification";
+    EXPECT_EQ(doc.slideWidth, 14400);
+    const CPage* second = doc.getEditingPage(2);
+    ASSERT_EQ(DezizEvavido_GetPagePtr_PptX(nullptr, name.data(), 2, 2, &out), 1);
+    EXPECT_EQ(doc.getEditingPage(2), second) << "a page holding its slide is not read again";
+    DezizEvavido_Close_PptX();
+    EXPECT_EQ(theDOvizDoc, nullptr);
+    EXPECT_EQ(s_pConv2Filter, nullptr);
+}
+
+TEST_F(ViewerEntryTest, AnEmptyPresentationGetsOneBlankSlideInTheEditor)
+{
+    const std::string path = WritePresentation("blank.pptx", PresentationParts());
+    KDWFilterInterfaceType out{};
+    out.filterWord2 = kPptxSlideEditorWord;
+    std::string name = path;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_PptX(nullptr, name.data(), 1, 1, &out), 1);
+    ASSERT_NE(theDOvizDoc, nullptr);
+    ASSERT_EQ(theDOvizDoc->getEditingTotalPage(), 1);
+    EXPECT_EQ(theDOvizDoc->getEditingPage(1)->m_nSlideIndex, 1);
+    EXPECT_EQ(theDOvizDoc->editProtected, 0);
 }
 
 }  // namespace

@@ -152,6 +152,9 @@ public:
     int GetDocumentSizeforViewer(bool compute, int32_t& width, int32_t& height) const;
 
     void initImportPageNumInfo(int n);
+    // Page 1 as the one blank slide of a presentation without slides (made when missing), of
+    // the document's slide size; null when memory is short.
+    CPage* createPageForEmptyPPT();
     void updateImportPageNumInfo(uint32_t from, int delta);
     int getRealImportPageNumInfo(int n) const;
     int getFirstAppealImportPageNumInfo(uint32_t v) const;
