@@ -23,9 +23,13 @@ constexpr int32_t kProgressTotal = 100;
 // The editable document's type of a PPTX presentation.
 constexpr int kPptxDocumentType = 20;
 
+// The code of a read that failed, unless the engine stopped it (memory ran out): its own
+// error stands then, not the file's fault it would be taken for.
 int Failed(int32_t code)
 {
-    g_FennikThreadAtom.errorCode = code;
+    if (Tqcontext.fatalErrorPending == 0) {
+        g_FennikThreadAtom.errorCode = code;
+    }
     return 0;
 }
 

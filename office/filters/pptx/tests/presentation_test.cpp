@@ -54,6 +54,7 @@ TEST_F(PresentationTest, SlideSizesBecomeTwipsRoundedToTheNearest)
         {"317", "318", 0, 1},                   // 0.4992 and 0.5008 twips
         {"-914400", "abc", 0, 0},               // no side below nothing
         {"1e30", "9144000000000", 1 << 24, 1 << 24},
+        {"nan", "inf", 0, 0},  // neither is a number the reader takes
     };
     for (const SizeCase& c : cases) {
         PresentationParts parts;

@@ -148,4 +148,32 @@ TEST_F(ViewerEntryTest, AnEmptyPresentationGetsOneBlankSlideInTheEditor)
     EXPECT_EQ(theDOvizDoc->editProtected, 0);
 }
 
+// Every heap request the first page's read makes refused in turn (answered with null, and
+// unwound by the engine's escape): the presentation closes with nothing left behind.
+TEST_F(ViewerEntryTest, EveryRefusedHeapRequestLeavesNothingBehind)
+{
+    PresentationParts parts;
+    parts.masterBackground = "<p:bg><p:bgRef idx=\"1001\"><a:schemeClr val=\"bg1\"/></p:bgRef></p:bg>";
+    parts.AddSlide(
+        "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Box\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr>"
+        "<a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/></a:xfrm>"
+        "<a:prstGeom prst=\"rect\"/><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></p:spPr>"
+        "<p:txBody><a:bodyPr/><a:p><a:r><a:t>Text</a:t></a:r></a:p></p:txBody></p:sp>");
+    const std::string path = WritePresentation("sweep.pptx", parts);
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] {
+        KDWFilterInterfaceType out{};
+        std::string name = path;
+        DezizEvavido_GetPagePtr_PptX(nullptr, name.data(), 1, 1, &out);
+        KDWDelete(out.page);
+        KDWDelete(out.document);
+    };
+    sweep.check = [] {};
+    sweep.release = [] { DezizEvavido_Close_PptX(); };
+    sweep.stride = 11;
+    sweep.sample = "ViewerEntryTest.EveryRefusedHeapRequestLeavesNothingBehind";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 5);
+}
+
 }  // namespace
