@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
@@ -401,6 +402,59 @@ TEST_F(SlideTest, GroupsNestedTenThousandDeepGiveAPageOrARefusal)
         viewer = out.document != nullptr ? out.document : viewer;
     }
     KDWDelete(viewer);
+}
+
+// Hostile shape trees through the whole slide road (shapes, tables, pictures, frames): each
+// gives a page, whatever the page then holds.
+TEST_F(SlideTest, HostileShapesStillGiveAPage)
+{
+    const std::string frame =
+        "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"5\" name=\"F\"/><p:cNvGraphicFramePr/>"
+        "<p:nvPr/></p:nvGraphicFramePr><p:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" "
+        "cy=\"914400\"/></p:xfrm>";
+    const std::string table = frame +
+                              "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/"
+                              "2006/table\"><a:tbl><a:tblPr firstRow=\"1\" bandRow=\"1\"/>";
+    const char* tail = "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+    const std::string cell = "<a:tc><a:txBody><a:bodyPr/><a:p><a:r><a:t>x</a:t></a:r></a:p></a:txBody></a:tc>";
+    const std::vector<std::string> trees = {
+        // Spans past the grid and the rows, more cells than columns, no columns at all.
+        table +
+            "<a:tblGrid><a:gridCol w=\"914400\"/><a:gridCol w=\"914400\"/></a:tblGrid><a:tr h=\"370840\">"
+            "<a:tc gridSpan=\"9\" rowSpan=\"9\"><a:txBody><a:bodyPr/><a:p/></a:txBody></a:tc>" +
+            cell + cell + cell + "</a:tr>" + tail,
+        table + "<a:tblGrid/><a:tr h=\"-5\">" + cell +
+            "</a:tr><a:tr h=\"2147483647\"><a:tc hMerge=\"1\" "
+            "vMerge=\"1\"/></a:tr>" +
+            tail,
+        // A frame without graphic data, a picture whose relationship is missing, a custom
+        // geometry without a path, a connector without geometry.
+        frame + "</p:graphicFrame>",
+        "<p:pic><p:nvPicPr><p:cNvPr id=\"6\" name=\"P\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr><p:blipFill>"
+        "<a:blip r:embed=\"rId99\"/><a:stretch/></p:blipFill><p:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+        "<a:ext cx=\"914400\" cy=\"914400\"/></a:xfrm><a:prstGeom prst=\"rect\"/></p:spPr></p:pic>",
+        "<p:sp><p:nvSpPr><p:cNvPr id=\"7\" name=\"C\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm "
+        "rot=\"-2147483648\" flipH=\"1\"><a:off x=\"2147483647\" y=\"-2147483648\"/><a:ext cx=\"2147483647\" "
+        "cy=\"2147483647\"/></a:xfrm><a:custGeom><a:pathLst/></a:custGeom><a:gradFill><a:gsLst/></a:gradFill>"
+        "</p:spPr></p:sp>",
+        "<p:cxnSp><p:nvCxnSpPr><p:cNvPr id=\"8\" name=\"L\"/><p:cNvCxnSpPr/><p:nvPr/></p:nvCxnSpPr><p:spPr/>"
+        "</p:cxnSp>",
+        // A placeholder of every kind without a place, an index past belief.
+        "<p:sp><p:nvSpPr><p:cNvPr id=\"9\" name=\"T\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"pic\" "
+        "idx=\"4294967295\"/></p:nvPr></p:nvSpPr><p:spPr/></p:sp>",
+    };
+    for (const std::string& tree : trees) {
+        PresentationParts parts;
+        parts.AddSlide(tree);
+        std::string path = WritePresentation("hostile.pptx", parts);
+        QbDocumentX document;
+        ASSERT_EQ(document.Initialize(path.data()), 1);
+        ASSERT_EQ(document.ReadPptxMain(), 1);
+        KDWFilterInterfaceType out{};
+        EXPECT_EQ(document.ReadPptxSlide(1, 1, &out, 0), 1) << tree;
+        KDWDelete(out.page);
+        KDWDelete(out.document);
+    }
 }
 
 }  // namespace
