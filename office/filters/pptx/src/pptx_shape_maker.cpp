@@ -6,6 +6,8 @@
 #include "ooxml/drawingml_nonvisual.h"
 #include "ooxml/drawingml_text_body.h"
 #include "ooxml/drawingml_text_run.h"
+#include "ooxml/vml_drawing.h"
+#include "opc/utf8_text.h"
 #include "pptx/pptx_importer.h"
 #include "pptx/pptx_slide_importers.h"
 
@@ -325,4 +327,42 @@ QbShape* MakeChartToQShape(QbSlideX&, BCOfficeXShapeGraphicFrame&)
     return nullptr;
 }
 
-QbShape* MakeOleToQShape(QbSlideX&, BCOfficeXShapeGraphicFrame&) { return nullptr; }
+QbShape* MakeOleToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame)
+{
+    auto* ole = static_cast<BCOfficeXGraphicOle*>(frame.graphicData.get());
+    if (ole == nullptr || slide.manager == nullptr || ole->partName.empty() || ole->shapeId.empty()) {
+        return nullptr;
+    }
+    // The preview is the legacy drawing's shape of the object's id.
+    const std::string vmlPart = Utf8Of(slide.manager->package.GetVMLTargetPartName(ole->partName.c_str()));
+    FennikVMLImporter preview(&slide.manager->package, ole->shapeId);
+    if (vmlPart.empty() || !preview.Read(vmlPart.c_str())) {
+        return nullptr;
+    }
+    QbShapeX* made = NewShape(slide, kPictureShape);
+    if (made == nullptr || preview.imageRelationshipId.empty()) {
+        return made;
+    }
+    BPoint point;
+    BSize size;
+    frame.GetPosInfo(point, size);
+    made->position = point;
+    made->width = size.width;
+    made->height = size.height;
+    made->anchorPosition = point;
+    made->anchorWidth = size.width;
+    made->anchorHeight = size.height;
+    made->SetCentre();
+    tagIMG_INFO_X info;
+    char* bytes = slide.manager->ReadBlip(vmlPart.c_str(), preview.imageRelationshipId.c_str(), &info);
+    if (bytes != nullptr) {
+        auto picture = std::make_unique<QbPicture>();
+        picture->raw = reinterpret_cast<uint8_t*>(bytes);
+        picture->rawSize = info.dataSize > 0 ? static_cast<uint32_t>(info.dataSize) : 0;
+        picture->size = picture->rawSize;
+        picture->kind = info.type;
+        delete made->picture;
+        made->picture = picture.release();
+    }
+    return made;
+}

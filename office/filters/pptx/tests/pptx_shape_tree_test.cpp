@@ -203,6 +203,61 @@ TEST_F(ShapeTree, GroupsNestedPastTheReadersDepthMakeNoRunawayShapes)
     }
 }
 
+TEST_F(ShapeTree, OleObjectsShowTheirLegacyDrawingsPreview)
+{
+    // A 1 x 1 PNG.
+    static constexpr unsigned char kPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+        0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xfc, 0xcf, 0xc0, 0xf0, 0x1f, 0x00, 0x05, 0x05, 0x02, 0x00,
+        0x5f, 0xc8, 0xf1, 0xd2, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const std::string png(reinterpret_cast<const char*>(kPng), sizeof kPng);
+    for (const bool withDrawing : {true, false}) {
+        PresentationParts parts;
+        parts.AddSlide(
+            "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"30\" name=\"o\"/><p:cNvGraphicFramePr/><p:nvPr/>"
+            "</p:nvGraphicFramePr><p:xfrm><a:off x=\"914400\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/></p:xfrm>"
+            "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/presentationml/2006/ole\">"
+            "<p:oleObj spid=\"_x0000_s1025\" name=\"W\" r:id=\"rId5\" imgW=\"914400\" imgH=\"914400\" progId=\"P\">"
+            "<p:embed/></p:oleObj></a:graphicData></a:graphic></p:graphicFrame>");
+        auto written = parts.Parts();
+        const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+        std::string& rels = written["ppt/slides/_rels/slide1.xml.rels"];
+        if (withDrawing) {
+            rels.insert(rels.find("</Relationships>"), "<Relationship Id=\"rId4\" Type=\"" + type +
+                                                           "vmlDrawing\" Target=\"../drawings/vmlDrawing1.vml\"/>");
+        }
+        written["ppt/drawings/vmlDrawing1.vml"] =
+            "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\">"
+            "<v:shape id=\"_x0000_s1025\" style=\"position:absolute;width:72pt;height:72pt\"><v:imagedata "
+            "o:relid=\"rId1\"/></v:shape></xml>";
+        written["ppt/drawings/_rels/vmlDrawing1.vml.rels"] =
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+            "Id=\"rId1\" Type=\"" +
+            type + "image\" Target=\"../media/image1.png\"/></Relationships>";
+        written["ppt/media/image1.png"] = png;
+        std::string path = WritePackage("ole.pptx", written);
+        doc = std::make_unique<QbDocumentX>();
+        ASSERT_EQ(doc->Initialize(path.data()), 1);
+        ASSERT_EQ(doc->ReadPptxMain(), 1);
+        slide = std::make_unique<QbSlideX>(doc->Manager(), QbSlideX::Kind::kSlide, 1, 14400, 10800);
+        ASSERT_EQ(slide->ImportSlideX("rIdS1", layoutPath), 1);
+        ASSERT_EQ(slide->shapes.count(), 1u) << withDrawing;
+        QbShape& shape = At(*slide, 0);
+        if (withDrawing) {
+            EXPECT_EQ(shape.shapeType, 75);
+            EXPECT_EQ(shape.position, BPoint(1440, 0));
+            ASSERT_NE(shape.picture, nullptr);
+            EXPECT_EQ(shape.picture->rawSize, png.size());
+        } else {
+            EXPECT_EQ(shape.shapeType, 1) << "no legacy drawing: the grey rectangle";
+            EXPECT_EQ(shape.picture, nullptr);
+        }
+        slide.reset();
+        doc.reset();
+    }
+}
+
 }  // namespace
 
 namespace {
