@@ -380,10 +380,11 @@ TEST_F(ShapeText, NumberedParagraphsOfATextBoxCarryTheirNumbers)
 
 namespace {
 
-std::string Cell(const std::string& text, const std::string& attributes = "")
+std::string Cell(const std::string& text, const std::string& attributes = "", const std::string& tcPr = "")
 {
     return "<a:tc" + attributes + "><a:txBody><a:bodyPr/><a:lstStyle/><a:p>" +
-           (text.empty() ? "" : "<a:r><a:t>" + text + "</a:t></a:r>") + "</a:p></a:txBody><a:tcPr/></a:tc>";
+           (text.empty() ? "" : "<a:r><a:t>" + text + "</a:t></a:r>") + "</a:p></a:txBody><a:tcPr>" + tcPr +
+           "</a:tcPr></a:tc>";
 }
 
 std::string TableFrame(const std::string& rows)
@@ -412,8 +413,11 @@ TEST_F(ShapeTree, TablesBecomeCellShapesFilledByTheirStyle)
                         "<a:tblStyle styleId=\"{S}\" styleName=\"s\">" +
                         Part("wholeTbl", "0000FF") + Part("band1H", "00FF00") + Part("firstRow", "FF0000") +
                         "</a:tblStyle></a:tblStyleLst>";
-    parts.AddSlide(TableFrame(Row(Cell("a", " gridSpan=\"2\"") + Cell("", " hMerge=\"1\"") + Cell("b")) +
-                              Row(Cell("c") + Cell("d") + Cell("e")) + Row(Cell("f") + Cell("g") + Cell("h"))));
+    parts.AddSlide(TableFrame(
+        Row(Cell("a", " gridSpan=\"2\"") + Cell("", " hMerge=\"1\"") + Cell("b")) +
+        Row(Cell("c", "", "<a:lnL w=\"12700\"><a:solidFill><a:srgbClr val=\"FF00FF\"/></a:solidFill></a:lnL>") +
+            Cell("d") + Cell("e")) +
+        Row(Cell("f") + Cell("g") + Cell("h"))));
     QbSlideX& s = Import(parts);
     ASSERT_GE(s.shapes.count(), 9u);
     QbShape& container = At(s, 0);
@@ -429,6 +433,13 @@ TEST_F(ShapeTree, TablesBecomeCellShapesFilledByTheirStyle)
         }
     }
     ASSERT_EQ(cells.size(), 8u) << "the merged pair is one cell";
+    ASSERT_EQ(s.shapes.count(), 10u) << "the cells, then one border";
+    QbShape& border = At(s, 9);
+    EXPECT_EQ(border.shapeType, 20);
+    EXPECT_EQ(border.position, BPoint(1440, 1440 + 584));
+    EXPECT_EQ(border.width, 0);
+    EXPECT_EQ(border.height, 584);
+    EXPECT_EQ(Rgb(border.lineStyle.color), 0xFF00FFu);
     EXPECT_EQ(cells[0]->width, 2880) << "two grid columns of 914400 EMU";
     EXPECT_EQ(cells[0]->height, 584) << "a row of 370840 EMU";
     EXPECT_EQ(cells[1]->position, BPoint(1440 + 2880, 1440));
