@@ -69,6 +69,15 @@ void SetIdAndHyperlink(QbShape& made, BCOfficeXShape& shape, bool redo)
     }
 }
 
+// The shape at the DrawingML shape's position and size.
+void PlaceAtPosition(QbShape& made, BCOfficeXShape& shape)
+{
+    BPoint point;
+    BSize size;
+    shape.GetPosInfo(point, size);
+    PptxSetBox(made, point.x, point.y, size.width, size.height);
+}
+
 bool NeedsPlaceholderAnchor(QbShapeX& made, BCOfficeXShape& shape)
 {
     return shape.IsPlaceHolder() != 0 && made.NeedToSetAnchor();
@@ -304,16 +313,7 @@ QbShape* MakeInvalidQShape(QbSlideX& slide, BCOfficeXShape& shape)
     if (const BCOfficeXShapeProperty* property = shape.GetShapeProperty()) {
         made->SetClientAnchor(property);
     } else {
-        BPoint point;
-        BSize size;
-        shape.GetPosInfo(point, size);
-        made->position = point;
-        made->width = size.width;
-        made->height = size.height;
-        made->anchorPosition = point;
-        made->anchorWidth = size.width;
-        made->anchorHeight = size.height;
-        made->SetCentre();
+        PlaceAtPosition(*made, shape);
     }
     made->setFillStyle(384, 0);
     made->setFillStyle(385, kFennikOfficeXGraphicPlaceholderColor);
@@ -343,16 +343,7 @@ QbShape* MakeOleToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame)
     if (made == nullptr || preview.imageRelationshipId.empty()) {
         return made;
     }
-    BPoint point;
-    BSize size;
-    frame.GetPosInfo(point, size);
-    made->position = point;
-    made->width = size.width;
-    made->height = size.height;
-    made->anchorPosition = point;
-    made->anchorWidth = size.width;
-    made->anchorHeight = size.height;
-    made->SetCentre();
+    PlaceAtPosition(*made, frame);
     tagIMG_INFO_X info;
     char* bytes = slide.manager->ReadBlip(vmlPart.c_str(), preview.imageRelationshipId.c_str(), &info);
     if (bytes != nullptr) {

@@ -52,13 +52,8 @@ struct TableGrid {
 
 void Place(QbShape& shape, const BRect& box)
 {
-    shape.position = BPoint(box.left, box.top);
-    shape.width = Clamped(int64_t{box.right} - box.left);
-    shape.height = Clamped(int64_t{box.bottom} - box.top);
-    shape.anchorPosition = shape.position;
-    shape.anchorWidth = shape.width;
-    shape.anchorHeight = shape.height;
-    shape.SetCentre();
+    PptxSetBox(shape, box.left, box.top, Clamped(int64_t{box.right} - box.left),
+               Clamped(int64_t{box.bottom} - box.top));
 }
 
 QbShapeX* NewCellShape(QbSlideX& slide, ShapeType type, QbShape& container)

@@ -376,6 +376,50 @@ TEST_F(ShapeText, NumberedParagraphsOfATextBoxCarryTheirNumbers)
     }
 }
 
+TEST_F(ShapeText, LinksBulletsAndLanguagesOfRuns)
+{
+    PresentationParts parts;
+    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect,
+                      Body("<a:p><a:pPr><a:buFont typeface=\"Wingdings\"/><a:buChar char=\"&#xF0A7;\"/></a:pPr>"
+                           "<a:r><a:rPr lang=\"en-US\"><a:hlinkClick r:id=\"rIdL\"/></a:rPr><a:t>go</a:t></a:r>"
+                           "<a:r><a:rPr lang=\"ko-KR\"><a:latin typeface=\"Arial\"/><a:ea typeface=\"Batang\"/></a:rPr>"
+                           "<a:t>&#xAC00;</a:t></a:r><a:r><a:rPr lang=\"he-IL\"/><a:t>x</a:t></a:r></a:p>")));
+    auto written = parts.Parts();
+    std::string& rels = written["ppt/slides/_rels/slide1.xml.rels"];
+    rels.insert(rels.find("</Relationships>"),
+                "<Relationship Id=\"rIdL\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "hyperlink\" Target=\"http://example.com/\" TargetMode=\"External\"/>");
+    std::string path = WritePackage("runs.pptx", written);
+    doc = std::make_unique<QbDocumentX>();
+    ASSERT_EQ(doc->Initialize(path.data()), 1);
+    ASSERT_EQ(doc->ReadPptxMain(), 1);
+    PptxImportManager& m = *doc->Manager();
+    m.SetSlideMasterID(0, static_cast<uint32_t>(m.FindSlideMasterID("rIdS1")));
+    QbSlideX master(&m, QbSlideX::Kind::kMaster, 1, 14400, 10800);
+    master.ImportSlideX("rIdM1", nullptr);
+    slide = std::make_unique<QbSlideX>(&m, QbSlideX::Kind::kSlide, 1, 14400, 10800);
+    ASSERT_EQ(slide->ImportSlideX("rIdS1", layoutPath), 1);
+    ASSERT_EQ(slide->shapes.count(), 1u);
+    QbShape& shape = At(*slide, 0);
+    ASSERT_NE(shape.textBox, nullptr);
+    ASSERT_NE(shape.textBox->lines, nullptr);
+    const QbTextLine& line = *shape.textBox->lines->at(0);
+    ASSERT_EQ(line.length(), 4);
+    ASSERT_NE(line.bullet, nullptr);
+    EXPECT_EQ(line.bullet->ch, 0x00A7) << "a Wingdings bullet without its private-use page";
+    EXPECT_EQ(line.bullet->fontName, BString("Wingdings"));
+    ASSERT_EQ(line.hyperlinks.size(), 1u);
+    EXPECT_EQ(line.hyperlinks[0].target, BString("http://example.com/"));
+    EXPECT_EQ(line.hyperlinks[0].first, 0);
+    EXPECT_EQ(line.hyperlinks[0].count, 2);
+    const QbTextAtt& link = Attribute(shape, 0, 0);
+    EXPECT_EQ(link.underline, 1);
+    EXPECT_EQ(Rgb(link.color), 0x0000FFu) << "the theme's hyperlink colour";
+    EXPECT_EQ(Attribute(shape, 0, 2).faceName, BString("Batang")) << "Korean text in its East Asian face";
+    EXPECT_EQ(line.text(3).direction, 1) << "Hebrew runs right to left";
+    EXPECT_EQ(line.text(0).direction, 0);
+}
+
 }  // namespace
 
 namespace {
