@@ -4,6 +4,7 @@
 // for frames that cannot be drawn, and groups.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -29,9 +30,13 @@ protected:
     }
 
     // Slide 1 of the parts imported after its master, as the slide document reads them.
-    QbSlideX& Import(const PresentationParts& parts)
+    QbSlideX& Import(const PresentationParts& parts) { return Import(parts.Parts()); }
+    // The same of parts that a test changed after the template wrote them.
+    QbSlideX& Import(const std::map<std::string, std::string>& parts)
     {
-        std::string path = WritePresentation("t.pptx", parts);
+        slide.reset();
+        doc.reset();
+        std::string path = WritePackage("t.pptx", parts);
         doc = std::make_unique<QbDocumentX>();
         EXPECT_EQ(doc->Initialize(path.data()), 1);
         EXPECT_EQ(doc->ReadPptxMain(), 1);
@@ -108,8 +113,6 @@ TEST_F(ShapeTree, ShowMasterSpZeroDropsTheLayoutsShapes)
         QbSlideX& s = Import(parts);
         ASSERT_EQ(s.shapes.count(), shown ? 2u : 1u) << shown;
         EXPECT_EQ(At(s, 0).shapeId, shown ? 7u : 2u) << "the layout's shapes come first";
-        slide.reset();
-        doc.reset();
     }
 }
 
@@ -236,12 +239,7 @@ TEST_F(ShapeTree, OleObjectsShowTheirLegacyDrawingsPreview)
             "Id=\"rId1\" Type=\"" +
             type + "image\" Target=\"../media/image1.png\"/></Relationships>";
         written["ppt/media/image1.png"] = png;
-        std::string path = WritePackage("ole.pptx", written);
-        doc = std::make_unique<QbDocumentX>();
-        ASSERT_EQ(doc->Initialize(path.data()), 1);
-        ASSERT_EQ(doc->ReadPptxMain(), 1);
-        slide = std::make_unique<QbSlideX>(doc->Manager(), QbSlideX::Kind::kSlide, 1, 14400, 10800);
-        ASSERT_EQ(slide->ImportSlideX("rIdS1", layoutPath), 1);
+        Import(written);
         ASSERT_EQ(slide->shapes.count(), 1u) << withDrawing;
         QbShape& shape = At(*slide, 0);
         if (withDrawing) {
@@ -253,8 +251,6 @@ TEST_F(ShapeTree, OleObjectsShowTheirLegacyDrawingsPreview)
             EXPECT_EQ(shape.shapeType, 1) << "no legacy drawing: the grey rectangle";
             EXPECT_EQ(shape.picture, nullptr);
         }
-        slide.reset();
-        doc.reset();
     }
 }
 
@@ -314,8 +310,6 @@ TEST_F(ShapeText, ATitleWithoutRunSizeTakesTheLayoutsSizeThenTheMastersThenEight
         ASSERT_EQ(s.shapes.count(), 1u) << row.name;
         EXPECT_EQ(Line(At(s, 0), 0), "T") << row.name;
         EXPECT_EQ(Attribute(At(s, 0), 0, 0).size, row.points) << row.name;
-        slide.reset();
-        doc.reset();
     }
 }
 
@@ -389,16 +383,7 @@ TEST_F(ShapeText, LinksBulletsAndLanguagesOfRuns)
     rels.insert(rels.find("</Relationships>"),
                 "<Relationship Id=\"rIdL\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
                 "hyperlink\" Target=\"http://example.com/\" TargetMode=\"External\"/>");
-    std::string path = WritePackage("runs.pptx", written);
-    doc = std::make_unique<QbDocumentX>();
-    ASSERT_EQ(doc->Initialize(path.data()), 1);
-    ASSERT_EQ(doc->ReadPptxMain(), 1);
-    PptxImportManager& m = *doc->Manager();
-    m.SetSlideMasterID(0, static_cast<uint32_t>(m.FindSlideMasterID("rIdS1")));
-    QbSlideX master(&m, QbSlideX::Kind::kMaster, 1, 14400, 10800);
-    master.ImportSlideX("rIdM1", nullptr);
-    slide = std::make_unique<QbSlideX>(&m, QbSlideX::Kind::kSlide, 1, 14400, 10800);
-    ASSERT_EQ(slide->ImportSlideX("rIdS1", layoutPath), 1);
+    Import(written);
     ASSERT_EQ(slide->shapes.count(), 1u);
     QbShape& shape = At(*slide, 0);
     ASSERT_NE(shape.textBox, nullptr);
