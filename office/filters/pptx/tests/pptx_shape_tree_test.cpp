@@ -491,4 +491,33 @@ TEST_F(ShapeTree, TablesBecomeCellShapesFilledByTheirStyle)
     EXPECT_EQ(table.GetCellStyleTypeForFill(2, 0, 3, 3), 0);
 }
 
+TEST_F(ShapeTree, HostileTablesStayInsideTheirGrid)
+{
+    const struct {
+        const char* name;
+        std::string rows;
+        size_t cells;
+    } rows[] = {
+        {"spans past the grid", Row(Cell("a", " gridSpan=\"99\" rowSpan=\"99\"") + Cell("b") + Cell("c")), 3},
+        {"more cells than columns", Row(Cell("a") + Cell("b") + Cell("c") + Cell("d") + Cell("e")), 3},
+        {"negative spans", Row(Cell("a", " gridSpan=\"-5\" rowSpan=\"-2147483648\"")), 1},
+        {"no rows", "", 0},
+        {"a row without cells", "<a:tr h=\"-370840\"/>", 0},
+    };
+    for (const auto& row : rows) {
+        PresentationParts parts;
+        parts.AddSlide(TableFrame(row.rows));
+        QbSlideX& s = Import(parts);
+        ASSERT_GE(s.shapes.count(), 1u) << row.name;
+        size_t cells = 0;
+        for (uint32_t i = 1; i < s.shapes.count(); ++i) {
+            const QbShape& shape = At(s, i);
+            EXPECT_GE(shape.position.x, 1440) << row.name;
+            EXPECT_LE(int64_t{shape.position.x} + shape.width, 1440 + 3 * 1440) << row.name;
+            cells += shape.shapeType == 1 ? 1 : 0;
+        }
+        EXPECT_EQ(cells, row.cells) << row.name;
+    }
+}
+
 }  // namespace
