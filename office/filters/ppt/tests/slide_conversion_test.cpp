@@ -115,7 +115,10 @@ protected:
         return out;
     }
 
-    const CTextAtt& AttOf(const CLine* line, int i) const { return *doc->textAttArray.getAttr(line->getCharSet(i)->attrId); }
+    const CTextAtt& AttOf(const CLine* line, int i) const
+    {
+        return *doc->textAttArray.getAttr(line->getCharSet(i)->attrId);
+    }
     const CParaAtt& ParaOf(const CLine* line) const { return *doc->paraAttArray.getAttr(line->m_nParaAttrID); }
 
     std::unique_ptr<TableDocument> slides;
@@ -148,7 +151,8 @@ TEST_F(SlideConversion, ASlideBecomesItsPageWithItsMastersNumberAndFlags)
     EXPECT_EQ(page->m_paper.m_nHeight, 10800);
     EXPECT_EQ(page->m_nMasterIdx, 1);
     EXPECT_EQ(page->m_nSlideId, 256);
-    EXPECT_EQ(page->m_flags & 0xF, CPage::kAppliesMaster | CPage::kShowsMasterObjects | CPage::kFollowsMasterBackground);
+    EXPECT_EQ(page->m_flags & 0xF,
+              CPage::kAppliesMaster | CPage::kShowsMasterObjects | CPage::kFollowsMasterBackground);
     EXPECT_EQ(page->getMstPage(doc), masterPage);
 
     EXPECT_EQ(Convert(2), nullptr) << "a page past the array is not made";

@@ -137,8 +137,8 @@ class Deck:
             fill = "4F81BD" if r == 0 else ("D0A060" if r % 2 == 1 else "A0B0D0")
             # The cells' fills, inside their borders, as LibreOffice and the viewer draw them.
             left = x
-            for width in widths:
-                merged = any(mr <= r < mr + rs and mc <= widths.index(width) < mc + cs and (rs > 1 or cs > 1)
+            for c, width in enumerate(widths):
+                merged = any(mr <= r < mr + rs and mc <= c < mc + cs and (rs > 1 or cs > 1)
                              for (mr, mc, rs, cs) in merges)
                 if not merged:
                     self.slides[-1]["shapes"].append({"kind": "cell", "box": [left + 0.1, top + 0.1, width - 0.2,

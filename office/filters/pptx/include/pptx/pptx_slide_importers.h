@@ -61,6 +61,8 @@ public:
     void SavePlaceHolderShapes(PptxSlidePersistEntry& entry);
     // The positions of the shapes that say `userDrawn`.
     void SaveMasterUserDrawnShapes(std::vector<int32_t>& positions) const;
+    // The slide editor's layout list: the placeholder kinds of the layout read (pptx_convert.cpp).
+    void SetPlaceHolderInfo(const char* layoutName, int masterId);
 
     QbSlideX* slide;
     std::vector<PptxCollectedShape> shapes;
