@@ -405,6 +405,26 @@ TEST_F(ShapeText, LinksBulletsAndLanguagesOfRuns)
     EXPECT_EQ(line.text(0).direction, 0);
 }
 
+TEST_F(ShapeText, ACentredTitleWithTextSitsInTheMiddle)
+{
+    const struct {
+        std::string body;
+        uint16_t anchor;  // the box's: the drawing anchor + 1
+    } rows[] = {
+        {Body("<a:p><a:r><a:t>T</a:t></a:r></a:p>", "<a:bodyPr anchor=\"b\"/>"), 2},
+        {Body("<a:p><a:r><a:t>T</a:t></a:r></a:p>", "<a:bodyPr anchor=\"t\" anchorCtr=\"1\"/>"), 5},
+        {Body("<a:p><a:endParaRPr lang=\"en-US\"/></a:p>", "<a:bodyPr anchor=\"b\"/>"), 3},
+    };
+    for (const auto& row : rows) {
+        PresentationParts parts;
+        parts.AddSlide(Sp(2, "<p:ph type=\"ctrTitle\"/>", Xfrm(0, 0, 914400, 914400), row.body));
+        QbSlideX& s = Import(parts);
+        ASSERT_EQ(s.shapes.count(), 1u) << row.body;
+        ASSERT_NE(At(s, 0).textBox, nullptr) << row.body;
+        EXPECT_EQ(At(s, 0).textBox->anchor, row.anchor) << row.body;
+    }
+}
+
 }  // namespace
 
 namespace {
