@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ooxml/drawingml_graphic_frame.h"
+#include "ooxml/drawingml_text_body.h"
 #include "ppt/qbimporter.h"
 #include "ppt/qbstyle.h"
 #include "pptx/pptx_importer.h"
@@ -423,6 +424,25 @@ TEST_F(ShapeText, ACentredTitleWithTextSitsInTheMiddle)
         ASSERT_NE(At(s, 0).textBox, nullptr) << row.body;
         EXPECT_EQ(At(s, 0).textBox->anchor, row.anchor) << row.body;
     }
+}
+
+TEST_F(ShapeText, WordArtIsMadeAgainAsItsWarpWithOneText)
+{
+    PresentationParts parts;
+    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect,
+                      Body("<a:p><a:r><a:rPr b=\"1\" sz=\"3600\" strike=\"sngStrike\"/><a:t>Wo</a:t></a:r></a:p>"
+                           "<a:p><a:r><a:t>rd</a:t></a:r></a:p>",
+                           "<a:bodyPr><a:prstTxWarp prst=\"textArchUp\"><a:avLst/></a:prstTxWarp></a:bodyPr>")));
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 1u) << "the first pass's shape goes";
+    QbShape& shape = At(s, 0);
+    EXPECT_EQ(shape.shapeType, FennikOfficeXTextWarpShape("textArchUp"));
+    EXPECT_TRUE(shape.isWordArt());
+    EXPECT_EQ(shape.wordArtText, BString("Wo\x0Brd"));
+    EXPECT_EQ(shape.defaultAtt.bold, 1);
+    EXPECT_EQ(shape.defaultAtt.size, 36);
+    EXPECT_EQ(shape.defaultAtt.styleBit8, 1);
+    EXPECT_EQ(shape.shapeId, 2u) << "the second pass keeps the id";
 }
 
 }  // namespace
