@@ -106,6 +106,7 @@ PPTCharLevel CharLevel(const TextSources& text, const PptxParagraphSources& sour
     level.bold = getCharBold(text.type, sources) ? 1 : 0;
     level.italic = getCharItalic(text.type, sources) ? 1 : 0;
     level.underline = getCharUnderline(text.type, sources) || hyperlink ? 1 : 0;
+    level.styleBit8 = getCharStrike(text.type, sources) ? 1 : 0;  // struck through
     const BCOfficeXTextRunProp* run = sources.run;
     level.shadow = run != nullptr && run->effects != nullptr && !run->effects->effects.empty() &&
                            run->effects->effects.front()->kind == BCOfficeXEffectType_outerShdw::kKind
@@ -357,6 +358,23 @@ void QbShapeX::SetClentTextBox(QbSlideX* slide, BCOfficeXShapeNormal* shape, boo
             }
         }
         wordArtText = joined;
+        // The look of the WordArt text: the last run with text of the first paragraph.
+        const BCOfficeXTextParagraph& first = *body->paragraphs.front();
+        const int level = first.pPr != nullptr && first.pPr->lvl > 0 ? first.pPr->lvl : 0;
+        PptxParagraphSources sources = ParagraphSources(text, *body, first, level);
+        for (const auto& run : first.runs) {
+            if (run->lineBreak != 0 || run->text.isEmpty()) {
+                continue;
+            }
+            sources.run = run->rPr.get();
+            defaultAtt.bold = getCharBold(text.type, sources) ? 1 : 0;
+            defaultAtt.italic = getCharItalic(text.type, sources) ? 1 : 0;
+            defaultAtt.underline = getCharUnderline(text.type, sources) ? 1 : 0;
+            defaultAtt.styleBit8 = getCharStrike(text.type, sources) ? 1 : 0;
+            defaultAtt.size = getCharFontSize(text.type, sources, -1);
+            defaultAtt.color = getFontColor(text.type, sources, text.colors);
+        }
+        wordArtValue = own != nullptr ? own->vert : 0;
         return;
     }
     MakeTextLines(*this, *slide, text, *body, own);
