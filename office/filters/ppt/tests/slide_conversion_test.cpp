@@ -219,6 +219,38 @@ TEST_F(SlideConversion, ShapesAreFramesInSlideOrderAndGroupsHoldTheirMembers)
     EXPECT_EQ(turned->flipVertical, 0);
 }
 
+// Hostile: groups nested far deeper than a file may nest them, and a group counting more
+// members than its slide has. The nesting stops at 64 groups; every leaf still has a frame.
+TEST_F(SlideConversion, DeepGroupsStopNestingAndCountsPastTheSlideEnd)
+{
+    const int depth = 200;
+    for (int i = 0; i < depth; ++i) {
+        QbShape* group = Shape(1, BRect(0, 0, 5000, 5000));
+        group->shapeFlags = QbShape::kFlagGroup;
+        group->childCount = static_cast<uint32_t>(depth - i);
+    }
+    Shape(1, BRect(100, 100, 200, 200))->shapeId = 99;
+    ASSERT_NE(Convert(), nullptr);
+    int levels = 0;
+    const CFrame* frame = Frames(doc->frameList).at(0);
+    while (frame->m_nType == CFrame::kGroup) {
+        ++levels;
+        const std::vector<CFrame*> members = Frames(*frame->getChildList());
+        ASSERT_EQ(members.size(), 1u);
+        frame = members[0];
+    }
+    EXPECT_EQ(levels, 64);
+    EXPECT_EQ(frame->m_nShapeId, 99u);
+
+    Renew();
+    QbShape* group = Shape(1, BRect(0, 0, 5000, 5000));
+    group->shapeFlags = QbShape::kFlagGroup;
+    group->childCount = 1000;
+    Shape(1, BRect(100, 100, 200, 200));
+    ASSERT_NE(Convert(), nullptr);
+    EXPECT_TRUE(Frames(doc->frameList).empty()) << "a member missing ends the group with no frame";
+}
+
 TEST_F(SlideConversion, AFieldsLoneStarGivesNoFrameOnASlideButOnAMaster)
 {
     const int32_t att = Att(18);
