@@ -72,9 +72,25 @@ int32_t StorePicture(CFrame* frame, PictureBytes& bytes, QbZadEnv& env)
     return id;
 }
 
-void CopyCrop(CFrame* frame, const CImageLoader_ppt* loader)
+CShape* MadeShape(int type, const BRect& rect)
 {
-    if (loader == nullptr || !frame->isPictureFrame()) {
+    CShape* shape = CShape::createShape(type, rect, false, false);
+    return shape != nullptr ? shape : CShape::createShape(kRectangle, rect, false, false);
+}
+
+}  // namespace
+
+void QbSlide::setImageAttribute(CFrame* frame, CBrushObj& brush, const CImageLoader_ppt* loader, bool tiled)
+{
+    brush.m_nFillType = CBrushObj::kFillByContext;
+    if (!frame->isPictureFrame()) {
+        return;
+    }
+    auto* picture = static_cast<CImageObject*>(frame);
+    if (tiled) {
+        picture->m_nImageFlags |= CImageObject::kTiled;
+    }
+    if (loader == nullptr) {
         return;
     }
     const PptPictureSettings& s = loader->settings;
@@ -84,16 +100,20 @@ void CopyCrop(CFrame* frame, const CImageLoader_ppt* loader)
     clip.crop[2] = s.cropTop;
     clip.crop[3] = s.cropBottom;
     clip.cropSet = s.cropLeft != 0 || s.cropRight != 0 || s.cropTop != 0 || s.cropBottom != 0 ? 1 : 0;
-    static_cast<CImageObject*>(frame)->SetClipInfo(clip);
+    picture->SetClipInfo(clip);
 }
 
-CShape* MadeShape(int type, const BRect& rect)
+void QbSlide::setShapeAdjust(CShape& object, const QbShape& shape)
 {
-    CShape* shape = CShape::createShape(type, rect, false, false);
-    return shape != nullptr ? shape : CShape::createShape(kRectangle, rect, false, false);
+    for (int i = 0; i < QbShape::kAdjustCount; ++i) {
+        if (shape.adjustSet[i] != 0) {
+            object.adjust.value[i] = shape.adjust[i];
+            object.adjust.set[i] = 1;
+        }
+    }
 }
 
-void SetWordArt(CShape& object, const QbShape& shape)
+void QbSlide::setShapeWordartInfo(CShape& object, const QbShape& shape)
 {
     auto* info = new CShapeWordartInfo();
     if (info == nullptr) {
@@ -104,15 +124,13 @@ void SetWordArt(CShape& object, const QbShape& shape)
     info->italic = att.italic;
     info->underline = att.underline;
     info->strikeOut = att.styleBit8;
-    info->alignment = QbSlide::getWordArtAlignment(shape.wordArtAlignment);
+    info->alignment = getWordArtAlignment(shape.wordArtAlignment);
     info->size = att.size;
     info->colour = Bgr(att.color);
     info->text = shape.wordArtText;
     delete object.wordartInfo;
     object.wordartInfo = info;
 }
-
-}  // namespace
 
 void QbSlide::setGradientAttribute(CBrushObj& brush, const QbFillStyle& fill)
 {
@@ -187,11 +205,8 @@ int QbSlide::setShapeFillInfo(CFrame* frame, CGrapAtt& att, QbShape* shape, QbZa
     if (shape != nullptr && shape->shapeType == kPictureShape && shape->picture != nullptr) {
         PictureBytes bytes;
         bytes.From(shape->picture->raw, shape->picture->rawSize, shape->picture->loader);
-        brush.m_nFillType = CBrushObj::kFillByContext;
-        if (StorePicture(frame, bytes, env) == 0 && frame->isPictureFrame() && bytes.length == 0) {
-            static_cast<CImageObject*>(frame)->m_nOpenType = -1;
-        }
-        CopyCrop(frame, shape->picture->loader);
+        StorePicture(frame, bytes, env);
+        setImageAttribute(frame, brush, shape->picture->loader, false);
         return 1;
     }
     const bool backgroundMode = shape == nullptr;
@@ -212,7 +227,6 @@ int QbSlide::setShapeFillInfo(CFrame* frame, CGrapAtt& att, QbShape* shape, QbZa
         brush.setForeColor(Bgr(fill->foreColor));
         brush.setBackColor(Bgr(fill->backColor));
     } else if ((fill->kind == kQbFillTexture || fill->kind == kQbFillPicture) && effect != nullptr) {
-        brush.m_nFillType = CBrushObj::kFillByContext;
         if (effect->savedImage >= 0 && static_cast<size_t>(effect->savedImage) < env.pictures.size()) {
             if (frame->isPictureFrame()) {
                 static_cast<CImageObject*>(frame)->m_nRawID =
@@ -223,10 +237,7 @@ int QbSlide::setShapeFillInfo(CFrame* frame, CGrapAtt& att, QbShape* shape, QbZa
             bytes.From(effect->rawPicture, effect->pictureSize, fill->loader);
             StorePicture(frame, bytes, env);
         }
-        if (frame->isPictureFrame() && fill->kind == kQbFillTexture) {
-            static_cast<CImageObject*>(frame)->m_nImageFlags |= CImageObject::kTiled;
-        }
-        CopyCrop(frame, fill->loader);
+        setImageAttribute(frame, brush, fill->loader, fill->kind == kQbFillTexture);
     } else {
         const uint32_t colour = Bgr(fill->foreColor);
         if (backgroundMode && colour == kWhite) {
@@ -252,14 +263,9 @@ void QbSlide::setDrawAttribute(CFrame* frame, QbShape* shape, char /*pptx*/, QbZ
     frame->setShape(object);
     object->presentationFlags =
         static_cast<uint16_t>((shape->userDrawn != 0 ? kUserDrawn : 0) | (shape->fromLayout != 0 ? kFromLayout : 0));
-    for (int i = 0; i < QbShape::kAdjustCount; ++i) {
-        if (shape->adjustSet[i] != 0) {
-            object->adjust.value[i] = shape->adjust[i];
-            object->adjust.set[i] = 1;
-        }
-    }
+    setShapeAdjust(*object, *shape);
     if (type >= kWordArtFirst && type <= kWordArtLast) {
-        SetWordArt(*object, *shape);
+        setShapeWordartInfo(*object, *shape);
     }
     object->groupMode1 = shape->ooxml;
     if (shape->isPlaceholder != 0) {

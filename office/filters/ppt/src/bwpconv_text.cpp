@@ -46,16 +46,6 @@ bool HasEastAsianFace(const FennikDoc& doc, uint16_t fontId)
     return false;
 }
 
-// The face name as the font table takes it: up to 32 units, terminated.
-void FaceUnits(const BString& name, char16_t (&out)[tagLOGFONT::kFaceUnits + 1])
-{
-    const uint32_t n = std::min<uint32_t>(name.length(), tagLOGFONT::kFaceUnits);
-    for (uint32_t i = 0; i < n; ++i) {
-        out[i] = static_cast<char16_t>(name.at(i).unicode);
-    }
-    out[n] = 0;
-}
-
 // Where a paragraph part stands in its paragraph (0 whole; 1, 2, 3 its first, middle and
 // last part when split at line breaks).
 bool StartsParagraph(const QbTextLine& line) { return line.lineKind == kLineAlone || line.lineKind == kLineFirst; }
@@ -229,7 +219,7 @@ void QbShape::convertTextAtt(CTextAtt* att, const QbTextAtt* source, const QbTex
     uint16_t font = 0;
     if (!s.faceName.isEmpty()) {
         char16_t face[tagLOGFONT::kFaceUnits + 1];
-        FaceUnits(s.faceName, face);
+        s.GetFaceName(face, tagLOGFONT::kFaceUnits);
         font = static_cast<uint16_t>(std::max(doc.fontArray.getFontID(face), 0));
     }
     att->hanFontId = att->engFontId = font;

@@ -11,7 +11,9 @@ class CBrushObj;
 class CFrame;
 class CGrapAtt;
 class CPage;
+class CImageLoader_ppt;
 class CPenObj;
+class CShape;
 class FennikDoc;
 class KDWComposer;
 class KDWPage;
@@ -57,6 +59,10 @@ public:
     static void setDrawLineInfo(CPenObj& pen, const QbLineStyle& line);
     static void setDrawArrowInfo(CPenObj& pen, const QbArrowHeads* arrows);
     static void setDrawShadowInfo(CGrapAtt& att, const QbShape& shape);
+    static void setShapeAdjust(CShape& object, const QbShape& shape);
+    static void setShapeWordartInfo(CShape& object, const QbShape& shape);
+    // A picture fill's brush and, on a picture frame, its tiling and crop.
+    static void setImageAttribute(CFrame* frame, CBrushObj& brush, const CImageLoader_ppt* loader, bool tiled);
     static void setTextBoxAnchor(CFrame* frame, const QbShape& shape, CLineList* lines, FennikDoc& doc);
     static void setCRTextBoxAnchor(CFrame* frame, const QbShape& shape, FennikDoc& doc);
     // A PPTX placeholder type as the editable document names it on a master or a slide.
