@@ -31,9 +31,7 @@ protected:
     void SetUp() override
     {
         FaceDocument::SetUp();
-        doc->Init(11, -1, 0, 0, 1);
-        doc->masterPages.deleteAll();
-        doc->bodyPages.deleteAll();
+        MakeSlideDocument(11);
         ASSERT_EQ(doc->bodyPages.Add(new CPage(&doc->bodyPages)), 1);
         slides = std::make_unique<TableDocument>();
         slide = std::make_unique<QbSlide>();
