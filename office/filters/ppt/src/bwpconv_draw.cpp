@@ -153,8 +153,9 @@ void QbSlide::setDrawLineInfo(CPenObj& pen, const QbLineStyle& line)
         static_cast<uint8_t>(line.compoundStyle >= 1 && line.compoundStyle <= 5 ? line.compoundStyle : 0);
     pen.m_nLineKind = static_cast<uint8_t>(line.dashStyle >= 1 && line.dashStyle <= 8 ? line.dashStyle : 0);
     pen.m_nColor = Bgr(line.color);
-    const int64_t width = static_cast<int64_t>(line.width * 20);
-    pen.m_nWidth = static_cast<int32_t>(static_cast<uint16_t>(std::max<int64_t>(width, 0)));
+    // A file's width may be anything a double holds: NaN and the huge are no width.
+    const double twips = line.width * 20;
+    pen.m_nWidth = twips >= 0 && twips < 65536 ? static_cast<int32_t>(twips) : 0;
 }
 
 void QbSlide::setDrawArrowInfo(CPenObj& pen, const QbArrowHeads* arrows)
@@ -279,7 +280,8 @@ void QbSlide::setDrawAttribute(CFrame* frame, QbShape* shape, char /*pptx*/, QbZ
         }
     }
     if (shape->rotation != 0 || shape->baseRotation != 0) {
-        object->m_nRotation = shape->baseRotation + (shape->rotation % 360 + 360) % 360;
+        const int64_t turn = int64_t{shape->baseRotation} + (shape->rotation % 360 + 360) % 360;
+        object->m_nRotation = static_cast<int32_t>(std::clamp<int64_t>(turn, INT32_MIN, INT32_MAX));
     }
     object->flipHorizontal = object->m_bFlip2 = shape->FlipH() ? 1 : 0;
     object->flipVertical = object->m_bFlip1 = shape->FlipV() ? 1 : 0;

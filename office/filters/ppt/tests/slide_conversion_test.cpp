@@ -3,6 +3,7 @@
 // numbering, tab stops, hyperlink fields and the live slide number.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +248,41 @@ TEST_F(SlideConversion, DeepGroupsStopNestingAndCountsPastTheSlideEnd)
     Shape(1, BRect(100, 100, 200, 200));
     ASSERT_NE(Convert(), nullptr);
     EXPECT_TRUE(Frames(doc->frameList).empty()) << "a member missing ends the group with no frame";
+}
+
+// Hostile: the numbers a file may put anywhere in a shape, its line and its paragraphs
+// (checked by the sanitizers' integer and float checks).
+TEST_F(SlideConversion, ExtremeNumbersGiveAFrameAndNoOverflow)
+{
+    for (const double width : {std::nan(""), 1e30, -5.0, 1e300 * 1e10}) {
+        SCOPED_TRACE(width);
+        Renew();
+        const int32_t att = Att(INT32_MAX);
+        QbTextLine* line = Paragraph(u"a\tb", att);
+        line->spaceBefore = INT32_MAX;
+        line->spaceBeforeInPoints = 1;
+        line->spaceAfter = INT32_MIN;
+        line->lineSpacing = INT32_MIN;
+        line->bulletPos = INT32_MAX;
+        line->textPos = INT32_MIN;
+        line->indentLevel = 4;
+        line->setNumber(new QbNumber(3, 0, 0, 0, 100, INT32_MAX));
+        for (int i = 0; i < line->length(); ++i) {
+            line->text(i).width = INT32_MAX;
+        }
+        QbShape* shape = TextShape({line}, BRect(INT32_MAX - 10, INT32_MIN, INT32_MAX, INT32_MAX));
+        shape->width = INT32_MAX;
+        shape->rotation = INT32_MIN;
+        shape->baseRotation = INT32_MAX;
+        shape->lineStyle.width = width;
+        shape->lineStyle.compoundStyle = 1;
+        ASSERT_NE(Convert(), nullptr);
+        ASSERT_EQ(Frames(doc->frameList).size(), 1u);
+        const CShape* object = Frames(doc->frameList)[0]->getShape();
+        ASSERT_NE(object, nullptr);
+        EXPECT_GE(object->m_Pen.m_nWidth, 0);
+        EXPECT_LE(object->m_Pen.m_nWidth, 65535);
+    }
 }
 
 TEST_F(SlideConversion, AFieldsLoneStarGivesNoFrameOnASlideButOnAMaster)
