@@ -267,6 +267,11 @@ CFrame* QbSlide::convertShapeToFrame(QbShape* shape, CPage* page, int& index, ch
     const BRect rect = rotatedText ? Box(shape->anchorPosition, shape->anchorWidth, shape->anchorHeight)
                                    : Box(shape->position, shape->width, shape->height);
     if (shape->IsGroup()) {
+        if (shape->tableProperty != nullptr) {
+            if (CFrame* table = createTable(shape, page, index, pptx, env); table != nullptr) {
+                return table;
+            }
+        }
         return createGroup(shape, page, index, rect, pptx, env);
     }
     uint8_t kind = kShapeFrame;

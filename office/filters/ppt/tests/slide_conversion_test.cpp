@@ -16,9 +16,12 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/tables/table.h"
 #include "wordproc_fixture.h"
 
 namespace {
+
+constexpr ShapeType kLineShapeType = 20;
 
 // A slide document whose characters name the test's own attribute table.
 class TableDocument : public QbDocument {
@@ -283,6 +286,43 @@ TEST_F(SlideConversion, ExtremeNumbersGiveAFrameAndNoOverflow)
         EXPECT_GE(object->m_Pen.m_nWidth, 0);
         EXPECT_LE(object->m_Pen.m_nWidth, 65535);
     }
+}
+
+TEST_F(SlideConversion, ATableGroupBecomesATableOfRowsWithSnappedEdgesAndBorders)
+{
+    QbShape* group = Shape(1, BRect(1000, 1000, 5000, 3000));
+    group->shapeFlags = QbShape::kFlagGroup;
+    group->tableProperty = new CPPTableProperty();
+    group->childCount = 5;
+    const BRect boxes[] = {BRect(1000, 1000, 2997, 2000), BRect(3000, 1000, 5000, 2000), BRect(1000, 2005, 3000, 3000),
+                           BRect(3000, 2005, 5000, 3000)};
+    for (const BRect& box : boxes) {
+        QbShape* cell = Shape(1, box);
+        cell->inTable = 1;
+    }
+    QbShape* rule = Shape(kLineShapeType, BRect(1000, 2000, 5000, 2000));
+    rule->inTable = 1;
+    rule->lineStyle.width = 2;
+    rule->lineStyle.color = QbColor(0, 0, 255);
+    QbShape* after = Shape(1, BRect(7000, 7000, 8000, 8000));
+    after->shapeId = 77;
+    ASSERT_NE(Convert(), nullptr);
+    const std::vector<CFrame*> frames = Frames(doc->frameList);
+    ASSERT_EQ(frames.size(), 2u) << "the table and the shape after it";
+    ASSERT_EQ(frames[0]->m_nType, CFrame::kTable);
+    EXPECT_EQ(frames[1]->m_nShapeId, 77u) << "the index left on the table's last piece";
+    const auto* table = static_cast<const CBTable*>(frames[0]->m_pContent);
+    ASSERT_EQ(table->getRowNum(), 2);
+    const CBCell* first = table->getFirstCell();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->m_pFrame, nullptr);
+    EXPECT_EQ(first->m_pFrame->m_rcFrame.right, 3000) << "3 twips apart: one edge";
+    const CBCell* below = table->getNthCellList(1)->getFirstCell();
+    EXPECT_GE(below->m_pFrame->m_rcFrame.top, 2005) << "5 twips apart: two edges (the refit may lower the row)";
+    EXPECT_EQ(first->m_pen.lines[CCellPen::kBottom].width, 40);
+    EXPECT_EQ(first->m_pen.lines[CCellPen::kBottom].color, 0xFF0000u);
+    const BRect& outline = frames[0]->m_rcFrame;
+    EXPECT_EQ(BRect(outline.left, outline.top, outline.right, 0), BRect(1000, 1000, 5000, 0)) << "the union";
 }
 
 TEST_F(SlideConversion, AFieldsLoneStarGivesNoFrameOnASlideButOnAMaster)

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "ebase/brect.h"
+
 class CPage;
+class QbShape;
 class FennikDoc;
 class QbTextAttTable;
 
@@ -23,6 +26,13 @@ struct QbZadEnv {
     std::vector<int32_t> pictures;
     // Groups being converted, one inside the other.
     int groupDepth = 0;
+};
+
+// A cell or border line of a table being converted, with its box as snapped.
+struct QbTablePiece {
+    QbShape* shape;
+    BRect box;
+    bool line;
 };
 
 namespace bwpconv {

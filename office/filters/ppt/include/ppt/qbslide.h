@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "ebase/bgvector.h"
+#include "ppt/bwpconv.h"
 #include "ppt/qbshape.h"
 
+class CBCell;
 class CBrushObj;
 class CFrame;
 class CGrapAtt;
@@ -52,6 +54,13 @@ public:
                         FennikDoc& doc);
     CFrame* createBackground(CPage* page, char pptx, QbZadEnv& env);
     CFrame* createGroup(QbShape* group, CPage* page, int& index, const BRect& rect, char pptx, QbZadEnv& env);
+    // A table group's cells and border lines (the shapes after it marked as in a table) as a
+    // table frame; null when it has none.
+    CFrame* createTable(QbShape* group, CPage* page, int& index, char pptx, QbZadEnv& env);
+    // The pieces' edges within 4 twips of another's moved onto it; the union of the boxes.
+    static BRect getRevisionShapeRect(std::vector<QbTablePiece>& pieces);
+    // A border line onto the cell's borders or diagonals where it runs along or across it.
+    static void setCellLineAttribute(CBCell& cell, const BRect& cellBox, const QbTablePiece& line);
     void setDrawAttribute(CFrame* frame, QbShape* shape, char pptx, QbZadEnv& env);
     // The fill of the shape (null: the slide's background) onto the attributes; 0 for none.
     int setShapeFillInfo(CFrame* frame, CGrapAtt& att, QbShape* shape, QbZadEnv& env);
