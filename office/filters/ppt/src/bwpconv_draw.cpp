@@ -72,6 +72,77 @@ int32_t StorePicture(CFrame* frame, PictureBytes& bytes, QbZadEnv& env)
     return id;
 }
 
+// The editable shape keeps its geometry arrays in blocks of the engine's heap.
+template <class To, class From, class Convert>
+void* ConvertedGeometryArray(intptr_t value, Convert&& convert)
+{
+    const auto* from = reinterpret_cast<const BArray<From>*>(value);
+    void* block = TqMalloc(static_cast<int>(sizeof(BArray<To>)));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    auto* to = new (block) BArray<To>();
+    const uint32_t n = from != nullptr ? from->count() : 0;
+    if (n > 0 && to->resize(n) == 0) {
+        to->~BArray<To>();
+        TqFree(block);
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        (*to)[i] = convert((*from)[i]);
+    }
+    return to;
+}
+
+void* GeometryValues(const int32_t* values, int n)
+{
+    auto* block = static_cast<int32_t*>(TqMalloc(static_cast<int>(sizeof(int32_t) * static_cast<size_t>(n))));
+    if (block != nullptr) {
+        std::copy(values, values + n, block);
+    }
+    return block;
+}
+
+// One property of the slide model's geometry as the editable shape keeps it; null data
+// when memory is short or the kind is none the shape keeps.
+void* GeometryData(const ::_tagShapeProperty& p)
+{
+    namespace sg = shape_geometry;
+    switch (p.type) {
+        case 1: {
+            const auto* r = reinterpret_cast<const BRect*>(p.value);
+            const int32_t values[4] = {r != nullptr ? r->left : 0, r != nullptr ? r->top : 0,
+                                       r != nullptr ? r->right : 0, r != nullptr ? r->bottom : 0};
+            return GeometryValues(values, 4);
+        }
+        case 2:
+            return ConvertedGeometryArray<sg::_tagCSCalculation, ::_tagCSCalculation>(
+                p.value, [](const ::_tagCSCalculation& g) {
+                    return sg::_tagCSCalculation{
+                        g.flags,
+                        {static_cast<uint16_t>(g.params[0]), static_cast<uint16_t>(g.params[1]),
+                         static_cast<uint16_t>(g.params[2])}};
+                });
+        case 3:
+            return ConvertedGeometryArray<sg::_tagShapeVertices, ::_tagShapeVertices>(
+                p.value, [](const ::_tagShapeVertices& v) {
+                    return sg::_tagShapeVertices{{v.xKind, v.x}, {v.yKind, v.y}};
+                });
+        case 4:
+            return ConvertedGeometryArray<sg::_tagShapeSegment, ::_tagShapeSegment>(
+                p.value, [](const ::_tagShapeSegment& s) {
+                    return sg::_tagShapeSegment{static_cast<uint16_t>(s.kind), s.count, 0};
+                });
+        case 5:
+        case 6: {
+            const auto value = static_cast<int32_t>(p.value);
+            return GeometryValues(&value, 1);
+        }
+        case 7: return ConvertedGeometryArray<int32_t, int>(p.value, [](int v) { return static_cast<int32_t>(v); });
+        default: return nullptr;
+    }
+}
+
 CShape* MadeShape(int type, const BRect& rect)
 {
     CShape* shape = CShape::createShape(type, rect, false, false);
@@ -101,6 +172,23 @@ void QbSlide::setImageAttribute(CFrame* frame, CBrushObj& brush, const CImageLoa
     clip.crop[3] = s.cropBottom;
     clip.cropSet = s.cropLeft != 0 || s.cropRight != 0 || s.cropTop != 0 || s.cropBottom != 0 ? 1 : 0;
     picture->SetClipInfo(clip);
+}
+
+void QbSlide::setGeometryAttributes(CShape& object, QbShape& shape)
+{
+    // Room first: a property converted is then never left without its owner.
+    const uint32_t before = object.geometryAtts.count();
+    if (shape.geometry.count() > 0 && object.geometryAtts.resize(before + shape.geometry.count()) != 0) {
+        uint32_t at = before;
+        for (uint32_t i = 0; i < shape.geometry.count(); ++i) {
+            const ::_tagShapeProperty& p = shape.geometry[i];
+            if (void* data = GeometryData(p); data != nullptr) {
+                object.geometryAtts[at++] = shape_geometry::_tagShapeProperty{p.type, data};
+            }
+        }
+        object.geometryAtts.resize(at);
+    }
+    shape.freeGeometryAtts();
 }
 
 void QbSlide::setShapeAdjust(CShape& object, const QbShape& shape)
@@ -265,6 +353,7 @@ void QbSlide::setDrawAttribute(CFrame* frame, QbShape* shape, char /*pptx*/, QbZ
     object->presentationFlags =
         static_cast<uint16_t>((shape->userDrawn != 0 ? kUserDrawn : 0) | (shape->fromLayout != 0 ? kFromLayout : 0));
     setShapeAdjust(*object, *shape);
+    setGeometryAttributes(*object, *shape);
     if (type >= kWordArtFirst && type <= kWordArtLast) {
         setShapeWordartInfo(*object, *shape);
     }

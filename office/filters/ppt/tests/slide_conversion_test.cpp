@@ -325,6 +325,31 @@ TEST_F(SlideConversion, ATableGroupBecomesATableOfRowsWithSnappedEdgesAndBorders
     EXPECT_EQ(BRect(outline.left, outline.top, outline.right, 0), BRect(1000, 1000, 5000, 0)) << "the union";
 }
 
+TEST_F(SlideConversion, AFreeFormTakesItsGeometryAndTheShapeLetsItGo)
+{
+    QbShape* form = Shape(0, BRect(1000, 1000, 3000, 3000));
+    auto* rect = KDWNew<BRect>(0, 0, 21600, 21600);
+    auto* vertices = KDWNew<BArray<_tagShapeVertices>>();
+    ASSERT_NE(vertices->Add(_tagShapeVertices{0, 10, 0, 20}), nullptr);
+    ASSERT_NE(vertices->Add(_tagShapeVertices{1, 3, 0, 40}), nullptr);
+    form->geometry.Add(_tagShapeProperty{1, reinterpret_cast<intptr_t>(rect)});
+    form->geometry.Add(_tagShapeProperty{3, reinterpret_cast<intptr_t>(vertices)});
+    form->geometry.Add(_tagShapeProperty{5, 7});
+    ASSERT_NE(Convert(), nullptr);
+    const CShape* object = Frames(doc->frameList).at(0)->getShape();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->shapeType, 100) << "a free form";
+    ASSERT_EQ(object->geometryAtts.count(), 3u);
+    const auto* box = static_cast<const int32_t*>(object->geometryAtts[0].data);
+    EXPECT_EQ(box[2], 21600);
+    const auto* points = static_cast<const BArray<shape_geometry::_tagShapeVertices>*>(object->geometryAtts[1].data);
+    ASSERT_EQ(points->count(), 2u);
+    EXPECT_EQ((*points)[1].x.kind, 1);
+    EXPECT_EQ((*points)[1].y.value, 40);
+    EXPECT_EQ(*static_cast<const int32_t*>(object->geometryAtts[2].data), 7);
+    EXPECT_EQ(form->geometry.count(), 0u) << "the shape's list emptied";
+}
+
 TEST_F(SlideConversion, AFieldsLoneStarGivesNoFrameOnASlideButOnAMaster)
 {
     const int32_t att = Att(18);

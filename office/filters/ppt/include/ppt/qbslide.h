@@ -69,6 +69,8 @@ public:
     static void setDrawArrowInfo(CPenObj& pen, const QbArrowHeads* arrows);
     static void setDrawShadowInfo(CGrapAtt& att, const QbShape& shape);
     static void setShapeAdjust(CShape& object, const QbShape& shape);
+    // The custom geometry into the drawing object; the shape's list emptied.
+    static void setGeometryAttributes(CShape& object, QbShape& shape);
     static void setShapeWordartInfo(CShape& object, const QbShape& shape);
     // A picture fill's brush and, on a picture frame, its tiling and crop.
     static void setImageAttribute(CFrame* frame, CBrushObj& brush, const CImageLoader_ppt* loader, bool tiled);
