@@ -158,6 +158,7 @@ TEST_F(SlideConversion, ASlideBecomesItsPageWithItsMastersNumberAndFlags)
     EXPECT_EQ(page->getMstPage(doc), masterPage);
 
     EXPECT_EQ(Convert(2), nullptr) << "a page past the array is not made";
+    EXPECT_EQ(Convert(0), nullptr) << "nor page 0";
     EXPECT_EQ(doc->bodyPages.count(), 1u);
 }
 
