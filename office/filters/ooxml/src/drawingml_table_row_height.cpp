@@ -248,9 +248,13 @@ void BCOfficeXTable::SetTableRowHeightAuto(const BCOfficeXTextStyle* listStyle1,
             if (cell.hMerge != 0 || cell.vMerge != 0 || c >= columnCount || cell.textBody == nullptr) {
                 continue;
             }
+            // A span running past the last row (or backwards) has no row to grow.
+            const int64_t target = cell.rowSpan != 0 ? r + cell.rowSpan - 1 : r;
+            if (target < r || target >= rowCount) {
+                continue;
+            }
             int64_t w = gridColumns[static_cast<size_t>(c)];
             int64_t h = rows[static_cast<size_t>(r)]->height;
-            int64_t target = r;
             if (cell.gridSpan != 0 || cell.rowSpan != 0) {
                 const int64_t cs = std::max(cell.gridSpan, 1);
                 const int64_t rs = std::max(cell.rowSpan, 1);
@@ -260,13 +264,6 @@ void BCOfficeXTable::SetTableRowHeightAuto(const BCOfficeXTextStyle* listStyle1,
                 for (int64_t k = c + 1; k < std::min(c + cs, columnCount); ++k) {
                     w += gridColumns[static_cast<size_t>(k)];
                 }
-                if (cell.rowSpan != 0) {
-                    target = r + cell.rowSpan - 1;
-                }
-            }
-            // A span running past the last row (or backwards) has no row to grow.
-            if (target < r || target >= rowCount) {
-                continue;
             }
             const BCOfficeXTextBodyProp& body = cell.textBody->bodyPr != nullptr ? *cell.textBody->bodyPr : defaultBody;
             const BCOfficeXTableCellProperty* p = cell.properties.get();

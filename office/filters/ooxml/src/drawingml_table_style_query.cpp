@@ -37,6 +37,20 @@ BCOfficeXCellBorder* BorderOf(const BCOfficeXCellStyle* record, uint8_t type)
     return nullptr;
 }
 
+// A style's background fill, else the colour of its first fill reference; null for neither.
+BCOfficeXFillStyle* BackgroundOf(const BCOfficeXTableStyle& style)
+{
+    if (style.bgFill != nullptr) {
+        return style.bgFill.get();
+    }
+    for (const auto& reference : style.bgRefs) {
+        if (reference->kind == kSpStyleRefFill) {
+            return &reference->color;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool BCOfficeXTable::InRowBand(int32_t R) const
@@ -49,18 +63,18 @@ bool BCOfficeXTable::InColumnBand(int32_t C) const
     return properties->bandCol != 0 && C % 2 == (properties->firstCol != 0 ? 1 : 0);
 }
 
-std::vector<const BCOfficeXTableStyle*> BCOfficeXTable::ListedStyles() const
+const BCOfficeXTableStyle* BCOfficeXTable::NextListedStyle(size_t& at) const
 {
-    std::vector<const BCOfficeXTableStyle*> styles;
     if (properties == nullptr || tableStyleList == nullptr) {
-        return styles;
+        return nullptr;
     }
-    for (const auto& style : *tableStyleList) {
+    while (at < tableStyleList->size()) {
+        const BCOfficeXTableStyle* style = (*tableStyleList)[at++].get();
         if (style != nullptr && style->styleId == properties->tableStyleId) {
-            styles.push_back(style.get());
+            return style;
         }
     }
-    return styles;
+    return nullptr;
 }
 
 uint8_t BCOfficeXTable::GetCellStyleTypeForFill(int32_t R, int32_t C, int32_t NR, int32_t NC) const
@@ -101,8 +115,9 @@ BCOfficeXTableCellStyle* BCOfficeXTable::GetTableCellStyleByStyleType(uint8_t ty
             return found;
         }
     }
-    const std::vector<const BCOfficeXTableStyle*> listed = ListedStyles();
-    return listed.empty() ? nullptr : listed.front()->CellStyleOfType(type);
+    size_t at = 0;
+    const BCOfficeXTableStyle* listed = NextListedStyle(at);
+    return listed != nullptr ? listed->CellStyleOfType(type) : nullptr;
 }
 
 BCOfficeXTableCellStyle* BCOfficeXTable::GetTableCellWholeStyle() const
@@ -124,7 +139,7 @@ const BCOfficeXTableCellStyle* BCOfficeXTable::AnsweringPart(int32_t R, int32_t 
             return found;
         }
     }
-    for (const BCOfficeXTableStyle* style : ListedStyles()) {
+    for (size_t at = 0; const BCOfficeXTableStyle* style = NextListedStyle(at);) {
         const BCOfficeXTableCellStyle* found = style->CellStyleOfType(type);
         if (found == nullptr) {
             continue;
@@ -152,18 +167,11 @@ BCOfficeXColor* BCOfficeXTable::GetTableCellTextFillColor(int32_t R, int32_t C, 
 
 BCOfficeXFillStyle* BCOfficeXTable::GetTableCellBgFillStyle() const
 {
-    std::vector<const BCOfficeXTableStyle*> styles = ListedStyles();
-    if (const BCOfficeXTableStyle* embedded = EmbeddedStyle(properties.get())) {
-        styles.insert(styles.begin(), embedded);
-    }
-    for (const BCOfficeXTableStyle* style : styles) {
-        if (style->bgFill != nullptr) {
-            return style->bgFill.get();
-        }
-        for (const auto& reference : style->bgRefs) {
-            if (reference->kind == kSpStyleRefFill) {
-                return &reference->color;
-            }
+    const BCOfficeXTableStyle* style = EmbeddedStyle(properties.get());
+    size_t at = 0;
+    for (style = style != nullptr ? style : NextListedStyle(at); style != nullptr; style = NextListedStyle(at)) {
+        if (BCOfficeXFillStyle* background = BackgroundOf(*style)) {
+            return background;
         }
     }
     return nullptr;

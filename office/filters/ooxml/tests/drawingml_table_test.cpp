@@ -175,7 +175,8 @@ TEST_F(DrawingmlTableTest, TablePropertiesFlagsFillEffectsAndStyleId)
 TEST_F(DrawingmlTableTest, AnEmbeddedTableStyleKeepsItsIdNameAndParts)
 {
     auto table = ReadTable(
-        "<a:tblPr><a:tableStyle styleId='{X}' styleName='Mine'><a:wholeTbl><a:tcStyle><a:fill>"
+        "<a:tblPr><a:tableStyle styleId='{X}' styleName='Mine'><a:tblBg><a:fill><a:solidFill><a:srgbClr "
+        "val='445566'/></a:solidFill></a:fill></a:tblBg><a:wholeTbl><a:tcStyle><a:fill>"
         "<a:solidFill><a:srgbClr val='112233'/></a:solidFill></a:fill></a:tcStyle></a:wholeTbl></a:tableStyle>"
         "<a:tableStyle styleId='{Y}'/></a:tblPr>");
     ASSERT_NE(table->properties, nullptr);
@@ -185,6 +186,7 @@ TEST_F(DrawingmlTableTest, AnEmbeddedTableStyleKeepsItsIdNameAndParts)
     EXPECT_EQ(Utf8(style->styleName), "Mine");
     ASSERT_EQ(style->cellStyles.size(), 1u);
     EXPECT_EQ(table_testing::Hex(table->GetTableCellFillStyle(0, 0, 1, 1)), "112233");
+    EXPECT_EQ(table_testing::Hex(table->GetTableCellBgFillStyle()), "445566");
 }
 
 TEST_F(DrawingmlTableTest, AGraphicFrameReadsItsTable)

@@ -91,6 +91,8 @@ void QbDocument::NewSlides()
     m_pNoteSlide = std::make_unique<QbSlide>();
 }
 
+void QbDocument::SetNotesSlide(std::unique_ptr<QbSlide> notes) { m_pNoteSlide = std::move(notes); }
+
 void QbDocument::DeleteSlides()
 {
     m_pCurSlide.reset();

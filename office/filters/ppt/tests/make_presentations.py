@@ -356,6 +356,17 @@ def main():
         print(__doc__)
         return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
     folder = os.path.abspath(sys.argv[1])
+    records, written = flat_presentations(folder)
+    for name, record in records.items():
+        with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as f:
+            json.dump(record, f, indent=1)
+    soffice(folder, "ppt:MS PowerPoint 97", folder, written)
+    return printed_and_checked("make_presentations.py", folder, records, ".ppt")
+
+
+def flat_presentations(folder):
+    """Each presentation written as FOLDER/written/NAME.fodp: the judges' records by name, and
+    the files written."""
     written = os.path.join(folder, "written")
     os.makedirs(written, exist_ok=True)
     records = {}
@@ -366,20 +377,23 @@ def main():
             f.write(p.document())
         records[name] = {"page": [PAGE_WIDTH, PAGE_HEIGHT], "page_numbers": p.page_numbers,
                          "master_fill": p.master_fill, "slides": p.slides}
-        with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as f:
-            json.dump(records[name], f, indent=1)
-    soffice(folder, "ppt:MS PowerPoint 97", folder, [os.path.join(written, n + ".fodp") for n in PRESENTATIONS])
-    made = [os.path.join(folder, n + ".ppt") for n in PRESENTATIONS]
+    return records, [os.path.join(written, n + ".fodp") for n in PRESENTATIONS]
+
+
+def printed_and_checked(program, folder, records, extension):
+    """LibreOffice's PDF of each NAME + extension of the folder made (one start) and checked
+    against its record; the exit code, each fault said on stderr."""
+    made = [os.path.join(folder, n + extension) for n in records]
     missing = [p for p in made if not os.path.exists(p)]
     if missing:
-        print("make_presentations.py: not made: %s" % ", ".join(missing), file=sys.stderr)
+        print("%s: not made: %s" % (program, ", ".join(missing)), file=sys.stderr)
         return 1
     soffice(folder, "pdf:impress_pdf_Export", folder, made)
     faults = []
     for name, record in records.items():
         faults += check(folder, name, record)
     for fault in faults:
-        print("make_presentations.py: %s" % fault, file=sys.stderr)
+        print("%s: %s" % (program, fault), file=sys.stderr)
     return 1 if faults else 0
 
 

@@ -12,6 +12,7 @@
 #include "pptx/pptx_slide_importers.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "wordproc/fennik_doc.h"
 
 namespace {
 
@@ -23,6 +24,18 @@ bool ConvertsForEditor(const KDWFilterInterfaceType* out)
 {
     return out != nullptr && out->filterWord2 == kPptxSlideEditorWord;
 }
+
+// The document's notes slide cleared however the conversion ends.
+class NotesCleared {
+public:
+    explicit NotesCleared(QbDocumentX& doc) : doc_(doc) {}
+    NotesCleared(const NotesCleared&) = delete;
+    NotesCleared& operator=(const NotesCleared&) = delete;
+    ~NotesCleared() { doc_.ClearNotesSlide(); }
+
+private:
+    QbDocumentX& doc_;
+};
 
 void LoadProgress(int32_t percent)
 {
@@ -65,7 +78,33 @@ int QbDocumentX::ReadPptxMain()
     SetSlideCount(static_cast<uint32_t>(std::max(manager_->slideCount, 0)));
     SetDocInfo(0);
     manager_->ReadPptxTableStyle();
+    // Only the slide editor's document keeps what they say.
+    if (theDOvizDoc != nullptr) {
+        SummariseLayouts();
+    }
     return 1;
+}
+
+void QbDocumentX::SummariseLayouts()
+{
+    FennikPackage& package = manager_->package;
+    const int masters = package.ReadMasterCount();
+    const PptxSlidePersistList* list = manager_->GetPageList(kPptxMasterList);
+    for (int i = 0; i < masters; ++i) {
+        // The masters are paired with the list in reverse.
+        const int64_t masterId = list != nullptr ? manager_->GetSlideID(kPptxMasterList, masters - 1 - i) : -1;
+        const int layouts = package.ReadLayoutCount(i);
+        for (int j = 0; j < layouts; ++j) {
+            QbSlideX layout(manager_.get(), QbSlideX::Kind::kSlide, 1, manager_->slideWidth, manager_->slideHeight);
+            layout.readingLayout = 1;
+            char path[kPptxLayoutPathSize] = {};
+            const tagCallbackParam param = {layout.Importer(), 0, 0};
+            package.ReadLayoutPart_PPTX(&param, i, j, path, kPptxLayoutPathSize);
+            if (FennikSlideXShapeImporter* shapes = layout.Importer()->shapes.get()) {
+                shapes->SetPlaceHolderInfo(path, static_cast<int>(masterId));
+            }
+        }
+    }
 }
 
 std::unique_ptr<QbSlideX> QbDocumentX::NewSlide(QbSlideX::Kind kind, int32_t number) const
@@ -73,7 +112,7 @@ std::unique_ptr<QbSlideX> QbDocumentX::NewSlide(QbSlideX::Kind kind, int32_t num
     return std::make_unique<QbSlideX>(manager_.get(), kind, number, manager_->slideWidth, manager_->slideHeight);
 }
 
-QbPagePtr QbDocumentX::MakeMasterPage(int index)
+QbPagePtr QbDocumentX::MakeMasterPage(int index, int editorPage)
 {
     const PptxSlidePersistEntry* entry = manager_->GetSlidePersistEntryAt(kPptxMasterList, index);
     if (entry == nullptr) {
@@ -89,6 +128,9 @@ QbPagePtr QbDocumentX::MakeMasterPage(int index)
         return nullptr;
     }
     page->property.masterNumber = static_cast<int32_t>(entry->id);
+    if (editorPage >= 0) {
+        MakeOnePage(master.get(), static_cast<uint32_t>(editorPage), 1);
+    }
     return page;
 }
 
@@ -96,14 +138,14 @@ int QbDocumentX::ReadPptxMasters()
 {
     const PptxSlidePersistList* masters = manager_->GetPageList(kPptxMasterList);
     for (size_t i = 0; masters != nullptr && i < masters->size(); ++i) {
-        if (QbPagePtr page = MakeMasterPage(static_cast<int>(i))) {
+        if (QbPagePtr page = MakeMasterPage(static_cast<int>(i), -1)) {
             AddMasterKDWPage(page.release());
         }
     }
     return 1;
 }
 
-int QbDocumentX::ReadPptxOneMaster(const char* masterRelId, int /*page*/)
+int QbDocumentX::ReadPptxOneMaster(const char* masterRelId, int page)
 {
     const int index = manager_->GetSlideIndex(kPptxMasterList, masterRelId);
     if (index < 0) {
@@ -113,11 +155,11 @@ int QbDocumentX::ReadPptxOneMaster(const char* masterRelId, int /*page*/)
     if (GetMasterKDWPage(id) != nullptr) {
         return 1;
     }
-    QbPagePtr page = MakeMasterPage(index);
-    if (page == nullptr) {
+    QbPagePtr viewerPage = MakeMasterPage(index, forEditor_ ? page : -1);
+    if (viewerPage == nullptr) {
         return 0;
     }
-    AddMasterKDWPage(page.release());
+    AddMasterKDWPage(viewerPage.release());
     return 1;
 }
 
@@ -129,6 +171,7 @@ int QbDocumentX::ReadPptxSlide(int slide, int page, KDWFilterInterfaceType* out,
     if (relId == nullptr) {
         return EmptyPresentationPage(n, out);
     }
+    forEditor_ = ConvertsForEditor(out);
     const BString masterRelId = manager_->FindSlideMasterRelID(relId);
     if (!masterRelId.isEmpty()) {
         ReadPptxOneMaster(masterRelId.latin1(), page);
@@ -138,7 +181,8 @@ int QbDocumentX::ReadPptxSlide(int slide, int page, KDWFilterInterfaceType* out,
     manager_->SetSlideMasterID(n - 1, storedMaster);
 
     std::unique_ptr<QbSlideX> read = NewSlide(QbSlideX::Kind::kSlide, n);
-    QbPagePtr viewerPage(ConvertsForEditor(out) ? nullptr : KDWNew<KDWPage>());
+    forEditor_ = ConvertsForEditor(out);
+    QbPagePtr viewerPage(forEditor_ ? nullptr : KDWNew<KDWPage>());
     char layoutPath[kPptxLayoutPathSize] = {};
     if (read->ImportSlideX(relId, layoutPath) == 0) {
         return 0;
@@ -151,21 +195,30 @@ int QbDocumentX::ReadPptxSlide(int slide, int page, KDWFilterInterfaceType* out,
         return 0;
     }
     LoadProgress(90);
-    AttachNotes(relId, n, viewerPage.get());
-    SetCurrentSlideIndex(static_cast<uint32_t>(n));
-    if (viewerPage != nullptr) {
-        read->SetGeometryFreeFlag(0);
-        HandOver(out, viewerPage.release());
+    std::unique_ptr<QbSlideX> notes = ReadNotes(relId, n);
+    if (notes != nullptr && viewerPage != nullptr) {
+        notes->SetSlideNote(viewerPage.get());
     }
+    SetCurrentSlideIndex(static_cast<uint32_t>(n));
+    if (viewerPage == nullptr) {
+        // The conversion takes the slide's notes from the document while it runs.
+        SetNotesSlide(std::move(notes));
+        NotesCleared cleared(*this);
+        ConvertPPTXtoZAD(read.get(), layoutPath, page);
+        return 1;
+    }
+    read->SetGeometryFreeFlag(0);
+    HandOver(out, viewerPage.release());
     return 1;
 }
 
-void QbDocumentX::AttachNotes(const char* relId, int n, KDWPage* page)
+std::unique_ptr<QbSlideX> QbDocumentX::ReadNotes(const char* relId, int n)
 {
     std::unique_ptr<QbSlideX> notes = NewSlide(QbSlideX::Kind::kNotes, n);
-    if (manager_->ReadPptxNoteSlide(notes->Importer(), relId) != 0 && notes->MakeSlideData() != 0) {
-        notes->SetSlideNote(page);
+    if (manager_->ReadPptxNoteSlide(notes->Importer(), relId) == 0 || notes->MakeSlideData() == 0) {
+        return nullptr;
     }
+    return notes;
 }
 
 int QbDocumentX::EmptyPresentationPage(int n, KDWFilterInterfaceType* out)

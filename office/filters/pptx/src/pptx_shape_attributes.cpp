@@ -211,8 +211,8 @@ void QbShapeX::SetPictureAttribute(QbSlideX* slide, BCOfficeXShape* shape)
             made->brightness = lum.brightness;
             made->contrast = lum.contrast;
         } else if (effect->kind == BCOfficeXEffectType_clrChange::kKind) {
-            auto& change = const_cast<BCOfficeXEffectType_clrChange&>(
-                static_cast<const BCOfficeXEffectType_clrChange&>(*effect));
+            auto& change =
+                const_cast<BCOfficeXEffectType_clrChange&>(static_cast<const BCOfficeXEffectType_clrChange&>(*effect));
             uint8_t r = 0;
             uint8_t g = 0;
             uint8_t b = 0;

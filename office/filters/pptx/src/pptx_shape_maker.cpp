@@ -21,7 +21,10 @@ constexpr ShapeType kLastConnector = 40;
 
 // Placeholder types that make a text box even when empty: chart, clipArt, dgm, media, pic
 // and tbl.
-bool KeepsEmptyPlaceholder(int type) { return type == 2 || type == 3 || type == 5 || type == 9 || type == 11 || type == 15; }
+bool KeepsEmptyPlaceholder(int type)
+{
+    return type == 2 || type == 3 || type == 5 || type == 9 || type == 11 || type == 15;
+}
 
 // A new shape of the type made the slide's current shape; null when none could be made.
 QbShapeX* NewShape(QbSlideX& slide, ShapeType type)
@@ -156,6 +159,10 @@ void MakeShapes(QbSlideX& slide, FennikSlideXShapeImporter& tree)
         if (collected.shape == nullptr || (collected.fromLayout != 0 && slide.showMasterSp == 0)) {
             continue;
         }
+        // A layout's placeholders are what the slide's own inherit from, never drawn on it.
+        if (collected.fromLayout != 0 && collected.shape->IsPlaceHolder() != 0) {
+            continue;
+        }
         const PptxMadeShape made = MakeAndSet(slide, *collected.shape, 0);
         if (made.shape == nullptr) {
             continue;
@@ -224,6 +231,10 @@ void SetShapeProperty(QbSlideX& slide, QbShape& made, BCOfficeXShape& shape, boo
             own->SetClientAnchor(property);
             if (NeedsPlaceholderAnchor(*own, shape)) {
                 own->SetPlaceHolderAnchor(&slide, &shape);
+            }
+            auto& normal = static_cast<BCOfficeXShapeNormal&>(shape);
+            if (normal.GetShapeText() != nullptr || normal.nonVisual != nullptr) {
+                own->SetClentTextBox(&slide, &normal, redo);
             }
             own->ApplyAttributes(&slide, &shape, 1);
             own->SetOfficeXShadow(&slide, &shape);
@@ -315,5 +326,3 @@ QbShape* MakeChartToQShape(QbSlideX&, BCOfficeXShapeGraphicFrame&)
 }
 
 QbShape* MakeOleToQShape(QbSlideX&, BCOfficeXShapeGraphicFrame&) { return nullptr; }
-
-QbShape* MakeTableToQShape(QbSlideX&, BCOfficeXShapeGraphicFrame&) { return nullptr; }

@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int32_t kDefaultLineWidth = 9525;  // EMU: three quarters of a point
+// The angles (whole degrees) of linear gradients that run against the shading's direction.
+constexpr int32_t kFirstBackwardAngle = 160;
+constexpr int32_t kLastBackwardAngle = 339;
 
 // Style reference indexes: 1 to 999 the first list, above 1000 the background list.
 constexpr int32_t kBackgroundBase = 1000;
@@ -129,7 +132,14 @@ void QbShapeX::AdjustGradientVariant(BCOfficeXGradientFillStyle& fill, QbFillSty
         ShapeColor(stops[2]->holder, placeholder, colors) == ShapeColor(stops[0]->holder, placeholder, colors)) {
         variant = static_cast<int16_t>(variant == 1 ? 3 : 4);
     }
+    // Stops at both ends shade one way from the first colour. A linear gradient whose angle
+    // points back (right to left, upwards, or up a diagonal) starts from the far side: its
+    // colours are exchanged so that it keeps its direction.
     if (int64_t{stops[1]->position} - stops[0]->position == 100) {
+        if (fill.angle >= kFirstBackwardAngle && fill.angle <= kLastBackwardAngle) {
+            std::swap(made.foreColor, made.backColor);
+            std::swap(made.effect->gradient->first, made.effect->gradient->second);
+        }
         variant = 1;
     }
     made.gradientVariant = variant;

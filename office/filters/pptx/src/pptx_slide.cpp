@@ -20,16 +20,7 @@ int QbSlideX::getNewShape(BVector<QbShape>& list, ShapeType type)
         currentShape = nullptr;
         return 0;
     }
-    std::unique_ptr<QbShapeX> shape(new (std::nothrow) QbShapeX());
-    if (shape == nullptr) {
-        return 0;
-    }
-    shape->shapeType = type;
-    if (list.Add(shape.get()) == 0) {
-        return 0;
-    }
-    currentShape = shape.release();
-    return 1;
+    return AddNewShape(list, type, std::unique_ptr<QbShape>(new (std::nothrow) QbShapeX()));
 }
 
 FennikSlideXImporter* QbSlideX::Importer()

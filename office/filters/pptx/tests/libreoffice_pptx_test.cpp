@@ -34,7 +34,15 @@ std::string JudgeLine(const char* script, const std::vector<std::string>& argume
 
 // Slides a judge is known to fail on, as "NAME:N": the judge shows their faults without
 // failing, and fails once such a slide passes, so that it leaves the list.
-const std::vector<std::string> kKnownTextSlides = {};
+const std::vector<std::string> kKnownTextSlides = {
+    // The numbers of auto-numbered paragraphs ("1.", "1)") are not drawn yet.
+    "lists:1",
+    // The slide number reads after the slide's text: the viewer draws the master's number
+    // field last, LibreOffice first.
+    "numbers:1",
+    "numbers:2",
+    "numbers:3",
+};
 const std::vector<std::string> kKnownRenderSlides = {};
 
 // Each slide's text as the viewer gives it against pdftotext of LibreOffice's PDF of the

@@ -137,8 +137,8 @@ class Deck:
             fill = "4F81BD" if r == 0 else ("D0A060" if r % 2 == 1 else "A0B0D0")
             # The cells' fills, inside their borders, as LibreOffice and the viewer draw them.
             left = x
-            for width in widths:
-                merged = any(mr <= r < mr + rs and mc <= widths.index(width) < mc + cs and (rs > 1 or cs > 1)
+            for c, width in enumerate(widths):
+                merged = any(mr <= r < mr + rs and mc <= c < mc + cs and (rs > 1 or cs > 1)
                              for (mr, mc, rs, cs) in merges)
                 if not merged:
                     self.slides[-1]["shapes"].append({"kind": "cell", "box": [left + 0.1, top + 0.1, width - 0.2,
@@ -335,18 +335,8 @@ def main():
         print(__doc__)
         return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
     folder = os.path.abspath(sys.argv[1])
-    written = os.path.join(folder, "written")
-    os.makedirs(written, exist_ok=True)
-    records = {}
-    for seed, (name, make) in enumerate(odp.PRESENTATIONS.items()):
-        p = odp.Presentation(random.Random(seed))
-        make(p)
-        with open(os.path.join(written, name + ".fodp"), "w", encoding="utf-8") as f:
-            f.write(p.document())
-        records[name] = {"page": [odp.PAGE_WIDTH, odp.PAGE_HEIGHT], "page_numbers": p.page_numbers,
-                         "master_fill": p.master_fill, "slides": p.slides}
-    odp.soffice(folder, "pptx:Impress MS PowerPoint 2007 XML", folder,
-                [os.path.join(written, n + ".fodp") for n in odp.PRESENTATIONS])
+    records, written = odp.flat_presentations(folder)
+    odp.soffice(folder, "pptx:Impress MS PowerPoint 2007 XML", folder, written)
     for seed, (name, make) in enumerate(DECKS.items(), 100):
         d = Deck(random.Random(seed))
         make(d)
@@ -356,18 +346,7 @@ def main():
     for name, record in records.items():
         with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as f:
             json.dump(record, f, indent=1)
-    made = [os.path.join(folder, n + ".pptx") for n in records]
-    missing = [p for p in made if not os.path.exists(p)]
-    if missing:
-        print("make_pptx_presentations.py: not made: %s" % ", ".join(missing), file=sys.stderr)
-        return 1
-    odp.soffice(folder, "pdf:impress_pdf_Export", folder, made)
-    faults = []
-    for name, record in records.items():
-        faults += odp.check(folder, name, record)
-    for fault in faults:
-        print("make_pptx_presentations.py: %s" % fault, file=sys.stderr)
-    return 1 if faults else 0
+    return odp.printed_and_checked("make_pptx_presentations.py", folder, records, ".pptx")
 
 
 if __name__ == "__main__":

@@ -165,13 +165,18 @@ std::map<std::string, std::string> PresentationParts::Parts() const
 std::string PptxTest::WritePackage(const std::string& name, const std::map<std::string, std::string>& parts)
 {
     const std::string path = scratch.path() + "/" + name;
+    WriteZip(path, parts);
+    return path;
+}
+
+void PptxTest::WriteZip(const std::string& path, const std::map<std::string, std::string>& parts)
+{
     TqZipArchive* zip = TqZipCreate(path.c_str(), nullptr);
     EXPECT_NE(zip, nullptr);
     for (const auto& [entry, text] : parts) {
         TqZipAddMemory(zip, entry.c_str(), text.data(), static_cast<int>(text.size()));
     }
     EXPECT_EQ(TqZipClose(zip), 0);
-    return path;
 }
 
 }  // namespace pptx_testing

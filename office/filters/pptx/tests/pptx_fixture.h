@@ -41,6 +41,10 @@ struct PresentationParts {
 };
 
 class PptxTest : public base_testing::EngineBase {
+public:
+    // A zip of the parts at `path`.
+    static void WriteZip(const std::string& path, const std::map<std::string, std::string>& parts);
+
 protected:
     // A zip of the parts at `name` in the scratch folder; its path.
     std::string WritePackage(const std::string& name, const std::map<std::string, std::string>& parts);

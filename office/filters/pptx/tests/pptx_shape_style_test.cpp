@@ -195,6 +195,29 @@ TEST_F(ShapeStyle, GradientsKeepTheirEndColoursAndVariant)
     EXPECT_EQ(shape->fillStyle->effect->gradient->second.ToBgr(), Rgb(0x00FF00));
 }
 
+TEST_F(ShapeStyle, LinearGradientsRunningBackKeepTheirDirection)
+{
+    // Angles in 60,000ths of a degree; the first colour where the gradient starts.
+    const struct {
+        const char* angle;
+        uint32_t first;
+    } rows[] = {{"0", 0x112233},        {"5400000", 0x112233}, {"10800000", 0x445566},
+                {"16200000", 0x445566}, {"2700000", 0x112233}, {"18900000", 0x445566}};
+    for (const auto& row : rows) {
+        auto shape =
+            Resolve(Styled(std::string("<a:gradFill><a:gsLst><a:gs pos='0'><a:srgbClr val='112233'/></a:gs>"
+                                       "<a:gs pos='100000'><a:srgbClr val='445566'/></a:gs></a:gsLst><a:lin ang='") +
+                               row.angle + "'/></a:gradFill>",
+                           ""));
+        ASSERT_NE(shape->fillStyle, nullptr) << row.angle;
+        ASSERT_NE(shape->fillStyle->effect, nullptr) << row.angle;
+        ASSERT_NE(shape->fillStyle->effect->gradient, nullptr) << row.angle;
+        EXPECT_EQ(shape->fillStyle->effect->gradient->variant, 1) << row.angle;
+        EXPECT_EQ(shape->fillStyle->effect->gradient->first.ToBgr(), Rgb(row.first)) << row.angle;
+        EXPECT_EQ(shape->fillStyle->foreColor.ToBgr(), Rgb(row.first)) << row.angle;
+    }
+}
+
 TEST_F(ShapeStyle, AGradientOfOneStopPaintsThatStopsColour)
 {
     auto shape = Resolve(

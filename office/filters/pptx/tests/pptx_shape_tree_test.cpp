@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "ooxml/drawingml_graphic_frame.h"
+#include "ppt/qbimporter.h"
 #include "ppt/qbstyle.h"
 #include "pptx/pptx_importer.h"
 #include "pptx/pptx_slide_importers.h"
@@ -58,9 +60,9 @@ std::string Sp(int id, const std::string& nvPr, const std::string& spPr, const s
 
 std::string Xfrm(int x, int y, int cx, int cy, const std::string& attributes = "")
 {
-    return "<a:xfrm" + (attributes.empty() ? "" : " " + attributes) + "><a:off x=\"" + std::to_string(x) +
-           "\" y=\"" + std::to_string(y) + "\"/><a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" +
-           std::to_string(cy) + "\"/></a:xfrm>";
+    return "<a:xfrm" + (attributes.empty() ? "" : " " + attributes) + "><a:off x=\"" + std::to_string(x) + "\" y=\"" +
+           std::to_string(y) + "\"/><a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) +
+           "\"/></a:xfrm>";
 }
 
 const char kRect[] = "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>";
@@ -69,17 +71,17 @@ const char kOneParagraph[] = "<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>x
 TEST_F(ShapeTree, ShapesBecomeTheirKindsInOrder)
 {
     PresentationParts parts;
-    parts.AddSlide(Sp(2, "", Xfrm(914400, 914400, 1828800, 914400) + kRect +
-                                 "<a:solidFill><a:srgbClr val=\"FF8000\"/></a:solidFill>") +
-                   Sp(3, "", Xfrm(0, 0, 914400, 914400), kOneParagraph) +
-                   Sp(4, "<p:ph type=\"body\" idx=\"1\"/>", "") +
-                   Sp(5, "<p:ph type=\"pic\" idx=\"2\"/>", Xfrm(0, 0, 635, 635)) +
-                   "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"6\" name=\"c\"/><p:cNvGraphicFramePr/><p:nvPr/>"
-                   "</p:nvGraphicFramePr>" +
-                   "<p:xfrm><a:off x=\"0\" y=\"914400\"/><a:ext cx=\"914400\" cy=\"914400\"/></p:xfrm>"
-                   "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
-                   "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId9\"/>"
-                   "</a:graphicData></a:graphic></p:graphicFrame>");
+    parts.AddSlide(
+        Sp(2, "",
+           Xfrm(914400, 914400, 1828800, 914400) + kRect + "<a:solidFill><a:srgbClr val=\"FF8000\"/></a:solidFill>") +
+        Sp(3, "", Xfrm(0, 0, 914400, 914400), kOneParagraph) + Sp(4, "<p:ph type=\"body\" idx=\"1\"/>", "") +
+        Sp(5, "<p:ph type=\"pic\" idx=\"2\"/>", Xfrm(0, 0, 635, 635)) +
+        "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"6\" name=\"c\"/><p:cNvGraphicFramePr/><p:nvPr/>"
+        "</p:nvGraphicFramePr>" +
+        "<p:xfrm><a:off x=\"0\" y=\"914400\"/><a:ext cx=\"914400\" cy=\"914400\"/></p:xfrm>"
+        "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+        "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId9\"/>"
+        "</a:graphicData></a:graphic></p:graphicFrame>");
     QbSlideX& s = Import(parts);
     ASSERT_EQ(s.shapes.count(), 4u) << "the empty body placeholder is dropped";
     EXPECT_EQ(At(s, 0).shapeType, 1);
@@ -134,9 +136,10 @@ TEST_F(ShapeTree, StyleReferencesResolveThroughTheMastersTheme)
         "<p:style><a:lnRef idx=\"1\"><a:schemeClr val=\"accent2\"/></a:lnRef><a:fillRef idx=\"1\"><a:schemeClr "
         "val=\"accent1\"><a:lumMod val=\"50000\"/></a:schemeClr></a:fillRef><a:effectRef idx=\"0\"><a:schemeClr "
         "val=\"accent1\"/></a:effectRef><a:fontRef idx=\"minor\"><a:schemeClr val=\"lt1\"/></a:fontRef></p:style>";
-    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect, style) +
-                   Sp(3, "", Xfrm(0, 0, 914400, 914400) + kRect, style.substr(0, 9) +
-                   "<a:fillRef idx=\"2\"><a:schemeClr val=\"accent1\"/></a:fillRef></p:style>"));
+    parts.AddSlide(
+        Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect, style) +
+        Sp(3, "", Xfrm(0, 0, 914400, 914400) + kRect,
+           style.substr(0, 9) + "<a:fillRef idx=\"2\"><a:schemeClr val=\"accent1\"/></a:fillRef></p:style>"));
     QbSlideX& s = Import(parts);
     ASSERT_EQ(s.shapes.count(), 2u);
     ASSERT_NE(At(s, 0).fillStyle, nullptr);
@@ -198,6 +201,199 @@ TEST_F(ShapeTree, GroupsNestedPastTheReadersDepthMakeNoRunawayShapes)
     if (slide->ImportSlideX("rIdS1", layoutPath) == 1) {
         EXPECT_LE(slide->shapes.count(), 200u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ShapeText : public ShapeTree {
+protected:
+    // The characters of line `i` of shape `s`.
+    std::string Line(QbShape& s, uint32_t i)
+    {
+        std::string out;
+        if (s.textBox == nullptr || s.textBox->lines == nullptr || i >= s.textBox->lines->count()) {
+            return "<none>";
+        }
+        const QbTextLine& line = *s.textBox->lines->at(i);
+        for (int c = 0; c < line.length(); ++c) {
+            const uint32_t ch = line.text(c).ch;
+            out += ch == 0x0B ? '|' : ch < 0x80 ? static_cast<char>(ch) : '?';
+        }
+        return out;
+    }
+    const QbTextAtt& Attribute(QbShape& s, uint32_t line, int c)
+    {
+        return doc->Manager()->pptManager->TextAttributes().Get(s.textBox->lines->at(line)->text(c).attIndex);
+    }
+};
+
+std::string Body(const std::string& paragraphs, const std::string& bodyPr = "<a:bodyPr/>")
+{
+    return "<p:txBody>" + bodyPr + "<a:lstStyle/>" + paragraphs + "</p:txBody>";
+}
+
+TEST_F(ShapeText, ATitleWithoutRunSizeTakesTheLayoutsSizeThenTheMastersThenEighteen)
+{
+    const std::string title = "<p:ph type=\"title\"/>";
+    const struct {
+        const char* name;
+        std::string layoutList;
+        std::string masterStyles;
+        int32_t points;
+    } rows[] = {
+        {"layout", "<a:lstStyle><a:lvl1pPr><a:defRPr sz=\"4400\"/></a:lvl1pPr></a:lstStyle>",
+         "<p:txStyles><p:titleStyle><a:lvl1pPr><a:defRPr sz=\"4000\"/></a:lvl1pPr></p:titleStyle></p:txStyles>", 44},
+        {"master", "<a:lstStyle/>",
+         "<p:txStyles><p:titleStyle><a:lvl1pPr><a:defRPr sz=\"4000\"/></a:lvl1pPr></p:titleStyle></p:txStyles>", 40},
+        {"neither", "<a:lstStyle/>", "", 18},
+    };
+    for (const auto& row : rows) {
+        PresentationParts parts;
+        parts.masterChildren += row.masterStyles;
+        parts.layoutShapes =
+            Sp(4, title, Xfrm(0, 0, 914400, 914400), "<p:txBody><a:bodyPr/>" + row.layoutList + "<a:p/></p:txBody>");
+        parts.AddSlide(Sp(8, title, "", Body("<a:p><a:r><a:t>T</a:t></a:r></a:p>")));
+        QbSlideX& s = Import(parts);
+        ASSERT_EQ(s.shapes.count(), 1u) << row.name;
+        EXPECT_EQ(Line(At(s, 0), 0), "T") << row.name;
+        EXPECT_EQ(Attribute(At(s, 0), 0, 0).size, row.points) << row.name;
+        slide.reset();
+        doc.reset();
+    }
+}
+
+TEST_F(ShapeText, ParagraphsKeepRunsBreaksFieldsAndLinks)
+{
+    PresentationParts parts;
+    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect,
+                      Body("<a:p><a:r><a:rPr b=\"1\"/><a:t>ab</a:t></a:r><a:br/><a:r><a:t>c</a:t></a:r></a:p>"
+                           "<a:p/>"
+                           "<a:p><a:fld id=\"{1}\" type=\"slidenum\"><a:t>&#x2039;#&#x203A;</a:t></a:fld></a:p>")));
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 1u);
+    QbShape& shape = At(s, 0);
+    ASSERT_NE(shape.textBox, nullptr);
+    ASSERT_NE(shape.textBox->lines, nullptr);
+    ASSERT_EQ(shape.textBox->lines->count(), 3u);
+    EXPECT_EQ(Line(shape, 0), "ab|c");
+    EXPECT_EQ(Line(shape, 1), "\n") << "an empty paragraph ends its line";
+    EXPECT_EQ(Line(shape, 2), "1") << "the slide's number";
+    EXPECT_EQ(shape.headerFooterKind, 3u);
+    EXPECT_EQ(Attribute(shape, 0, 0).bold, 1);
+    EXPECT_EQ(Attribute(shape, 0, 3).bold, 0);
+}
+
+TEST_F(ShapeText, AnchorsAndInsetsComeFromTheBodyProperties)
+{
+    PresentationParts parts;
+    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect,
+                      Body("<a:p><a:r><a:t>x</a:t></a:r></a:p>",
+                           "<a:bodyPr anchor=\"b\" anchorCtr=\"1\" lIns=\"0\" wrap=\"none\"/>")));
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 1u);
+    ASSERT_NE(At(s, 0).textBox, nullptr);
+    EXPECT_EQ(At(s, 0).textBox->anchor, 6) << "bottom centred, + 1";
+    EXPECT_EQ(At(s, 0).textBox->insetLeft, 0);
+    EXPECT_EQ(At(s, 0).textBox->wordWrap, 0);
+}
+
+TEST_F(ShapeText, NumberedParagraphsOfATextBoxCarryTheirNumbers)
+{
+    PresentationParts parts;
+    const std::string numbered =
+        "<a:pPr><a:buClr><a:srgbClr val=\"000000\"/></a:buClr><a:buSzPct val=\"45000\"/><a:buFont "
+        "typeface=\"StarSymbol\"/><a:buAutoNum type=\"arabicPeriod\"/></a:pPr>";
+    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect,
+                      Body("<a:p>" + numbered + "<a:r><a:t>one</a:t></a:r></a:p><a:p>" + numbered +
+                           "<a:r><a:t>two</a:t></a:r></a:p>")));
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 1u);
+    ASSERT_NE(At(s, 0).textBox, nullptr);
+    ASSERT_NE(At(s, 0).textBox->lines, nullptr);
+    ASSERT_EQ(At(s, 0).textBox->lines->count(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const QbTextLine& line = *At(s, 0).textBox->lines->at(i);
+        ASSERT_NE(line.number, nullptr) << i;
+        EXPECT_EQ(line.number->number, static_cast<int32_t>(i + 1));
+        EXPECT_EQ(line.number->type, 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::string Cell(const std::string& text, const std::string& attributes = "")
+{
+    return "<a:tc" + attributes + "><a:txBody><a:bodyPr/><a:lstStyle/><a:p>" +
+           (text.empty() ? "" : "<a:r><a:t>" + text + "</a:t></a:r>") + "</a:p></a:txBody><a:tcPr/></a:tc>";
+}
+
+std::string TableFrame(const std::string& rows)
+{
+    return "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"20\" name=\"t\"/><p:cNvGraphicFramePr/><p:nvPr/>"
+           "</p:nvGraphicFramePr><p:xfrm><a:off x=\"914400\" y=\"914400\"/><a:ext cx=\"2743200\" cy=\"1112520\"/>"
+           "</p:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\">"
+           "<a:tbl><a:tblPr firstRow=\"1\" bandRow=\"1\"><a:tableStyleId>{S}</a:tableStyleId></a:tblPr>"
+           "<a:tblGrid><a:gridCol w=\"914400\"/><a:gridCol w=\"914400\"/><a:gridCol w=\"914400\"/></a:tblGrid>" +
+           rows + "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
+}
+
+std::string Row(const std::string& cells) { return "<a:tr h=\"370840\">" + cells + "</a:tr>"; }
+
+std::string Part(const char* name, const char* rgb)
+{
+    return std::string("<a:") + name + "><a:tcStyle><a:fill><a:solidFill><a:srgbClr val=\"" + rgb +
+           "\"/></a:solidFill></a:fill></a:tcStyle></a:" + name + ">";
+}
+
+TEST_F(ShapeTree, TablesBecomeCellShapesFilledByTheirStyle)
+{
+    PresentationParts parts;
+    parts.tableStyles = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>") +
+                        "<a:tblStyleLst xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" def=\"{S}\">"
+                        "<a:tblStyle styleId=\"{S}\" styleName=\"s\">" +
+                        Part("wholeTbl", "0000FF") + Part("band1H", "00FF00") + Part("firstRow", "FF0000") +
+                        "</a:tblStyle></a:tblStyleLst>";
+    parts.AddSlide(TableFrame(Row(Cell("a", " gridSpan=\"2\"") + Cell("", " hMerge=\"1\"") + Cell("b")) +
+                              Row(Cell("c") + Cell("d") + Cell("e")) + Row(Cell("f") + Cell("g") + Cell("h"))));
+    QbSlideX& s = Import(parts);
+    ASSERT_GE(s.shapes.count(), 9u);
+    QbShape& container = At(s, 0);
+    EXPECT_EQ(container.shapeType, 0);
+    EXPECT_EQ(container.shapeId, 20u);
+    EXPECT_EQ(container.position, BPoint(1440, 1440));
+    ASSERT_NE(container.tableProperty, nullptr);
+    EXPECT_EQ(container.tableProperty->count, 3);
+    std::vector<QbShape*> cells;
+    for (uint32_t i = 1; i < s.shapes.count(); ++i) {
+        if (At(s, i).shapeType == 1) {
+            cells.push_back(&At(s, i));
+        }
+    }
+    ASSERT_EQ(cells.size(), 8u) << "the merged pair is one cell";
+    EXPECT_EQ(cells[0]->width, 2880) << "two grid columns of 914400 EMU";
+    EXPECT_EQ(cells[0]->height, 584) << "a row of 370840 EMU";
+    EXPECT_EQ(cells[1]->position, BPoint(1440 + 2880, 1440));
+    const uint32_t expected[] = {0xFF0000, 0xFF0000, 0x00FF00, 0x00FF00, 0x00FF00, 0x0000FF, 0x0000FF, 0x0000FF};
+    for (size_t i = 0; i < cells.size(); ++i) {
+        ASSERT_NE(cells[i]->fillStyle, nullptr) << i;
+        EXPECT_EQ(Rgb(cells[i]->fillStyle->foreColor), expected[i]) << "cell " << i;
+    }
+    ASSERT_NE(cells[0]->textBox, nullptr);
+    ASSERT_NE(cells[0]->textBox->lines, nullptr);
+    EXPECT_EQ(cells[0]->textBox->lines->count(), 1u);
+
+    // The parts of the style the rows take: first row 6, first band 1, second band none 0.
+    ASSERT_NE(s.importer, nullptr);
+    ASSERT_NE(s.importer->shapes, nullptr);
+    auto& frame = static_cast<BCOfficeXShapeGraphicFrame&>(*s.importer->shapes->shapes.at(0).shape);
+    const BCOfficeXTable& table = *static_cast<BCOfficeXGraphicTable&>(*frame.graphicData).table;
+    EXPECT_EQ(table.GetCellStyleTypeForFill(0, 0, 3, 3), 6);
+    EXPECT_EQ(table.GetCellStyleTypeForFill(1, 0, 3, 3), 1);
+    EXPECT_EQ(table.GetCellStyleTypeForFill(2, 0, 3, 3), 0);
 }
 
 }  // namespace

@@ -145,6 +145,8 @@ TEST_F(PptxSlideEditor, ALayoutsPlaceholderKindsGoToTheLayoutList)
     FennikSlideXShapeImporter* tree = layout->Importer()->shapes.get();
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(tree->shapes.size(), 4u);
+    // The presentation part's read summarised the layouts already: this record alone.
+    doc->layoutPlaceholders.clear();
     tree->SetPlaceHolderInfo("ppt/slideLayouts/slideLayout7.xml", 2147483647);
     EXPECT_TRUE(tree->shapes.empty()) << "the layout's shapes go once counted";
     ASSERT_EQ(doc->layoutPlaceholders.size(), 1u);

@@ -372,4 +372,35 @@ TEST_F(SlideTest, AMissingSlidePartGivesNoPage)
     EXPECT_EQ(out.page, nullptr);
 }
 
+TEST_F(SlideTest, GroupsNestedTenThousandDeepGiveAPageOrARefusal)
+{
+    std::string shapes;
+    constexpr int kDepth = 10000;
+    for (int i = 0; i < kDepth; ++i) {
+        shapes += "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"" + std::to_string(i + 10) +
+                  "\" name=\"G\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>";
+    }
+    for (int i = 0; i < kDepth; ++i) {
+        shapes += "</p:grpSp>";
+    }
+    PresentationParts parts;
+    parts.AddSlide(shapes);
+    parts.AddSlide("");
+    std::string path = WritePresentation("deep.pptx", parts);
+    QbDocumentX document;
+    ASSERT_EQ(document.Initialize(path.data()), 1);
+    ASSERT_EQ(document.ReadPptxMain(), 1);
+    KDWDoc* viewer = nullptr;
+    for (int n : {1, 2}) {
+        KDWFilterInterfaceType out{};
+        const int read = document.ReadPptxSlide(n, n, &out, 0);
+        EXPECT_EQ(read != 0, out.page != nullptr) << n;
+        // The deep slide's part is refused by the XML reader; the next slide reads.
+        EXPECT_EQ(read, n == 2 ? 1 : 0) << n;
+        KDWDelete(out.page);
+        viewer = out.document != nullptr ? out.document : viewer;
+    }
+    KDWDelete(viewer);
+}
+
 }  // namespace

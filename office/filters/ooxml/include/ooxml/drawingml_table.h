@@ -166,8 +166,9 @@ public:
 private:
     bool InRowBand(int32_t R) const;
     bool InColumnBand(int32_t C) const;
-    // The listed styles whose id is the table's, in order.
-    std::vector<const BCOfficeXTableStyle*> ListedStyles() const;
+    // The next listed style from index `at` whose id is the table's, `at` moved past it; null
+    // when none is left.
+    const BCOfficeXTableStyle* NextListedStyle(size_t& at) const;
     // The part of `type` when it has a cell style record, else null.
     BCOfficeXTableCellStyle* WithRecord(uint8_t type) const;
     using PartFinder = BCOfficeXTableCellStyle* (BCOfficeXTableStyle::*)(uint8_t) const;

@@ -123,6 +123,8 @@ protected:
     void SetPptx() { m_bPptx = 1; }
     void AdoptImporter(std::unique_ptr<PptImportManager> importer);
     void SetCurrentSlideIndex(uint32_t index) { m_nCurSlideIndex = index; }
+    // The notes slide of the slide being converted (none: cleared); the document owns it.
+    void SetNotesSlide(std::unique_ptr<QbSlide> notes);
     // The record takes the viewer document, the page and its master page.
     void HandOver(KDWFilterInterfaceType* out, KDWPage* page);
     void DropViewerDocument();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ebase/bgvector.h"
 #include "ppt/bwpconv.h"
@@ -111,6 +112,11 @@ public:
     uint8_t backgroundFlags[2] = {};
     int32_t layoutGeometry = -1;
     int32_t slideId = -1;
+
+protected:
+    // `shape` of the type appended to `list` and made the current shape: getNewShape's work
+    // for a shape of any kind; 0 (the shape freed) when there is none or the list cannot grow.
+    int AddNewShape(BVector<QbShape>& list, ShapeType type, std::unique_ptr<QbShape> shape);
 
 private:
     void AddBackgroundInfo(KDWComposer& composer, KDWPage* page);

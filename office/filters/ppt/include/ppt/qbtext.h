@@ -140,6 +140,11 @@ public:
     void setBullet(QbBullet* b);
     void setNumber(QbNumber* n);
     bool HasBulletOrNumber() const { return bullet != nullptr || number != nullptr; }
+    // A hyperlink over `count` characters from `first`.
+    void SetHyperString(const BString& target, int32_t first, int32_t count)
+    {
+        hyperlinks.push_back(QbTextHyperlink{target, first, count});
+    }
     bool RightToLeft() const;
 
     int32_t lineSpacing = 29;
@@ -173,6 +178,11 @@ public:
     // The editable document's conversion's mark: space before and after are in points.
     uint8_t spacingScaled = 0;
 };
+
+struct PPTParaLevel;
+// The paragraph settings of a resolved level; a bullet or number when the bullet is on.
+// Null when memory fails.
+QbTextLine* QbTextLineFromLevel(const PPTParaLevel& level);
 
 // What laying out a shape's text needs beyond the shape: the document's attribute table,
 // the viewer document whose font and link tables take the runs' fonts and targets directly

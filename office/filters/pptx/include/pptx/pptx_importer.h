@@ -130,6 +130,19 @@ public:
     BString FindSlideMasterRelID(const char* slideRelId);
     int64_t FindSlideMasterID(const char* slideRelId);
 
+    // The PPTX writer's parts, through `xmlWriter`: the presentation part naming `masterIds`
+    // (none: 0) and the editable document's slide pages, with a notes master when
+    // `notes`; the presentation properties (0 when a namespace cannot be added); the table
+    // styles; the view properties (0 when an element group cannot be made).
+    int createPPTpresentationXML(const std::vector<uint32_t>* masterIds, bool notes);
+    int createPPTpresPropsXML();
+    int createPPTtableStylesXML();
+    int createPPTviewPropsXML();
+    // The manager writes no part of its own: 0.
+    int createXmlData();
+    // The "xmlns:o" namespace on a root the writer made.
+    class CTqXmlAttNode* createRootAttribute(class CTqXmlElement* root);
+
     FennikPackage package;
     // The package's pictures and the loaders made for them.
     FennikPackagePictures pictures{&package};
@@ -202,6 +215,7 @@ public:
     int ReadPptxOneMaster(const char* masterRelId, int page);
 
     PptxImportManager* Manager() const { return manager_.get(); }
+    void ClearNotesSlide() { SetNotesSlide(nullptr); }
 
     // Slides as pages of the editable document (pptx_convert.cpp): the slide's layout made a
     // master page of the document first (its id, made once a layout and master), then the
@@ -211,13 +225,17 @@ public:
 
 private:
     std::unique_ptr<QbSlideX> NewSlide(QbSlideX::Kind kind, int32_t number) const;
-    // The viewer page of the master at `index` of the master list; null when it cannot be
-    // read or composed.
-    QbPagePtr MakeMasterPage(int index);
-    // The slide's notes read, and their text given to the page (when there is one).
-    void AttachNotes(const char* relId, int n, KDWPage* page);
+    // The viewer page of the master at `index` of the master list, with its editable page
+    // at `editorPage` when that is not negative; null when it cannot be read or composed.
+    QbPagePtr MakeMasterPage(int index, int editorPage);
+    // The slide's notes page; null when it has none or it cannot be read.
+    std::unique_ptr<QbSlideX> ReadNotes(const char* relId, int n);
+    // The placeholder kinds of every layout of every master, for the slide editor.
+    void SummariseLayouts();
     // The blank page of a presentation without slides; 0 for one that has slides.
     int EmptyPresentationPage(int n, KDWFilterInterfaceType* out);
 
     std::unique_ptr<PptxImportManager> manager_;
+    // The request converts for the slide editor.
+    bool forEditor_ = false;
 };

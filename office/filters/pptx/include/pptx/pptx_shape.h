@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ooxml/drawingml_shape.h"
+#include "ooxml/drawingml_table.h"
 #include "ooxml/theme.h"
 #include "ppt/qbshape.h"
 
@@ -78,6 +79,14 @@ public:
     int ApplyAttributes(QbSlideX* slide, BCOfficeXShape* shape, char inherit);
     // The shadow of the shape's effects, or of its style's effect reference.
     void SetOfficeXShadow(QbSlideX* slide, BCOfficeXShape* shape);
+    // The shape's text: placeholder information, text-box settings, one text line a
+    // paragraph. A WordArt shape is made twice: the first pass (`wordArtPass` clear) only
+    // raises the flag, the second makes the text.
+    void SetClentTextBox(QbSlideX* slide, BCOfficeXShapeNormal* shape, bool& wordArtPass);
+    // A table cell's text: the cell's margins and anchor, its paragraphs resolved through
+    // the cell's text style (else the table's), `textColour` (when given) over every run's.
+    void SetTableCellTextBox(QbSlideX* slide, BCOfficeXTableCell& cell, const BCOfficeXTextStyle* cellStyle,
+                             const BCOfficeXTextStyle* tableStyle, BCOfficeXColor* textColour);
 
     // The placeholder information and the user-drawn text box mark of the text import.
     int32_t placeholderIndex = -1;
