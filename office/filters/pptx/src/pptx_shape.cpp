@@ -15,18 +15,23 @@ bool QbShapeX::NeedToSetAnchor() const { return position.x == -1 && position.y =
 
 void QbShapeX::SetClientAnchor(const BCOfficeXShapeProperty* property) { PptxSetAnchor(*this, property); }
 
+void PptxSetBox(QbShape& shape, int32_t x, int32_t y, int32_t cx, int32_t cy)
+{
+    shape.position = BPoint(x, y);
+    shape.width = cx;
+    shape.height = cy;
+    shape.anchorPosition = shape.position;
+    shape.anchorWidth = cx;
+    shape.anchorHeight = cy;
+    shape.SetCentre();
+}
+
 void PptxSetAnchor(QbShape& shape, const BCOfficeXShapeProperty* property)
 {
     if (property == nullptr) {
         return;
     }
-    shape.position = BPoint(property->x, property->y);
-    shape.width = property->cx;
-    shape.height = property->cy;
-    shape.anchorPosition = shape.position;
-    shape.anchorWidth = shape.width;
-    shape.anchorHeight = shape.height;
-    shape.SetCentre();
+    PptxSetBox(shape, property->x, property->y, property->cx, property->cy);
     // A flip is on only when written so ("1"); the record keeps 255 for one not written.
     const bool flipH = property->flipH == 1;
     const bool flipV = property->flipV == 1;

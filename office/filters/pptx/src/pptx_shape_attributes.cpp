@@ -83,13 +83,7 @@ void QbShapeX::SetPlaceHolderAnchor(QbSlideX* slide, BCOfficeXShape* shape)
         int32_t cx = -1;
         int32_t cy = -1;
         if (inherited != nullptr && inherited != shape && inherited->GetPlaceHolderAnchor(x, y, cx, cy) != 0) {
-            position = BPoint(x, y);
-            width = cx;
-            height = cy;
-            anchorPosition = position;
-            anchorWidth = width;
-            anchorHeight = height;
-            SetCentre();
+            PptxSetBox(*this, x, y, cx, cy);
             return;
         }
     }

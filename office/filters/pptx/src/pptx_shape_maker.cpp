@@ -6,6 +6,8 @@
 #include "ooxml/drawingml_nonvisual.h"
 #include "ooxml/drawingml_text_body.h"
 #include "ooxml/drawingml_text_run.h"
+#include "ooxml/vml_drawing.h"
+#include "opc/utf8_text.h"
 #include "pptx/pptx_importer.h"
 #include "pptx/pptx_slide_importers.h"
 
@@ -65,6 +67,15 @@ void SetIdAndHyperlink(QbShape& made, BCOfficeXShape& shape, bool redo)
     if (!redo) {
         made.shapeId = static_cast<uint32_t>(drawing->id);
     }
+}
+
+// The shape at the DrawingML shape's position and size.
+void PlaceAtPosition(QbShape& made, BCOfficeXShape& shape)
+{
+    BPoint point;
+    BSize size;
+    shape.GetPosInfo(point, size);
+    PptxSetBox(made, point.x, point.y, size.width, size.height);
 }
 
 bool NeedsPlaceholderAnchor(QbShapeX& made, BCOfficeXShape& shape)
@@ -302,16 +313,7 @@ QbShape* MakeInvalidQShape(QbSlideX& slide, BCOfficeXShape& shape)
     if (const BCOfficeXShapeProperty* property = shape.GetShapeProperty()) {
         made->SetClientAnchor(property);
     } else {
-        BPoint point;
-        BSize size;
-        shape.GetPosInfo(point, size);
-        made->position = point;
-        made->width = size.width;
-        made->height = size.height;
-        made->anchorPosition = point;
-        made->anchorWidth = size.width;
-        made->anchorHeight = size.height;
-        made->SetCentre();
+        PlaceAtPosition(*made, shape);
     }
     made->setFillStyle(384, 0);
     made->setFillStyle(385, kFennikOfficeXGraphicPlaceholderColor);
@@ -325,4 +327,33 @@ QbShape* MakeChartToQShape(QbSlideX&, BCOfficeXShapeGraphicFrame&)
     return nullptr;
 }
 
-QbShape* MakeOleToQShape(QbSlideX&, BCOfficeXShapeGraphicFrame&) { return nullptr; }
+QbShape* MakeOleToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame)
+{
+    auto* ole = static_cast<BCOfficeXGraphicOle*>(frame.graphicData.get());
+    if (ole == nullptr || slide.manager == nullptr || ole->partName.empty() || ole->shapeId.empty()) {
+        return nullptr;
+    }
+    // The preview is the legacy drawing's shape of the object's id.
+    const std::string vmlPart = Utf8Of(slide.manager->package.GetVMLTargetPartName(ole->partName.c_str()));
+    FennikVMLImporter preview(&slide.manager->package, ole->shapeId);
+    if (vmlPart.empty() || !preview.Read(vmlPart.c_str())) {
+        return nullptr;
+    }
+    QbShapeX* made = NewShape(slide, kPictureShape);
+    if (made == nullptr || preview.imageRelationshipId.empty()) {
+        return made;
+    }
+    PlaceAtPosition(*made, frame);
+    tagIMG_INFO_X info;
+    char* bytes = slide.manager->ReadBlip(vmlPart.c_str(), preview.imageRelationshipId.c_str(), &info);
+    if (bytes != nullptr) {
+        auto picture = std::make_unique<QbPicture>();
+        picture->raw = reinterpret_cast<uint8_t*>(bytes);
+        picture->rawSize = info.dataSize > 0 ? static_cast<uint32_t>(info.dataSize) : 0;
+        picture->size = picture->rawSize;
+        picture->kind = info.type;
+        delete made->picture;
+        made->picture = picture.release();
+    }
+    return made;
+}

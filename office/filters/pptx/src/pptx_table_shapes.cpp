@@ -52,13 +52,8 @@ struct TableGrid {
 
 void Place(QbShape& shape, const BRect& box)
 {
-    shape.position = BPoint(box.left, box.top);
-    shape.width = Clamped(int64_t{box.right} - box.left);
-    shape.height = Clamped(int64_t{box.bottom} - box.top);
-    shape.anchorPosition = shape.position;
-    shape.anchorWidth = shape.width;
-    shape.anchorHeight = shape.height;
-    shape.SetCentre();
+    PptxSetBox(shape, box.left, box.top, Clamped(int64_t{box.right} - box.left),
+               Clamped(int64_t{box.bottom} - box.top));
 }
 
 QbShapeX* NewCellShape(QbSlideX& slide, ShapeType type, QbShape& container)
@@ -95,6 +90,96 @@ BRect SideOf(const BRect& box, uint8_t side)
         case kCellBorderRight: return BRect(box.right, box.top, box.right, box.bottom);
         default: return BRect(box.left, box.bottom, box.right, box.bottom);
     }
+}
+
+// Each cell not covered by a merge, by row and grid column, with its box.
+template <class Visit>
+void EachCell(BCOfficeXTable& table, const TableGrid& grid, Visit visit)
+{
+    for (int32_t r = 0; r < grid.RowCount(); ++r) {
+        const auto& row = table.rows[static_cast<size_t>(r)];
+        const int32_t cells = std::min<int32_t>(static_cast<int32_t>(row->cells.size()), grid.ColumnCount());
+        for (int32_t c = 0; c < cells; ++c) {
+            BCOfficeXTableCell& cell = *row->cells[static_cast<size_t>(c)];
+            BRect box;
+            if (cell.hMerge == 0 && cell.vMerge == 0 && grid.Box(r, c, cell.gridSpan, cell.rowSpan, box)) {
+                visit(r, c, cell, box);
+            }
+        }
+    }
+}
+
+// One rectangle a cell that has a fill (its own, else its style's) or text.
+void MakeTableToQShapeFillAndText(QbSlideX& slide, BCOfficeXTable& table, const TableGrid& grid, QbShape& container,
+                                  const PptxColorContext& colors, const BCOfficeXTextStyle* otherStyle)
+{
+    const int32_t rows = grid.RowCount();
+    const int32_t columns = grid.ColumnCount();
+    EachCell(table, grid, [&](int32_t r, int32_t c, BCOfficeXTableCell& cell, const BRect& box) {
+        BCOfficeXFillStyle* own = cell.properties != nullptr ? cell.properties->fill.get() : nullptr;
+        BCOfficeXFillStyle* styled = own == nullptr ? table.GetTableCellFillStyle(r, c, rows, columns) : nullptr;
+        if (own == nullptr && styled == nullptr) {
+            styled = table.GetTableCellBgFillStyle();
+        }
+        const bool hasText = cell.textBody != nullptr && !cell.textBody->paragraphs.empty();
+        if (own == nullptr && styled == nullptr && !hasText) {
+            return;
+        }
+        QbShapeX* shape = NewCellShape(slide, kCellShape, container);
+        if (shape == nullptr) {
+            return;
+        }
+        Place(*shape, box);
+        if (own != nullptr) {
+            shape->SetShapeFillStyle(&slide, own, nullptr, colors.theme, colors.map);
+        } else if (styled != nullptr) {
+            uint8_t opacity = 255;
+            const QbColor colour = PptxResolveColor(*styled, QbColor(),
+                                                    colors.theme != nullptr ? colors.theme->colorScheme.get() : nullptr,
+                                                    colors.map, &opacity);
+            shape->setFillStyle(384, 0);
+            shape->setFillStyle(385, colour.ToBgr());
+            shape->fillStyle->opacity = opacity;
+        }
+        if (hasText) {
+            shape->SetTableCellTextBox(&slide, cell, otherStyle, slide.manager->defaultTextStyle.get(),
+                                       table.GetTableCellTextFillColor(r, c, rows, columns));
+        }
+    });
+}
+
+// One line a border of each cell, in the order left, top, right, bottom: the cell's own,
+// else its table style's.
+void MakeTableToQShapeLine(QbSlideX& slide, BCOfficeXTable& table, const TableGrid& grid, QbShape& container,
+                           const PptxColorContext& colors)
+{
+    const int32_t rows = grid.RowCount();
+    const int32_t columns = grid.ColumnCount();
+    EachCell(table, grid, [&](int32_t r, int32_t c, BCOfficeXTableCell& cell, const BRect& box) {
+        for (const uint8_t side : {kCellBorderLeft, kCellBorderTop, kCellBorderRight, kCellBorderBottom}) {
+            BCOfficeXLineStyle* line = OwnBorder(cell.properties.get(), side);
+            BCOfficeXShapeStyleRef* reference = nullptr;
+            if (line == nullptr) {
+                BCOfficeXCellBorder* border = table.GetCellBorder(r, c, rows, columns, side);
+                if (border == nullptr) {
+                    continue;
+                }
+                line = border->line.get();
+                reference = border->lineRef.get();
+            }
+            if (line == nullptr && reference == nullptr) {
+                continue;
+            }
+            QbShapeX* shape = NewCellShape(slide, kLineShape, container);
+            if (shape == nullptr) {
+                continue;
+            }
+            Place(*shape, SideOf(box, side));
+            // The page's map for the style's borders too: their "tx1" and "bg1" mean what they
+            // mean on the page.
+            shape->SetShapeLineStyle(line, reference, colors.theme, colors.map);
+        }
+    });
 }
 
 }  // namespace
@@ -139,67 +224,7 @@ QbShape* MakeTableToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame)
     slide.currentShape = held;
 
     const PptxColorContext colors = PptxPageColors(slide);
-    const int32_t rows = grid.RowCount();
-    const int32_t columns = grid.ColumnCount();
-    for (int32_t r = 0; r < rows; ++r) {
-        const auto& row = table.rows[static_cast<size_t>(r)];
-        const int32_t cells = std::min<int32_t>(static_cast<int32_t>(row->cells.size()), columns);
-        for (int32_t c = 0; c < cells; ++c) {
-            BCOfficeXTableCell& cell = *row->cells[static_cast<size_t>(c)];
-            BRect box;
-            if (cell.hMerge != 0 || cell.vMerge != 0 || !grid.Box(r, c, cell.gridSpan, cell.rowSpan, box)) {
-                continue;
-            }
-            BCOfficeXFillStyle* own = cell.properties != nullptr ? cell.properties->fill.get() : nullptr;
-            BCOfficeXFillStyle* styled = own == nullptr ? table.GetTableCellFillStyle(r, c, rows, columns) : nullptr;
-            if (own == nullptr && styled == nullptr) {
-                styled = table.GetTableCellBgFillStyle();
-            }
-            const bool hasText = cell.textBody != nullptr && !cell.textBody->paragraphs.empty();
-            if (own != nullptr || styled != nullptr || hasText) {
-                if (QbShapeX* shape = NewCellShape(slide, kCellShape, *held)) {
-                    Place(*shape, box);
-                    if (own != nullptr) {
-                        shape->SetShapeFillStyle(&slide, own, nullptr, colors.theme, colors.map);
-                    } else if (styled != nullptr) {
-                        uint8_t opacity = 255;
-                        const QbColor colour = PptxResolveColor(
-                            *styled, QbColor(), colors.theme != nullptr ? colors.theme->colorScheme.get() : nullptr,
-                            colors.map, &opacity);
-                        shape->setFillStyle(384, 0);
-                        shape->setFillStyle(385, colour.ToBgr());
-                        shape->fillStyle->opacity = opacity;
-                    }
-                    if (hasText) {
-                        shape->SetTableCellTextBox(&slide, cell, otherStyle, slide.manager->defaultTextStyle.get(),
-                                                   table.GetTableCellTextFillColor(r, c, rows, columns));
-                    }
-                }
-            }
-            for (const uint8_t side : {kCellBorderLeft, kCellBorderTop, kCellBorderRight, kCellBorderBottom}) {
-                BCOfficeXLineStyle* line = OwnBorder(cell.properties.get(), side);
-                BCOfficeXShapeStyleRef* reference = nullptr;
-                if (line == nullptr) {
-                    BCOfficeXCellBorder* border = table.GetCellBorder(r, c, rows, columns, side);
-                    if (border == nullptr) {
-                        continue;
-                    }
-                    line = border->line.get();
-                    reference = border->lineRef.get();
-                }
-                if (line == nullptr && reference == nullptr) {
-                    continue;
-                }
-                QbShapeX* shape = NewCellShape(slide, kLineShape, *held);
-                if (shape == nullptr) {
-                    continue;
-                }
-                Place(*shape, SideOf(box, side));
-                // The page's map for the style's borders too: their "tx1" and "bg1" mean what
-                // they mean on the page.
-                shape->SetShapeLineStyle(line, reference, colors.theme, colors.map);
-            }
-        }
-    }
+    MakeTableToQShapeFillAndText(slide, table, grid, *held, colors, otherStyle);
+    MakeTableToQShapeLine(slide, table, grid, *held, colors);
     return held;
 }

@@ -4,6 +4,7 @@
 // for frames that cannot be drawn, and groups.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -29,9 +30,13 @@ protected:
     }
 
     // Slide 1 of the parts imported after its master, as the slide document reads them.
-    QbSlideX& Import(const PresentationParts& parts)
+    QbSlideX& Import(const PresentationParts& parts) { return Import(parts.Parts()); }
+    // The same of parts that a test changed after the template wrote them.
+    QbSlideX& Import(const std::map<std::string, std::string>& parts)
     {
-        std::string path = WritePresentation("t.pptx", parts);
+        slide.reset();
+        doc.reset();
+        std::string path = WritePackage("t.pptx", parts);
         doc = std::make_unique<QbDocumentX>();
         EXPECT_EQ(doc->Initialize(path.data()), 1);
         EXPECT_EQ(doc->ReadPptxMain(), 1);
@@ -108,8 +113,6 @@ TEST_F(ShapeTree, ShowMasterSpZeroDropsTheLayoutsShapes)
         QbSlideX& s = Import(parts);
         ASSERT_EQ(s.shapes.count(), shown ? 2u : 1u) << shown;
         EXPECT_EQ(At(s, 0).shapeId, shown ? 7u : 2u) << "the layout's shapes come first";
-        slide.reset();
-        doc.reset();
     }
 }
 
@@ -203,6 +206,54 @@ TEST_F(ShapeTree, GroupsNestedPastTheReadersDepthMakeNoRunawayShapes)
     }
 }
 
+TEST_F(ShapeTree, OleObjectsShowTheirLegacyDrawingsPreview)
+{
+    // A 1 x 1 PNG.
+    static constexpr unsigned char kPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+        0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xfc, 0xcf, 0xc0, 0xf0, 0x1f, 0x00, 0x05, 0x05, 0x02, 0x00,
+        0x5f, 0xc8, 0xf1, 0xd2, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const std::string png(reinterpret_cast<const char*>(kPng), sizeof kPng);
+    for (const bool withDrawing : {true, false}) {
+        PresentationParts parts;
+        parts.AddSlide(
+            "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"30\" name=\"o\"/><p:cNvGraphicFramePr/><p:nvPr/>"
+            "</p:nvGraphicFramePr><p:xfrm><a:off x=\"914400\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/></p:xfrm>"
+            "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/presentationml/2006/ole\">"
+            "<p:oleObj spid=\"_x0000_s1025\" name=\"W\" r:id=\"rId5\" imgW=\"914400\" imgH=\"914400\" progId=\"P\">"
+            "<p:embed/></p:oleObj></a:graphicData></a:graphic></p:graphicFrame>");
+        auto written = parts.Parts();
+        const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+        std::string& rels = written["ppt/slides/_rels/slide1.xml.rels"];
+        if (withDrawing) {
+            rels.insert(rels.find("</Relationships>"), "<Relationship Id=\"rId4\" Type=\"" + type +
+                                                           "vmlDrawing\" Target=\"../drawings/vmlDrawing1.vml\"/>");
+        }
+        written["ppt/drawings/vmlDrawing1.vml"] =
+            "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\">"
+            "<v:shape id=\"_x0000_s1025\" style=\"position:absolute;width:72pt;height:72pt\"><v:imagedata "
+            "o:relid=\"rId1\"/></v:shape></xml>";
+        written["ppt/drawings/_rels/vmlDrawing1.vml.rels"] =
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+            "Id=\"rId1\" Type=\"" +
+            type + "image\" Target=\"../media/image1.png\"/></Relationships>";
+        written["ppt/media/image1.png"] = png;
+        Import(written);
+        ASSERT_EQ(slide->shapes.count(), 1u) << withDrawing;
+        QbShape& shape = At(*slide, 0);
+        if (withDrawing) {
+            EXPECT_EQ(shape.shapeType, 75);
+            EXPECT_EQ(shape.position, BPoint(1440, 0));
+            ASSERT_NE(shape.picture, nullptr);
+            EXPECT_EQ(shape.picture->rawSize, png.size());
+        } else {
+            EXPECT_EQ(shape.shapeType, 1) << "no legacy drawing: the grey rectangle";
+            EXPECT_EQ(shape.picture, nullptr);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -259,8 +310,6 @@ TEST_F(ShapeText, ATitleWithoutRunSizeTakesTheLayoutsSizeThenTheMastersThenEight
         ASSERT_EQ(s.shapes.count(), 1u) << row.name;
         EXPECT_EQ(Line(At(s, 0), 0), "T") << row.name;
         EXPECT_EQ(Attribute(At(s, 0), 0, 0).size, row.points) << row.name;
-        slide.reset();
-        doc.reset();
     }
 }
 
@@ -321,14 +370,70 @@ TEST_F(ShapeText, NumberedParagraphsOfATextBoxCarryTheirNumbers)
     }
 }
 
+TEST_F(ShapeText, LinksBulletsAndLanguagesOfRuns)
+{
+    PresentationParts parts;
+    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect,
+                      Body("<a:p><a:pPr><a:buFont typeface=\"Wingdings\"/><a:buChar char=\"&#xF0A7;\"/></a:pPr>"
+                           "<a:r><a:rPr lang=\"en-US\"><a:hlinkClick r:id=\"rIdL\"/></a:rPr><a:t>go</a:t></a:r>"
+                           "<a:r><a:rPr lang=\"ko-KR\"><a:latin typeface=\"Arial\"/><a:ea typeface=\"Batang\"/></a:rPr>"
+                           "<a:t>&#xAC00;</a:t></a:r><a:r><a:rPr lang=\"he-IL\"/><a:t>x</a:t></a:r></a:p>")));
+    auto written = parts.Parts();
+    std::string& rels = written["ppt/slides/_rels/slide1.xml.rels"];
+    rels.insert(rels.find("</Relationships>"),
+                "<Relationship Id=\"rIdL\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "hyperlink\" Target=\"http://example.com/\" TargetMode=\"External\"/>");
+    Import(written);
+    ASSERT_EQ(slide->shapes.count(), 1u);
+    QbShape& shape = At(*slide, 0);
+    ASSERT_NE(shape.textBox, nullptr);
+    ASSERT_NE(shape.textBox->lines, nullptr);
+    const QbTextLine& line = *shape.textBox->lines->at(0);
+    ASSERT_EQ(line.length(), 4);
+    ASSERT_NE(line.bullet, nullptr);
+    EXPECT_EQ(line.bullet->ch, 0x00A7) << "a Wingdings bullet without its private-use page";
+    EXPECT_EQ(line.bullet->fontName, BString("Wingdings"));
+    ASSERT_EQ(line.hyperlinks.size(), 1u);
+    EXPECT_EQ(line.hyperlinks[0].target, BString("http://example.com/"));
+    EXPECT_EQ(line.hyperlinks[0].first, 0);
+    EXPECT_EQ(line.hyperlinks[0].count, 2);
+    const QbTextAtt& link = Attribute(shape, 0, 0);
+    EXPECT_EQ(link.underline, 1);
+    EXPECT_EQ(Rgb(link.color), 0x0000FFu) << "the theme's hyperlink colour";
+    EXPECT_EQ(Attribute(shape, 0, 2).faceName, BString("Batang")) << "Korean text in its East Asian face";
+    EXPECT_EQ(line.text(3).direction, 1) << "Hebrew runs right to left";
+    EXPECT_EQ(line.text(0).direction, 0);
+}
+
+TEST_F(ShapeText, ACentredTitleWithTextSitsInTheMiddle)
+{
+    const struct {
+        std::string body;
+        uint16_t anchor;  // the box's: the drawing anchor + 1
+    } rows[] = {
+        {Body("<a:p><a:r><a:t>T</a:t></a:r></a:p>", "<a:bodyPr anchor=\"b\"/>"), 2},
+        {Body("<a:p><a:r><a:t>T</a:t></a:r></a:p>", "<a:bodyPr anchor=\"t\" anchorCtr=\"1\"/>"), 5},
+        {Body("<a:p><a:endParaRPr lang=\"en-US\"/></a:p>", "<a:bodyPr anchor=\"b\"/>"), 3},
+    };
+    for (const auto& row : rows) {
+        PresentationParts parts;
+        parts.AddSlide(Sp(2, "<p:ph type=\"ctrTitle\"/>", Xfrm(0, 0, 914400, 914400), row.body));
+        QbSlideX& s = Import(parts);
+        ASSERT_EQ(s.shapes.count(), 1u) << row.body;
+        ASSERT_NE(At(s, 0).textBox, nullptr) << row.body;
+        EXPECT_EQ(At(s, 0).textBox->anchor, row.anchor) << row.body;
+    }
+}
+
 }  // namespace
 
 namespace {
 
-std::string Cell(const std::string& text, const std::string& attributes = "")
+std::string Cell(const std::string& text, const std::string& attributes = "", const std::string& tcPr = "")
 {
     return "<a:tc" + attributes + "><a:txBody><a:bodyPr/><a:lstStyle/><a:p>" +
-           (text.empty() ? "" : "<a:r><a:t>" + text + "</a:t></a:r>") + "</a:p></a:txBody><a:tcPr/></a:tc>";
+           (text.empty() ? "" : "<a:r><a:t>" + text + "</a:t></a:r>") + "</a:p></a:txBody><a:tcPr>" + tcPr +
+           "</a:tcPr></a:tc>";
 }
 
 std::string TableFrame(const std::string& rows)
@@ -357,8 +462,11 @@ TEST_F(ShapeTree, TablesBecomeCellShapesFilledByTheirStyle)
                         "<a:tblStyle styleId=\"{S}\" styleName=\"s\">" +
                         Part("wholeTbl", "0000FF") + Part("band1H", "00FF00") + Part("firstRow", "FF0000") +
                         "</a:tblStyle></a:tblStyleLst>";
-    parts.AddSlide(TableFrame(Row(Cell("a", " gridSpan=\"2\"") + Cell("", " hMerge=\"1\"") + Cell("b")) +
-                              Row(Cell("c") + Cell("d") + Cell("e")) + Row(Cell("f") + Cell("g") + Cell("h"))));
+    parts.AddSlide(TableFrame(
+        Row(Cell("a", " gridSpan=\"2\"") + Cell("", " hMerge=\"1\"") + Cell("b")) +
+        Row(Cell("c", "", "<a:lnL w=\"12700\"><a:solidFill><a:srgbClr val=\"FF00FF\"/></a:solidFill></a:lnL>") +
+            Cell("d") + Cell("e")) +
+        Row(Cell("f") + Cell("g") + Cell("h"))));
     QbSlideX& s = Import(parts);
     ASSERT_GE(s.shapes.count(), 9u);
     QbShape& container = At(s, 0);
@@ -374,6 +482,13 @@ TEST_F(ShapeTree, TablesBecomeCellShapesFilledByTheirStyle)
         }
     }
     ASSERT_EQ(cells.size(), 8u) << "the merged pair is one cell";
+    ASSERT_EQ(s.shapes.count(), 10u) << "the cells, then one border";
+    QbShape& border = At(s, 9);
+    EXPECT_EQ(border.shapeType, 20);
+    EXPECT_EQ(border.position, BPoint(1440, 1440 + 584));
+    EXPECT_EQ(border.width, 0);
+    EXPECT_EQ(border.height, 584);
+    EXPECT_EQ(Rgb(border.lineStyle.color), 0xFF00FFu);
     EXPECT_EQ(cells[0]->width, 2880) << "two grid columns of 914400 EMU";
     EXPECT_EQ(cells[0]->height, 584) << "a row of 370840 EMU";
     EXPECT_EQ(cells[1]->position, BPoint(1440 + 2880, 1440));
@@ -394,6 +509,35 @@ TEST_F(ShapeTree, TablesBecomeCellShapesFilledByTheirStyle)
     EXPECT_EQ(table.GetCellStyleTypeForFill(0, 0, 3, 3), 6);
     EXPECT_EQ(table.GetCellStyleTypeForFill(1, 0, 3, 3), 1);
     EXPECT_EQ(table.GetCellStyleTypeForFill(2, 0, 3, 3), 0);
+}
+
+TEST_F(ShapeTree, HostileTablesStayInsideTheirGrid)
+{
+    const struct {
+        const char* name;
+        std::string rows;
+        size_t cells;
+    } rows[] = {
+        {"spans past the grid", Row(Cell("a", " gridSpan=\"99\" rowSpan=\"99\"") + Cell("b") + Cell("c")), 3},
+        {"more cells than columns", Row(Cell("a") + Cell("b") + Cell("c") + Cell("d") + Cell("e")), 3},
+        {"negative spans", Row(Cell("a", " gridSpan=\"-5\" rowSpan=\"-2147483648\"")), 1},
+        {"no rows", "", 0},
+        {"a row without cells", "<a:tr h=\"-370840\"/>", 0},
+    };
+    for (const auto& row : rows) {
+        PresentationParts parts;
+        parts.AddSlide(TableFrame(row.rows));
+        QbSlideX& s = Import(parts);
+        ASSERT_GE(s.shapes.count(), 1u) << row.name;
+        size_t cells = 0;
+        for (uint32_t i = 1; i < s.shapes.count(); ++i) {
+            const QbShape& shape = At(s, i);
+            EXPECT_GE(shape.position.x, 1440) << row.name;
+            EXPECT_LE(int64_t{shape.position.x} + shape.width, 1440 + 3 * 1440) << row.name;
+            cells += shape.shapeType == 1 ? 1 : 0;
+        }
+        EXPECT_EQ(cells, row.cells) << row.name;
+    }
 }
 
 }  // namespace

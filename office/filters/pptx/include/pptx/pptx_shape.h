@@ -29,6 +29,8 @@ struct PptxColorContext {
     const FennikOfficexColorMap* map = nullptr;
 };
 
+// The box of a shape, with its second copy and centre.
+void PptxSetBox(QbShape& shape, int32_t x, int32_t y, int32_t cx, int32_t cy);
 // The anchor of any slide-model shape (a group's too) from a transform, as
 // QbShapeX::SetClientAnchor sets it; a null property changes nothing.
 void PptxSetAnchor(QbShape& shape, const BCOfficeXShapeProperty* property);
