@@ -185,7 +185,8 @@ void BCOfficeXTable::SetCellRowHeightAuto(const BCOfficeXShapeText* textBody, co
                 continue;
             }
             const int32_t size = MeasuredSize(run.rPr->size == -1 ? info.defaultSize : run.rPr->size);
-            font.Take(getFontName(0, run.rPr.get(), D, nullptr, nullptr, fonts), size, run.rPr->bold == 1 ? 1 : 0);
+            const uint8_t bold = run.rPr->bold != 0 && run.rPr->bold != 255 ? 1 : 0;
+            font.Take(getFontName(0, run.rPr.get(), D, nullptr, nullptr, fonts), size, bold);
             largest = size >= largest ? size : largest;
             lineHeight = std::max(lineHeight, font.CharHeight());
             BFont* before = dc.setFont(&font.font);

@@ -1,6 +1,8 @@
 // Reading DrawingML table styles: the background, the parts of a table and what each holds.
 #include "ooxml/drawingml_table_style.h"
 
+#include <algorithm>
+
 #include "ooxml/drawingml_effect.h"
 #include "ooxml/drawingml_fill.h"
 #include "ooxml/drawingml_line.h"
@@ -156,7 +158,9 @@ int BCOfficeXTableStyle::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         return 1;
     }
     const uint8_t type = CodeOf(LocalName(info), kCellStyleTypes, kCellStyleNone);
-    if (type == kCellStyleNone) {
+    const auto ofType = [type](const auto& part) { return part->type == type; };
+    if (type == kCellStyleNone ||
+        static_cast<size_t>(std::count_if(cellStyles.begin(), cellStyles.end(), ofType)) >= kPartsOfAType) {
         Skip(info);
         return 1;
     }

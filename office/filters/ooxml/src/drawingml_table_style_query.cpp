@@ -68,13 +68,18 @@ const BCOfficeXTableStyle* BCOfficeXTable::NextListedStyle(size_t& at) const
     if (properties == nullptr || tableStyleList == nullptr) {
         return nullptr;
     }
-    while (at < tableStyleList->size()) {
-        const BCOfficeXTableStyle* style = (*tableStyleList)[at++].get();
-        if (style != nullptr && style->styleId == properties->tableStyleId) {
-            return style;
+    if (m_listedFrom != tableStyleList || m_listedSize != tableStyleList->size()) {
+        m_listed.clear();
+        for (const auto& style : *tableStyleList) {
+            if (m_listed.size() < kListedStylesOfAnId && style != nullptr &&
+                style->styleId == properties->tableStyleId) {
+                m_listed.push_back(style.get());
+            }
         }
+        m_listedFrom = tableStyleList;
+        m_listedSize = tableStyleList->size();
     }
-    return nullptr;
+    return at < m_listed.size() ? m_listed[at++] : nullptr;
 }
 
 uint8_t BCOfficeXTable::GetCellStyleTypeForFill(int32_t R, int32_t C, int32_t NR, int32_t NC) const

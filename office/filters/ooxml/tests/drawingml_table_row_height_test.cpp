@@ -15,6 +15,7 @@
 #include "ooxml/drawingml_table.h"
 #include "ooxml/drawingml_text_body.h"
 #include "ooxml_fixture.h"
+#include "scratch_folder.h"
 #include "table_fixture.h"
 
 namespace {
@@ -127,6 +128,61 @@ TEST_F(DrawingmlTableRowHeightTest, OneLineThatFitsKeepsItsRowAndATallerOneGrows
                   (std::vector<int32_t>{row.grown}))
             << row.column << " " << row.height << " " << row.pPr;
     }
+}
+
+// The width of `character` at `points` in a face of Liberation Sans, in twips, as fontTools
+// reads the face's advance.
+double JudgedWidth(const char* face, char character, int points)
+{
+    const std::string out =
+        base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " OOXML_TESTS_DIR "/font_widths_judge.py " +
+                                   kFaces + face + " " + character);
+    const std::vector<std::string> words = ooxml_testing::Words(out);
+    EXPECT_EQ(words.size(), 2u) << out;
+    return words.size() == 2 ? std::stod(words[1]) * points * 20 : 0;
+}
+
+TEST_F(DrawingmlTableRowHeightTest, LinesBreakWhereTheFacesWidthsSay)
+{
+    // At 72 points a line counts 1440 twips; two lines count three (the first break adds the
+    // line before it): 4320. Columns fall half a character between the breaks, well clear of
+    // the engine's rounding to pixels.
+    const double m = JudgedWidth("LiberationSans-Regular.ttf", 'M', 72);
+    const auto column = [](double textWidth) { return static_cast<int>(textWidth) + kNoRoom; };
+    EXPECT_EQ(Grown({column(3.5 * m)}, {{600, Cell("MMMMMM", 72)}}), (std::vector<int32_t>{4320 + kInsets}));
+    EXPECT_EQ(Grown({column(6.5 * m)}, {{600, Cell("MMMMMM", 72)}}), (std::vector<int32_t>{1440 + kInsets}))
+        << "the last character never breaks: five fit";
+    EXPECT_EQ(Grown({column(4.5 * m)}, {{600, Cell("MMMMMM", 72)}}), (std::vector<int32_t>{4320 + kInsets}));
+    EXPECT_EQ(Grown({column(1.5 * m)}, {{600, Cell("MMMMMM", 72)}}),
+              (std::vector<int32_t>{1440 + 4 * 1440 + 1440 + kInsets}))
+        << "five lines";
+
+    // Bold reaches the measuring font: seven b fit where they are regular and not in bold (the
+    // engine emboldens the face it has, so its own widths place the column).
+    const auto engineWidth = [](uint8_t weight) {
+        BFont font;
+        font.setFontCoordinateType(1, 100, 96, 96);
+        font.setFontName(reinterpret_cast<const uint16_t*>(u"Liberation Sans"), 15);
+        font.setFontInfo(1440, weight, 0, 0, 0, -1, 0, 0);
+        return font.getBCharWidthExact(BChar(u'b'));
+    };
+    const int32_t regular = engineWidth(0);
+    const int32_t bold = engineWidth(1);
+    ASSERT_GT(bold, regular);
+    EXPECT_NEAR(regular, JudgedWidth("LiberationSans-Regular.ttf", 'b', 72), 20);
+    const int between = column(7 * (regular + bold) / 2.0);
+    const auto b = [](const char* weight) {
+        return std::string("<a:tc><a:txBody><a:bodyPr/><a:p><a:r><a:rPr sz='7200' ") + weight +
+               "><a:latin typeface='Liberation Sans'/></a:rPr><a:t>bbbbbbbb</a:t></a:r></a:p></a:txBody></a:tc>";
+    };
+    EXPECT_EQ(Grown({between}, {{600, b("")}}), (std::vector<int32_t>{1440 + kInsets}));
+    EXPECT_EQ(Grown({between}, {{600, b("b='0'")}}), (std::vector<int32_t>{1440 + kInsets}));
+    EXPECT_EQ(Grown({between}, {{600, b("b='1'")}}), (std::vector<int32_t>{4320 + kInsets}));
+
+    // Text past the size the font system is asked for is measured smaller and scaled.
+    const double huge = JudgedWidth("LiberationSans-Regular.ttf", 'M', 4000);
+    EXPECT_EQ(Grown({column(1.5 * huge)}, {{600, Cell("MMM", 4000)}}), (std::vector<int32_t>{3 * 80000 + kInsets}));
+    EXPECT_EQ(Grown({column(2.5 * huge)}, {{600, Cell("MMM", 4000)}}), (std::vector<int32_t>{80000 + kInsets}));
 }
 
 TEST_F(DrawingmlTableRowHeightTest, ABulletedParagraphMeasuresAgainstTheWidthLessItsMargin)

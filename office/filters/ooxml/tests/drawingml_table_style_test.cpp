@@ -350,6 +350,46 @@ TEST_F(DrawingmlTableStyleTest, TheBorderPartOfEachEdgeAndCorner)
     EXPECT_FALSE(BCOfficeXTable::HasBorderType(nullptr, kCellBorderLeft));
 }
 
+TEST_F(DrawingmlTableStyleTest, LongListsAndRepeatedPartsAreLookedThroughWithinBounds)
+{
+    // The style of the id behind 5,000 others is found; of 20 styles of one id only the first
+    // 16 are looked through, and a style keeps 16 parts of a type.
+    std::string others;
+    for (int i = 0; i < 5000; ++i) {
+        others +=
+            "<a:tblStyle styleId='{" + std::to_string(i) + "}'>" + FilledPart("firstRow", "999999") + "</a:tblStyle>";
+    }
+    const FennikOfficeXTableStyleList late = ReadTableStyles(others + FullStyle());
+    auto table = Table3x3("firstRow='1'");
+    table->tableStyleList = &late;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(Hex(table->GetTableCellFillStyle(r, c, 3, 3)), r == 0 ? "F0F0F0" : "D0D0D0");
+        }
+    }
+    std::string same;
+    for (int i = 0; i < 19; ++i) {
+        same += "<a:tblStyle styleId='{S}'>" + FilledPart("lastRow", "999999") + "</a:tblStyle>";
+    }
+    const FennikOfficeXTableStyleList repeated = ReadTableStyles(same + FullStyle());
+    table->tableStyleList = &repeated;
+    EXPECT_EQ(table->GetTableCellFillStyle(0, 0, 3, 3), nullptr) << "the twentieth style of the id is not reached";
+    EXPECT_EQ(Hex(Table3x3("lastRow='1'")->GetTableCellFillStyle(2, 0, 3, 3)), "none") << "no list handed over";
+
+    std::string parts;
+    for (int i = 0; i < 40; ++i) {
+        parts += FilledPart("band1H", i == 0 ? "B1B1B1" : "999999");
+    }
+    const FennikOfficeXTableStyleList many =
+        ReadTableStyles("<a:tblStyle styleId='{S}'>" + parts + FilledPart("wholeTbl", "D0D0D0") + "</a:tblStyle>");
+    ASSERT_EQ(many.size(), 1u);
+    EXPECT_EQ(many[0]->cellStyles.size(), BCOfficeXTableStyle::kPartsOfAType + 1);
+    auto banded = Table3x3("bandRow='1'");
+    banded->tableStyleList = &many;
+    EXPECT_EQ(Hex(banded->GetTableCellFillStyle(0, 0, 3, 3)), "B1B1B1");
+    EXPECT_EQ(Hex(banded->GetTableCellFillStyle(1, 0, 3, 3)), "D0D0D0");
+}
+
 TEST_F(DrawingmlTableStyleTest, PlacesOutsideTheTableAskNothingOutOfIt)
 {
     const FennikOfficeXTableStyleList styles = ReadTableStyles(FullStyle());

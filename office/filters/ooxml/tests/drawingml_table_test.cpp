@@ -226,6 +226,17 @@ TEST_F(DrawingmlTableTest, HostileTablesReadAsWritten)
     EXPECT_EQ(table->GetTableCellFillStyle(0, 2, 2, 1), nullptr) << "no properties: no style";
     EXPECT_EQ(table->GetCellBorder(1, 0, 2, 1, kCellBorderTop), nullptr);
     EXPECT_EQ(table->GetTableCellBgFillStyle(), nullptr);
+    // Nesting past what the glue reads refuses the part; what was read stays whole.
+    std::string deep;
+    for (int i = 0; i < kTqXmlStackDepth + 10; ++i) {
+        deep.insert(0, "<a:tc>").append("</a:tc>");
+    }
+    auto nested = std::make_unique<BCOfficeXTable>(nullptr);
+    ooxml_testing::Into into(nested.get());
+    EXPECT_EQ(ooxml_testing::ParseInto("<a:tbl><a:tr><a:tc/></a:tr><a:tr>" + deep + "</a:tr></a:tbl>", &into), 0);
+    ASSERT_EQ(nested->rows.size(), 2u);
+    EXPECT_EQ(nested->rows[0]->cells.size(), 1u);
+    EXPECT_EQ(nested->rows[1]->cells.size(), 1u);
     auto empty = ReadTable("");
     EXPECT_TRUE(empty->gridColumns.empty());
     EXPECT_TRUE(empty->rows.empty());

@@ -160,14 +160,17 @@ public:
     std::unique_ptr<BCOfficeXTableProperty> properties;
     std::vector<std::unique_ptr<BCOfficeXTableRow>> rows;
     // The document's table styles (not owned), set by the owner that read them before it
-    // asks for style-derived values; it must outlive those queries.
+    // asks for style-derived values; it must outlive those queries and not change while the
+    // table answers (the styles of the table's id are looked up once).
     const FennikOfficeXTableStyleList* tableStyleList = nullptr;
+    // The listed styles of one id a table looks through: a part is in one of the first few.
+    static constexpr size_t kListedStylesOfAnId = 16;
 
 private:
     bool InRowBand(int32_t R) const;
     bool InColumnBand(int32_t C) const;
-    // The next listed style from index `at` whose id is the table's, `at` moved past it; null
-    // when none is left.
+    // The next listed style from index `at` of those whose id is the table's, `at` moved past
+    // it; null when none is left.
     const BCOfficeXTableStyle* NextListedStyle(size_t& at) const;
     // The part of `type` when it has a cell style record, else null.
     BCOfficeXTableCellStyle* WithRecord(uint8_t type) const;
@@ -186,6 +189,12 @@ private:
     // flag is set; null when neither answers.
     BCOfficeXTableCellStyle* CornerOrSide(std::initializer_list<CornerRule> corners, uint8_t borderType, bool sideFlag,
                                           uint8_t side) const;
+
+    // The styles of the table's id, found once for the list they were found in: each query of
+    // each cell would otherwise walk a list of any length.
+    mutable std::vector<const BCOfficeXTableStyle*> m_listed;
+    mutable const FennikOfficeXTableStyleList* m_listedFrom = nullptr;
+    mutable size_t m_listedSize = 0;
 };
 
 // One paragraph's share of the estimate of a cell of several paragraphs: each percentage

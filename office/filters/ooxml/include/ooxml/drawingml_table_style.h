@@ -110,6 +110,10 @@ public:
     // The child states below `tblBg` and below its `fill`.
     static constexpr int32_t kBackground = 32;
     static constexpr int32_t kBackgroundFill = 33;
+    // The parts of one type a style keeps: the first answers, and the text colour looks no
+    // further than the first few; more are skipped, so that no query walks a list of any
+    // length.
+    static constexpr size_t kPartsOfAType = 16;
 
     explicit BCOfficeXTableStyle(FennikPackage* p);
     ~BCOfficeXTableStyle() override;
