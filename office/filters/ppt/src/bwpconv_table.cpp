@@ -28,15 +28,15 @@ BRect BoxOf(const QbShape& shape)
                  static_cast<int32_t>(std::min<int64_t>(bottom, INT32_MAX)));
 }
 
-// One edge of every piece moved onto an edge of another within the snap distance.
+// One edge of every member moved onto an edge of another within the snap distance.
 template <class Edges>
-void SnapEdges(std::vector<QbTablePiece>& pieces, Edges edges)
+void SnapEdges(std::vector<QbTableMember>& members, Edges edges)
 {
-    for (QbTablePiece& piece : pieces) {
-        for (int32_t* edge : edges(piece.box)) {
-            for (QbTablePiece& other : pieces) {
+    for (QbTableMember& member : members) {
+        for (int32_t* edge : edges(member.box)) {
+            for (QbTableMember& other : members) {
                 for (int32_t* target : edges(other.box)) {
-                    if (&other != &piece && *target != *edge && std::abs(int64_t{*target} - *edge) <= kSnap) {
+                    if (&other != &member && *target != *edge && std::abs(int64_t{*target} - *edge) <= kSnap) {
                         *edge = *target;
                     }
                 }
@@ -56,18 +56,18 @@ void SetBorder(CCellLine& border, const QbLineStyle& line)
 
 }  // namespace
 
-BRect QbSlide::getRevisionShapeRect(std::vector<QbTablePiece>& pieces)
+BRect QbSlide::getRevisionShapeRect(std::vector<QbTableMember>& members)
 {
-    SnapEdges(pieces, [](BRect& b) { return std::vector<int32_t*>{&b.left, &b.right}; });
-    SnapEdges(pieces, [](BRect& b) { return std::vector<int32_t*>{&b.top, &b.bottom}; });
-    BRect united = pieces.front().box;
-    for (const QbTablePiece& piece : pieces) {
-        united = united.GetUnion(piece.box);
+    SnapEdges(members, [](BRect& b) { return std::vector<int32_t*>{&b.left, &b.right}; });
+    SnapEdges(members, [](BRect& b) { return std::vector<int32_t*>{&b.top, &b.bottom}; });
+    BRect united = members.front().box;
+    for (const QbTableMember& member : members) {
+        united = united.GetUnion(member.box);
     }
     return united;
 }
 
-void QbSlide::setCellLineAttribute(CBCell& cell, const BRect& cellBox, const QbTablePiece& line)
+void QbSlide::setCellLineAttribute(CBCell& cell, const BRect& cellBox, const QbTableMember& line)
 {
     const BRect& b = line.box;
     CCellPen& pen = cell.m_pen;
@@ -97,18 +97,18 @@ void QbSlide::setCellLineAttribute(CBCell& cell, const BRect& cellBox, const QbT
 CFrame* QbSlide::createTable(QbShape* group, CPage* page, int& index, char pptx, QbZadEnv& env)
 {
     FennikDoc& doc = *env.doc;
-    std::vector<QbTablePiece> pieces;
+    std::vector<QbTableMember> members;
     for (int i = index + 1; i < static_cast<int>(shapes.count()); ++i) {
         QbShape* shape = shapes.at(static_cast<uint32_t>(i));
         if (shape == nullptr || shape->inTable == 0) {
             break;
         }
-        pieces.push_back(QbTablePiece{shape, BoxOf(*shape), shape->shapeType == kLineShape});
+        members.push_back(QbTableMember{shape, BoxOf(*shape), shape->shapeType == kLineShape});
     }
-    if (pieces.empty()) {
+    if (members.empty()) {
         return nullptr;
     }
-    const BRect united = getRevisionShapeRect(pieces);
+    const BRect united = getRevisionShapeRect(members);
     std::unique_ptr<CFrame> frame(createFrame(kTableFrame, page, united, 0, 1, doc));
     auto* table = frame != nullptr ? new CBTable() : nullptr;
     if (table == nullptr) {
@@ -120,13 +120,13 @@ CFrame* QbSlide::createTable(QbShape* group, CPage* page, int& index, char pptx,
     table->m_nTableID = doc.tableEngine.createNewTableID();
     table->m_rcMax = BRect(united.left - kOutlineMargin, united.top - kOutlineMargin, united.right + kOutlineMargin,
                            united.bottom + kOutlineMargin);
-    std::vector<QbTablePiece*> cells;
-    for (QbTablePiece& piece : pieces) {
-        if (!piece.line) {
-            cells.push_back(&piece);
+    std::vector<QbTableMember*> cells;
+    for (QbTableMember& member : members) {
+        if (!member.line) {
+            cells.push_back(&member);
         }
     }
-    std::stable_sort(cells.begin(), cells.end(), [](const QbTablePiece* a, const QbTablePiece* b) {
+    std::stable_sort(cells.begin(), cells.end(), [](const QbTableMember* a, const QbTableMember* b) {
         return a->box.top != b->box.top ? a->box.top < b->box.top : a->box.left < b->box.left;
     });
     for (size_t first = 0; first < cells.size();) {
@@ -141,14 +141,14 @@ CFrame* QbSlide::createTable(QbShape* group, CPage* page, int& index, char pptx,
         table->addCellList(row);
         CBCell* cell = row->getFirstCell();
         for (size_t k = first; k < end && cell != nullptr; ++k, cell = cell->m_pNext) {
-            QbTablePiece& piece = *cells[k];
-            QbShape& shape = *piece.shape;
-            CFrame* text = createFrame(kCellFrame, page, piece.box, isImageFrame(&shape, false) ? 1 : 0, 0, doc);
+            QbTableMember& member = *cells[k];
+            QbShape& shape = *member.shape;
+            CFrame* text = createFrame(kCellFrame, page, member.box, isImageFrame(&shape, false) ? 1 : 0, 0, doc);
             if (text == nullptr) {
                 continue;
             }
             cell->setFrame(text);
-            cell->m_nHeight = piece.box.GetHeight();
+            cell->m_nHeight = member.box.GetHeight();
             text->m_nShapeId = shape.shapeId;
             const int anchor = shape.textBox != nullptr ? shape.textBox->anchor : 1;
             text->setVerticalAlign(anchor == 2 ? 1 : anchor == 3 ? 2 : 0);
@@ -160,14 +160,14 @@ CFrame* QbSlide::createTable(QbShape* group, CPage* page, int& index, char pptx,
             } else {
                 setCR(&shape, text, pptx, env);
             }
-            for (const QbTablePiece& line : pieces) {
+            for (const QbTableMember& line : members) {
                 if (line.line) {
-                    setCellLineAttribute(*cell, piece.box, line);
+                    setCellLineAttribute(*cell, member.box, line);
                 }
             }
         }
         first = end;
     }
-    index += static_cast<int>(pieces.size());
+    index += static_cast<int>(members.size());
     return frame.release();
 }

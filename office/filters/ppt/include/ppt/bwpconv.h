@@ -29,7 +29,7 @@ struct QbZadEnv {
 };
 
 // A cell or border line of a table being converted, with its box as snapped.
-struct QbTablePiece {
+struct QbTableMember {
     QbShape* shape;
     BRect box;
     bool line;

@@ -58,10 +58,10 @@ public:
     // A table group's cells and border lines (the shapes after it marked as in a table) as a
     // table frame; null when it has none.
     CFrame* createTable(QbShape* group, CPage* page, int& index, char pptx, QbZadEnv& env);
-    // The pieces' edges within 4 twips of another's moved onto it; the union of the boxes.
-    static BRect getRevisionShapeRect(std::vector<QbTablePiece>& pieces);
+    // The members' edges within 4 twips of another's moved onto it; the union of the boxes.
+    static BRect getRevisionShapeRect(std::vector<QbTableMember>& members);
     // A border line onto the cell's borders or diagonals where it runs along or across it.
-    static void setCellLineAttribute(CBCell& cell, const BRect& cellBox, const QbTablePiece& line);
+    static void setCellLineAttribute(CBCell& cell, const BRect& cellBox, const QbTableMember& line);
     void setDrawAttribute(CFrame* frame, QbShape* shape, char pptx, QbZadEnv& env);
     // The fill of the shape (null: the slide's background) onto the attributes; 0 for none.
     int setShapeFillInfo(CFrame* frame, CGrapAtt& att, QbShape* shape, QbZadEnv& env);
