@@ -73,11 +73,10 @@ void QbDocument::createFontArray()
         if (font == nullptr || font->aName.isEmpty()) {
             continue;
         }
-        char16_t face[tagLOGFONT::kFaceUnits + 1] = {};
-        const uint32_t n = std::min<uint32_t>(font->aName.length(), tagLOGFONT::kFaceUnits);
-        for (uint32_t i = 0; i < n; ++i) {
-            face[i] = static_cast<char16_t>(font->aName.at(i).unicode);
-        }
+        QbTextAtt named;
+        named.faceName = font->aName;
+        char16_t face[tagLOGFONT::kFaceUnits + 1];
+        named.GetFaceName(face, tagLOGFONT::kFaceUnits);
         doc->fontArray.getFontID(face);
     }
 }

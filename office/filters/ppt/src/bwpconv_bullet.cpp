@@ -103,12 +103,12 @@ void QbShape::setBulletItem(CBullet& bullet, const QbTextLine& paragraph, bool n
         numbering && scheme != 0 ? static_cast<uint16_t>(getNumType(scheme)) : CBulletItem::kBulletChar;
     const bool hasCharacter = numbering || paragraph.bullet->ch != 0;
     const int32_t left = hasCharacter ? std::min(paragraph.bulletPos, paragraph.textPos) : 0;
-    const int32_t firstLine =
-        hasCharacter && paragraph.bulletPos < paragraph.textPos ? paragraph.bulletPos - paragraph.textPos : 0;
+    const int64_t firstLine =
+        hasCharacter && paragraph.bulletPos < paragraph.textPos ? int64_t{paragraph.bulletPos} - paragraph.textPos : 0;
     const int k = paragraph.indentLevel;
     int32_t step = k > 0 ? left / k : left;
     const int32_t base = k > 0 ? left % k : left;
-    const int32_t edge = textBox != nullptr ? position.x + width - textBox->insetRight : position.x + width;
+    const int64_t edge = int64_t{position.x} + width - (textBox != nullptr ? textBox->insetRight : 0);
     const int levels = std::min<int>(numbering ? kNumberingLevels : 1, CBullet::kLevels);
     int32_t previous = base;
     int made = 0;
@@ -117,12 +117,10 @@ void QbShape::setBulletItem(CBullet& bullet, const QbTextLine& paragraph, bool n
             step = paragraph.defaultTab;
         }
         const int64_t candidate = static_cast<int64_t>(base) + static_cast<int64_t>(i) * step;
-        const int32_t at = i == 0                                          ? base
-                           : candidate < static_cast<int64_t>(edge) - step ? static_cast<int32_t>(candidate)
-                                                                           : previous;
+        const int32_t at = i == 0 ? base : candidate < edge - step ? static_cast<int32_t>(candidate) : previous;
         const uint16_t character = numbering ? 0 : static_cast<uint16_t>(paragraph.bullet->ch & 0xFF);
         std::unique_ptr<CBulletItem> item(
-            new (std::nothrow) CBulletItem(static_cast<int16_t>(std::clamp(firstLine, -32768, 32767)),
+            new (std::nothrow) CBulletItem(static_cast<int16_t>(std::clamp<int64_t>(firstLine, INT16_MIN, INT16_MAX)),
                                            static_cast<int16_t>(std::clamp(at, -32768, 32767)), character, numberType,
                                            0, nullptr, numbering ? getBulletBackStr(scheme) : nullptr));
         if (item == nullptr || bullet.addBulletItem(item.get()) == 0) {

@@ -72,9 +72,96 @@ int32_t StorePicture(CFrame* frame, PictureBytes& bytes, QbZadEnv& env)
     return id;
 }
 
-void CopyCrop(CFrame* frame, const CImageLoader_ppt* loader)
+// The editable shape keeps its geometry arrays in blocks of the engine's heap.
+template <class To, class From, class Convert>
+void* ConvertedGeometryArray(intptr_t value, Convert&& convert)
 {
-    if (loader == nullptr || !frame->isPictureFrame()) {
+    const auto* from = reinterpret_cast<const BArray<From>*>(value);
+    void* block = TqMalloc(static_cast<int>(sizeof(BArray<To>)));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    auto* to = new (block) BArray<To>();
+    const uint32_t n = from != nullptr ? from->count() : 0;
+    if (n > 0 && to->resize(n) == 0) {
+        to->~BArray<To>();
+        TqFree(block);
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        (*to)[i] = convert((*from)[i]);
+    }
+    return to;
+}
+
+void* GeometryValues(const int32_t* values, int n)
+{
+    auto* block = static_cast<int32_t*>(TqMalloc(static_cast<int>(sizeof(int32_t) * static_cast<size_t>(n))));
+    if (block != nullptr) {
+        std::copy(values, values + n, block);
+    }
+    return block;
+}
+
+// One property of the slide model's geometry as the editable shape keeps it; null data
+// when memory is short or the kind is none the shape keeps.
+void* GeometryData(const ::_tagShapeProperty& p)
+{
+    namespace sg = shape_geometry;
+    switch (p.type) {
+        case 1: {
+            const auto* r = reinterpret_cast<const BRect*>(p.value);
+            const int32_t values[4] = {r != nullptr ? r->left : 0, r != nullptr ? r->top : 0,
+                                       r != nullptr ? r->right : 0, r != nullptr ? r->bottom : 0};
+            return GeometryValues(values, 4);
+        }
+        case 2:
+            return ConvertedGeometryArray<sg::_tagCSCalculation, ::_tagCSCalculation>(
+                p.value, [](const ::_tagCSCalculation& g) {
+                    return sg::_tagCSCalculation{
+                        g.flags,
+                        {static_cast<uint16_t>(g.params[0]), static_cast<uint16_t>(g.params[1]),
+                         static_cast<uint16_t>(g.params[2])}};
+                });
+        case 3:
+            return ConvertedGeometryArray<sg::_tagShapeVertices, ::_tagShapeVertices>(
+                p.value, [](const ::_tagShapeVertices& v) {
+                    return sg::_tagShapeVertices{{v.xKind, v.x}, {v.yKind, v.y}};
+                });
+        case 4:
+            return ConvertedGeometryArray<sg::_tagShapeSegment, ::_tagShapeSegment>(
+                p.value, [](const ::_tagShapeSegment& s) {
+                    return sg::_tagShapeSegment{static_cast<uint16_t>(s.kind), s.count, 0};
+                });
+        case 5:
+        case 6: {
+            const auto value = static_cast<int32_t>(p.value);
+            return GeometryValues(&value, 1);
+        }
+        case 7: return ConvertedGeometryArray<int32_t, int>(p.value, [](int v) { return static_cast<int32_t>(v); });
+        default: return nullptr;
+    }
+}
+
+CShape* MadeShape(int type, const BRect& rect)
+{
+    CShape* shape = CShape::createShape(type, rect, false, false);
+    return shape != nullptr ? shape : CShape::createShape(kRectangle, rect, false, false);
+}
+
+}  // namespace
+
+void QbSlide::setImageAttribute(CFrame* frame, CBrushObj& brush, const CImageLoader_ppt* loader, bool tiled)
+{
+    brush.m_nFillType = CBrushObj::kFillByContext;
+    if (!frame->isPictureFrame()) {
+        return;
+    }
+    auto* picture = static_cast<CImageObject*>(frame);
+    if (tiled) {
+        picture->m_nImageFlags |= CImageObject::kTiled;
+    }
+    if (loader == nullptr) {
         return;
     }
     const PptPictureSettings& s = loader->settings;
@@ -84,16 +171,37 @@ void CopyCrop(CFrame* frame, const CImageLoader_ppt* loader)
     clip.crop[2] = s.cropTop;
     clip.crop[3] = s.cropBottom;
     clip.cropSet = s.cropLeft != 0 || s.cropRight != 0 || s.cropTop != 0 || s.cropBottom != 0 ? 1 : 0;
-    static_cast<CImageObject*>(frame)->SetClipInfo(clip);
+    picture->SetClipInfo(clip);
 }
 
-CShape* MadeShape(int type, const BRect& rect)
+void QbSlide::setGeometryAttributes(CShape& object, QbShape& shape)
 {
-    CShape* shape = CShape::createShape(type, rect, false, false);
-    return shape != nullptr ? shape : CShape::createShape(kRectangle, rect, false, false);
+    // Room first: a property converted is then never left without its owner.
+    const uint32_t before = object.geometryAtts.count();
+    if (shape.geometry.count() > 0 && object.geometryAtts.resize(before + shape.geometry.count()) != 0) {
+        uint32_t at = before;
+        for (uint32_t i = 0; i < shape.geometry.count(); ++i) {
+            const ::_tagShapeProperty& p = shape.geometry[i];
+            if (void* data = GeometryData(p); data != nullptr) {
+                object.geometryAtts[at++] = shape_geometry::_tagShapeProperty{p.type, data};
+            }
+        }
+        object.geometryAtts.resize(at);
+    }
+    shape.freeGeometryAtts();
 }
 
-void SetWordArt(CShape& object, const QbShape& shape)
+void QbSlide::setShapeAdjust(CShape& object, const QbShape& shape)
+{
+    for (int i = 0; i < QbShape::kAdjustCount; ++i) {
+        if (shape.adjustSet[i] != 0) {
+            object.adjust.value[i] = shape.adjust[i];
+            object.adjust.set[i] = 1;
+        }
+    }
+}
+
+void QbSlide::setShapeWordartInfo(CShape& object, const QbShape& shape)
 {
     auto* info = new CShapeWordartInfo();
     if (info == nullptr) {
@@ -104,15 +212,13 @@ void SetWordArt(CShape& object, const QbShape& shape)
     info->italic = att.italic;
     info->underline = att.underline;
     info->strikeOut = att.styleBit8;
-    info->alignment = QbSlide::getWordArtAlignment(shape.wordArtAlignment);
+    info->alignment = getWordArtAlignment(shape.wordArtAlignment);
     info->size = att.size;
     info->colour = Bgr(att.color);
     info->text = shape.wordArtText;
     delete object.wordartInfo;
     object.wordartInfo = info;
 }
-
-}  // namespace
 
 void QbSlide::setGradientAttribute(CBrushObj& brush, const QbFillStyle& fill)
 {
@@ -135,8 +241,9 @@ void QbSlide::setDrawLineInfo(CPenObj& pen, const QbLineStyle& line)
         static_cast<uint8_t>(line.compoundStyle >= 1 && line.compoundStyle <= 5 ? line.compoundStyle : 0);
     pen.m_nLineKind = static_cast<uint8_t>(line.dashStyle >= 1 && line.dashStyle <= 8 ? line.dashStyle : 0);
     pen.m_nColor = Bgr(line.color);
-    const int64_t width = static_cast<int64_t>(line.width * 20);
-    pen.m_nWidth = static_cast<int32_t>(static_cast<uint16_t>(std::max<int64_t>(width, 0)));
+    // A file's width may be anything a double holds: NaN and the huge are no width.
+    const double twips = line.width * 20;
+    pen.m_nWidth = twips >= 0 && twips < 65536 ? static_cast<int32_t>(twips) : 0;
 }
 
 void QbSlide::setDrawArrowInfo(CPenObj& pen, const QbArrowHeads* arrows)
@@ -187,11 +294,8 @@ int QbSlide::setShapeFillInfo(CFrame* frame, CGrapAtt& att, QbShape* shape, QbZa
     if (shape != nullptr && shape->shapeType == kPictureShape && shape->picture != nullptr) {
         PictureBytes bytes;
         bytes.From(shape->picture->raw, shape->picture->rawSize, shape->picture->loader);
-        brush.m_nFillType = CBrushObj::kFillByContext;
-        if (StorePicture(frame, bytes, env) == 0 && frame->isPictureFrame() && bytes.length == 0) {
-            static_cast<CImageObject*>(frame)->m_nOpenType = -1;
-        }
-        CopyCrop(frame, shape->picture->loader);
+        StorePicture(frame, bytes, env);
+        setImageAttribute(frame, brush, shape->picture->loader, false);
         return 1;
     }
     const bool backgroundMode = shape == nullptr;
@@ -212,7 +316,6 @@ int QbSlide::setShapeFillInfo(CFrame* frame, CGrapAtt& att, QbShape* shape, QbZa
         brush.setForeColor(Bgr(fill->foreColor));
         brush.setBackColor(Bgr(fill->backColor));
     } else if ((fill->kind == kQbFillTexture || fill->kind == kQbFillPicture) && effect != nullptr) {
-        brush.m_nFillType = CBrushObj::kFillByContext;
         if (effect->savedImage >= 0 && static_cast<size_t>(effect->savedImage) < env.pictures.size()) {
             if (frame->isPictureFrame()) {
                 static_cast<CImageObject*>(frame)->m_nRawID =
@@ -223,10 +326,7 @@ int QbSlide::setShapeFillInfo(CFrame* frame, CGrapAtt& att, QbShape* shape, QbZa
             bytes.From(effect->rawPicture, effect->pictureSize, fill->loader);
             StorePicture(frame, bytes, env);
         }
-        if (frame->isPictureFrame() && fill->kind == kQbFillTexture) {
-            static_cast<CImageObject*>(frame)->m_nImageFlags |= CImageObject::kTiled;
-        }
-        CopyCrop(frame, fill->loader);
+        setImageAttribute(frame, brush, fill->loader, fill->kind == kQbFillTexture);
     } else {
         const uint32_t colour = Bgr(fill->foreColor);
         if (backgroundMode && colour == kWhite) {
@@ -252,14 +352,10 @@ void QbSlide::setDrawAttribute(CFrame* frame, QbShape* shape, char /*pptx*/, QbZ
     frame->setShape(object);
     object->presentationFlags =
         static_cast<uint16_t>((shape->userDrawn != 0 ? kUserDrawn : 0) | (shape->fromLayout != 0 ? kFromLayout : 0));
-    for (int i = 0; i < QbShape::kAdjustCount; ++i) {
-        if (shape->adjustSet[i] != 0) {
-            object->adjust.value[i] = shape->adjust[i];
-            object->adjust.set[i] = 1;
-        }
-    }
+    setShapeAdjust(*object, *shape);
+    setGeometryAttributes(*object, *shape);
     if (type >= kWordArtFirst && type <= kWordArtLast) {
-        SetWordArt(*object, *shape);
+        setShapeWordartInfo(*object, *shape);
     }
     object->groupMode1 = shape->ooxml;
     if (shape->isPlaceholder != 0) {
@@ -273,7 +369,8 @@ void QbSlide::setDrawAttribute(CFrame* frame, QbShape* shape, char /*pptx*/, QbZ
         }
     }
     if (shape->rotation != 0 || shape->baseRotation != 0) {
-        object->m_nRotation = shape->baseRotation + (shape->rotation % 360 + 360) % 360;
+        const int64_t turn = int64_t{shape->baseRotation} + (shape->rotation % 360 + 360) % 360;
+        object->m_nRotation = static_cast<int32_t>(std::clamp<int64_t>(turn, INT32_MIN, INT32_MAX));
     }
     object->flipHorizontal = object->m_bFlip2 = shape->FlipH() ? 1 : 0;
     object->flipVertical = object->m_bFlip1 = shape->FlipV() ? 1 : 0;

@@ -222,7 +222,7 @@ CFrame* QbSlide::createBackground(CPage* page, char pptx, QbZadEnv& env)
 
 CFrame* QbSlide::createGroup(QbShape* group, CPage* page, int& index, const BRect& rect, char pptx, QbZadEnv& env)
 {
-    if (group->childCount == 0) {
+    if (group->childCount == 0 || env.groupDepth >= kDeepestGroup) {
         return nullptr;
     }
     std::unique_ptr<CFrame> frame(createFrame(kGroupFrame, page, rect, 0, 0, *env.doc));
@@ -234,10 +234,12 @@ CFrame* QbSlide::createGroup(QbShape* group, CPage* page, int& index, const BRec
     const int last = index + static_cast<int>(std::min<uint32_t>(group->childCount, shapes.count()));
     BRect united;
     bool any = false;
+    ++env.groupDepth;
     while (index < last) {
         ++index;
         QbShape* member = index < static_cast<int>(shapes.count()) ? shapes.at(static_cast<uint32_t>(index)) : nullptr;
         if (member == nullptr) {
+            --env.groupDepth;
             return nullptr;
         }
         CFrame* child = convertShapeToFrame(member, page, index, pptx, env);
@@ -248,6 +250,7 @@ CFrame* QbSlide::createGroup(QbShape* group, CPage* page, int& index, const BRec
         united = any ? united.GetUnion(child->m_rcFrame) : child->m_rcFrame;
         any = true;
     }
+    --env.groupDepth;
     if (any && (united.GetWidth() != rect.GetWidth() || united.GetHeight() != rect.GetHeight())) {
         frame->m_rcFrame = united;
     }
@@ -264,6 +267,11 @@ CFrame* QbSlide::convertShapeToFrame(QbShape* shape, CPage* page, int& index, ch
     const BRect rect = rotatedText ? Box(shape->anchorPosition, shape->anchorWidth, shape->anchorHeight)
                                    : Box(shape->position, shape->width, shape->height);
     if (shape->IsGroup()) {
+        if (shape->tableProperty != nullptr) {
+            if (CFrame* table = createTable(shape, page, index, pptx, env); table != nullptr) {
+                return table;
+            }
+        }
         return createGroup(shape, page, index, rect, pptx, env);
     }
     uint8_t kind = kShapeFrame;

@@ -30,6 +30,7 @@ constexpr uint32_t kNoShadowColour = 0xC0C0C0;
 bool EndsLine(uint32_t ch) { return ch == kParagraphEnd || ch == kLineBreak || ch == kCarriageReturn; }
 
 uint16_t Clamped16(int64_t v) { return static_cast<uint16_t>(std::clamp<int64_t>(v, 0, UINT16_MAX)); }
+int32_t Clamped32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // Hangul Jamo, kana, CJK and Hangul syllables.
 bool IsEastAsianUnit(uint16_t unit) { return (unit >= 0x1100 && unit <= 0x11F9) || (unit >= 0x3041 && unit <= 0xFF00); }
@@ -44,16 +45,6 @@ bool HasEastAsianFace(const FennikDoc& doc, uint16_t fontId)
         }
     }
     return false;
-}
-
-// The face name as the font table takes it: up to 32 units, terminated.
-void FaceUnits(const BString& name, char16_t (&out)[tagLOGFONT::kFaceUnits + 1])
-{
-    const uint32_t n = std::min<uint32_t>(name.length(), tagLOGFONT::kFaceUnits);
-    for (uint32_t i = 0; i < n; ++i) {
-        out[i] = static_cast<char16_t>(name.at(i).unicode);
-    }
-    out[n] = 0;
 }
 
 // Where a paragraph part stands in its paragraph (0 whole; 1, 2, 3 its first, middle and
@@ -229,7 +220,7 @@ void QbShape::convertTextAtt(CTextAtt* att, const QbTextAtt* source, const QbTex
     uint16_t font = 0;
     if (!s.faceName.isEmpty()) {
         char16_t face[tagLOGFONT::kFaceUnits + 1];
-        FaceUnits(s.faceName, face);
+        s.GetFaceName(face, tagLOGFONT::kFaceUnits);
         font = static_cast<uint16_t>(std::max(doc.fontArray.getFontID(face), 0));
     }
     att->hanFontId = att->engFontId = font;
@@ -324,17 +315,19 @@ void QbShape::convertParaAtt(CParaAtt* att, const QbTextLine* line, QbZadEnv& en
     att->paraFlags = static_cast<uint8_t>(align | CParaAtt::kLatinWordWrap |
                                           (line->wrapFlags[0] != 1 ? CParaAtt::kWordUnitWrap : 0));
     convertParaLineSpace(att, line, LargestSize(*line, env));
-    att->spaceBefore = line->spaceBefore * kTwipsPerPoint;
-    att->spaceAfter = line->spaceAfter * kTwipsPerPoint;
+    att->spaceBefore = Clamped32(int64_t{line->spaceBefore} * kTwipsPerPoint);
+    att->spaceAfter = Clamped32(int64_t{line->spaceAfter} * kTwipsPerPoint);
+    const int64_t bullet = line->bulletPos;
+    const int64_t text = line->textPos;
     if (line->HasBulletOrNumber()) {
         att->leftIndent = line->textPos;
-        att->firstIndent = line->bulletPos - line->textPos;
-    } else if (line->bulletPos < 0) {
+        att->firstIndent = Clamped32(bullet - text);
+    } else if (bullet < 0) {
         att->leftIndent = 0;
-        att->firstIndent = -line->textPos;
+        att->firstIndent = Clamped32(-text);
     } else {
         att->leftIndent = std::min(line->bulletPos, line->textPos);
-        att->firstIndent = line->bulletPos - line->textPos;
+        att->firstIndent = Clamped32(bullet - text);
     }
     att->defaultTab = line->defaultTab == kMasterInchTab ? kInch : line->defaultTab;
     static constexpr uint8_t kFontAlignments[3] = {1, 3, 2};

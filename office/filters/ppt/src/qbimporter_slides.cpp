@@ -368,6 +368,10 @@ void PptImportManager::CountGroupMembers(uint32_t ownIndex)
     QbShape* own = ownIndex < shapes.count() ? shapes.at(ownIndex) : nullptr;
     if (own != nullptr && own->IsGroup()) {
         own->childCount = shapes.count() - ownIndex - 1;
+        // A table's group holds its cells and border lines.
+        for (uint32_t i = ownIndex + 1; own->tableProperty != nullptr && i < shapes.count(); ++i) {
+            shapes.at(i)->inTable = 1;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // numbering, tab stops, hyperlink fields and the live slide number.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +16,12 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/tables/table.h"
 #include "wordproc_fixture.h"
 
 namespace {
+
+constexpr ShapeType kLineShapeType = 20;
 
 // A slide document whose characters name the test's own attribute table.
 class TableDocument : public QbDocument {
@@ -31,9 +35,7 @@ protected:
     void SetUp() override
     {
         FaceDocument::SetUp();
-        doc->Init(11, -1, 0, 0, 1);
-        doc->masterPages.deleteAll();
-        doc->bodyPages.deleteAll();
+        MakeSlideDocument(11);
         ASSERT_EQ(doc->bodyPages.Add(new CPage(&doc->bodyPages)), 1);
         slides = std::make_unique<TableDocument>();
         slide = std::make_unique<QbSlide>();
@@ -156,6 +158,7 @@ TEST_F(SlideConversion, ASlideBecomesItsPageWithItsMastersNumberAndFlags)
     EXPECT_EQ(page->getMstPage(doc), masterPage);
 
     EXPECT_EQ(Convert(2), nullptr) << "a page past the array is not made";
+    EXPECT_EQ(Convert(0), nullptr) << "nor page 0";
     EXPECT_EQ(doc->bodyPages.count(), 1u);
 }
 
@@ -217,6 +220,135 @@ TEST_F(SlideConversion, ShapesAreFramesInSlideOrderAndGroupsHoldTheirMembers)
     EXPECT_EQ(turned->m_nRotation, 270) << "a turn kept in 0 to 359";
     EXPECT_EQ(turned->flipHorizontal, 1);
     EXPECT_EQ(turned->flipVertical, 0);
+}
+
+// Hostile: groups nested far deeper than a file may nest them, and a group counting more
+// members than its slide has. The nesting stops at 64 groups; every leaf still has a frame.
+TEST_F(SlideConversion, DeepGroupsStopNestingAndCountsPastTheSlideEnd)
+{
+    const int depth = 200;
+    for (int i = 0; i < depth; ++i) {
+        QbShape* group = Shape(1, BRect(0, 0, 5000, 5000));
+        group->shapeFlags = QbShape::kFlagGroup;
+        group->childCount = static_cast<uint32_t>(depth - i);
+    }
+    Shape(1, BRect(100, 100, 200, 200))->shapeId = 99;
+    ASSERT_NE(Convert(), nullptr);
+    int levels = 0;
+    const CFrame* frame = Frames(doc->frameList).at(0);
+    while (frame->m_nType == CFrame::kGroup) {
+        ++levels;
+        const std::vector<CFrame*> members = Frames(*frame->getChildList());
+        ASSERT_EQ(members.size(), 1u);
+        frame = members[0];
+    }
+    EXPECT_EQ(levels, 64);
+    EXPECT_EQ(frame->m_nShapeId, 99u);
+
+    Renew();
+    QbShape* group = Shape(1, BRect(0, 0, 5000, 5000));
+    group->shapeFlags = QbShape::kFlagGroup;
+    group->childCount = 1000;
+    Shape(1, BRect(100, 100, 200, 200));
+    ASSERT_NE(Convert(), nullptr);
+    EXPECT_TRUE(Frames(doc->frameList).empty()) << "a member missing ends the group with no frame";
+}
+
+// Hostile: the numbers a file may put anywhere in a shape, its line and its paragraphs
+// (checked by the sanitizers' integer and float checks).
+TEST_F(SlideConversion, ExtremeNumbersGiveAFrameAndNoOverflow)
+{
+    for (const double width : {std::nan(""), 1e30, -5.0, 1e300 * 1e10}) {
+        SCOPED_TRACE(width);
+        Renew();
+        const int32_t att = Att(INT32_MAX);
+        QbTextLine* line = Paragraph(u"a\tb", att);
+        line->spaceBefore = INT32_MAX;
+        line->spaceBeforeInPoints = 1;
+        line->spaceAfter = INT32_MIN;
+        line->lineSpacing = INT32_MIN;
+        line->bulletPos = INT32_MAX;
+        line->textPos = INT32_MIN;
+        line->indentLevel = 4;
+        line->setNumber(new QbNumber(3, 0, 0, 0, 100, INT32_MAX));
+        for (int i = 0; i < line->length(); ++i) {
+            line->text(i).width = INT32_MAX;
+        }
+        QbShape* shape = TextShape({line}, BRect(INT32_MAX - 10, INT32_MIN, INT32_MAX, INT32_MAX));
+        shape->width = INT32_MAX;
+        shape->rotation = INT32_MIN;
+        shape->baseRotation = INT32_MAX;
+        shape->lineStyle.width = width;
+        shape->lineStyle.compoundStyle = 1;
+        ASSERT_NE(Convert(), nullptr);
+        ASSERT_EQ(Frames(doc->frameList).size(), 1u);
+        const CShape* object = Frames(doc->frameList)[0]->getShape();
+        ASSERT_NE(object, nullptr);
+        EXPECT_GE(object->m_Pen.m_nWidth, 0);
+        EXPECT_LE(object->m_Pen.m_nWidth, 65535);
+    }
+}
+
+TEST_F(SlideConversion, ATableGroupBecomesATableOfRowsWithSnappedEdgesAndBorders)
+{
+    QbShape* group = Shape(1, BRect(1000, 1000, 5000, 3000));
+    group->shapeFlags = QbShape::kFlagGroup;
+    group->tableProperty = new CPPTableProperty();
+    group->childCount = 5;
+    const BRect boxes[] = {BRect(1000, 1000, 2997, 2000), BRect(3000, 1000, 5000, 2000), BRect(1000, 2005, 3000, 3000),
+                           BRect(3000, 2005, 5000, 3000)};
+    for (const BRect& box : boxes) {
+        QbShape* cell = Shape(1, box);
+        cell->inTable = 1;
+    }
+    QbShape* rule = Shape(kLineShapeType, BRect(1000, 2000, 5000, 2000));
+    rule->inTable = 1;
+    rule->lineStyle.width = 2;
+    rule->lineStyle.color = QbColor(0, 0, 255);
+    QbShape* after = Shape(1, BRect(7000, 7000, 8000, 8000));
+    after->shapeId = 77;
+    ASSERT_NE(Convert(), nullptr);
+    const std::vector<CFrame*> frames = Frames(doc->frameList);
+    ASSERT_EQ(frames.size(), 2u) << "the table and the shape after it";
+    ASSERT_EQ(frames[0]->m_nType, CFrame::kTable);
+    EXPECT_EQ(frames[1]->m_nShapeId, 77u) << "the index left on the table's last piece";
+    const auto* table = static_cast<const CBTable*>(frames[0]->m_pContent);
+    ASSERT_EQ(table->getRowNum(), 2);
+    const CBCell* first = table->getFirstCell();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->m_pFrame, nullptr);
+    EXPECT_EQ(first->m_pFrame->m_rcFrame.right, 3000) << "3 twips apart: one edge";
+    const CBCell* below = table->getNthCellList(1)->getFirstCell();
+    EXPECT_GE(below->m_pFrame->m_rcFrame.top, 2005) << "5 twips apart: two edges (the refit may lower the row)";
+    EXPECT_EQ(first->m_pen.lines[CCellPen::kBottom].width, 40);
+    EXPECT_EQ(first->m_pen.lines[CCellPen::kBottom].color, 0xFF0000u);
+    const BRect& outline = frames[0]->m_rcFrame;
+    EXPECT_EQ(BRect(outline.left, outline.top, outline.right, 0), BRect(1000, 1000, 5000, 0)) << "the union";
+}
+
+TEST_F(SlideConversion, AFreeFormTakesItsGeometryAndTheShapeLetsItGo)
+{
+    QbShape* form = Shape(0, BRect(1000, 1000, 3000, 3000));
+    auto* rect = KDWNew<BRect>(0, 0, 21600, 21600);
+    auto* vertices = KDWNew<BArray<_tagShapeVertices>>();
+    ASSERT_NE(vertices->Add(_tagShapeVertices{0, 10, 0, 20}), nullptr);
+    ASSERT_NE(vertices->Add(_tagShapeVertices{1, 3, 0, 40}), nullptr);
+    form->geometry.Add(_tagShapeProperty{1, reinterpret_cast<intptr_t>(rect)});
+    form->geometry.Add(_tagShapeProperty{3, reinterpret_cast<intptr_t>(vertices)});
+    form->geometry.Add(_tagShapeProperty{5, 7});
+    ASSERT_NE(Convert(), nullptr);
+    const CShape* object = Frames(doc->frameList).at(0)->getShape();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->shapeType, 100) << "a free form";
+    ASSERT_EQ(object->geometryAtts.count(), 3u);
+    const auto* box = static_cast<const int32_t*>(object->geometryAtts[0].data);
+    EXPECT_EQ(box[2], 21600);
+    const auto* points = static_cast<const BArray<shape_geometry::_tagShapeVertices>*>(object->geometryAtts[1].data);
+    ASSERT_EQ(points->count(), 2u);
+    EXPECT_EQ((*points)[1].x.kind, 1);
+    EXPECT_EQ((*points)[1].y.value, 40);
+    EXPECT_EQ(*static_cast<const int32_t*>(object->geometryAtts[2].data), 7);
+    EXPECT_EQ(form->geometry.count(), 0u) << "the shape's list emptied";
 }
 
 TEST_F(SlideConversion, AFieldsLoneStarGivesNoFrameOnASlideButOnAMaster)

@@ -11,7 +11,9 @@ are read by the model's KDW codec (CODEC_DIR/kdw_codec.py), and per slide:
   same words in the same order, as the shapes are drawn in the same order;
 - the boxes of the drawn shapes (templates; the slide-wide background and the bullets' own
   small templates left out) are the same boxes within 1 twip, the viewer's being the
-  slide's own and, when the slide shows its master's objects, its master's;
+  slide's own and, when the slide shows its master's objects, its master's; an edge the
+  editor moved up to 4 twips onto an edge of another of its boxes matches too (a table's
+  cells are snapped together);
 - every hyperlink the presentation asked for (NAME.json) that the viewer's page has is a link
   of the editor's page over the same words (one the viewer lacks is shown).
 Slides named NAME:N are known to fail: their faults are shown, and they fail the judge once
@@ -27,6 +29,7 @@ BACKGROUND_SHAPE = 401
 TEMPLATE, TEXT_LINE = 101, 55
 FONT_RECORDS, LINK_RECORD = 51, 77
 WORD = re.compile(r"\w+[.)]?")
+SNAP = 4
 
 
 def pages_of(codec, path):
@@ -80,16 +83,33 @@ def boxes_of(records, width, height):
     return sorted(out)
 
 
+def edges(box):
+    x, y, w, h = box
+    return (x, y, x + w, y + h)
+
+
 def unmatched(want, got):
-    """The boxes of `want` no box of `got` matches within 1 twip, each box matched once."""
+    """The boxes of `want` no box of `got` matches, each box matched once: every edge within 1
+    twip, or within SNAP twips where the editor's edge lies on an edge of another of its boxes
+    (a table's cells share the edges the file rounded apart)."""
+    shared = [set(), set()]
+    for box in got:
+        e = edges(box)
+        shared[0].update((e[0], e[2]))
+        shared[1].update((e[1], e[3]))
+
+    def near(a, b):
+        return all(abs(p - q) <= 1 or (abs(p - q) <= SNAP and q in shared[i % 2])
+                   for i, (p, q) in enumerate(zip(edges(a), edges(b))))
+
     left = list(got)
     missing = []
     for box in want:
-        near = next((b for b in left if all(abs(a - c) <= 1 for a, c in zip(box, b))), None)
-        if near is None:
+        match = next((b for b in left if near(box, b)), None)
+        if match is None:
             missing.append(box)
         else:
-            left.remove(near)
+            left.remove(match)
     return missing, left
 
 

@@ -33,10 +33,7 @@ protected:
     void SetUp() override
     {
         FaceDocument::SetUp();
-        // As the presentation entry makes it: a slide document without pages of its own.
-        doc->Init(11, -1, 0, 0, 1);
-        doc->masterPages.deleteAll();
-        doc->bodyPages.deleteAll();
+        MakeSlideDocument(11);
     }
 
     // The viewer's pages of the presentation into `viewer`, its editable pages into `editor`.

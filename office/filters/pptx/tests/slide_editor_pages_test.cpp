@@ -56,9 +56,7 @@ protected:
     void SetUp() override
     {
         FaceDocument::SetUp();
-        doc->Init(20, -1, 0, 0, 1);
-        doc->masterPages.deleteAll();
-        doc->bodyPages.deleteAll();
+        MakeSlideDocument(20);
     }
 
     // The masters as editable master pages, each from a reading of its own.

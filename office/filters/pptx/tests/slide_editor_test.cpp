@@ -37,9 +37,7 @@ protected:
     void SetUp() override
     {
         FaceDocument::SetUp();
-        doc->Init(20, -1, 0, 0, 1);
-        doc->masterPages.deleteAll();
-        doc->bodyPages.deleteAll();
+        MakeSlideDocument(20);
     }
 
     void TearDown() override

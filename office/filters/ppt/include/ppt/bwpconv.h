@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "ebase/brect.h"
+
 class CPage;
+class QbShape;
 class FennikDoc;
 class QbTextAttTable;
 
@@ -21,6 +24,15 @@ struct QbZadEnv {
     // Converting a PPTX layout into its master page: only its own background is taken.
     bool convertingLayout = false;
     std::vector<int32_t> pictures;
+    // Groups being converted, one inside the other.
+    int groupDepth = 0;
+};
+
+// A cell or border line of a table being converted, with its box as snapped.
+struct QbTableMember {
+    QbShape* shape;
+    BRect box;
+    bool line;
 };
 
 namespace bwpconv {
@@ -59,6 +71,10 @@ constexpr int16_t kFreeForm = 100;
 
 // Frame flag byte 2: the frame is not shown.
 constexpr uint8_t kNotShown = 0x08;
+
+// Groups nest at most this deep in the document, as the reader reads them; the members of
+// a group deeper still stand in the group around it.
+constexpr int kDeepestGroup = 64;
 
 // The z-order that appends a frame at the tail of its list.
 constexpr int32_t kAtTail = -99999;

@@ -6,13 +6,17 @@
 #include <memory>
 
 #include "ebase/bgvector.h"
+#include "ppt/bwpconv.h"
 #include "ppt/qbshape.h"
 
+class CBCell;
 class CBrushObj;
 class CFrame;
 class CGrapAtt;
 class CPage;
+class CImageLoader_ppt;
 class CPenObj;
+class CShape;
 class FennikDoc;
 class KDWComposer;
 class KDWPage;
@@ -51,6 +55,13 @@ public:
                         FennikDoc& doc);
     CFrame* createBackground(CPage* page, char pptx, QbZadEnv& env);
     CFrame* createGroup(QbShape* group, CPage* page, int& index, const BRect& rect, char pptx, QbZadEnv& env);
+    // A table group's cells and border lines (the shapes after it marked as in a table) as a
+    // table frame; null when it has none.
+    CFrame* createTable(QbShape* group, CPage* page, int& index, char pptx, QbZadEnv& env);
+    // The members' edges within 4 twips of another's moved onto it; the union of the boxes.
+    static BRect getRevisionShapeRect(std::vector<QbTableMember>& members);
+    // A border line onto the cell's borders or diagonals where it runs along or across it.
+    static void setCellLineAttribute(CBCell& cell, const BRect& cellBox, const QbTableMember& line);
     void setDrawAttribute(CFrame* frame, QbShape* shape, char pptx, QbZadEnv& env);
     // The fill of the shape (null: the slide's background) onto the attributes; 0 for none.
     int setShapeFillInfo(CFrame* frame, CGrapAtt& att, QbShape* shape, QbZadEnv& env);
@@ -58,6 +69,12 @@ public:
     static void setDrawLineInfo(CPenObj& pen, const QbLineStyle& line);
     static void setDrawArrowInfo(CPenObj& pen, const QbArrowHeads* arrows);
     static void setDrawShadowInfo(CGrapAtt& att, const QbShape& shape);
+    static void setShapeAdjust(CShape& object, const QbShape& shape);
+    // The custom geometry into the drawing object; the shape's list emptied.
+    static void setGeometryAttributes(CShape& object, QbShape& shape);
+    static void setShapeWordartInfo(CShape& object, const QbShape& shape);
+    // A picture fill's brush and, on a picture frame, its tiling and crop.
+    static void setImageAttribute(CFrame* frame, CBrushObj& brush, const CImageLoader_ppt* loader, bool tiled);
     static void setTextBoxAnchor(CFrame* frame, const QbShape& shape, CLineList* lines, FennikDoc& doc);
     static void setCRTextBoxAnchor(CFrame* frame, const QbShape& shape, FennikDoc& doc);
     // A PPTX placeholder type as the editable document names it on a master or a slide.

@@ -39,6 +39,9 @@ public:
     // font holds (16 bits).
     int32_t Height() const { return Twips(superscript != 0 || subscript != 0 ? 10 : 20); }
     int32_t FullHeight() const { return Twips(20); }
+    // Up to `units` units of the face name into `out` (which holds units + 1), terminated;
+    // the units copied.
+    int GetFaceName(char16_t* out, int units) const;
 
     int32_t index = 0;
     BString faceName{"Times New Roman"};
