@@ -19,6 +19,10 @@ using pptx_read::Skip;
 constexpr int32_t kSlideEntries = 1;
 constexpr int32_t kMasterEntries = 2;
 
+// The most entries a list keeps: slides are asked for by 16-bit page numbers, and a part
+// of millions of entries would otherwise hold an entry for each.
+constexpr size_t kMaxListEntries = 0xFFFF;
+
 // The largest slide side kept, in twips: a side past it is no slide a viewer can show, and
 // it keeps every later sum of slide sizes inside 32 bits.
 constexpr double kMaxSlideTwips = 1 << 24;
@@ -86,12 +90,12 @@ private:
     int AddEntry(TQ_XML_Parser_Callback_Info* info)
     {
         const bool slide = info->word2 == kSlideEntries;
-        if (slide) {
+        if (slide && manager.slideCount < static_cast<int32_t>(kMaxListEntries)) {
             ++manager.slideCount;
         }
         PptxSlidePersistList* list = slide ? manager.slideList.get() : manager.masterList.get();
         const char** attributes = info->element->attributes;
-        if (list != nullptr && attributes != nullptr && attributes[0] != nullptr) {
+        if (list != nullptr && list->size() < kMaxListEntries && attributes != nullptr && attributes[0] != nullptr) {
             auto entry = std::make_unique<PptxSlidePersistEntry>();
             entry->isSlide = slide ? 1 : 0;
             entry->id = static_cast<uint32_t>(TqAtoi(TqXmlAttribute(info, "id")));

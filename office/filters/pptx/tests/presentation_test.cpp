@@ -196,4 +196,23 @@ TEST_F(PresentationTest, APackageWithoutItsPresentationPartIsAStreamMissing)
     EXPECT_EQ(doc.ErrorCode(), QbDocument::kStreamMissing);
 }
 
+TEST_F(PresentationTest, ListsHoldNoMoreEntriesThanPagesCanBeAskedFor)
+{
+    PresentationParts parts;
+    std::map<std::string, std::string> files = parts.Parts();
+    std::string entries = "<p:sldIdLst>";
+    for (int i = 0; i < 70000; ++i) {
+        entries += "<p:sldId id=\"" + std::to_string(256 + i) + "\" r:id=\"rIdS1\"/>";
+    }
+    entries += "</p:sldIdLst>";
+    std::string& presentation = files["ppt/presentation.xml"];
+    presentation.insert(presentation.find("<p:sldSz"), entries);
+    std::string path = WritePackage("many.pptx", files);
+    QbDocumentX doc;
+    ASSERT_EQ(doc.Initialize(path.data()), 1);
+    ASSERT_EQ(doc.ReadPptxMain(), 1);
+    EXPECT_EQ(doc.Manager()->slideCount, 0xFFFF);
+    EXPECT_EQ(doc.Manager()->GetPageList(kPptxSlideList)->size(), 0xFFFFu);
+}
+
 }  // namespace
