@@ -8,13 +8,12 @@
 #include "painter/painter.h"
 #include "ppt/PPTFilter.h"
 #include "ppt/ppt_progress.h"
+#include "ppt/slide_editor_document.h"
 #include "pptx/pptx_importer.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
-#include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/filter_face.h"
-#include "wordproc/page.h"
 #include "painter/slide_editor_commands.h"
 
 namespace {
@@ -39,63 +38,6 @@ void StartProgress()
     status.progressTotal = kProgressTotal;
     status.progressDone = std::min(status.progressDone + 1, kProgressTotal);
     FennikThreadYield(Tqcontext);
-}
-
-bool InSlideEditor(const Painter* painter, const KDWFilterInterfaceType* record)
-{
-    return (painter != nullptr && IsEditorMode(painter) == kSlideEditorMode) ||
-           record->filterWord2 == kPptxSlideEditorWord;
-}
-
-// The editable document the slide editor's pages go into, made empty for a presentation
-// on its first use; null when the word processor's face cannot be made.
-FennikDoc* EditableDocument(const char* path)
-{
-    if (s_pConv2Filter == nullptr) {
-        FennikThreadAtom& status = g_FennikThreadAtom;
-        status.progressTotal = kProgressTotal;
-        status.progressDone = 0;
-        if (EnsureConv2XFilter() == nullptr || s_pConv2Filter->setDocumentPath(path) == 0) {
-            return nullptr;
-        }
-        FennikDoc* doc = theDOvizDoc;
-        doc->path = BString::fromLatin1(path);
-        doc->Init(kPptxDocumentType, -1, 0, 0, 1);
-        doc->masterPages.deleteAll();
-        doc->bodyPages.deleteAll();
-    }
-    return theDOvizDoc;
-}
-
-// One page a slide, each to be filled when its slide is read (a page whose slide index is 0
-// has not been), the pages placed, and the presentation's protections.
-void PrepareEditableDocument(FennikDoc& doc, QbDocumentX& presentation)
-{
-    const PptxImportManager& manager = *presentation.Manager();
-    const int count = static_cast<int>(presentation.SlideCount());
-    for (int n = doc.getEditingTotalPage(); n < count; ++n) {
-        auto* page = new CPage(&doc.bodyPages);
-        page->m_nPageNum = n + 1;
-        if (doc.bodyPages.Add(page) == 0) {
-            delete page;
-            break;
-        }
-    }
-    doc.initImportPageNumInfo(count);
-    doc.slideWidth = manager.slideWidth;
-    doc.slideHeight = manager.slideHeight;
-    doc.cmdEngine.setWorkOrgCoord(doc.bodyPages, 1);
-    doc.cmdEngine.setDocEndCoord();
-    if (presentation.IsEmptyPresentation()) {
-        doc.createPageForEmptyPPT();
-    }
-}
-
-// Whether page `page` of the editable document holds its slide already.
-bool HoldsSlide(FennikDoc& doc, int page)
-{
-    const CPage* held = page >= 1 && page <= doc.getEditingTotalPage() ? doc.getEditingPage(page) : nullptr;
-    return held != nullptr && held->m_nSlideIndex != 0;
 }
 
 // The first request: the package opened and its presentation part read; 0 with the
@@ -130,9 +72,9 @@ int DezizEvavido_GetPagePtr_PptX(Painter* painter, char* path, int slide, int pa
     }
     const bool editor = InSlideEditor(painter, record);
     if (editor) {
-        record->filterWord2 = kPptxSlideEditorWord;
+        record->filterWord2 = kSlideEditorRecordWord;
     }
-    FennikDoc* editable = editor ? EditableDocument(path) : nullptr;
+    FennikDoc* editable = editor ? SlideEditorDocument(path, kPptxDocumentType) : nullptr;
     if (editor && editable == nullptr) {
         return Failed(QbDocument::kNotAPresentation);
     }
@@ -151,7 +93,8 @@ int DezizEvavido_GetPagePtr_PptX(Painter* painter, char* path, int slide, int pa
             if (doc->Manager()->modifyVerifier != 0 || doc->Manager()->package.markedAsFinal()) {
                 editable->editProtected = 1;
             }
-            PrepareEditableDocument(*editable, *doc);
+            PrepareSlideEditorDocument(*editable, static_cast<int>(doc->SlideCount()), doc->Manager()->slideWidth,
+                                       doc->Manager()->slideHeight, doc->IsEmptyPresentation());
         }
     }
     QbDocument& doc = *mp_doc;
@@ -164,7 +107,7 @@ int DezizEvavido_GetPagePtr_PptX(Painter* painter, char* path, int slide, int pa
         slide = count;
         page = count;
     }
-    if (editable != nullptr && HoldsSlide(*editable, page)) {
+    if (editable != nullptr && SlideEditorPageHoldsSlide(*editable, page)) {
         return 1;
     }
     if (doc.ReadPptxSlide(slide, page, record, 0) == 0) {
@@ -195,7 +138,7 @@ int ReadPptxPage(Painter* painter, const char* fileName, uint32_t pageNumber, KD
 // The slide editor's call: the file's slide into editable page `pageIndex`.
 int ReadPptxSlideIntoPage(KDWFilterInterfaceType* record, const char* fileName, int fileSlide, uint32_t pageIndex)
 {
-    record->filterWord2 = kPptxSlideEditorWord;
+    record->filterWord2 = kSlideEditorRecordWord;
     return DezizEvavido_GetPagePtr_PptX(nullptr, const_cast<char*>(fileName), fileSlide,
                                         static_cast<int>(std::min<uint32_t>(pageIndex, INT_MAX)), record);
 }
@@ -204,7 +147,9 @@ int ReadPptxSlideIntoPage(KDWFilterInterfaceType* record, const char* fileName, 
 
 bool RegisterPptxFilter()
 {
+    // The slide editor reaches both presentation formats through the calls registered here.
     SlideFilterCalls calls;
+    calls.DezizEvavido_GetPagePtr_Ppt = ReadPptSlideIntoPage;
     calls.DezizEvavido_GetPagePtr_PptX = ReadPptxSlideIntoPage;
     RegisterSlideFilters(calls);
     return RegisterPageFilter(kPptxFilterMode, ReadPptxPage) && RegisterFilterClose(DezizEvavido_Close_PptX);

@@ -19,6 +19,7 @@
 #include "ppt/qbdocument.h"
 #include "ppt/qbshape.h"
 #include "ppt/qbslide.h"
+#include "ppt/slide_editor_document.h"
 // The PPTX shape (QbShapeX) and its style resolution.
 #include "pptx/pptx_shape.h"
 
@@ -35,7 +36,7 @@ using BCOfficeXThemeX = FennikDrawingCompImporter::BCOfficeXThemeX;
 
 // What the filter interface record's last word holds when the slide is converted for the
 // slide editor rather than shown as a viewer page.
-constexpr int32_t kPptxSlideEditorWord = 3;
+constexpr int32_t kPptxSlideEditorWord = kSlideEditorRecordWord;
 
 // The bytes of a layout's part path that the readers copy.
 constexpr int kPptxLayoutPathSize = 256;
