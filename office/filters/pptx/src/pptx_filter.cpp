@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "painter/document_globals.h"
 #include "painter/page_reading.h"
 #include "painter/painter.h"
+#include "painter/slide_editor_commands.h"
 #include "ppt/PPTFilter.h"
 #include "ppt/ppt_progress.h"
 #include "ppt/slide_editor_document.h"
@@ -14,7 +14,6 @@
 #include "rt/thread_manager.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/filter_face.h"
-#include "painter/slide_editor_commands.h"
 
 namespace {
 
