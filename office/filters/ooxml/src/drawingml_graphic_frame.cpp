@@ -134,8 +134,9 @@ void BCOfficeXShapeGraphicFrame::ReadGraphicChild(TQ_XML_Parser_Callback_Info* i
     if (Named(info, "graphicData")) {
         graphicDataUri = TextOf(TqXmlAttribute(info, "uri"));
     } else if (Named(info, "tbl")) {
-        graphicData = std::make_unique<BCOfficeXGraphicTable>(package);
-        HandChildrenTo(info, graphicData.get());
+        auto table = std::make_unique<BCOfficeXGraphicTable>(package);
+        HandChildrenTo(info, table->table.get());
+        graphicData = std::move(table);
     } else if (Named(info, "chart")) {
         auto chart = std::make_unique<BCOfficeXGraphicChart>(package);
         chart->relationshipId = TextOf(LocalAttribute(info, "id"));

@@ -11,9 +11,6 @@ namespace {
 
 using ooxml_read::NamedCode;
 
-constexpr NamedCode kAnchors[] = {{"b", 2}, {"ctr", 3}, {"dist", 4}, {"just", 5}, {"t", 6}};
-constexpr NamedCode kVerticals[] = {{"eaVert", 2},  {"horz", 3},        {"mongolianVert", 4}, {"vert", 5},
-                                    {"vert270", 6}, {"wordArtVert", 7}, {"wordArtVertRtl", 8}};
 constexpr NamedCode kHorizontalOverflows[] = {{"clip", 1}, {"overflow", 2}};
 constexpr NamedCode kVerticalOverflows[] = {{"clip", 1}, {"ellipsis", 2}, {"overflow", 3}};
 constexpr NamedCode kTextWarps[] = {
@@ -68,7 +65,7 @@ int32_t InsetTwips(const char* value) { return ooxml_read::EmuToTwips(std::atof(
 void ReadBodyAttribute(BCOfficeXTextBodyProp& body, const char* name, const char* value)
 {
     if (Is(name, "anchor")) {
-        body.anchor = ooxml_read::CodeOf(value, kAnchors, body.anchor);
+        body.anchor = ooxml_read::CodeOf(value, ooxml_read::kTextAnchors, body.anchor);
     } else if (Is(name, "anchorCtr")) {
         body.anchorCtr = ooxml_read::Byte(value);
     } else if (Is(name, "lIns")) {
@@ -98,7 +95,7 @@ void ReadBodyAttribute(BCOfficeXTextBodyProp& body, const char* name, const char
     } else if (Is(name, "upright")) {
         body.upright = ooxml_read::Byte(value);
     } else if (Is(name, "vert")) {
-        body.vert = ooxml_read::CodeOf(value, kVerticals, body.vert);
+        body.vert = ooxml_read::CodeOf(value, ooxml_read::kTextVerticals, body.vert);
     } else if (Is(name, "horzOverflow")) {
         body.horzOverflow = ooxml_read::CodeOf(value, kHorizontalOverflows, body.horzOverflow);
     } else if (Is(name, "vertOverflow")) {

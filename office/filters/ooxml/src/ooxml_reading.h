@@ -132,4 +132,21 @@ uint8_t CodeOf(const char* value, const NamedCode (&table)[N], uint8_t otherwise
     return otherwise;
 }
 
+// The text anchors and vertical text kinds of body properties, from 2 (a table cell's codes
+// are one lower).
+constexpr NamedCode kTextAnchors[] = {{"b", 2}, {"ctr", 3}, {"dist", 4}, {"just", 5}, {"t", 6}};
+constexpr NamedCode kTextVerticals[] = {{"eaVert", 2},  {"horz", 3},        {"mongolianVert", 4}, {"vert", 5},
+                                        {"vert270", 6}, {"wordArtVert", 7}, {"wordArtVertRtl", 8}};
+
+// Whether the element is one of the six fill elements.
+inline bool IsFillElement(const TQ_XML_Parser_Callback_Info* info)
+{
+    for (const char* name : {"blipFill", "gradFill", "noFill", "pattFill", "solidFill", "grpFill"}) {
+        if (Named(info, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace ooxml_read

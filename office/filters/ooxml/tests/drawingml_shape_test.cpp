@@ -317,4 +317,21 @@ TEST_F(DrawingMLShape, TheTextBodyGoesToTheInstalledReader)
     gFennikOfficeXShapeTextReader = saved;
 }
 
+// An effect list and an effect graph of a shape keep their effects apart, also when the
+// effects have children of their own (a shadow's colour).
+TEST_F(DrawingMLShape, EffectsGoToTheListTheyWereWrittenIn)
+{
+    Drawing d(
+        "<p:sp><p:spPr><a:effectLst><a:outerShdw dist='1'><a:srgbClr val='000000'/></a:outerShdw>"
+        "<a:glow rad='2'><a:srgbClr val='FF0000'/></a:glow></a:effectLst>"
+        "<a:effectDag><a:blur rad='3'/></a:effectDag></p:spPr></p:sp>");
+    const BCOfficeXEffectStyle* effects = d.Shape().GetShapeProperty()->effects.get();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_EQ(effects->effects.size(), 2u);
+    EXPECT_EQ(effects->effects[0]->kind, 25);
+    EXPECT_EQ(effects->effects[1]->kind, 19);
+    ASSERT_EQ(effects->graphEffects.size(), 1u);
+    EXPECT_EQ(effects->graphEffects[0]->kind, 11);
+}
+
 }  // namespace

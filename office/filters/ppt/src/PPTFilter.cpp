@@ -1,18 +1,23 @@
 #include "ppt/PPTFilter.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "ebase/bstring.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
 #include "painter/page_reading.h"
+#include "painter/painter.h"
 #include "ppt/ppt_progress.h"
+#include "ppt/slide_editor_document.h"
 #include "ppt/qbdocument.h"
 #include "ppt/qbimporter.h"
 #include "ppt/qbslide.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/filter_face.h"
 
 QbDocument* mp_doc = nullptr;
 
@@ -23,6 +28,8 @@ constexpr int32_t kProgressTotal = 100;
 constexpr int32_t kErrorWordOk = 1;
 constexpr int32_t kErrorWordOkToo = 32;
 constexpr int32_t kRequestDone = 16;
+// The editable document's type of a PowerPoint 97 presentation.
+constexpr int kPowerPoint97DocumentType = 11;
 
 void StartProgress()
 {
@@ -63,8 +70,10 @@ private:
     QbDocument& doc_;
 };
 
-// The first request: the presentation read in its four stages, then the slide's page.
-int FirstRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfaceType* out)
+// The first request: the presentation read in its four stages, then the slide's page; in
+// the slide editor three, then the editable document prepared and the slide converted into
+// its page.
+int FirstRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfaceType* out, FennikDoc* editable)
 {
     RequestScope scope(doc);
     doc.NewSlides();
@@ -87,15 +96,25 @@ int FirstRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfac
     }
     ppt::StepToPercent(60);
     FennikThreadYield(Tqcontext);
-    if (doc.ReadDoc_Step4(out) == 0) {
-        return 0;
+    if (editable == nullptr) {
+        if (doc.ReadDoc_Step4(out) == 0) {
+            return 0;
+        }
+        ppt::StepToPercent(80);
+        return 1;
     }
+    const QbSlide& current = *doc.CurrentSlide();
+    PrepareSlideEditorDocument(*editable, static_cast<int>(doc.SlideCount()), current.width, current.height, false);
+    doc.ConvertPPTtoZAD(doc.CurrentSlide(), doc.RequestedSlide(), 0);
+    FennikThreadYield(Tqcontext);
     ppt::StepToPercent(80);
     return 1;
 }
 
-// A later request: the file reopened and the one slide read.
-int LaterRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfaceType* out)
+// A later request: the file reopened and the one slide read, as a viewer page or (in the
+// slide editor) into editable page `page`.
+int LaterRequest(QbDocument& doc, const char* path, int slide, int page, KDWFilterInterfaceType* out,
+                 FennikDoc* editable)
 {
     if (doc.Importer() == nullptr || doc.OpenFile(BString(path), 0) == 0) {
         return 0;
@@ -111,6 +130,12 @@ int LaterRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfac
     if (importer.readSlidePersist() == 0 || importer.readSlideInfo() == 0) {
         return 0;
     }
+    if (editable != nullptr) {
+        doc.SetDocProperty();
+        doc.BuildupSlide(requested);
+        doc.ConvertPPTtoZAD(doc.CurrentSlide(), static_cast<uint32_t>(std::max(page, 1)), 0);
+        return 1;
+    }
     if (doc.GetDoc(requested, out) == 0) {
         return 0;
     }
@@ -120,10 +145,15 @@ int LaterRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfac
 
 }  // namespace
 
-int DezizEvavido_GetPagePtr_Ppt(Painter* /*painter*/, char* path, int slide, int /*page*/, void* out)
+int DezizEvavido_GetPagePtr_Ppt(Painter* painter, char* path, int slide, int page, void* out)
 {
     auto* record = static_cast<KDWFilterInterfaceType*>(out);
     if (path == nullptr || record == nullptr) {
+        return Failed(QbDocument::kNotAPresentation);
+    }
+    FennikDoc* editable =
+        InSlideEditor(painter, record) ? SlideEditorDocument(path, kPowerPoint97DocumentType) : nullptr;
+    if (InSlideEditor(painter, record) && editable == nullptr) {
         return Failed(QbDocument::kNotAPresentation);
     }
     const bool first = mp_doc == nullptr;
@@ -133,15 +163,28 @@ int DezizEvavido_GetPagePtr_Ppt(Painter* /*painter*/, char* path, int slide, int
     QbDocument& doc = *mp_doc;
     doc.UseViewerDocument(record->document);
     if (first) {
-        if (FirstRequest(doc, path, slide, record) == 0) {
+        if (FirstRequest(doc, path, slide, record, editable) == 0) {
             // Nothing was read that a later request could serve.
             const int32_t code = doc.ErrorCode();
             DezizEvavido_Close_Ppt();
+            if (code == QbDocument::kNotAPresentation && painter != nullptr) {
+                // No PowerPoint 97 file: the painter tries it as a PPTX package.
+                painter->filterMode = kPptxFilterMode;
+                return Failed(kErrorWordOk);
+            }
             return Failed(code);
         }
         return Succeeded();
     }
-    if (LaterRequest(doc, path, slide, record) == 0) {
+    if (editable != nullptr) {
+        if (editable->getEditingTotalPage() > 0) {
+            doc.SetSlideCount(static_cast<uint32_t>(editable->getEditingTotalPage()));
+        }
+        if (SlideEditorPageHoldsSlide(*editable, page)) {
+            return Succeeded();
+        }
+    }
+    if (LaterRequest(doc, path, slide, page, record, editable) == 0) {
         return Failed(doc.ErrorCode() != 1 ? doc.ErrorCode() : QbDocument::kStreamMissing);
     }
     return Succeeded();
@@ -151,19 +194,17 @@ void DezizEvavido_Close_Ppt()
 {
     delete mp_doc;
     mp_doc = nullptr;
+    DezizEvavido_Close_Zad();
 }
 
-namespace {
-
-// The painter's page call of filter mode 4: the page of that number. A master page the
-// painter does not hold yet passes to it; one it holds stays the slide document's.
-int ReadPptPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+int ReadPresentationPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record,
+                         PresentationEntry entry, void (*close)())
 {
     if (mp_doc != nullptr && record->document != nullptr && record->document != mp_doc->ViewerDocument()) {
-        DezizEvavido_Close_Ppt();
+        close();
     }
     const int number = static_cast<int>(std::min<uint32_t>(pageNumber, 0xFFFF));
-    if (DezizEvavido_GetPagePtr_Ppt(painter, const_cast<char*>(fileName), number, number, record) == 0) {
+    if (entry(painter, const_cast<char*>(fileName), number, number, record) == 0) {
         return 0;
     }
     KDWPage* master = record->masterPage;
@@ -176,6 +217,26 @@ int ReadPptPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDW
         record->hasMaster = 1;
     }
     return 1;
+}
+
+int ReadPptSlideIntoPage(KDWFilterInterfaceType* record, const char* fileName, int fileSlide, uint32_t pageIndex)
+{
+    record->filterWord2 = kSlideEditorRecordWord;
+    return DezizEvavido_GetPagePtr_Ppt(nullptr, const_cast<char*>(fileName), fileSlide,
+                                       static_cast<int>(std::min<uint32_t>(pageIndex, INT_MAX)), record);
+}
+
+namespace {
+
+// The painter's page call of filter mode 4: the page of that number. A master page the
+// painter does not hold yet passes to it; one it holds stays the slide document's.
+int ReadPptPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+{
+    if (mp_doc != nullptr && mp_doc->IsPptx()) {
+        DezizEvavido_Close_Ppt();
+    }
+    return ReadPresentationPage(painter, fileName, pageNumber, record, DezizEvavido_GetPagePtr_Ppt,
+                                DezizEvavido_Close_Ppt);
 }
 
 }  // namespace

@@ -17,8 +17,44 @@ constexpr uint32_t kFollowTextColour = 0x08000000;
 
 QbColor ColourOf(uint32_t colour) { return QbColor(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF); }
 
-// The paragraph settings of a resolved level; a bullet or number when the bullet is on.
-QbTextLine* TextLineFromLevel(const PPTParaLevel& level)
+bool SameFormat(const QbTextAtt& a, const BString& name, const QbTextAtt& wanted)
+{
+    return a.faceName == name && a.size == wanted.size && a.bold == wanted.bold && a.italic == wanted.italic &&
+           a.underline == wanted.underline && a.shadow == wanted.shadow && a.styleBit8 == wanted.styleBit8 &&
+           a.styleBit9 == wanted.styleBit9 && a.color.red == wanted.color.red && a.color.green == wanted.color.green &&
+           a.color.blue == wanted.color.blue && a.superscript == wanted.superscript && a.subscript == wanted.subscript;
+}
+
+QbTextAtt AttributeOf(const PPTCharLevel& level, const BString& name)
+{
+    QbTextAtt att;
+    att.index = static_cast<int32_t>(level.further);
+    att.faceName = name;
+    att.size = level.size;
+    att.italic = level.italic;
+    att.underline = level.underline;
+    att.bold = level.bold;
+    att.styleBit8 = level.styleBit8;
+    att.shadow = level.shadow;
+    att.styleBit9 = level.styleBit9;
+    att.color = ColourOf(level.colour);
+    att.styleBit7 = static_cast<uint8_t>(level.styleBit7);
+    att.shadowColor = -1;
+    att.superscript = level.escapement > 0 || level.furtherOffset > 0 ? 1 : 0;
+    att.subscript = att.superscript == 0 && (level.escapement != 0 || level.furtherOffset != 0) ? 1 : 0;
+    return att;
+}
+
+// The size of text in a line of a non-zero direction word.
+uint16_t ScaledSize(uint16_t size)
+{
+    const int percent = size <= 36 ? 75 : size > 48 ? 65 : 70;
+    return static_cast<uint16_t>((size * percent + 50) / 100);
+}
+
+}  // namespace
+
+QbTextLine* QbTextLineFromLevel(const PPTParaLevel& level)
 {
     // Held until the caller takes it: an engine error may unwind from any request below.
     std::unique_ptr<QbTextLine> line(new (std::nothrow) QbTextLine());
@@ -69,43 +105,6 @@ QbTextLine* TextLineFromLevel(const PPTParaLevel& level)
     line->setBullet(bullet.release());
     return line.release();
 }
-
-bool SameFormat(const QbTextAtt& a, const BString& name, const QbTextAtt& wanted)
-{
-    return a.faceName == name && a.size == wanted.size && a.bold == wanted.bold && a.italic == wanted.italic &&
-           a.underline == wanted.underline && a.shadow == wanted.shadow && a.styleBit8 == wanted.styleBit8 &&
-           a.styleBit9 == wanted.styleBit9 && a.color.red == wanted.color.red && a.color.green == wanted.color.green &&
-           a.color.blue == wanted.color.blue && a.superscript == wanted.superscript && a.subscript == wanted.subscript;
-}
-
-QbTextAtt AttributeOf(const PPTCharLevel& level, const BString& name)
-{
-    QbTextAtt att;
-    att.index = static_cast<int32_t>(level.further);
-    att.faceName = name;
-    att.size = level.size;
-    att.italic = level.italic;
-    att.underline = level.underline;
-    att.bold = level.bold;
-    att.styleBit8 = level.styleBit8;
-    att.shadow = level.shadow;
-    att.styleBit9 = level.styleBit9;
-    att.color = ColourOf(level.colour);
-    att.styleBit7 = static_cast<uint8_t>(level.styleBit7);
-    att.shadowColor = -1;
-    att.superscript = level.escapement > 0 || level.furtherOffset > 0 ? 1 : 0;
-    att.subscript = att.superscript == 0 && (level.escapement != 0 || level.furtherOffset != 0) ? 1 : 0;
-    return att;
-}
-
-// The size of text in a line of a non-zero direction word.
-uint16_t ScaledSize(uint16_t size)
-{
-    const int percent = size <= 36 ? 75 : size > 48 ? 65 : 70;
-    return static_cast<uint16_t>((size * percent + 50) / 100);
-}
-
-}  // namespace
 
 QbTextAttTable& PptImportManager::TextAttributes() { return TextState().QbTextAttLine; }
 
@@ -165,12 +164,13 @@ QbTextLine* PptImportManager::MakeTextLine(PptSlidePersistEntry& entry, PPTParag
     PPTParaLevel level;
     paragraph.GetParaContent(entry, level, *this, textType);
     paragraph.ApplyTo(level, *this, textType);
-    std::unique_ptr<QbTextLine> line(TextLineFromLevel(level));
+    std::unique_ptr<QbTextLine> line(QbTextLineFromLevel(level));
     if (line == nullptr) {
         return nullptr;
     }
     setBulletInfo(line.get(), level);
     line->direction = level.textDirection;
+    line->indentLevel = std::min<uint16_t>(paragraph.aParaSet.attributes.depth, 4);
     // The shape owns the line from here on: it frees it when it cannot hold it, also when an
     // engine error unwinds from its growth.
     QbTextLine* made = line.release();

@@ -93,7 +93,11 @@ void QbSlide::DeleteShapes()
 
 int QbSlide::getNewShape(BVector<QbShape>& list, ShapeType type)
 {
-    std::unique_ptr<QbShape> shape(new (std::nothrow) QbShape());
+    return AddNewShape(list, type, std::unique_ptr<QbShape>(new (std::nothrow) QbShape()));
+}
+
+int QbSlide::AddNewShape(BVector<QbShape>& list, ShapeType type, std::unique_ptr<QbShape> shape)
+{
     if (shape == nullptr) {
         return 0;
     }

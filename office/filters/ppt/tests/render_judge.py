@@ -3,18 +3,19 @@
 
 Usage: render_judge.py FOLDER VANTOR_RENDER SCRATCH [NAME:N...]
 
-For each NAME.ppt of FOLDER (make_presentations.py's), renders each slide (`VANTOR_RENDER
-render --dpi 96`) and each page of NAME.pdf, LibreOffice's PDF of the same file (`pdftoppm -r
-96`), into SCRATCH, and compares them with what NAME.json says was asked: the slide counts
-agree, and the sizes within 0.2 % and a pixel (the viewer counts 575 master units to the
-inch, the file 576: ours is scaled onto LibreOffice's page before pixels are compared); each
-flat-coloured shape's pixels of its fill colour, and the master's background colour over the
-page, are alike on both (numpy masks, the text inside a shape counted as the shape's, IoU at
-least 0.95, the drawings' centres aligned as drawing_masks.py aligns them); each gradient's
-colours, cell by cell of a grid over its box, are near LibreOffice's; each picture's ink box
-is within 2 pixels of LibreOffice's.
-Slides given as NAME:N are known to fail: their faults are shown and pass, while such a slide
-that passes fails (the list is to shrink). Prints one line a slide. Exit 0 when all pass.
+For each NAME.ppt or NAME.pptx of FOLDER (make_presentations.py's or
+make_pptx_presentations.py's), renders each slide (`VANTOR_RENDER render --dpi 96`) and each
+page of NAME.pdf, LibreOffice's PDF of the same file (`pdftoppm -r 96`), into SCRATCH, and
+compares them with what NAME.json says was asked: the slide counts agree, and the sizes
+within 0.2 % and a pixel (the viewer counts 575 master units to the inch, the file 576: ours
+is scaled onto LibreOffice's page before pixels are compared); each flat-coloured shape's
+pixels of its fill colour, and the master's background colour over the page, are alike on
+both (numpy masks, the text inside a shape counted as the shape's, IoU at least 0.95, the
+drawings' centres aligned as drawing_masks.py aligns them); each gradient's colours, cell by
+cell of a grid over its box, are near LibreOffice's; each picture's ink box is within 2
+pixels of LibreOffice's. Slides given as NAME:N are known to fail: their faults are shown
+and pass, while such a slide that passes fails (the list is to shrink). Prints one line a
+slide. Exit 0 when all pass.
 """
 import json
 import os
@@ -25,7 +26,7 @@ import numpy
 from PIL import Image
 from scipy import ndimage
 
-from presentation_judging import scratch_judge_main, viewer_run
+from presentation_judging import presentation_path, scratch_judge_main, viewer_run
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools",
                                 "vantor-render", "tests"))
@@ -178,7 +179,7 @@ def judge(folder, viewer, scratch, name, verdicts):
         asked = json.load(f)
     slides = asked["slides"]
     ours_prefix, theirs_prefix = os.path.join(scratch, name + "-ours"), os.path.join(scratch, name + "-lo")
-    run = viewer_run(viewer, "render", "--dpi", str(DPI), os.path.join(folder, name + ".ppt"), ours_prefix)
+    run = viewer_run(viewer, "render", "--dpi", str(DPI), presentation_path(folder, name), ours_prefix)
     if run.returncode != 0:
         verdicts.presentation(name, "the viewer failed (%d): %s" % (run.returncode, run.stderr.strip()))
         return

@@ -1,0 +1,68 @@
+// LibreOffice's PPTX presentations and the template ones (tests/make_pptx_presentations.py)
+// through the viewer, judged by LibreOffice's PDF of each with the PowerPoint 97 tests'
+// judges: made once for every run of the test program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "fixture_cache.h"
+#include "python_judge.h"
+#include "scratch_folder.h"
+#include "tools_common/run_command.h"
+
+namespace {
+
+const std::string& Presentations()
+{
+    static const std::string folder =
+        base_testing::MadeFixtureFolder(PPTX_TESTS_DIR "/make_pptx_presentations.py", PPTX_FIXTURE_CACHE);
+    return folder;
+}
+
+std::string JudgeLine(const char* script, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& known)
+{
+    std::string line = vorn::tools::shell_quoted(std::string(PPT_JUDGES_DIR) + "/" + script);
+    for (const std::string& argument : arguments)
+        line += " " + vorn::tools::shell_quoted(argument);
+    for (const std::string& slide : known)
+        line += " " + vorn::tools::shell_quoted(slide);
+    return line;
+}
+
+// Slides a judge is known to fail on, as "NAME:N": the judge shows their faults without
+// failing, and fails once such a slide passes, so that it leaves the list.
+const std::vector<std::string> kKnownTextSlides = {
+    // The numbers of auto-numbered paragraphs ("1.", "1)") are not drawn yet.
+    "lists:1",
+    // The slide number reads after the slide's text: the viewer draws the master's number
+    // field last, LibreOffice first.
+    "numbers:1",
+    "numbers:2",
+    "numbers:3",
+};
+const std::vector<std::string> kKnownRenderSlides = {};
+
+// Each slide's text as the viewer gives it against pdftotext of LibreOffice's PDF of the
+// same file (difflib at least 0.98), and the slide counts.
+TEST(LibreOfficePptx, EachSlideReadsAsLibreOfficePrintsIt)
+{
+    const auto outcome =
+        base_testing::RunPythonJudge(JudgeLine("text_judge.py", {Presentations(), VANTOR_RENDER}, kKnownTextSlides));
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
+
+// Each slide as the viewer draws it against LibreOffice's PDF page at the same scale: the
+// slide count and size, each flat-coloured shape's and table cell's mask, the master
+// background, gradients and pictures.
+TEST(LibreOfficePptx, EachSlideDrawsAsLibreOfficeDrawsIt)
+{
+    const base_testing::ScratchFolder scratch;
+    const auto outcome = base_testing::RunPythonJudge(
+        JudgeLine("render_judge.py", {Presentations(), VANTOR_RENDER, scratch.path()}, kKnownRenderSlides));
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
+
+}  // namespace
