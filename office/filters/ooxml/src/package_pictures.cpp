@@ -6,6 +6,7 @@
 #include "images/image_crop.h"
 #include "images/image_load.h"
 #include "images/image_types.h"
+#include "ooxml/package_charts.h"
 #include "ooxml_reading.h"
 #include "opc/fennik_package.h"
 #include "rt/mem_pool.h"
@@ -167,6 +168,8 @@ void FennikPackagePictures::deleteAllData()
 {
     delete imageLoaders;  // the chain's destructor takes the rest
     imageLoaders = nullptr;
+    delete chartLoaders;
+    chartLoaders = nullptr;
 }
 
 BString FennikPackagePictures::ReadBlipPath(const char* partName, const char* id)
