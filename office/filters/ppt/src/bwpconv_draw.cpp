@@ -36,7 +36,7 @@ struct PictureBytes {
     PictureBytes(const PictureBytes&) = delete;
     PictureBytes& operator=(const PictureBytes&) = delete;
     ~PictureBytes() { TqFree(owned); }
-    void From(const uint8_t* raw, uint32_t size, CImageLoader_ppt* loader)
+    void From(const uint8_t* raw, uint32_t size, TqImageLoadingBase* loader)
     {
         if (raw != nullptr && size > 0) {
             data = raw;
@@ -151,7 +151,7 @@ CShape* MadeShape(int type, const BRect& rect)
 
 }  // namespace
 
-void QbSlide::setImageAttribute(CFrame* frame, CBrushObj& brush, const CImageLoader_ppt* loader, bool tiled)
+void QbSlide::setImageAttribute(CFrame* frame, CBrushObj& brush, const TqImageLoadingBase* source, bool tiled)
 {
     brush.m_nFillType = CBrushObj::kFillByContext;
     if (!frame->isPictureFrame()) {
@@ -161,6 +161,8 @@ void QbSlide::setImageAttribute(CFrame* frame, CBrushObj& brush, const CImageLoa
     if (tiled) {
         picture->m_nImageFlags |= CImageObject::kTiled;
     }
+    // Only this file's own pictures carry a crop; a package's chart draws as it is.
+    const auto* loader = dynamic_cast<const CImageLoader_ppt*>(source);
     if (loader == nullptr) {
         return;
     }

@@ -16,6 +16,7 @@
 
 class CBullet;
 class CImageLoader_ppt;
+class TqImageLoadingBase;
 class CLine;
 class CLineList;
 class CParaAtt;
@@ -67,7 +68,9 @@ public:
     uint32_t loaderColor = 0xFFFFFFFFu;
     int32_t kind = 0;
     uint32_t size = 0;
-    CImageLoader_ppt* loader = nullptr;
+    // A picture of this file's own (CImageLoader_ppt), or one a package draws when asked
+    // (a presentation's chart).
+    TqImageLoadingBase* loader = nullptr;
     uint8_t* raw = nullptr;
     uint32_t rawSize = 0;
     uint8_t* decoded = nullptr;

@@ -14,7 +14,7 @@ class CBrushObj;
 class CFrame;
 class CGrapAtt;
 class CPage;
-class CImageLoader_ppt;
+class TqImageLoadingBase;
 class CPenObj;
 class CShape;
 class FennikDoc;
@@ -74,7 +74,7 @@ public:
     static void setGeometryAttributes(CShape& object, QbShape& shape);
     static void setShapeWordartInfo(CShape& object, const QbShape& shape);
     // A picture fill's brush and, on a picture frame, its tiling and crop.
-    static void setImageAttribute(CFrame* frame, CBrushObj& brush, const CImageLoader_ppt* loader, bool tiled);
+    static void setImageAttribute(CFrame* frame, CBrushObj& brush, const TqImageLoadingBase* loader, bool tiled);
     static void setTextBoxAnchor(CFrame* frame, const QbShape& shape, CLineList* lines, FennikDoc& doc);
     static void setCRTextBoxAnchor(CFrame* frame, const QbShape& shape, FennikDoc& doc);
     // A PPTX placeholder type as the editable document names it on a master or a slide.
