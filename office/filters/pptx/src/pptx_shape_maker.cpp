@@ -6,6 +6,8 @@
 #include "ooxml/drawingml_nonvisual.h"
 #include "ooxml/drawingml_text_body.h"
 #include "ooxml/drawingml_text_run.h"
+#include "images/image_types.h"
+#include "ooxml/package_charts.h"
 #include "ooxml/vml_drawing.h"
 #include "opc/utf8_text.h"
 #include "pptx/pptx_importer.h"
@@ -76,6 +78,27 @@ void PlaceAtPosition(QbShape& made, BCOfficeXShape& shape)
     BSize size;
     shape.GetPosInfo(point, size);
     PptxSetBox(made, point.x, point.y, size.width, size.height);
+}
+
+// A graphic frame's shape where the frame's transform puts it, else at its position.
+void AnchorFrame(QbShapeX& made, BCOfficeXShape& shape)
+{
+    if (const BCOfficeXShapeProperty* property = shape.GetShapeProperty()) {
+        made.SetClientAnchor(property);
+    } else {
+        PlaceAtPosition(made, shape);
+    }
+}
+
+// The theme a page's charts take their colours from: the page's entry's (a master's own),
+// else its master's.
+const void* ThemeOf(const QbSlideX& slide)
+{
+    if (const PptxSlidePersistEntry* entry = slide.Entry(); entry != nullptr && entry->theme != nullptr) {
+        return entry->theme.get();
+    }
+    const PptxSlidePersistEntry* master = slide.MasterEntry();
+    return master != nullptr ? master->theme.get() : nullptr;
 }
 
 bool NeedsPlaceholderAnchor(QbShapeX& made, BCOfficeXShape& shape)
@@ -310,21 +333,37 @@ QbShape* MakeInvalidQShape(QbSlideX& slide, BCOfficeXShape& shape)
     if (made == nullptr) {
         return nullptr;
     }
-    if (const BCOfficeXShapeProperty* property = shape.GetShapeProperty()) {
-        made->SetClientAnchor(property);
-    } else {
-        PlaceAtPosition(*made, shape);
-    }
+    AnchorFrame(*made, shape);
     made->setFillStyle(384, 0);
     made->setFillStyle(385, kFennikOfficeXGraphicPlaceholderColor);
     return made;
 }
 
-QbShape* MakeChartToQShape(QbSlideX&, BCOfficeXShapeGraphicFrame&)
+QbShape* MakeChartToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame)
 {
-    // The engine has no chart renderer for presentations yet: the frame shows its grey
-    // rectangle.
-    return nullptr;
+    auto* chart = static_cast<BCOfficeXGraphicChart*>(frame.graphicData.get());
+    if (chart == nullptr || slide.manager == nullptr || chart->relationshipId.empty()) {
+        return nullptr;
+    }
+    // A chart whose relationship or part is missing keeps the frame's placeholder.
+    FennikPackage& package = slide.manager->package;
+    const std::string target =
+        package.RelationTargetEntry(chart->partName.c_str(), "chart", chart->relationshipId.c_str());
+    if (target.empty() || package.IsExistPart(target.c_str()) == 0) {
+        return nullptr;
+    }
+    QbShapeX* made = NewShape(slide, kPictureShape);
+    if (made == nullptr) {
+        return nullptr;
+    }
+    AnchorFrame(*made, frame);
+    auto picture = std::make_unique<QbPicture>();
+    picture->loader =
+        slide.manager->pictures.GetChartLoader(chart->partName.c_str(), chart->relationshipId.c_str(), ThemeOf(slide));
+    picture->kind = kImageChart;
+    delete made->picture;
+    made->picture = picture.release();
+    return made;
 }
 
 QbShape* MakeOleToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame)

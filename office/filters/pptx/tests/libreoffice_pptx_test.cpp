@@ -1,6 +1,7 @@
 // LibreOffice's PPTX presentations and the template ones (tests/make_pptx_presentations.py)
 // through the viewer, judged by LibreOffice's PDF of each with the PowerPoint 97 tests'
-// judges: made once for every run of the test program.
+// judges: made once for every run of the test program. Charts have a judge of their own
+// (tests/chart_judge.py).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +64,19 @@ TEST(LibreOfficePptx, EachSlideDrawsAsLibreOfficeDrawsIt)
     const auto outcome = base_testing::RunPythonJudge(
         JudgeLine("render_judge.py", {Presentations(), VANTOR_RENDER, scratch.path()}, kKnownRenderSlides));
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
+
+// A slide's column chart with its embedded workbook drawn where LibreOffice draws it (each
+// bar's edges within a few pixels, its height in proportion); a chart without external data
+// draws nothing, and one whose part or relationship is missing shows the frame's placeholder.
+TEST(LibreOfficePptx, ChartsDrawFromTheirEmbeddedWorkbooks)
+{
+    const base_testing::ScratchFolder scratch;
+    const std::string line = vorn::tools::shell_quoted(std::string(PPTX_TESTS_DIR) + "/chart_judge.py") + " " +
+                             vorn::tools::shell_quoted(VANTOR_RENDER) + " " + vorn::tools::shell_quoted(scratch.path());
+    const auto outcome = base_testing::RunPythonJudge(line);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("\nok\n"), std::string::npos) << outcome.out;
 }
 
 }  // namespace
