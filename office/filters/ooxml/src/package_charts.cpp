@@ -1,5 +1,7 @@
 #include "ooxml/package_charts.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +16,13 @@ namespace {
 FennikChartRenderer gChartRenderer = nullptr;
 
 constexpr int kPngType = 3;
+
+// The side between two coordinates, however far apart a hostile anchor puts them.
+int32_t Side(int32_t from, int32_t to)
+{
+    const int64_t side = int64_t{to} - from;
+    return static_cast<int32_t>(std::clamp<int64_t>(side, 0, INT32_MAX));
+}
 
 // A TqMalloc'd NUL-terminated copy; null when the pool has no room.
 char* CopyName(const BString& name)
@@ -96,8 +105,10 @@ _tBITMAPINFOHEADER* CChartLoader_officex::LoadDisplayImage(tagDrawTarget_Info* t
     ok = 1;
     // A copy drawn for another size is drawn again: a chart scaled from its preview's size
     // would show the preview's few pixels.
-    const _TqRect size = target != nullptr ? target->rect : _TqRect{0, 0, kDefaultSide, kDefaultSide};
-    const bool sameSize = size.right - size.left == savedWidth && size.bottom - size.top == savedHeight;
+    const _TqRect box = target != nullptr ? target->rect : _TqRect{0, 0, kDefaultSide, kDefaultSide};
+    const int32_t width = Side(box.left, box.right);
+    const int32_t height = Side(box.top, box.bottom);
+    const bool sameSize = width == savedWidth && height == savedHeight;
     if (useCache == 0 || !sameSize) {
         DeleteSavedImage();
     }
@@ -106,8 +117,8 @@ _tBITMAPINFOHEADER* CChartLoader_officex::LoadDisplayImage(tagDrawTarget_Info* t
         _tBITMAPINFOHEADER* bitmap = GetLoadBitmap(target, colour, drawn, useCache);
         if (useCache != 0 && bitmap != nullptr) {
             TqPoolBlock held(bitmap);  // the caller's once the copy is made
-            savedWidth = size.right - size.left;
-            savedHeight = size.bottom - size.top;
+            savedWidth = width;
+            savedHeight = height;
             savedSize = cachedSize = FennikDibByteSize(bitmap);
             ok = SaveImage(bitmap, savedSize, &savedImage, &cachedSize);
             held.release();

@@ -150,6 +150,21 @@ TEST_F(PackageChartsTest, TheSavedCopyServesItsOwnSizeOnly)
     EXPECT_EQ(gAsked.size(), 3u);
 }
 
+TEST_F(PackageChartsTest, AHostileAnchorsSidesAreHeldToTheirRange)
+{
+    CChartLoader_officex* loader = pictures.GetChartLoader("/ppt/slides/slide1.xml", "rId2", &theme);
+    gDraws = false;
+    int32_t colour = -1;
+    int32_t ok = 0;
+    for (const _TqRect& rect :
+         {_TqRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, _TqRect{INT32_MAX, 0, INT32_MIN, 0}}) {
+        tagDrawTarget_Info target;
+        target.rect = rect;
+        EXPECT_EQ(loader->LoadDisplayImage(&target, colour, ok, 1), nullptr);
+    }
+    EXPECT_EQ(gAsked.size(), 2u);
+}
+
 TEST_F(PackageChartsTest, NothingToDrawGivesNoBitmap)
 {
     CChartLoader_officex* loader = pictures.GetChartLoader("/ppt/slides/slide1.xml", "rId2", &theme);
@@ -190,9 +205,9 @@ TEST_F(PackageChartsTest, TheRawImageIsTheDefaultSquareOrItsPngFile)
     EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(path.substr(path.size() - 4), ".png");
     tagIMG_INFO header{};
-    ASSERT_NE(GetImageInfoPtr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()),
-                              &header),
-              0);
+    ASSERT_NE(
+        GetImageInfoPtr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()), &header),
+        0);
     EXPECT_EQ(header.width, CChartLoader_officex::kDefaultSide);
     EXPECT_EQ(header.height, CChartLoader_officex::kDefaultSide);
 }

@@ -3,6 +3,8 @@
 // The engine units first: the page model redeclares one of their C functions.
 #include "ebase/tq_units.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -71,7 +73,10 @@ _tBITMAPINFOHEADER* KDWShape::GetImagePtr(ShapePainterView* view, KDWImage* imag
         tagDrawTarget_Info box;
         const bool chart = descriptor.imageType == kImageChart;
         if (chart) {
-            box.rect = {0, 0, std::abs(deviceBox.right - deviceBox.left), std::abs(deviceBox.bottom - deviceBox.top)};
+            auto side = [](int32_t from, int32_t to) {
+                return static_cast<int32_t>(std::min<int64_t>(std::abs(int64_t{to} - from), INT32_MAX));
+            };
+            box.rect = {0, 0, side(deviceBox.left, deviceBox.right), side(deviceBox.top, deviceBox.bottom)};
         }
         _tBITMAPINFOHEADER* picture = image->loader->LoadDisplayImage(chart ? &box : nullptr, size, callersToFree, 1);
         owned = picture != nullptr && callersToFree != 0 ? 1 : 0;
