@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <memory>
 
 #include "ebase/tq_alloc.h"
@@ -24,18 +23,6 @@ int32_t Side(int32_t from, int32_t to)
     return static_cast<int32_t>(std::clamp<int64_t>(side, 0, INT32_MAX));
 }
 
-// A TqMalloc'd NUL-terminated copy; null when the pool has no room.
-char* CopyName(const BString& name)
-{
-    const char* bytes = name.latin1();
-    const size_t length = std::strlen(bytes);
-    auto* copy = static_cast<char*>(TqMalloc(static_cast<int>(length + 1)));
-    if (copy != nullptr) {
-        std::memcpy(copy, bytes, length + 1);
-    }
-    return copy;
-}
-
 // The name of a new PNG file holding the bitmap (TqMalloc'd); null when it cannot be encoded
 // or written.
 char* WritePngFile(const _tBITMAPINFOHEADER* bitmap)
@@ -47,7 +34,7 @@ char* WritePngFile(const _tBITMAPINFOHEADER* bitmap)
         return nullptr;
     }
     std::unique_ptr<BString> name(TqUtil::makeTempImageFile(length, png, length, kPngType, 1, 1));
-    return name != nullptr ? CopyName(*name) : nullptr;
+    return name != nullptr ? FennikPoolCopy(*name) : nullptr;
 }
 
 }  // namespace

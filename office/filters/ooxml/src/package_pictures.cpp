@@ -29,18 +29,6 @@ bool WantsCrop(double left, double top, double right, double bottom)
     return left != 0 || top != 0 || right != 0 || bottom != 0;
 }
 
-// A TqMalloc'd NUL-terminated copy; null when the pool has no room.
-char* CopyText(const BString& text)
-{
-    const char* bytes = text.latin1();
-    const size_t length = std::strlen(bytes);
-    auto* copy = static_cast<char*>(TqMalloc(static_cast<int>(length + 1)));
-    if (copy != nullptr) {
-        std::memcpy(copy, bytes, length + 1);
-    }
-    return copy;
-}
-
 void FillInfo(const uint8_t* data, int32_t size, tagIMG_INFO_X& info)
 {
     tagIMG_INFO header{};
@@ -69,6 +57,17 @@ int HexDigit(uint16_t c)
 }  // namespace
 
 int32_t FennikDibByteSize(const _tBITMAPINFOHEADER* dib) { return TqDIBSIZE(dib, 8); }
+
+char* FennikPoolCopy(const BString& text)
+{
+    const char* bytes = text.latin1();
+    const size_t length = std::strlen(bytes);
+    auto* copy = static_cast<char*>(TqMalloc(static_cast<int>(length + 1)));
+    if (copy != nullptr) {
+        std::memcpy(copy, bytes, length + 1);
+    }
+    return copy;
+}
 
 BString FennikPercentDecode(const BString& text)
 {
@@ -192,7 +191,7 @@ void* FennikPackagePictures::ReadBlip(const char* partName, const char* id, tagI
     }
     if (toFile) {
         std::unique_ptr<BString> path(package->savePartFile(entry.c_str()));
-        return path != nullptr ? CopyText(*path) : nullptr;
+        return path != nullptr ? FennikPoolCopy(*path) : nullptr;
     }
     int size = 0;
     char* data = package->GetEmbedingPackageByPartname(entry.c_str(), &size);

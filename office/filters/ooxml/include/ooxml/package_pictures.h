@@ -110,5 +110,7 @@ public:
 
 // The bytes a bitmap takes: header, palette, bit-field masks and unpadded rows.
 int32_t FennikDibByteSize(const _tBITMAPINFOHEADER* dib);
+// A TqMalloc'd NUL-terminated copy of the text's Latin-1 bytes; null when the pool has no room.
+char* FennikPoolCopy(const BString& text);
 // `text` with every "%" and two hexadecimal digits replaced by that character.
 BString FennikPercentDecode(const BString& text);
