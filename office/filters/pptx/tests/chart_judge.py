@@ -2,6 +2,7 @@
 """Judges the charts of PPTX slides as the viewer draws them against LibreOffice's PDF.
 
 Usage: chart_judge.py VANTOR_RENDER FOLDER
+       chart_judge.py make FOLDER
 
 Writes into FOLDER, with the XLSX tests' writer (embedded_chart_judge.py), a slide showing
 openpyxl's column chart of two series with its workbook embedded (chart.pptx), and three
@@ -18,7 +19,7 @@ plot area is shorter;
 nodata.pptx draws nothing in the frame (no bitmap: neither the chart nor the placeholder);
 nopart.pptx and norel.pptx show the frame's 0xF0F0F0 placeholder. Prints one line per
 check; the last line "ok" when all pass, else what failed. Exit 0 either way unless
-something could not run.
+something could not run. `make` writes the four packages alone.
 """
 import io
 import os
@@ -142,6 +143,8 @@ def main():
     render, folder = sys.argv[1], os.path.abspath(sys.argv[2])
     os.makedirs(folder, exist_ok=True)
     main_deck, no_data, no_part, no_rel = make(folder)
+    if render == "make":
+        return 0
     failures = []
     judge_chart(viewer_page(render, main_deck), libreoffice_page(folder, main_deck), failures)
     blank = frame_pixels(viewer_page(render, no_data))

@@ -7,7 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "ooxml/package_charts.h"
 #include "painter/page_reading.h"
+#include "python_judge.h"
+#include "tools_common/run_command.h"
+#include "wordproc/drawing/image_object.h"
+#include "xlsx/xlsx_reader.h"
 #include "pptx/pptx_importer.h"
 #include "pptx_fixture.h"
 #include "scratch_folder.h"
@@ -81,6 +86,38 @@ TEST_F(EditorRoad, ASlideInTheEditorsModeBecomesItsEditablePage)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->m_nSlideIndex, 1);
     EXPECT_EQ(presentation->NotesSlide(), nullptr) << "the notes go with the request";
+}
+
+// A chart's frame becomes a picture frame of the editable page, its picture the chart drawn
+// from its embedded workbook.
+TEST_F(EditorRoad, AChartBecomesAPictureOfItsEditablePage)
+{
+    const std::string make = vorn::tools::shell_quoted(std::string(PPTX_TESTS_DIR) + "/chart_judge.py") + " make " +
+                             vorn::tools::shell_quoted(scratch.path());
+    ASSERT_EQ(base_testing::RunPythonJudge(make).exit_code, 0);
+    RegisterXlsxReader();  // the charts' renderer, for this test alone
+    struct Unregister {
+        ~Unregister() { SetFennikChartRenderer(nullptr); }
+    } unregister;
+    presentation = std::make_unique<QbDocumentX>();
+    std::string path = scratch.path() + "/chart.pptx";
+    ASSERT_NE(presentation->Initialize(path.data()), 0);
+    ASSERT_EQ(presentation->ReadPptxMain(), 1);
+    ASSERT_EQ(doc->bodyPages.Add(new CPage(&doc->bodyPages)), 1);
+    KDWFilterInterfaceType out{};
+    out.filterWord2 = kPptxSlideEditorWord;
+    ASSERT_EQ(presentation->ReadPptxSlide(1, 1, &out, 0), 1);
+    int pictures = 0;
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+        const auto* picture = dynamic_cast<const CImageObject*>(f);
+        int32_t size = 0;
+        const uint8_t* bytes =
+            picture != nullptr && picture->isPictureFrame() ? picture->getRawImage(doc, &size) : nullptr;
+        if (bytes != nullptr && size > 0) {
+            ++pictures;
+        }
+    }
+    EXPECT_EQ(pictures, 1);
 }
 
 }  // namespace
