@@ -32,16 +32,6 @@ int32_t LayoutNumber(const char* name)
     return start == end ? 0 : static_cast<int32_t>(std::stol(text.substr(start, end - start)));
 }
 
-// The shape model's marks of where a shape came from, onto the slide model's shape.
-void CopyLayoutMarks(QbSlide& slide)
-{
-    for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
-        if (auto* shape = dynamic_cast<QbShapeX*>(slide.shapes.at(i)); shape != nullptr) {
-            shape->QbShape::fromLayout = shape->fromLayout;
-        }
-    }
-}
-
 bool HasLayoutShapes(const QbSlide& slide)
 {
     for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
@@ -123,7 +113,6 @@ int QbDocumentX::ConvertPPTXtoZAD(QbSlideX* slide, char* layoutName, int page)
     if (slide == nullptr || page < 1) {
         return 0;
     }
-    CopyLayoutMarks(*slide);
     if (HasLayoutShapes(*slide)) {
         const uint8_t master = slide->masterFlag;
         const uint8_t layout = slide->layoutFlag;

@@ -1,6 +1,8 @@
 #include "pptx/pptx_shape_maker.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_nonvisual.h"
@@ -37,18 +39,20 @@ QbShapeX* NewShape(QbSlideX& slide, ShapeType type)
     return static_cast<QbShapeX*>(slide.currentShape);
 }
 
+const BCOfficeXNonVisualBlock* NonVisualBlockOf(BCOfficeXShape& shape)
+{
+    switch (shape.shapeKind) {
+        case BCOfficeXShape::kNormal: return static_cast<BCOfficeXShapeNormal&>(shape).nonVisual;
+        case BCOfficeXShape::kPicture: return static_cast<BCOfficeXShapePic&>(shape).nonVisual.get();
+        case BCOfficeXShape::kGraphicFrame: return static_cast<BCOfficeXShapeGraphicFrame&>(shape).nonVisual.get();
+        case BCOfficeXShape::kGroup: return static_cast<BCOfficeXShapeGroup&>(shape).nonVisual.get();
+        default: return nullptr;
+    }
+}
+
 const BCOfficeXNonVisualDrawingProperties* DrawingPropertiesOf(BCOfficeXShape& shape)
 {
-    const BCOfficeXNonVisualBlock* block = nullptr;
-    switch (shape.shapeKind) {
-        case BCOfficeXShape::kNormal: block = static_cast<BCOfficeXShapeNormal&>(shape).nonVisual; break;
-        case BCOfficeXShape::kPicture: block = static_cast<BCOfficeXShapePic&>(shape).nonVisual.get(); break;
-        case BCOfficeXShape::kGraphicFrame:
-            block = static_cast<BCOfficeXShapeGraphicFrame&>(shape).nonVisual.get();
-            break;
-        case BCOfficeXShape::kGroup: block = static_cast<BCOfficeXShapeGroup&>(shape).nonVisual.get(); break;
-        default: break;
-    }
+    const BCOfficeXNonVisualBlock* block = NonVisualBlockOf(shape);
     return block != nullptr ? block->drawingProperties.get() : nullptr;
 }
 
@@ -162,11 +166,31 @@ void PlaceGroup(QbGroup* group)
     }
 }
 
+// Whether the shape at `position` of a master's tree says `userDrawn` (only masters list any).
+bool ListedUserDrawn(const QbSlideX& slide, size_t position)
+{
+    const std::vector<int32_t>& listed = slide.masterUserDrawn;
+    return std::find(listed.begin(), listed.end(), static_cast<int32_t>(position)) != listed.end();
+}
+
+// Where a shape of the tree came from, on every slide-model shape made of it: a group's
+// members and a table's cells and lines stand in the slide's list as shapes of their own.
+void MarkShapesFrom(QbSlideX& slide, uint32_t first, const PptxCollectedShape& collected, bool userDrawn)
+{
+    for (uint32_t i = first; i < slide.shapes.count(); ++i) {
+        if (QbShape* shape = slide.shapes.at(i)) {
+            shape->fromLayout = collected.fromLayout;
+            shape->userDrawn = userDrawn ? 1 : shape->userDrawn;
+        }
+    }
+}
+
 }  // namespace
 
 void MakeShapes(QbSlideX& slide, FennikSlideXShapeImporter& tree)
 {
-    for (PptxCollectedShape& collected : tree.shapes) {
+    for (size_t position = 0; position < tree.shapes.size(); ++position) {
+        const PptxCollectedShape& collected = tree.shapes[position];
         if (collected.shape == nullptr || (collected.fromLayout != 0 && slide.showMasterSp == 0)) {
             continue;
         }
@@ -174,18 +198,14 @@ void MakeShapes(QbSlideX& slide, FennikSlideXShapeImporter& tree)
         if (collected.fromLayout != 0 && collected.shape->IsPlaceHolder() != 0) {
             continue;
         }
+        const uint32_t first = slide.shapes.count();
         const PptxMadeShape made = MakeAndSet(slide, *collected.shape, 0);
-        if (made.shape == nullptr) {
-            continue;
-        }
-        if (auto* shape = dynamic_cast<QbShapeX*>(made.shape)) {
-            shape->fromLayout = collected.fromLayout;
-        }
         if (QbGroup* group = QbGroup::AsGroup(made.shape)) {
             bool redo = false;
             MakeGroupChild(slide, *group, static_cast<BCOfficeXShapeGroup&>(*collected.shape), redo);
             PlaceGroup(group);
         }
+        MarkShapesFrom(slide, first, collected, ListedUserDrawn(slide, position));
     }
     for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
         slide.shapes.at(i)->FixRotatePos();
@@ -280,6 +300,10 @@ void MakeGroupChild(QbSlideX& slide, QbGroup& group, BCOfficeXShapeGroup& source
             frame->shapeFlags |= QbShape::kFlagGroup;
             if (const BCOfficeXNonVisualDrawingProperties* drawing = DrawingPropertiesOf(source)) {
                 frame->shapeId = static_cast<uint32_t>(drawing->id);
+            }
+            if (const BCOfficeXNonVisualBlock* block = NonVisualBlockOf(source);
+                block != nullptr && block->applicationProperties != nullptr) {
+                frame->userDrawn = block->applicationProperties->userDrawn;
             }
             group.AddChild(frame);
         }

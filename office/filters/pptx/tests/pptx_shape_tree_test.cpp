@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_text_body.h"
@@ -72,6 +73,28 @@ std::string Xfrm(int x, int y, int cx, int cy, const std::string& attributes = "
 }
 
 const char kRect[] = "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>";
+
+// A group at (1440, 1440) twips, 2880 × 1440, its children in its own units.
+std::string Group(int id, const std::string& inner, const std::string& nvPr = "")
+{
+    return "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"" + std::to_string(id) + "\" name=\"g\"/><p:cNvGrpSpPr/><p:nvPr" +
+           nvPr +
+           "/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x=\"914400\" "
+           "y=\"914400\"/><a:ext cx=\"1828800\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"1828800\" "
+           "cy=\"914400\"/></a:xfrm></p:grpSpPr>" +
+           inner + "</p:grpSp>";
+}
+
+// A chart frame at (0, 1440) twips, 1440 square: the engine draws its grey rectangle.
+std::string ChartFrame(int id)
+{
+    return "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"" + std::to_string(id) +
+           "\" name=\"c\"/><p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr>"
+           "<p:xfrm><a:off x=\"0\" y=\"914400\"/><a:ext cx=\"914400\" cy=\"914400\"/></p:xfrm>"
+           "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+           "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId9\"/>"
+           "</a:graphicData></a:graphic></p:graphicFrame>";
+}
 const char kOneParagraph[] = "<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>x</a:t></a:r></a:p></p:txBody>";
 
 TEST_F(ShapeTree, ShapesBecomeTheirKindsInOrder)
@@ -81,13 +104,7 @@ TEST_F(ShapeTree, ShapesBecomeTheirKindsInOrder)
         Sp(2, "",
            Xfrm(914400, 914400, 1828800, 914400) + kRect + "<a:solidFill><a:srgbClr val=\"FF8000\"/></a:solidFill>") +
         Sp(3, "", Xfrm(0, 0, 914400, 914400), kOneParagraph) + Sp(4, "<p:ph type=\"body\" idx=\"1\"/>", "") +
-        Sp(5, "<p:ph type=\"pic\" idx=\"2\"/>", Xfrm(0, 0, 635, 635)) +
-        "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"6\" name=\"c\"/><p:cNvGraphicFramePr/><p:nvPr/>"
-        "</p:nvGraphicFramePr>" +
-        "<p:xfrm><a:off x=\"0\" y=\"914400\"/><a:ext cx=\"914400\" cy=\"914400\"/></p:xfrm>"
-        "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
-        "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId9\"/>"
-        "</a:graphicData></a:graphic></p:graphicFrame>");
+        Sp(5, "<p:ph type=\"pic\" idx=\"2\"/>", Xfrm(0, 0, 635, 635)) + ChartFrame(6));
     QbSlideX& s = Import(parts);
     ASSERT_EQ(s.shapes.count(), 4u) << "the empty body placeholder is dropped";
     EXPECT_EQ(At(s, 0).shapeType, 1);
@@ -114,6 +131,45 @@ TEST_F(ShapeTree, ShowMasterSpZeroDropsTheLayoutsShapes)
         QbSlideX& s = Import(parts);
         ASSERT_EQ(s.shapes.count(), shown ? 2u : 1u) << shown;
         EXPECT_EQ(At(s, 0).shapeId, shown ? 7u : 2u) << "the layout's shapes come first";
+    }
+}
+
+TEST_F(ShapeTree, EveryShapeMadeOfALayoutShapeIsMarkedAsTheLayouts)
+{
+    PresentationParts parts;
+    parts.layoutShapes =
+        Group(7, Sp(8, "", Xfrm(0, 0, 914400, 914400) + kRect) + Sp(9, "", Xfrm(914400, 0, 914400, 914400) + kRect)) +
+        ChartFrame(10);
+    parts.AddSlide(Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect));
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 5u) << "group frame, two members, chart rectangle, the slide's own";
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(At(s, i).fromLayout, 1) << "shape " << i << " (id " << At(s, i).shapeId << ")";
+    }
+    EXPECT_EQ(At(s, 4).fromLayout, 0);
+    EXPECT_EQ(At(s, 4).shapeId, 2u);
+}
+
+TEST_F(ShapeTree, MasterShapesThatSayUserDrawnAreMarked)
+{
+    PresentationParts parts;
+    parts.masterShapes = Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect) +
+                         "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"s\"/><p:cNvSpPr/><p:nvPr userDrawn=\"1\"/>"
+                         "</p:nvSpPr><p:spPr>" +
+                         Xfrm(0, 0, 914400, 914400) + kRect + "</p:spPr></p:sp>" +
+                         Group(4, Sp(5, "", Xfrm(0, 0, 914400, 914400) + kRect), " userDrawn=\"true\"");
+    std::string path = WritePresentation("m.pptx", parts);
+    QbDocumentX document;
+    ASSERT_EQ(document.Initialize(path.data()), 1);
+    ASSERT_EQ(document.ReadPptxMain(), 1);
+    QbSlideX master(document.Manager(), QbSlideX::Kind::kMaster, 1, 14400, 10800);
+    ASSERT_EQ(master.ImportSlideX("rIdM1", nullptr), 1);
+    EXPECT_EQ(master.masterUserDrawn, (std::vector<int32_t>{1, 2}));
+    ASSERT_EQ(master.shapes.count(), 4u);
+    const std::vector<uint8_t> expected = {0, 1, 1, 1};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(At(master, i).userDrawn, expected[i]) << "shape " << i << " (id " << At(master, i).shapeId << ")";
+        EXPECT_EQ(At(master, i).fromLayout, 0);
     }
 }
 
@@ -168,16 +224,9 @@ TEST_F(ShapeTree, RotatedShapesWithOneFlipStoreTheNegatedAngle)
 
 TEST_F(ShapeTree, GroupMembersAreShapesOfTheSlide)
 {
-    auto group = [](int id, const std::string& inner) {
-        return "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"" + std::to_string(id) +
-               "\" name=\"g\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x=\"914400\" "
-               "y=\"914400\"/><a:ext cx=\"1828800\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"1828800\" "
-               "cy=\"914400\"/></a:xfrm></p:grpSpPr>" +
-               inner + "</p:grpSp>";
-    };
     PresentationParts parts;
-    parts.AddSlide(group(10, Sp(11, "", Xfrm(0, 0, 914400, 914400) + kRect) +
-                                 group(12, Sp(13, "", Xfrm(914400, 0, 914400, 914400) + kRect))));
+    parts.AddSlide(Group(10, Sp(11, "", Xfrm(0, 0, 914400, 914400) + kRect) +
+                                 Group(12, Sp(13, "", Xfrm(914400, 0, 914400, 914400) + kRect))));
     QbSlideX& s = Import(parts);
     // Each group's frame shape, then its members.
     ASSERT_EQ(s.shapes.count(), 4u);

@@ -95,8 +95,6 @@ public:
     uint8_t placeholderOrientation = 0;
     uint8_t customPrompt = 0;
     uint8_t userDrawnTextBox = 0;
-    // The shape came from the slide's layout.
-    uint8_t fromLayout = 0;
 
 private:
     // The attributes of the placeholder's family on the layout, else on the master.
