@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""Judges the viewer's drawing of PPTX tables by LibreOffice's drawing of the same file.
+
+Usage: table_judge.py CHECK FOLDER VANTOR_RENDER SCRATCH [NAME:N...]
+
+For each NAME.pptx of FOLDER (make_pptx_presentations.py's) whose NAME.json records table
+cells, renders each slide (`VANTOR_RENDER render --dpi 96`) and each page of NAME.pdf,
+LibreOffice's PDF of it (`pdftoppm -r 96`), into SCRATCH, and checks each recorded cell
+(merged areas whole, boxes as written):
+  fills  the colour the cell shows, the commonest colour of its box less a margin (the text
+         on it a minority of the pixels), is within 8 of LibreOffice's in each channel;
+  rows   a cell whose text wraps: the height its fill takes on the page (the area of its
+         colour holding the box's middle, text inside it counted) is within 8 pixels of
+         LibreOffice's (0.21 cm, under half a line of 14 points), so that a row grown by a
+         line more or less than LibreOffice grows it fails;
+  text   each slide's text (`VANTOR_RENDER text`) against pdftotext's of LibreOffice's page,
+         difflib's ratio at least 0.98, as text_judge.py judges it.
+Slides given as NAME:N are known to fail (presentation_judging.py's verdicts). Prints one line
+a slide. Exit 0 when all pass.
+"""
+import json
+import os
+import subprocess
+import sys
+
+import numpy
+from scipy import ndimage
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ppt", "tests"))
+from presentation_judging import presentation_path, scratch_judge_main, viewer_run  # noqa: E402
+from render_judge import DPI, pixels, region, rendered_pages, size_faults  # noqa: E402
+import text_judge  # noqa: E402
+
+TEXT_RATIO = 0.98
+
+FILL_SLACK = 8
+ROW_SLACK = 8
+# How far inside a cell's box its colour is sampled: clear of the borders (3 points at most)
+# and of their antialiasing.
+INSIDE = 8
+
+
+def commonest_colour(page, box):
+    """The commonest colour (r, g, b) of the box (centimetres) less INSIDE pixels a side."""
+    rows, columns = region(box, page.shape, -INSIDE)
+    inside = page[rows, columns].reshape(-1, 3)
+    colours, counts = numpy.unique(inside, axis=0, return_counts=True)
+    return colours[counts.argmax()]
+
+
+def fill_height(page, box, colour):
+    """The pixel rows taken by `colour` where the box (centimetres) has it, with what it
+    encloses: the area of that colour holding most of the box's inside, top to bottom."""
+    rows, columns = region(box, page.shape, -INSIDE)
+    near = (numpy.abs(page - colour) <= FILL_SLACK).all(axis=2)
+    near[:, :columns.start] = False
+    near[:, columns.stop:] = False
+    areas, _ = ndimage.label(ndimage.binary_fill_holes(near))
+    held = areas[rows, columns]
+    labels, counts = numpy.unique(held[held > 0], return_counts=True)
+    if labels.size == 0:
+        return 0
+    taken = numpy.nonzero((areas == labels[counts.argmax()]).any(axis=1))[0]
+    return int(taken.max() - taken.min() + 1)
+
+
+def where(cell):
+    return "cell %d,%d (%r)" % (cell["row"], cell["column"], cell["text"])
+
+
+def fill_faults(ours, theirs, cell):
+    mine, peer = commonest_colour(ours, cell["box"]), commonest_colour(theirs, cell["box"])
+    if numpy.abs(mine - peer).max() <= FILL_SLACK:
+        return []
+    return ["%s: fill #%02x%02x%02x, LibreOffice #%02x%02x%02x" % ((where(cell),) + tuple(mine) + tuple(peer))]
+
+
+def row_faults(ours, theirs, cell):
+    if not cell["wraps"]:
+        return []
+    colour = commonest_colour(theirs, cell["box"])
+    mine, peer = fill_height(ours, cell["box"], colour), fill_height(theirs, cell["box"], colour)
+    if abs(mine - peer) <= ROW_SLACK:
+        return []
+    return ["%s: %.2f cm high, LibreOffice %.2f cm" % (where(cell), mine * 2.54 / DPI, peer * 2.54 / DPI)]
+
+
+CHECKS = {"fills": fill_faults, "rows": row_faults, "text": None}
+
+
+def judge(check, folder, viewer, scratch, name, verdicts):
+    with open(os.path.join(folder, name + ".json"), encoding="utf-8") as f:
+        slides = json.load(f)["slides"]
+    if not any(slide.get("cells") for slide in slides):
+        return
+    if check == "text":
+        text_judge.judge(folder, viewer, TEXT_RATIO, name, verdicts)
+        return
+    ours_prefix, theirs_prefix = (os.path.join(scratch, "%s-%s-%s" % (name, check, who)) for who in ("ours", "lo"))
+    run = viewer_run(viewer, "render", "--dpi", str(DPI), presentation_path(folder, name), ours_prefix)
+    if run.returncode != 0:
+        verdicts.presentation(name, "the viewer failed (%d): %s" % (run.returncode, run.stderr.strip()))
+        return
+    subprocess.run(["pdftoppm", "-r", str(DPI), "-png", os.path.join(folder, name + ".pdf"), theirs_prefix],
+                   check=True, timeout=300)
+    ours, theirs = rendered_pages(ours_prefix, len(slides) + 1), rendered_pages(theirs_prefix, len(slides))
+    if len(ours) != len(theirs):
+        verdicts.presentation(name, "%d slides, LibreOffice %d" % (len(ours), len(theirs)))
+    for number, (slide, mine, peer) in enumerate(zip(slides, ours, theirs), 1):
+        if not slide.get("cells"):
+            continue
+        faults = size_faults(mine, peer)
+        if not faults:
+            page = pixels(peer)
+            drawn = pixels(mine, (page.shape[1], page.shape[0]))
+            for cell in slide["cells"]:
+                faults += CHECKS[check](drawn, page, cell)
+        verdicts.slide(name, number, faults)
+
+
+def main():
+    check = sys.argv.pop(1) if len(sys.argv) > 1 and sys.argv[1] in CHECKS else None
+    if check is None and sys.argv[1:2] not in (["-h"], ["--help"]):
+        print("table_judge.py: the first argument is a check: %s" % ", ".join(CHECKS), file=sys.stderr)
+        return 2
+    return scratch_judge_main("table_judge.py", __doc__,
+                              lambda folder, viewer, scratch, name, verdicts:
+                              judge(check, folder, viewer, scratch, name, verdicts))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
