@@ -26,8 +26,8 @@ std::string JudgeLine(const char* script, const std::vector<std::string>& argume
 const std::vector<std::string> kKnownTextSlides = {
     // The numbers of auto-numbered paragraphs ("1.", "1)") are not drawn yet.
     "lists:1",
-    // The slide number reads after the slide's text: the viewer draws the master's number
-    // field last, LibreOffice first.
+    // The slide number reads after the slide's text: the viewer draws the slide's number
+    // field where the slide has it, last; LibreOffice draws it first, with its master.
     "numbers:1",
     "numbers:2",
     "numbers:3",
