@@ -18,8 +18,8 @@ vorn::tools::CommandOutcome Judged(const char* check, const std::vector<std::str
 {
     const base_testing::ScratchFolder scratch;
     return base_testing::RunPythonJudge(pptx_testing::JudgeLine(
-        PPTX_TESTS_DIR, "table_judge.py", {check, pptx_testing::LibreOfficePresentations(), VANTOR_RENDER, scratch.path()},
-        known));
+        PPTX_TESTS_DIR, "table_judge.py",
+        {check, pptx_testing::LibreOfficePresentations(), VANTOR_RENDER, scratch.path()}, known));
 }
 
 // Each cell's colour within 8 a channel of LibreOffice's.
