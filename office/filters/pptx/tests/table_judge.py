@@ -20,15 +20,14 @@ a slide. Exit 0 when all pass.
 """
 import json
 import os
-import subprocess
 import sys
 
 import numpy
 from scipy import ndimage
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ppt", "tests"))
-from presentation_judging import presentation_path, scratch_judge_main, viewer_run  # noqa: E402
-from render_judge import DPI, pixels, region, rendered_pages, size_faults  # noqa: E402
+from presentation_judging import scratch_judge_main  # noqa: E402
+from render_judge import DPI, pixels, region, rendered_slides, size_faults  # noqa: E402
 import text_judge  # noqa: E402
 
 TEXT_RATIO = 0.98
@@ -96,17 +95,9 @@ def judge(check, folder, viewer, scratch, name, verdicts):
     if check == "text":
         text_judge.judge(folder, viewer, TEXT_RATIO, name, verdicts)
         return
-    ours_prefix, theirs_prefix = (os.path.join(scratch, "%s-%s-%s" % (name, check, who)) for who in ("ours", "lo"))
-    run = viewer_run(viewer, "render", "--dpi", str(DPI), presentation_path(folder, name), ours_prefix)
-    if run.returncode != 0:
-        verdicts.presentation(name, "the viewer failed (%d): %s" % (run.returncode, run.stderr.strip()))
-        return
-    subprocess.run(["pdftoppm", "-r", str(DPI), "-png", os.path.join(folder, name + ".pdf"), theirs_prefix],
-                   check=True, timeout=300)
-    ours, theirs = rendered_pages(ours_prefix, len(slides) + 1), rendered_pages(theirs_prefix, len(slides))
-    if len(ours) != len(theirs):
-        verdicts.presentation(name, "%d slides, LibreOffice %d" % (len(ours), len(theirs)))
-    for number, (slide, mine, peer) in enumerate(zip(slides, ours, theirs), 1):
+    pages = rendered_slides(folder, viewer, os.path.join(scratch, "%s-%s" % (name, check)), name, len(slides),
+                            verdicts)
+    for number, (slide, (mine, peer)) in enumerate(zip(slides, pages), 1):
         if not slide.get("cells"):
             continue
         faults = size_faults(mine, peer)
