@@ -18,8 +18,8 @@ vorn::tools::CommandOutcome Judged(const char* check, const std::vector<std::str
 {
     const base_testing::ScratchFolder scratch;
     return base_testing::RunPythonJudge(pptx_testing::JudgeLine(
-        PPTX_TESTS_DIR, "table_judge.py", {check, pptx_testing::LibreOfficePresentations(), VANTOR_RENDER, scratch.path()},
-        known));
+        PPTX_TESTS_DIR, "table_judge.py",
+        {check, pptx_testing::LibreOfficePresentations(), VANTOR_RENDER, scratch.path()}, known));
 }
 
 // Each cell's colour within 8 a channel of LibreOffice's.
@@ -32,8 +32,9 @@ TEST(LibreOfficePptxTables, EachCellIsFilledAsLibreOfficeFillsIt)
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
 }
 
-// A row grown by its wrapped cell's two lines as high as LibreOffice grows it.
-TEST(LibreOfficePptxTables, AWrappedCellGrowsItsRowAsLibreOfficeDoes)
+// Each cell as high as LibreOffice draws it: a row grown by its wrapped cell's two lines,
+// with every cell of it, merged cells over their rows.
+TEST(LibreOfficePptxTables, EachCellIsAsHighAsLibreOfficeDrawsIt)
 {
     const auto outcome = Judged("rows", {});
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;

@@ -136,7 +136,7 @@ class Deck:
                     self.slides[-1]["texts"].extend(text.split() if (r, c) in wrapping else [text])
                 if "Merge" not in span:
                     self.slides[-1]["cells"].append({"row": r, "column": c, "box": self.cell_box(
-                        x, y, widths, heights, r, c, merges), "text": text, "wraps": (r, c) in wrapping})
+                        x, y, widths, heights, r, c, merges), "text": text})
                 row += ('<a:tc%s><a:txBody><a:bodyPr/><a:lstStyle/>%s</a:txBody><a:tcPr>%s</a:tcPr></a:tc>' %
                         (span, paragraphs([text], 1400) if text else "<a:p><a:endParaRPr/></a:p>",
                          properties.get((r, c), "")))

@@ -9,10 +9,11 @@ LibreOffice's PDF of it (`pdftoppm -r 96`), into SCRATCH, and checks each record
 (merged areas whole, boxes as written):
   fills  the colour the cell shows, the commonest colour of its box less a margin (the text
          on it a minority of the pixels), is within 8 of LibreOffice's in each channel;
-  rows   a cell whose text wraps: the height its fill takes on the page (the area of its
-         colour holding the box's middle, text inside it counted) is within 8 pixels of
-         LibreOffice's (0.21 cm, under half a line of 14 points), so that a row grown by a
-         line more or less than LibreOffice grows it fails;
+  rows   the height the cell's fill takes on the page (the area of the colour it shows
+         holding most of its box, text inside it counted), each renderer's by its own
+         colour, is within 8 pixels of LibreOffice's (0.21 cm, under half a line of 14
+         points): a row grown by its wrapped cell a line more or less than LibreOffice grows
+         it, or not grown with it, fails;
   text   each slide's text (`VANTOR_RENDER text`) against pdftotext's of LibreOffice's page,
          difflib's ratio at least 0.98, as text_judge.py judges it.
 Slides given as NAME:N are known to fail (presentation_judging.py's verdicts). Prints one line
@@ -49,7 +50,8 @@ def commonest_colour(page, box):
 
 def fill_height(page, box, colour):
     """The pixel rows taken by `colour` where the box (centimetres) has it, with what it
-    encloses: the area of that colour holding most of the box's inside, top to bottom."""
+    encloses: the area of that colour holding most of the box's inside, top to bottom, its
+    columns the box's."""
     rows, columns = region(box, page.shape, -INSIDE)
     near = (numpy.abs(page - colour) <= FILL_SLACK).all(axis=2)
     near[:, :columns.start] = False
@@ -75,10 +77,7 @@ def fill_faults(ours, theirs, cell):
 
 
 def row_faults(ours, theirs, cell):
-    if not cell["wraps"]:
-        return []
-    colour = commonest_colour(theirs, cell["box"])
-    mine, peer = fill_height(ours, cell["box"], colour), fill_height(theirs, cell["box"], colour)
+    mine, peer = (fill_height(page, cell["box"], commonest_colour(page, cell["box"])) for page in (ours, theirs))
     if abs(mine - peer) <= ROW_SLACK:
         return []
     return ["%s: %.2f cm high, LibreOffice %.2f cm" % (where(cell), mine * 2.54 / DPI, peer * 2.54 / DPI)]
