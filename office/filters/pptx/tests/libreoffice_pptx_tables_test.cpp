@@ -1,8 +1,8 @@
 // Tables of the template presentations (tests/make_pptx_presentations.py: the template's own
 // style, "Medium Style 2" on two accents, merged cells, cells of their own fills and
 // borders, a cell whose text wraps) through the viewer, judged by LibreOffice's PDF of the
-// same file with tests/table_judge.py: each cell's fill, a wrapped row's height, each slide's
-// text.
+// same file with tests/table_judge.py: each cell's fill and height, a cell's own borders,
+// each slide's text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +37,13 @@ TEST(LibreOfficePptxTables, EachCellIsFilledAsLibreOfficeFillsIt)
 TEST(LibreOfficePptxTables, EachCellIsAsHighAsLibreOfficeDrawsIt)
 {
     const auto outcome = Judged("rows", {});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
+
+// A cell's own borders drawn on each side as wide as LibreOffice draws them.
+TEST(LibreOfficePptxTables, ACellsOwnBordersAreDrawnAsLibreOfficeDrawsThem)
+{
+    const auto outcome = Judged("borders", {});
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
 }
 

@@ -14,6 +14,9 @@ LibreOffice's PDF of it (`pdftoppm -r 96`), into SCRATCH, and checks each record
          colour, is within 8 pixels of LibreOffice's (0.21 cm, under half a line of 14
          points): a row grown by its wrapped cell a line more or less than LibreOffice grows
          it, or not grown with it, fails;
+  borders  a cell of its own border colour: on each side, the line's width across (the
+         median over the side's middle half of the pixels of that colour, within 24 a
+         channel, near the edge) is within a pixel of LibreOffice's, and LibreOffice's is drawn;
   text   each slide's text (`VANTOR_RENDER text`) against pdftotext's of LibreOffice's page,
          difflib's ratio at least 0.98, as text_judge.py judges it.
 Slides given as NAME:N are known to fail (presentation_judging.py's verdicts). Prints one line
@@ -35,6 +38,11 @@ TEXT_RATIO = 0.98
 
 FILL_SLACK = 8
 ROW_SLACK = 8
+BORDER_SLACK = 1
+# A border's pixels: each channel this close to its colour (antialiased edges inside), as
+# far as this from the edge of the box.
+BORDER_COLOUR_SLACK = 24
+BORDER_REACH = 6
 # How far inside a cell's box its colour is sampled: clear of the borders (3 points at most)
 # and of their antialiasing.
 INSIDE = 8
@@ -83,7 +91,35 @@ def row_faults(ours, theirs, cell):
     return ["%s: %.2f cm high, LibreOffice %.2f cm" % (where(cell), mine * 2.54 / DPI, peer * 2.54 / DPI)]
 
 
-CHECKS = {"fills": fill_faults, "rows": row_faults, "text": None}
+def border_width(page, box, side, colour):
+    """The median width across (pixels) of the line of `colour` along one side of the box
+    (centimetres), over the side's middle half."""
+    left, top, width, height = (v / 2.54 * DPI for v in box)
+    across = {"left": left, "right": left + width, "top": top, "bottom": top + height}[side]
+    start, length = (top, height) if side in ("left", "right") else (left, width)
+    along = slice(int(start + length / 4), int(start + 3 * length / 4))
+    band = slice(max(int(across) - BORDER_REACH, 0), int(across) + BORDER_REACH + 1)
+    strip = page[along, band] if side in ("left", "right") else page[band, along].transpose(1, 0, 2)
+    near = (numpy.abs(strip - colour) <= BORDER_COLOUR_SLACK).all(axis=2)
+    return float(numpy.median(near.sum(axis=1))) if near.size else 0.0
+
+
+def border_faults(ours, theirs, cell):
+    if not cell.get("border"):
+        return []
+    colour = numpy.array([int(cell["border"][i:i + 2], 16) for i in (1, 3, 5)])
+    faults = []
+    for side in ("left", "top", "right", "bottom"):
+        mine, peer = (border_width(page, cell["box"], side, colour) for page in (ours, theirs))
+        if peer == 0:
+            faults.append("%s: LibreOffice draws no %s border %s" % (where(cell), side, cell["border"]))
+        elif abs(mine - peer) > BORDER_SLACK:
+            faults.append("%s: %s border %s %g pixels wide, LibreOffice %g" % (where(cell), side, cell["border"],
+                                                                               mine, peer))
+    return faults
+
+
+CHECKS = {"fills": fill_faults, "rows": row_faults, "borders": border_faults, "text": None}
 
 
 def judge(check, folder, viewer, scratch, name, verdicts):
