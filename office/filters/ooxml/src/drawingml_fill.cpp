@@ -273,6 +273,9 @@ int BCOfficeXFillStyleList::CallbackStartElement(TQ_XML_Parser_Callback_Info* in
 {
     BCOfficeXFillStyle* fill = FennikOfficeXMakeFillStyle(package, info);
     if (fill == nullptr) {
+        if (ooxml_read::Named(info, "noFill")) {
+            fills.emplace_back();
+        }
         info->flags |= kTqXmlSkip;
         return 1;
     }
@@ -283,4 +286,9 @@ int BCOfficeXFillStyleList::CallbackStartElement(TQ_XML_Parser_Callback_Info* in
 BCOfficeXFillStyle* BCOfficeXFillStyleList::GetFillStyle(int index) const
 {
     return index >= 0 && static_cast<size_t>(index) < fills.size() ? fills[static_cast<size_t>(index)].get() : nullptr;
+}
+
+bool BCOfficeXFillStyleList::IsNoFill(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < fills.size() && fills[static_cast<size_t>(index)] == nullptr;
 }

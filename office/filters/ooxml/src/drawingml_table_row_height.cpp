@@ -202,8 +202,10 @@ void BCOfficeXTable::SetCellRowHeightAuto(const BCOfficeXShapeText* textBody, co
                 if (x <= static_cast<int64_t>(rect.right) - indent || lastOfParagraph) {
                     continue;
                 }
+                // Each line but the last counts its spacing here, the last its own height
+                // below: n lines at 100 percent are n line heights.
                 if (!wrapped) {
-                    total += lineHeight + SpacingHeight(lineHeight, info.spaceBefore);
+                    total += SpacingHeight(lineHeight, info.spaceBefore);
                     wrapped = true;
                 }
                 total += SpacingHeight(lineHeight, lineSpacing);

@@ -86,9 +86,9 @@ std::string Cell(const std::string& text, int size = 18, const std::string& pPr 
 }
 
 // One line of 18 points counts 360 twips; each character of "MMMM" in a column with no room
-// for one ends a line but the last, the first break adding the line before it too: 1800.
+// for one ends a line but the last: four lines, 1440.
 constexpr int kOneLine = 360;
-constexpr int kFourWrapped = 1800;
+constexpr int kFourWrapped = 1440;
 constexpr int kInsets = 144;  // 72 above and below
 constexpr int kNoRoom = 288;  // a column of only the left and right insets
 
@@ -118,8 +118,8 @@ TEST_F(DrawingmlTableRowHeightTest, OneLineThatFitsKeepsItsRowAndATallerOneGrows
         {14400, 300, 18, "<a:pPr><a:spcBef><a:spcPct val='50000'/></a:spcBef></a:pPr>", kOneLine + 180 + kInsets},
         {14400, 300, 18, "<a:pPr><a:spcAft><a:spcPts val='1000'/></a:spcAft></a:pPr>", kOneLine + kInsets},
         {kNoRoom, 600, 18, "", kFourWrapped + kInsets},
-        {kNoRoom, 600, 18, "<a:pPr><a:lnSpc><a:spcPct val='150000'/></a:lnSpc></a:pPr>", 360 + 3 * 540 + 360 + kInsets},
-        {kNoRoom, 600, 18, "<a:pPr><a:lnSpc><a:spcPts val='1000'/></a:lnSpc></a:pPr>", 360 + 3 * 200 + 360 + kInsets},
+        {kNoRoom, 600, 18, "<a:pPr><a:lnSpc><a:spcPct val='150000'/></a:lnSpc></a:pPr>", 3 * 540 + 360 + kInsets},
+        {kNoRoom, 600, 18, "<a:pPr><a:lnSpc><a:spcPts val='1000'/></a:lnSpc></a:pPr>", 3 * 200 + 360 + kInsets},
         {kNoRoom, 600, 18, "<a:pPr><a:spcBef><a:spcPts val='1000'/></a:spcBef></a:pPr>", kFourWrapped + 200 + kInsets},
         {kNoRoom, 3000, 18, "", 3000},
     };
@@ -144,17 +144,16 @@ double JudgedWidth(const char* face, char character, int points)
 
 TEST_F(DrawingmlTableRowHeightTest, LinesBreakWhereTheFacesWidthsSay)
 {
-    // At 72 points a line counts 1440 twips; two lines count three (the first break adds the
-    // line before it): 4320. Columns fall half a character between the breaks, well clear of
-    // the engine's rounding to pixels.
+    // At 72 points a line counts 1440 twips, two lines 2880 (as LibreOffice lays out a
+    // wrapped cell's two lines in two line heights, not three). Columns fall half a character between the breaks, well
+    // clear of the engine's rounding to pixels.
     const double m = JudgedWidth("LiberationSans-Regular.ttf", 'M', 72);
     const auto column = [](double textWidth) { return static_cast<int>(textWidth) + kNoRoom; };
-    EXPECT_EQ(Grown({column(3.5 * m)}, {{600, Cell("MMMMMM", 72)}}), (std::vector<int32_t>{4320 + kInsets}));
+    EXPECT_EQ(Grown({column(3.5 * m)}, {{600, Cell("MMMMMM", 72)}}), (std::vector<int32_t>{2880 + kInsets}));
     EXPECT_EQ(Grown({column(6.5 * m)}, {{600, Cell("MMMMMM", 72)}}), (std::vector<int32_t>{1440 + kInsets}))
         << "the last character never breaks: five fit";
-    EXPECT_EQ(Grown({column(4.5 * m)}, {{600, Cell("MMMMMM", 72)}}), (std::vector<int32_t>{4320 + kInsets}));
-    EXPECT_EQ(Grown({column(1.5 * m)}, {{600, Cell("MMMMMM", 72)}}),
-              (std::vector<int32_t>{1440 + 4 * 1440 + 1440 + kInsets}))
+    EXPECT_EQ(Grown({column(4.5 * m)}, {{600, Cell("MMMMMM", 72)}}), (std::vector<int32_t>{2880 + kInsets}));
+    EXPECT_EQ(Grown({column(1.5 * m)}, {{600, Cell("MMMMMM", 72)}}), (std::vector<int32_t>{5 * 1440 + kInsets}))
         << "five lines";
 
     // Bold reaches the measuring font: seven b fit where they are regular and not in bold (the
@@ -177,11 +176,11 @@ TEST_F(DrawingmlTableRowHeightTest, LinesBreakWhereTheFacesWidthsSay)
     };
     EXPECT_EQ(Grown({between}, {{600, b("")}}), (std::vector<int32_t>{1440 + kInsets}));
     EXPECT_EQ(Grown({between}, {{600, b("b='0'")}}), (std::vector<int32_t>{1440 + kInsets}));
-    EXPECT_EQ(Grown({between}, {{600, b("b='1'")}}), (std::vector<int32_t>{4320 + kInsets}));
+    EXPECT_EQ(Grown({between}, {{600, b("b='1'")}}), (std::vector<int32_t>{2880 + kInsets}));
 
     // Text past the size the font system is asked for is measured smaller and scaled.
     const double huge = JudgedWidth("LiberationSans-Regular.ttf", 'M', 4000);
-    EXPECT_EQ(Grown({column(1.5 * huge)}, {{600, Cell("MMM", 4000)}}), (std::vector<int32_t>{3 * 80000 + kInsets}));
+    EXPECT_EQ(Grown({column(1.5 * huge)}, {{600, Cell("MMM", 4000)}}), (std::vector<int32_t>{2 * 80000 + kInsets}));
     EXPECT_EQ(Grown({column(2.5 * huge)}, {{600, Cell("MMM", 4000)}}), (std::vector<int32_t>{80000 + kInsets}));
 }
 
@@ -347,9 +346,9 @@ TEST_F(DrawingmlTableRowHeightTest, HugeSizesAndLongTextsAreMeasuredWithinBounds
     EXPECT_EQ(Grown({14400}, {{600, Cell("M", 4000)}}), (std::vector<int32_t>{80000 + kInsets}));
     EXPECT_EQ(Grown({14400}, {{600, Cell("M", 4000000)}}), (std::vector<int32_t>{80000 + kInsets}));
     EXPECT_EQ(Grown({kNoRoom}, {{600, Cell(std::string(2000, 'W'), 4000)}}),
-              (std::vector<int32_t>{80000 * 2001 + kInsets}));
+              (std::vector<int32_t>{80000 * 2000 + kInsets}));
     EXPECT_EQ(Grown({kNoRoom}, {{600, Cell(std::string(20000, 'M'))}}),
-              (std::vector<int32_t>{kOneLine * 20001 + kInsets}));
+              (std::vector<int32_t>{kOneLine * 20000 + kInsets}));
     EXPECT_EQ(Grown({kNoRoom}, {{600, Cell(std::string(200000, 'M'), 4000)}}), (std::vector<int32_t>{INT32_MAX}))
         << "held to 32 bits";
 }

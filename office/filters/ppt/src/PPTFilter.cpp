@@ -9,8 +9,9 @@
 #include "painter/document_globals.h"
 #include "painter/page_reading.h"
 #include "painter/painter.h"
+#include "painter/slide_editor_commands.h"
+#include "ppt/editable_presentation.h"
 #include "ppt/ppt_progress.h"
-#include "ppt/slide_editor_document.h"
 #include "ppt/qbdocument.h"
 #include "ppt/qbimporter.h"
 #include "ppt/qbslide.h"
@@ -28,8 +29,6 @@ constexpr int32_t kProgressTotal = 100;
 constexpr int32_t kErrorWordOk = 1;
 constexpr int32_t kErrorWordOkToo = 32;
 constexpr int32_t kRequestDone = 16;
-// The editable document's type of a PowerPoint 97 presentation.
-constexpr int kPowerPoint97DocumentType = 11;
 
 void StartProgress()
 {
@@ -70,9 +69,22 @@ private:
     QbDocument& doc_;
 };
 
-// The first request: the presentation read in its four stages, then the slide's page; in
-// the slide editor three, then the editable document prepared and the slide converted into
-// its page.
+// The slide editor's end of the first request: the editable document given a page a slide
+// and the presentation's lock, then the slide read into its page.
+void FillEditableDocument(QbDocument& doc, FennikDoc& editable)
+{
+    ppt::PrepareEditablePages(editable, static_cast<int>(doc.SlideCount()), doc.SlideWidth(), doc.SlideHeight());
+    if (doc.Importer()->IsMarkedFinal()) {
+        editable.editProtected = 1;
+    }
+    // The slide read is the one the slide number came to (the last for one past it), so the
+    // page it fills is always among the document's.
+    doc.ConvertPPTtoZAD(doc.CurrentSlide(), doc.CurrentSlideIndex(), 0);
+    FennikThreadYield(Tqcontext);
+}
+
+// The first request: the presentation read in its four stages, then the slide's page (in the
+// slide editor the page of the editable document instead of a viewer page).
 int FirstRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfaceType* out, FennikDoc* editable)
 {
     RequestScope scope(doc);
@@ -95,27 +107,29 @@ int FirstRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfac
         return 0;
     }
     ppt::StepToPercent(60);
-    FennikThreadYield(Tqcontext);
-    if (editable == nullptr) {
+    if (editable != nullptr) {
+        FillEditableDocument(doc, *editable);
+    } else {
+        FennikThreadYield(Tqcontext);
         if (doc.ReadDoc_Step4(out) == 0) {
             return 0;
         }
-        ppt::StepToPercent(80);
-        return 1;
     }
-    const QbSlide& current = *doc.CurrentSlide();
-    PrepareSlideEditorDocument(*editable, static_cast<int>(doc.SlideCount()), current.width, current.height, false);
-    doc.ConvertPPTtoZAD(doc.CurrentSlide(), doc.RequestedSlide(), 0);
-    FennikThreadYield(Tqcontext);
     ppt::StepToPercent(80);
     return 1;
 }
 
-// A later request: the file reopened and the one slide read, as a viewer page or (in the
-// slide editor) into editable page `page`.
+// A later request: the file reopened and the one slide read, as a viewer page or, in the
+// slide editor, into editable page `page` (nothing read for a page that holds its slide).
 int LaterRequest(QbDocument& doc, const char* path, int slide, int page, KDWFilterInterfaceType* out,
                  FennikDoc* editable)
 {
+    if (editable != nullptr && editable->getEditingTotalPage() > 0) {
+        doc.SetSlideCount(static_cast<uint32_t>(editable->getEditingTotalPage()));
+        if (ppt::HoldsSlide(*editable, page)) {
+            return 1;
+        }
+    }
     if (doc.Importer() == nullptr || doc.OpenFile(BString(path), 0) == 0) {
         return 0;
     }
@@ -133,7 +147,7 @@ int LaterRequest(QbDocument& doc, const char* path, int slide, int page, KDWFilt
     if (editable != nullptr) {
         doc.SetDocProperty();
         doc.BuildupSlide(requested);
-        doc.ConvertPPTtoZAD(doc.CurrentSlide(), static_cast<uint32_t>(std::max(page, 1)), 0);
+        doc.ConvertPPTtoZAD(doc.CurrentSlide(), static_cast<uint32_t>(std::max(page, 0)), 0);
         return 1;
     }
     if (doc.GetDoc(requested, out) == 0) {
@@ -151,10 +165,12 @@ int DezizEvavido_GetPagePtr_Ppt(Painter* painter, char* path, int slide, int pag
     if (path == nullptr || record == nullptr) {
         return Failed(QbDocument::kNotAPresentation);
     }
-    FennikDoc* editable =
-        InSlideEditor(painter, record) ? SlideEditorDocument(path, kPowerPoint97DocumentType) : nullptr;
-    if (InSlideEditor(painter, record) && editable == nullptr) {
-        return Failed(QbDocument::kNotAPresentation);
+    FennikDoc* editable = nullptr;
+    if (ppt::InSlideEditor(painter, record)) {
+        editable = ppt::EditablePresentation(path, ppt::kPptDocumentType);
+        if (editable == nullptr) {
+            return Failed(QbDocument::kNotAPresentation);
+        }
     }
     const bool first = mp_doc == nullptr;
     if (first) {
@@ -175,14 +191,6 @@ int DezizEvavido_GetPagePtr_Ppt(Painter* painter, char* path, int slide, int pag
             return Failed(code);
         }
         return Succeeded();
-    }
-    if (editable != nullptr) {
-        if (editable->getEditingTotalPage() > 0) {
-            doc.SetSlideCount(static_cast<uint32_t>(editable->getEditingTotalPage()));
-        }
-        if (SlideEditorPageHoldsSlide(*editable, page)) {
-            return Succeeded();
-        }
     }
     if (LaterRequest(doc, path, slide, page, record, editable) == 0) {
         return Failed(doc.ErrorCode() != 1 ? doc.ErrorCode() : QbDocument::kStreamMissing);
@@ -219,13 +227,6 @@ int ReadPresentationPage(Painter* painter, const char* fileName, uint32_t pageNu
     return 1;
 }
 
-int ReadPptSlideIntoPage(KDWFilterInterfaceType* record, const char* fileName, int fileSlide, uint32_t pageIndex)
-{
-    record->filterWord2 = kSlideEditorRecordWord;
-    return DezizEvavido_GetPagePtr_Ppt(nullptr, const_cast<char*>(fileName), fileSlide,
-                                       static_cast<int>(std::min<uint32_t>(pageIndex, INT_MAX)), record);
-}
-
 namespace {
 
 // The painter's page call of filter mode 4: the page of that number. A master page the
@@ -239,9 +240,20 @@ int ReadPptPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDW
                                 DezizEvavido_Close_Ppt);
 }
 
+// The slide editor's call: the file's slide into editable page `pageIndex`.
+int ReadPptSlideIntoPage(KDWFilterInterfaceType* record, const char* fileName, int fileSlide, uint32_t pageIndex)
+{
+    record->filterWord2 = ppt::kSlideEditorWord;
+    return DezizEvavido_GetPagePtr_Ppt(nullptr, const_cast<char*>(fileName), fileSlide,
+                                       static_cast<int>(std::min<uint32_t>(pageIndex, INT_MAX)), record);
+}
+
 }  // namespace
 
 bool RegisterPptFilter()
 {
+    SlideFilterCalls calls;
+    calls.DezizEvavido_GetPagePtr_Ppt = ReadPptSlideIntoPage;
+    RegisterSlideFilters(calls);
     return RegisterPageFilter(kPptFilterMode, ReadPptPage) && RegisterFilterClose(DezizEvavido_Close_Ppt);
 }

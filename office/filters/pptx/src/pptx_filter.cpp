@@ -8,7 +8,7 @@
 #include "painter/slide_editor_commands.h"
 #include "ppt/PPTFilter.h"
 #include "ppt/ppt_progress.h"
-#include "ppt/slide_editor_document.h"
+#include "ppt/editable_presentation.h"
 #include "pptx/pptx_importer.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int32_t kProgressTotal = 100;
-// The editable document's type of a PPTX presentation.
-constexpr int kPptxDocumentType = 20;
 
 // The code of a read that failed, unless the engine stopped it (memory ran out): its own
 // error stands then, not the file's fault it would be taken for.
@@ -69,11 +67,11 @@ int DezizEvavido_GetPagePtr_PptX(Painter* painter, char* path, int slide, int pa
     if (path == nullptr || record == nullptr) {
         return Failed(QbDocument::kNotAPresentation);
     }
-    const bool editor = InSlideEditor(painter, record);
+    const bool editor = ppt::InSlideEditor(painter, record);
     if (editor) {
-        record->filterWord2 = kSlideEditorRecordWord;
+        record->filterWord2 = ppt::kSlideEditorWord;
     }
-    FennikDoc* editable = editor ? SlideEditorDocument(path, kPptxDocumentType) : nullptr;
+    FennikDoc* editable = editor ? ppt::EditablePresentation(path, ppt::kPptxDocumentType) : nullptr;
     if (editor && editable == nullptr) {
         return Failed(QbDocument::kNotAPresentation);
     }
@@ -92,8 +90,11 @@ int DezizEvavido_GetPagePtr_PptX(Painter* painter, char* path, int slide, int pa
             if (doc->Manager()->modifyVerifier != 0 || doc->Manager()->package.markedAsFinal()) {
                 editable->editProtected = 1;
             }
-            PrepareSlideEditorDocument(*editable, static_cast<int>(doc->SlideCount()), doc->Manager()->slideWidth,
-                                       doc->Manager()->slideHeight, doc->IsEmptyPresentation());
+            ppt::PrepareEditablePages(*editable, static_cast<int>(doc->SlideCount()), doc->Manager()->slideWidth,
+                                      doc->Manager()->slideHeight);
+            if (doc->IsEmptyPresentation()) {
+                editable->createPageForEmptyPPT();
+            }
         }
     }
     QbDocument& doc = *mp_doc;
@@ -106,7 +107,7 @@ int DezizEvavido_GetPagePtr_PptX(Painter* painter, char* path, int slide, int pa
         slide = count;
         page = count;
     }
-    if (editable != nullptr && SlideEditorPageHoldsSlide(*editable, page)) {
+    if (editable != nullptr && ppt::HoldsSlide(*editable, page)) {
         return 1;
     }
     if (doc.ReadPptxSlide(slide, page, record, 0) == 0) {
@@ -137,7 +138,7 @@ int ReadPptxPage(Painter* painter, const char* fileName, uint32_t pageNumber, KD
 // The slide editor's call: the file's slide into editable page `pageIndex`.
 int ReadPptxSlideIntoPage(KDWFilterInterfaceType* record, const char* fileName, int fileSlide, uint32_t pageIndex)
 {
-    record->filterWord2 = kSlideEditorRecordWord;
+    record->filterWord2 = ppt::kSlideEditorWord;
     return DezizEvavido_GetPagePtr_PptX(nullptr, const_cast<char*>(fileName), fileSlide,
                                         static_cast<int>(std::min<uint32_t>(pageIndex, INT_MAX)), record);
 }
@@ -146,9 +147,7 @@ int ReadPptxSlideIntoPage(KDWFilterInterfaceType* record, const char* fileName, 
 
 bool RegisterPptxFilter()
 {
-    // The slide editor reaches both presentation formats through the calls registered here.
     SlideFilterCalls calls;
-    calls.DezizEvavido_GetPagePtr_Ppt = ReadPptSlideIntoPage;
     calls.DezizEvavido_GetPagePtr_PptX = ReadPptxSlideIntoPage;
     RegisterSlideFilters(calls);
     return RegisterPageFilter(kPptxFilterMode, ReadPptxPage) && RegisterFilterClose(DezizEvavido_Close_PptX);

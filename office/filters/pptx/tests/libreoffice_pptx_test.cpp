@@ -8,29 +8,18 @@
 #include <vector>
 
 #include "base_fixture.h"
-#include "fixture_cache.h"
+#include "libreoffice_pptx_fixture.h"
 #include "python_judge.h"
 #include "scratch_folder.h"
-#include "tools_common/run_command.h"
 
 namespace {
 
-const std::string& Presentations()
-{
-    static const std::string folder =
-        base_testing::MadeFixtureFolder(PPTX_TESTS_DIR "/make_pptx_presentations.py", PPTX_FIXTURE_CACHE);
-    return folder;
-}
+using pptx_testing::LibreOfficePresentations;
 
 std::string JudgeLine(const char* script, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& known)
 {
-    std::string line = vorn::tools::shell_quoted(std::string(PPT_JUDGES_DIR) + "/" + script);
-    for (const std::string& argument : arguments)
-        line += " " + vorn::tools::shell_quoted(argument);
-    for (const std::string& slide : known)
-        line += " " + vorn::tools::shell_quoted(slide);
-    return line;
+    return pptx_testing::JudgeLine(PPT_JUDGES_DIR, script, arguments, known);
 }
 
 // Slides a judge is known to fail on, as "NAME:N": the judge shows their faults without
@@ -38,8 +27,8 @@ std::string JudgeLine(const char* script, const std::vector<std::string>& argume
 const std::vector<std::string> kKnownTextSlides = {
     // The numbers of auto-numbered paragraphs ("1.", "1)") are not drawn yet.
     "lists:1",
-    // The slide number reads after the slide's text: the viewer draws the master's number
-    // field last, LibreOffice first.
+    // The slide number reads after the slide's text: the viewer draws the slide's number
+    // field where the slide has it, last; LibreOffice draws it first, with its master.
     "numbers:1",
     "numbers:2",
     "numbers:3",
@@ -50,8 +39,8 @@ const std::vector<std::string> kKnownRenderSlides = {};
 // same file (difflib at least 0.98), and the slide counts.
 TEST(LibreOfficePptx, EachSlideReadsAsLibreOfficePrintsIt)
 {
-    const auto outcome =
-        base_testing::RunPythonJudge(JudgeLine("text_judge.py", {Presentations(), VANTOR_RENDER}, kKnownTextSlides));
+    const auto outcome = base_testing::RunPythonJudge(
+        JudgeLine("text_judge.py", {LibreOfficePresentations(), VANTOR_RENDER}, kKnownTextSlides));
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
 }
 
@@ -62,7 +51,7 @@ TEST(LibreOfficePptx, EachSlideDrawsAsLibreOfficeDrawsIt)
 {
     const base_testing::ScratchFolder scratch;
     const auto outcome = base_testing::RunPythonJudge(
-        JudgeLine("render_judge.py", {Presentations(), VANTOR_RENDER, scratch.path()}, kKnownRenderSlides));
+        JudgeLine("render_judge.py", {LibreOfficePresentations(), VANTOR_RENDER, scratch.path()}, kKnownRenderSlides));
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
 }
 

@@ -79,7 +79,7 @@ class Deck:
         self.layout_shapes = ""
 
     def slide(self):
-        self.slides.append({"texts": [], "shapes": [], "gradients": [], "pictures": [], "notes": []})
+        self.slides.append({"texts": [], "shapes": [], "gradients": [], "pictures": [], "notes": [], "cells": []})
         self.parts.append([])
 
     def add(self, xml):
@@ -112,9 +112,15 @@ class Deck:
                  (self.shape_id(), self.next_id, xfrm(*box, rot=rot, flip_h=flip_h), geometry, fill_xml, style,
                   body))
 
-    def table(self, x, y, widths, heights, cells, merges=()):
-        """A table of text cells with the template's table style; the style's fills recorded
-        for the cells of the first row and the banded rows."""
+    def table(self, x, y, widths, heights, cells, merges=(), style=TABLE_STYLE, properties=None, wrapping=(),
+              style_fills=True):
+        """A table of text cells under table style `style` with its first row and bands; every
+        cell not covered by a merge recorded with its box (merged areas whole) and its own
+        border's colour under "cells". `properties` gives some cells (row, column) their own
+        fill and border colours ("RRGGBB", or None for the style's); the texts of the
+        `wrapping` cells, broken over lines, are recorded word by word. With `style_fills` the
+        template style's fills are recorded too, for the cells of the first row and the bands."""
+        properties = properties or {}
         grid = "".join('<a:gridCol w="%d"/>' % emu(w) for w in widths)
         rows = ""
         for r, height in enumerate(heights):
@@ -127,13 +133,18 @@ class Deck:
                     elif mr <= r < mr + rs and mc <= c < mc + cs:
                         span = (' hMerge="1"' if c > mc else "") + (' vMerge="1"' if r > mr else "")
                 text = cells[r][c]
+                fill, border = properties.get((r, c), (None, None))
                 if text and "Merge" not in span:
-                    self.slides[-1]["texts"].append(text)
-                row += ('<a:tc%s><a:txBody><a:bodyPr/><a:lstStyle/>%s</a:txBody><a:tcPr/></a:tc>' %
-                        (span, paragraphs([text], 1400) if text else "<a:p><a:endParaRPr/></a:p>"))
+                    self.slides[-1]["texts"].extend(text.split() if (r, c) in wrapping else [text])
+                if "Merge" not in span:
+                    self.slides[-1]["cells"].append({"row": r, "column": c, "box": self.cell_box(
+                        x, y, widths, heights, r, c, merges), "text": text, "border": hex_colour(border) if border else None})
+                row += ('<a:tc%s><a:txBody><a:bodyPr/><a:lstStyle/>%s</a:txBody><a:tcPr>%s</a:tcPr></a:tc>' %
+                        (span, paragraphs([text], 1400) if text else "<a:p><a:endParaRPr/></a:p>",
+                         cell_properties(fill, border)))
             rows += '<a:tr h="%d">%s</a:tr>' % (emu(height), row)
         top = y
-        for r, height in enumerate(heights):
+        for r, height in enumerate(heights if style_fills else ()):
             fill = "4F81BD" if r == 0 else ("D0A060" if r % 2 == 1 else "A0B0D0")
             # The cells' fills, inside their borders, as LibreOffice and the viewer draw them.
             left = x
@@ -151,8 +162,14 @@ class Deck:
                  '<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl>'
                  '<a:tblPr firstRow="1" bandRow="1"><a:tableStyleId>%s</a:tableStyleId></a:tblPr>'
                  '<a:tblGrid>%s</a:tblGrid>%s</a:tbl></a:graphicData></a:graphic></p:graphicFrame>' %
-                 (self.shape_id(), self.next_id, xfrm(x, y, sum(widths), sum(heights), tag="p:xfrm"), TABLE_STYLE,
+                 (self.shape_id(), self.next_id, xfrm(x, y, sum(widths), sum(heights), tag="p:xfrm"), style,
                   grid, rows))
+
+    @staticmethod
+    def cell_box(x, y, widths, heights, r, c, merges):
+        """The box (centimetres) of the cell at (r, c) with the merge it starts, as written."""
+        rs, cs = next(((rs, cs) for (mr, mc, rs, cs) in merges if (mr, mc) == (r, c)), (1, 1))
+        return [x + sum(widths[:c]), y + sum(heights[:r]), sum(widths[c:c + cs]), sum(heights[r:r + rs])]
 
     def group(self, box, child_box, children):
         """A group mapping its child space `child_box` onto `box`; `children` (box, colour)
@@ -311,6 +328,68 @@ def make_table_styles(d):
     d.table(2, 5, [7, 7, 7], [1.5, 1.5, 1.5], cells, merges=((1, 1, 2, 2),))
 
 
+# Two of the built-in table styles, as a package holding them writes them: "Medium Style 2"
+# on accent 1 (the one a new table takes) and on accent 2.
+BUILT_IN_STYLES = {"accent1": "{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}",
+                   "accent2": "{F5AB1C69-6EDB-4FF4-983F-18BD219EF322}"}
+
+
+def medium_style_2(accent):
+    def line(width):
+        return '<a:ln w="%d" cmpd="sng"><a:solidFill><a:schemeClr val="lt1"/></a:solidFill></a:ln>' % width
+
+    def edges(names, width):
+        return "<a:tcBdr>%s</a:tcBdr>" % "".join("<a:%s>%s</a:%s>" % (n, line(width), n) for n in names)
+
+    def cell(borders, transform=""):
+        return ('<a:tcStyle>%s<a:fill><a:solidFill><a:schemeClr val="%s">%s</a:schemeClr></a:solidFill></a:fill>'
+                '</a:tcStyle>' % (borders, accent, transform))
+
+    def text(colour, bold=""):
+        return ('<a:tcTxStyle%s><a:fontRef idx="minor"><a:prstClr val="black"/></a:fontRef><a:schemeClr val="%s"/>'
+                '</a:tcTxStyle>' % (bold, colour))
+
+    banded = cell("<a:tcBdr/>", '<a:tint val="40000"/>')
+    plain = '<a:tcStyle><a:tcBdr/></a:tcStyle>'
+    strong = text("lt1", ' b="on"')
+    parts = (("wholeTbl", text("dk1") + cell(edges(("left", "right", "top", "bottom", "insideH", "insideV"), 12700),
+                                            '<a:tint val="20000"/>')),
+             ("band1H", banded), ("band2H", plain), ("band1V", banded), ("band2V", plain),
+             ("lastCol", strong + cell("<a:tcBdr/>")), ("firstCol", strong + cell("<a:tcBdr/>")),
+             ("lastRow", strong + cell(edges(("top",), 38100))), ("firstRow", strong + cell(edges(("bottom",), 38100))))
+    return '<a:tblStyle styleId="%s" styleName="Medium Style 2 - Accent %s">%s</a:tblStyle>' % (
+        BUILT_IN_STYLES[accent], accent[-1], "".join("<a:%s>%s</a:%s>" % (n, xml, n) for n, xml in parts))
+
+
+def cell_properties(fill=None, border=None):
+    """A cell's `tcPr` children: its four borders of 3 points in `border` and its `fill`."""
+    sides = "".join('<a:%s w="38100"><a:solidFill><a:srgbClr val="%s"/></a:solidFill></a:%s>' % (side, border, side)
+                    for side in ("lnL", "lnR", "lnT", "lnB")) if border else ""
+    return sides + ('<a:solidFill><a:srgbClr val="%s"/></a:solidFill>' % fill if fill else "")
+
+
+def make_built_in_table_styles(d):
+    d.table_styles = "".join(medium_style_2(accent) for accent in BUILT_IN_STYLES)
+    # 3 x 3: a cell of its own fill and borders, and one whose text takes two lines of its
+    # narrow column, in the last row (its growth moves no other row).
+    d.slide()
+    d.placeholder("title", [odp.words(d.rng, 2, 4)])
+    cells = [[odp.words(d.rng, 1, 2) for _ in range(3)] for _ in range(3)]
+    cells[2][1] = "plan for the growth"
+    d.table(2, 5, [7, 4, 7], [1.5, 1.5, 1.0], cells, style=BUILT_IN_STYLES["accent1"], style_fills=False,
+            properties={(1, 0): ("F2DCDB", "203060"), (2, 1): ("E0F0C0", None)},
+            wrapping={(2, 1)})
+    # 4 x 5: merged across, down and both, a header cell and a body cell of their own fills.
+    d.slide()
+    d.placeholder("title", [odp.words(d.rng, 2, 4)])
+    merges = ((1, 0, 1, 2), (2, 0, 2, 2), (1, 3, 2, 1))
+    cells = [[odp.words(d.rng, 1, 1) for _ in range(5)] for _ in range(4)]
+    for r, c in ((1, 1), (2, 1), (3, 0), (3, 1), (2, 3)):
+        cells[r][c] = ""
+    d.table(2, 5, [4.2] * 5, [1.5] * 4, cells, merges=merges, style=BUILT_IN_STYLES["accent2"], style_fills=False,
+            properties={(0, 4): ("FFE080", None), (3, 4): ("C0E0F0", "602030")})
+
+
 def make_groups(d):
     d.slide()
     d.placeholder("title", [odp.words(d.rng, 2, 4)])
@@ -327,6 +406,7 @@ DECKS = {
     "themecolours": make_theme_colours,
     "tablestyles": make_table_styles,
     "templategroups": make_groups,
+    "builtintables": make_built_in_table_styles,
 }
 
 

@@ -9,6 +9,9 @@
 #include "opc/xml_writer.h"
 #include "pptx/pptx_importer.h"
 #include "pptx_fixture.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/page.h"
 
 namespace {
 
@@ -76,6 +79,24 @@ TEST_F(PartWritersTest, TheFixedPartsAreWrittenAsTheWriterWantsThem)
     PptxImportManager unset(nullptr);
     EXPECT_EQ(unset.createXmlData(), 0);
     EXPECT_EQ(unset.createPPTviewPropsXML(), 0);
+}
+
+TEST_F(PartWritersTest, ThePresentationPartListsTheEditableDocumentsSlidePages)
+{
+    ASSERT_NE(EnsureConv2XFilter(), nullptr);
+    theDOvizDoc->bodyPages.deleteAll();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(theDOvizDoc->bodyPages.Add(new CPage(&theDOvizDoc->bodyPages)), 1);
+    }
+    const std::vector<uint32_t> masters = {2147483648u};
+    const std::string part = Written([&](PptxImportManager& m) { return m.createPPTpresentationXML(&masters, true); });
+    DezizEvavido_Close_Zad();
+    for (const char* expected :
+         {"<p:sldId id=\"256\" r:id=\"rId2\"></p:sldId>", "<p:sldId id=\"257\" r:id=\"rId3\"></p:sldId>",
+          // After the pages and the masters.
+          "<p:notesMasterId r:id=\"rId4\"></p:notesMasterId>"}) {
+        EXPECT_NE(part.find(expected), std::string::npos) << expected << "\n" << part;
+    }
 }
 
 }  // namespace

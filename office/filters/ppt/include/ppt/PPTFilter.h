@@ -32,9 +32,5 @@ struct KDWFilterInterfaceType;
 int ReadPresentationPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record,
                          PresentationEntry entry, void (*close)());
 
-// The slide editor's call: slide `fileSlide` of the file converted into editable page
-// `pageIndex` (the record's page stays null).
-int ReadPptSlideIntoPage(KDWFilterInterfaceType* record, const char* fileName, int fileSlide, uint32_t pageIndex);
-
 // Registers the page call of filter mode 4 and the close with the painter.
 bool RegisterPptFilter();

@@ -19,7 +19,7 @@
 #include "ppt/qbdocument.h"
 #include "ppt/qbshape.h"
 #include "ppt/qbslide.h"
-#include "ppt/slide_editor_document.h"
+#include "ppt/editable_presentation.h"
 // The PPTX shape (QbShapeX) and its style resolution.
 #include "pptx/pptx_shape.h"
 
@@ -36,7 +36,7 @@ using BCOfficeXThemeX = FennikDrawingCompImporter::BCOfficeXThemeX;
 
 // What the filter interface record's last word holds when the slide is converted for the
 // slide editor rather than shown as a viewer page.
-constexpr int32_t kPptxSlideEditorWord = kSlideEditorRecordWord;
+constexpr int32_t kPptxSlideEditorWord = ppt::kSlideEditorWord;
 
 // The bytes of a layout's part path that the readers copy.
 constexpr int kPptxLayoutPathSize = 256;

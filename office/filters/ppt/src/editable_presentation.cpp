@@ -1,5 +1,8 @@
-#include "ppt/slide_editor_document.h"
+#include "ppt/editable_presentation.h"
 
+#include <memory>
+
+#include "ebase/bstring.h"
 #include "painter/document_globals.h"
 #include "painter/page_reading.h"
 #include "painter/painter.h"
@@ -8,6 +11,8 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/page.h"
+
+namespace ppt {
 
 namespace {
 
@@ -18,10 +23,10 @@ constexpr int32_t kProgressTotal = 100;
 bool InSlideEditor(const Painter* painter, const KDWFilterInterfaceType* record)
 {
     return (painter != nullptr && IsEditorMode(painter) == kSlideEditorMode) ||
-           (record != nullptr && record->filterWord2 == kSlideEditorRecordWord);
+           (record != nullptr && record->filterWord2 == kSlideEditorWord);
 }
 
-FennikDoc* SlideEditorDocument(const char* path, int type)
+FennikDoc* EditablePresentation(const char* path, int type)
 {
     if (s_pConv2Filter == nullptr) {
         FennikThreadAtom& status = g_FennikThreadAtom;
@@ -39,29 +44,32 @@ FennikDoc* SlideEditorDocument(const char* path, int type)
     return theDOvizDoc;
 }
 
-void PrepareSlideEditorDocument(FennikDoc& doc, int count, int32_t width, int32_t height, bool empty)
+void PrepareEditablePages(FennikDoc& doc, int count, int32_t width, int32_t height)
 {
     for (int n = doc.getEditingTotalPage(); n < count; ++n) {
-        auto* page = new CPage(&doc.bodyPages);
-        page->m_nPageNum = n + 1;
-        if (doc.bodyPages.Add(page) == 0) {
-            delete page;
+        std::unique_ptr<CPage> page(new CPage(&doc.bodyPages));
+        if (!page->complete()) {
             break;
         }
+        page->m_nPageNum = n + 1;
+        page->m_paper.m_nWidth = width;
+        page->m_paper.m_nHeight = height;
+        if (doc.bodyPages.Add(page.get()) == 0) {
+            break;
+        }
+        page.release();
     }
     doc.initImportPageNumInfo(count);
     doc.slideWidth = width;
     doc.slideHeight = height;
     doc.cmdEngine.setWorkOrgCoord(doc.bodyPages, 1);
     doc.cmdEngine.setDocEndCoord();
-    if (empty) {
-        doc.createPageForEmptyPPT();
-    }
 }
 
-bool SlideEditorPageHoldsSlide(FennikDoc& doc, int page)
+bool HoldsSlide(FennikDoc& doc, int page)
 {
-    // A page whose slide index is 0 has not had its slide read into it.
     const CPage* held = page >= 1 && page <= doc.getEditingTotalPage() ? doc.getEditingPage(page) : nullptr;
     return held != nullptr && held->m_nSlideIndex != 0;
 }
+
+}  // namespace ppt
