@@ -292,7 +292,7 @@ bool IsWorkbook(DocumentKind kind)
     return kind == DocumentKind::kXls || kind == DocumentKind::kXlsx || kind == DocumentKind::kCsv;
 }
 
-bool IsPresentation(DocumentKind kind) { return kind == DocumentKind::kPpt; }
+bool IsPresentation(DocumentKind kind) { return kind == DocumentKind::kPpt || kind == DocumentKind::kPptx; }
 
 bool IsWordDocument(DocumentKind kind)
 {
@@ -343,18 +343,22 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
     }
     head.resize(static_cast<size_t>(file.gcount()));
     const bool namedXlsx = EndsWithNoCase(path, ".xlsx");
+    const bool namedPptx = EndsWithNoCase(path, ".pptx");
     const std::string compound = CompoundFileBytes(path, head);
     kind = IsPackageWith(path, head, "word/document.xml")        ? DocumentKind::kDocx
            : IsPackageWith(path, head, "xl/workbook.xml")        ? DocumentKind::kXlsx
+           : IsPackageWith(path, head, "ppt/presentation.xml")   ? DocumentKind::kPptx
            : IsCompoundFileWith(compound, "WordDocument")        ? DocumentKind::kWord97
            : IsCompoundFileWith(compound, "PowerPoint Document") ? DocumentKind::kPpt
            : IsCompoundFileWith(compound, "EncryptedSummary")    ? DocumentKind::kPpt
            : IsCompoundFileWith(compound, "FileHeader")          ? DocumentKind::kHwp
            : IsCompoundFileWith(compound, "Workbook")            ? DocumentKind::kXls
            : IsCompoundFileWith(compound, "Book")                ? DocumentKind::kXls
-           // An encrypted package is a compound file around the zip: the DOCX or XLSX reader's
+           // An encrypted package is a compound file around the zip: the DOCX, XLSX or PPTX reader's
            // open is the one that tells the reader it is encrypted.
-           : IsCompoundFileWith(compound, "EncryptedPackage") ? (namedXlsx ? DocumentKind::kXlsx : DocumentKind::kDocx)
+           : IsCompoundFileWith(compound, "EncryptedPackage") ? (namedXlsx   ? DocumentKind::kXlsx
+                                                                 : namedPptx ? DocumentKind::kPptx
+                                                                             : DocumentKind::kDocx)
            : IsHwp30(head)                                    ? DocumentKind::kHwp
                                                               : KindOfContent(head);
     // A name says what no content tells: text meant as a table, a page whose markup names
@@ -379,6 +383,7 @@ const char* KindName(DocumentKind kind)
         case DocumentKind::kDocx: return "DOCX document";
         case DocumentKind::kWord97: return "Word 97 document";
         case DocumentKind::kPpt: return "PowerPoint 97 presentation";
+        case DocumentKind::kPptx: return "PPTX presentation";
         case DocumentKind::kRtf: return "RTF document";
         case DocumentKind::kHtml: return "HTML page";
         case DocumentKind::kMht: return "web archive";
@@ -409,6 +414,7 @@ const char* KindExtension(DocumentKind kind)
         case DocumentKind::kDocx: return ".docx";
         case DocumentKind::kWord97: return ".doc";
         case DocumentKind::kPpt: return ".ppt";
+        case DocumentKind::kPptx: return ".pptx";
         case DocumentKind::kRtf: return ".rtf";
         case DocumentKind::kHtml: return ".html";
         case DocumentKind::kMht: return ".mht";

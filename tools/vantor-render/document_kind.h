@@ -17,6 +17,9 @@ enum class DocumentKind {
     // A PowerPoint 97 presentation: a compound file with a "PowerPoint Document" stream, or
     // an encrypted one with "EncryptedSummary" (the engine refuses it).
     kPpt,
+    // A PresentationML OOXML package (its directory names "ppt/presentation.xml"), or an
+    // encrypted package named ".pptx".
+    kPptx,
     // An RTF file: "{\rtf" first.
     kRtf,
     // An HWP 5.0 document: a compound file with a "FileHeader" stream.

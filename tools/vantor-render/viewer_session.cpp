@@ -16,6 +16,7 @@
 #include "docx/docx_writer.h"
 #include "hwp/hwp_reader.h"
 #include "ppt/PPTFilter.h"
+#include "pptx/pptx_filter.h"
 #include "html/html_reader.h"
 #include "html/html_writer.h"
 #include "rtf/rtf_reader.h"
@@ -285,6 +286,7 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
     RegisterWordDocumentFilters();
     RegisterWorkbookFilters();
     RegisterPptFilter();
+    RegisterPptxFilter();
     RegisterXlsxWriter();
     // A word processor's document opens with its first pages; the rest are read in the
     // background, as the phone's viewer has them read.

@@ -349,6 +349,28 @@ TEST_F(PageRecords, ASlidesImportNumberFollowsItsPage)
     doc->docFlags &= static_cast<uint8_t>(~FennikDoc::kSlideDoc);
 }
 
+// A converted slide takes the place of the page of its number: numbered as it, in the same
+// array; a number outside the array takes nothing.
+TEST_F(PageRecords, APageReplacesThePageOfItsNumber)
+{
+    FivePages();
+    CPageArray& pages = doc->bodyPages;
+    const CPage* fourth = pages.getPage(4);
+    auto* slide = new CPage(nullptr);
+    ASSERT_EQ(pages.replacePage(3, slide), 1);
+    EXPECT_EQ(pages.count(), 5u);
+    EXPECT_EQ(pages.getPage(3), slide);
+    EXPECT_EQ(slide->m_nPageNum, 3);
+    EXPECT_EQ(slide->m_pPageArray, &pages);
+    EXPECT_EQ(pages.getPage(4), fourth);
+    auto* outside = new CPage(nullptr);
+    EXPECT_EQ(pages.replacePage(0, outside), 0);
+    EXPECT_EQ(pages.replacePage(6, outside), 0);
+    delete outside;
+    EXPECT_EQ(pages.replacePage(3, slide), 1) << "the page in its own place stays";
+    EXPECT_EQ(pages.getPage(3), slide);
+}
+
 // Each heap request of each maker and handler refused in turn: once the next pass has laid
 // out what the refusal left marked, the document is wholly before or wholly after, the
 // history can undo what stands, and nothing leaks. A failed undo

@@ -133,6 +133,13 @@ void WordDoc::NewDocumentThroughTheFace()
     ASSERT_NE(doc, nullptr);
 }
 
+void WordDoc::MakeSlideDocument(int type)
+{
+    doc->Init(type, -1, 0, 0, 1);
+    doc->masterPages.deleteAll();
+    doc->bodyPages.deleteAll();
+}
+
 void FaceDocument::SetUp()
 {
     WordDoc::SetUp();

@@ -89,6 +89,9 @@ protected:
     std::vector<const CCharSet*> BodyChars() const;
     const CTextAtt& AttOf(const CCharSet* c) const;
     std::u16string FaceOf(uint16_t id) const;
+    // The document made a slide document of the type (11 PowerPoint 97, 20 PPTX) without
+    // pages of its own, as the presentation entries make it for the slides to come.
+    void MakeSlideDocument(int type);
     // A fresh document and engine, for one row of a table of cases.
     void Renew()
     {

@@ -15,6 +15,7 @@
 #include "pdf/pdf_filter.h"
 #include "porting_kwd/kwd_back_end.h"
 #include "ppt/PPTFilter.h"
+#include "pptx/pptx_filter.h"
 #include "porting_kwd/pl_services.h"
 #include "sheeteditor/sheet_editor_dispatch.h"
 #include "sheetframe/workbook_filters.h"
@@ -42,5 +43,5 @@ bool UsePlatformClipboard()
 [[maybe_unused]] const bool kFiltersRegistered =
     RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() && RegisterWordEditor() &&
     (RegisterDocxReader(), RegisterDocxWriter(), true) && RegisterWorkbookFilters() && RegisterSheetEditor() &&
-    RegisterPptFilter() && (RegisterXlsxReader(), RegisterXlsxWriter(), true);
+    RegisterPptFilter() && RegisterPptxFilter() && (RegisterXlsxReader(), RegisterXlsxWriter(), true);
 }  // namespace

@@ -67,7 +67,8 @@ private:
 // document's filter mode.
 int CallFilter(Painter* painter, uint32_t pageNumber, KDWFilterInterfaceType& record)
 {
-    const PageFilterCall call = g_pageFilters.Find(painter->filterMode);
+    const uint16_t mode = painter->filterMode;
+    const PageFilterCall call = g_pageFilters.Find(mode);
     if (call == nullptr) {
         g_FennikThreadAtom.errorCode = -3;
         return 0;
@@ -75,7 +76,18 @@ int CallFilter(Painter* painter, uint32_t pageNumber, KDWFilterInterfaceType& re
     record.document = painter->doc;
     record.status = 1;
     record.password = painter->password;
-    return call(painter, getDocFileName(), pageNumber, &record);
+    const int read = call(painter, getDocFileName(), pageNumber, &record);
+    // A filter that finds the file of another kind names that kind's mode, with no error:
+    // the file is read again, once, by the filter of that mode.
+    const PageFilterCall other = painter->filterMode != mode ? g_pageFilters.Find(painter->filterMode) : nullptr;
+    if (read != 0 || other == nullptr || g_FennikThreadAtom.errorCode != 1) {
+        return read;
+    }
+    record = KDWFilterInterfaceType{};
+    record.document = painter->doc;
+    record.status = 1;
+    record.password = painter->password;
+    return other(painter, getDocFileName(), pageNumber, &record);
 }
 
 bool HandsOverPage(const KDWFilterInterfaceType& record)

@@ -271,6 +271,36 @@ TEST_F(PageReading, FailuresLeaveTheirCodes)
     EXPECT_EQ(painter.page, nullptr);
 }
 
+// A filter that finds the file of another kind: it names mode 8 and leaves no error, or
+// with `g_handOnFails` an error, and reads nothing.
+constexpr uint16_t kHandingOnMode = 9;
+bool g_handOnFails = false;
+
+int HandingOnFilter(Painter* painter, const char*, uint32_t, KDWFilterInterfaceType*)
+{
+    painter->filterMode = kTestFilterMode;
+    g_FennikThreadAtom.errorCode = g_handOnFails ? -4 : 1;
+    return 0;
+}
+
+TEST_F(PageReading, AFilterThatNamesAnotherModeHandsTheFileOnOnce)
+{
+    ASSERT_TRUE(RegisterPageFilter(kHandingOnMode, HandingOnFilter));
+    // With an error it reports, the error stands and nothing more is read.
+    painter.filterMode = kHandingOnMode;
+    g_handOnFails = true;
+    EXPECT_EQ(Read(4), nullptr);
+    EXPECT_EQ(g_filterCalls, 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+    painter.filterMode = kHandingOnMode;
+    g_handOnFails = false;
+    KDWPage* page = Read(3);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->property.width, 300);
+    EXPECT_EQ(painter.filterMode, kTestFilterMode);
+    EXPECT_EQ(g_filterCalls, 1);
+}
+
 TEST_F(PageReading, FailureOfAKnownDocumentEndsTheOperation)
 {
     ASSERT_NE(Read(1), nullptr);

@@ -70,9 +70,7 @@ void BCOfficeXGraphicOle::ReadAttributes(TQ_XML_Parser_Callback_Info* info)
     if (const char* w = TqXmlAttribute(info, "imgW")) {
         imageWidth = EmuToTwips(std::atof(w));
     }
-    if (const char* icon = TqXmlAttribute(info, "showAsIcon")) {
-        showAsIcon = static_cast<uint8_t>(TqAtoi(icon));
-    }
+    showAsIcon = ooxml_read::Flag(info, "showAsIcon", showAsIcon);
 }
 
 BCOfficeXShapeGraphicFrame::BCOfficeXShapeGraphicFrame(FennikPackage* p)
@@ -134,8 +132,9 @@ void BCOfficeXShapeGraphicFrame::ReadGraphicChild(TQ_XML_Parser_Callback_Info* i
     if (Named(info, "graphicData")) {
         graphicDataUri = TextOf(TqXmlAttribute(info, "uri"));
     } else if (Named(info, "tbl")) {
-        graphicData = std::make_unique<BCOfficeXGraphicTable>(package);
-        HandChildrenTo(info, graphicData.get());
+        auto table = std::make_unique<BCOfficeXGraphicTable>(package);
+        HandChildrenTo(info, table->table.get());
+        graphicData = std::move(table);
     } else if (Named(info, "chart")) {
         auto chart = std::make_unique<BCOfficeXGraphicChart>(package);
         chart->relationshipId = TextOf(LocalAttribute(info, "id"));

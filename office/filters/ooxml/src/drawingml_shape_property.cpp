@@ -17,16 +17,6 @@ namespace state = drawingml_state;
 constexpr int32_t kEffectList = BCOfficeXEffectStyle::kEffectList;
 constexpr int32_t kEffectDag = BCOfficeXEffectStyle::kEffectDag;
 
-bool IsFillElement(const TQ_XML_Parser_Callback_Info* info)
-{
-    for (const char* name : {"blipFill", "gradFill", "noFill", "pattFill", "solidFill", "grpFill"}) {
-        if (Named(info, name)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 using ooxml_read::EmuToTwips;
 
 }  // namespace
@@ -62,7 +52,7 @@ int BCOfficeXShapeProperty::CallbackStartElement(TQ_XML_Parser_Callback_Info* in
     if (info->word2 != 0) {
         return ProcessShapeChildElement(info);
     }
-    if (IsFillElement(info)) {
+    if (ooxml_read::IsFillElement(info)) {
         ReplaceFill(FennikOfficeXMakeFillStyle(package, info));
         if (Named(info, "noFill")) {
             noFill = 1;
@@ -107,9 +97,10 @@ int BCOfficeXShapeProperty::CallbackEndElement(TQ_XML_Parser_Callback_Info* info
 
 int BCOfficeXShapeProperty::ProcessEffectChildElement(TQ_XML_Parser_Callback_Info* info)
 {
+    // The factory hands the effect's children their own state: the list is chosen before.
+    auto& list = info->word2 == kEffectList ? effects->effects : effects->graphEffects;
     BCOfficeXEffectType* effect = FennikOfficeXMakeEffectType(package, info);
     if (effect != nullptr) {
-        auto& list = info->word2 == kEffectList ? effects->effects : effects->graphEffects;
         list.emplace_back(effect);
     }
     return 1;

@@ -11,9 +11,6 @@ namespace {
 
 using ooxml_read::NamedCode;
 
-constexpr NamedCode kAnchors[] = {{"b", 2}, {"ctr", 3}, {"dist", 4}, {"just", 5}, {"t", 6}};
-constexpr NamedCode kVerticals[] = {{"eaVert", 2},  {"horz", 3},        {"mongolianVert", 4}, {"vert", 5},
-                                    {"vert270", 6}, {"wordArtVert", 7}, {"wordArtVertRtl", 8}};
 constexpr NamedCode kHorizontalOverflows[] = {{"clip", 1}, {"overflow", 2}};
 constexpr NamedCode kVerticalOverflows[] = {{"clip", 1}, {"ellipsis", 2}, {"overflow", 3}};
 constexpr NamedCode kTextWarps[] = {
@@ -68,9 +65,9 @@ int32_t InsetTwips(const char* value) { return ooxml_read::EmuToTwips(std::atof(
 void ReadBodyAttribute(BCOfficeXTextBodyProp& body, const char* name, const char* value)
 {
     if (Is(name, "anchor")) {
-        body.anchor = ooxml_read::CodeOf(value, kAnchors, body.anchor);
+        body.anchor = ooxml_read::CodeOf(value, ooxml_read::kTextAnchors, body.anchor);
     } else if (Is(name, "anchorCtr")) {
-        body.anchorCtr = ooxml_read::Byte(value);
+        body.anchorCtr = ooxml_read::Flag(value, body.anchorCtr);
     } else if (Is(name, "lIns")) {
         body.lIns = InsetTwips(value);
     } else if (Is(name, "tIns")) {
@@ -80,25 +77,25 @@ void ReadBodyAttribute(BCOfficeXTextBodyProp& body, const char* name, const char
     } else if (Is(name, "bIns")) {
         body.bIns = InsetTwips(value);
     } else if (Is(name, "compatLnSpc")) {
-        body.compatLnSpc = ooxml_read::Byte(value);
+        body.compatLnSpc = ooxml_read::Flag(value, body.compatLnSpc);
     } else if (Is(name, "forceAA")) {
-        body.forceAA = ooxml_read::Byte(value);
+        body.forceAA = ooxml_read::Flag(value, body.forceAA);
     } else if (Is(name, "fromWordArt")) {
-        body.fromWordArt = ooxml_read::Byte(value);
+        body.fromWordArt = ooxml_read::Flag(value, body.fromWordArt);
     } else if (Is(name, "numCol")) {
         body.numCol = TqAtoi(value);
     } else if (Is(name, "rot")) {
         body.rot = TqAtoi(value) / 60000;
     } else if (Is(name, "rtlCol")) {
-        body.rtlCol = ooxml_read::Byte(value);
+        body.rtlCol = ooxml_read::Flag(value, body.rtlCol);
     } else if (Is(name, "spcCol")) {
         body.spcCol = TqAtoi(value);
     } else if (Is(name, "spcFirstLastPara")) {
-        body.spcFirstLastPara = ooxml_read::Byte(value);
+        body.spcFirstLastPara = ooxml_read::Flag(value, body.spcFirstLastPara);
     } else if (Is(name, "upright")) {
-        body.upright = ooxml_read::Byte(value);
+        body.upright = ooxml_read::Flag(value, body.upright);
     } else if (Is(name, "vert")) {
-        body.vert = ooxml_read::CodeOf(value, kVerticals, body.vert);
+        body.vert = ooxml_read::CodeOf(value, ooxml_read::kTextVerticals, body.vert);
     } else if (Is(name, "horzOverflow")) {
         body.horzOverflow = ooxml_read::CodeOf(value, kHorizontalOverflows, body.horzOverflow);
     } else if (Is(name, "vertOverflow")) {

@@ -6,6 +6,7 @@
 #include "images/image_crop.h"
 #include "images/image_load.h"
 #include "images/image_types.h"
+#include "ooxml/package_charts.h"
 #include "ooxml_reading.h"
 #include "opc/fennik_package.h"
 #include "rt/mem_pool.h"
@@ -26,18 +27,6 @@ double BoundedFraction(double fraction)
 bool WantsCrop(double left, double top, double right, double bottom)
 {
     return left != 0 || top != 0 || right != 0 || bottom != 0;
-}
-
-// A TqMalloc'd NUL-terminated copy; null when the pool has no room.
-char* CopyText(const BString& text)
-{
-    const char* bytes = text.latin1();
-    const size_t length = std::strlen(bytes);
-    auto* copy = static_cast<char*>(TqMalloc(static_cast<int>(length + 1)));
-    if (copy != nullptr) {
-        std::memcpy(copy, bytes, length + 1);
-    }
-    return copy;
 }
 
 void FillInfo(const uint8_t* data, int32_t size, tagIMG_INFO_X& info)
@@ -68,6 +57,17 @@ int HexDigit(uint16_t c)
 }  // namespace
 
 int32_t FennikDibByteSize(const _tBITMAPINFOHEADER* dib) { return TqDIBSIZE(dib, 8); }
+
+char* FennikPoolCopy(const BString& text)
+{
+    const char* bytes = text.latin1();
+    const size_t length = std::strlen(bytes);
+    auto* copy = static_cast<char*>(TqMalloc(static_cast<int>(length + 1)));
+    if (copy != nullptr) {
+        std::memcpy(copy, bytes, length + 1);
+    }
+    return copy;
+}
 
 BString FennikPercentDecode(const BString& text)
 {
@@ -167,6 +167,8 @@ void FennikPackagePictures::deleteAllData()
 {
     delete imageLoaders;  // the chain's destructor takes the rest
     imageLoaders = nullptr;
+    delete chartLoaders;
+    chartLoaders = nullptr;
 }
 
 BString FennikPackagePictures::ReadBlipPath(const char* partName, const char* id)
@@ -189,7 +191,7 @@ void* FennikPackagePictures::ReadBlip(const char* partName, const char* id, tagI
     }
     if (toFile) {
         std::unique_ptr<BString> path(package->savePartFile(entry.c_str()));
-        return path != nullptr ? CopyText(*path) : nullptr;
+        return path != nullptr ? FennikPoolCopy(*path) : nullptr;
     }
     int size = 0;
     char* data = package->GetEmbedingPackageByPartname(entry.c_str(), &size);

@@ -37,16 +37,22 @@ const char* LocalAttribute(const TQ_XML_Parser_Callback_Info* info, const char* 
     return nullptr;
 }
 
-bool PrefixedId(const TQ_XML_Parser_Callback_Info* info, const char* wanted)
+// Whether the shape's `id`, or its `o:spid`, is the one wanted.
+bool IsWantedShape(const TQ_XML_Parser_Callback_Info* info, const char* wanted)
 {
     const char** a = info->element->attributes;
     for (int i = 0; a != nullptr && a[i] != nullptr && a[i + 1] != nullptr; i += 2) {
-        if (std::strcmp(a[i], "id") == 0) {
-            return std::strcmp(a[i + 1], wanted) == 0;
+        if ((std::strcmp(a[i], "id") == 0 || std::strcmp(a[i], "o:spid") == 0) && std::strcmp(a[i + 1], wanted) == 0) {
+            return true;
         }
     }
     return false;
 }
+
+// What an anchor value is held to: a cell index a sheet's twips can reach, an offset 16 bits.
+constexpr int64_t kLargestAnchorCell = INT32_MAX / 16;
+constexpr int64_t kLargestAnchorOffset = INT16_MAX;
+constexpr int kAnchorValues = 8;
 
 }  // namespace
 
@@ -125,35 +131,40 @@ void FennikVMLImporter::ReadShape(TQ_XML_Parser_Callback_Info* info)
 
 int FennikVMLImporter::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
-    switch (info->word1) {
-        case kOutside:
-            // The first shape of the id counts: a second one of it is not looked into.
-            if (!found && PrefixedId(info, m_shapeId.c_str())) {
-                ReadShape(info);
-            }
-            break;
-        case kInShape:
-            if (ooxml_read::Named(info, "imagedata")) {
-                const char* id = LocalAttribute(info, "relid");
-                id = id != nullptr ? id : LocalAttribute(info, "id");
-                imageRelationshipId = id != nullptr ? id : "";
-                ooxml_read::Skip(info);
-            } else if (ooxml_read::Named(info, "ClientData")) {
-                info->word1 = kClientData;
-            } else {
-                ooxml_read::Skip(info);
-            }
-            break;
-        case kClientData:
-            if (ooxml_read::Named(info, "Anchor")) {
-                info->flags |= kTqXmlWantEnd;
-            } else {
-                ooxml_read::Skip(info);
-            }
-            break;
-        default: ooxml_read::Skip(info); break;
+    if (info->word1 != kOutside) {
+        return ProcessChildElement(info);
+    }
+    // The first shape of the id counts: a second one of it is not looked into.
+    if (!found && IsWantedShape(info, m_shapeId.c_str())) {
+        ReadShape(info);
     }
     return 1;
+}
+
+int FennikVMLImporter::ProcessChildElement(TQ_XML_Parser_Callback_Info* info)
+{
+    if (info->word1 == kInShape && ooxml_read::Named(info, "imagedata")) {
+        const char* id = LocalAttribute(info, "relid");
+        id = id != nullptr ? id : LocalAttribute(info, "id");
+        imageRelationshipId = id != nullptr ? id : "";
+        ooxml_read::Skip(info);
+    } else if (info->word1 == kInShape && ooxml_read::Named(info, "ClientData")) {
+        info->word1 = kClientData;
+    } else if (info->word1 == kClientData && ooxml_read::Named(info, "Anchor")) {
+        info->flags |= kTqXmlWantEnd;
+    } else {
+        ooxml_read::Skip(info);
+    }
+    return 1;
+}
+
+void FennikVMLImporter::setRCInfo(int index, int64_t value)
+{
+    if (index < 0 || index >= kAnchorValues) {
+        return;
+    }
+    const int64_t largest = index % 2 == 1 ? kLargestAnchorOffset : kLargestAnchorCell;
+    anchor[static_cast<size_t>(index)] = static_cast<int32_t>(std::clamp<int64_t>(value, 0, largest));
 }
 
 int FennikVMLImporter::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
@@ -161,20 +172,30 @@ int FennikVMLImporter::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
     if (info->word1 != kClientData || !ooxml_read::Named(info, "Anchor")) {
         return 1;
     }
-    // Eight integers separated by commas; an anchor short of any is not one.
-    const char* at = info->element->text != nullptr ? info->element->text : "";
-    for (size_t i = 0; i < anchor.size(); ++i) {
-        char* end = nullptr;
-        const long value = std::strtol(at, &end, 10);
-        if (end == at) {
-            return 1;
-        }
-        anchor[i] = static_cast<int32_t>(std::clamp<long>(value, 0, INT32_MAX / 16));
-        at = end;
-        while (*at == ' ' || *at == ',' || *at == '\t' || *at == '\n' || *at == '\r') {
-            ++at;
+    // Digits make a number and a comma ends it; anything else (blanks, signs) is passed over,
+    // so a negative value reads as its size. A number is held once it could pass any field.
+    constexpr int64_t kHeld = int64_t{1} << 40;
+    int index = 0;
+    int64_t number = 0;
+    bool pending = false;
+    const auto store = [&]() {
+        setRCInfo(index, number);
+        index = std::min(index + 1, kAnchorValues);
+        number = 0;
+        pending = false;
+    };
+    for (const char* at = info->element->text != nullptr ? info->element->text : ""; *at != '\0'; ++at) {
+        if (*at >= '0' && *at <= '9') {
+            number = std::min(number * 10 + (*at - '0'), kHeld);
+            pending = true;
+        } else if (*at == ',') {
+            store();
         }
     }
-    hasAnchor = true;
+    if (pending) {
+        store();
+    }
+    // An anchor short of a value is not one.
+    hasAnchor = index == kAnchorValues;
     return 1;
 }

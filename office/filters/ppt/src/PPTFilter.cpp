@@ -1,18 +1,24 @@
 #include "ppt/PPTFilter.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "ebase/bstring.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
 #include "painter/page_reading.h"
+#include "painter/painter.h"
+#include "painter/slide_editor_commands.h"
+#include "ppt/editable_presentation.h"
 #include "ppt/ppt_progress.h"
 #include "ppt/qbdocument.h"
 #include "ppt/qbimporter.h"
 #include "ppt/qbslide.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/filter_face.h"
 
 QbDocument* mp_doc = nullptr;
 
@@ -63,8 +69,23 @@ private:
     QbDocument& doc_;
 };
 
-// The first request: the presentation read in its four stages, then the slide's page.
-int FirstRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfaceType* out)
+// The slide editor's end of the first request: the editable document given a page a slide
+// and the presentation's lock, then the slide read into its page.
+void FillEditableDocument(QbDocument& doc, FennikDoc& editable)
+{
+    ppt::PrepareEditablePages(editable, static_cast<int>(doc.SlideCount()), doc.SlideWidth(), doc.SlideHeight());
+    if (doc.Importer()->IsMarkedFinal()) {
+        editable.editProtected = 1;
+    }
+    // The slide read is the one the slide number came to (the last for one past it), so the
+    // page it fills is always among the document's.
+    doc.ConvertPPTtoZAD(doc.CurrentSlide(), doc.CurrentSlideIndex(), 0);
+    FennikThreadYield(Tqcontext);
+}
+
+// The first request: the presentation read in its four stages, then the slide's page (in the
+// slide editor the page of the editable document instead of a viewer page).
+int FirstRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfaceType* out, FennikDoc* editable)
 {
     RequestScope scope(doc);
     doc.NewSlides();
@@ -86,17 +107,29 @@ int FirstRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfac
         return 0;
     }
     ppt::StepToPercent(60);
-    FennikThreadYield(Tqcontext);
-    if (doc.ReadDoc_Step4(out) == 0) {
-        return 0;
+    if (editable != nullptr) {
+        FillEditableDocument(doc, *editable);
+    } else {
+        FennikThreadYield(Tqcontext);
+        if (doc.ReadDoc_Step4(out) == 0) {
+            return 0;
+        }
     }
     ppt::StepToPercent(80);
     return 1;
 }
 
-// A later request: the file reopened and the one slide read.
-int LaterRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfaceType* out)
+// A later request: the file reopened and the one slide read, as a viewer page or, in the
+// slide editor, into editable page `page` (nothing read for a page that holds its slide).
+int LaterRequest(QbDocument& doc, const char* path, int slide, int page, KDWFilterInterfaceType* out,
+                 FennikDoc* editable)
 {
+    if (editable != nullptr && editable->getEditingTotalPage() > 0) {
+        doc.SetSlideCount(static_cast<uint32_t>(editable->getEditingTotalPage()));
+        if (ppt::HoldsSlide(*editable, page)) {
+            return 1;
+        }
+    }
     if (doc.Importer() == nullptr || doc.OpenFile(BString(path), 0) == 0) {
         return 0;
     }
@@ -111,6 +144,12 @@ int LaterRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfac
     if (importer.readSlidePersist() == 0 || importer.readSlideInfo() == 0) {
         return 0;
     }
+    if (editable != nullptr) {
+        doc.SetDocProperty();
+        doc.BuildupSlide(requested);
+        doc.ConvertPPTtoZAD(doc.CurrentSlide(), static_cast<uint32_t>(std::max(page, 0)), 0);
+        return 1;
+    }
     if (doc.GetDoc(requested, out) == 0) {
         return 0;
     }
@@ -120,11 +159,18 @@ int LaterRequest(QbDocument& doc, const char* path, int slide, KDWFilterInterfac
 
 }  // namespace
 
-int DezizEvavido_GetPagePtr_Ppt(Painter* /*painter*/, char* path, int slide, int /*page*/, void* out)
+int DezizEvavido_GetPagePtr_Ppt(Painter* painter, char* path, int slide, int page, void* out)
 {
     auto* record = static_cast<KDWFilterInterfaceType*>(out);
     if (path == nullptr || record == nullptr) {
         return Failed(QbDocument::kNotAPresentation);
+    }
+    FennikDoc* editable = nullptr;
+    if (ppt::InSlideEditor(painter, record)) {
+        editable = ppt::EditablePresentation(path, ppt::kPptDocumentType);
+        if (editable == nullptr) {
+            return Failed(QbDocument::kNotAPresentation);
+        }
     }
     const bool first = mp_doc == nullptr;
     if (first) {
@@ -133,15 +179,20 @@ int DezizEvavido_GetPagePtr_Ppt(Painter* /*painter*/, char* path, int slide, int
     QbDocument& doc = *mp_doc;
     doc.UseViewerDocument(record->document);
     if (first) {
-        if (FirstRequest(doc, path, slide, record) == 0) {
+        if (FirstRequest(doc, path, slide, record, editable) == 0) {
             // Nothing was read that a later request could serve.
             const int32_t code = doc.ErrorCode();
             DezizEvavido_Close_Ppt();
+            if (code == QbDocument::kNotAPresentation && painter != nullptr) {
+                // No PowerPoint 97 file: the painter tries it as a PPTX package.
+                painter->filterMode = kPptxFilterMode;
+                return Failed(kErrorWordOk);
+            }
             return Failed(code);
         }
         return Succeeded();
     }
-    if (LaterRequest(doc, path, slide, record) == 0) {
+    if (LaterRequest(doc, path, slide, page, record, editable) == 0) {
         return Failed(doc.ErrorCode() != 1 ? doc.ErrorCode() : QbDocument::kStreamMissing);
     }
     return Succeeded();
@@ -151,19 +202,17 @@ void DezizEvavido_Close_Ppt()
 {
     delete mp_doc;
     mp_doc = nullptr;
+    DezizEvavido_Close_Zad();
 }
 
-namespace {
-
-// The painter's page call of filter mode 4: the page of that number. A master page the
-// painter does not hold yet passes to it; one it holds stays the slide document's.
-int ReadPptPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+int ReadPresentationPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record,
+                         PresentationEntry entry, void (*close)())
 {
     if (mp_doc != nullptr && record->document != nullptr && record->document != mp_doc->ViewerDocument()) {
-        DezizEvavido_Close_Ppt();
+        close();
     }
     const int number = static_cast<int>(std::min<uint32_t>(pageNumber, 0xFFFF));
-    if (DezizEvavido_GetPagePtr_Ppt(painter, const_cast<char*>(fileName), number, number, record) == 0) {
+    if (entry(painter, const_cast<char*>(fileName), number, number, record) == 0) {
         return 0;
     }
     KDWPage* master = record->masterPage;
@@ -178,9 +227,33 @@ int ReadPptPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDW
     return 1;
 }
 
+namespace {
+
+// The painter's page call of filter mode 4: the page of that number. A master page the
+// painter does not hold yet passes to it; one it holds stays the slide document's.
+int ReadPptPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+{
+    if (mp_doc != nullptr && mp_doc->IsPptx()) {
+        DezizEvavido_Close_Ppt();
+    }
+    return ReadPresentationPage(painter, fileName, pageNumber, record, DezizEvavido_GetPagePtr_Ppt,
+                                DezizEvavido_Close_Ppt);
+}
+
+// The slide editor's call: the file's slide into editable page `pageIndex`.
+int ReadPptSlideIntoPage(KDWFilterInterfaceType* record, const char* fileName, int fileSlide, uint32_t pageIndex)
+{
+    record->filterWord2 = ppt::kSlideEditorWord;
+    return DezizEvavido_GetPagePtr_Ppt(nullptr, const_cast<char*>(fileName), fileSlide,
+                                       static_cast<int>(std::min<uint32_t>(pageIndex, INT_MAX)), record);
+}
+
 }  // namespace
 
 bool RegisterPptFilter()
 {
+    SlideFilterCalls calls;
+    calls.DezizEvavido_GetPagePtr_Ppt = ReadPptSlideIntoPage;
+    RegisterSlideFilters(calls);
     return RegisterPageFilter(kPptFilterMode, ReadPptPage) && RegisterFilterClose(DezizEvavido_Close_Ppt);
 }

@@ -13,6 +13,7 @@
 #include "ppt/qbimporter.h"
 #include "ppt/qbslide.h"
 #include "rt/engine_context.h"
+#include "wordproc/fennik_doc.h"
 
 QbDocument* theDoc = nullptr;
 
@@ -29,11 +30,7 @@ constexpr char kCodePageName[] = "KSC-5601";
 constexpr int kAllKinds = 7;
 constexpr uint8_t kFollowFlagsMask = 0xF;
 
-// Viewer pages come from the engine's heap, as the painter frees them.
-struct PageDeleter {
-    void operator()(KDWPage* page) const { KDWDelete(page); }
-};
-using PagePtr = std::unique_ptr<KDWPage, PageDeleter>;
+using PagePtr = QbPagePtr;
 
 int32_t MasterUnitsToTwips(int32_t value) { return TqMulDiv(value, kTwipsPerInch, kMasterUnitsPerInch); }
 
@@ -59,6 +56,8 @@ private:
 
 }  // namespace
 
+void QbPageDeleter::operator()(KDWPage* page) const { KDWDelete(page); }
+
 QbDocument::QbDocument() { theDoc = this; }
 
 QbDocument::~QbDocument()
@@ -73,6 +72,8 @@ QbDocument::~QbDocument()
         theDoc = nullptr;
     }
 }
+
+void QbDocument::AdoptImporter(std::unique_ptr<PptImportManager> importer) { m_pImporter = std::move(importer); }
 
 int32_t QbDocument::SlideWidth() const
 {
@@ -89,6 +90,8 @@ void QbDocument::NewSlides()
     m_pCurSlide = std::make_unique<QbSlide>();
     m_pNoteSlide = std::make_unique<QbSlide>();
 }
+
+void QbDocument::SetNotesSlide(std::unique_ptr<QbSlide> notes) { m_pNoteSlide = std::move(notes); }
 
 void QbDocument::DeleteSlides()
 {
@@ -287,26 +290,39 @@ int QbDocument::ReadNoteSlide(uint16_t n, PptPageKind kind)
     return m_pImporter->ReadNoteSlide(m_pCurSlide.get());
 }
 
+std::unique_ptr<QbSlide> QbDocument::ReadMaster(size_t index)
+{
+    std::unique_ptr<QbSlide> master = NewSizedSlide();
+    master->masterFlag = 1;
+    m_pImporter->SetPageNum(static_cast<uint16_t>(index), PPT_MASTERPAGE);
+    m_pImporter->SetTargetSlide(master.get());
+    m_pImporter->SetReadingMaster(true);
+    const int read = m_pImporter->ReadSlide();
+    m_pImporter->SetReadingMaster(false);
+    m_pImporter->SetTargetSlide(nullptr);
+    return read != 0 ? std::move(master) : nullptr;
+}
+
 int QbDocument::ReadMasterSlidesAndMakeMasterKDWPage()
 {
     const PptSlidePersistList* masters = m_pImporter->GetPageList(PPT_MASTERPAGE);
     const size_t count = masters != nullptr ? masters->size() : 0;
     for (size_t index = 0; index < count; ++index) {
-        std::unique_ptr<QbSlide> master = NewSizedSlide();
-        master->masterFlag = 1;
-        m_pImporter->SetPageNum(static_cast<uint16_t>(index), PPT_MASTERPAGE);
-        m_pImporter->SetTargetSlide(master.get());
-        m_pImporter->SetReadingMaster(true);
-        const int read = m_pImporter->ReadSlide();
-        m_pImporter->SetReadingMaster(false);
-        m_pImporter->SetTargetSlide(nullptr);
+        std::unique_ptr<QbSlide> master = ReadMaster(index);
         // Slides find their master by id: one that cannot be read is left out, the rest stand.
-        if (read == 0) {
+        if (master == nullptr) {
             continue;
         }
         PagePtr page(KDWNew<KDWPage>());
         if (MakeKDWPage(page.get(), master.get()) != 0) {
             AddMasterKDWPage(page.release());
+        }
+        // The viewer page took the master's geometry and laid its text out: the editable
+        // page is made from a reading of its own.
+        if (theDOvizDoc != nullptr) {
+            if (std::unique_ptr<QbSlide> again = ReadMaster(index); again != nullptr) {
+                MakeOnePage(again.get(), m_nSlideCount, 0);
+            }
         }
     }
     return 1;

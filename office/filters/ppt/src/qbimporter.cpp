@@ -36,19 +36,19 @@ enum : uint32_t {
     kSmartTags = 1u << 9,
 };
 
-bool OpenFromMemory()
-{
-    const FennikThreadAtom& status = g_FennikThreadAtom;
-    const unsigned flags = status.openFlags;
-    return status.openBuffer != nullptr && status.openLength > 0 && ((flags & 0xF) == 1 || (flags >> 4 & 0xF) == 1);
-}
-
 bool HeaderFitsStream(uint32_t offset, uint32_t streamSize)
 {
     return uint64_t{offset} + kRecordHeaderSize <= streamSize;
 }
 
 }  // namespace
+
+bool PptDocumentInMemory()
+{
+    const FennikThreadAtom& status = g_FennikThreadAtom;
+    const unsigned flags = status.openFlags;
+    return status.openBuffer != nullptr && status.openLength > 0 && ((flags & 0xF) == 1 || (flags >> 4 & 0xF) == 1);
+}
 
 PptSlidePersistEntry::~PptSlidePersistEntry() = default;
 
@@ -58,7 +58,7 @@ PptImportManager::PptImportManager(const BString& path, uint16_t /*mode*/)
     if (std::strcmp(path.latin1(), kHelperOnlyPath) == 0) {
         return;
     }
-    if (OpenFromMemory()) {
+    if (PptDocumentInMemory()) {
         m_pOleFile->SetImageLength(static_cast<uint32_t>(g_FennikThreadAtom.openLength));
         m_pOleFile->Open(g_FennikThreadAtom.openBuffer);
     } else {
@@ -592,6 +592,12 @@ int PptImportManager::SeekToAktPage(DffRecordHeader* header)
 bool PptImportManager::IsDocumentRightToLeft() const
 {
     return (m_aTxSIDefault.nFlags & kBidi) != 0 && m_aTxSIDefault.nBidi != 0;
+}
+
+void PptImportManager::SetDocumentRightToLeft()
+{
+    m_aTxSIDefault.nFlags |= kBidi;
+    m_aTxSIDefault.nBidi = 1;
 }
 
 uint32_t PptImportManager::GetDrawingPos(int32_t drawingId) const

@@ -291,6 +291,7 @@ QbShape* PptImportManager::ReadObject(SvStream& stream, ProcessData& data, const
         group->parent = parent;
         QbShape* made = nullptr;
         bool first = true;
+        const uint32_t ownIndex = m_pTargetSlide->shapes.count();
         ForEachChildRecord(stream, header, [&](const DffRecordHeader& child) {
             if (child.nRecType() == kMsofbtSpContainer || child.nRecType() == kMsofbtSpgrContainer) {
                 ppt::AdvanceOneStep();
@@ -303,6 +304,7 @@ QbShape* PptImportManager::ReadObject(SvStream& stream, ProcessData& data, const
             }
             return true;
         });
+        CountGroupMembers(ownIndex);
         header.SeekToEndOfRecord(stream);
         return made;
     }
@@ -362,6 +364,19 @@ QbShape* PptImportManager::ReadObject(SvStream& stream, ProcessData& data, const
     }
     header.SeekToEndOfRecord(stream);
     return shape;
+}
+
+void PptImportManager::CountGroupMembers(uint32_t ownIndex)
+{
+    BVector<QbShape>& shapes = m_pTargetSlide->shapes;
+    QbShape* own = ownIndex < shapes.count() ? shapes.at(ownIndex) : nullptr;
+    if (own != nullptr && own->IsGroup()) {
+        own->childCount = shapes.count() - ownIndex - 1;
+        // A table's group holds its cells and border lines.
+        for (uint32_t i = ownIndex + 1; own->tableProperty != nullptr && i < shapes.count(); ++i) {
+            shapes.at(i)->inTable = 1;
+        }
+    }
 }
 
 QbShape* PptImportManager::ReadShapeId(SvStream& stream, DffObjData& obj)

@@ -19,8 +19,57 @@ constexpr uint32_t kFollowTextColour = 0x08000000;
 
 QbColor ColourOf(uint32_t colour) { return QbColor(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF); }
 
-// The paragraph settings of a resolved level; a bullet or number when the bullet is on.
-QbTextLine* TextLineFromLevel(const PPTParaLevel& level)
+// What tells two formats of the pool apart, as one key: the face and the measured and
+// drawn fields (not the index, the shadow colour or the engine's style bit 7).
+std::string FormatKey(const QbTextAtt& att)
+{
+    std::string key;
+    auto put = [&key](uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            key.push_back(static_cast<char>(value >> (8 * i)));
+        }
+    };
+    put(static_cast<uint32_t>(att.size), 4);
+    for (const uint8_t flag : {att.bold, att.italic, att.underline, att.shadow, att.styleBit8, att.styleBit9,
+                               att.superscript, att.subscript, att.color.red, att.color.green, att.color.blue}) {
+        put(flag, 1);
+    }
+    for (uint32_t i = 0; i < att.faceName.length(); ++i) {
+        put(att.faceName.at(i).unicode, 2);
+    }
+    return key;
+}
+
+QbTextAtt AttributeOf(const PPTCharLevel& level, const BString& name)
+{
+    QbTextAtt att;
+    att.index = static_cast<int32_t>(level.further);
+    att.faceName = name;
+    att.size = level.size;
+    att.italic = level.italic;
+    att.underline = level.underline;
+    att.bold = level.bold;
+    att.styleBit8 = level.styleBit8;
+    att.shadow = level.shadow;
+    att.styleBit9 = level.styleBit9;
+    att.color = ColourOf(level.colour);
+    att.styleBit7 = static_cast<uint8_t>(level.styleBit7);
+    att.shadowColor = -1;
+    att.superscript = level.escapement > 0 || level.furtherOffset > 0 ? 1 : 0;
+    att.subscript = att.superscript == 0 && (level.escapement != 0 || level.furtherOffset != 0) ? 1 : 0;
+    return att;
+}
+
+// The size of text in a line of a non-zero direction word.
+uint16_t ScaledSize(uint16_t size)
+{
+    const int percent = size <= 36 ? 75 : size > 48 ? 65 : 70;
+    return static_cast<uint16_t>((size * percent + 50) / 100);
+}
+
+}  // namespace
+
+QbTextLine* QbTextLineFromLevel(const PPTParaLevel& level)
 {
     // Held until the caller takes it: an engine error may unwind from any request below.
     std::unique_ptr<QbTextLine> line(new (std::nothrow) QbTextLine());
@@ -71,56 +120,6 @@ QbTextLine* TextLineFromLevel(const PPTParaLevel& level)
     line->setBullet(bullet.release());
     return line.release();
 }
-
-// What tells two formats of the pool apart, as one key: the face and the measured and
-// drawn fields (not the index, the shadow colour or the engine's style bit 7).
-std::string FormatKey(const QbTextAtt& att)
-{
-    std::string key;
-    auto put = [&key](uint64_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            key.push_back(static_cast<char>(value >> (8 * i)));
-        }
-    };
-    put(static_cast<uint32_t>(att.size), 4);
-    for (const uint8_t flag : {att.bold, att.italic, att.underline, att.shadow, att.styleBit8, att.styleBit9,
-                               att.superscript, att.subscript, att.color.red, att.color.green, att.color.blue}) {
-        put(flag, 1);
-    }
-    for (uint32_t i = 0; i < att.faceName.length(); ++i) {
-        put(att.faceName.at(i).unicode, 2);
-    }
-    return key;
-}
-
-QbTextAtt AttributeOf(const PPTCharLevel& level, const BString& name)
-{
-    QbTextAtt att;
-    att.index = static_cast<int32_t>(level.further);
-    att.faceName = name;
-    att.size = level.size;
-    att.italic = level.italic;
-    att.underline = level.underline;
-    att.bold = level.bold;
-    att.styleBit8 = level.styleBit8;
-    att.shadow = level.shadow;
-    att.styleBit9 = level.styleBit9;
-    att.color = ColourOf(level.colour);
-    att.styleBit7 = static_cast<uint8_t>(level.styleBit7);
-    att.shadowColor = -1;
-    att.superscript = level.escapement > 0 || level.furtherOffset > 0 ? 1 : 0;
-    att.subscript = att.superscript == 0 && (level.escapement != 0 || level.furtherOffset != 0) ? 1 : 0;
-    return att;
-}
-
-// The size of text in a line of a non-zero direction word.
-uint16_t ScaledSize(uint16_t size)
-{
-    const int percent = size <= 36 ? 75 : size > 48 ? 65 : 70;
-    return static_cast<uint16_t>((size * percent + 50) / 100);
-}
-
-}  // namespace
 
 QbTextAttTable& PptImportManager::TextAttributes() { return TextState().QbTextAttLine; }
 
@@ -182,12 +181,13 @@ QbTextLine* PptImportManager::MakeTextLine(PptSlidePersistEntry& entry, PPTParag
     PPTParaLevel level;
     paragraph.GetParaContent(entry, level, *this, textType);
     paragraph.ApplyTo(level, *this, textType);
-    std::unique_ptr<QbTextLine> line(TextLineFromLevel(level));
+    std::unique_ptr<QbTextLine> line(QbTextLineFromLevel(level));
     if (line == nullptr) {
         return nullptr;
     }
     setBulletInfo(line.get(), level);
     line->direction = level.textDirection;
+    line->indentLevel = std::min<uint16_t>(paragraph.aParaSet.attributes.depth, 4);
     // The shape owns the line from here on: it frees it when it cannot hold it, also when an
     // engine error unwinds from its growth.
     QbTextLine* made = line.release();

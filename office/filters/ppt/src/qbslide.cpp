@@ -38,7 +38,7 @@ uint32_t Fixed16(double fraction) { return static_cast<uint32_t>(static_cast<int
 // A picture's image record on the page: its bytes when the shape holds them, else its
 // loader, which decodes it when drawn; the index on the page, or -1 for neither.
 int16_t AddImage(KDWComposer& composer, KDWPage* page, int32_t kind, const uint8_t* raw, uint32_t size,
-                 CImageLoader_ppt* loader)
+                 TqImageLoadingBase* loader)
 {
     if ((raw == nullptr || size == 0) && loader == nullptr) {
         return -1;
@@ -56,11 +56,12 @@ int16_t AddImage(KDWComposer& composer, KDWPage* page, int32_t kind, const uint8
     return static_cast<int16_t>(std::min(page->GetImageSize() - 1, INT16_MAX));
 }
 
-void FillImageInfo(KDWTmplPropImageInfo& info, int16_t imageId, int32_t kind, const CImageLoader_ppt* loader)
+void FillImageInfo(KDWTmplPropImageInfo& info, int16_t imageId, int32_t kind, const TqImageLoadingBase* picture)
 {
     info.imageId = imageId;
     info.imageType = static_cast<int16_t>(QbSlide::getImageType(kind));
-    if (loader != nullptr) {
+    // Only this file's own pictures carry settings; a package's chart draws as it is.
+    if (const auto* loader = dynamic_cast<const CImageLoader_ppt*>(picture)) {
         const PptPictureSettings& s = loader->settings;
         info.transparentColor = s.transparent;
         info.values[0] = Fixed16(s.cropLeft);
@@ -93,7 +94,11 @@ void QbSlide::DeleteShapes()
 
 int QbSlide::getNewShape(BVector<QbShape>& list, ShapeType type)
 {
-    std::unique_ptr<QbShape> shape(new (std::nothrow) QbShape());
+    return AddNewShape(list, type, std::unique_ptr<QbShape>(new (std::nothrow) QbShape()));
+}
+
+int QbSlide::AddNewShape(BVector<QbShape>& list, ShapeType type, std::unique_ptr<QbShape> shape)
+{
     if (shape == nullptr) {
         return 0;
     }

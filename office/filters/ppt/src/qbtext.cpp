@@ -27,6 +27,16 @@ void QbTextAtt::SetKDWFont(KDWFont& font) const
     }
 }
 
+int QbTextAtt::GetFaceName(char16_t* out, int units) const
+{
+    const int n = std::min<int>(static_cast<int>(faceName.length()), std::max(units, 0));
+    for (int i = 0; i < n; ++i) {
+        out[i] = static_cast<char16_t>(faceName.at(static_cast<uint32_t>(i)).unicode);
+    }
+    out[n] = 0;
+    return n;
+}
+
 int32_t QbTextAttTable::Add(QbTextAtt* att)
 {
     // Held until the table owns it: an engine error may unwind the table's growth.
@@ -225,6 +235,7 @@ void QbTextLine::copyTo(QbTextLine& target) const
     target.extraRotation = extraRotation;
     target.lineWidth = lineWidth;
     target.furtherLevel = furtherLevel;
+    target.indentLevel = indentLevel;
     std::copy(std::begin(wrapFlags), std::end(wrapFlags), std::begin(target.wrapFlags));
     target.fixedUp = fixedUp;
 }

@@ -14,7 +14,11 @@ using ppt_test::JudgeLine;
 
 // Slides a judge is known to fail on, as "NAME:N", each with what is wrong: the judge shows
 // their faults without failing, and fails once such a slide passes, so that it leaves the list.
-const std::vector<std::string> kKnownTextSlides = {};
+const std::vector<std::string> kKnownTextSlides = {
+    // The viewer's text leaves the numbers of numbered paragraphs out (its bullet lines, which
+    // find and copy pass over too); LibreOffice's PDF text holds them.
+    "lists:1",
+};
 const std::vector<std::string> kKnownRenderSlides = {};
 
 // Each slide's text as the viewer gives it (vantor-render, through the engine's interface

@@ -9,7 +9,7 @@ picture of each slide), NAME.page-N.txt (`pdftotext` of slide N, from 1, in read
 NAME.raw-N.txt (`pdftotext -raw`: in the order the page draws its text) and NAME.json: the
 page size in centimetres and, per slide, the texts asked (one entry a paragraph), the
 flat-coloured shapes (box in centimetres and fill as "#rrggbb"), the gradient-filled shapes'
-boxes and the picture boxes.
+boxes, the picture boxes and the hyperlinks (their words and target).
 Then it checks that the .ppt files hold what was asked: LibreOffice's PDF of each has one
 page a slide, and every text asked is on its slide's page. One LibreOffice start makes the
 .ppt files and one the PDFs. Exit 0 when all are made and hold what was asked.
@@ -77,6 +77,7 @@ class Presentation:
         self.slides = []  # the judges' record, one a slide
         self.master_fill = None
         self.page_numbers = False
+        self.list_styles = []
 
     def style(self, family, properties, name=None):
         name = name or "%s%d" % (family[:2], len(self.styles) + 1)
@@ -144,6 +145,24 @@ class Presentation:
         self.add('<draw:frame presentation:class="outline" presentation:style-name="prPlain" %s><draw:text-box>%s'
                  '</draw:text-box></draw:frame>' % (self.box(1.5, 4.5, 22.4, 13), nested(0, list(items))))
 
+    def numbered(self, suffix, texts, y):
+        """A text box of the texts as a list numbered 1, 2, 3... with the suffix."""
+        name = "LNum%d" % (len(self.list_styles) + 1)
+        self.list_styles.append('<text:list-style style:name="%s"><text:list-level-style-number text:level="1" '
+                                'style:num-format="1" style:num-suffix="%s"/></text:list-style>' % (name, suffix))
+        self.slides[-1]["texts"].extend(texts)
+        items = "".join("<text:list-item><text:p>%s</text:p></text:list-item>" % escape(t) for t in texts)
+        self.add('<draw:frame %s><draw:text-box><text:list text:style-name="%s">%s</text:list></draw:text-box>'
+                 '</draw:frame>' % (self.box(1.5, y, 22.4, 4), name, items))
+
+    def linked(self, before, link, target, y):
+        """A text box of a paragraph whose last words are a hyperlink to the target."""
+        self.slides[-1]["texts"].append(before + " " + link)
+        self.slides[-1].setdefault("links", []).append({"text": link, "target": target})
+        self.add('<draw:frame %s><draw:text-box><text:p>%s <text:a xlink:type="simple" xlink:href="%s">%s</text:a>'
+                 '</text:p></draw:text-box></draw:frame>' % (self.box(1.5, y, 22.4, 2), escape(before),
+                                                             escape(target), escape(link)))
+
     def notes(self, text):
         self.slides[-1]["notes"].append(text)
         self.pages[-1]["notes"].append(text)
@@ -185,9 +204,10 @@ class Presentation:
                 '<style:page-layout style:name="PM1"><style:page-layout-properties fo:margin-top="0cm" '
                 'fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm" fo:page-width="%.2fcm" '
                 'fo:page-height="%.2fcm" style:print-orientation="landscape"/></style:page-layout>%s'
-                '</office:automatic-styles><office:master-styles>%s</office:master-styles>'
+                '%s</office:automatic-styles><office:master-styles>%s</office:master-styles>'
                 '<office:body><office:presentation>%s</office:presentation></office:body></office:document>\n' %
-                (ns, "".join(self.named), PAGE_WIDTH, PAGE_HEIGHT, "".join(self.styles), master, "".join(pages)))
+                (ns, "".join(self.named), PAGE_WIDTH, PAGE_HEIGHT, "".join(self.styles), "".join(self.list_styles),
+                 master, "".join(pages)))
 
 
 def make_bullets(p):
@@ -270,6 +290,13 @@ def make_masters(p):
         p.outline([(0, words(p.rng, 2, 4)), (1, words(p.rng, 2, 4))])
 
 
+def make_lists(p):
+    p.slide(words(p.rng, 2, 3))
+    p.numbered(".", [words(p.rng, 2, 4) for _ in range(3)], 4.5)
+    p.numbered(")", [words(p.rng, 2, 4) for _ in range(2)], 9)
+    p.linked(words(p.rng, 2, 3), words(p.rng, 1, 2), "http://example.org/report", 14)
+
+
 def make_numbers(p):
     p.page_numbers = True
     for _ in range(3):
@@ -288,6 +315,7 @@ PRESENTATIONS = {
     "notes": make_notes,
     "masters": make_masters,
     "numbers": make_numbers,
+    "lists": make_lists,
 }
 
 
@@ -328,6 +356,17 @@ def main():
         print(__doc__)
         return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
     folder = os.path.abspath(sys.argv[1])
+    records, written = flat_presentations(folder)
+    for name, record in records.items():
+        with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as f:
+            json.dump(record, f, indent=1)
+    soffice(folder, "ppt:MS PowerPoint 97", folder, written)
+    return printed_and_checked("make_presentations.py", folder, records, ".ppt")
+
+
+def flat_presentations(folder):
+    """Each presentation written as FOLDER/written/NAME.fodp: the judges' records by name, and
+    the files written."""
     written = os.path.join(folder, "written")
     os.makedirs(written, exist_ok=True)
     records = {}
@@ -338,20 +377,23 @@ def main():
             f.write(p.document())
         records[name] = {"page": [PAGE_WIDTH, PAGE_HEIGHT], "page_numbers": p.page_numbers,
                          "master_fill": p.master_fill, "slides": p.slides}
-        with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as f:
-            json.dump(records[name], f, indent=1)
-    soffice(folder, "ppt:MS PowerPoint 97", folder, [os.path.join(written, n + ".fodp") for n in PRESENTATIONS])
-    made = [os.path.join(folder, n + ".ppt") for n in PRESENTATIONS]
+    return records, [os.path.join(written, n + ".fodp") for n in PRESENTATIONS]
+
+
+def printed_and_checked(program, folder, records, extension):
+    """LibreOffice's PDF of each NAME + extension of the folder made (one start) and checked
+    against its record; the exit code, each fault said on stderr."""
+    made = [os.path.join(folder, n + extension) for n in records]
     missing = [p for p in made if not os.path.exists(p)]
     if missing:
-        print("make_presentations.py: not made: %s" % ", ".join(missing), file=sys.stderr)
+        print("%s: not made: %s" % (program, ", ".join(missing)), file=sys.stderr)
         return 1
     soffice(folder, "pdf:impress_pdf_Export", folder, made)
     faults = []
     for name, record in records.items():
         faults += check(folder, name, record)
     for fault in faults:
-        print("make_presentations.py: %s" % fault, file=sys.stderr)
+        print("%s: %s" % (program, fault), file=sys.stderr)
     return 1 if faults else 0
 
 

@@ -5,9 +5,18 @@ import subprocess
 import sys
 
 
+EXTENSIONS = (".ppt", ".pptx")
+
+
 def presentations(folder):
-    """The names of the folder's presentations (NAME.ppt), sorted."""
-    return sorted(f[:-4] for f in os.listdir(folder) if f.endswith(".ppt"))
+    """The names of the folder's presentations (NAME.ppt or NAME.pptx), sorted."""
+    return sorted(os.path.splitext(f)[0] for f in os.listdir(folder) if os.path.splitext(f)[1] in EXTENSIONS)
+
+
+def presentation_path(folder, name):
+    """The file of presentation NAME in the folder: NAME.pptx when there is one, else NAME.ppt."""
+    pptx = os.path.join(folder, name + ".pptx")
+    return pptx if os.path.exists(pptx) else os.path.join(folder, name + ".ppt")
 
 
 def viewer_run(viewer, *args):

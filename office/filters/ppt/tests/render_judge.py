@@ -3,18 +3,19 @@
 
 Usage: render_judge.py FOLDER VANTOR_RENDER SCRATCH [NAME:N...]
 
-For each NAME.ppt of FOLDER (make_presentations.py's), renders each slide (`VANTOR_RENDER
-render --dpi 96`) and each page of NAME.pdf, LibreOffice's PDF of the same file (`pdftoppm -r
-96`), into SCRATCH, and compares them with what NAME.json says was asked: the slide counts
-agree, and the sizes within 0.2 % and a pixel (the viewer counts 575 master units to the
-inch, the file 576: ours is scaled onto LibreOffice's page before pixels are compared); each
-flat-coloured shape's pixels of its fill colour, and the master's background colour over the
-page, are alike on both (numpy masks, the text inside a shape counted as the shape's, IoU at
-least 0.95, the drawings' centres aligned as drawing_masks.py aligns them); each gradient's
-colours, cell by cell of a grid over its box, are near LibreOffice's; each picture's ink box
-is within 2 pixels of LibreOffice's.
-Slides given as NAME:N are known to fail: their faults are shown and pass, while such a slide
-that passes fails (the list is to shrink). Prints one line a slide. Exit 0 when all pass.
+For each NAME.ppt or NAME.pptx of FOLDER (make_presentations.py's or
+make_pptx_presentations.py's), renders each slide (`VANTOR_RENDER render --dpi 96`) and each
+page of NAME.pdf, LibreOffice's PDF of the same file (`pdftoppm -r 96`), into SCRATCH, and
+compares them with what NAME.json says was asked: the slide counts agree, and the sizes
+within 0.2 % and a pixel (the viewer counts 575 master units to the inch, the file 576: ours
+is scaled onto LibreOffice's page before pixels are compared); each flat-coloured shape's
+pixels of its fill colour, and the master's background colour over the page, are alike on
+both (numpy masks, the text inside a shape counted as the shape's, IoU at least 0.95, the
+drawings' centres aligned as drawing_masks.py aligns them); each gradient's colours, cell by
+cell of a grid over its box, are near LibreOffice's; each picture's ink box is within 2
+pixels of LibreOffice's. Slides given as NAME:N are known to fail: their faults are shown
+and pass, while such a slide that passes fails (the list is to shrink). Prints one line a
+slide. Exit 0 when all pass.
 """
 import json
 import os
@@ -25,7 +26,7 @@ import numpy
 from PIL import Image
 from scipy import ndimage
 
-from presentation_judging import scratch_judge_main, viewer_run
+from presentation_judging import presentation_path, scratch_judge_main, viewer_run
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tools",
                                 "vantor-render", "tests"))
@@ -173,21 +174,30 @@ def rendered_pages(prefix, count):
     return paths
 
 
+def rendered_slides(folder, viewer, prefix, name, count, verdicts):
+    """Presentation NAME's slides drawn by the viewer and by LibreOffice (its PDF) into
+    PREFIX-ours-N.png and PREFIX-lo-N.png: the pairs of paths, one a slide both have; none
+    when the viewer fails. A slide count apart from `count` and the viewer's failure are
+    told to `verdicts`."""
+    ours_prefix, theirs_prefix = prefix + "-ours", prefix + "-lo"
+    run = viewer_run(viewer, "render", "--dpi", str(DPI), presentation_path(folder, name), ours_prefix)
+    if run.returncode != 0:
+        verdicts.presentation(name, "the viewer failed (%d): %s" % (run.returncode, run.stderr.strip()))
+        return []
+    subprocess.run(["pdftoppm", "-r", str(DPI), "-png", os.path.join(folder, name + ".pdf"), theirs_prefix],
+                   check=True, timeout=300)
+    ours, theirs = rendered_pages(ours_prefix, count + 1), rendered_pages(theirs_prefix, count)
+    if len(ours) != len(theirs):
+        verdicts.presentation(name, "%d slides, LibreOffice %d" % (len(ours), len(theirs)))
+    return list(zip(ours, theirs))
+
+
 def judge(folder, viewer, scratch, name, verdicts):
     with open(os.path.join(folder, name + ".json"), encoding="utf-8") as f:
         asked = json.load(f)
     slides = asked["slides"]
-    ours_prefix, theirs_prefix = os.path.join(scratch, name + "-ours"), os.path.join(scratch, name + "-lo")
-    run = viewer_run(viewer, "render", "--dpi", str(DPI), os.path.join(folder, name + ".ppt"), ours_prefix)
-    if run.returncode != 0:
-        verdicts.presentation(name, "the viewer failed (%d): %s" % (run.returncode, run.stderr.strip()))
-        return
-    subprocess.run(["pdftoppm", "-r", str(DPI), "-png", os.path.join(folder, name + ".pdf"), theirs_prefix],
-                   check=True, timeout=300)
-    ours, theirs = rendered_pages(ours_prefix, len(slides) + 1), rendered_pages(theirs_prefix, len(slides))
-    if len(ours) != len(theirs):
-        verdicts.presentation(name, "%d slides, LibreOffice %d" % (len(ours), len(theirs)))
-    for number, (slide, mine, peer) in enumerate(zip(slides, ours, theirs), 1):
+    pages = rendered_slides(folder, viewer, os.path.join(scratch, name), name, len(slides), verdicts)
+    for number, (slide, (mine, peer)) in enumerate(zip(slides, pages), 1):
         verdicts.slide(name, number, slide_faults(mine, peer, slide, asked.get("master_fill")))
 
 

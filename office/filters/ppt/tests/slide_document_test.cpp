@@ -4,11 +4,15 @@
 #include <string>
 
 #include "base_fixture.h"
+#include "libreoffice_presentations.h"
 #include "model/kdw_data.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/page_reading.h"
+#include "painter/painter.h"
+#include "painter/slide_editor_commands.h"
 #include "ppt/PPTFilter.h"
+#include "ppt/editable_presentation.h"
 #include "ppt/qbdocument.h"
 #include "ppt/qbimporter.h"
 #include "ppt/qbshape.h"
@@ -16,6 +20,11 @@
 #include "ppt_fixture.h"
 #include "rt/engine_context.h"
 #include "scratch_folder.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/page.h"
 
 using namespace ppt_test;
 
@@ -79,6 +88,15 @@ protected:
         return result;
     }
 
+    // A request of the slide editor's slide reader: no painter, the record marked.
+    int EditorRequest(const std::string& path, int slide, int page)
+    {
+        Release();
+        record = KDWFilterInterfaceType{};
+        record.filterWord2 = ppt::kSlideEditorWord;
+        return DezizEvavido_GetPagePtr_Ppt(nullptr, const_cast<char*>(path.c_str()), slide, page, &record);
+    }
+
     // The page handed over is the caller's; so is the document once handed.
     void Release()
     {
@@ -90,6 +108,16 @@ protected:
     KDWFilterInterfaceType record{};
     KDWDoc* document = nullptr;
 };
+
+// The frames of the document's list that stand on `page`.
+int FramesOn(FennikDoc& doc, const CPage* page)
+{
+    int count = 0;
+    for (CFrame* frame = doc.frameList.getFirst(); frame != nullptr; frame = doc.frameList.getNext(frame)) {
+        count += frame->m_pPage == page ? 1 : 0;
+    }
+    return count;
+}
 
 PresentationPlan ThreeSlides()
 {
@@ -228,6 +256,95 @@ TEST_F(SlideDocumentTest, APresentationWithoutSlidesShowsOnePage)
     ASSERT_NE(record.document, nullptr);
     EXPECT_EQ(record.document->property.pageCount, 1);
     EXPECT_NE(record.page, nullptr);
+}
+
+// In the slide editor the entry fills the editable document instead of giving viewer pages:
+// the masters as master pages, one page a slide, each slide read into its page when first
+// asked for, and a page that holds its slide not read again.
+TEST_F(SlideDocumentTest, TheSlideEditorsSlidesBecomePagesOfTheEditableDocument)
+{
+    const std::string path = ppt_test::LibreOfficePresentations() + "/masters.ppt";
+    g_FennikThreadAtom.errorCode = 0;
+    ASSERT_EQ(EditorRequest(path, 2, 2), 1);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 16) << "a success leaves 16 for any word but 1 and 32";
+    EXPECT_EQ(record.page, nullptr) << "no viewer page in the editor";
+    ASSERT_NE(theDOvizDoc, nullptr);
+    FennikDoc& doc = *theDOvizDoc;
+    EXPECT_EQ(doc.docType, ppt::kPptDocumentType);
+    ASSERT_EQ(doc.getEditingTotalPage(), 2);
+    EXPECT_EQ(doc.masterPages.count(), mp_doc->MasterPages().size()) << "every master a master page";
+    ASSERT_GE(doc.masterPages.count(), 1u);
+    EXPECT_EQ(doc.slideWidth, mp_doc->SlideWidth());
+    EXPECT_EQ(doc.getEditingPage(1)->m_nSlideIndex, 0) << "not asked for yet";
+    const CPage* second = doc.getEditingPage(2);
+    EXPECT_EQ(second->m_nSlideIndex, 2);
+    EXPECT_EQ(second->m_paper.m_nWidth, mp_doc->SlideWidth());
+    EXPECT_GE(second->m_nMasterIdx, 1) << "the slide's master is among the master pages";
+    EXPECT_GE(FramesOn(doc, second), 2) << "the slide's title and outline";
+    EXPECT_EQ(doc.editProtected, 0);
+
+    // The slide editor's own reader takes the first slide through the entry.
+    RegisterPptFilter();
+    Painter painter{};
+    painter.filterMode = kPptFilterMode;
+    path.copy(Tqcontext.config.documentFileName, sizeof Tqcontext.config.documentFileName - 1);
+    g_FennikThreadAtom.errorCode = 1;
+    const CPage* first = DezizEvavido_ReadSlide_PPT_ZAD(&painter, 1, 1, 1);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 1);
+    ASSERT_EQ(first, doc.getEditingPage(1));
+    EXPECT_EQ(first->m_nSlideIndex, 1);
+    Tqcontext.config.documentFileName[0] = '\0';
+    EXPECT_GE(FramesOn(doc, doc.getEditingPage(1)), 2);
+    EXPECT_EQ(doc.getEditingPage(2), second) << "a page holding its slide is not read again";
+    ASSERT_EQ(EditorRequest(path, 2, 2), 1);
+    EXPECT_EQ(doc.getEditingPage(2), second);
+    EXPECT_EQ(mp_doc->CurrentSlide(), nullptr) << "a request's slides end with it";
+    EXPECT_EQ(doc.masterPages.count(), mp_doc->MasterPages().size()) << "the masters are read once";
+
+    DezizEvavido_Close_Ppt();
+    EXPECT_EQ(mp_doc, nullptr);
+    EXPECT_EQ(s_pConv2Filter, nullptr) << "the close frees the editable document's filter";
+}
+
+// The first request for one slide past the last fills the last page; a presentation marked
+// as final locks editing.
+TEST_F(SlideDocumentTest, TheEditorsFirstSlidePastTheLastFillsTheLastPage)
+{
+    PresentationPlan plan = ThreeSlides();
+    const BuiltPresentation built = BuildPresentation(plan);
+    const std::string path =
+        WriteStreams(scratch.path() + "/final.ppt", {{"PowerPoint Document", built.document},
+                                                     {"Current User", built.currentUser},
+                                                     {"\005DocumentSummaryInformation", SummaryStream(SummaryPlan())}});
+    ASSERT_EQ(EditorRequest(path, 7, 7), 1);
+    ASSERT_NE(theDOvizDoc, nullptr);
+    ASSERT_EQ(theDOvizDoc->getEditingTotalPage(), 3);
+    EXPECT_EQ(theDOvizDoc->getEditingPage(3)->m_nSlideIndex, 3);
+    EXPECT_EQ(theDOvizDoc->editProtected, 1) << "marked as final";
+}
+
+// What cannot be opened in the editor leaves the codes the viewer's request leaves, with the
+// presentation and its editable document's filter freed; a file that is no PowerPoint 97
+// presentation goes on to the PPTX entry.
+TEST_F(SlideDocumentTest, TheEditorsRefusalsFreeEverything)
+{
+    PresentationPlan plan;
+    plan.encryptedSummary = true;
+    EXPECT_EQ(EditorRequest(Write(plan), 1, 1), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -5);
+    EXPECT_EQ(mp_doc, nullptr);
+    EXPECT_EQ(s_pConv2Filter, nullptr);
+
+    Painter painter{};
+    painter.filterMode = kPptFilterMode;
+    painter.editorMode = kSlideEditorMode;
+    const std::string other = scratch.Write("other.ppt", "PK\x03\x04 a package");
+    record = KDWFilterInterfaceType{};
+    EXPECT_EQ(DezizEvavido_GetPagePtr_Ppt(&painter, const_cast<char*>(other.c_str()), 1, 1, &record), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 1);
+    EXPECT_EQ(painter.filterMode, kPptxFilterMode);
+    EXPECT_EQ(mp_doc, nullptr);
+    EXPECT_EQ(s_pConv2Filter, nullptr);
 }
 
 TEST_F(SlideDocumentTest, PaperSizesAndDocumentInfo)

@@ -3,20 +3,21 @@
 
 Usage: text_judge.py FOLDER VANTOR_RENDER [RATIO] [NAME:N...]
 
-For each NAME.ppt of FOLDER (make_presentations.py's), runs `VANTOR_RENDER text` on it and
-compares each slide's text with NAME.raw-N.txt (pdftotext -raw of LibreOffice's PDF of the
-same file: its text in the order the page draws it, as the viewer reads shape after
-shape), blanks folded and the characters of symbol fonts' private area (bullet glyphs,
-which the viewer draws and does not count as text) dropped: difflib's ratio must reach
-RATIO (default 0.98), and the slide counts must agree. Slides given as NAME:N are known to
-fail (presentation_judging.py's verdicts). Prints one line a slide, and the ratio and the two
-texts of each slide that falls short. Exit 0 when all pass.
+For each NAME.ppt or NAME.pptx of FOLDER (make_presentations.py's or
+make_pptx_presentations.py's), runs `VANTOR_RENDER text` on it and compares each slide's
+text with NAME.raw-N.txt (pdftotext -raw of LibreOffice's PDF of the same file: its text in
+the order the page draws it, as the viewer reads shape after shape), blanks folded and the
+characters of symbol fonts' private area (bullet glyphs, which the viewer draws and does not
+count as text) dropped: difflib's ratio must reach RATIO (default 0.98), and the slide
+counts must agree. Slides given as NAME:N are known to fail (presentation_judging.py's
+verdicts). Prints one line a slide, and the ratio and the two texts of each slide that falls
+short. Exit 0 when all pass.
 """
 import difflib
 import os
 import sys
 
-from presentation_judging import judge_all, known_slides, viewer_run
+from presentation_judging import judge_all, known_slides, presentation_path, viewer_run
 
 
 def folded(text):
@@ -33,7 +34,7 @@ def libreoffice_texts(folder, name):
 
 
 def judge(folder, viewer, wanted, name, verdicts):
-    run = viewer_run(viewer, "text", os.path.join(folder, name + ".ppt"))
+    run = viewer_run(viewer, "text", presentation_path(folder, name))
     if run.returncode != 0:
         verdicts.presentation(name, "the viewer failed (%d): %s" % (run.returncode, run.stderr.strip()))
         return

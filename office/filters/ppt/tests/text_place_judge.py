@@ -3,21 +3,22 @@
 
 Usage: text_place_judge.py FOLDER VANTOR_RENDER SCRATCH [NAME:N...]
 
-For each NAME.ppt of FOLDER (make_presentations.py's), renders each slide (`VANTOR_RENDER
-render --dpi 144`) and each page of NAME.pdf, LibreOffice's PDF of the same file (`pdftoppm -r
-144`), and takes each word's box from `pdftotext -bbox` of the PDF. A word's place on a page
-is the vertical profile of its ink (dark pixels a row, across the word's columns); our
-word's shift is the one, within SEARCH points, that lays our profile best over
-LibreOffice's. A slide's words below the title frame (make_presentations.py's frame ends at
-4 cm) must stand within SLACK points of LibreOffice's as their median, and each within
-WORD_SLACK; the title's words within TITLE_SLACK as their median. The slacks are wide: the
-line pitch of a box's later lines, and where the page painter stands a large face's glyphs
-against the line's y and descent, still differ from LibreOffice's by a few points (the
-painter tops the glyphs at y - descent - min(ascent, size - descent), so a face whose ascent
-and descent pass its size stands that much lower); a line's extents in the wrong unit moved
-whole slides by 6 to 15 points.
-Slides given as NAME:N are known to fail: their faults are shown and pass, while such a slide
-that passes fails (the list is to shrink). Prints one line a slide. Exit 0 when all pass.
+For each NAME.ppt or NAME.pptx of FOLDER (make_presentations.py's or
+make_pptx_presentations.py's), renders each slide (`VANTOR_RENDER render --dpi 144`) and
+each page of NAME.pdf, LibreOffice's PDF of the same file (`pdftoppm -r 144`), and takes
+each word's box from `pdftotext -bbox` of the PDF. A word's place on a page is the vertical
+profile of its ink (dark pixels a row, across the word's columns); our word's shift is the
+one, within SEARCH points, that lays our profile best over LibreOffice's. A slide's words
+below the title frame (make_presentations.py's frame ends at 4 cm) must stand within SLACK
+points of LibreOffice's as their median, and each within WORD_SLACK; the title's words
+within TITLE_SLACK as their median. The slacks are wide: the line pitch of a box's later
+lines, and where the page painter stands a large face's glyphs against the line's y and
+descent, still differ from LibreOffice's by a few points (the painter tops the glyphs at y -
+descent - min(ascent, size - descent), so a face whose ascent and descent pass its size
+stands that much lower); a line's extents in the wrong unit moved whole slides by 6 to 15
+points. Slides given as NAME:N are known to fail: their faults are shown and pass, while
+such a slide that passes fails (the list is to shrink). Prints one line a slide. Exit 0 when
+all pass.
 """
 import os
 import re
@@ -28,7 +29,7 @@ from html import unescape
 import numpy
 from PIL import Image
 
-from presentation_judging import scratch_judge_main, viewer_run
+from presentation_judging import presentation_path, scratch_judge_main, viewer_run
 from render_judge import rendered_pages
 
 DPI = 144
@@ -109,7 +110,7 @@ def judge(folder, viewer, scratch, name, verdicts):
     pdf = os.path.join(folder, name + ".pdf")
     pages = word_boxes(pdf)
     ours_prefix, theirs_prefix = os.path.join(scratch, name + "-ours"), os.path.join(scratch, name + "-lo")
-    run = viewer_run(viewer, "render", "--dpi", str(DPI), os.path.join(folder, name + ".ppt"), ours_prefix)
+    run = viewer_run(viewer, "render", "--dpi", str(DPI), presentation_path(folder, name), ours_prefix)
     if run.returncode != 0:
         verdicts.presentation(name, "the viewer failed (%d): %s" % (run.returncode, run.stderr.strip()))
         return

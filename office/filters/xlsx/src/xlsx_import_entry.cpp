@@ -78,4 +78,8 @@ const xlsOoxmlBookReader kReader = {MakeBook, ReadMain, ReadPage, ReadChart};
 
 }  // namespace
 
-void RegisterXlsxReader() { xlsJBook::setOoxmlReader(&kReader); }
+void RegisterXlsxReader()
+{
+    xlsJBook::setOoxmlReader(&kReader);
+    RegisterXlsxChartRenderer();
+}

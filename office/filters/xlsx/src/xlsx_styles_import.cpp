@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ebase/tq_numtext.h"
 #include "opc/utf8_text.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"

@@ -3,6 +3,9 @@
 // The engine units first: the page model redeclares one of their C functions.
 #include "ebase/tq_units.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -66,7 +69,16 @@ _tBITMAPINFOHEADER* KDWShape::GetImagePtr(ShapePainterView* view, KDWImage* imag
         // loader keeps its copy and lends it on later draws.
         int32_t size = 0;
         int32_t callersToFree = 1;
-        _tBITMAPINFOHEADER* picture = image->loader->LoadDisplayImage(nullptr, size, callersToFree, 1);
+        // A chart is drawn at the box's size, not scaled there from its loader's own.
+        tagDrawTarget_Info box;
+        const bool chart = descriptor.imageType == kImageChart;
+        if (chart) {
+            auto side = [](int32_t from, int32_t to) {
+                return static_cast<int32_t>(std::min<int64_t>(std::abs(int64_t{to} - from), INT32_MAX));
+            };
+            box.rect = {0, 0, side(deviceBox.left, deviceBox.right), side(deviceBox.top, deviceBox.bottom)};
+        }
+        _tBITMAPINFOHEADER* picture = image->loader->LoadDisplayImage(chart ? &box : nullptr, size, callersToFree, 1);
         owned = picture != nullptr && callersToFree != 0 ? 1 : 0;
         return picture;
     }

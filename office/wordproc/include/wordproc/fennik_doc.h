@@ -52,6 +52,14 @@ class CFrameList;
 class SvStream;
 struct TqFILE;
 
+// The placeholder kinds one PPTX layout offers, for the slide editor's choice of layouts.
+struct SlideLayoutPlaceholders {
+    int32_t layoutType = 0;
+    int32_t layoutNumber = 0;
+    std::vector<uint16_t> types;
+    int32_t masterId = 0;
+};
+
 class FennikDoc {
 public:
     static constexpr int32_t kWebPageHeight = 1683800;
@@ -144,6 +152,9 @@ public:
     int GetDocumentSizeforViewer(bool compute, int32_t& width, int32_t& height) const;
 
     void initImportPageNumInfo(int n);
+    // Page 1 as the one blank slide of a presentation without slides (made when missing), of
+    // the document's slide size; null when memory is short.
+    CPage* createPageForEmptyPPT();
     void updateImportPageNumInfo(uint32_t from, int delta);
     int getRealImportPageNumInfo(int n) const;
     int getFirstAppealImportPageNumInfo(uint32_t v) const;
@@ -335,6 +346,8 @@ public:
     CGrapAttDefault grapAttDefault;
     // The text and paragraph attributes an opened file's document defaults give (-1: none
     // read): a save writes them back as its own defaults.
+    // The layouts of a PPTX presentation, as its main part was read.
+    std::vector<SlideLayoutPlaceholders> layoutPlaceholders;
     int32_t fileDefaultTextAttr = -1;
     int32_t fileDefaultParaAttr = -1;
     BString path;

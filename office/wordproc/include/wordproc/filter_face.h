@@ -64,6 +64,10 @@ private:
 
 extern CConv2XFilter* s_pConv2Filter;
 
+// The face, made on the engine heap and initialised when there is none (the presentation
+// filters' slide editor takes its document); null when either fails, with none left.
+CConv2XFilter* EnsureConv2XFilter();
+
 // Page n (INT_MAX: the last) of a word-processor document; the first call creates the face
 // and opens the document. 0 on failure with the document's result code in the error word.
 int DezizEvavido_GetPagePtr_Zad(void* painter, const char* path, int n, ViewerPageRequest* request);

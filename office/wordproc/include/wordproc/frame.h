@@ -292,6 +292,8 @@ public:
     uint8_t m_flags[4] = {0, 0, 0, 0};
     uint32_t m_flags2 = 0x10;
     int32_t m_nPlaceholder = -1;
+    // The id the frame's shape had in the presentation it was read from; 0 for none.
+    uint32_t m_nShapeId = 0;
     int32_t m_nPresA = -1;
     int32_t m_nPresB = -1;
     void* m_pContent = nullptr;  // owned: by type, see newElementByType and getDrawObj

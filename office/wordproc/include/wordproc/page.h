@@ -119,6 +119,17 @@ public:
     // Two work values of the slide commands, copied with the page.
     int32_t m_nWork2020 = 0;
     int32_t m_nWork2024 = 0;
+    // What a slide's page keeps of its slide (the presentation filters): the id of the
+    // master it follows, or a master page's own id; the slide's id in its file (-1 none); its
+    // notes' id (0 none); the layout geometry (-1 none); its position in the presentation.
+    // m_flags bits 2 and 3: the slide follows its master's colour scheme and background.
+    static constexpr uint32_t kFollowsMasterColours = 0x4;
+    static constexpr uint32_t kFollowsMasterBackground = 0x8;
+    int32_t m_nMasterId = 0;
+    int32_t m_nSlideId = -1;
+    int32_t m_nNotesId = 0;
+    int32_t m_nLayout = -1;
+    int32_t m_nSlideIndex = 0;
     CPageArray* m_pPageArray = nullptr;
 
 private:
@@ -142,6 +153,9 @@ public:
     int insertNext(int i, CPage* page, bool renumber);
     // Appends; 1, or 0 when memory is short.
     int Add(CPage* page);
+    // Page i (1-based) becomes `page`, numbered i, the page there deleted; 0 (the page not
+    // taken) for an i outside the array.
+    int replacePage(int i, CPage* page);
     void Delete(int start, int n, bool deletePages);
     // Room for n more pages in an array holding some, so that inserting them cannot fail;
     // 0 when memory is short or the array is empty (an empty array keeps no block).

@@ -102,6 +102,7 @@ bool FennikDoc::ClearAll(int)
     // Its marking names frames of the pages that go now.
     tableEngine.init();
     frameSet.removeAll(0);
+    layoutPlaceholders.clear();
     // Each array gets its first page, and each table its first entry, even when one before
     // could not: the document is whole again only if all of them did.
     const bool master = ResetArray(masterPages);

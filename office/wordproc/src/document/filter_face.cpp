@@ -419,4 +419,15 @@ void DezizEvavido_Close_Zad()
 
 void InitConv2XFilter() { DezizEvavido_Close_Zad(); }
 
+CConv2XFilter* EnsureConv2XFilter()
+{
+    if (s_pConv2Filter == nullptr) {
+        s_pConv2Filter = NewFilter();
+        if (s_pConv2Filter == nullptr || s_pConv2Filter->init() == 0) {
+            DezizEvavido_Close_Zad();
+        }
+    }
+    return s_pConv2Filter;
+}
+
 CKDWExport* GetKDWExport_ZAD() { return s_pConv2Filter != nullptr ? s_pConv2Filter->exporter() : nullptr; }

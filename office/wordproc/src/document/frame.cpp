@@ -94,6 +94,7 @@ CFrame& CFrame::operator=(const CFrame& other)
     m_nSpecWidth = other.m_nSpecWidth;
     m_nSpecHeight = other.m_nSpecHeight;
     m_nPlaceholder = other.m_nPlaceholder;
+    m_nShapeId = other.m_nShapeId;
     m_strText = other.m_strText;
     m_nOrgID = other.m_nOrgID;
     m_nFormKind = other.m_nFormKind;

@@ -58,10 +58,11 @@ constexpr uint8_t kBehindText = 0x02;  // frame flag byte 0
 
 bool IsHidden(const CFrame* frame) { return (frame->m_flags[2] & kHidden) != 0; }
 
+// A slide's background: the first shown frame of its own list that is not its notes.
 CFrame* FirstVisible(const CFrameList* list)
 {
     for (CFrame* f = list != nullptr ? list->getFirst() : nullptr; f != nullptr; f = list->getNext(f)) {
-        if (!IsHidden(f)) {
+        if (!IsHidden(f) && f->m_nType != CFrame::kSlideNotes) {
             return f;
         }
     }
@@ -501,6 +502,14 @@ void CKDWExport::SetAFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
             AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kBoxEnd, 0);
             break;
         case CFrame::kCell: SetTextFrame(viewerPage, page, frame); break;
+        case CFrame::kFooter:
+            // On a slide the kind holds a date, footer or slide-number field's box.
+            if (theDOvizDoc != nullptr && theDOvizDoc->isSlideDoc()) {
+                AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kBoxBegin, 0);
+                SetTextFrame(viewerPage, page, frame);
+                AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kBoxEnd, 0);
+            }
+            break;
         case CFrame::kLine:
         case CFrame::kRect:
         case CFrame::kEllipse:

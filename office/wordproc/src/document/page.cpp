@@ -298,6 +298,21 @@ int CPageArray::insertNext(int i, CPage* page, bool renumber)
 
 int CPageArray::Add(CPage* page) { return insertNext(static_cast<int>(count()), page, true); }
 
+int CPageArray::replacePage(int i, CPage* page)
+{
+    if (page == nullptr || i < 1 || static_cast<uint32_t>(i) > count()) {
+        return 0;
+    }
+    CPage*& slot = *pages.at(static_cast<uint32_t>(i - 1));
+    if (slot != page) {
+        delete slot;
+        slot = page;
+    }
+    page->m_pPageArray = this;
+    page->m_nPageNum = i;
+    return 1;
+}
+
 int CPageArray::reserve(int n)
 {
     const uint32_t had = pages.count();

@@ -24,6 +24,8 @@ CPage* NewPageLike(const CPage& source)
     page->m_header = source.m_header;
     page->m_footer = source.m_footer;
     page->m_nMasterIdx = source.m_nMasterIdx;
+    page->m_nMasterId = source.m_nMasterId;
+    page->m_nLayout = source.m_nLayout;
     page->m_flags = (page->m_flags & ~kCopiedPageFlags) | (source.m_flags & kCopiedPageFlags);
     page->setModifiedFlag((source.m_flags & 0x10) != 0 ? 1 : 0);
     page->m_nWork2020 = source.m_nWork2020;

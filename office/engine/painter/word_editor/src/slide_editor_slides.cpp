@@ -170,7 +170,17 @@ void AfterChange(Painter* painter, FennikDoc* doc, WordEditorPainter* editor)
 
 }  // namespace
 
-void RegisterSlideFilters(const SlideFilterCalls& calls) { SlideFilters() = calls; }
+void RegisterSlideFilters(const SlideFilterCalls& calls)
+{
+    // Each filter registers its own call; the other's stays.
+    SlideFilterCalls& held = SlideFilters();
+    if (calls.DezizEvavido_GetPagePtr_Ppt != nullptr) {
+        held.DezizEvavido_GetPagePtr_Ppt = calls.DezizEvavido_GetPagePtr_Ppt;
+    }
+    if (calls.DezizEvavido_GetPagePtr_PptX != nullptr) {
+        held.DezizEvavido_GetPagePtr_PptX = calls.DezizEvavido_GetPagePtr_PptX;
+    }
+}
 
 int DezizEvavido_SlideReadNeedPage_PPT_ZAD()
 {

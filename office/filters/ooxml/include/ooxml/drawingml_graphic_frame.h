@@ -7,9 +7,9 @@
 #include <string>
 
 #include "ooxml/drawingml_shape.h"
+#include "ooxml/drawingml_table.h"
 
 class BCOfficeXNonVisualGraphicFrameProperties;
-class BCOfficeXTable;
 
 // The colour of the rectangle a frame shows while its content has no drawing of its own.
 constexpr uint32_t kFennikOfficeXGraphicPlaceholderColor = 0xF0F0F0;
@@ -36,14 +36,15 @@ public:
     std::string relationshipId;
 };
 
-// A table, whose rows the table reader fills in; until it is installed the table stays null
-// and the frame's `tbl` children are passed over.
+// A table: the `tbl` element's children are read into the table record.
 class BCOfficeXGraphicTable : public BCOfficeXGraphicData {
 public:
-    explicit BCOfficeXGraphicTable(FennikPackage* p) : BCOfficeXGraphicData(p, kTable) {}
+    explicit BCOfficeXGraphicTable(FennikPackage* p)
+        : BCOfficeXGraphicData(p, kTable), table(std::make_unique<BCOfficeXTable>(p))
+    {}
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
 
-    BCOfficeXTable* table = nullptr;
+    std::unique_ptr<BCOfficeXTable> table;
 };
 
 class BCOfficeXGraphicOle : public BCOfficeXGraphicData {

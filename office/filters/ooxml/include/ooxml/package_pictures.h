@@ -16,6 +16,7 @@
 #include "ebase/tq_image_loading.h"
 #include "ooxml/drawingml_fill.h"
 
+class CChartLoader_officex;
 class FennikPackage;
 struct tagDrawTarget_Info;
 class FennikPackagePictures;
@@ -95,14 +96,21 @@ public:
     // chain's end. The chain keeps it until deleteAllData.
     CImageLoader_officex* GetImageLoader(const char* partName, const char* id, double left, double top, double right,
                                          double bottom);
+    // The loader of the chart behind the named part's "chart" relationship `id`: the first of
+    // the chart chain with this part and id, else a new one at the chain's end, which keeps it
+    // until deleteAllData. `userPointer` (the document's theme) goes to the chart's renderer.
+    CChartLoader_officex* GetChartLoader(const char* partName, const char* id, const void* userPointer);
     // Frees every loader.
     void deleteAllData();
 
     FennikPackage* package;
     TqImageLoadingBase* imageLoaders = nullptr;  // the chain, owned
+    TqImageLoadingBase* chartLoaders = nullptr;  // the chain, owned
 };
 
 // The bytes a bitmap takes: header, palette, bit-field masks and unpadded rows.
 int32_t FennikDibByteSize(const _tBITMAPINFOHEADER* dib);
+// A TqMalloc'd NUL-terminated copy of the text's Latin-1 bytes; null when the pool has no room.
+char* FennikPoolCopy(const BString& text);
 // `text` with every "%" and two hexadecimal digits replaced by that character.
 BString FennikPercentDecode(const BString& text);

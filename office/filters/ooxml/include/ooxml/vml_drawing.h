@@ -25,12 +25,18 @@ void FennikVmlEachStyle(const char* style, const std::function<void(const char* 
 
 class FennikVMLImporter : public TqCallbackBase {
 public:
-    // The shape whose `id` is `shapeId` ("_x0000_s1025") is looked for.
+    // The shape whose `id` or `o:spid` is `shapeId` ("_x0000_s1025") is looked for.
     FennikVMLImporter(FennikPackage* package, std::string shapeId);
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    // The elements below the shape found: its picture, its client data and the anchor in it.
+    int ProcessChildElement(TQ_XML_Parser_Callback_Info* info);
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
     // Reads the VML part: true when it was read and held the shape.
     bool Read(const char* partName);
+    // Stores anchor value `index` in the order of the `Anchor` text (0 first column, 1 its
+    // offset, 2 first row, 3 its offset, 4 to 7 the same of the last cell); offsets are held
+    // to 16 bits, cells to what a sheet's twips can reach; any other index is ignored.
+    void setRCInfo(int index, int64_t value);
 
     bool found = false;
     std::string imageRelationshipId;  // the shape's `imagedata`, empty without one
@@ -40,7 +46,7 @@ public:
     int32_t width = 0;
     int32_t height = 0;
     // The client anchor: from column, its offset, from row, its offset, then the same of the
-    // bottom-right corner (offsets in pixels); only with `hasAnchor`.
+    // bottom-right corner (offsets in pixels); only with `hasAnchor` (all eight given).
     std::array<int32_t, 8> anchor{};
     bool hasAnchor = false;
 

@@ -11,13 +11,21 @@
 #include "ebase/bstring.h"
 #include "model/kdw_composer.h"
 
+class CPage;
 class KDWDoc;
 class KDWPage;
 class PptImportManager;
 class QbImageStyle;
 class QbSlide;
+class QbTextAttTable;
 struct KDWFilterInterfaceType;
 enum PptPageKind : uint8_t;
+
+// Viewer pages come from the engine's heap, as the painter frees them.
+struct QbPageDeleter {
+    void operator()(KDWPage* page) const;
+};
+using QbPagePtr = std::unique_ptr<KDWPage, QbPageDeleter>;
 
 class QbDocument {
 public:
@@ -68,6 +76,20 @@ public:
     void CloseFile();
     static int getPaperSizeID(int width, int height);
 
+    // Slides as pages of the editable document theDOvizDoc (bwpconv.cpp): the slide made
+    // page `page` of its page array (a master appended to the master pages), its notes as
+    // the page's note frames. ConvertPPTtoZAD gives 1 (an engine error unwinds through it);
+    // MakeOnePage the page, or null without a document or for a page past the array.
+    int ConvertPPTtoZAD(QbSlide* slide, uint32_t page, char pptx);
+    CPage* MakeOnePage(QbSlide* slide, uint32_t page, char pptx);
+    int createNoteSlide(CPage* page, QbSlide* notes, char pptx);
+    // The presentation's fonts into the document's font table (none removed or reordered).
+    virtual void createFontArray();
+    // The 1-based number of the master page of the id; 0 for none.
+    static int GetMasterPageNum(int masterId);
+    // The text attributes the slides' characters name.
+    virtual const QbTextAttTable* TextAttributeTable() const;
+
     // The slides of a request: made fresh by the viewer entry and deleted at its end.
     void NewSlides();
     void DeleteSlides();
@@ -91,12 +113,27 @@ public:
     int32_t SlideHeight() const;
     const std::vector<KDWPage*>& MasterPages() const { return m_aMasterPages; }
 
-private:
+    bool IsPptx() const { return m_bPptx != 0; }
+    bool IsEmptyPresentation() const { return m_bEmptyPresentation != 0; }
+    void SetEmptyPresentation(bool empty) { m_bEmptyPresentation = empty ? 1 : 0; }
+
+protected:
+    // What the PPTX kind sets of the document it reads.
+    void SetErrorCode(int32_t code) { m_nErrorCode = code; }
+    void SetPptx() { m_bPptx = 1; }
+    void AdoptImporter(std::unique_ptr<PptImportManager> importer);
+    void SetCurrentSlideIndex(uint32_t index) { m_nCurSlideIndex = index; }
+    // The notes slide of the slide being converted (none: cleared); the document owns it.
+    void SetNotesSlide(std::unique_ptr<QbSlide> notes);
     // The record takes the viewer document, the page and its master page.
     void HandOver(KDWFilterInterfaceType* out, KDWPage* page);
     void DropViewerDocument();
     KDWDoc* MadeViewerDocument();
+
+private:
     std::unique_ptr<QbSlide> NewSizedSlide() const;
+    // Master `index` read into a new slide; null when it cannot be read.
+    std::unique_ptr<QbSlide> ReadMaster(size_t index);
 
     std::unique_ptr<QbSlide> m_pCurSlide;
     std::unique_ptr<QbSlide> m_pNoteSlide;
@@ -115,6 +152,7 @@ private:
     uint16_t m_nSlideNum = 0;
     int32_t m_nErrorCode = 1;
     uint8_t m_bLastFlag = 1;
+    uint8_t m_bPptx = 0;
 };
 
 // The most recently constructed slide document.

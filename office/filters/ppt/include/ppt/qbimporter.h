@@ -201,6 +201,10 @@ public:
     static void ChangePositionByRotateFlip(QbGroup& group);
 };
 
+// Whether the document being opened is the engine's image in memory (the open's source is
+// memory) rather than the file of its path.
+bool PptDocumentInMemory();
+
 class PptImportManager {
 public:
     // The path under which the manager opens nothing: it serves only its helpers.
@@ -272,6 +276,9 @@ public:
     const std::vector<std::unique_ptr<PptFontEntityAtom>>& GetFonts() const { return m_aFonts; }
     const PptTextSpecInfoDefaults& GetTextSpecInfoDefaults() const { return m_aTxSIDefault; }
     bool IsDocumentRightToLeft() const;
+    // What a PPTX presentation part says of the numbering and the direction of its text.
+    void SetFirstSlideNumber(int32_t number) { m_nFirstSlideNum = number; }
+    void SetDocumentRightToLeft();
     const PptUserEditAtom& GetCurrentEdit() const { return m_aCurrentEditAtom; }
     uint32_t GetDrawingPos(int32_t drawingId) const;
     const std::vector<PptIdCluster>& GetIdClusters() const { return m_aIdClusters; }
@@ -307,6 +314,9 @@ public:
     // group's own shape.
     QbShape* ReadObject(SvStream& stream, ProcessData& data, const BRect& bounds, int32_t depth, QbGroup* parent);
     QbShape* ReadShapeId(SvStream& stream, DffObjData& obj);
+    // The group's own shape, at `ownIndex` of the slide's shapes, learns how many of the
+    // shapes after it were read as its members.
+    void CountGroupMembers(uint32_t ownIndex);
     static void SetShapeInfo(QbShape* shape, const DffObjData& obj);
     void ReadAnchors(SvStream& stream, DffObjData& obj, QbShape* shape, QbGroup* group);
     static void ReadClientAnchor(SvStream& stream, const DffRecordHeader& anchor, QbShape* shape);

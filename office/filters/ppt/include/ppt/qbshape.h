@@ -14,11 +14,19 @@
 #include "ppt/qbstyle.h"
 #include "ppt/qbtext.h"
 
+class CBullet;
 class CImageLoader_ppt;
+class TqImageLoadingBase;
+class CLine;
+class CLineList;
+class CParaAtt;
+class CTextAtt;
+class FennikDoc;
 class KDWComposer;
 class KDWPage;
 class SvStream;
 struct QbTextEnv;
+struct QbZadEnv;
 
 using ShapeType = int16_t;
 
@@ -60,7 +68,9 @@ public:
     uint32_t loaderColor = 0xFFFFFFFFu;
     int32_t kind = 0;
     uint32_t size = 0;
-    CImageLoader_ppt* loader = nullptr;
+    // A picture of this file's own (CImageLoader_ppt), or one a package draws when asked
+    // (a presentation's chart).
+    TqImageLoadingBase* loader = nullptr;
     uint8_t* raw = nullptr;
     uint32_t rawSize = 0;
     uint8_t* decoded = nullptr;
@@ -191,6 +201,38 @@ public:
     int addHyperlinkInfo(KDWComposer& composer, KDWPage* page);
     void ChangeTextRegion();
 
+    // Text of the shape in the editable document (bwpconv_text.cpp, bwpconv_bullet.cpp):
+    // one line a paragraph into `lines`, whose first line is the frame's. The flags: PPTX,
+    // no bullets (slide notes), trimmed outer spacing (table cells), the live slide number
+    // for the text (a master's slide-number field). The last text-attribute id.
+    int makeZADText(bool shadowed, CLineList* lines, char pptx, char noBullets, char trimSpacing, char slideNumber,
+                    QbZadEnv& env);
+    void convertTextAtt(CTextAtt* att, const QbTextAtt* source, const QbText* ch, QbZadEnv& env) const;
+    uint16_t getTextID(const QbTextAtt* source, const QbText* ch, QbZadEnv& env) const;
+    void convertParaAtt(CParaAtt* att, const QbTextLine* line, QbZadEnv& env) const;
+    int getParaID(const QbTextLine* line, QbZadEnv& env) const;
+    // The line spacing of the paragraph whose largest character is `largest` points.
+    static void convertParaLineSpace(CParaAtt* att, const QbTextLine* line, int32_t largest);
+    // Space before and after in points, once; the outer spaces dropped as the paragraph's
+    // place in its box asks.
+    void ModifyParaAtt(QbTextLine* line, bool lastOfBox, QbZadEnv& env) const;
+    // The largest character size of the paragraph in points, a final line end not counted.
+    int32_t LargestSize(const QbTextLine& line, QbZadEnv& env) const;
+    // The bullet (numbering clear) or the number of the paragraph put in front of the line,
+    // and its definition in the document's table; 1 when made.
+    int CreateBullet(CLine* line, const QbTextLine* paragraph, const QbTextAtt* text, bool numbering, QbZadEnv& env);
+    void setBulletItem(CBullet& bullet, const QbTextLine& paragraph, bool numbering) const;
+    // The 1-based number of the document's definition equal to `bullet` (appended when new);
+    // 0 when memory is short.
+    static int getBulletID(const CBullet& bullet, FennikDoc& doc);
+    static int getNumType(int scheme);
+    static const char* getBulletBackStr(int scheme);
+    // A character of the kind (link type and subtype) with the attribute's id.
+    static void setNodeSubType(CLine* line, int at, uint16_t code, uint16_t attId, uint8_t linkType, uint8_t subType);
+    // A hyperlink field of the kind (88: a text link) over `text`: its id, or -1 when the
+    // link has no target or the table refused it.
+    static int createHyperLink(const QbTextHyperlink& link, int kind, const BString& text, FennikDoc& doc);
+
     QbFillStyle* fillStyle = nullptr;
     QbArrowHeads* arrowHeads = nullptr;
     QbPicture* picture = nullptr;
@@ -239,6 +281,14 @@ public:
     uint32_t placeholderSize = 0xFFFFFFFFu;
     CPPTableProperty* tableProperty = nullptr;
     QbShape* parent = nullptr;
+    // A group's own shape: how many shapes after it in its slide's list are its members
+    // (those of its nested groups included).
+    uint32_t childCount = 0;
+    // A PPTX slide's copy of a shape of its layout; a shape the author drew (no placeholder
+    // the layout offers); a cell or border line of the table group before it.
+    uint8_t fromLayout = 0;
+    uint8_t userDrawn = 0;
+    uint8_t inTable = 0;
 
 private:
     QbFillStyle& MadeFill();

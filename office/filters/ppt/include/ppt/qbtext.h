@@ -39,6 +39,9 @@ public:
     // font holds (16 bits).
     int32_t Height() const { return Twips(superscript != 0 || subscript != 0 ? 10 : 20); }
     int32_t FullHeight() const { return Twips(20); }
+    // Up to `units` units of the face name into `out` (which holds units + 1), terminated;
+    // the units copied.
+    int GetFaceName(char16_t* out, int units) const;
 
     int32_t index = 0;
     BString faceName{"Times New Roman"};
@@ -137,6 +140,11 @@ public:
     void setBullet(QbBullet* b);
     void setNumber(QbNumber* n);
     bool HasBulletOrNumber() const { return bullet != nullptr || number != nullptr; }
+    // A hyperlink over `count` characters from `first`.
+    void SetHyperString(const BString& target, int32_t first, int32_t count)
+    {
+        hyperlinks.push_back(QbTextHyperlink{target, first, count});
+    }
     bool RightToLeft() const;
 
     int32_t lineSpacing = 29;
@@ -162,10 +170,19 @@ public:
     uint8_t wrapped = 0;
     std::vector<QbTextHyperlink> hyperlinks;
     int32_t furtherLevel = 0;
+    // The paragraph's outline level (0 to 4).
+    uint16_t indentLevel = 0;
     uint8_t wrapFlags[3] = {1, 1, 0};
     // The layout's own mark: the spacing was turned into points (fixupTextLine runs once).
     uint8_t fixedUp = 0;
+    // The editable document's conversion's mark: space before and after are in points.
+    uint8_t spacingScaled = 0;
 };
+
+struct PPTParaLevel;
+// The paragraph settings of a resolved level; a bullet or number when the bullet is on.
+// Null when memory fails.
+QbTextLine* QbTextLineFromLevel(const PPTParaLevel& level);
 
 // What laying out a shape's text needs beyond the shape: the document's attribute table,
 // the viewer document whose font and link tables take the runs' fonts and targets directly

@@ -25,6 +25,7 @@ enum ImageType : int {
     kImageZipDib = 17,
     kImageWmz = 18,
     kImageEmz = 19,
+    kImageChart = 50,  // no bytes: an embedded chart its loader draws
 };
 
 // Picture-record instance values of the drawing format, taken as the matching type.

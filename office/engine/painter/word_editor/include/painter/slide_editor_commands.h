@@ -43,7 +43,8 @@ enum : uint16_t {
 };
 
 // The presentation filters' page calls (97 format, and the zipped XML one), which fill the
-// editing page at the record's index from the file's slide; the filters register them.
+// editing page at the record's index from the file's slide; each filter registers its own
+// (a call left null keeps the one registered).
 using SlideFilterCall = int (*)(KDWFilterInterfaceType* record, const char* fileName, int fileSlide,
                                 uint32_t pageIndex);
 struct SlideFilterCalls {
