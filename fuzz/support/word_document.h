@@ -25,10 +25,12 @@ template <typename Read>
 void ReadIntoNewDocument(int docType, Read&& read)
 {
     fuzz_pictures::EnsureEngine();
-    if (g_pAppConfig == nullptr) {
-        g_pAppConfig = new CAppConfig();
-        g_pSysFontInfo = new CSysFontInfo();
-    }
+    // The harnesses' own for the process, published again each time: the word processor's
+    // face of a presentation read in the slide editor publishes its own and clears them.
+    static CAppConfig* const config = new CAppConfig();
+    static CSysFontInfo* const fonts = new CSysFontInfo();
+    g_pAppConfig = config;
+    g_pSysFontInfo = fonts;
     fuzz_pictures::ExpectNothingLeft([&] {
         // Held so that the engine's escape (a part too large for memory) takes it down too.
         std::unique_ptr<FennikDoc, DropDocument> doc(new FennikDoc());
