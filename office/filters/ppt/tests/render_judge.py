@@ -174,21 +174,30 @@ def rendered_pages(prefix, count):
     return paths
 
 
+def rendered_slides(folder, viewer, prefix, name, count, verdicts):
+    """Presentation NAME's slides drawn by the viewer and by LibreOffice (its PDF) into
+    PREFIX-ours-N.png and PREFIX-lo-N.png: the pairs of paths, one a slide both have; none
+    when the viewer fails. A slide count apart from `count` and the viewer's failure are
+    told to `verdicts`."""
+    ours_prefix, theirs_prefix = prefix + "-ours", prefix + "-lo"
+    run = viewer_run(viewer, "render", "--dpi", str(DPI), presentation_path(folder, name), ours_prefix)
+    if run.returncode != 0:
+        verdicts.presentation(name, "the viewer failed (%d): %s" % (run.returncode, run.stderr.strip()))
+        return []
+    subprocess.run(["pdftoppm", "-r", str(DPI), "-png", os.path.join(folder, name + ".pdf"), theirs_prefix],
+                   check=True, timeout=300)
+    ours, theirs = rendered_pages(ours_prefix, count + 1), rendered_pages(theirs_prefix, count)
+    if len(ours) != len(theirs):
+        verdicts.presentation(name, "%d slides, LibreOffice %d" % (len(ours), len(theirs)))
+    return list(zip(ours, theirs))
+
+
 def judge(folder, viewer, scratch, name, verdicts):
     with open(os.path.join(folder, name + ".json"), encoding="utf-8") as f:
         asked = json.load(f)
     slides = asked["slides"]
-    ours_prefix, theirs_prefix = os.path.join(scratch, name + "-ours"), os.path.join(scratch, name + "-lo")
-    run = viewer_run(viewer, "render", "--dpi", str(DPI), presentation_path(folder, name), ours_prefix)
-    if run.returncode != 0:
-        verdicts.presentation(name, "the viewer failed (%d): %s" % (run.returncode, run.stderr.strip()))
-        return
-    subprocess.run(["pdftoppm", "-r", str(DPI), "-png", os.path.join(folder, name + ".pdf"), theirs_prefix],
-                   check=True, timeout=300)
-    ours, theirs = rendered_pages(ours_prefix, len(slides) + 1), rendered_pages(theirs_prefix, len(slides))
-    if len(ours) != len(theirs):
-        verdicts.presentation(name, "%d slides, LibreOffice %d" % (len(ours), len(theirs)))
-    for number, (slide, mine, peer) in enumerate(zip(slides, ours, theirs), 1):
+    pages = rendered_slides(folder, viewer, os.path.join(scratch, name), name, len(slides), verdicts)
+    for number, (slide, (mine, peer)) in enumerate(zip(slides, pages), 1):
         verdicts.slide(name, number, slide_faults(mine, peer, slide, asked.get("master_fill")))
 
 

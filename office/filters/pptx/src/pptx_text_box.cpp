@@ -422,8 +422,10 @@ void QbShapeX::SetTableCellTextBox(QbSlideX* slide, BCOfficeXTableCell& cell, co
         for (int i = 0; i < 4; ++i) {
             state.insets[i] = margins[i] != 0 ? margins[i] : state.insets[i];
         }
-        // The cell's anchor codes: 1 b, 5 t, others middle; centred with `anchorCtr`.
-        const uint32_t plain = properties->anchor == 1 ? 2 : properties->anchor == 5 ? 0 : 1;
+        // The cell's anchor codes: 1 b, 2 ctr, 3 dist, 4 just, 5 t. One not given sets the
+        // text at the top, as a cell without properties does; centred with `anchorCtr`.
+        const uint8_t code = properties->anchor;
+        const uint32_t plain = code == 1 ? 2 : code == 0 || code == 5 ? 0 : 1;
         state.anchor = properties->anchorCtr != 0 ? plain + 3 : plain;
     }
     OnNewTextBox(1);

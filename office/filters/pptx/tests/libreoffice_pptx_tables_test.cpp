@@ -1,8 +1,8 @@
 // Tables of the template presentations (tests/make_pptx_presentations.py: the template's own
 // style, "Medium Style 2" on two accents, merged cells, cells of their own fills and
 // borders, a cell whose text wraps) through the viewer, judged by LibreOffice's PDF of the
-// same file with tests/table_judge.py: each cell's fill, a wrapped row's height, each slide's
-// text.
+// same file with tests/table_judge.py: each cell's fill and height, a cell's own borders,
+// each slide's text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,10 +32,18 @@ TEST(LibreOfficePptxTables, EachCellIsFilledAsLibreOfficeFillsIt)
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
 }
 
-// A row grown by its wrapped cell's two lines as high as LibreOffice grows it.
-TEST(LibreOfficePptxTables, AWrappedCellGrowsItsRowAsLibreOfficeDoes)
+// Each cell as high as LibreOffice draws it: a row grown by its wrapped cell's two lines,
+// with every cell of it, merged cells over their rows.
+TEST(LibreOfficePptxTables, EachCellIsAsHighAsLibreOfficeDrawsIt)
 {
     const auto outcome = Judged("rows", {});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
+
+// A cell's own borders drawn on each side as wide as LibreOffice draws them.
+TEST(LibreOfficePptxTables, ACellsOwnBordersAreDrawnAsLibreOfficeDrawsThem)
+{
+    const auto outcome = Judged("borders", {});
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
 }
 

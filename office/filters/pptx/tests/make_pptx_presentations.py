@@ -115,8 +115,9 @@ class Deck:
     def table(self, x, y, widths, heights, cells, merges=(), style=TABLE_STYLE, properties=None, wrapping=(),
               style_fills=True):
         """A table of text cells under table style `style` with its first row and bands; every
-        cell not covered by a merge recorded with its box (merged areas whole) under "cells".
-        `properties` gives some cells (row, column) their `tcPr` children; the texts of the
+        cell not covered by a merge recorded with its box (merged areas whole) and its own
+        border's colour under "cells". `properties` gives some cells (row, column) their own
+        fill and border colours ("RRGGBB", or None for the style's); the texts of the
         `wrapping` cells, broken over lines, are recorded word by word. With `style_fills` the
         template style's fills are recorded too, for the cells of the first row and the bands."""
         properties = properties or {}
@@ -132,14 +133,15 @@ class Deck:
                     elif mr <= r < mr + rs and mc <= c < mc + cs:
                         span = (' hMerge="1"' if c > mc else "") + (' vMerge="1"' if r > mr else "")
                 text = cells[r][c]
+                fill, border = properties.get((r, c), (None, None))
                 if text and "Merge" not in span:
                     self.slides[-1]["texts"].extend(text.split() if (r, c) in wrapping else [text])
                 if "Merge" not in span:
                     self.slides[-1]["cells"].append({"row": r, "column": c, "box": self.cell_box(
-                        x, y, widths, heights, r, c, merges), "text": text, "wraps": (r, c) in wrapping})
+                        x, y, widths, heights, r, c, merges), "text": text, "border": hex_colour(border) if border else None})
                 row += ('<a:tc%s><a:txBody><a:bodyPr/><a:lstStyle/>%s</a:txBody><a:tcPr>%s</a:tcPr></a:tc>' %
                         (span, paragraphs([text], 1400) if text else "<a:p><a:endParaRPr/></a:p>",
-                         properties.get((r, c), "")))
+                         cell_properties(fill, border)))
             rows += '<a:tr h="%d">%s</a:tr>' % (emu(height), row)
         top = y
         for r, height in enumerate(heights if style_fills else ()):
@@ -375,7 +377,7 @@ def make_built_in_table_styles(d):
     cells = [[odp.words(d.rng, 1, 2) for _ in range(3)] for _ in range(3)]
     cells[2][1] = "plan for the growth"
     d.table(2, 5, [7, 4, 7], [1.5, 1.5, 1.0], cells, style=BUILT_IN_STYLES["accent1"], style_fills=False,
-            properties={(1, 0): cell_properties("F2DCDB", "203060"), (2, 1): cell_properties("E0F0C0")},
+            properties={(1, 0): ("F2DCDB", "203060"), (2, 1): ("E0F0C0", None)},
             wrapping={(2, 1)})
     # 4 x 5: merged across, down and both, a header cell and a body cell of their own fills.
     d.slide()
@@ -385,7 +387,7 @@ def make_built_in_table_styles(d):
     for r, c in ((1, 1), (2, 1), (3, 0), (3, 1), (2, 3)):
         cells[r][c] = ""
     d.table(2, 5, [4.2] * 5, [1.5] * 4, cells, merges=merges, style=BUILT_IN_STYLES["accent2"], style_fills=False,
-            properties={(0, 4): cell_properties("FFE080"), (3, 4): cell_properties("C0E0F0", "602030")})
+            properties={(0, 4): ("FFE080", None), (3, 4): ("C0E0F0", "602030")})
 
 
 def make_groups(d):

@@ -580,6 +580,38 @@ TEST_F(ShapeTree, TablesBecomeCellShapesFilledByTheirStyle)
     EXPECT_EQ(table.GetCellStyleTypeForFill(2, 0, 3, 3), 0);
 }
 
+// A cell's anchor: one not given sets the text at the top, as a cell without properties does.
+TEST_F(ShapeTree, ACellWhoseAnchorIsNotGivenSetsItsTextAtTheTop)
+{
+    const struct {
+        const char* tcPr;  // the attributes of the cell's properties; null: none at all
+        uint16_t anchor;   // the box's: the drawing anchor + 1
+    } rows[] = {
+        {nullptr, 1},
+        {"", 1},
+        {" anchor=\"t\"", 1},
+        {" anchor=\"ctr\"", 2},
+        {" anchor=\"b\"", 3},
+        {" anchor=\"just\"", 2},
+        {" anchor=\"dist\"", 2},
+        {" anchorCtr=\"1\"", 4},
+        {" anchor=\"b\" anchorCtr=\"1\"", 6},
+    };
+    for (const auto& row : rows) {
+        std::string cell = "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>a</a:t></a:r></a:p></a:txBody>";
+        cell += row.tcPr != nullptr ? std::string("<a:tcPr") + row.tcPr + "/>" : "";
+        cell += "</a:tc>";
+        PresentationParts parts;
+        parts.AddSlide(TableFrame(Row(cell + Cell("b") + Cell("c"))));
+        QbSlideX& s = Import(parts);
+        const std::string name = row.tcPr != nullptr ? std::string("<a:tcPr") + row.tcPr + "/>" : "no tcPr";
+        ASSERT_GE(s.shapes.count(), 2u) << name;
+        const QbShape& first = At(s, 1);
+        ASSERT_NE(first.textBox, nullptr) << name;
+        EXPECT_EQ(first.textBox->anchor, row.anchor) << name;
+    }
+}
+
 TEST_F(ShapeTree, HostileTablesStayInsideTheirGrid)
 {
     const struct {

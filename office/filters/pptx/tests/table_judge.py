@@ -9,10 +9,14 @@ LibreOffice's PDF of it (`pdftoppm -r 96`), into SCRATCH, and checks each record
 (merged areas whole, boxes as written):
   fills  the colour the cell shows, the commonest colour of its box less a margin (the text
          on it a minority of the pixels), is within 8 of LibreOffice's in each channel;
-  rows   a cell whose text wraps: the height its fill takes on the page (the area of its
-         colour holding the box's middle, text inside it counted) is within 8 pixels of
-         LibreOffice's (0.21 cm, under half a line of 14 points), so that a row grown by a
-         line more or less than LibreOffice grows it fails;
+  rows   the height the cell's fill takes on the page (the area of the colour it shows
+         holding most of its box, text inside it counted), each renderer's by its own
+         colour, is within 8 pixels of LibreOffice's (0.21 cm, under half a line of 14
+         points): a row grown by its wrapped cell a line more or less than LibreOffice grows
+         it, or not grown with it, fails;
+  borders  a cell of its own border colour: on each side, the line's width across (the
+         median over the side's middle half of the pixels of that colour, within 24 a
+         channel, near the edge) is within a pixel of LibreOffice's, and LibreOffice's is drawn;
   text   each slide's text (`VANTOR_RENDER text`) against pdftotext's of LibreOffice's page,
          difflib's ratio at least 0.98, as text_judge.py judges it.
 Slides given as NAME:N are known to fail (presentation_judging.py's verdicts). Prints one line
@@ -20,21 +24,25 @@ a slide. Exit 0 when all pass.
 """
 import json
 import os
-import subprocess
 import sys
 
 import numpy
 from scipy import ndimage
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ppt", "tests"))
-from presentation_judging import presentation_path, scratch_judge_main, viewer_run  # noqa: E402
-from render_judge import DPI, pixels, region, rendered_pages, size_faults  # noqa: E402
+from presentation_judging import scratch_judge_main  # noqa: E402
+from render_judge import DPI, pixels, region, rendered_slides, size_faults  # noqa: E402
 import text_judge  # noqa: E402
 
 TEXT_RATIO = 0.98
 
 FILL_SLACK = 8
 ROW_SLACK = 8
+BORDER_SLACK = 1
+# A border's pixels: each channel this close to its colour (antialiased edges inside), as
+# far as this from the edge of the box.
+BORDER_COLOUR_SLACK = 24
+BORDER_REACH = 6
 # How far inside a cell's box its colour is sampled: clear of the borders (3 points at most)
 # and of their antialiasing.
 INSIDE = 8
@@ -50,7 +58,8 @@ def commonest_colour(page, box):
 
 def fill_height(page, box, colour):
     """The pixel rows taken by `colour` where the box (centimetres) has it, with what it
-    encloses: the area of that colour holding most of the box's inside, top to bottom."""
+    encloses: the area of that colour holding most of the box's inside, top to bottom, its
+    columns the box's."""
     rows, columns = region(box, page.shape, -INSIDE)
     near = (numpy.abs(page - colour) <= FILL_SLACK).all(axis=2)
     near[:, :columns.start] = False
@@ -76,16 +85,41 @@ def fill_faults(ours, theirs, cell):
 
 
 def row_faults(ours, theirs, cell):
-    if not cell["wraps"]:
-        return []
-    colour = commonest_colour(theirs, cell["box"])
-    mine, peer = fill_height(ours, cell["box"], colour), fill_height(theirs, cell["box"], colour)
+    mine, peer = (fill_height(page, cell["box"], commonest_colour(page, cell["box"])) for page in (ours, theirs))
     if abs(mine - peer) <= ROW_SLACK:
         return []
     return ["%s: %.2f cm high, LibreOffice %.2f cm" % (where(cell), mine * 2.54 / DPI, peer * 2.54 / DPI)]
 
 
-CHECKS = {"fills": fill_faults, "rows": row_faults, "text": None}
+def border_width(page, box, side, colour):
+    """The median width across (pixels) of the line of `colour` along one side of the box
+    (centimetres), over the side's middle half."""
+    left, top, width, height = (v / 2.54 * DPI for v in box)
+    across = {"left": left, "right": left + width, "top": top, "bottom": top + height}[side]
+    start, length = (top, height) if side in ("left", "right") else (left, width)
+    along = slice(int(start + length / 4), int(start + 3 * length / 4))
+    band = slice(max(int(across) - BORDER_REACH, 0), int(across) + BORDER_REACH + 1)
+    strip = page[along, band] if side in ("left", "right") else page[band, along].transpose(1, 0, 2)
+    near = (numpy.abs(strip - colour) <= BORDER_COLOUR_SLACK).all(axis=2)
+    return float(numpy.median(near.sum(axis=1))) if near.size else 0.0
+
+
+def border_faults(ours, theirs, cell):
+    if not cell.get("border"):
+        return []
+    colour = numpy.array([int(cell["border"][i:i + 2], 16) for i in (1, 3, 5)])
+    faults = []
+    for side in ("left", "top", "right", "bottom"):
+        mine, peer = (border_width(page, cell["box"], side, colour) for page in (ours, theirs))
+        if peer == 0:
+            faults.append("%s: LibreOffice draws no %s border %s" % (where(cell), side, cell["border"]))
+        elif abs(mine - peer) > BORDER_SLACK:
+            faults.append("%s: %s border %s %g pixels wide, LibreOffice %g" % (where(cell), side, cell["border"],
+                                                                               mine, peer))
+    return faults
+
+
+CHECKS = {"fills": fill_faults, "rows": row_faults, "borders": border_faults, "text": None}
 
 
 def judge(check, folder, viewer, scratch, name, verdicts):
@@ -96,17 +130,9 @@ def judge(check, folder, viewer, scratch, name, verdicts):
     if check == "text":
         text_judge.judge(folder, viewer, TEXT_RATIO, name, verdicts)
         return
-    ours_prefix, theirs_prefix = (os.path.join(scratch, "%s-%s-%s" % (name, check, who)) for who in ("ours", "lo"))
-    run = viewer_run(viewer, "render", "--dpi", str(DPI), presentation_path(folder, name), ours_prefix)
-    if run.returncode != 0:
-        verdicts.presentation(name, "the viewer failed (%d): %s" % (run.returncode, run.stderr.strip()))
-        return
-    subprocess.run(["pdftoppm", "-r", str(DPI), "-png", os.path.join(folder, name + ".pdf"), theirs_prefix],
-                   check=True, timeout=300)
-    ours, theirs = rendered_pages(ours_prefix, len(slides) + 1), rendered_pages(theirs_prefix, len(slides))
-    if len(ours) != len(theirs):
-        verdicts.presentation(name, "%d slides, LibreOffice %d" % (len(ours), len(theirs)))
-    for number, (slide, mine, peer) in enumerate(zip(slides, ours, theirs), 1):
+    pages = rendered_slides(folder, viewer, os.path.join(scratch, "%s-%s" % (name, check)), name, len(slides),
+                            verdicts)
+    for number, (slide, (mine, peer)) in enumerate(zip(slides, pages), 1):
         if not slide.get("cells"):
             continue
         faults = size_faults(mine, peer)
