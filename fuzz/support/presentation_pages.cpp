@@ -7,6 +7,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/page_reading.h"
+#include "ppt/editable_presentation.h"
 #include "rt/engine_context.h"
 #include "support/engine_pictures.h"
 
@@ -20,7 +21,7 @@ constexpr uint16_t kOpenFromMemory = 1;
 }  // namespace
 
 void ReadSlides(const uint8_t* data, size_t size, const char* name, Entry entry, void (*close)(),
-                std::initializer_list<int> slides, const std::function<void()>& more)
+                std::initializer_list<int> slides, const std::function<void()>& more, bool slideEditor)
 {
     if (size == 0 || size > INT_MAX) {
         return;
@@ -36,6 +37,7 @@ void ReadSlides(const uint8_t* data, size_t size, const char* name, Entry entry,
         for (const int slide : slides) {
             KDWFilterInterfaceType record{};
             record.document = document;
+            record.filterWord2 = slideEditor ? ppt::kSlideEditorWord : 0;
             entry(nullptr, path.data(), slide, slide, &record);
             document = record.document;
             KDWDelete(record.page);

@@ -15,8 +15,10 @@ namespace fuzz_presentations {
 using Entry = int (*)(Painter* painter, char* path, int slide, int page, void* out);
 
 // The document `data` opened from memory under `name` through `entry`, the `slides` read
-// in turn, then `more` (what the harness asks of the open presentation) and `close`.
+// in turn, then `more` (what the harness asks of the open presentation) and `close`. With
+// `slideEditor` the slides are asked for as the slide editor's reader asks (the record
+// marked, no painter), each into the editable document's page of its number.
 void ReadSlides(const uint8_t* data, size_t size, const char* name, Entry entry, void (*close)(),
-                std::initializer_list<int> slides, const std::function<void()>& more = {});
+                std::initializer_list<int> slides, const std::function<void()>& more = {}, bool slideEditor = false);
 
 }  // namespace fuzz_presentations

@@ -47,8 +47,10 @@ void ResolveFill(BCOfficeXFillStyle* fill, BCOfficeXColorSchemeAtom* scheme, con
 void ResolveFills(const BCOfficeXFillStyleList& list, BCOfficeXColorSchemeAtom* scheme,
                   const FennikOfficexColorMap* map)
 {
-    for (int i = 0; list.GetFillStyle(i) != nullptr; ++i) {
-        ResolveFill(list.GetFillStyle(i), scheme, map);
+    for (const auto& fill : list.fills) {
+        if (fill != nullptr) {
+            ResolveFill(fill.get(), scheme, map);
+        }
     }
 }
 
@@ -114,10 +116,15 @@ void ResolveEffect(BCOfficeXEffectType* effect, BCOfficeXColorSchemeAtom* scheme
 void ResolveEffects(const BCOfficeXEffectStyle& style, BCOfficeXColorSchemeAtom* scheme,
                     const FennikOfficexColorMap* map)
 {
-    for (const auto* list : {&style.effects, &style.graphEffects, &style.styleEffects}) {
-        for (const auto& effect : *list) {
+    const auto resolveAll = [&](const BCOfficeXEffectList& list) {
+        for (const auto& effect : list) {
             ResolveEffect(effect.get(), scheme, map);
         }
+    };
+    resolveAll(style.effects);
+    resolveAll(style.graphEffects);
+    for (const BCOfficeXEffectList& list : style.styleEffects) {
+        resolveAll(list);
     }
 }
 

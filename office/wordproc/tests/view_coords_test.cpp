@@ -2,6 +2,8 @@
 // and side-by-side pages, the pages on screen and the centring of a small work area.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ebase/tq_units.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/page.h"
@@ -115,6 +117,32 @@ TEST_F(ViewCoords, TheOriginTableFollowsThePageCount)
     e().viewFlag.setStatus(12, 0);
     e().setWorkOrgCoord(doc->getEditingPageArray(), 1);
     EXPECT_EQ(e().getWorkOrg(2).x, 120);
+}
+
+// Pages of a file's size so large that the column runs past the coordinates: the column
+// and the document's end stop at their edge instead of wrapping round, stacked, side by side
+// and as slides.
+TEST_F(ViewCoords, AColumnPastTheCoordinatesEndsAtTheirEdge)
+{
+    Pages(4);
+    for (int n = 1; n <= 4; ++n) {
+        doc->getEditingPage(n)->m_paper.m_nWidth = 1008394672;
+        doc->getEditingPage(n)->m_paper.m_nHeight = 1008394672;
+    }
+    e().setWorkOrgCoord(doc->getEditingPageArray(), 1);
+    e().setDocEndCoord();
+    EXPECT_EQ(e().getWorkOrg(2).y, 120 + 1008394672 + 240);
+    EXPECT_EQ(e().getWorkOrg(4).y, INT32_MAX);
+    EXPECT_EQ(e().docEndY, INT32_MAX);
+    doc->pagination.m_bFaces = 1;
+    e().setWorkOrgCoord(doc->getEditingPageArray(), 1);
+    EXPECT_GT(e().getWorkOrg(2).x, 0);
+    doc->pagination.m_bFaces = 0;
+    doc->docFlags |= FennikDoc::kSlideDoc;
+    doc->slideWidth = doc->slideHeight = 1008394672;
+    e().setDocEndCoord();
+    EXPECT_EQ(e().docEndY, INT32_MAX);
+    EXPECT_EQ(e().docEndX, 1008394672 + 240);
 }
 
 TEST_F(ViewCoords, TheTwoRectangleFormsMayDifferByAPixelOnTheFarSides)

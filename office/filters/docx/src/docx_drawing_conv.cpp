@@ -193,6 +193,9 @@ void CDocxConv::SetShapeFillStyle(BCOfficeXFillStyle* fill, BCOfficeXShapeStyleR
     if (used == nullptr && reference != nullptr && reference->idx != 0 && reference->idx != 1000 && theme != nullptr &&
         theme->fillStyleList != nullptr) {
         const int index = reference->idx > 1000 ? reference->idx % 1000 - 1 : reference->idx - 1;
+        if (theme->fillStyleList->IsNoFill(index)) {
+            return;
+        }
         used = theme->fillStyleList->GetFillStyle(index);
     }
     if (used == nullptr && reference == nullptr) {

@@ -262,10 +262,11 @@ TEST(DocxDrawingStyles, CanvasTextScalesWithoutGrowing)
 }
 
 // Whole documents of DrawingML drawings, through the dispatch; the package holds a 4 x 2
-// PNG as rId10 and relationships that escape the package or are external.
+// PNG as rId10 and relationships that escape the package or are external, and the theme
+// part `theme` when it is given.
 class DocxDrawingOpen : public DocxImport {
 protected:
-    std::string MakeDrawingDocx(const std::string& name, const std::string& body)
+    std::string MakeDrawingDocx(const std::string& name, const std::string& body, const std::string& theme = "")
     {
         const std::string path = folder.path() + "/" + name;
         wordproc_testing::RunPython(
@@ -287,7 +288,12 @@ protected:
             "    z.writestr('word/_rels/document.xml.rels', '<?xml version=\"1.0\"?><Relationships xmlns=\"' + P + "
             "'\">' + rel % ('rId10', 'media/image1.png', '') + rel % ('rId11', '../../x', '') + rel % ('rId12', "
             "'media/image1.png', ' TargetMode=\"External\"') + rel % ('rId13', 'media/image2.emf', '') + "
-            "'</Relationships>')\n"
+            "('<Relationship Id=\"rId14\" Type=\"' + R + '/theme\" Target=\"theme/theme1.xml\"/>' if '''" +
+            theme +
+            "''' else '') + '</Relationships>')\n"
+            "    if '''" +
+            theme + "''': z.writestr('word/theme/theme1.xml', '''" + theme +
+            "''')\n"
             "    z.writestr('word/media/image1.png', png.getvalue())\n"
             "    z.writestr('word/media/image2.emf', struct.pack('<II16x16xIII', 1, 108, 0x464D4520, 0x10000, 128) + "
             "bytes(56) + struct.pack('<IIIII', 14, 20, 0, 0, 20))\n"
@@ -400,6 +406,31 @@ TEST_F(DocxDrawingOpen, InlinePicturesStandAtTheTopOfTheirLines)
     const int32_t gap = wider[1].top - wider[0].bottom - 1;
     EXPECT_GT(gap, 0) << "one and a half lines add below the picture";
     EXPECT_LT(gap, 720) << "the text's share of the spacing, not the picture's";
+}
+
+// A style's fill reference counts the theme's no-fill entry: it names the entry it counts,
+// and a reference to the no-fill entry leaves the shape unfilled.
+TEST_F(DocxDrawingOpen, FillReferencesNameTheThemeEntryTheyCount)
+{
+    const std::string theme =
+        "<a:theme xmlns:a='a'><a:themeElements><a:clrScheme name='t'><a:accent1><a:srgbClr val='4F81BD'/>"
+        "</a:accent1></a:clrScheme><a:fmtScheme name='t'><a:fillStyleLst><a:solidFill><a:srgbClr val='112233'/>"
+        "</a:solidFill><a:noFill/><a:solidFill><a:srgbClr val='445566'/></a:solidFill></a:fillStyleLst>"
+        "</a:fmtScheme></a:themeElements></a:theme>";
+    const auto styled = [](int idx) {
+        return Drawing("", Shape("<a:prstGeom prst='rect'/>",
+                                 "<wps:style><a:lnRef idx='0'/><a:fillRef idx='" + std::to_string(idx) +
+                                     "'><a:schemeClr val='accent1'/></a:fillRef><a:effectRef idx='0'/>"
+                                     "<a:fontRef idx='minor'/></wps:style>"));
+    };
+    ASSERT_EQ(Open(MakeDrawingDocx("references.docx", styled(1) + styled(2) + styled(3), theme), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0]->getShape()->m_Brush.m_nFillType, CBrushObj::kFillSolid);
+    EXPECT_EQ(frames[0]->getShape()->m_Brush.m_nForeColor, 0x332211u);
+    EXPECT_EQ(frames[1]->getShape()->m_Brush.m_nFillType, CBrushObj::kFillNone) << "the no-fill entry";
+    EXPECT_EQ(frames[2]->getShape()->m_Brush.m_nFillType, CBrushObj::kFillSolid);
+    EXPECT_EQ(frames[2]->getShape()->m_Brush.m_nForeColor, 0x665544u) << "the entry after the no-fill one";
 }
 
 TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)

@@ -34,11 +34,6 @@ const char* AttributeAt(const TQ_XML_Parser_Callback_Info* info, int position)
     return nullptr;
 }
 
-bool IsFalse(const char* value)
-{
-    return value != nullptr && (std::strcmp(value, "0") == 0 || std::strcmp(value, "false") == 0);
-}
-
 int32_t EmuTextToTwips(const char* value) { return ooxml_read::EmuToTwips(std::atof(value)); }
 
 // The records as an engine array; null when the heap refuses the array or its room (held
@@ -152,7 +147,7 @@ void BCCustomGeometry::ReadPathAttributes(TQ_XML_Parser_Callback_Info* info)
             (side[0] == 'w' ? pathSize->right : pathSize->bottom) = std::max(TqAtoi(value), 0);
         }
     }
-    if (IsFalse(TqXmlAttribute(info, "stroke"))) {
+    if (ooxml_read::Flag(info, "stroke", 1) == 0) {
         AddSegment(kSegmentNoStroke, 0);
     }
 }

@@ -1,5 +1,7 @@
 #include "ooxml/drawingml_effect.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "ebase/tq_numtext.h"
@@ -7,7 +9,7 @@
 
 namespace {
 
-BCOfficeXEffectType* At(const std::vector<std::unique_ptr<BCOfficeXEffectType>>& list, int index)
+BCOfficeXEffectType* At(const BCOfficeXEffectList& list, int index)
 {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)].get() : nullptr;
 }
@@ -25,6 +27,7 @@ int BCOfficeXEffectStyle::CallbackStartElement(TQ_XML_Parser_Callback_Info* info
     }
     const char* name = trimNamespace(info->element->name);
     if (std::strcmp(name, "effectStyle") == 0) {
+        styleEffects.emplace_back();
         info->word2 = kStyleEffects;
     } else if (std::strcmp(name, "effectLst") == 0) {
         info->word2 = kEffectList;
@@ -39,10 +42,10 @@ int BCOfficeXEffectStyle::CallbackStartElement(TQ_XML_Parser_Callback_Info* info
 int BCOfficeXEffectStyle::ProcessEffectChildElement(TQ_XML_Parser_Callback_Info* info)
 {
     const int32_t state = info->word2;
-    std::vector<std::unique_ptr<BCOfficeXEffectType>>* list = state == kEffectList     ? &effects
-                                                              : state == kEffectDag    ? &graphEffects
-                                                              : state == kStyleEffects ? &styleEffects
-                                                                                       : nullptr;
+    BCOfficeXEffectList* list = state == kEffectList                              ? &effects
+                                : state == kEffectDag                             ? &graphEffects
+                                : state == kStyleEffects && !styleEffects.empty() ? &styleEffects.back()
+                                                                                  : nullptr;
     if (list == nullptr) {
         return 1;
     }
@@ -55,4 +58,19 @@ int BCOfficeXEffectStyle::ProcessEffectChildElement(TQ_XML_Parser_Callback_Info*
 
 BCOfficeXEffectType* BCOfficeXEffectStyle::GetEffectType(int index) const { return At(effects, index); }
 
-BCOfficeXEffectType* BCOfficeXEffectStyle::GetStyleEffectType(int index) const { return At(styleEffects, index); }
+BCOfficeXEffectType* BCOfficeXEffectStyle::GetStyleEffectType(int index) const
+{
+    for (const BCOfficeXEffectList& style : styleEffects) {
+        if (index >= 0 && static_cast<size_t>(index) < style.size()) {
+            return At(style, index);
+        }
+        index -= static_cast<int>(std::min<size_t>(style.size(), INT32_MAX));
+    }
+    return nullptr;
+}
+
+const BCOfficeXEffectList* BCOfficeXEffectStyle::GetStyleEffects(int style) const
+{
+    return style >= 0 && static_cast<size_t>(style) < styleEffects.size() ? &styleEffects[static_cast<size_t>(style)]
+                                                                          : nullptr;
+}

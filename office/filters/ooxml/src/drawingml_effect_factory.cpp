@@ -13,11 +13,6 @@ using ooxml_read::Long;
 // A direction in 1/60000 of a degree, as whole degrees.
 int32_t Degrees(const TQ_XML_Parser_Callback_Info* info) { return Long(info, "dir") / 60000; }
 
-uint8_t Byte(const TQ_XML_Parser_Callback_Info* info, const char* name)
-{
-    return static_cast<uint8_t>(ooxml_read::Int(info, name));
-}
-
 // The position of `value` in `names`, or `otherwise`.
 template <size_t N>
 uint8_t PositionOf(const char* value, const char* const (&names)[N], uint8_t otherwise)
@@ -68,7 +63,7 @@ void ReadShape(Effect* effect, const TQ_XML_Parser_Callback_Info* info)
     ReadShadowPlace(effect, info);
     effect->kx = ooxml_read::Int(info, "kx");
     effect->ky = ooxml_read::Int(info, "ky");
-    effect->rotWithShape = Byte(info, "rotWithShape");
+    effect->rotWithShape = ooxml_read::Flag(info, "rotWithShape", 0);
     effect->sx = ooxml_read::Int(info, "sx");
     effect->sy = ooxml_read::Int(info, "sy");
 }
@@ -137,13 +132,13 @@ const EffectMaker kMakers[] = {
      [](FennikPackage*, TQ_XML_Parser_Callback_Info* info) -> BCOfficeXEffectType* {
          auto* e = new BCOfficeXEffectType_blur();
          e->radius = Long(info, "rad");
-         e->grow = Byte(info, "grow");
+         e->grow = ooxml_read::Flag(info, "grow", 0);
          return e;
      }},
     {"clrChange",
      [](FennikPackage* p, TQ_XML_Parser_Callback_Info* info) -> BCOfficeXEffectType* {
          auto* e = new BCOfficeXEffectType_clrChange(p);
-         e->useAlpha = ooxml_read::Int(info, "useA");
+         e->useAlpha = ooxml_read::Flag(info, "useA", 0);
          e->ProcessImport(info);
          return e;
      }},

@@ -80,12 +80,12 @@ BCOfficeXFillStyle* FennikOfficeXMakeFillStyle(FennikPackage* package, TQ_XML_Pa
         fill = new BCOfficeXSolidFillStyle(package);
     } else if (std::strcmp(name, "gradFill") == 0) {
         auto* gradient = new BCOfficeXGradientFillStyle(package);
-        gradient->rotWithShape = static_cast<uint8_t>(ooxml_read::Int(info, "rotWithShape"));
+        gradient->rotWithShape = ooxml_read::Flag(info, "rotWithShape", 0);
         gradient->flip = GradientFlip(TqXmlAttribute(info, "flip"));
         fill = gradient;
     } else if (std::strcmp(name, "blipFill") == 0) {
         auto* picture = new BCOfficeXBlipFillStyle(package);
-        picture->rotWithShape = static_cast<uint8_t>(ooxml_read::Int(info, "rotWithShape"));
+        picture->rotWithShape = ooxml_read::Flag(info, "rotWithShape", 0);
         fill = picture;
     } else if (std::strcmp(name, "pattFill") == 0) {
         auto* pattern = new BCOfficeXPattFillStyle(package);
@@ -149,7 +149,7 @@ int BCOfficeXGradientFillStyle::CallbackStartElement(TQ_XML_Parser_Callback_Info
         HandChildrenTo(info, &stops.back()->holder);
     } else if (std::strcmp(name, "lin") == 0) {
         angle = ooxml_read::Int(info, "ang") / 60000;
-        scaled = ooxml_read::Int(info, "scaled");
+        scaled = ooxml_read::Flag(info, "scaled", 0);
     } else if (std::strcmp(name, "path") == 0) {
         const char* kind = TqXmlAttribute(info, "path");
         static constexpr const char* kPaths[] = {"circle", "rect", "shape"};
@@ -273,6 +273,9 @@ int BCOfficeXFillStyleList::CallbackStartElement(TQ_XML_Parser_Callback_Info* in
 {
     BCOfficeXFillStyle* fill = FennikOfficeXMakeFillStyle(package, info);
     if (fill == nullptr) {
+        if (ooxml_read::Named(info, "noFill")) {
+            fills.emplace_back();
+        }
         info->flags |= kTqXmlSkip;
         return 1;
     }
@@ -283,4 +286,9 @@ int BCOfficeXFillStyleList::CallbackStartElement(TQ_XML_Parser_Callback_Info* in
 BCOfficeXFillStyle* BCOfficeXFillStyleList::GetFillStyle(int index) const
 {
     return index >= 0 && static_cast<size_t>(index) < fills.size() ? fills[static_cast<size_t>(index)].get() : nullptr;
+}
+
+bool BCOfficeXFillStyleList::IsNoFill(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < fills.size() && fills[static_cast<size_t>(index)] == nullptr;
 }

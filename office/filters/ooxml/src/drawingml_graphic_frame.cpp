@@ -70,9 +70,7 @@ void BCOfficeXGraphicOle::ReadAttributes(TQ_XML_Parser_Callback_Info* info)
     if (const char* w = TqXmlAttribute(info, "imgW")) {
         imageWidth = EmuToTwips(std::atof(w));
     }
-    if (const char* icon = TqXmlAttribute(info, "showAsIcon")) {
-        showAsIcon = static_cast<uint8_t>(TqAtoi(icon));
-    }
+    showAsIcon = ooxml_read::Flag(info, "showAsIcon", showAsIcon);
 }
 
 BCOfficeXShapeGraphicFrame::BCOfficeXShapeGraphicFrame(FennikPackage* p)

@@ -19,13 +19,6 @@ constexpr NamedCode kHolderTypes[] = {{"body", 1},    {"chart", 2},     {"clipAr
                                       {"sldNum", 13}, {"subTitle", 14}, {"tbl", 15},    {"title", 16}};
 constexpr NamedCode kHolderSizes[] = {{"full", 1}, {"half", 2}, {"quarter", 3}};
 
-// A flag attribute: set unless absent, "0" or "false".
-bool FlagSet(const TQ_XML_Parser_Callback_Info* info, const char* name)
-{
-    const char* value = TqXmlAttribute(info, name);
-    return value != nullptr && std::strcmp(value, "0") != 0 && std::strcmp(value, "false") != 0;
-}
-
 }  // namespace
 
 uint8_t FennikOfficeXGetHolderType(const char* name) { return CodeOf(name, kHolderTypes, kPlaceHolderOther); }
@@ -34,7 +27,7 @@ int BCOfficeXNonVisualBlock::CallbackStartElement(TQ_XML_Parser_Callback_Info* i
 {
     if (Named(info, "cNvPr")) {
         drawingProperties = std::make_unique<BCOfficeXNonVisualDrawingProperties>(package);
-        drawingProperties->hidden = FlagSet(info, "hidden") ? 1 : 0;
+        drawingProperties->hidden = ooxml_read::Flag(info, "hidden", 0);
         drawingProperties->id = ooxml_read::Int(info, "id");
         drawingProperties->name = TextOf(TqXmlAttribute(info, "name"));
         if (ReadsDescription()) {
@@ -43,8 +36,8 @@ int BCOfficeXNonVisualBlock::CallbackStartElement(TQ_XML_Parser_Callback_Info* i
         HandChildrenTo(info, drawingProperties.get());
     } else if (Named(info, "nvPr")) {
         applicationProperties = std::make_unique<BCOfficeXNonVisualProperties>(package);
-        applicationProperties->isPhoto = FlagSet(info, "isPhoto") ? 1 : 0;
-        applicationProperties->userDrawn = FlagSet(info, "userDrawn") ? 1 : 0;
+        applicationProperties->isPhoto = ooxml_read::Flag(info, "isPhoto", 0);
+        applicationProperties->userDrawn = ooxml_read::Flag(info, "userDrawn", 0);
         HandChildrenTo(info, applicationProperties.get());
     } else if (!ReadOwnRecord(info)) {
         Skip(info);
@@ -59,7 +52,7 @@ bool BCOfficeXNonVisualShapeProperties::ReadOwnRecord(TQ_XML_Parser_Callback_Inf
         return false;
     }
     shapeDrawingProperties = std::make_unique<BCOfficeXNonVisualDrawingShapeProperties>(package);
-    shapeDrawingProperties->textBox = FlagSet(info, "txBox") ? 1 : 0;
+    shapeDrawingProperties->textBox = ooxml_read::Flag(info, "txBox", 0);
     HandChildrenTo(info, shapeDrawingProperties.get());
     return true;
 }
@@ -138,13 +131,7 @@ void BCOfficeXPlaceholderShape::ReadAttributes(TQ_XML_Parser_Callback_Info* info
     if (const char* name = TqXmlAttribute(info, "type")) {
         type = FennikOfficeXGetHolderType(name);
     }
-    if (const char* prompt = TqXmlAttribute(info, "hasCustomPrompt")) {
-        if (std::strcmp(prompt, "0") == 0) {
-            hasCustomPrompt = 0;
-        } else if (std::strcmp(prompt, "1") == 0) {
-            hasCustomPrompt = 1;
-        }
-    }
+    hasCustomPrompt = ooxml_read::Flag(info, "hasCustomPrompt", hasCustomPrompt);
 }
 
 int BCOfficeXPlaceholderShape::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)

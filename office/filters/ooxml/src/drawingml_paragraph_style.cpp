@@ -37,15 +37,15 @@ void ReadParagraphAttribute(BCOfficeXParagraphStyle& style, const char* name, co
     } else if (Is(name, "defTabSz")) {
         style.defTabSz = EmuToTwips(TqAtol(value));
     } else if (Is(name, "eaLnBrk")) {
-        style.eaLnBrk = static_cast<uint8_t>(TqAtoi(value));
+        style.eaLnBrk = ooxml_read::Flag(value, style.eaLnBrk);
     } else if (Is(name, "fontAlgn")) {
         style.fontAlgn = FennikOfficeXGetFontAlign(value);
     } else if (Is(name, "hangingPunct")) {
-        style.hangingPunct = static_cast<uint8_t>(TqAtoi(value));
+        style.hangingPunct = ooxml_read::Flag(value, style.hangingPunct);
     } else if (Is(name, "indent")) {
         style.indent = EmuToTwips(TqAtoi(value));
     } else if (Is(name, "latinLnBrk")) {
-        style.latinLnBrk = static_cast<uint8_t>(TqAtoi(value));
+        style.latinLnBrk = ooxml_read::Flag(value, style.latinLnBrk);
     } else if (Is(name, "lvl")) {
         style.lvl = static_cast<int16_t>(TqAtoi(value));
     } else if (Is(name, "marL")) {
@@ -53,7 +53,7 @@ void ReadParagraphAttribute(BCOfficeXParagraphStyle& style, const char* name, co
     } else if (Is(name, "marR")) {
         style.marR = TqAtoi(value);
     } else if (Is(name, "rtl")) {
-        style.rtl = static_cast<uint8_t>(TqAtoi(value));
+        style.rtl = ooxml_read::Flag(value, style.rtl);
     }
 }
 

@@ -38,7 +38,7 @@ int BCOfficeXShapeGroup::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     // A word-processing group names its shapes `wsp`.
     if (Named(info, "sp") || Named(info, "wsp")) {
         auto* shape = new BCOfficeXShapeNormal(package);
-        shape->useBgFill = static_cast<uint8_t>(ooxml_read::Int(info, "useBgFill"));
+        shape->useBgFill = ooxml_read::Flag(info, "useBgFill", 0);
         shape->textBoxReader = textBoxReader;
         child = shape;
     } else if (Named(info, "pic")) {

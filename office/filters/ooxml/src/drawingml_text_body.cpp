@@ -67,7 +67,7 @@ void ReadBodyAttribute(BCOfficeXTextBodyProp& body, const char* name, const char
     if (Is(name, "anchor")) {
         body.anchor = ooxml_read::CodeOf(value, ooxml_read::kTextAnchors, body.anchor);
     } else if (Is(name, "anchorCtr")) {
-        body.anchorCtr = ooxml_read::Byte(value);
+        body.anchorCtr = ooxml_read::Flag(value, body.anchorCtr);
     } else if (Is(name, "lIns")) {
         body.lIns = InsetTwips(value);
     } else if (Is(name, "tIns")) {
@@ -77,23 +77,23 @@ void ReadBodyAttribute(BCOfficeXTextBodyProp& body, const char* name, const char
     } else if (Is(name, "bIns")) {
         body.bIns = InsetTwips(value);
     } else if (Is(name, "compatLnSpc")) {
-        body.compatLnSpc = ooxml_read::Byte(value);
+        body.compatLnSpc = ooxml_read::Flag(value, body.compatLnSpc);
     } else if (Is(name, "forceAA")) {
-        body.forceAA = ooxml_read::Byte(value);
+        body.forceAA = ooxml_read::Flag(value, body.forceAA);
     } else if (Is(name, "fromWordArt")) {
-        body.fromWordArt = ooxml_read::Byte(value);
+        body.fromWordArt = ooxml_read::Flag(value, body.fromWordArt);
     } else if (Is(name, "numCol")) {
         body.numCol = TqAtoi(value);
     } else if (Is(name, "rot")) {
         body.rot = TqAtoi(value) / 60000;
     } else if (Is(name, "rtlCol")) {
-        body.rtlCol = ooxml_read::Byte(value);
+        body.rtlCol = ooxml_read::Flag(value, body.rtlCol);
     } else if (Is(name, "spcCol")) {
         body.spcCol = TqAtoi(value);
     } else if (Is(name, "spcFirstLastPara")) {
-        body.spcFirstLastPara = ooxml_read::Byte(value);
+        body.spcFirstLastPara = ooxml_read::Flag(value, body.spcFirstLastPara);
     } else if (Is(name, "upright")) {
-        body.upright = ooxml_read::Byte(value);
+        body.upright = ooxml_read::Flag(value, body.upright);
     } else if (Is(name, "vert")) {
         body.vert = ooxml_read::CodeOf(value, ooxml_read::kTextVerticals, body.vert);
     } else if (Is(name, "horzOverflow")) {

@@ -34,21 +34,21 @@ void ReadRunAttribute(BCOfficeXTextRunProp& run, const char* name, const char* v
     } else if (Is(name, "bmk")) {
         ooxml_read::Utf8Text(value, run.bmk);
     } else if (Is(name, "b")) {
-        run.bold = ooxml_read::Byte(value);
+        run.bold = ooxml_read::Flag(value, run.bold);
     } else if (Is(name, "i")) {
-        run.italic = ooxml_read::Byte(value);
+        run.italic = ooxml_read::Flag(value, run.italic);
     } else if (Is(name, "dirty")) {
-        run.dirty = ooxml_read::Byte(value);
+        run.dirty = ooxml_read::Flag(value, run.dirty);
     } else if (Is(name, "err")) {
-        run.err = ooxml_read::Byte(value);
+        run.err = ooxml_read::Flag(value, run.err);
     } else if (Is(name, "kumimoji")) {
-        run.kumimoji = ooxml_read::Byte(value);
+        run.kumimoji = ooxml_read::Flag(value, run.kumimoji);
     } else if (Is(name, "noProof")) {
-        run.noProof = ooxml_read::Byte(value);
+        run.noProof = ooxml_read::Flag(value, run.noProof);
     } else if (Is(name, "normalizeH")) {
-        run.normalizeH = ooxml_read::Byte(value);
+        run.normalizeH = ooxml_read::Flag(value, run.normalizeH);
     } else if (Is(name, "smtClean")) {
-        run.smtClean = ooxml_read::Byte(value);
+        run.smtClean = ooxml_read::Flag(value, run.smtClean);
     } else if (Is(name, "kern")) {
         run.kern = TqAtoi(value);
     } else if (Is(name, "smtId")) {
@@ -198,11 +198,11 @@ BCOfficeXhlinkClick* FennikOfficeXMakehlinkClick(FennikPackage* package, TQ_XML_
         } else if (Is(name, "tooltip")) {
             ooxml_read::Utf8Text(a[1], link->tooltip);
         } else if (Is(name, "endSnd")) {
-            link->endSnd = ooxml_read::Byte(a[1]);
+            link->endSnd = ooxml_read::Flag(a[1], link->endSnd);
         } else if (Is(name, "highlightClick")) {
-            link->highlightClick = ooxml_read::Byte(a[1]);
+            link->highlightClick = ooxml_read::Flag(a[1], link->highlightClick);
         } else if (Is(name, "history")) {
-            link->history = ooxml_read::Byte(a[1]);
+            link->history = ooxml_read::Flag(a[1], link->history);
         } else if (Is(name, "r:id") && package != nullptr && info->partName != nullptr) {
             link->target = package->GetHyperlinkName(info->partName, a[1]);
         }

@@ -1,6 +1,6 @@
 // What the DrawingML and theme handlers share in reading an element: integer attributes
-// as the engine reads them (0 when absent), texts from UTF-8, the element's name after its prefix, codes
-// looked up by name, and the hand-over of an element's children.
+// as the engine reads them (0 when absent), booleans, texts from UTF-8, the element's name
+// after its prefix, codes looked up by name, and the hand-over of an element's children.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,26 @@ inline int32_t EmuToTwips(double emu) { return Truncated(TqMulDivDouble(emu, 144
 
 inline bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
-// An integer attribute value as 8 bits.
-inline uint8_t Byte(const char* value) { return static_cast<uint8_t>(TqAtoi(value)); }
+// An XML boolean: 1 for "1" and "true", 0 for "0" and "false"; `otherwise` for an absent
+// value or one that is neither.
+inline uint8_t Flag(const char* value, uint8_t otherwise)
+{
+    if (value == nullptr) {
+        return otherwise;
+    }
+    if (std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0) {
+        return 1;
+    }
+    if (std::strcmp(value, "0") == 0 || std::strcmp(value, "false") == 0) {
+        return 0;
+    }
+    return otherwise;
+}
+
+inline uint8_t Flag(const TQ_XML_Parser_Callback_Info* info, const char* name, uint8_t otherwise)
+{
+    return Flag(TqXmlAttribute(info, name), otherwise);
+}
 
 inline bool Named(const TQ_XML_Parser_Callback_Info* info, const char* name)
 {
@@ -100,16 +118,12 @@ inline int32_t RotationDegrees(const char* rot)
     return degrees < 0 ? degrees + 360 : degrees;
 }
 
-// The flips and the turn of an `xfrm`; an absent attribute leaves its default (255 for a
-// flip, 0 for the turn).
+// The flips and the turn of an `xfrm`; an absent attribute (or a flip that is no boolean)
+// leaves its default (255 for a flip, 0 for the turn).
 inline void ReadTurn(const TQ_XML_Parser_Callback_Info* info, uint8_t& flipH, uint8_t& flipV, int32_t& rotation)
 {
-    if (const char* h = TqXmlAttribute(info, "flipH")) {
-        flipH = static_cast<uint8_t>(TqAtoi(h));
-    }
-    if (const char* v = TqXmlAttribute(info, "flipV")) {
-        flipV = static_cast<uint8_t>(TqAtoi(v));
-    }
+    flipH = Flag(info, "flipH", flipH);
+    flipV = Flag(info, "flipV", flipV);
     if (const char* rot = TqXmlAttribute(info, "rot")) {
         rotation = RotationDegrees(rot);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ooxml/drawingml_effect.h"
 #include "ooxml/drawingml_effect_types.h"
@@ -25,25 +26,43 @@ const Effect* OneEffect(BCOfficeXEffectStyle& style, const std::string& effect)
     return dynamic_cast<const Effect*>(style.GetEffectType(0));
 }
 
-TEST_F(DrawingmlEffectTest, ThemeEffectStylesFillOneListInOrder)
+TEST_F(DrawingmlEffectTest, ThemeEffectStylesEachKeepTheirOwnList)
 {
     BCOfficeXEffectStyle style(nullptr);
     ASSERT_EQ(ParseInto("<a:effectStyle><a:effectLst><a:outerShdw blurRad='1'/></a:effectLst></a:effectStyle>"
+                        "<a:effectStyle><a:effectLst/></a:effectStyle>"
                         "<a:effectStyle><a:effectLst><a:outerShdw blurRad='2'/></a:effectLst></a:effectStyle>"
                         "<a:effectStyle><a:effectLst><a:outerShdw blurRad='3'/><a:outerShdw blurRad='4'/>"
                         "</a:effectLst><a:scene3d><a:camera prst='orthographicFront'/></a:scene3d>"
                         "<a:sp3d><a:bevelT w='63500'/></a:sp3d></a:effectStyle><a:other><a:glow/></a:other>",
                         &style),
               1);
+    // What a style reference names: the n-th effect style, however many effects those
+    // before it hold.
     ASSERT_EQ(style.styleEffects.size(), 4u);
+    const std::vector<std::vector<int>> radii = {{1}, {}, {2}, {3, 4}};
+    for (int n = 0; n < 4; ++n) {
+        const BCOfficeXEffectList* effects = style.GetStyleEffects(n);
+        ASSERT_NE(effects, nullptr) << n;
+        ASSERT_EQ(effects->size(), radii[n].size()) << n;
+        for (size_t i = 0; i < effects->size(); ++i) {
+            const auto* shadow = dynamic_cast<const BCOfficeXEffectType_outerShdw*>((*effects)[i].get());
+            ASSERT_NE(shadow, nullptr) << n << " " << i;
+            EXPECT_EQ(shadow->blurRadius, radii[n][i]);
+        }
+    }
+    EXPECT_EQ(style.GetStyleEffects(4), nullptr);
+    EXPECT_EQ(style.GetStyleEffects(-1), nullptr);
+    // All of them in document order.
     for (int i = 0; i < 4; ++i) {
         const auto* shadow = dynamic_cast<const BCOfficeXEffectType_outerShdw*>(style.GetStyleEffectType(i));
         ASSERT_NE(shadow, nullptr) << i;
         EXPECT_EQ(shadow->blurRadius, i + 1);
     }
+    EXPECT_EQ(style.GetStyleEffectType(4), nullptr);
+    EXPECT_EQ(style.GetStyleEffectType(-1), nullptr);
     EXPECT_TRUE(style.effects.empty());
     EXPECT_TRUE(style.graphEffects.empty());
-    EXPECT_EQ(style.GetStyleEffectType(4), nullptr);
 }
 
 TEST_F(DrawingmlEffectTest, ListAndGraphKeepApart)
@@ -141,7 +160,8 @@ TEST_F(DrawingmlEffectTest, ValuesKeepTheirUnits)
     const auto* o = OneEffect<BCOfficeXEffectType_fillOverlay>(
         overlayStyle, "<a:fillOverlay blend='mult'><a:noFill/><a:solidFill/></a:fillOverlay>");
     EXPECT_EQ(o->blendMode, 2);
-    EXPECT_EQ(o->fills.fills.size(), 1u);
+    ASSERT_EQ(o->fills.fills.size(), 2u);
+    EXPECT_TRUE(o->fills.IsNoFill(0));
 }
 
 TEST_F(DrawingmlEffectTest, ContainersTakeOnlyEffectLists)

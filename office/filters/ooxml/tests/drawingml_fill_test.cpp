@@ -170,27 +170,35 @@ TEST_F(DrawingmlFillTest, PictureFillsKeepWhatTheirChildrenSay)
     EXPECT_EQ(tiled->relationshipId, "rId3");
 }
 
-TEST_F(DrawingmlFillTest, ListsHoldOnlyTheFillsMade)
+TEST_F(DrawingmlFillTest, ListsHoldTheFillsMadeAndNoFillsInTheirPlaces)
 {
     BCOfficeXFillStyleList list(nullptr);
     ASSERT_EQ(ParseInto("<a:noFill/><a:solidFill><a:srgbClr val='010203'/></a:solidFill><a:bogusFill/>"
-                        "<a:grpFill/><a:pattFill prst='cross'/><a:solidFill><a:tint/></a:solidFill>",
+                        "<a:grpFill/><a:noFill><a:solidFill/></a:noFill><a:pattFill prst='cross'/>"
+                        "<a:solidFill><a:tint/></a:solidFill>",
                         &list),
               1);
-    ASSERT_EQ(list.fills.size(), 4u) << "noFill and the unknown take no place";
-    EXPECT_EQ(list.GetFillStyle(0)->kind, BCOfficeXFillStyle::kSolid);
-    EXPECT_EQ(list.GetFillStyle(1)->kind, BCOfficeXFillStyle::kGroup);
-    EXPECT_EQ(list.GetFillStyle(2)->kind, BCOfficeXFillStyle::kPattern);
-    EXPECT_EQ(list.GetFillStyle(4), nullptr);
+    // A style reference counts the no-fill entries: the unknown takes no place.
+    ASSERT_EQ(list.fills.size(), 6u);
+    EXPECT_TRUE(list.IsNoFill(0));
+    EXPECT_EQ(list.GetFillStyle(0), nullptr);
+    EXPECT_EQ(list.GetFillStyle(1)->kind, BCOfficeXFillStyle::kSolid);
+    EXPECT_EQ(list.GetFillStyle(2)->kind, BCOfficeXFillStyle::kGroup);
+    EXPECT_TRUE(list.IsNoFill(3)) << "its children are not read";
+    EXPECT_EQ(list.GetFillStyle(4)->kind, BCOfficeXFillStyle::kPattern);
+    for (const int index : {1, 2, 4, 5, 6, -1}) {
+        EXPECT_FALSE(list.IsNoFill(index)) << index;
+    }
+    EXPECT_EQ(list.GetFillStyle(6), nullptr);
     EXPECT_EQ(list.GetFillStyle(-1), nullptr);
-    const auto* noColour = dynamic_cast<BCOfficeXSolidFillStyle*>(list.GetFillStyle(3));
+    const auto* noColour = dynamic_cast<BCOfficeXSolidFillStyle*>(list.GetFillStyle(5));
     ASSERT_NE(noColour, nullptr);
     EXPECT_EQ(noColour->color, nullptr) << "a child that is no colour leaves the fill without one";
     uint8_t r = 4;
     uint8_t g = 5;
     uint8_t b = 6;
-    EXPECT_EQ(list.GetFillStyle(1)->GetColor(r, g, b, nullptr, nullptr), 0);
-    EXPECT_EQ(list.GetFillStyle(0)->GetColor(r, g, b, nullptr, nullptr), 1);
+    EXPECT_EQ(list.GetFillStyle(2)->GetColor(r, g, b, nullptr, nullptr), 0);
+    EXPECT_EQ(list.GetFillStyle(1)->GetColor(r, g, b, nullptr, nullptr), 1);
     EXPECT_EQ((Rgb{r, g, b}), (Rgb{1, 2, 3}));
 }
 

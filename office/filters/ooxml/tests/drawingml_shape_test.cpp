@@ -136,6 +136,43 @@ TEST_F(DrawingMLShape, TransformFillsAndStyle)
 
 // Two children of 1 inch each, the second one inch right and down: the group draws them at
 // half size in its own inch.
+TEST_F(DrawingMLShape, BooleanAttributesReadTrueAndFalseAsTheirDigits)
+{
+    for (const ooxml_testing::BooleanRow& row : ooxml_testing::kBooleanRows) {
+        const std::string v = row.value;
+        Drawing d("<p:sp useBgFill='" + v + "'><p:nvSpPr><p:cNvPr id='1' name='n' hidden='" + v +
+                  "'/><p:cNvSpPr txBox='" + v + "'/><p:nvPr userDrawn='" + v + "' isPhoto='" + v +
+                  "'><p:ph hasCustomPrompt='" + v + "'/></p:nvPr></p:nvSpPr><p:spPr><a:xfrm flipH='" + v + "' flipV='" +
+                  v + "'/><a:gradFill rotWithShape='" + v + "'><a:lin ang='0' scaled='" + v +
+                  "'/></a:gradFill><a:effectLst><a:blur grow='" + v + "'/><a:outerShdw rotWithShape='" + v +
+                  "'/></a:effectLst></p:spPr></p:sp>");
+        ASSERT_EQ(d.parsed, 1) << v;
+        auto& shape = d.As<BCOfficeXShapeNormal>();
+        const auto expect = [&](int got, int otherwise, const char* what) {
+            EXPECT_EQ(got, row.set < 0 ? otherwise : row.set) << what << "='" << v << "'";
+        };
+        const BCOfficeXShapeProperty& p = *shape.GetShapeProperty();
+        expect(p.flipH, 255, "flipH");
+        expect(p.flipV, 255, "flipV");
+        expect(shape.useBgFill, 0, "useBgFill");
+        ASSERT_NE(shape.nonVisual, nullptr);
+        expect(shape.nonVisual->drawingProperties->hidden, 0, "hidden");
+        expect(shape.nonVisual->shapeDrawingProperties->textBox, 0, "txBox");
+        const BCOfficeXNonVisualProperties& application = *shape.nonVisual->applicationProperties;
+        expect(application.userDrawn, 0, "userDrawn");
+        expect(application.isPhoto, 0, "isPhoto");
+        expect(application.placeholder->hasCustomPrompt, 0, "hasCustomPrompt");
+        const auto* gradient = dynamic_cast<const BCOfficeXGradientFillStyle*>(p.fill);
+        ASSERT_NE(gradient, nullptr);
+        expect(gradient->rotWithShape, 0, "gradFill rotWithShape");
+        expect(gradient->scaled, 0, "scaled");
+        ASSERT_EQ(p.effects->effects.size(), 2u);
+        expect(static_cast<const BCOfficeXEffectType_blur&>(*p.effects->effects[0]).grow, 0, "grow");
+        expect(static_cast<const BCOfficeXEffectType_outerShdw&>(*p.effects->effects[1]).rotWithShape, 0,
+               "outerShdw rotWithShape");
+    }
+}
+
 TEST_F(DrawingMLShape, GroupChildrenMapIntoTheGroupBox)
 {
     Drawing d(

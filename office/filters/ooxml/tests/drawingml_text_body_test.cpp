@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "ooxml/drawingml_paragraph_style.h"
 #include "ooxml/drawingml_text_body.h"
+#include "ooxml/drawingml_text_run.h"
 #include "ooxml_fixture.h"
 
 namespace {
@@ -145,6 +147,36 @@ TEST_F(DrawingmlTextBodyTest, ParagraphsRunsBreaksAndFields)
     EXPECT_EQ(Utf8(second.field->text), "7") << "only the second field remains";
     EXPECT_EQ(second.field->position, 0) << "a field before any run";
     EXPECT_TRUE(body->paragraphs[2]->runs.empty());
+}
+
+TEST_F(DrawingmlTextBodyTest, BooleanAttributesReadTrueAndFalseAsTheirDigits)
+{
+    for (const ooxml_testing::BooleanRow& row : ooxml_testing::kBooleanRows) {
+        const std::string v = row.value;
+        const auto body =
+            Body("<a:bodyPr anchorCtr='" + v + "' upright='" + v + "' rtlCol='" + v + "'/><a:p><a:pPr rtl='" + v +
+                 "' eaLnBrk='" + v + "' hangingPunct='" + v + "'/><a:r><a:rPr b='" + v + "' i='" + v + "' noProof='" +
+                 v + "'><a:hlinkClick highlightClick='" + v + "'/></a:rPr><a:t>x</a:t></a:r></a:p>");
+        const auto expect = [&](int got, int otherwise, const char* what) {
+            EXPECT_EQ(got, row.set < 0 ? otherwise : row.set) << what << "='" << v << "'";
+        };
+        const BCOfficeXTextBodyProp& p = *body->bodyPr;
+        expect(p.anchorCtr, 255, "anchorCtr");
+        expect(p.upright, 0, "upright");
+        expect(p.rtlCol, 0, "rtlCol");
+        ASSERT_EQ(body->paragraphs.size(), 1u);
+        const BCOfficeXTextParagraph& paragraph = *body->paragraphs[0];
+        expect(paragraph.pPr->rtl, 255, "rtl");
+        expect(paragraph.pPr->eaLnBrk, 1, "eaLnBrk");
+        expect(paragraph.pPr->hangingPunct, 0, "hangingPunct");
+        ASSERT_EQ(paragraph.runs.size(), 1u);
+        const BCOfficeXTextRunProp& run = *paragraph.runs[0]->rPr;
+        expect(run.bold, 255, "b");
+        expect(run.italic, 255, "i");
+        expect(run.noProof, 255, "noProof");
+        ASSERT_NE(run.hlinkClick, nullptr);
+        expect(run.hlinkClick->highlightClick, 0, "highlightClick");
+    }
 }
 
 TEST_F(DrawingmlTextBodyTest, SlideNumberMarksAndFieldPositions)

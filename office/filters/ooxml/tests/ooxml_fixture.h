@@ -65,6 +65,15 @@ std::unique_ptr<Record> MadeBy(Record* (*factory)(FennikPackage*, TQ_XML_Parser_
     return std::move(reader.made);
 }
 
+// XML boolean values and what they read as: words as well as digits; a value that is
+// neither is no value (`set` -1: the attribute's default).
+struct BooleanRow {
+    const char* value;
+    int set;
+};
+inline constexpr BooleanRow kBooleanRows[] = {{"1", 1},    {"true", 1}, {"0", 0}, {"false", 0},
+                                              {"yes", -1}, {"2", -1},   {"", -1}};
+
 // The colour record of one DrawingML colour element (`<a:srgbClr val="..."><a:tint/>...`).
 std::unique_ptr<BCOfficeXColor> MakeColor(const std::string& xml);
 

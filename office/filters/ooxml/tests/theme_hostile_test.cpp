@@ -45,10 +45,14 @@ void ResolveEverything(Theme& theme)
         theme.colorScheme->GetXlsxThemeColor(i, r, g, b);
     }
     for (BCOfficeXFillStyleList* list : {theme.fillStyleList.get(), theme.bgFillStyleList.get()}) {
-        for (int i = 0; list != nullptr && list->GetFillStyle(i) != nullptr; ++i) {
-            list->GetFillStyle(i)->GetColor(r, g, b, theme.colorScheme.get(), &map);
-            list->GetFillStyle(i)->GetBgColor(r, g, b, theme.colorScheme.get(), nullptr);
-            list->GetFillStyle(i)->GetSemiTransparent();
+        for (int i = 0; list != nullptr && static_cast<size_t>(i) < list->fills.size(); ++i) {
+            BCOfficeXFillStyle* fill = list->GetFillStyle(i);
+            if (fill == nullptr) {
+                continue;
+            }
+            fill->GetColor(r, g, b, theme.colorScheme.get(), &map);
+            fill->GetBgColor(r, g, b, theme.colorScheme.get(), nullptr);
+            fill->GetSemiTransparent();
         }
     }
     for (int i = 0; theme.lineStyleList != nullptr && theme.lineStyleList->GetLineStyle(i) != nullptr; ++i) {
@@ -83,7 +87,8 @@ TEST_F(ThemeHostileTest, NestingPastTheStackIsRefused)
                   row.result)
             << row.depth << " deep";
         ASSERT_NE(theme.effectStyle, nullptr);
-        EXPECT_EQ(theme.effectStyle->styleEffects.size(), 1u) << "only the outermost effect is the style's";
+        ASSERT_EQ(theme.effectStyle->styleEffects.size(), 1u);
+        EXPECT_EQ(theme.effectStyle->styleEffects[0].size(), 1u) << "only the outermost effect is the style's";
         ResolveEverything(theme);
     }
 }

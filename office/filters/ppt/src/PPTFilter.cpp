@@ -69,7 +69,7 @@ private:
     QbDocument& doc_;
 };
 
-// The slide editor's part of the first request: the editable document given a page a slide
+// The slide editor's end of the first request: the editable document given a page a slide
 // and the presentation's lock, then the slide read into its page.
 void FillEditableDocument(QbDocument& doc, FennikDoc& editable)
 {

@@ -144,27 +144,35 @@ void PPTCutHyperlinks(std::vector<PPTReadParagraph>& paragraphs, const std::vect
     for (const PPTFieldEntry& link : hyperlinks) {
         for (PPTReadParagraph& paragraph : paragraphs) {
             std::vector<PPTCharPropSet>& runs = paragraph.portions;
+            // A range may count the paragraph's end mark, which no run's text holds (writers
+            // end a link that closes its paragraph one past the text): it ends with the text.
+            auto linkEnd = [&](const PPTCharPropSet& r) {
+                const uint32_t textEnd = r.firstPos + r.text.length();
+                return &r == &runs.back() && link.end == textEnd + 1 ? textEnd : uint32_t{link.end};
+            };
             auto run = std::find_if(runs.begin(), runs.end(), [&](const PPTCharPropSet& r) {
-                return !r.hasHyperlink && link.position >= r.firstPos && link.end > link.position &&
-                       link.end <= r.firstPos + r.text.length();
+                const uint32_t end = linkEnd(r);
+                return !r.hasHyperlink && link.position >= r.firstPos && end > link.position &&
+                       end <= r.firstPos + r.text.length();
             });
             if (run == runs.end()) {
                 continue;
             }
+            const uint32_t linkedEnd = linkEnd(*run);
             const uint32_t start = link.position - run->firstPos;
-            const uint32_t end = link.end - run->firstPos;
+            const uint32_t end = linkedEnd - run->firstPos;
             PPTCharPropSet middle = *run;
             middle.firstPos = link.position;
             middle.text = run->text.mid(start, end - start);
             middle.hasHyperlink = true;
             middle.hyperlink.start = link.position;
-            middle.hyperlink.end = link.end;
+            middle.hyperlink.end = linkedEnd;
             middle.hyperlink.target = link.text;
             middle.attributes.style |= 4;
             middle.attributes.mask |= 4 | 1u << 18;
             middle.attributes.colour = 0x00FF0000;
             PPTCharPropSet tail = *run;
-            tail.firstPos = link.end;
+            tail.firstPos = linkedEnd;
             tail.text = run->text.mid(end);
             run->text = run->text.left(start);
             size_t index = static_cast<size_t>(run - runs.begin());

@@ -502,11 +502,43 @@ TEST_F(TextObjTest, AHyperlinkInsideARunCutsItInThree)
     link.end = 20;
     PPTCutHyperlinks(whole, {link});
     EXPECT_EQ(whole[0].portions.size(), 1u);
-    link.end = 21;
+    link.end = 22;
     std::vector<PPTReadParagraph> past(1);
     past[0].portions.push_back(portion);
     PPTCutHyperlinks(past, {link});
     EXPECT_FALSE(past[0].portions[0].hasHyperlink);
+}
+
+// A link that closes its paragraph may count the paragraph's end mark (LibreOffice writes
+// its range one past the text): it ends with the text. Before a run that follows, that one
+// character more is another run's, and the link cuts nothing.
+TEST_F(TextObjTest, AHyperlinkOverTheParagraphsEndMarkEndsWithTheText)
+{
+    PPTCharPropSet before;
+    before.text = BString("Sales growth summary ");
+    PPTCharPropSet linked = before;
+    linked.firstPos = 21;
+    linked.text = BString("Market sales");
+    std::vector<PPTReadParagraph> paragraphs(1);
+    paragraphs[0].portions = {before, linked};
+    PPTFieldEntry link;
+    link.position = 21;
+    link.end = 34;
+    link.text = BString("http://example.org/report");
+    PPTCutHyperlinks(paragraphs, {link});
+    const std::vector<PPTCharPropSet>& runs = paragraphs[0].portions;
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_FALSE(runs[0].hasHyperlink);
+    ASSERT_TRUE(runs[1].hasHyperlink);
+    EXPECT_EQ(Narrow(runs[1].text), "Market sales");
+    EXPECT_EQ(runs[1].hyperlink.end, 33u);
+    EXPECT_EQ(Narrow(runs[1].hyperlink.target), "http://example.org/report");
+
+    std::vector<PPTReadParagraph> inner(1);
+    inner[0].portions = {linked, before};
+    inner[0].portions[1].firstPos = 33;
+    PPTCutHyperlinks(inner, {link});
+    EXPECT_FALSE(inner[0].portions[0].hasHyperlink || inner[0].portions[1].hasHyperlink);
 }
 
 TEST_F(TextObjTest, HostileRunsEndCleanly)

@@ -14,8 +14,8 @@ are read by the model's KDW codec (CODEC_DIR/kdw_codec.py), and per slide:
   slide's own and, when the slide shows its master's objects, its master's; an edge the
   editor moved up to 4 twips onto an edge of another of its boxes matches too (a table's
   cells are snapped together);
-- every hyperlink the presentation asked for (NAME.json) that the viewer's page has is a link
-  of the editor's page over the same words (one the viewer lacks is shown).
+- every hyperlink the presentation asked for (NAME.json) is a link of the viewer's page and
+  of the editor's page over its words.
 Slides named NAME:N are known to fail: their faults are shown, and they fail the judge once
 they pass. Exit 0 when every other slide passes.
 """
@@ -126,16 +126,15 @@ def judge_slide(viewer, master, editor, asked, viewer_links, editor_links):
     missing, extra = unmatched(boxes_of(shown, width, height), boxes_of(editor["records"], width, height))
     if missing or extra:
         faults.append("boxes missing %r, extra %r" % (missing, extra))
-    notes = []
     for link in asked.get("links", []):
         want = WORD.findall(link["text"])
         seen = linked_words(shown, viewer_links).get(link["target"], [])
         got = linked_words(editor["records"], editor_links).get(link["target"], [])
         if seen != want:
-            notes.append("the viewer has link %s over %r, not %r" % (link["target"], seen, want))
+            faults.append("the viewer has link %s over %r, not %r" % (link["target"], seen, want))
         if got != seen:
             faults.append("link %s over %r, the viewer's over %r" % (link["target"], got, seen))
-    return faults, notes
+    return faults
 
 
 def main():
@@ -162,11 +161,9 @@ def main():
             continue
         for n, (v, e, asked) in enumerate(zip(viewer, editor, record["slides"]), 1):
             judged += 1
-            faults, notes = judge_slide(v, masters.get(v["property"].get("masterNumber")), e, asked, viewer_links,
-                                        editor_links)
+            faults = judge_slide(v, masters.get(v["property"].get("masterNumber")), e, asked, viewer_links,
+                                 editor_links)
             slide = "%s:%d" % (name, n)
-            for note in notes:
-                print("%s: %s" % (slide, note))
             if faults and slide not in known:
                 failed += ["%s: %s" % (slide, f) for f in faults]
             elif faults:

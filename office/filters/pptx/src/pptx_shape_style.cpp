@@ -248,7 +248,11 @@ bool QbShapeX::ApplyShadowEffects(const BCOfficeXEffectStyle* effects, const BCO
     for (const auto& reference : style->references) {
         if (reference != nullptr && reference->kind == kSpStyleRefEffect && reference->idx > 0) {
             // Counted from 1, as the fill and line references are.
-            apply(colors.theme->effectStyle->GetStyleEffectType(reference->idx - 1), false);
+            if (const BCOfficeXEffectList* named = colors.theme->effectStyle->GetStyleEffects(reference->idx - 1)) {
+                for (const auto& effect : *named) {
+                    apply(effect.get(), false);
+                }
+            }
             break;
         }
     }

@@ -31,6 +31,8 @@ const char kTheme[] = R"(<a:theme><a:themeElements>
   <a:solidFill><a:schemeClr val='phClr'/></a:solidFill>
   <a:gradFill><a:gsLst><a:gs pos='0'><a:schemeClr val='phClr'/></a:gs><a:gs pos='100000'><a:srgbClr val='FFFFFF'/></a:gs></a:gsLst><a:lin ang='5400000'/></a:gradFill>
   <a:solidFill><a:srgbClr val='112233'/></a:solidFill>
+  <a:noFill/>
+  <a:solidFill><a:srgbClr val='445566'/></a:solidFill>
  </a:fillStyleLst>
  <a:lnStyleLst>
   <a:ln w='6350'><a:solidFill><a:schemeClr val='phClr'/></a:solidFill></a:ln>
@@ -38,7 +40,9 @@ const char kTheme[] = R"(<a:theme><a:themeElements>
   <a:ln><a:noFill/></a:ln>
  </a:lnStyleLst>
  <a:effectStyleLst>
+  <a:effectStyle><a:effectLst/></a:effectStyle>
   <a:effectStyle><a:effectLst><a:outerShdw dist='38100' dir='5400000'><a:srgbClr val='000000'><a:alpha val='40000'/></a:srgbClr></a:outerShdw></a:effectLst></a:effectStyle>
+  <a:effectStyle><a:effectLst><a:glow rad='1'><a:srgbClr val='FF0000'/></a:glow><a:outerShdw dist='38100' dir='10800000'><a:srgbClr val='000000'/></a:outerShdw></a:effectLst></a:effectStyle>
  </a:effectStyleLst>
  <a:bgFillStyleLst>
   <a:solidFill><a:srgbClr val='00FF00'/></a:solidFill>
@@ -130,6 +134,7 @@ TEST_F(ShapeStyle, SolidFillsComeFromTheShapeOrTheReferencedThemeFill)
          Styled("<a:solidFill><a:srgbClr val='FF8000'><a:alpha val='0'/></a:srgbClr></a:solidFill>", ""), 0xFF8000, 0},
         {"theme fill in the reference's colour", Styled("", FillRef(1)), 0xC0504D, 255},
         {"theme fill of its own colour", Styled("", FillRef(3)), 0x112233, 255},
+        {"the entry after a no-fill entry keeps its place", Styled("", FillRef(5)), 0x445566, 255},
         {"own phClr: the reference decides",
          Styled("<a:solidFill><a:schemeClr val='phClr'/></a:solidFill>", FillRef(3)), 0x112233, 255},
         {"1001: first background fill", Styled("", FillRef(1001)), 0x00FF00, 255},
@@ -149,7 +154,8 @@ TEST_F(ShapeStyle, SolidFillsComeFromTheShapeOrTheReferencedThemeFill)
 
 TEST_F(ShapeStyle, ReferencesToNoEntryOrOutsideTheListsSetNoFill)
 {
-    for (const int idx : {0, 1000, 4, 2000, 1003, -1, 999999}) {
+    // 4 names the theme's no-fill entry.
+    for (const int idx : {0, 1000, 4, 6, 2000, 1003, -1, 999999}) {
         auto shape = Resolve(Styled("", FillRef(idx)));
         EXPECT_EQ(shape->fillStyle, nullptr) << idx;
     }
@@ -342,12 +348,16 @@ TEST_F(ShapeStyle, OuterShadowsBecomeOffsetsColourAndOpacity)
          true, 14142, 14142},
         {"empty list: none, whatever the style says",
          Styled("<a:effectLst/>", "<a:effectRef idx='1'><a:schemeClr val='accent1'/></a:effectRef>"), false, 0, 0},
-        {"no effects: the style's first effect",
-         Styled("", "<a:effectRef idx='1'><a:schemeClr val='accent1'/></a:effectRef>"), true, 0, 38100},
+        {"no effects: the first effect style has none",
+         Styled("", "<a:effectRef idx='1'><a:schemeClr val='accent1'/></a:effectRef>"), false, 0, 0},
+        {"no effects: the second effect style's shadow",
+         Styled("", "<a:effectRef idx='2'><a:schemeClr val='accent1'/></a:effectRef>"), true, 0, 38100},
+        {"no effects: the third effect style's shadow, its glow not",
+         Styled("", "<a:effectRef idx='3'><a:schemeClr val='accent1'/></a:effectRef>"), true, -38100, 0},
         {"effect reference 0", Styled("", "<a:effectRef idx='0'><a:schemeClr val='accent1'/></a:effectRef>"), false, 0,
          0},
         {"effect reference past the list",
-         Styled("", "<a:effectRef idx='2'><a:schemeClr val='accent1'/></a:effectRef>"), false, 0, 0},
+         Styled("", "<a:effectRef idx='4'><a:schemeClr val='accent1'/></a:effectRef>"), false, 0, 0},
     };
     for (const auto& row : rows) {
         auto shape = Resolve(row.sp);

@@ -2,6 +2,8 @@
 // device resolution, the work origins that lay the pages out on one work area, the work
 // area's size, and which pages are on screen.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "ebase/tq_units.h"
 #include "wordproc/cmd_engine.h"
@@ -16,6 +18,10 @@ constexpr int32_t kTwipsZoom = 144000;
 constexpr int32_t kPageGap = 240;
 constexpr int32_t kPageMargin = 120;
 constexpr int32_t kNarrowestViewer = 120;
+
+// A place in the page column: a file's page sizes may be so large that the column runs past
+// what the coordinates hold, and it ends at their edge.
+int32_t ColumnPlace(int64_t place) { return static_cast<int32_t>(std::clamp<int64_t>(place, INT32_MIN, INT32_MAX)); }
 
 // p twips at `scale` = dpi times zoom; 0 for a view without scale.
 int32_t ToPixels(int32_t p, int32_t scale) { return scale > 0 ? TqMulDiv(p, scale, kTwipsZoom) : 0; }
@@ -236,7 +242,7 @@ void CCmdEngine::setStackedWorkOrigins(CPageArray& pages, int first, int count)
             int32_t width = 0;
             int32_t height = 0;
             if (PageSizeOf(pages.getPage(n - 1), width, height)) {
-                y = getWorkOrg(n - 1).y + height + kPageGap;
+                y = ColumnPlace(int64_t{getWorkOrg(n - 1).y} + height + kPageGap);
             }
         }
         setWorkOrg(n, x, y);
@@ -253,13 +259,13 @@ void CCmdEngine::setFacingWorkOrigins(CPageArray& pages, int first, int count)
             int32_t width = 0;
             int32_t height = 0;
             if (PageSizeOf(pages.getPage(n - 2), width, height)) {
-                at = BPoint(kPageMargin, getWorkOrg(n - 2).y + height + kPageGap);
+                at = BPoint(kPageMargin, ColumnPlace(int64_t{getWorkOrg(n - 2).y} + height + kPageGap));
             }
         } else {
             int32_t width = 0;
             int32_t height = 0;
             if (PageSizeOf(pages.getPage(n - 1), width, height)) {
-                at = BPoint(width + kPageGap, getWorkOrg(n - 1).y);
+                at = BPoint(ColumnPlace(int64_t{width} + kPageGap), getWorkOrg(n - 1).y);
             }
         }
         setWorkOrg(n, at.x, at.y);
@@ -284,8 +290,8 @@ void CCmdEngine::setDocEndCoord()
             height = page->m_paper.m_nHeight;
         }
     } else if (doc.isSlideDoc()) {
-        width = doc.slideWidth + kPageGap;
-        height = static_cast<int32_t>(doc.getEditingTotalPage()) * (doc.slideHeight + kPageGap);
+        width = ColumnPlace(int64_t{doc.slideWidth} + kPageGap);
+        height = ColumnPlace(int64_t{doc.getEditingTotalPage()} * (int64_t{doc.slideHeight} + kPageGap));
     } else {
         const int32_t extra = doc.isWebLayout() ? kPageMargin : 0;
         CPageArray& pages = doc.getEditingPageArray();
@@ -296,8 +302,8 @@ void CCmdEngine::setDocEndCoord()
                 continue;
             }
             const BPoint w = getWorkOrg(n);
-            width = std::max(width, w.x + page->m_paper.m_nWidth + extra);
-            height = std::max(height, w.y + page->m_paper.m_nHeight + extra);
+            width = std::max(width, ColumnPlace(int64_t{w.x} + page->m_paper.m_nWidth + extra));
+            height = std::max(height, ColumnPlace(int64_t{w.y} + page->m_paper.m_nHeight + extra));
         }
         if (doc.isWebLayout()) {
             height = std::max(height, distanceLogical2DocY(getClientArea().bottom));

@@ -1,6 +1,6 @@
 // DrawingML effects (shadows, glow, reflection, soft edges, blur, colour and alpha
 // operations) as typed records of their written values, and the effect style that collects
-// them into an effect list, an effect graph list or a theme's style effect list.
+// them into an effect list, an effect graph list or a theme's list of effect styles.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@ public:
     uint8_t kind;
 };
 
+using BCOfficeXEffectList = std::vector<std::unique_ptr<BCOfficeXEffectType>>;
+
 class BCOfficeXEffectStyle : public TqCallbackBase {
 public:
     // The child states that choose the list an effect goes to.
@@ -35,13 +37,17 @@ public:
     int ProcessEffectChildElement(TQ_XML_Parser_Callback_Info* info);
     // The effect at a 0-based index of the effect list, or null.
     BCOfficeXEffectType* GetEffectType(int index) const;
-    // The effect at a 0-based index of the style effect list, or null.
+    // The effect at a 0-based index of all the style effects in document order, or null.
     BCOfficeXEffectType* GetStyleEffectType(int index) const;
+    // The effects of the `effectStyle` at a 0-based index (what an `effectRef` names, from
+    // 1), or null past the list.
+    const BCOfficeXEffectList* GetStyleEffects(int style) const;
 
     FennikPackage* package;
-    std::vector<std::unique_ptr<BCOfficeXEffectType>> effects;
-    std::vector<std::unique_ptr<BCOfficeXEffectType>> graphEffects;
-    std::vector<std::unique_ptr<BCOfficeXEffectType>> styleEffects;
+    BCOfficeXEffectList effects;
+    BCOfficeXEffectList graphEffects;
+    // One list for each `effectStyle`, in order.
+    std::vector<BCOfficeXEffectList> styleEffects;
 };
 
 // A new effect for the effect element in `info` (the handler of its children where the

@@ -144,10 +144,13 @@ class BCOfficeXFillStyleList : public TqCallbackBase {
 public:
     explicit BCOfficeXFillStyleList(FennikPackage* p) : package(p) {}
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
-    // The fill at a 0-based index, or null past the list.
+    // The fill at a 0-based index, or null past the list or for a no-fill entry.
     BCOfficeXFillStyle* GetFillStyle(int index) const;
+    // Whether the entry at a 0-based index says `noFill`.
+    bool IsNoFill(int index) const;
 
     FennikPackage* package;
+    // A no-fill entry holds its place (a style reference counts it) as a null fill.
     std::vector<std::unique_ptr<BCOfficeXFillStyle>> fills;
 };
 

@@ -41,5 +41,6 @@ public:
 // last character) gives way to the field text.
 void PPTApplyFieldTexts(std::vector<PPTReadParagraph>& paragraphs, const std::vector<PPTFieldEntry>& fields);
 // Each hyperlink (position to end, its target the text) that lies wholly inside a run cuts
-// it into up to three runs; the middle one carries the hyperlink, underlined and blue.
+// it into up to three runs; the middle one carries the hyperlink, underlined and blue. A
+// range that also covers the paragraph's end mark (one past its last run) ends with the text.
 void PPTCutHyperlinks(std::vector<PPTReadParagraph>& paragraphs, const std::vector<PPTFieldEntry>& hyperlinks);

@@ -65,8 +65,8 @@ public:
     void SetArrowStyle(const FennikOfficeXLineEnd* arrow, uint16_t property);
     // The shadow of `effects` (the first of its two lists that is not empty): each outer or
     // preset shadow sets the shadow properties. With no effects at all, the first effect
-    // reference of `style` with a non-zero index selects an effect of the theme's list, and
-    // only an outer shadow there is applied. True when a shadow was set.
+    // reference of `style` with a non-zero index selects an effect style of the theme, and
+    // only its outer shadows are applied. True when a shadow was set.
     bool ApplyShadowEffects(const BCOfficeXEffectStyle* effects, const BCOfficeXShapeStyle* style,
                             const PptxColorContext& colors);
 
