@@ -2,7 +2,7 @@
 // style, "Medium Style 2" on two accents, merged cells, cells of their own fills and
 // borders, a cell whose text wraps) through the viewer, judged by LibreOffice's PDF of the
 // same file with tests/table_judge.py: each cell's fill and height, a cell's own borders,
-// each slide's text.
+// where each cell's text starts, each slide's text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +44,14 @@ TEST(LibreOfficePptxTables, EachCellIsAsHighAsLibreOfficeDrawsIt)
 TEST(LibreOfficePptxTables, ACellsOwnBordersAreDrawnAsLibreOfficeDrawsThem)
 {
     const auto outcome = Judged("borders", {});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
+
+// Each cell's text as high in its cell as LibreOffice sets it: the cells' properties give no
+// anchor, which sets the text at the top.
+TEST(LibreOfficePptxTables, EachCellsTextStartsAsHighAsLibreOfficeSetsIt)
+{
+    const auto outcome = Judged("anchors", {});
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
 }
 

@@ -17,6 +17,9 @@ LibreOffice's PDF of it (`pdftoppm -r 96`), into SCRATCH, and checks each record
   borders  a cell of its own border colour: on each side, the line's width across (the
          median over the side's middle half of the pixels of that colour, within 24 a
          channel, near the edge) is within a pixel of LibreOffice's, and LibreOffice's is drawn;
+  anchors  a cell of text: the top of its text (the first pixel row inside the box holding
+         pixels far from the colour it shows) is within 4 pixels of LibreOffice's (ours sits
+         3 lower), where text set in the middle of its row sits 10 to 16 lower than at the top;
   text   each slide's text (`VANTOR_RENDER text`) against pdftotext's of LibreOffice's page,
          difflib's ratio at least 0.98, as text_judge.py judges it.
 Slides given as NAME:N are known to fail (presentation_judging.py's verdicts). Prints one line
@@ -43,6 +46,13 @@ BORDER_SLACK = 1
 # far as this from the edge of the box.
 BORDER_COLOUR_SLACK = 24
 BORDER_REACH = 6
+ANCHOR_SLACK = 4
+# A pixel of a cell's text: a channel this far from the colour the cell shows.
+TEXT_CONTRAST = 64
+# The text's top is sought from this far below the box's top (a border's inner half and its
+# antialiasing above), in rows that the text covers less than this share of.
+TEXT_REACH = 3
+TEXT_ROW_SHARE = 0.8
 # How far inside a cell's box its colour is sampled: clear of the borders (3 points at most)
 # and of their antialiasing.
 INSIDE = 8
@@ -119,7 +129,27 @@ def border_faults(ours, theirs, cell):
     return faults
 
 
-CHECKS = {"fills": fill_faults, "rows": row_faults, "borders": border_faults, "text": None}
+def text_top(page, box):
+    """The first pixel row (from the box's top) of the text inside the box (centimetres), or
+    None when it shows none: a row of a few such pixels, not a border's across the box."""
+    rows, columns = region(box, page.shape, -INSIDE)
+    below_top = slice(rows.start - INSIDE + TEXT_REACH, rows.stop)
+    inside = page[below_top, columns]
+    ink = (numpy.abs(inside - commonest_colour(page, box)) > TEXT_CONTRAST).any(axis=2).sum(axis=1)
+    marked = numpy.nonzero((ink >= 2) & (ink < TEXT_ROW_SHARE * inside.shape[1]))[0]
+    return int(marked[0]) + TEXT_REACH if marked.size else None
+
+
+def anchor_faults(ours, theirs, cell):
+    if not cell["text"]:
+        return []
+    mine, peer = text_top(ours, cell["box"]), text_top(theirs, cell["box"])
+    if mine is not None and peer is not None and abs(mine - peer) <= ANCHOR_SLACK:
+        return []
+    return ["%s: text from %s pixels below the top, LibreOffice %s" % (where(cell), mine, peer)]
+
+
+CHECKS = {"fills": fill_faults, "rows": row_faults, "borders": border_faults, "anchors": anchor_faults, "text": None}
 
 
 def judge(check, folder, viewer, scratch, name, verdicts):
