@@ -25,15 +25,12 @@ template <typename Read>
 void ReadIntoNewDocument(int docType, Read&& read)
 {
     fuzz_pictures::EnsureEngine();
-    // The process's configuration, held here for its life: a harness that makes the word
-    // processor's face (the slide editor's) puts its own in the globals and takes them away
-    // with the face.
+    // The harnesses' own for the process, published again each time: the word processor's
+    // face of a presentation read in the slide editor publishes its own and clears them.
     static CAppConfig* const config = new CAppConfig();
     static CSysFontInfo* const fonts = new CSysFontInfo();
-    if (g_pAppConfig == nullptr) {
-        g_pAppConfig = config;
-        g_pSysFontInfo = fonts;
-    }
+    g_pAppConfig = config;
+    g_pSysFontInfo = fonts;
     fuzz_pictures::ExpectNothingLeft([&] {
         // Held so that the engine's escape (a part too large for memory) takes it down too.
         std::unique_ptr<FennikDoc, DropDocument> doc(new FennikDoc());
