@@ -13,6 +13,7 @@
 #include "ebase/tq_numtext.h"
 #include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
+#include "ooxml/xml_boolean.h"
 #include "opc/xml_glue.h"
 
 namespace ooxml_read {
@@ -42,27 +43,6 @@ inline int32_t Truncated(double value)
 inline int32_t EmuToTwips(double emu) { return Truncated(TqMulDivDouble(emu, 1440, 914400)); }
 
 inline bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
-
-// An XML boolean: 1 for "1" and "true", 0 for "0" and "false"; `otherwise` for an absent
-// value or one that is neither.
-inline uint8_t Flag(const char* value, uint8_t otherwise)
-{
-    if (value == nullptr) {
-        return otherwise;
-    }
-    if (std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0) {
-        return 1;
-    }
-    if (std::strcmp(value, "0") == 0 || std::strcmp(value, "false") == 0) {
-        return 0;
-    }
-    return otherwise;
-}
-
-inline uint8_t Flag(const TQ_XML_Parser_Callback_Info* info, const char* name, uint8_t otherwise)
-{
-    return Flag(TqXmlAttribute(info, name), otherwise);
-}
 
 inline bool Named(const TQ_XML_Parser_Callback_Info* info, const char* name)
 {

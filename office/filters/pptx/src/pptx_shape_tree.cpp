@@ -4,6 +4,7 @@
 
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_nonvisual.h"
+#include "ooxml/xml_boolean.h"
 #include "pptx/pptx_slide_importers.h"
 #include "pptx_reading.h"
 
@@ -41,7 +42,7 @@ int FennikSlideXShapeImporter::CallbackStartElement(TQ_XML_Parser_Callback_Info*
     std::unique_ptr<BCOfficeXShape> shape;
     if (Named(info, "sp")) {
         auto normal = std::make_unique<BCOfficeXShapeNormal>(package);
-        normal->useBgFill = static_cast<uint8_t>(pptx_read::Int(info, "useBgFill"));
+        normal->useBgFill = ooxml_read::Flag(info, "useBgFill", 0);
         shape = std::move(normal);
     } else if (Named(info, "pic")) {
         shape = std::make_unique<BCOfficeXShapePic>(package);

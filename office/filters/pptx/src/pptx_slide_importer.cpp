@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ooxml/drawingml_color_scheme.h"
+#include "ooxml/xml_boolean.h"
 #include "pptx/pptx_slide_importers.h"
 #include "pptx/pptx_textstyle.h"
 #include "pptx_reading.h"
@@ -74,21 +75,6 @@ int32_t LayoutCodeOf(const char* type)
 
 }  // namespace
 
-uint8_t PptxBoolean(const char* value, uint8_t otherwise)
-{
-    if (value == nullptr) {
-        return otherwise;
-    }
-    // An XML boolean: "true" and "false" as well as the digits.
-    if (std::strcmp(value, "true") == 0) {
-        return 1;
-    }
-    if (std::strcmp(value, "false") == 0) {
-        return 0;
-    }
-    return TqAtoi(value) != 0 ? 1 : 0;
-}
-
 FennikSlideXImporter::FennikSlideXImporter(QbSlideX* s) : slide(s) {}
 
 FennikSlideXImporter::~FennikSlideXImporter() = default;
@@ -129,10 +115,10 @@ int FennikSlideXImporter::StartMasterElement(TQ_XML_Parser_Callback_Info* info)
         return HandChildrenTo(info, master->textStyles.get());
     }
     if (Named(info, "hf")) {
-        master->showDate = PptxBoolean(TqXmlAttribute(info, "dt"), 1);
-        master->showFooter = PptxBoolean(TqXmlAttribute(info, "ftr"), 1);
-        master->showHeader = PptxBoolean(TqXmlAttribute(info, "hdr"), 1);
-        master->showSlideNumber = PptxBoolean(TqXmlAttribute(info, "sldNum"), 1);
+        master->showDate = ooxml_read::Flag(info, "dt", 1);
+        master->showFooter = ooxml_read::Flag(info, "ftr", 1);
+        master->showHeader = ooxml_read::Flag(info, "hdr", 1);
+        master->showSlideNumber = ooxml_read::Flag(info, "sldNum", 1);
     }
     return Skip(info);
 }
@@ -147,9 +133,9 @@ int FennikSlideXImporter::StartSlideElement(TQ_XML_Parser_Callback_Info* info)
         return 1;
     }
     if (Named(info, "sld")) {
-        slide->show = PptxBoolean(TqXmlAttribute(info, "show"), 1);
-        slide->showMasterPhAnim = PptxBoolean(TqXmlAttribute(info, "showMasterPhAnim"), 1);
-        slide->showMasterSp = PptxBoolean(TqXmlAttribute(info, "showMasterSp"), 1);
+        slide->show = ooxml_read::Flag(info, "show", 1);
+        slide->showMasterPhAnim = ooxml_read::Flag(info, "showMasterPhAnim", 1);
+        slide->showMasterSp = ooxml_read::Flag(info, "showMasterSp", 1);
         return 1;
     }
     if (Named(info, "clrMapOvr") && slide->kind == QbSlideX::Kind::kSlide && slide->Entry() != nullptr) {
@@ -164,7 +150,7 @@ void FennikSlideXImporter::ReadLayoutAttributes(TQ_XML_Parser_Callback_Info* inf
     const char** pairs = info->element->attributes;
     for (int i = 0; pairs != nullptr && pairs[i] != nullptr; i += 2) {
         if (std::strcmp(pairs[i], "showMasterSp") == 0) {
-            slide->layoutShowMasterSp = PptxBoolean(pairs[i + 1], 1);
+            slide->layoutShowMasterSp = ooxml_read::Flag(pairs[i + 1], 1);
         } else if (std::strcmp(pairs[i], "type") == 0) {
             slide->layoutGeometry = LayoutCodeOf(pairs[i + 1]);
         } else if (std::strcmp(pairs[i], "userDrawn") == 0) {

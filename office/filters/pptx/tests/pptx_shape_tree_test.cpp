@@ -122,6 +122,26 @@ TEST_F(ShapeTree, ShapesBecomeTheirKindsInOrder)
     EXPECT_EQ(At(s, 3).position, BPoint(0, 1440));
 }
 
+TEST_F(ShapeTree, UseBgFillIsAnXmlBoolean)
+{
+    const std::pair<const char*, uint8_t> cases[] = {
+        {" useBgFill=\"1\"", 1},
+        {" useBgFill=\"true\"", 1},
+        {" useBgFill=\"0\"", 0},
+        {" useBgFill=\"false\"", 0},
+        {"", 0},
+    };
+    for (const auto& [attribute, expected] : cases) {
+        std::string shape = Sp(2, "", Xfrm(0, 0, 914400, 914400) + kRect);
+        shape.insert(std::string("<p:sp").size(), attribute);
+        PresentationParts parts;
+        parts.AddSlide(shape);
+        QbSlideX& s = Import(parts);
+        ASSERT_EQ(s.shapes.count(), 1u) << attribute;
+        EXPECT_EQ(At(s, 0).backgroundFill, expected) << "a shape that says" << attribute;
+    }
+}
+
 TEST_F(ShapeTree, ShowMasterSpZeroDropsTheLayoutsShapes)
 {
     for (const bool shown : {true, false}) {

@@ -20,9 +20,6 @@ class QbFillStyle;
 // The layout code of a layout that says `userDrawn`.
 constexpr int32_t kUserDrawnLayout = 50;
 
-// An XML boolean attribute ("1", "true", "0", "false"); `otherwise` when absent.
-uint8_t PptxBoolean(const char* value, uint8_t otherwise);
-
 // A shape of the tree, with where it was read.
 struct PptxCollectedShape {
     BCOfficeXShape* shape = nullptr;
