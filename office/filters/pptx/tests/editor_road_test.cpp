@@ -88,6 +88,42 @@ TEST_F(EditorRoad, ASlideInTheEditorsModeBecomesItsEditablePage)
     EXPECT_EQ(presentation->NotesSlide(), nullptr) << "the notes go with the request";
 }
 
+// The editable pages take the presentation's own size, wide or tall, not the PowerPoint 97
+// document's (which a PPTX file has none of).
+TEST_F(EditorRoad, EditablePagesTakeTheSlidesSize)
+{
+    struct SizeCase {
+        const char* slideSize;
+        int32_t width;
+        int32_t height;
+    };
+    const SizeCase cases[] = {
+        {"<p:sldSz cx=\"12192000\" cy=\"6858000\"/>", 19200, 10800},  // 16:9
+        {"<p:sldSz cx=\"6858000\" cy=\"9144000\"/>", 10800, 14400},   // portrait
+    };
+    for (const SizeCase& c : cases) {
+        doc->masterPages.deleteAll();
+        doc->bodyPages.deleteAll();
+        PresentationParts parts;
+        parts.slideSize = c.slideSize;
+        parts.AddSlide(kTitle);
+        ASSERT_EQ(Open(parts), 1) << c.slideSize;
+        ASSERT_EQ(doc->bodyPages.Add(new CPage(&doc->bodyPages)), 1);
+        KDWFilterInterfaceType out{};
+        out.filterWord2 = kPptxSlideEditorWord;
+        ASSERT_EQ(presentation->ReadPptxSlide(1, 1, &out, 0), 1) << c.slideSize;
+        CPage* page = doc->bodyPages.getPage(1);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->m_paper.m_nWidth, c.width) << c.slideSize;
+        EXPECT_EQ(page->m_paper.m_nHeight, c.height) << c.slideSize;
+        ASSERT_GE(doc->masterPages.count(), 1u);
+        CPage* master = doc->masterPages.getPage(1);
+        ASSERT_NE(master, nullptr);
+        EXPECT_EQ(master->m_paper.m_nWidth, c.width) << "the master's page, " << c.slideSize;
+        EXPECT_EQ(master->m_paper.m_nHeight, c.height) << "the master's page, " << c.slideSize;
+    }
+}
+
 // A chart's frame becomes a picture frame of the editable page, its picture the chart drawn
 // from its embedded workbook.
 TEST_F(EditorRoad, AChartBecomesAPictureOfItsEditablePage)
