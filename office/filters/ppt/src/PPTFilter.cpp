@@ -206,9 +206,10 @@ void DezizEvavido_Close_Ppt()
 }
 
 int ReadPresentationPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record,
-                         PresentationEntry entry, void (*close)())
+                         PresentationEntry entry, void (*close)(), bool pptx)
 {
-    if (mp_doc != nullptr && record->document != nullptr && record->document != mp_doc->ViewerDocument()) {
+    if (mp_doc != nullptr &&
+        (mp_doc->IsPptx() != pptx || (record->document != nullptr && record->document != mp_doc->ViewerDocument()))) {
         close();
     }
     const int number = static_cast<int>(std::min<uint32_t>(pageNumber, 0xFFFF));
@@ -227,25 +228,28 @@ int ReadPresentationPage(Painter* painter, const char* fileName, uint32_t pageNu
     return 1;
 }
 
+int ReadSlideIntoPage(PresentationEntry entry, KDWFilterInterfaceType* record, const char* fileName, int fileSlide,
+                      uint32_t pageIndex)
+{
+    record->filterWord2 = ppt::kSlideEditorWord;
+    return entry(nullptr, const_cast<char*>(fileName), fileSlide,
+                 static_cast<int>(std::min<uint32_t>(pageIndex, INT_MAX)), record);
+}
+
 namespace {
 
 // The painter's page call of filter mode 4: the page of that number. A master page the
 // painter does not hold yet passes to it; one it holds stays the slide document's.
 int ReadPptPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
 {
-    if (mp_doc != nullptr && mp_doc->IsPptx()) {
-        DezizEvavido_Close_Ppt();
-    }
     return ReadPresentationPage(painter, fileName, pageNumber, record, DezizEvavido_GetPagePtr_Ppt,
-                                DezizEvavido_Close_Ppt);
+                                DezizEvavido_Close_Ppt, false);
 }
 
 // The slide editor's call: the file's slide into editable page `pageIndex`.
 int ReadPptSlideIntoPage(KDWFilterInterfaceType* record, const char* fileName, int fileSlide, uint32_t pageIndex)
 {
-    record->filterWord2 = ppt::kSlideEditorWord;
-    return DezizEvavido_GetPagePtr_Ppt(nullptr, const_cast<char*>(fileName), fileSlide,
-                                       static_cast<int>(std::min<uint32_t>(pageIndex, INT_MAX)), record);
+    return ReadSlideIntoPage(DezizEvavido_GetPagePtr_Ppt, record, fileName, fileSlide, pageIndex);
 }
 
 }  // namespace

@@ -128,19 +128,14 @@ namespace {
 // The painter's page call of filter mode 4100.
 int ReadPptxPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
 {
-    if (mp_doc != nullptr && !mp_doc->IsPptx()) {
-        DezizEvavido_Close_PptX();
-    }
     return ReadPresentationPage(painter, fileName, pageNumber, record, DezizEvavido_GetPagePtr_PptX,
-                                DezizEvavido_Close_PptX);
+                                DezizEvavido_Close_PptX, true);
 }
 
 // The slide editor's call: the file's slide into editable page `pageIndex`.
 int ReadPptxSlideIntoPage(KDWFilterInterfaceType* record, const char* fileName, int fileSlide, uint32_t pageIndex)
 {
-    record->filterWord2 = ppt::kSlideEditorWord;
-    return DezizEvavido_GetPagePtr_PptX(nullptr, const_cast<char*>(fileName), fileSlide,
-                                        static_cast<int>(std::min<uint32_t>(pageIndex, INT_MAX)), record);
+    return ReadSlideIntoPage(DezizEvavido_GetPagePtr_PptX, record, fileName, fileSlide, pageIndex);
 }
 
 }  // namespace

@@ -26,11 +26,17 @@ void DezizEvavido_Close_Ppt();
 // The page call of a presentation entry for the painter: the page of that number through
 // `entry`, with the master page handed to the painter when it holds none of that number
 // (the slide document keeps the others). A request for another viewer document closes the
-// open presentation first (`close`).
+// open presentation first (`close`), as does an open presentation of the other kind than
+// the entry's (`pptx`).
 using PresentationEntry = int (*)(Painter* painter, char* path, int slide, int page, void* out);
 struct KDWFilterInterfaceType;
 int ReadPresentationPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record,
-                         PresentationEntry entry, void (*close)());
+                         PresentationEntry entry, void (*close)(), bool pptx);
+
+// The slide editor's call of a presentation entry: the file's slide into editable page
+// `pageIndex`.
+int ReadSlideIntoPage(PresentationEntry entry, KDWFilterInterfaceType* record, const char* fileName, int fileSlide,
+                      uint32_t pageIndex);
 
 // Registers the page call of filter mode 4 and the close with the painter.
 bool RegisterPptFilter();
