@@ -5,8 +5,14 @@
 # fresh tree's build costs (sixteen rather than eight took a further tenth off). A test
 # program's files compile in batches of 32: their headers and GoogleTest's templates are the
 # same in every file, and fourteen batches of 17 to 32 test files took 128.8 s of CPU against
-# 145.5 s in batches of sixteen (the libraries' own files share less, and at 32 some twenty of
-# them would need to compile alone). Names at
+# 145.5 s in batches of sixteen (the libraries' own files share less). Libraries in batches of
+# 24 or 32 were measured again on 5 January, cold (CCACHE_DISABLE=1), twice each: the four of
+# ten office and platform libraries that still compiled (FKwd, office_graphics, the word
+# processor's optimised files, office_sheet_chart) took 83.3 and 82.0 s of CPU at 16, 80.1 and
+# 79.6 s at 24, 77.4 and 77.1 s at 32 (a sixteenth, some 45 s of the build if it held for
+# every library), while at 32 six of the ten and three libraries they link, at 24 four and
+# two, failed on file-scope names two files of a batch define (kWhite, kPi, IsLetter, LocalAttribute, g_own and others), each of
+# which would need a name of its own or a file compiled alone first. Names at
 # file scope (an anonymous namespace's constants and helpers, a `using namespace`) are
 # shared by the files of a batch: give file-local helpers names of their own, or share one
 # definition from a header.

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <random>
-#include <regex>
+#include <string_view>
 #include <unistd.h>
 
 #include "fs/qtl4_ldev.h"
@@ -58,20 +59,70 @@ bool DiskImage::Partition(const std::string& script) const
     return ok;
 }
 
+namespace {
+
+// The value of `"key":` in one partition's object of sfdisk's JSON, its quotes taken off;
+// empty when the object has no such key.
+std::string_view SfdiskField(std::string_view object, std::string_view key)
+{
+    const std::string quoted = "\"" + std::string(key) + "\":";
+    size_t at = object.find(quoted);
+    if (at == std::string_view::npos)
+        return {};
+    at = object.find_first_not_of(" \t\n", at + quoted.size());
+    if (at == std::string_view::npos)
+        return {};
+    if (object[at] == '"') {
+        const size_t end = object.find('"', at + 1);
+        return end == std::string_view::npos ? std::string_view{} : object.substr(at + 1, end - at - 1);
+    }
+    const size_t end = object.find_first_of(",} \t\n", at);
+    return object.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+}
+
+bool SfdiskMadeOf(std::string_view text, std::string_view digits)
+{
+    return !text.empty() && text.find_first_not_of(digits) == std::string_view::npos;
+}
+
+// One partition's object, or nothing when a field is missing or not a number: a node whose
+// name ends in its number, a start, a size and an MBR type in hex (a GPT type is a GUID).
+std::optional<SfdiskPartition> SfdiskEntry(std::string_view object)
+{
+    constexpr std::string_view kDecimal = "0123456789";
+    const std::string_view node = SfdiskField(object, "node");
+    const size_t numberAt = node.find_last_not_of(kDecimal) + 1;
+    const std::string number(node.substr(numberAt));
+    const std::string start(SfdiskField(object, "start"));
+    const std::string size(SfdiskField(object, "size"));
+    const std::string type(SfdiskField(object, "type"));
+    if (!SfdiskMadeOf(number, kDecimal) || !SfdiskMadeOf(start, kDecimal) || !SfdiskMadeOf(size, kDecimal) ||
+        !SfdiskMadeOf(type, "0123456789abcdef"))
+        return std::nullopt;
+    return SfdiskPartition{static_cast<uint32_t>(std::stoul(number)), static_cast<uint32_t>(std::stoul(start)),
+                           static_cast<uint32_t>(std::stoul(size)), static_cast<uint8_t>(std::stoul(type, nullptr, 16)),
+                           SfdiskField(object, "bootable") == "true"};
+}
+
+}  // namespace
+
+// sfdisk's objects of partitions are flat, one per brace pair after "partitions": read by
+// hand, as a std::regex cost the library some five seconds of CPU to compile.
 std::vector<SfdiskPartition> DiskImage::SfdiskJson() const
 {
     std::string json;
     if (!RunCommand("sfdisk --json '" + path_ + "' 2>/dev/null", &json))
         return {};
     std::vector<SfdiskPartition> parts;
-    std::regex entry(
-        R"re(\{\s*"node":\s*"[^"]*?(\d+)",\s*"start":\s*(\d+),\s*"size":\s*(\d+),\s*"type":\s*"([0-9a-f]+)"(,\s*"bootable":\s*true)?)re");
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), entry); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        parts.push_back(SfdiskPartition{static_cast<uint32_t>(std::stoul(m[1])),
-                                        static_cast<uint32_t>(std::stoul(m[2])),
-                                        static_cast<uint32_t>(std::stoul(m[3])),
-                                        static_cast<uint8_t>(std::stoul(m[4], nullptr, 16)), m[5].matched});
+    const std::string_view text(json);
+    size_t at = text.find("\"partitions\":");
+    while (at != std::string_view::npos && (at = text.find('{', at)) != std::string_view::npos) {
+        const size_t end = text.find('}', at);
+        if (end == std::string_view::npos)
+            break;
+        if (std::optional<SfdiskPartition> part = SfdiskEntry(text.substr(at, end - at)))
+            parts.push_back(*part);
+        at = end;
     }
     return parts;
 }
