@@ -5,6 +5,7 @@
 #include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
 #include "ooxml/drawingml_paragraph_style.h"
+#include "ooxml/xml_boolean.h"
 #include "ppt/qbimporter.h"
 #include "pptx/pptx_importer.h"
 #include "pptx_reading.h"
@@ -82,7 +83,7 @@ private:
         if (const char* first = TqXmlAttribute(info, "firstSlideNum")) {
             manager.pptManager->SetFirstSlideNumber(TqAtoi(first));
         }
-        if (TqXmlAttribute(info, "rtl") != nullptr) {
+        if (ooxml_read::Flag(info, "rtl", 0) != 0) {
             manager.pptManager->SetDocumentRightToLeft();
         }
     }

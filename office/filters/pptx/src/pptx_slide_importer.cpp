@@ -153,7 +153,7 @@ void FennikSlideXImporter::ReadLayoutAttributes(TQ_XML_Parser_Callback_Info* inf
             slide->layoutShowMasterSp = ooxml_read::Flag(pairs[i + 1], 1);
         } else if (std::strcmp(pairs[i], "type") == 0) {
             slide->layoutGeometry = LayoutCodeOf(pairs[i + 1]);
-        } else if (std::strcmp(pairs[i], "userDrawn") == 0) {
+        } else if (std::strcmp(pairs[i], "userDrawn") == 0 && ooxml_read::Flag(pairs[i + 1], 0) != 0) {
             slide->layoutGeometry = kUserDrawnLayout;
         }
     }

@@ -121,14 +121,24 @@ TEST_F(PresentationTest, AnEntryWithoutIdTakesItsPositionWithTheTopBit)
 
 TEST_F(PresentationTest, FirstSlideNumberAndDirectionAreReadInEitherOrder)
 {
-    for (const char* attributes : {"firstSlideNum=\"5\" rtl=\"0\"", "rtl=\"1\" firstSlideNum=\"5\""}) {
+    struct DirectionCase {
+        const char* attributes;
+        bool rightToLeft;
+    };
+    const DirectionCase cases[] = {
+        {"firstSlideNum=\"5\"", false},
+        {"firstSlideNum=\"5\" rtl=\"1\"", true},
+        {"rtl=\"true\" firstSlideNum=\"5\"", true},
+        {"firstSlideNum=\"5\" rtl=\"0\"", false},
+        {"rtl=\"false\" firstSlideNum=\"5\"", false},
+    };
+    for (const DirectionCase& c : cases) {
         PresentationParts parts;
-        parts.presentationAttributes = attributes;
+        parts.presentationAttributes = c.attributes;
         QbDocumentX doc;
-        ASSERT_EQ(Open(doc, parts), 1) << attributes;
-        EXPECT_EQ(doc.Importer()->GetFirstSlideNumber(), 5) << attributes;
-        // The presence of `rtl` sets the direction; its value is not looked at.
-        EXPECT_TRUE(doc.Importer()->IsDocumentRightToLeft()) << attributes;
+        ASSERT_EQ(Open(doc, parts), 1) << c.attributes;
+        EXPECT_EQ(doc.Importer()->GetFirstSlideNumber(), 5) << c.attributes;
+        EXPECT_EQ(doc.Importer()->IsDocumentRightToLeft(), c.rightToLeft) << c.attributes;
     }
     QbDocumentX plain;
     ASSERT_EQ(Open(plain, PresentationParts()), 1);

@@ -83,10 +83,16 @@ TEST_F(SlideTest, LayoutsGetTheirCodeByTypeAndUserDrawn)
         {"type=\"picTx\"", 32},
         {"type=\"secHead\"", 33},
         {"type=\"twoTxTwoObj\"", 34},
+        {"", -1},
         {"userDrawn=\"1\"", 50},
-        // The later attribute wins.
+        {"userDrawn=\"true\"", 50},
+        {"userDrawn=\"0\"", -1},
+        {"userDrawn=\"false\"", -1},
+        // The later attribute wins; a false `userDrawn` leaves the type's code alone.
         {"userDrawn=\"1\" type=\"title\"", 0},
-        {"type=\"title\" userDrawn=\"0\"", 50},
+        {"type=\"title\" userDrawn=\"1\"", 50},
+        {"type=\"title\" userDrawn=\"0\"", 0},
+        {"type=\"title\" userDrawn=\"false\"", 0},
     };
     for (const LayoutCase& c : cases) {
         PresentationParts parts;
