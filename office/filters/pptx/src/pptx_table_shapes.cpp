@@ -42,8 +42,10 @@ struct TableGrid {
         if (column < 0 || column >= ColumnCount() || row < 0 || row >= RowCount()) {
             return false;
         }
-        const int32_t lastColumn = std::min(ColumnCount(), column + std::max(1, spanColumns));
-        const int32_t lastRow = std::min(RowCount(), row + std::max(1, spanRows));
+        // Spans come from the file: added in 64 bits, a span to the 32-bit limit ends at the grid.
+        const auto lastColumn =
+            static_cast<int32_t>(std::min<int64_t>(ColumnCount(), int64_t{column} + std::max(1, spanColumns)));
+        const auto lastRow = static_cast<int32_t>(std::min<int64_t>(RowCount(), int64_t{row} + std::max(1, spanRows)));
         box = BRect(Clamped(columns[static_cast<size_t>(column)]), Clamped(rows[static_cast<size_t>(row)]),
                     Clamped(columns[static_cast<size_t>(lastColumn)]), Clamped(rows[static_cast<size_t>(lastRow)]));
         return true;

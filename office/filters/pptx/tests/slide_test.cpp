@@ -433,6 +433,12 @@ TEST_F(SlideTest, HostileShapesStillGiveAPage)
             "</a:tr><a:tr h=\"2147483647\"><a:tc hMerge=\"1\" "
             "vMerge=\"1\"/></a:tr>" +
             tail,
+        // Spans to the 32-bit limit from a cell past the first row and column.
+        table + "<a:tblGrid><a:gridCol w=\"914400\"/><a:gridCol w=\"914400\"/></a:tblGrid><a:tr h=\"370840\">" + cell +
+            cell + "</a:tr><a:tr h=\"370840\">" + cell +
+            "<a:tc gridSpan=\"2147483647\" rowSpan=\"2147483647\"><a:txBody><a:bodyPr/><a:p/></a:txBody></a:tc>"
+            "</a:tr>" +
+            tail,
         // A frame without graphic data, a picture whose relationship is missing, a custom
         // geometry without a path, a connector without geometry.
         frame + "</p:graphicFrame>",
@@ -458,6 +464,59 @@ TEST_F(SlideTest, HostileShapesStillGiveAPage)
         ASSERT_EQ(document.ReadPptxMain(), 1);
         KDWFilterInterfaceType out{};
         EXPECT_EQ(document.ReadPptxSlide(1, 1, &out, 0), 1) << tree;
+        KDWDelete(out.page);
+        KDWDelete(out.document);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct RelationshipCase {
+    const char* what;
+    const char* part;    // the relationships part changed
+    const char* target;  // the new target of its rId1
+};
+
+// Relationships that leave the package, name a missing part or name their own part: each
+// slide either gives a page or is refused, and nothing outside the package is read.
+TEST_F(SlideTest, RelationshipsOutOfThePackageOrToThemselvesGiveAPageOrARefusal)
+{
+    const RelationshipCase cases[] = {
+        {"layout outside", "ppt/slides/_rels/slide1.xml.rels", "../../../../../../../../etc/passwd"},
+        {"layout absolute", "ppt/slides/_rels/slide1.xml.rels", "/etc/passwd"},
+        {"layout missing", "ppt/slides/_rels/slide1.xml.rels", "../slideLayouts/slideLayout9.xml"},
+        {"layout is the slide", "ppt/slides/_rels/slide1.xml.rels", "slide1.xml"},
+        {"layout is the master", "ppt/slides/_rels/slide1.xml.rels", "../slideMasters/slideMaster1.xml"},
+        {"master is the layout", "ppt/slideLayouts/_rels/slideLayout1.xml.rels", "slideLayout1.xml"},
+        {"master missing", "ppt/slideLayouts/_rels/slideLayout1.xml.rels", "../slideMasters/slideMaster7.xml"},
+        {"master outside", "ppt/slideLayouts/_rels/slideLayout1.xml.rels", "../../../../../../../etc/passwd"},
+        {"master's layout is the master", "ppt/slideMasters/_rels/slideMaster1.xml.rels", "slideMaster1.xml"},
+        {"master's layout is the slide", "ppt/slideMasters/_rels/slideMaster1.xml.rels", "../slides/slide1.xml"},
+        {"empty target", "ppt/slides/_rels/slide1.xml.rels", ""},
+    };
+    for (const RelationshipCase& c : cases) {
+        PresentationParts parts;
+        parts.layoutShapes =
+            "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"T\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"title\"/></p:nvPr>"
+            "</p:nvSpPr><p:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/></a:xfrm>"
+            "</p:spPr></p:sp>";
+        parts.AddSlide(
+            "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"T\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"title\"/></p:nvPr>"
+            "</p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:p><a:r><a:t>x</a:t></a:r></a:p></p:txBody></p:sp>");
+        std::map<std::string, std::string> files = parts.Parts();
+        std::string& rels = files[c.part];
+        const std::string from = "Target=\"";
+        const size_t start = rels.find(from) + from.size();
+        rels.replace(start, rels.find('"', start) - start, c.target);
+        std::string path = WritePackage("rels.pptx", files);
+        QbDocumentX document;
+        ASSERT_EQ(document.Initialize(path.data()), 1) << c.what;
+        ASSERT_EQ(document.ReadPptxMain(), 1) << c.what;
+        KDWFilterInterfaceType out{};
+        const int read = document.ReadPptxSlide(1, 1, &out, 0);
+        EXPECT_EQ(read != 0, out.page != nullptr) << c.what;
         KDWDelete(out.page);
         KDWDelete(out.document);
     }
