@@ -3,6 +3,7 @@
 // page, and the placeholder kinds of a layout for the slide editor.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,12 +48,14 @@ protected:
         FaceDocument::TearDown();
     }
 
-    void Open(const PresentationParts& parts)
+    void Open(const PresentationParts& parts) { Open(parts.Parts()); }
+
+    void Open(const std::map<std::string, std::string>& files)
     {
         const std::string path = scratch.path() + "/e.pptx";
         TqZipArchive* zip = TqZipCreate(path.c_str(), nullptr);
         ASSERT_NE(zip, nullptr);
-        for (const auto& [entry, text] : parts.Parts()) {
+        for (const auto& [entry, text] : files) {
             TqZipAddMemory(zip, entry.c_str(), text.data(), static_cast<int>(text.size()));
         }
         ASSERT_EQ(TqZipClose(zip), 0);
@@ -158,6 +161,38 @@ TEST_F(PptxSlideEditor, ALayoutsPlaceholderKindsGoToTheLayoutList)
     EXPECT_NE(record.types[0], 0) << "the title";
     EXPECT_NE(record.types[1], 0) << "the body; the date (kind 6) is left out";
     EXPECT_EQ(record.types[2], 0);
+}
+
+// A master whose layout list names the master itself, and a layout whose master is the
+// layout: the editor's read of every layout and the slide's conversion still end.
+TEST_F(PptxSlideEditor, LayoutsAndMastersNamingThemselvesStillConvert)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"ppt/slideMasters/_rels/slideMaster1.xml.rels", "slideMaster1.xml"},
+        {"ppt/slideMasters/_rels/slideMaster1.xml.rels", "../slides/slide1.xml"},
+        {"ppt/slideLayouts/_rels/slideLayout1.xml.rels", "slideLayout1.xml"},
+        {"ppt/slides/_rels/slide1.xml.rels", "slide1.xml"},
+    };
+    for (const auto& [part, target] : cases) {
+        PresentationParts parts;
+        parts.layoutShapes = Sp(2, "Logo", "", 457200, "Layout");
+        parts.AddSlide(Sp(3, "One", "", 4572000, "First"));
+        std::map<std::string, std::string> files = parts.Parts();
+        std::string& rels = files[part];
+        const std::string from = "Target=\"";
+        const size_t start = rels.find(from) + from.size();
+        rels.replace(start, rels.find('"', start) - start, target);
+        slides.clear();
+        presentation.reset();
+        Open(files);
+        PptxImportManager& m = *presentation->Manager();
+        auto slide = std::make_unique<QbSlideX>(&m, QbSlideX::Kind::kSlide, 1, 14400, 10800);
+        char layout[kPptxLayoutPathSize] = {};
+        if (slide->ImportSlideX("rIdS1", layout) != 0) {
+            EXPECT_EQ(presentation->ConvertPPTXtoZAD(slide.get(), layout, 1), 1) << part << " " << target;
+        }
+        slides.push_back(std::move(slide));
+    }
 }
 
 }  // namespace
