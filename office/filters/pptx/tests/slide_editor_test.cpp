@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "painter/painter.h"
+#include "painter/slide_editor_commands.h"
+#include "ppt/PPTFilter.h"
 #include "ebase/TqCeZip.h"
+#include "pptx/pptx_filter.h"
 #include "pptx/pptx_importer.h"
 #include "pptx/pptx_slide_importers.h"
 #include "pptx_fixture.h"
@@ -193,6 +197,34 @@ TEST_F(PptxSlideEditor, LayoutsAndMastersNamingThemselvesStillConvert)
         }
         slides.push_back(std::move(slide));
     }
+}
+
+int g_pptCalls = 0;
+int g_pptxCalls = 0;
+int CountPpt(KDWFilterInterfaceType*, const char*, int, uint32_t) { return ++g_pptCalls; }
+int CountPptx(KDWFilterInterfaceType*, const char*, int, uint32_t) { return ++g_pptxCalls; }
+
+// Each filter registers its own call: the second registration keeps the first's.
+TEST_F(PptxSlideEditor, EachFiltersRegistrationKeepsTheOthersCall)
+{
+    SlideFilterCalls ppt;
+    ppt.DezizEvavido_GetPagePtr_Ppt = CountPpt;
+    SlideFilterCalls pptx;
+    pptx.DezizEvavido_GetPagePtr_PptX = CountPptx;
+    RegisterSlideFilters(ppt);
+    RegisterSlideFilters(pptx);
+    Painter painter{};
+    painter.filterMode = 4;  // PowerPoint 97
+    DezizEvavido_ReadSlide_PPT_ZAD(&painter, 1, 1, 0);
+    painter.filterMode = 4100;
+    DezizEvavido_ReadSlide_PPT_ZAD(&painter, 1, 1, 0);
+    RegisterSlideFilters(ppt);
+    DezizEvavido_ReadSlide_PPT_ZAD(&painter, 1, 1, 0);
+    EXPECT_EQ(g_pptCalls, 1);
+    EXPECT_EQ(g_pptxCalls, 2);
+    // The filters' own calls back for the tests after this one.
+    RegisterPptFilter();
+    RegisterPptxFilter();
 }
 
 }  // namespace
