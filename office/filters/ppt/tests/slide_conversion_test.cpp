@@ -326,6 +326,44 @@ TEST_F(SlideConversion, ATableGroupBecomesATableOfRowsWithSnappedEdgesAndBorders
     EXPECT_EQ(BRect(outline.left, outline.top, outline.right, 0), BRect(1000, 1000, 5000, 0)) << "the union";
 }
 
+// A border line sets only the cells within its extent: a rule under the first cell leaves
+// the cells to its right (and those below its start) as they were.
+TEST_F(SlideConversion, ABorderLineSetsOnlyTheCellsWithinItsExtent)
+{
+    QbShape* group = Shape(1, BRect(1000, 1000, 5000, 3000));
+    group->shapeFlags = QbShape::kFlagGroup;
+    group->tableProperty = new CPPTableProperty();
+    group->childCount = 6;
+    const BRect boxes[] = {BRect(1000, 1000, 3000, 2000), BRect(3000, 1000, 5000, 2000), BRect(1000, 2000, 3000, 3000),
+                           BRect(3000, 2000, 5000, 3000)};
+    for (const BRect& box : boxes) {
+        Shape(1, box)->inTable = 1;
+    }
+    QbShape* under = Shape(kLineShapeType, BRect(1000, 2000, 3000, 2000));
+    QbShape* left = Shape(kLineShapeType, BRect(1000, 1000, 1000, 2000));
+    for (QbShape* rule : {under, left}) {
+        rule->inTable = 1;
+        rule->lineStyle.width = 2;
+        rule->lineStyle.color = QbColor(0, 0, 255);
+    }
+    ASSERT_NE(Convert(), nullptr);
+    const std::vector<CFrame*> frames = Frames(doc->frameList);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames[0]->m_nType, CFrame::kTable);
+    const auto* table = static_cast<const CBTable*>(frames[0]->m_pContent);
+    ASSERT_EQ(table->getRowNum(), 2);
+    const CBCell* first = table->getFirstCell();
+    ASSERT_NE(first, nullptr);
+    const CBCell* right = table->getNthCellList(0)->getCellOfCol(1);
+    ASSERT_NE(right, nullptr);
+    const CBCell* below = table->getNthCellList(1)->getFirstCell();
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(first->m_pen.lines[CCellPen::kBottom].width, 40);
+    EXPECT_EQ(first->m_pen.lines[CCellPen::kLeft].width, 40);
+    EXPECT_NE(right->m_pen.lines[CCellPen::kBottom].width, 40) << "right of the rule's end";
+    EXPECT_NE(below->m_pen.lines[CCellPen::kLeft].width, 40) << "below the line's end";
+}
+
 TEST_F(SlideConversion, AFreeFormTakesItsGeometryAndTheShapeLetsItGo)
 {
     QbShape* form = Shape(0, BRect(1000, 1000, 3000, 3000));
