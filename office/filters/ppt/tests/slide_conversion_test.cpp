@@ -78,6 +78,19 @@ protected:
         return shape;
     }
 
+    // A table's group over `box` with its cells, and `members` shapes in all (the lines come
+    // after it).
+    void TableGroup(BRect box, const std::vector<BRect>& cells, uint32_t members)
+    {
+        QbShape* group = Shape(1, box);
+        group->shapeFlags = QbShape::kFlagGroup;
+        group->tableProperty = new CPPTableProperty();
+        group->childCount = members;
+        for (const BRect& cell : cells) {
+            Shape(1, cell)->inTable = 1;
+        }
+    }
+
     QbShape* TextShape(std::vector<QbTextLine*> paragraphs, BRect box = BRect(1000, 1000, 9000, 3000))
     {
         QbShape* shape = Shape(1, box);
@@ -291,16 +304,10 @@ TEST_F(SlideConversion, ExtremeNumbersGiveAFrameAndNoOverflow)
 
 TEST_F(SlideConversion, ATableGroupBecomesATableOfRowsWithSnappedEdgesAndBorders)
 {
-    QbShape* group = Shape(1, BRect(1000, 1000, 5000, 3000));
-    group->shapeFlags = QbShape::kFlagGroup;
-    group->tableProperty = new CPPTableProperty();
-    group->childCount = 5;
-    const BRect boxes[] = {BRect(1000, 1000, 2997, 2000), BRect(3000, 1000, 5000, 2000), BRect(1000, 2005, 3000, 3000),
-                           BRect(3000, 2005, 5000, 3000)};
-    for (const BRect& box : boxes) {
-        QbShape* cell = Shape(1, box);
-        cell->inTable = 1;
-    }
+    TableGroup(BRect(1000, 1000, 5000, 3000),
+               {BRect(1000, 1000, 2997, 2000), BRect(3000, 1000, 5000, 2000), BRect(1000, 2005, 3000, 3000),
+                BRect(3000, 2005, 5000, 3000)},
+               5);
     QbShape* rule = Shape(kLineShapeType, BRect(1000, 2000, 5000, 2000));
     rule->inTable = 1;
     rule->lineStyle.width = 2;
@@ -330,15 +337,10 @@ TEST_F(SlideConversion, ATableGroupBecomesATableOfRowsWithSnappedEdgesAndBorders
 // the cells to its right (and those below its start) as they were.
 TEST_F(SlideConversion, ABorderLineSetsOnlyTheCellsWithinItsExtent)
 {
-    QbShape* group = Shape(1, BRect(1000, 1000, 5000, 3000));
-    group->shapeFlags = QbShape::kFlagGroup;
-    group->tableProperty = new CPPTableProperty();
-    group->childCount = 6;
-    const BRect boxes[] = {BRect(1000, 1000, 3000, 2000), BRect(3000, 1000, 5000, 2000), BRect(1000, 2000, 3000, 3000),
-                           BRect(3000, 2000, 5000, 3000)};
-    for (const BRect& box : boxes) {
-        Shape(1, box)->inTable = 1;
-    }
+    TableGroup(BRect(1000, 1000, 5000, 3000),
+               {BRect(1000, 1000, 3000, 2000), BRect(3000, 1000, 5000, 2000), BRect(1000, 2000, 3000, 3000),
+                BRect(3000, 2000, 5000, 3000)},
+               6);
     QbShape* under = Shape(kLineShapeType, BRect(1000, 2000, 3000, 2000));
     QbShape* left = Shape(kLineShapeType, BRect(1000, 1000, 1000, 2000));
     for (QbShape* rule : {under, left}) {
