@@ -1,0 +1,191 @@
+// The PPTX writer: the editable presentation as a PresentationML package written from
+// scratch. Each part is an element tree written into a file of the output package's working
+// folder; the package is zipped into a temporary beside the target afterwards. Slides come
+// first: they register the masters, layouts, notes and pictures in use, which the
+// relationship, content-type and media parts then list.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ebase/bstring.h"
+
+class CFennikImage;
+class CLine;
+class CTqDMLParagraph;
+class CTqDMLParagraphPro;
+class CTqXmlElement;
+class CTqXmlPackage;
+class CTqXmlWriter;
+class FennikDoc;
+class PptImportManager;
+class PptxImportManager;
+
+// One relationship of a picture from a slide, layout or master.
+struct _SlideRelsItem {
+    // Picture kinds, as the converted pictures carry them.
+    enum ImageKind : uint8_t {
+        kJpeg = 1,
+        kGif = 2,
+        kPng = 3,
+        kTiff = 9,
+        kWmf = 10,
+        kEmf = 11,
+        kPict = 21,
+    };
+    std::string id;  // "rId" and a decimal number
+    uint8_t imageKind = 0;
+    // The media file's name (after its last "/"), as long as the name is.
+    std::string target;
+    int32_t ownerId = 0;     // 0 for a slide, else the source id of the layout or master
+    int32_t pageNumber = 0;  // the slide's page number
+    uint8_t masterOwned = 0;
+    uint8_t hyperlink = 0;  // never set by this writer
+};
+
+// A master in use.
+struct _MAP_MASTERITEM_ {
+    int32_t sourceId = 0;
+    int32_t masterPage = 0;
+    int32_t layoutPages = 0;  // distinct layout pages registered for it
+    int32_t layoutParts = 0;  // layout parts written for it
+    uint32_t layoutIdBase = 0;
+    int32_t firstLayout = -1;  // index of its first layout entry, -1 none
+    uint8_t customLayout = 0;  // one of its slides has the normalised custom layout
+};
+
+// A layout page in use.
+struct _MAP_LAYOUTITEM_ {
+    int32_t sourceId = 0;
+    int32_t layoutPage = 0;
+    int32_t masterPage = 0;
+    int32_t layoutPart = 0;  // the layout part it is bound to, 0 none
+};
+
+// A slide with notes, in slide order.
+struct _MAP_NOTEITEM_ {
+    int32_t sourceId = 0;
+    int32_t pageNumber = 0;
+};
+
+class CPptxWriter {
+public:
+    // Relationship type codes of the parts written.
+    enum RelKind : uint32_t {
+        kRelCustomXml = 5,
+        kRelTheme = 6,
+        kRelPresProps = 32,
+        kRelTableStyles = 33,
+        kRelViewProps = 34,
+        kRelFont = 35,
+        kRelHandoutMaster = 36,
+        kRelNotesMaster = 37,
+        kRelNotesSlide = 38,
+        kRelSlideMaster = 39,
+        kRelSlide = 40,
+        kRelSlideLayout = 46,
+        kRelImage = 49,
+        kRelTags = 50,
+    };
+    // The first slide layout id handed out.
+    static constexpr uint32_t kFirstLayoutId = 2147483648u;
+
+    explicit CPptxWriter(FennikDoc& document);
+    // Frees the package (with any part files it still lists), the maps and the pictures.
+    ~CPptxWriter();
+    CPptxWriter(const CPptxWriter&) = delete;
+    CPptxWriter& operator=(const CPptxWriter&) = delete;
+
+    // Where part files are written before zipping; given to the package as well.
+    void setSaveDir(const BString& folder);
+    // The output package, the writer's from then on.
+    void setPackage(std::unique_ptr<CTqXmlPackage> output);
+    CTqXmlPackage* outputPackage() const { return package.get(); }
+    CTqXmlWriter* xmlWriter() const { return writer.get(); }
+
+    // Every part written; `path` (the target) only names the core properties' title. 1/0.
+    int convertZadData(const BString& path);
+    // The parts zipped into `temporary` and put in the target's place: 1, or 0 with the
+    // document's result word set and the target as it was.
+    int serialize(const BString& temporary, const BString& target, void* saveEvent, uint8_t kind);
+
+    // Package, presentation-level and document-property parts.
+    int createPPT();
+    int createPPTtheme();
+    int createDocProps(const BString& path);
+    int createDocPropsApp();
+    int createDocPropsCore(const BString& path);
+    int createRels();
+    int createContentTypes();
+    int createPresentationRels();
+    int createMedia();
+    int createPresentationParts();
+    // The part stream opened for `name` and handed to the XML writer; 0 (result word -1)
+    // when the package cannot make it.
+    int openPart(const char* name);
+    // The XML writer's tree written and the part closed; 0 when the stream refused bytes.
+    int closePart();
+    // A "Relationship" element of the standard type `typeName` (the last segment of the
+    // package standard's URI) under `root`; null when refused.
+    CTqXmlElement* addRelationship(CTqXmlElement* root, int number, const char* typeName, const std::string& target);
+
+    // masters, layouts, slides (d195)
+    // The steps the package's writer runs, in its order (declared by the package's writer,
+    // which calls them).
+    int createPPTslides();
+    int createPPTslideLayouts();
+    int createPPTslideMasters();
+    int createPPTNotesSlides();
+    int createPPTNotesMasters();
+    int createPPTNotesSlidesRels();
+    int createPPTNotesMastersRels();
+    int createPPTslideLayoutsRels();
+    int createPPTslideMastersRels();
+    int createPPTslidesRels();
+
+    // shapes (e195)
+
+    // text, tables, pictures (f195)
+
+    FennikDoc& doc;
+
+private:
+    // Package and presentation-level state.
+    BString saveFolder;
+    std::unique_ptr<CTqXmlWriter> writer;
+    std::unique_ptr<CTqXmlPackage> package;
+    std::unique_ptr<PptImportManager> pptManager;
+    std::unique_ptr<PptxImportManager> presentationWriter;
+    uint8_t pptxSource = 0;  // the document type is PPTX
+
+    // Masters, layouts, slides and notes.
+    int32_t currentLayout = 0;  // 1 to 12 while a layout part is written
+    uint8_t masterFlag = 0;
+    std::vector<std::unique_ptr<_MAP_MASTERITEM_>> masterMap;  // sorted by source id
+    std::vector<std::unique_ptr<_MAP_LAYOUTITEM_>> layoutMap;  // sorted by source id
+    int32_t layoutCount = 0;
+    uint32_t layoutIdBase = kFirstLayoutId;
+    int32_t currentOwnerId = 0;  // 0 for slides, else the layout's or master's source id
+    uint8_t backgroundFlag = 0;
+    uint8_t notesFlag = 0;
+    uint8_t notesPresent = 0;
+    std::vector<std::unique_ptr<_MAP_NOTEITEM_>> notesMap;
+    uint8_t notesMasterFlag = 0;
+
+    // Shapes.
+    int32_t pageLayoutType = 0;
+    int32_t shapeCounter = 0;
+
+    // Text, tables and pictures.
+    CTqDMLParagraph* currentParagraph = nullptr;
+    std::vector<CTqDMLParagraph*> openParagraphs;
+    std::vector<CTqDMLParagraphPro*> openParagraphPros;
+    uint16_t currentFontId = 0xFFFF;  // none
+    CLine* bulletLine = nullptr;
+    uint8_t bulletFlag = 0;
+    // Every distinct picture written, its position its media index.
+    std::vector<std::unique_ptr<CFennikImage>> pictures;
+    std::vector<_SlideRelsItem> relsItems;
+};
