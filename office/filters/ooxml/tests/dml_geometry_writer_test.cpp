@@ -11,7 +11,8 @@
 
 namespace {
 
-using ooxml_testing::DmlScratch;
+using ooxml_testing::DmlWritten;
+using ooxml_testing::Outline;
 using ooxml_testing::OoxmlTest;
 
 class DmlGeometryWriter : public OoxmlTest {};
@@ -53,9 +54,9 @@ TEST_F(DmlGeometryWriter, PresetsAndTheirAdjustValues)
         pro.rotation = row.rotation;
         pro.flipH = row.flipH;
         pro.flipV = row.flipV;
-        DmlScratch scratch(CTqDMLWriter::kPresentation);
+        DmlWritten scratch(CTqDMLWriter::kPresentation);
         ASSERT_EQ(scratch.dml.writePreestGeometry(scratch.root, &pro), 1) << row.preset;
-        EXPECT_EQ(scratch.joined(), row.expected) << row.preset << " " << row.adjust;
+        EXPECT_EQ(Outline(scratch), row.expected) << row.preset << " " << row.adjust;
     }
 }
 
@@ -79,20 +80,20 @@ TEST_F(DmlGeometryWriter, CalloutNeckFollowsTurnAndFlips)
         pro.rotation = row.rotation;
         pro.flipH = row.flipH;
         pro.flipV = row.flipV;
-        DmlScratch scratch(CTqDMLWriter::kPresentation);
+        DmlWritten scratch(CTqDMLWriter::kPresentation);
         ASSERT_EQ(scratch.dml.writePreestGeometry(scratch.root, &pro), 1);
-        EXPECT_NE(scratch.joined().find(std::string("a:gd name=adj3 fmla=") + row.adj3 + "\n"), std::string::npos)
+        EXPECT_NE(Outline(scratch).find(std::string("a:gd name=adj3 fmla=") + row.adj3 + "\n"), std::string::npos)
             << row.rotation << " " << int(row.flipH) << int(row.flipV);
     }
 }
 
 TEST_F(DmlGeometryWriter, PresetNeedsItsRecords)
 {
-    DmlScratch scratch(CTqDMLWriter::kPresentation);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
     CTqDMLShapePro pro;
     EXPECT_EQ(scratch.dml.writePreestGeometry(scratch.root, &pro), 0);
     EXPECT_EQ(scratch.dml.writePreestGeometry(scratch.root, nullptr), 0);
-    EXPECT_EQ(scratch.joined(), "");
+    EXPECT_EQ(Outline(scratch), "");
 }
 
 std::unique_ptr<CTqDMLPathChildItem> Item(int16_t kind, std::initializer_list<BPoint> points)
@@ -117,9 +118,9 @@ TEST_F(DmlGeometryWriter, SheetPathsSkipCommandsOfUnknownKinds)
     // Ignored in sheets: only the paths are written there.
     geometry.arc = 1;
     geometry.textRect = 1;
-    DmlScratch scratch(CTqDMLWriter::kSpreadsheet);
+    DmlWritten scratch(CTqDMLWriter::kSpreadsheet);
     ASSERT_EQ(scratch.dml.writeCustomGeometry(scratch.root, &geometry), 1);
-    EXPECT_EQ(scratch.joined(),
+    EXPECT_EQ(Outline(scratch),
               "a:custGeom\n"
               " a:pathLst\n"
               "  a:path w=100\n"
@@ -135,9 +136,9 @@ TEST_F(DmlGeometryWriter, SheetPathsSkipCommandsOfUnknownKinds)
               "  a:path\n");
 
     CTqDMLCustomGeometry none;
-    DmlScratch empty(CTqDMLWriter::kSpreadsheet);
+    DmlWritten empty(CTqDMLWriter::kSpreadsheet);
     ASSERT_EQ(empty.dml.writeCustomGeometry(empty.root, &none), 1);
-    EXPECT_EQ(empty.joined(), "a:custGeom\n a:pathLst\n");
+    EXPECT_EQ(Outline(empty), "a:custGeom\n a:pathLst\n");
 }
 
 TEST_F(DmlGeometryWriter, PathCommandNames)
@@ -169,21 +170,21 @@ TEST_F(DmlGeometryWriter, PreparedSubtreesPassToTheTreeInOrder)
     geometry.guideList = Prepared("a:gdLst");
     geometry.adjustValueList = Prepared("a:avLst");
     geometry.textRect = 1;
-    DmlScratch scratch(CTqDMLWriter::kPresentation);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
     ASSERT_EQ(scratch.dml.writeCustomGeometry(scratch.root, &geometry), 1);
     EXPECT_EQ(geometry.adjustValueList, nullptr);
     EXPECT_EQ(geometry.guideList, nullptr);
     EXPECT_EQ(geometry.handleList, nullptr);
     EXPECT_EQ(geometry.connectionSiteList, nullptr);
     EXPECT_EQ(geometry.pathList, nullptr);
-    EXPECT_EQ(scratch.joined(),
+    EXPECT_EQ(Outline(scratch),
               "a:custGeom\n a:avLst\n a:gdLst\n a:ahLst\n a:cxnLst\n a:rect l=l t=t r=r b=b\n a:pathLst\n");
 
     CTqDMLCustomGeometry partial;
     partial.pathList = Prepared("a:pathLst");
-    DmlScratch other(CTqDMLWriter::kPresentation);
+    DmlWritten other(CTqDMLWriter::kPresentation);
     ASSERT_EQ(other.dml.writeCustomGeometry(other.root, &partial), 1);
-    EXPECT_EQ(other.joined(), "a:custGeom\n a:pathLst\n");
+    EXPECT_EQ(Outline(other), "a:custGeom\n a:pathLst\n");
 }
 
 TEST_F(DmlGeometryWriter, FixedArc)
@@ -191,9 +192,9 @@ TEST_F(DmlGeometryWriter, FixedArc)
     CTqDMLCustomGeometry geometry;
     geometry.arc = 1;
     geometry.pathList = Prepared("a:pathLst");
-    DmlScratch scratch(CTqDMLWriter::kPresentation);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
     ASSERT_EQ(scratch.dml.writeCustomGeometry(scratch.root, &geometry), 1);
-    EXPECT_EQ(scratch.joined(),
+    EXPECT_EQ(Outline(scratch),
               "a:custGeom\n"
               " a:avLst\n"
               " a:gdLst\n"
@@ -239,7 +240,7 @@ TEST_F(DmlGeometryWriter, FixedArc)
 
 TEST_F(DmlGeometryWriter, GuidesAdjustValuesSitesAndHandles)
 {
-    DmlScratch scratch(CTqDMLWriter::kPresentation);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
     CTqDMLWriter& dml = scratch.dml;
     CTqDMLShapeAdjustValue value;
     value.guide = std::make_unique<CTqDMLShapeGuide>();
@@ -261,7 +262,7 @@ TEST_F(DmlGeometryWriter, GuidesAdjustValuesSitesAndHandles)
     EXPECT_EQ(dml.writeShapeCxnSite(scratch.root, &site), 1);
     CTqDMLShapeAdjustHandle handle;
     EXPECT_EQ(dml.writeShapeAdjustHandle(scratch.root, &handle), 1);
-    EXPECT_EQ(scratch.joined(),
+    EXPECT_EQ(Outline(scratch),
               "a:gd name=adj fmla=val 10\n"
               "a:gd\n"
               "a:gd\n"
@@ -282,9 +283,9 @@ TEST_F(DmlGeometryWriter, ShapePropertiesHoldTransformThenPresetThenCustom)
     shape.shapePro->presetGeometry = std::make_unique<CTqDMLPresetGeometry>();
     shape.shapePro->presetGeometry->presetName = BString("ellipse");
     shape.shapePro->customGeometry = std::make_unique<CTqDMLCustomGeometry>();
-    DmlScratch scratch(CTqDMLWriter::kPresentation);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
     ASSERT_EQ(scratch.dml.convertShape(scratch.root, &shape), 1);
-    const std::string outline = scratch.joined();
+    const std::string outline = Outline(scratch);
     EXPECT_EQ(outline.substr(outline.find(" p:spPr")),
               " p:spPr\n  a:xfrm\n  a:prstGeom prst=ellipse\n   a:avLst\n  a:custGeom\n");
 }

@@ -1,19 +1,15 @@
-// What a DrawingML writer made under a root element, written out and parsed back through
-// the XML glue: one line per element, its depth as leading spaces, then its name and its
+// What a DrawingML writer made under its root, parsed back in process through the XML
+// glue: one line per element, its depth as leading spaces, then its name and its
 // attributes as written ("name=value"), in document order.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "fonts/bdatastream.h"
-#include "ooxml/dml_writer.h"
+#include "dml_written.h"
 #include "ooxml_fixture.h"
 #include "opc/xml_glue.h"
-#include "opc/xml_writer.h"
 
 namespace ooxml_testing {
 
@@ -21,12 +17,13 @@ class OutlineReader : public TqCallbackBase {
 public:
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override
     {
-        std::string line(static_cast<size_t>(depth), ' ');
-        line += info->element->name;
-        for (const char** pair = info->element->attributes; pair != nullptr && *pair != nullptr; pair += 2) {
-            line += std::string(" ") + pair[0] + "=" + pair[1];
+        if (depth > 0) {
+            text += std::string(static_cast<size_t>(depth - 1), ' ') + info->element->name;
+            for (const char** pair = info->element->attributes; pair != nullptr && *pair != nullptr; pair += 2) {
+                text += std::string(" ") + pair[0] + "=" + pair[1];
+            }
+            text += "\n";
         }
-        lines.push_back(line);
         ++depth;
         info->handler = this;
         info->flags |= kTqXmlWantEnd;
@@ -38,59 +35,20 @@ public:
         return 1;
     }
 
-    std::vector<std::string> lines;
+    std::string text;
     int depth = 0;
 };
 
-// A writer of one document kind over a root "r" of a tree written to memory.
-class DmlScratch {
-public:
-    explicit DmlScratch(uint8_t kind)
-    {
-        xml.setDataStream(&stream);
-        root = xml.createElement("r", 1, 0);
-        dml.setXmlWriter(&xml);
-        dml.documentKind = kind;
+// The outline of the root's content; "unparsed" when it is no well-formed XML.
+inline std::string Outline(DmlWritten& written)
+{
+    OutlineReader reader;
+    const std::string& fragment = written.Fragment();
+    if (Parse("<r>" + fragment + "</r>", &reader) != 1) {
+        ADD_FAILURE() << fragment;
+        return "unparsed";
     }
-
-    // The tree written out (once: writing frees it) and parsed, the root's line left out;
-    // empty when the text did not parse.
-    const std::vector<std::string>& outline()
-    {
-        if (!written) {
-            written = true;
-            xml.saveXmlData();
-            const BCharArray& held = stream.memory()->buffer();
-            text.assign(held.data(), static_cast<size_t>(held.size()));
-            OutlineReader reader;
-            EXPECT_EQ(Parse(text, &reader), 1) << text;
-            if (!reader.lines.empty()) {
-                for (size_t i = 1; i < reader.lines.size(); ++i) {
-                    lines.push_back(reader.lines[i].substr(1));
-                }
-            }
-        }
-        return lines;
-    }
-    // The lines joined by newlines, for comparing with a written-out expectation.
-    std::string joined()
-    {
-        std::string all;
-        for (const std::string& line : outline()) {
-            all += line + "\n";
-        }
-        return all;
-    }
-
-    BDataStream stream;
-    CTqXmlWriter xml;
-    CTqDMLWriter dml;
-    CTqXmlElement* root = nullptr;
-    std::string text;
-
-private:
-    bool written = false;
-    std::vector<std::string> lines;
-};
+    return reader.text;
+}
 
 }  // namespace ooxml_testing

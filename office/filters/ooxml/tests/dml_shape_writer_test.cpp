@@ -13,10 +13,11 @@
 
 namespace {
 
-using ooxml_testing::DmlScratch;
+using ooxml_testing::DmlWritten;
+using ooxml_testing::Outline;
 using ooxml_testing::OoxmlTest;
 
-std::unique_ptr<CTqDMLNonVisualSpPro> NonVisual(int32_t id, const char* name)
+std::unique_ptr<CTqDMLNonVisualSpPro> MadeNonVisual(int32_t id, const char* name)
 {
     auto pro = std::make_unique<CTqDMLNonVisualSpPro>();
     pro->drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
@@ -30,7 +31,7 @@ std::unique_ptr<Kind> MadeShape(int32_t type = -1, const char* name = "S")
 {
     auto shape = std::make_unique<Kind>();
     shape->shapeType = type;
-    shape->nonVisualSpPro = NonVisual(2, name);
+    shape->nonVisualSpPro = MadeNonVisual(2, name);
     shape->shapePro = std::make_unique<CTqDMLShapePro>();
     return shape;
 }
@@ -38,11 +39,11 @@ std::unique_ptr<Kind> MadeShape(int32_t type = -1, const char* name = "S")
 // The outline of one shape written in `kind`; "failed" when the writer answered 0.
 std::string Written(CTqDMLShape* shape, uint8_t kind = CTqDMLWriter::kPresentation)
 {
-    DmlScratch scratch(kind);
+    DmlWritten scratch(kind);
     if (scratch.dml.convertShape(scratch.root, shape) == 0) {
         return "failed";
     }
-    return scratch.joined();
+    return Outline(scratch);
 }
 
 // The line of the first element named `name` in the outline, or "" when there is none.
@@ -218,7 +219,7 @@ TEST_F(DmlShapeWriter, DrawingPropertiesAndPlaceholders)
 
 TEST_F(DmlShapeWriter, MissingRecordsEndTheDrawing)
 {
-    DmlScratch scratch(CTqDMLWriter::kPresentation);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
     auto shape = MadeShape(1);
     EXPECT_EQ(scratch.dml.convertShape(nullptr, shape.get()), 0);
     EXPECT_EQ(scratch.dml.convertShape(scratch.root, nullptr), 0);
@@ -288,9 +289,9 @@ TEST_F(DmlShapeWriter, AFailingChildStopsTheGroup)
     broken->nonVisualSpPro.reset();
     group->children.push_back(std::move(broken));
     group->children.push_back(MadeShape(1, "never"));
-    DmlScratch scratch(CTqDMLWriter::kPresentation);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
     EXPECT_EQ(scratch.dml.convertShape(scratch.root, group.get()), 0);
-    const std::string outline = scratch.joined();
+    const std::string outline = Outline(scratch);
     EXPECT_NE(outline.find("name=first"), std::string::npos);
     EXPECT_EQ(outline.find("name=never"), std::string::npos);
     EXPECT_NE(group->children[2], nullptr);
@@ -302,9 +303,9 @@ TEST_F(DmlShapeWriter, GroupOutsideAPresentationFailsUnwritten)
     for (const uint8_t kind : {CTqDMLWriter::kSpreadsheet, CTqDMLWriter::kWordProcessing}) {
         auto group = MadeShape<CTqDMLGroupShape>();
         group->children.push_back(MadeShape(1));
-        DmlScratch scratch(kind);
+        DmlWritten scratch(kind);
         EXPECT_EQ(scratch.dml.convertShape(scratch.root, group.get()), 0);
-        EXPECT_EQ(scratch.joined(), "");
+        EXPECT_EQ(Outline(scratch), "");
     }
 }
 
@@ -338,18 +339,18 @@ TEST_F(DmlShapeWriter, PicturesByDocumentKind)
         pro.pictureDrawPro->pictureLock = std::make_unique<CTqDMLPictureLock>();
         pro.pictureDrawPro->pictureLock->noChangeAspect = 1;
         pro.nonVisualPro = std::make_unique<CTqDMLNonVisualPro>();
-        DmlScratch scratch(row.kind);
+        DmlWritten scratch(row.kind);
         ASSERT_EQ(scratch.dml.convertDrawingObj(scratch.root, &picture), 1);
-        EXPECT_EQ(scratch.joined(), row.expected) << int(row.kind);
+        EXPECT_EQ(Outline(scratch), row.expected) << int(row.kind);
     }
 }
 
 TEST_F(DmlShapeWriter, OnlyPicturesAreDrawingObjects)
 {
     CTqDMLChart chart;
-    DmlScratch scratch(CTqDMLWriter::kPresentation);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
     EXPECT_EQ(scratch.dml.convertDrawingObj(scratch.root, &chart), 1);
-    EXPECT_EQ(scratch.joined(), "");
+    EXPECT_EQ(Outline(scratch), "");
 }
 
 // Its own shape properties without a fill say so; the picture's fill is its blip fill.
@@ -359,9 +360,9 @@ TEST_F(DmlShapeWriter, PictureWithoutAFillOfItsOwnHasNoFill)
     picture.shapePro = std::make_unique<CTqDMLShapePro>();
     picture.shapePro->presetGeometry = std::make_unique<CTqDMLPresetGeometry>();
     picture.shapePro->presetGeometry->presetName = BString("rect");
-    DmlScratch scratch(CTqDMLWriter::kPresentation);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
     ASSERT_EQ(scratch.dml.convertDrawingObj(scratch.root, &picture), 1);
-    EXPECT_EQ(scratch.joined(), "p:pic\n p:spPr\n  a:xfrm\n  a:prstGeom prst=rect\n   a:avLst\n  a:noFill\n");
+    EXPECT_EQ(Outline(scratch), "p:pic\n p:spPr\n  a:xfrm\n  a:prstGeom prst=rect\n   a:avLst\n  a:noFill\n");
 }
 
 TEST_F(DmlShapeWriter, GraphicFrameHoldsItsGraphicAndClearsItsFlag)
@@ -381,10 +382,10 @@ TEST_F(DmlShapeWriter, GraphicFrameHoldsItsGraphicAndClearsItsFlag)
     auto chart = std::make_unique<CTqDMLChart>();
     chart->uri = "http://schemas.openxmlformats.org/drawingml/2006/chart";
     frame.graphic->graphicData = std::move(chart);
-    DmlScratch scratch(CTqDMLWriter::kPresentation);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
     ASSERT_EQ(scratch.dml.convertGraphicFrame(scratch.root, &frame), 1);
     EXPECT_EQ(scratch.dml.graphicFrame, 0);
-    const std::string outline = scratch.joined();
+    const std::string outline = Outline(scratch);
     EXPECT_EQ(outline.substr(0, outline.find("   c:chart")),
               "p:graphicFrame xmlns:a=http://schemas.openxmlformats.org/drawingml/2006/main\n"
               " p:nvGraphicFramePr\n"
@@ -405,7 +406,7 @@ TEST_F(DmlShapeWriter, GraphicFrameHoldsItsGraphicAndClearsItsFlag)
 TEST_F(DmlShapeWriter, GraphicFrameWithoutAGraphicFails)
 {
     CTqDMLGraphicFrame frame;
-    DmlScratch scratch(CTqDMLWriter::kPresentation);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
     EXPECT_EQ(scratch.dml.convertGraphicFrame(scratch.root, &frame), 0);
     EXPECT_EQ(scratch.dml.graphicFrame, 1);
     CTqDMLGraphic empty;
@@ -418,16 +419,16 @@ TEST_F(DmlShapeWriter, GraphicOfAPictureAndOfAnUnknownKind)
     auto picture = std::make_unique<CTqDMLPicture>();
     picture->uri = "http://schemas.openxmlformats.org/drawingml/2006/picture";
     graphic.graphicData = std::move(picture);
-    DmlScratch scratch(CTqDMLWriter::kPresentation);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
     ASSERT_EQ(scratch.dml.writeGraphic(scratch.root, &graphic), 1);
-    EXPECT_EQ(scratch.joined(),
+    EXPECT_EQ(Outline(scratch),
               "a:graphic\n a:graphicData uri=http://schemas.openxmlformats.org/drawingml/2006/picture\n  p:pic\n");
 
     CTqDMLGraphic unknown;
     unknown.graphicData = std::make_unique<CTqDMLGraphicData>(CTqDMLGraphicData::kNoData);
-    DmlScratch other(CTqDMLWriter::kPresentation);
+    DmlWritten other(CTqDMLWriter::kPresentation);
     ASSERT_EQ(other.dml.writeGraphic(other.root, &unknown), 1);
-    EXPECT_EQ(other.joined(), "a:graphic\n a:graphicData\n");
+    EXPECT_EQ(Outline(other), "a:graphic\n a:graphicData\n");
 }
 
 }  // namespace
