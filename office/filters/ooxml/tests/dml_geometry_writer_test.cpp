@@ -12,8 +12,8 @@
 namespace {
 
 using ooxml_testing::DmlWritten;
-using ooxml_testing::Outline;
 using ooxml_testing::OoxmlTest;
+using ooxml_testing::Outline;
 
 class DmlGeometryWriter : public OoxmlTest {};
 
@@ -147,8 +147,8 @@ TEST_F(DmlGeometryWriter, PathCommandNames)
         int16_t kind;
         const char* name;
     };
-    const Row rows[] = {{1, "a:lnTo"}, {2, "a:cubicBezTo"}, {4, "a:moveTo"}, {16, "a:close"},
-                        {0, ""},       {3, ""},             {8, ""},         {-1, ""}};
+    const Row rows[] = {{1, "a:lnTo"}, {2, "a:cubicBezTo"}, {4, "a:moveTo"}, {16, "a:close"}, {0, ""}, {3, ""}, {8, ""},
+                        {-1, ""}};
     for (const Row& row : rows) {
         EXPECT_STREQ(convertChildPathName(row.kind), row.name) << row.kind;
     }

@@ -14,8 +14,8 @@
 namespace {
 
 using ooxml_testing::DmlWritten;
-using ooxml_testing::Outline;
 using ooxml_testing::OoxmlTest;
+using ooxml_testing::Outline;
 
 std::unique_ptr<CTqDMLNonVisualSpPro> MadeNonVisual(int32_t id, const char* name)
 {
@@ -150,7 +150,13 @@ TEST_F(DmlShapeWriter, TransformWritesOnlyTheValuesThatAreSet)
         {0, 1, 1, {}, {}, {}, {}, "a:xfrm rot=0 flipH=1 flipV=1\n"},
         {-1, 0, 0, {0, -1}, {}, {}, {}, "a:xfrm\n a:off x=0\n"},
         {-1, 0, 0, {-1, 7}, {}, {}, {}, "a:xfrm\n a:off y=7\n"},
-        {-1, 0, 0, {1, 2}, {3, 4}, {5, 6}, {7, 8},
+        {-1,
+         0,
+         0,
+         {1, 2},
+         {3, 4},
+         {5, 6},
+         {7, 8},
          "a:xfrm\n a:off x=1 y=2\n a:ext cx=3 cy=4\n a:chOff x=5 y=6\n a:chExt cx=7 cy=8\n"},
         {-1, 0, 0, {}, {0, 0}, {}, {-1, 9}, "a:xfrm\n a:ext cx=0 cy=0\n a:chExt cy=9\n"},
     };
