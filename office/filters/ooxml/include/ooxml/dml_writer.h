@@ -13,6 +13,35 @@
 class CTqXmlElement;
 class CTqXmlPackage;
 class CTqXmlWriter;
+struct FennikColorEffectInfo;
+struct CTqDMLArrow;
+struct CTqDMLChart;
+struct CTqDMLEffectLstContainer;
+struct CTqDMLField;
+struct CTqDMLFill;
+struct CTqDMLFont;
+struct CTqDMLGradientFill;
+struct CTqDMLGradientStops;
+struct CTqDMLLinearGradientFill;
+struct CTqDMLListLevelTextStyle;
+struct CTqDMLOuterShadowEffect;
+struct CTqDMLParagraph;
+struct CTqDMLParagraphPro;
+struct CTqDMLSchemeColor;
+struct CTqDMLShadow;
+struct CTqDMLSRGBColor;
+struct CTqDMLStroke;
+struct CTqDMLTable;
+struct CTqDMLTableCell;
+struct CTqDMLTableCellProperty;
+struct CTqDMLTableGrid;
+struct CTqDMLTableProperty;
+struct CTqDMLTableRow;
+struct CTqDMLTextBody;
+struct CTqDMLTextBodyProperty;
+struct CTqDMLTextListStyles;
+struct CTqDMLTextRun;
+struct CTqDMLTextRunPro;
 
 struct CTqDMLShapeLock {
     uint8_t noGrp = 0;
@@ -62,6 +91,81 @@ public:
     // the list is destroyed either way. 0 with no list, no package, or a picture the package
     // refused (it would be missing from the document).
     int writeMedia(CTqDMLMedia* media);
+
+    // fills, text and tables
+    //
+    // Every member writes under parent and answers 1 (non-zero), or 0 when there is no
+    // parent or record to write or a nested step failed; what was made stays in the tree.
+    // Members taking a record by a non-const pointer take over its prepared elements (or,
+    // for a line, drop its "flat" compound type) as they write it.
+
+    // The engine colour (red in the low byte) as DrawingML's red-first value; -1 gives 0.
+    static uint32_t getBGRClrValue(int32_t color);
+
+    // The shape's fill ("a:noFill" without one when writeNoFill), line and shadow.
+    int convertDrawAttribute(CTqXmlElement* parent, const CTqDMLFill* fill, CTqDMLStroke* line,
+                             const CTqDMLShadow* shadow, bool writeNoFill);
+    // Pattern, gradient, picture, none or solid, the first the record holds. pictureMode
+    // names the picture's own blip fill element ("p:blipFill", "xdr:blipFill").
+    int convertDMLFill(CTqXmlElement* parent, const CTqDMLFill* fill, bool pictureMode);
+    // "a:solidFill" of the engine colour (empty for -1) with alpha unless -1, or "a:noFill"
+    // when not solid.
+    int writeSolidFill(CTqXmlElement* parent, bool solid, int32_t color, int32_t alpha);
+    int writePatternFill(CTqXmlElement* parent, const CTqDMLFill* fill);
+    int writeForeGroundClr(CTqXmlElement* parent, int32_t color);
+    int writeBackGroundClr(CTqXmlElement* parent, int32_t color);
+    int writeGradientFill(CTqXmlElement* parent, const CTqDMLGradientFill* gradient);
+    int writeGs(CTqXmlElement* parent, const CTqDMLGradientStops* stop);
+    int writeLinearGradientFill(CTqXmlElement* parent, const CTqDMLLinearGradientFill* linear);
+    int writeBlipFill(CTqXmlElement* parent, const CTqDMLFill* fill, bool pictureMode);
+    // "a:srgbClr" of a red-first value (-1 writes no "val") with "a:alpha" unless -1.
+    int writesRGBClr(CTqXmlElement* parent, int32_t rgb, int32_t alpha);
+    int writesRGBClr(CTqXmlElement* parent, const CTqDMLSRGBColor* color);
+    // The scheme slot (0 "lt1" to 11 "folHlink", in the colour scheme's order).
+    int writeSchemeClr(CTqXmlElement* parent, int32_t slot);
+    int writeSchemeClr(CTqXmlElement* parent, const CTqDMLSchemeColor* color);
+    // Each modifier text only when given (non-null).
+    int writeSchemeClr(CTqXmlElement* parent, const char* name, const char* tint, const char* shade,
+                       const char* satMod);
+    int writeTint(CTqXmlElement* parent, const char* value);
+    int writeShade(CTqXmlElement* parent, const char* value);
+    int writeSatMod(CTqXmlElement* parent, const char* value);
+    int writeEffectInfo(CTqXmlElement* parent, const FennikColorEffectInfo& modifier);
+    int convertDMLLine(CTqXmlElement* parent, CTqDMLStroke* stroke);
+    // The line element's content: fill, dash, join and ends.
+    int writeLine(CTqXmlElement* line, const CTqDMLStroke* stroke, bool visible);
+    int writePresetDash(CTqXmlElement* line, const CTqDMLStroke* stroke);
+    int writeHeadEnd(CTqXmlElement* line, const CTqDMLArrow* arrow);
+    int writeTailEnd(CTqXmlElement* line, const CTqDMLArrow* arrow);
+    int writeDMLShadow(CTqXmlElement* parent, const CTqDMLShadow* shadow);
+    int writeEffectLst(CTqXmlElement* parent, const CTqDMLEffectLstContainer* effects);
+    int writeOuterShdEffect(CTqXmlElement* parent, const CTqDMLOuterShadowEffect* shadow);
+
+    // A shape's "p:txBody" or "xdr:txBody"; nothing (and 1) without paragraphs.
+    int writeShapeTextBody(CTqXmlElement* parent, CTqDMLTextBody* body);
+    // A table cell's "a:txBody" (presentations only).
+    int writeTextBody(CTqXmlElement* parent, CTqDMLTextBody* body);
+    int writeBodyProperty(CTqXmlElement* parent, const CTqDMLTextBodyProperty* properties);
+    int writeTextListStyle(CTqXmlElement* parent, CTqDMLTextListStyles* styles);
+    int writeListLevelTextStyle(CTqXmlElement* parent, CTqDMLListLevelTextStyle* level);
+    int writeParagraph(CTqXmlElement* parent, CTqDMLParagraph* paragraph);
+    // Under elementName, "a:pPr" when null.
+    int writeParagraphProperty(CTqXmlElement* parent, CTqDMLParagraphPro* properties, const char* elementName);
+    int writeTextRun(CTqXmlElement* parent, CTqDMLTextRun* run);
+    int writeField(CTqXmlElement* parent, CTqDMLField* field);
+    // "a:defRPr" in default mode, "a:rPr" otherwise.
+    int writeTextRunProperty(CTqXmlElement* parent, CTqDMLTextRunPro* properties, bool defaultMode);
+    int writeEndParaRunProperty(CTqXmlElement* parent, CTqDMLTextRunPro* properties);
+    // kind: CTqDMLFontKind.
+    int writeFont(CTqXmlElement* parent, const CTqDMLFont* font, int kind);
+
+    int writeTable(CTqXmlElement* parent, CTqDMLTable* table);
+    int writeTableProperty(CTqXmlElement* parent, const CTqDMLTableProperty* properties);
+    int writeTableGrid(CTqXmlElement* parent, const CTqDMLTableGrid* grid);
+    int writeTableRow(CTqXmlElement* parent, CTqDMLTableRow* row);
+    int writeTblCell(CTqXmlElement* parent, CTqDMLTableCell* cell);
+    int writeTblCellProperty(CTqXmlElement* parent, CTqDMLTableCellProperty* properties);
+    int writeChart(CTqXmlElement* parent, const CTqDMLChart* chart);
 
     uint8_t documentKind = kNoKind;
     uint8_t placeholderLayout = 0;
