@@ -1,6 +1,7 @@
 // The DrawingML writer's base: the tree and package it writes into, the document kind its
 // element names follow, the graphic frame's drawing properties and the pictures it hands
-// to the package. The shape writers build on it.
+// to the package; the shapes, pictures, graphic frames and geometry written from the drawing
+// records.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "ooxml/dml_shape.h"
 
 class CTqXmlElement;
 class CTqXmlPackage;
@@ -43,21 +45,6 @@ struct CTqDMLTextListStyles;
 struct CTqDMLTextRun;
 struct CTqDMLTextRunPro;
 
-struct CTqDMLShapeLock {
-    uint8_t noGrp = 0;
-    uint8_t noChangeArrowheads = 0;
-    uint8_t noRot = 0;
-};
-
-struct CTqDMLGraphicLock {
-    CTqDMLShapeLock shapeLock;
-    uint8_t flags[6] = {};
-};
-
-struct CTqDMLNonVisualGraphicFrameDrawPro {
-    std::unique_ptr<CTqDMLGraphicLock> graphicLock;
-};
-
 // One picture saved as a file, and the part it becomes.
 struct _DMLImgInfo {
     std::string partName;  // "word/media/image1.png"
@@ -91,6 +78,33 @@ public:
     // the list is destroyed either way. 0 with no list, no package, or a picture the package
     // refused (it would be missing from the document).
     int writeMedia(CTqDMLMedia* media);
+
+    // shapes and geometry
+    // Every write below returns 1, or 0 when a step failed (what was made stays in the tree).
+    // A shape of a connector type as a connector, a group as a group, else a plain shape.
+    // The caller keeps and destroys the shape; a group's children are destroyed as written.
+    int convertShape(CTqXmlElement* parent, CTqDMLShape* shape);
+    // A picture; other kinds of graphic data write nothing (1).
+    int convertDrawingObj(CTqXmlElement* parent, CTqDMLGraphicData* graphicData);
+    // "p:graphicFrame" with its non-visual properties, transform and graphic.
+    int convertGraphicFrame(CTqXmlElement* parent, CTqDMLGraphicFrame* frame);
+    // "a:graphic" and its "a:graphicData" with the table, picture or chart it holds.
+    int writeGraphic(CTqXmlElement* parent, CTqDMLGraphic* graphic);
+    // "a:prstGeom" with the adjust values of the few presets the engine needs them for.
+    int writePreestGeometry(CTqXmlElement* parent, const CTqDMLShapePro* shapePro);
+    // "a:custGeom"; the prepared subtrees pass to the tree.
+    int writeCustomGeometry(CTqXmlElement* parent, CTqDMLCustomGeometry* geometry);
+    int writeShapePath(CTqXmlElement* parent, const CTqDMLShapePath* path);
+    int writeShapePathChild(CTqXmlElement* parent, const CTqDMLPathChildItem* item);
+    int writeDefaultArcAttribute(CTqXmlElement* parent);
+    int writeRect(CTqXmlElement* parent);
+    // "a:gd" under parent (also a text warp's); an empty one without a value or guide.
+    int writeShapeAdjustValue(CTqXmlElement* parent, const CTqDMLShapeAdjustValue* value);
+    int writeShapeGuide(CTqXmlElement* parent, const CTqDMLShapeGuide* guide);
+    int writeShapeCxnSite(CTqXmlElement* parent, const CTqDMLShapeConnectionSite* site);
+    // Handles are not written.
+    int writeShapeAdjustHandle(CTqXmlElement* parent, const CTqDMLShapeAdjustHandle* handle);
+    // end of shapes and geometry
 
     // fills, text and tables
     //
@@ -174,6 +188,62 @@ public:
     uint8_t noDash = 0;
 
 private:
+    // shapes and geometry
+    // The element of each role in this document kind; null where the kind has none.
+    enum class ShapeElement : uint8_t {
+        kShape,
+        kConnector,
+        kGroup,
+        kPicture,
+        kShapeNonVisual,
+        kGroupNonVisual,
+        kConnectorNonVisual,
+        kPictureNonVisual,
+        kDrawingPro,
+        kShapeDrawingPro,
+        kGroupDrawingPro,
+        kConnectorDrawingPro,
+        kPictureDrawingPro,
+        kApplicationPro,
+        kShapePro,
+        kGroupShapePro,
+        kShapeStyle,
+    };
+    enum class ShapeProKind : uint8_t { kShape, kGroup, kPicture };
+    const char* shapeElementName(ShapeElement element) const;
+    // The element of that role under parent; null when the kind has none or it failed.
+    CTqXmlElement* createShapeElement(CTqXmlElement* parent, ShapeElement element, uint8_t empty = 0);
+
+    int writeDMLDrawShape(CTqXmlElement* parent, CTqDMLShape* shape);
+    int writeConnectionShape(CTqXmlElement* parent, CTqDMLShape* shape);
+    int writeDMLGroupShape(CTqXmlElement* parent, CTqDMLGroupShape* group);
+    int writePicture(CTqXmlElement* parent, CTqDMLPicture* picture);
+    int writeGraphicData(CTqXmlElement* parent, CTqDMLGraphicData* graphicData);
+    int writeNonVisualPropertiesForShape(CTqXmlElement* parent, const CTqDMLNonVisualSpPro* pro, bool group);
+    int writeNonVisualPropertiesForConnectionShape(CTqXmlElement* parent, const CTqDMLNonVisualSpPro* pro);
+    int writeNVPictureProperty(CTqXmlElement* parent, const CTqDMLNonVisualPicturePro* pro);
+    int writeNVGraphicPro(CTqXmlElement* parent, const CTqDMLNonVisualGraphicFramePro* pro);
+    int writeCNonVisualDrawingProprety(CTqXmlElement* parent, const CTqDMLNonVisualDrawPro* pro);
+    int writeCNonVisualShapeDrawingProperty(CTqXmlElement* parent, const CTqDMLNonVisualShapeDrawingPro* pro,
+                                            bool group);
+    int writeNVPictDrawPro(CTqXmlElement* parent, const CTqDMLNonVisualPictureDrawPro* pro);
+    int writeNonVisualProperty(CTqXmlElement* parent, const CTqDMLNonVisualPro* pro);
+    int writePlaceHolder(CTqXmlElement* parent, const CTqDMLPlaceHolder* placeHolder);
+    int writeShapeLocks(CTqXmlElement* parent, const CTqDMLShapeLock* lock);
+    int writePictLock(CTqXmlElement* parent, const CTqDMLPictureLock* lock);
+    int writeShapeProperty(CTqXmlElement* parent, CTqDMLShapePro* shapePro, ShapeProKind kind);
+    int writeCoordinateTransform(CTqXmlElement* parent, const CTqDMLShapePro* shapePro);
+    // The offset, extents, child offset and child extents under a transform element.
+    int writeTransformPositions(CTqXmlElement* transform, const CTqDMLXY& offset, const CTqDMLXY& extents,
+                                const CTqDMLXY& childOffset, const CTqDMLXY& childExtents);
+    int writeOffset(CTqXmlElement* parent, const CTqDMLXY& offset);
+    int writeExtents(CTqXmlElement* parent, const CTqDMLXY& extents);
+    int writeChildOffset(CTqXmlElement* parent, const CTqDMLXY& offset);
+    int writeChildExtents(CTqXmlElement* parent, const CTqDMLXY& extents);
+    // A style reference: name with "idx" and an "a:schemeClr" of colour.
+    int MakeTreeStyle(CTqXmlElement* parent, const char* name, const char* idx, const char* colour);
+    // end of shapes and geometry
+
     CTqXmlWriter* xmlWriter = nullptr;
     CTqXmlPackage* xmlPackage = nullptr;
 };

@@ -132,6 +132,18 @@ public:
     CTqXmlElement* addRelationship(CTqXmlElement* root, int number, const char* typeName, const std::string& target);
 
     // masters, layouts, slides (d195)
+    // The steps the package's writer runs, in its order (declared by the package's writer,
+    // which calls them).
+    int createPPTslides();
+    int createPPTslideLayouts();
+    int createPPTslideMasters();
+    int createPPTNotesSlides();
+    int createPPTNotesMasters();
+    int createPPTNotesSlidesRels();
+    int createPPTNotesMastersRels();
+    int createPPTslideLayoutsRels();
+    int createPPTslideMastersRels();
+    int createPPTslidesRels();
 
     // shapes (e195)
 
