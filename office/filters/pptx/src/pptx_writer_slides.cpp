@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ooxml/dml_shape.h"
-#include "ooxml/dml_text_records.h"
+#include "ooxml/dml_geometry.h"
 #include "ooxml/dml_writer.h"
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
@@ -123,7 +123,10 @@ int CPptxWriter::searchForNoteMapIdx(CPage* page) const
 // The notes frame as the body placeholder at the notes page's fixed text box.
 int CPptxWriter::WriteNotesBody(CTqXmlElement* tree, CFrame* notes)
 {
-    auto shape = std::make_unique<CTqDMLShape>();
+    std::unique_ptr<CTqDMLShape> shape = setDMLShape(notes);
+    if (shape == nullptr) {
+        return 0;
+    }
     shape->nonVisualSpPro = std::make_unique<CTqDMLNonVisualSpPro>();
     CTqDMLNonVisualSpPro& nonVisual = *shape->nonVisualSpPro;
     nonVisual.drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
@@ -138,14 +141,7 @@ int CPptxWriter::WriteNotesBody(CTqXmlElement* tree, CFrame* notes)
     shape->shapePro->extents = {kNotesWidth, kNotesHeight};
     shape->shapePro->presetGeometry = std::make_unique<CTqDMLPresetGeometry>();
     shape->shapePro->presetGeometry->presetName = BString("rect");
-    shape->textBody.reset(setDMLTextBody(notes));
-    if (shape->textBody == nullptr) {
-        return 0;
-    }
-    CTqDMLWriter drawing;
-    drawing.setXmlWriter(writer.get());
-    drawing.setPackage(package.get());
-    drawing.documentKind = CTqDMLWriter::kPresentation;
+    CTqDMLWriter drawing = makeDMLWriter();
     return drawing.convertShape(tree, shape.get());
 }
 

@@ -15,8 +15,31 @@
 class CFrame;
 class CLine;
 class CPage;
+class CBrushObj;
+class CFennikImage;
+class CFrameList;
+class CPenObj;
+class CShadowObj;
+class CDrawPoly;
+class CShape;
+struct CTqDMLTextBody;
+struct CTqDMLGraphicFrame;
+class CTqDMLPicture;
+struct CTqDMLCustomGeometry;
+struct CTqDMLColor;
+struct CTqDMLFill;
+struct CTqDMLGradientFill;
+struct CTqDMLGradientStops;
+class CTqDMLGroupShape;
+struct CTqDMLNonVisualPro;
+struct CTqDMLNonVisualSpPro;
 class CTqDMLParagraph;
 class CTqDMLParagraphPro;
+struct CTqDMLShadow;
+class CTqDMLShape;
+struct CTqDMLShapePro;
+struct CTqDMLStroke;
+class CTqDMLWriter;
 class CTqXmlElement;
 class CTqXmlPackage;
 class CTqXmlWriter;
@@ -241,8 +264,86 @@ public:
     int RelationshipsPart(const std::string& name, const std::vector<Relationship>& relationships);
 
     // shapes (e195)
+    //
+    // Frames become DrawingML shapes, connectors, groups, pictures and graphic frames of a
+    // part's shape tree. Builders answer a new record, or null when it cannot be made.
+
+    // Every frame of the list on that page appended in list order: 1, or 0 at the first
+    // that fails.
+    int convertFrameList(CTqXmlElement* tree, CFrameList* frames, int pageNumber);
+    // The frame's object appended to the tree, or nothing for what is not shown (charts,
+    // unseen lines): 1; 0 for a failure or a kind no shape expresses.
+    int convertFrame(CTqXmlElement* tree, CFrame* frame);
+    // A shape with its text body from the shape object (or, for the notes body, a plain
+    // rectangle); null also when no text body could be made.
+    std::unique_ptr<CTqDMLShape> setDMLShape(CFrame* frame);
+    // A drawing frame of an empty picture placeholder as a rectangle with one empty
+    // paragraph; the frame is left as it was.
+    int convertPicturePlaceholder(CTqXmlElement* tree, CFrame* frame);
+    // The shape of a drawing frame from its drawing object, of any other from its shape
+    // object.
+    std::unique_ptr<CTqDMLShape> convertZad2DMLShape(CFrame* frame);
+    std::unique_ptr<CTqDMLShape> convertZadBorder2DMLShape(CFrame* frame);
+    std::unique_ptr<CTqDMLShape> convertZadDrawing2DMLShape(CFrame* frame);
+    std::unique_ptr<CTqDMLGroupShape> setDMLGroupShape(CFrame* frame);
+    // Transform and geometry; null when the geometry cannot be built.
+    std::unique_ptr<CTqDMLShapePro> setDMLShapeProperty(CFrame* frame);
+    void setDMLShapePropertyCoordinate(CTqDMLShapePro* shapePro, const CFrame* frame, bool group) const;
+    // `name` null: the frame kind's own.
+    std::unique_ptr<CTqDMLNonVisualSpPro> setDMLNVShapeProperty(const CFrame* frame, const char* name) const;
+    std::unique_ptr<CTqDMLNonVisualPro> setDMLNVProperty(const CFrame* frame) const;
+    // The fill, outline and shadow of the frame's graphic attributes; 0 when the fill
+    // cannot be made. `pictureOrText`: for a picture or WordArt text.
+    int convertZad2DMLDrawAttribute(CFrame* frame, CTqDMLShapePro* shapePro, uint8_t pictureOrText);
+    // `background`: a page background, whose colours carry no alpha.
+    std::unique_ptr<CTqDMLFill> convertZad2DMLDrawFill(CFrame* frame, const CBrushObj* brush, uint8_t pictureOrText,
+                                                       uint8_t background);
+    // `elementName` null: "a:ln". A text outline carries only its width.
+    std::unique_ptr<CTqDMLStroke> convertZad2DMLDrawLine(const CPenObj* pen, const char* elementName,
+                                                         uint8_t textOutline);
+    std::unique_ptr<CTqDMLShadow> convertZad2DMLDrawShadow(const CShadowObj* shadow);
+    // Null for a style without stops.
+    std::unique_ptr<CTqDMLGradientFill> convertGradientStyle(const CBrushObj* brush, uint8_t pictureOrText);
+    static std::unique_ptr<CTqDMLGradientStops> MakeGradientStops(int count, int index, uint32_t colour,
+                                                                  const CBrushObj* brush);
+    // A colour record of that kind (kDMLColorSRGB, kDMLColorScheme); null for others.
+    static std::unique_ptr<CTqDMLColor> MakeColor(int kind);
+    // Opacity 0 to 255 as "a:alpha"; -1 (none) when opaque.
+    static int32_t convertOpacity2Alpha(int32_t opacity);
+    // The WordArt string as the shape's one run over a text warp; 0 when memory is short.
+    int convertWordArt(CFrame* frame, CTqDMLShape* shape);
+    // The background frame's brush into "p:bgPr"; 0 for a brush kind without a fill.
+    int convertBackGround(CTqXmlElement* backgroundPro, CFrame* frame);
+
+    // Name tables; null where DrawingML has no name.
+    static const char* convertShapeType(int16_t shapeType);
+    static const char* convertPatternIdx(const CBrushObj* brush);
+    static const char* convertLineStyle(int lineStyle);
+    static const char* convertDashStyle(int dashStyle);
+    static const char* convertArrowType(int arrowType);
+    static const char* convertArrowSize(int sizeIndex);
+    static const char* convertArrowLen(int sizeIndex);
+    const char* convertPhType(const CFrame* frame) const;
+    static const char* convertPhSz(int sizeCode);
+    // Shape types written as connectors.
+    static bool isLineType(int32_t shapeType);
+    static bool isLine(const CFrame* frame);
+    static bool isChart(const CFrame* frame);
+    // A DrawingML writer of this part's tree and package, in the presentation kind.
+    CTqDMLWriter makeDMLWriter() const;
+    // The brush's picture as the fill's blip; 0 when it cannot be related to the part.
+    int setPictureFill(CFrame* frame, CTqDMLFill& fill);
 
     // text, tables, pictures (f195)
+    // TEMPORARY-E195 stand-in declarations until f195 lands
+    std::unique_ptr<CTqDMLTextBody> setDMLTextBody(CFrame* frame);
+    int createDefaultParagraph(CTqDMLTextBody* body, uint8_t noRunDefaults);
+    std::unique_ptr<CTqDMLGraphicFrame> convertZad2DMLGraphicFrame(CFrame* frame);
+    std::unique_ptr<CTqDMLPicture> convertZad2DMLDrawing(CFrame* frame);
+    std::unique_ptr<CTqDMLCustomGeometry> convertZadPoly2DMLShapeCustomGeometry(CDrawPoly* poly);
+    int convertZad2DMLShapeCustomGeometry(CShape* shape, CTqDMLShapePro* shapePro);
+    _SlideRelsItem* MakeSlideIMGRelItem(CFrame* frame, uint8_t master);
+    // END TEMPORARY-E195
 
     FennikDoc& doc;
 
