@@ -28,6 +28,11 @@ CTqXmlElement* PresentationRoot(CTqXmlWriter& writer, const char* name)
     return root;
 }
 
+std::string Numbered(const char* prefix, int number, const char* suffix)
+{
+    return prefix + std::to_string(number) + suffix;
+}
+
 CTqXmlElement* KoreanRunDefaults(CTqXmlWriter& writer, CTqXmlElement* parent, bool smartTags)
 {
     CTqXmlElement* defaults = writer.createElement(parent, "a:defRPr", 0);

@@ -3,6 +3,8 @@
 // five levels of the plain ("other") style.
 #pragma once
 
+#include <string>
+
 class CTqXmlElement;
 class CTqXmlWriter;
 
@@ -11,6 +13,8 @@ namespace pptx_parts {
 // The root of one presentation part with the DrawingML, relationship and PresentationML
 // namespaces; null when one cannot be added.
 CTqXmlElement* PresentationRoot(CTqXmlWriter& writer, const char* name);
+// A part name or target: prefix, the decimal number, suffix.
+std::string Numbered(const char* prefix, int number, const char* suffix);
 
 // `a:defRPr` with the Korean language mark (and `smtClean` off when asked).
 CTqXmlElement* KoreanRunDefaults(CTqXmlWriter& writer, CTqXmlElement* parent, bool smartTags);

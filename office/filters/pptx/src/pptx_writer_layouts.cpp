@@ -17,6 +17,8 @@
 
 namespace {
 
+using pptx_parts::Numbered;
+
 constexpr int kStandardLayouts = 11;
 constexpr int kCustomLayout = 12;
 constexpr int kBlankLayout = 7;
@@ -24,18 +26,13 @@ constexpr int kBlankLayout = 7;
 constexpr int kNormalisedCustom = 50;
 // A title-and-text slide with vertical text.
 constexpr int kVerticalTitleText = 51;
-constexpr int kPptxDocument = 20;
-constexpr int kPpt97Document = 11;
+constexpr int kPptxSource = 20;
+constexpr int kPpt97Source = 11;
 
 // Source layout types that only a custom layout shows.
 bool IsCustomSourceType(int type)
 {
     return type == 9 || type == 10 || type == 11 || type == 13 || type == 14 || type == 15 || type == 18;
-}
-
-std::string Numbered(const char* prefix, int number, const char* suffix)
-{
-    return prefix + std::to_string(number) + suffix;
 }
 
 // The sorted insertion point of a source id: before the first larger one.
@@ -89,7 +86,7 @@ int CPptxWriter::searchForLayoutType(int sourceType) const
     if (IsCustomSourceType(sourceType)) {
         return kCustomLayout;
     }
-    if (doc.docType == kPptxDocument) {
+    if (doc.docType == kPptxSource) {
         switch (sourceType) {
             case 6: return 10;
             case 31: return 8;
@@ -99,7 +96,7 @@ int CPptxWriter::searchForLayoutType(int sourceType) const
             default: return 0;
         }
     }
-    if (doc.docType == kPpt97Document) {
+    if (doc.docType == kPpt97Source) {
         return sourceType == 2 ? 6 : (sourceType == kVerticalTitleText ? 10 : 0);
     }
     return 0;
@@ -139,7 +136,7 @@ int CPptxWriter::convertLayoutPgChgTypeForNotXShape(CPage* slide, CFrame* frame)
             layout->m_nLayout = type;
         }
         slide->m_nLayout = kNormalisedCustom;
-    } else if (type == 8 && doc.docType == kPpt97Document) {
+    } else if (type == 8 && doc.docType == kPpt97Source) {
         if (layout != nullptr) {
             layout->m_nLayout = 8;
         }
@@ -250,7 +247,7 @@ int CPptxWriter::mappedLayoutNumber(const CPage* page) const
         case kNormalisedCustom: return kCustomLayout;
         default: break;
     }
-    if (doc.docType == kPptxDocument) {
+    if (doc.docType == kPptxSource) {
         return kBlankLayout;
     }
     return page->m_nLayout == 2 ? currentLayout : 0;

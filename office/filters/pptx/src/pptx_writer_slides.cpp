@@ -16,17 +16,14 @@
 
 namespace {
 
+using pptx_parts::Numbered;
+
 // Where every notes slide shows its text, EMU.
 constexpr int32_t kNotesX = 914400;
 constexpr int32_t kNotesY = 4330700;
 constexpr int32_t kNotesWidth = 5029200;
 constexpr int32_t kNotesHeight = 4103688;
 constexpr int32_t kNotesShapeId = 6;
-
-std::string Numbered(const char* prefix, int number, const char* suffix)
-{
-    return prefix + std::to_string(number) + suffix;
-}
 
 }  // namespace
 
