@@ -1,5 +1,6 @@
 // Shapes, connectors, groups and pictures with their shape properties and transforms, under
 // the element names of the writer's document kind.
+#include "dml_writing.h"
 #include "ooxml/dml_writer.h"
 #include "opc/xml_writer.h"
 #include "rt/engine_context.h"
@@ -52,8 +53,8 @@ constexpr StyleReference kConnectorStyle[] = {
 
 // An empty element of two values, each attribute only when its value is not -1; nothing
 // when both are -1.
-int WritePair(CTqXmlWriter* writer, CTqXmlElement* parent, const char* name, const char* first,
-              const char* second, const CTqDMLXY& pair)
+int WritePair(CTqXmlWriter* writer, CTqXmlElement* parent, const char* name, const char* first, const char* second,
+              const CTqDMLXY& pair)
 {
     if (pair.x == -1 && pair.y == -1) {
         return 1;
@@ -62,12 +63,8 @@ int WritePair(CTqXmlWriter* writer, CTqXmlElement* parent, const char* name, con
     if (element == nullptr) {
         return 0;
     }
-    if (pair.x != -1) {
-        element->addAttributeNode(first, pair.x, 10);
-    }
-    if (pair.y != -1) {
-        element->addAttributeNode(second, pair.y, 10);
-    }
+    dml_write::NumberUnlessNone(element, first, pair.x);
+    dml_write::NumberUnlessNone(element, second, pair.y);
     return 1;
 }
 
@@ -77,14 +74,10 @@ const char* CTqDMLWriter::shapeElementName(ShapeElement element) const
 {
     const KindNames& names = kShapeElementNames[static_cast<size_t>(element)];
     switch (documentKind) {
-    case kPresentation:
-        return names.presentation;
-    case kSpreadsheet:
-        return names.spreadsheet;
-    case kWordProcessing:
-        return names.wordProcessing;
-    default:
-        return nullptr;
+        case kPresentation: return names.presentation;
+        case kSpreadsheet: return names.spreadsheet;
+        case kWordProcessing: return names.wordProcessing;
+        default: return nullptr;
     }
 }
 
@@ -254,8 +247,7 @@ int CTqDMLWriter::writePicture(CTqXmlElement* parent, CTqDMLPicture* picture)
 int CTqDMLWriter::writeShapeProperty(CTqXmlElement* parent, CTqDMLShapePro* shapePro, ShapeProKind kind)
 {
     const bool group = kind == ShapeProKind::kGroup;
-    CTqXmlElement* element =
-        createShapeElement(parent, group ? ShapeElement::kGroupShapePro : ShapeElement::kShapePro);
+    CTqXmlElement* element = createShapeElement(parent, group ? ShapeElement::kGroupShapePro : ShapeElement::kShapePro);
     if (element == nullptr || writeCoordinateTransform(element, shapePro) == 0) {
         return 0;
     }
@@ -280,15 +272,9 @@ int CTqDMLWriter::writeCoordinateTransform(CTqXmlElement* parent, const CTqDMLSh
     if (transform == nullptr) {
         return 0;
     }
-    if (shapePro->rotation != -1) {
-        transform->addAttributeNode("rot", shapePro->rotation, 10);
-    }
-    if (shapePro->flipH != 0) {
-        transform->addAttributeNode("flipH", shapePro->flipH, 10);
-    }
-    if (shapePro->flipV != 0) {
-        transform->addAttributeNode("flipV", shapePro->flipV, 10);
-    }
+    dml_write::NumberUnlessNone(transform, "rot", shapePro->rotation);
+    dml_write::NumberUnlessZero(transform, "flipH", shapePro->flipH);
+    dml_write::NumberUnlessZero(transform, "flipV", shapePro->flipV);
     return writeTransformPositions(transform, shapePro->offset, shapePro->extents, shapePro->childOffset,
                                    shapePro->childExtents);
 }
