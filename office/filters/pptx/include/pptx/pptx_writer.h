@@ -14,7 +14,6 @@
 #include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
 
-class CFennikImage;
 class CLine;
 class CCharSet;
 class CDrawPoly;
@@ -61,6 +60,17 @@ struct _SlideRelsItem {
     int32_t pageNumber = 0;  // the slide's page number
     uint8_t masterOwned = 0;
     uint8_t hyperlink = 0;  // never set by this writer
+};
+
+// A picture converted to a file for the package (its form a PPTX takes), written once as a
+// media part however many times the slides use it.
+struct CPptxPicture {
+    BString filePath;
+    uint8_t kind = 0;  // as _SlideRelsItem::ImageKind
+    uint32_t byteSize = 0;
+    uint8_t digest[16] = {};
+    int32_t mediaIndex = 0;  // its position in the picture list
+    int32_t useCount = 0;
 };
 
 // A master in use.
@@ -145,9 +155,16 @@ public:
     int openPart(const char* name);
     // The XML writer's tree written and the part closed; 0 when the stream refused bytes.
     int closePart();
-    // A "Relationship" element of the standard type `typeName` (the last segment of the
-    // package standard's URI) under `root`; null when refused.
+    // A relationship part opened with its "Relationships" root; null (result word -1 when
+    // the part cannot be made) when refused.
+    CTqXmlElement* openRelationships(const std::string& partName);
+    // A "Relationship" element "rId" + `number` under `root`: of the standard type whose last
+    // segment is `typeName` (or of `typeName` itself when it is a whole URI); null when refused.
     CTqXmlElement* addRelationship(CTqXmlElement* root, int number, const char* typeName, const std::string& target);
+    // Themes written: one per master, and the notes master's when some slide has notes.
+    int themeCount() const;
+    // The engine's progress advanced by `points` (not past its limit), then a yield.
+    static void advanceProgress(int points);
 
     // masters, layouts, slides (d195)
     // The steps the package's writer runs, in its order (declared by the package's writer,
@@ -268,6 +285,6 @@ private:
     CLine* bulletLine = nullptr;
     uint8_t bulletFlag = 0;
     // Every distinct picture written, its position its media index.
-    std::vector<std::unique_ptr<CFennikImage>> pictures;
+    std::vector<CPptxPicture> pictures;
     std::vector<_SlideRelsItem> relsItems;
 };
