@@ -23,28 +23,10 @@
 #include "wordproc/frame_list.h"
 #include "wordproc_fixture.h"
 
-// TEMPORARY-E195: stand-ins for the text, table, geometry and picture builders, whose own
+// TEMPORARY-E195: stand-ins for the table and picture builders, whose own
 // definitions come with their branch; each makes the least its callers here need.
-std::unique_ptr<CTqDMLTextBody> CPptxWriter::setDMLTextBody(CFrame*)
-{
-    auto body = std::make_unique<CTqDMLTextBody>();
-    body->paragraphs.push_back(std::make_unique<CTqDMLParagraph>());
-    return body;
-}
-
-int CPptxWriter::createDefaultParagraph(CTqDMLTextBody* body, uint8_t)
-{
-    body->paragraphs.push_back(std::make_unique<CTqDMLParagraph>());
-    return 1;
-}
-
 std::unique_ptr<CTqDMLGraphicFrame> CPptxWriter::convertZad2DMLGraphicFrame(CFrame*) { return nullptr; }
 std::unique_ptr<CTqDMLPicture> CPptxWriter::convertZad2DMLDrawing(CFrame*) { return nullptr; }
-std::unique_ptr<CTqDMLCustomGeometry> CPptxWriter::convertZadPoly2DMLShapeCustomGeometry(CDrawPoly*)
-{
-    return nullptr;
-}
-int CPptxWriter::convertZad2DMLShapeCustomGeometry(CShape*, CTqDMLShapePro*) { return 0; }
 _SlideRelsItem* CPptxWriter::MakeSlideIMGRelItem(CFrame*, uint8_t) { return nullptr; }
 // END TEMPORARY-E195
 
