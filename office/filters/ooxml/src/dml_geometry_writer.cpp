@@ -79,8 +79,8 @@ struct ArcPoint {
 };
 
 constexpr GuideText kArcGuides[] = {
-    {"G0", "+- 0 0 0"},       {"G1", "+- 21600 0 0"},     {"G2", "+- 21600 0 0"},
-    {"T0", "*/ 0 w 21600"},   {"T1", "*/ 0 h 21600"},     {"T2", "*/ 21600 w 21600"},
+    {"G0", "+- 0 0 0"},         {"G1", "+- 21600 0 0"}, {"G2", "+- 21600 0 0"},
+    {"T0", "*/ 0 w 21600"},     {"T1", "*/ 0 h 21600"}, {"T2", "*/ 21600 w 21600"},
     {"T3", "*/ 21600 h 21600"}, {"T4", "*/ 0 w 21600"}, {"T5", "*/ 21600 h 21600"},
 };
 constexpr ArcPoint kArcSites[] = {{"T0", "T1"}, {"T2", "T3"}, {"T4", "T5"}};
@@ -144,16 +144,11 @@ void AppendPrepared(CTqXmlElement* parent, std::unique_ptr<CTqXmlElement>& prepa
 const char* convertChildPathName(int16_t kind)
 {
     switch (kind) {
-    case 1:
-        return "a:lnTo";
-    case 2:
-        return "a:cubicBezTo";
-    case 4:
-        return "a:moveTo";
-    case 16:
-        return "a:close";
-    default:
-        return "";
+        case 1: return "a:lnTo";
+        case 2: return "a:cubicBezTo";
+        case 4: return "a:moveTo";
+        case 16: return "a:close";
+        default: return "";
     }
 }
 

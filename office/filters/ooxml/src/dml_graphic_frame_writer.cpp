@@ -58,13 +58,9 @@ int CTqDMLWriter::writeGraphicData(CTqXmlElement* parent, CTqDMLGraphicData* gra
         element->addAttributeNode("uri", graphicData->uri.c_str());
     }
     switch (graphicData->dataKind) {
-    case CTqDMLGraphicData::kTableData:
-        return writeTable(element, dynamic_cast<CTqDMLTable*>(graphicData));
-    case CTqDMLGraphicData::kPictureData:
-        return writePicture(element, dynamic_cast<CTqDMLPicture*>(graphicData));
-    case CTqDMLGraphicData::kChartData:
-        return writeChart(element, dynamic_cast<CTqDMLChart*>(graphicData));
-    default:
-        return 1;
+        case CTqDMLGraphicData::kTableData: return writeTable(element, dynamic_cast<CTqDMLTable*>(graphicData));
+        case CTqDMLGraphicData::kPictureData: return writePicture(element, dynamic_cast<CTqDMLPicture*>(graphicData));
+        case CTqDMLGraphicData::kChartData: return writeChart(element, dynamic_cast<CTqDMLChart*>(graphicData));
+        default: return 1;
     }
 }

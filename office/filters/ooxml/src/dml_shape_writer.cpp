@@ -52,8 +52,8 @@ constexpr StyleReference kConnectorStyle[] = {
 
 // An empty element of two values, each attribute only when its value is not -1; nothing
 // when both are -1.
-int WritePair(CTqXmlWriter* writer, CTqXmlElement* parent, const char* name, const char* first,
-              const char* second, const CTqDMLXY& pair)
+int WritePair(CTqXmlWriter* writer, CTqXmlElement* parent, const char* name, const char* first, const char* second,
+              const CTqDMLXY& pair)
 {
     if (pair.x == -1 && pair.y == -1) {
         return 1;
@@ -77,14 +77,10 @@ const char* CTqDMLWriter::shapeElementName(ShapeElement element) const
 {
     const KindNames& names = kShapeElementNames[static_cast<size_t>(element)];
     switch (documentKind) {
-    case kPresentation:
-        return names.presentation;
-    case kSpreadsheet:
-        return names.spreadsheet;
-    case kWordProcessing:
-        return names.wordProcessing;
-    default:
-        return nullptr;
+        case kPresentation: return names.presentation;
+        case kSpreadsheet: return names.spreadsheet;
+        case kWordProcessing: return names.wordProcessing;
+        default: return nullptr;
     }
 }
 
@@ -254,8 +250,7 @@ int CTqDMLWriter::writePicture(CTqXmlElement* parent, CTqDMLPicture* picture)
 int CTqDMLWriter::writeShapeProperty(CTqXmlElement* parent, CTqDMLShapePro* shapePro, ShapeProKind kind)
 {
     const bool group = kind == ShapeProKind::kGroup;
-    CTqXmlElement* element =
-        createShapeElement(parent, group ? ShapeElement::kGroupShapePro : ShapeElement::kShapePro);
+    CTqXmlElement* element = createShapeElement(parent, group ? ShapeElement::kGroupShapePro : ShapeElement::kShapePro);
     if (element == nullptr || writeCoordinateTransform(element, shapePro) == 0) {
         return 0;
     }

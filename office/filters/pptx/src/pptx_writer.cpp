@@ -7,7 +7,6 @@
 #include "ppt/qbimporter.h"
 #include "pptx/pptx_importer.h"
 #include "wordproc/fennik_doc.h"
-#include "wordproc/fennik_image.h"
 
 CPptxWriter::CPptxWriter(FennikDoc& document) : doc(document) {}
 

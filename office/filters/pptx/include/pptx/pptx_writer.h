@@ -10,18 +10,53 @@
 #include <string>
 #include <vector>
 
+#include "ebase/bgarray.h"
 #include "ebase/bstring.h"
+#include "ebase/tq_geometry.h"
 
+class CBrushObj;
+class CCharSet;
+class CDrawPoly;
 class CFennikImage;
+class CFrame;
+class CFrameList;
 class CLine;
-class CTqDMLParagraph;
-class CTqDMLParagraphPro;
+class CLineList;
+class CPenObj;
+class CShadowObj;
+class CShape;
+class CTextAtt;
+struct CTqDMLColor;
+struct CTqDMLCustomGeometry;
+struct CTqDMLFill;
+struct CTqDMLFont;
+struct CTqDMLGradientFill;
+struct CTqDMLGradientStops;
+struct CTqDMLGraphicFrame;
+class CTqDMLGroupShape;
+struct CTqDMLNonVisualPro;
+struct CTqDMLNonVisualSpPro;
+struct CTqDMLParagraph;
+struct CTqDMLParagraphPro;
+class CTqDMLPicture;
+struct CTqDMLShadow;
+class CTqDMLShape;
+struct CTqDMLShapePro;
+struct CTqDMLStroke;
+struct CTqDMLTextBody;
+struct CTqDMLTextRun;
+struct CTqDMLTextRunPro;
+class CTqDMLWriter;
 class CTqXmlElement;
 class CTqXmlPackage;
 class CTqXmlWriter;
 class FennikDoc;
 class PptImportManager;
 class PptxImportManager;
+namespace shape_geometry {
+struct _tagShapeSegment;
+struct _tagShapeVertices;
+}  // namespace shape_geometry
 
 // One relationship of a picture from a slide, layout or master.
 struct _SlideRelsItem {
@@ -43,6 +78,17 @@ struct _SlideRelsItem {
     int32_t pageNumber = 0;  // the slide's page number
     uint8_t masterOwned = 0;
     uint8_t hyperlink = 0;  // never set by this writer
+};
+
+// A picture converted to a file for the package (its form a PPTX takes), written once as a
+// media part however many times the slides use it.
+struct CPptxPicture {
+    BString filePath;
+    uint8_t kind = 0;  // as _SlideRelsItem::ImageKind
+    uint32_t byteSize = 0;
+    uint8_t digest[16] = {};
+    int32_t mediaIndex = 0;  // its position in the picture list
+    int32_t useCount = 0;
 };
 
 // A master in use.
@@ -127,9 +173,16 @@ public:
     int openPart(const char* name);
     // The XML writer's tree written and the part closed; 0 when the stream refused bytes.
     int closePart();
-    // A "Relationship" element of the standard type `typeName` (the last segment of the
-    // package standard's URI) under `root`; null when refused.
+    // A relationship part opened with its "Relationships" root; null (result word -1 when
+    // the part cannot be made) when refused.
+    CTqXmlElement* openRelationships(const std::string& partName);
+    // A "Relationship" element "rId" + `number` under `root`: of the standard type whose last
+    // segment is `typeName` (or of `typeName` itself when it is a whole URI); null when refused.
     CTqXmlElement* addRelationship(CTqXmlElement* root, int number, const char* typeName, const std::string& target);
+    // Themes written: one per master, and the notes master's when some slide has notes.
+    int themeCount() const;
+    // The engine's progress advanced by `points` (not past its limit), then a yield.
+    static void advanceProgress(int points);
 
     // masters, layouts, slides (d195)
     // The steps the package's writer runs, in its order (declared by the package's writer,
@@ -146,8 +199,146 @@ public:
     int createPPTslidesRels();
 
     // shapes (e195)
+    //
+    // Frames become DrawingML shapes, connectors, groups, pictures and graphic frames of a
+    // part's shape tree. Builders answer a new record, or null when it cannot be made.
+
+    // Every frame of the list on that page appended in list order: 1, or 0 at the first
+    // that fails.
+    int convertFrameList(CTqXmlElement* tree, CFrameList* frames, int pageNumber);
+    // The frame's object appended to the tree, or nothing for what is not shown (charts,
+    // unseen lines): 1; 0 for a failure or a kind no shape expresses.
+    int convertFrame(CTqXmlElement* tree, CFrame* frame);
+    // A shape with its text body from the shape object (or, for the notes body, a plain
+    // rectangle); null also when no text body could be made.
+    std::unique_ptr<CTqDMLShape> setDMLShape(CFrame* frame);
+    // A drawing frame of an empty picture placeholder as a rectangle with one empty
+    // paragraph; the frame is left as it was.
+    int convertPicturePlaceholder(CTqXmlElement* tree, CFrame* frame);
+    // The shape of a drawing frame from its drawing object, of any other from its shape
+    // object.
+    std::unique_ptr<CTqDMLShape> convertZad2DMLShape(CFrame* frame);
+    std::unique_ptr<CTqDMLShape> convertZadBorder2DMLShape(CFrame* frame);
+    std::unique_ptr<CTqDMLShape> convertZadDrawing2DMLShape(CFrame* frame);
+    std::unique_ptr<CTqDMLGroupShape> setDMLGroupShape(CFrame* frame);
+    // Transform and geometry; null when the geometry cannot be built.
+    std::unique_ptr<CTqDMLShapePro> setDMLShapeProperty(CFrame* frame);
+    void setDMLShapePropertyCoordinate(CTqDMLShapePro* shapePro, const CFrame* frame, bool group) const;
+    // `name` null: the frame kind's own.
+    std::unique_ptr<CTqDMLNonVisualSpPro> setDMLNVShapeProperty(const CFrame* frame, const char* name) const;
+    std::unique_ptr<CTqDMLNonVisualPro> setDMLNVProperty(const CFrame* frame) const;
+    // The fill, outline and shadow of the frame's graphic attributes; 0 when the fill
+    // cannot be made. `pictureOrText`: for a picture or WordArt text.
+    int convertZad2DMLDrawAttribute(CFrame* frame, CTqDMLShapePro* shapePro, uint8_t pictureOrText);
+    // `background`: a page background, whose colours carry no alpha.
+    std::unique_ptr<CTqDMLFill> convertZad2DMLDrawFill(CFrame* frame, const CBrushObj* brush, uint8_t pictureOrText,
+                                                       uint8_t background);
+    // `elementName` null: "a:ln". A text outline carries only its width.
+    std::unique_ptr<CTqDMLStroke> convertZad2DMLDrawLine(const CPenObj* pen, const char* elementName,
+                                                         uint8_t textOutline);
+    std::unique_ptr<CTqDMLShadow> convertZad2DMLDrawShadow(const CShadowObj* shadow);
+    // Null for a style without stops.
+    std::unique_ptr<CTqDMLGradientFill> convertGradientStyle(const CBrushObj* brush, uint8_t pictureOrText);
+    static std::unique_ptr<CTqDMLGradientStops> MakeGradientStops(int count, int index, uint32_t colour,
+                                                                  const CBrushObj* brush);
+    // A colour record of that kind (kDMLColorSRGB, kDMLColorScheme); null for others.
+    static std::unique_ptr<CTqDMLColor> MakeColor(int kind);
+    // Opacity 0 to 255 as "a:alpha"; -1 (none) when opaque.
+    static int32_t convertOpacity2Alpha(int32_t opacity);
+    // The WordArt string as the shape's one run over a text warp; 0 when memory is short.
+    int convertWordArt(CFrame* frame, CTqDMLShape* shape);
+    // The background frame's brush into "p:bgPr"; 0 for a brush kind without a fill.
+    int convertBackGround(CTqXmlElement* backgroundPro, CFrame* frame);
+
+    // Name tables; null where DrawingML has no name.
+    static const char* convertShapeType(int16_t shapeType);
+    static const char* convertPatternIdx(const CBrushObj* brush);
+    static const char* convertLineStyle(int lineStyle);
+    static const char* convertDashStyle(int dashStyle);
+    static const char* convertArrowType(int arrowType);
+    static const char* convertArrowSize(int sizeIndex);
+    static const char* convertArrowLen(int sizeIndex);
+    const char* convertPhType(const CFrame* frame) const;
+    static const char* convertPhSz(int sizeCode);
+    // Shape types written as connectors.
+    static bool isLineType(int32_t shapeType);
+    static bool isLine(const CFrame* frame);
+    static bool isChart(const CFrame* frame);
+    // A DrawingML writer of this part's tree and package, in the presentation kind.
+    CTqDMLWriter makeDMLWriter() const;
+    // The brush's picture as the fill's blip; 0 when it cannot be related to the part.
+    int setPictureFill(CFrame* frame, CTqDMLFill& fill);
 
     // text, tables, pictures (f195)
+    // TEMPORARY-E195 stand-in declarations until f195 lands
+    std::unique_ptr<CTqDMLGraphicFrame> convertZad2DMLGraphicFrame(CFrame* frame);
+    std::unique_ptr<CTqDMLPicture> convertZad2DMLDrawing(CFrame* frame);
+    _SlideRelsItem* MakeSlideIMGRelItem(CFrame* frame, uint8_t master);
+    // END TEMPORARY-E195
+    //
+    // Text bodies. The frame's body properties and lines; null when memory is short or a line
+    // fails.
+    CTqDMLTextBody* setDMLTextBody(CFrame* frame);
+    // The lines into the body with the writer's paragraph state of their own (a cell's body
+    // is built while its table's frame is): 1, or 0 when a line fails.
+    int convertFrameLines(CLineList* lines, CTqDMLTextBody* body);
+    int convertLineList(CLineList* lines, CTqDMLTextBody* body);
+    // One display line, plain or as the slide-number field; `lastOfParagraph` says that the
+    // line ends its paragraph.
+    int convertLine(CLine* line, bool lastOfParagraph, CTqDMLTextBody* body);
+    int convertPgNum(CLine* line, bool lastOfParagraph, CTqDMLTextBody* body);
+    // A new paragraph appended to the body and opened.
+    CTqDMLParagraph* createParagraph(CTqDMLTextBody* body);
+    CTqDMLParagraph* createPageNumParagraph(CTqDMLTextBody* body);
+    // An empty, closed paragraph, its empty run defaults left out when asked.
+    CTqDMLParagraph* createDefaultParagraph(CTqDMLTextBody* body, bool withoutRunDefaults);
+    // A new run of the attribute appended to the paragraph.
+    CTqDMLTextRun* createTextRun(int attrId, CTqDMLParagraph* paragraph);
+    void convertTextAtt(CTqDMLTextRun* run, int attrId);
+    std::unique_ptr<CTqDMLTextRunPro> createEndParaRunPro(const CTextAtt* att);
+    // The line's paragraph attributes and bullet; the open paragraph is closed.
+    void convertParaAtt(CLine* line, CTqDMLParagraphPro* pro);
+    void convertBullet(CLine* line, CTqDMLParagraphPro* pro);
+    // Equal but for the character spacing.
+    static bool isEqualTextAttExceptExpCom(const CTextAtt* a, const CTextAtt* b);
+    // A paragraph end or a break link.
+    static bool isParaEnd(const CCharSet* c);
+
+    // Custom geometry. One command of a path and the path built from them, in path units.
+    struct PathCommand {
+        const char* name;
+        std::vector<BPoint> points;
+    };
+    struct CustomPath {
+        std::vector<PathCommand> commands;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    // A polygon's geometry; null when memory is short.
+    CTqDMLCustomGeometry* convertZadPoly2DMLShapeCustomGeometry(CDrawPoly* poly);
+    // A free-drawn shape's geometry set on the shape properties: 1, or 0 for a shape without
+    // one (or when memory is short).
+    int convertZad2DMLShapeCustomGeometry(CShape* shape, CTqDMLShapePro* pro);
+    CustomPath setDMLCustGeomPathLst(CTqDMLCustomGeometry* geometry,
+                                     const BArray<shape_geometry::_tagShapeVertices>* vertices,
+                                     const BArray<shape_geometry::_tagShapeSegment>* segments);
+    void setDMLCustGeomGdLst(CTqDMLCustomGeometry* geometry, const CustomPath& path);
+    void setDMLCustGeomCxnLst(CTqDMLCustomGeometry* geometry, const CustomPath& path);
+
+private:
+    struct TextState {
+        CTqDMLParagraph* current;
+        std::vector<CTqDMLParagraph*> paragraphs;
+        std::vector<CTqDMLParagraphPro*> pros;
+    };
+    TextState saveTextState();
+    void restoreTextState(TextState state);
+    std::unique_ptr<CTqDMLFont> createDMLFont(uint16_t fontId, bool withFamily) const;
+    void followBullet(CLine* line);
+    CTqDMLParagraph* openParagraph(CTqDMLTextBody* body);
+    void closeParagraph();
+
+public:
 
     FennikDoc& doc;
 
@@ -186,6 +377,6 @@ private:
     CLine* bulletLine = nullptr;
     uint8_t bulletFlag = 0;
     // Every distinct picture written, its position its media index.
-    std::vector<std::unique_ptr<CFennikImage>> pictures;
+    std::vector<CPptxPicture> pictures;
     std::vector<_SlideRelsItem> relsItems;
 };

@@ -1,0 +1,440 @@
+// The DrawingML writer's shapes, connectors, groups, pictures and graphic frames: element
+// names by document kind, non-visual blocks, transforms and the failures that end a drawing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dml_outline.h"
+#include "ooxml/dml_table_records.h"
+#include "ooxml/dml_writer.h"
+#include "ooxml_fixture.h"
+
+namespace {
+
+using ooxml_testing::DmlWritten;
+using ooxml_testing::OoxmlTest;
+using ooxml_testing::Outline;
+
+std::unique_ptr<CTqDMLNonVisualSpPro> MadeNonVisual(int32_t id, const char* name)
+{
+    auto pro = std::make_unique<CTqDMLNonVisualSpPro>();
+    pro->drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
+    pro->drawPro->id = id;
+    pro->drawPro->name = BString(name);
+    return pro;
+}
+
+template <class Kind = CTqDMLShape>
+std::unique_ptr<Kind> MadeShape(int32_t type = -1, const char* name = "S")
+{
+    auto shape = std::make_unique<Kind>();
+    shape->shapeType = type;
+    shape->nonVisualSpPro = MadeNonVisual(2, name);
+    shape->shapePro = std::make_unique<CTqDMLShapePro>();
+    return shape;
+}
+
+// The outline of one shape written in `kind`; "failed" when the writer answered 0.
+std::string Written(CTqDMLShape* shape, uint8_t kind = CTqDMLWriter::kPresentation)
+{
+    DmlWritten scratch(kind);
+    if (scratch.dml.convertShape(scratch.root, shape) == 0) {
+        return "failed";
+    }
+    return Outline(scratch);
+}
+
+// The line of the first element named `name` in the outline, or "" when there is none.
+std::string LineOf(const std::string& outline, const std::string& name)
+{
+    size_t start = 0;
+    while (start < outline.size()) {
+        const size_t end = outline.find('\n', start);
+        std::string line = outline.substr(start, end - start);
+        const size_t first = line.find_first_not_of(' ');
+        line = line.substr(first);
+        if (line == name || line.rfind(name + " ", 0) == 0) {
+            return line;
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
+class DmlShapeWriter : public OoxmlTest {};
+
+TEST_F(DmlShapeWriter, PlainShapeInAPresentation)
+{
+    auto shape = MadeShape(1, "Box");
+    EXPECT_EQ(Written(shape.get()),
+              "p:sp\n"
+              " p:nvSpPr\n"
+              "  p:cNvPr id=2 name=Box\n"
+              "  p:cNvSpPr\n"
+              " p:spPr\n"
+              "  a:xfrm\n");
+}
+
+TEST_F(DmlShapeWriter, LineAndConnectorTypesAreConnectorsWithTheirStyle)
+{
+    struct Row {
+        int32_t type;
+        const char* element;
+    };
+    const Row rows[] = {{20, "p:cxnSp"}, {32, "p:cxnSp"}, {34, "p:cxnSp"}, {38, "p:cxnSp"},
+                        {33, "p:sp"},    {-1, "p:sp"},    {1, "p:sp"}};
+    for (const Row& row : rows) {
+        auto shape = MadeShape(row.type);
+        const std::string outline = Written(shape.get());
+        EXPECT_EQ(outline.substr(0, outline.find('\n')), row.element) << row.type;
+    }
+    auto connector = MadeShape(34, "C");
+    connector->nonVisualSpPro->nonVisualPro = std::make_unique<CTqDMLNonVisualPro>();
+    EXPECT_EQ(Written(connector.get()),
+              "p:cxnSp\n"
+              " p:nvCxnSpPr\n"
+              "  p:cNvPr id=2 name=C\n"
+              "  p:cNvCxnSpPr\n"
+              "  p:nvPr\n"
+              " p:spPr\n"
+              "  a:xfrm\n"
+              " p:style\n"
+              "  a:lnRef idx=1\n"
+              "   a:schemeClr val=accent1\n"
+              "  a:fillRef idx=0\n"
+              "   a:schemeClr val=accent1\n"
+              "  a:effectRef idx=0\n"
+              "   a:schemeClr val=accent1\n"
+              "  a:fontRef idx=minor\n"
+              "   a:schemeClr val=tx1\n");
+}
+
+TEST_F(DmlShapeWriter, ElementNamesFollowTheDocumentKind)
+{
+    auto shape = MadeShape(1, "Box");
+    shape->nonVisualSpPro->nonVisualPro = std::make_unique<CTqDMLNonVisualPro>();
+    shape->nonVisualSpPro->drawPro->hyperlinkId = BString("rId4");
+    EXPECT_EQ(Written(shape.get(), CTqDMLWriter::kSpreadsheet),
+              "xdr:sp\n"
+              " xdr:nvSpPr\n"
+              "  xdr:cNvPr id=2 name=Box\n"
+              "  xdr:cNvSpPr\n"
+              " xdr:spPr\n"
+              "  a:xfrm\n");
+    EXPECT_EQ(LineOf(Written(shape.get()), "a:hlinkClick"), "a:hlinkClick r:id=rId4");
+    EXPECT_EQ(LineOf(Written(shape.get()), "p:nvPr"), "p:nvPr");
+    EXPECT_EQ(Written(shape.get(), CTqDMLWriter::kWordProcessing), "failed");
+    EXPECT_EQ(Written(shape.get(), CTqDMLWriter::kNoKind), "failed");
+    auto connector = MadeShape(32);
+    EXPECT_EQ(LineOf(Written(connector.get(), CTqDMLWriter::kSpreadsheet), "xdr:style"), "xdr:style");
+}
+
+// Rotation in 60000ths of a degree and EMU, each value only when set.
+TEST_F(DmlShapeWriter, TransformWritesOnlyTheValuesThatAreSet)
+{
+    struct Row {
+        int32_t rotation;
+        uint8_t flipH;
+        uint8_t flipV;
+        CTqDMLXY offset;
+        CTqDMLXY extents;
+        CTqDMLXY childOffset;
+        CTqDMLXY childExtents;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {2700000, 0, 0, {}, {}, {}, {}, "a:xfrm rot=2700000\n"},
+        {-1, 0, 0, {}, {}, {}, {}, "a:xfrm\n"},
+        {0, 1, 1, {}, {}, {}, {}, "a:xfrm rot=0 flipH=1 flipV=1\n"},
+        {-1, 0, 0, {0, -1}, {}, {}, {}, "a:xfrm\n a:off x=0\n"},
+        {-1, 0, 0, {-1, 7}, {}, {}, {}, "a:xfrm\n a:off y=7\n"},
+        {-1,
+         0,
+         0,
+         {1, 2},
+         {3, 4},
+         {5, 6},
+         {7, 8},
+         "a:xfrm\n a:off x=1 y=2\n a:ext cx=3 cy=4\n a:chOff x=5 y=6\n a:chExt cx=7 cy=8\n"},
+        {-1, 0, 0, {}, {0, 0}, {}, {-1, 9}, "a:xfrm\n a:ext cx=0 cy=0\n a:chExt cy=9\n"},
+    };
+    for (const Row& row : rows) {
+        auto shape = MadeShape(1);
+        CTqDMLShapePro& pro = *shape->shapePro;
+        pro.rotation = row.rotation;
+        pro.flipH = row.flipH;
+        pro.flipV = row.flipV;
+        pro.offset = row.offset;
+        pro.extents = row.extents;
+        pro.childOffset = row.childOffset;
+        pro.childExtents = row.childExtents;
+        const std::string outline = Written(shape.get());
+        const std::string transform = outline.substr(outline.find("  a:xfrm"));
+        std::string unindented;
+        for (size_t start = 0; start < transform.size();) {
+            const size_t end = transform.find('\n', start);
+            unindented += transform.substr(start + 2, end - start - 2) + "\n";
+            start = end + 1;
+        }
+        EXPECT_EQ(unindented, row.expected) << row.rotation;
+    }
+}
+
+TEST_F(DmlShapeWriter, DrawingPropertiesAndPlaceholders)
+{
+    auto shape = MadeShape(1, "A&B <1>");
+    CTqDMLNonVisualSpPro& pro = *shape->nonVisualSpPro;
+    pro.drawPro->id = -1;
+    pro.drawPro->description = BString("says \"hi\"");
+    pro.shapeDrawingPro = std::make_unique<CTqDMLNonVisualShapeDrawingPro>();
+    pro.shapeDrawingPro->shapeLock = std::make_unique<CTqDMLShapeLock>();
+    pro.shapeDrawingPro->shapeLock->noGrp = 1;
+    pro.shapeDrawingPro->shapeLock->noRot = 1;
+    pro.nonVisualPro = std::make_unique<CTqDMLNonVisualPro>();
+    pro.nonVisualPro->userDrawn = 1;
+    const std::string outline = Written(shape.get());
+    EXPECT_EQ(LineOf(outline, "p:cNvPr"), "p:cNvPr name=A&B <1> descr=says \"hi\"");
+    EXPECT_EQ(LineOf(outline, "a:spLocks"), "a:spLocks noGrp=1 noRot=1");
+    EXPECT_EQ(LineOf(outline, "p:nvPr"), "p:nvPr userDrawn=1");
+
+    struct Row {
+        const char* type;
+        const char* size;
+        uint8_t vertical;
+        int32_t index;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"", "", 0, -1, "p:ph"},
+        {"title", "", 0, 0, "p:ph type=title"},
+        {"body", "half", 1, 1, "p:ph type=body sz=half orient=vert idx=1"},
+        {"", "quarter", 0, 13, "p:ph sz=quarter idx=13"},
+    };
+    for (const Row& row : rows) {
+        pro.nonVisualPro->userDrawn = 0;
+        pro.nonVisualPro->placeHolder = std::make_unique<CTqDMLPlaceHolder>();
+        pro.nonVisualPro->placeHolder->type = BString(row.type);
+        pro.nonVisualPro->placeHolder->size = BString(row.size);
+        pro.nonVisualPro->placeHolder->vertical = row.vertical;
+        pro.nonVisualPro->placeHolder->index = row.index;
+        EXPECT_EQ(LineOf(Written(shape.get()), "p:ph"), row.expected) << row.index;
+    }
+}
+
+TEST_F(DmlShapeWriter, MissingRecordsEndTheDrawing)
+{
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
+    auto shape = MadeShape(1);
+    EXPECT_EQ(scratch.dml.convertShape(nullptr, shape.get()), 0);
+    EXPECT_EQ(scratch.dml.convertShape(scratch.root, nullptr), 0);
+    EXPECT_EQ(scratch.dml.convertDrawingObj(scratch.root, nullptr), 0);
+    EXPECT_EQ(scratch.dml.convertGraphicFrame(scratch.root, nullptr), 0);
+    EXPECT_EQ(scratch.dml.writeGraphic(scratch.root, nullptr), 0);
+
+    auto noDrawing = MadeShape(1);
+    noDrawing->nonVisualSpPro->drawPro.reset();
+    EXPECT_EQ(Written(noDrawing.get()), "failed");
+    auto noNonVisual = MadeShape(1);
+    noNonVisual->nonVisualSpPro.reset();
+    EXPECT_EQ(Written(noNonVisual.get()), "failed");
+    auto connector = MadeShape(20);
+    connector->shapePro.reset();
+    EXPECT_EQ(Written(connector.get()), "failed");
+    auto group = MadeShape<CTqDMLGroupShape>();
+    group->shapePro.reset();
+    EXPECT_EQ(Written(group.get()), "failed");
+    // A plain shape needs no shape properties.
+    auto bare = MadeShape(1);
+    bare->shapePro.reset();
+    EXPECT_EQ(Written(bare.get()), "p:sp\n p:nvSpPr\n  p:cNvPr id=2 name=S\n  p:cNvSpPr\n");
+    // The group flag on a record that is no group: refused, not misread.
+    auto flagged = MadeShape(1);
+    flagged->group = 1;
+    EXPECT_EQ(Written(flagged.get()), "failed");
+}
+
+TEST_F(DmlShapeWriter, GroupWritesAndDestroysEachChildInOrder)
+{
+    auto group = MadeShape<CTqDMLGroupShape>(-1, "G");
+    group->shapePro->offset = {10, 20};
+    group->children.push_back(MadeShape(1, "first"));
+    auto inner = MadeShape<CTqDMLGroupShape>(-1, "inner");
+    inner->children.push_back(MadeShape(32, "line"));
+    group->children.push_back(std::move(inner));
+    group->children.push_back(nullptr);
+    auto picture = std::make_unique<CTqDMLPicture>();
+    picture->nonVisualPicturePro = std::make_unique<CTqDMLNonVisualPicturePro>();
+    picture->nonVisualPicturePro->drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
+    picture->nonVisualPicturePro->drawPro->name = BString("pic");
+    group->children.push_back(std::move(picture));
+    const std::string outline = Written(group.get());
+    EXPECT_EQ(outline.substr(0, outline.find(" p:grpSpPr")),
+              "p:grpSp\n"
+              " p:nvGrpSpPr\n"
+              "  p:cNvPr id=2 name=G\n"
+              "  p:cNvGrpSpPr\n");
+    EXPECT_EQ(LineOf(outline, "a:off"), "a:off x=10 y=20");
+    for (const char* name : {"name=first", "name=inner", "name=line", "name=pic"}) {
+        EXPECT_NE(outline.find(name), std::string::npos) << name;
+    }
+    EXPECT_LT(outline.find("name=first"), outline.find("name=inner"));
+    EXPECT_LT(outline.find("name=line"), outline.find("name=pic"));
+    EXPECT_NE(outline.find("  p:cxnSp"), std::string::npos);
+    for (const auto& child : group->children) {
+        EXPECT_EQ(child, nullptr);
+    }
+}
+
+TEST_F(DmlShapeWriter, AFailingChildStopsTheGroup)
+{
+    auto group = MadeShape<CTqDMLGroupShape>(-1, "G");
+    group->children.push_back(MadeShape(1, "first"));
+    auto broken = MadeShape(1, "broken");
+    broken->nonVisualSpPro.reset();
+    group->children.push_back(std::move(broken));
+    group->children.push_back(MadeShape(1, "never"));
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
+    EXPECT_EQ(scratch.dml.convertShape(scratch.root, group.get()), 0);
+    const std::string outline = Outline(scratch);
+    EXPECT_NE(outline.find("name=first"), std::string::npos);
+    EXPECT_EQ(outline.find("name=never"), std::string::npos);
+    EXPECT_NE(group->children[2], nullptr);
+}
+
+// Groups are written in presentations only; elsewhere the call fails with nothing written.
+TEST_F(DmlShapeWriter, GroupOutsideAPresentationFailsUnwritten)
+{
+    for (const uint8_t kind : {CTqDMLWriter::kSpreadsheet, CTqDMLWriter::kWordProcessing}) {
+        auto group = MadeShape<CTqDMLGroupShape>();
+        group->children.push_back(MadeShape(1));
+        DmlWritten scratch(kind);
+        EXPECT_EQ(scratch.dml.convertShape(scratch.root, group.get()), 0);
+        EXPECT_EQ(Outline(scratch), "");
+    }
+}
+
+TEST_F(DmlShapeWriter, PicturesByDocumentKind)
+{
+    struct Row {
+        uint8_t kind;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {CTqDMLWriter::kPresentation,
+         "p:pic\n p:nvPicPr\n  p:cNvPr id=5 name=Photo\n   a:hlinkClick r:id=rId9\n  p:cNvPicPr\n"
+         "   a:picLocks noChangeAspect=1\n  p:nvPr\n"},
+        {CTqDMLWriter::kSpreadsheet,
+         "xdr:pic\n xdr:nvPicPr\n  xdr:cNvPr id=5 name=Photo\n  xdr:cNvPicPr\n   a:picLocks noChangeAspect=1\n"
+         "  xdr:nvPr\n"},
+        {CTqDMLWriter::kWordProcessing,
+         "pic:pic xmlns:pic=http://schemas.openxmlformats.org/drawingml/2006/picture\n pic:nvPicPr\n"
+         "  pic:cNvPr id=5 name=Photo\n  pic:cNvPicPr\n   a:picLocks noChangeAspect=1 noChangeArrowheads=1\n"
+         "  pic:nvPr\n"},
+    };
+    for (const Row& row : rows) {
+        CTqDMLPicture picture;
+        picture.nonVisualPicturePro = std::make_unique<CTqDMLNonVisualPicturePro>();
+        CTqDMLNonVisualPicturePro& pro = *picture.nonVisualPicturePro;
+        pro.drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
+        pro.drawPro->id = 5;
+        pro.drawPro->name = BString("Photo");
+        pro.drawPro->hyperlinkId = BString("rId9");
+        pro.pictureDrawPro = std::make_unique<CTqDMLNonVisualPictureDrawPro>();
+        pro.pictureDrawPro->pictureLock = std::make_unique<CTqDMLPictureLock>();
+        pro.pictureDrawPro->pictureLock->noChangeAspect = 1;
+        pro.nonVisualPro = std::make_unique<CTqDMLNonVisualPro>();
+        DmlWritten scratch(row.kind);
+        ASSERT_EQ(scratch.dml.convertDrawingObj(scratch.root, &picture), 1);
+        EXPECT_EQ(Outline(scratch), row.expected) << int(row.kind);
+    }
+}
+
+TEST_F(DmlShapeWriter, OnlyPicturesAreDrawingObjects)
+{
+    CTqDMLChart chart;
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
+    EXPECT_EQ(scratch.dml.convertDrawingObj(scratch.root, &chart), 1);
+    EXPECT_EQ(Outline(scratch), "");
+}
+
+// Its own shape properties without a fill say so; the picture's fill is its blip fill.
+TEST_F(DmlShapeWriter, PictureWithoutAFillOfItsOwnHasNoFill)
+{
+    CTqDMLPicture picture;
+    picture.shapePro = std::make_unique<CTqDMLShapePro>();
+    picture.shapePro->presetGeometry = std::make_unique<CTqDMLPresetGeometry>();
+    picture.shapePro->presetGeometry->presetName = BString("rect");
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
+    ASSERT_EQ(scratch.dml.convertDrawingObj(scratch.root, &picture), 1);
+    EXPECT_EQ(Outline(scratch), "p:pic\n p:spPr\n  a:xfrm\n  a:prstGeom prst=rect\n   a:avLst\n  a:noFill\n");
+}
+
+TEST_F(DmlShapeWriter, GraphicFrameHoldsItsGraphicAndClearsItsFlag)
+{
+    CTqDMLGraphicFrame frame;
+    frame.offset = {100, 200};
+    frame.extents = {300, -1};
+    frame.nameSpace = "http://schemas.openxmlformats.org/drawingml/2006/main";
+    frame.nonVisualGraphicFramePro = std::make_unique<CTqDMLNonVisualGraphicFramePro>();
+    frame.nonVisualGraphicFramePro->drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
+    frame.nonVisualGraphicFramePro->drawPro->id = 4;
+    frame.nonVisualGraphicFramePro->drawPro->name = BString("Table 3");
+    frame.nonVisualGraphicFramePro->graphicFrameDrawPro = std::make_unique<CTqDMLNonVisualGraphicFrameDrawPro>();
+    frame.nonVisualGraphicFramePro->nonVisualPro = std::make_unique<CTqDMLNonVisualPro>();
+    frame.graphic = std::make_unique<CTqDMLGraphic>();
+    frame.graphic->nameSpace = 1;
+    auto chart = std::make_unique<CTqDMLChart>();
+    chart->uri = "http://schemas.openxmlformats.org/drawingml/2006/chart";
+    frame.graphic->graphicData = std::move(chart);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
+    ASSERT_EQ(scratch.dml.convertGraphicFrame(scratch.root, &frame), 1);
+    EXPECT_EQ(scratch.dml.graphicFrame, 0);
+    const std::string outline = Outline(scratch);
+    EXPECT_EQ(outline.substr(0, outline.find("   c:chart")),
+              "p:graphicFrame xmlns:a=http://schemas.openxmlformats.org/drawingml/2006/main\n"
+              " p:nvGraphicFramePr\n"
+              "  p:cNvPr id=4 name=Table 3\n"
+              "  p:cNvGraphicFramePr\n"
+              "   a:graphicFrameLocks noGrp=1\n"
+              "  p:nvPr\n"
+              " p:xfrm\n"
+              "  a:off x=100 y=200\n"
+              "  a:ext cx=300\n"
+              " a:graphic xmlns:a=http://schemas.openxmlformats.org/drawingml/2006/main\n"
+              "  a:graphicData uri=http://schemas.openxmlformats.org/drawingml/2006/chart\n");
+    EXPECT_NE(LineOf(outline, "c:chart"), "");
+}
+
+// A frame whose graphic is missing stops with the flag still set, as the line writer
+// inside it saw it.
+TEST_F(DmlShapeWriter, GraphicFrameWithoutAGraphicFails)
+{
+    CTqDMLGraphicFrame frame;
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
+    EXPECT_EQ(scratch.dml.convertGraphicFrame(scratch.root, &frame), 0);
+    EXPECT_EQ(scratch.dml.graphicFrame, 1);
+    CTqDMLGraphic empty;
+    EXPECT_EQ(scratch.dml.writeGraphic(scratch.root, &empty), 0);
+}
+
+TEST_F(DmlShapeWriter, GraphicOfAPictureAndOfAnUnknownKind)
+{
+    CTqDMLGraphic graphic;
+    auto picture = std::make_unique<CTqDMLPicture>();
+    picture->uri = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+    graphic.graphicData = std::move(picture);
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
+    ASSERT_EQ(scratch.dml.writeGraphic(scratch.root, &graphic), 1);
+    EXPECT_EQ(Outline(scratch),
+              "a:graphic\n a:graphicData uri=http://schemas.openxmlformats.org/drawingml/2006/picture\n  p:pic\n");
+
+    CTqDMLGraphic unknown;
+    unknown.graphicData = std::make_unique<CTqDMLGraphicData>(CTqDMLGraphicData::kNoData);
+    DmlWritten other(CTqDMLWriter::kPresentation);
+    ASSERT_EQ(other.dml.writeGraphic(other.root, &unknown), 1);
+    EXPECT_EQ(Outline(other), "a:graphic\n a:graphicData\n");
+}
+
+}  // namespace
