@@ -218,7 +218,7 @@ int CPptxWriter::convertPicturePlaceholder(CTqXmlElement* tree, CFrame* frame)
         return 0;
     }
     shape->textBody = std::make_unique<CTqDMLTextBody>();
-    if (createDefaultParagraph(shape->textBody.get(), 0) == 0) {
+    if (createDefaultParagraph(shape->textBody.get(), false) == nullptr) {
         return 0;
     }
     CTqDMLWriter dml = makeDMLWriter();
@@ -251,7 +251,7 @@ std::unique_ptr<CTqDMLShape> CPptxWriter::setDMLShape(CFrame* frame)
         return nullptr;
     }
     if (object == nullptr || object->isWordArt() == 0) {
-        shape->textBody = setDMLTextBody(frame);
+        shape->textBody.reset(setDMLTextBody(frame));
     }
     return shape->textBody != nullptr ? std::move(shape) : nullptr;
 }
@@ -373,7 +373,7 @@ std::unique_ptr<CTqDMLShapePro> CPptxWriter::setDMLShapeProperty(CFrame* frame)
         shapePro->presetGeometry = Preset("ellipse");
         break;
     case CFrame::kPoly:
-        shapePro->customGeometry = convertZadPoly2DMLShapeCustomGeometry(dynamic_cast<CDrawPoly*>(drawing));
+        shapePro->customGeometry.reset(convertZadPoly2DMLShapeCustomGeometry(dynamic_cast<CDrawPoly*>(drawing)));
         if (shapePro->customGeometry == nullptr) {
             return nullptr;
         }

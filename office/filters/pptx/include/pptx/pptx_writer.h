@@ -10,35 +10,43 @@
 #include <string>
 #include <vector>
 
+#include "ebase/bgarray.h"
 #include "ebase/bstring.h"
+#include "ebase/tq_geometry.h"
 
-class CFrame;
-class CLine;
-class CPage;
 class CBrushObj;
+class CCharSet;
+class CDrawPoly;
 class CFennikImage;
+class CFrame;
 class CFrameList;
+class CLine;
+class CLineList;
+class CPage;
 class CPenObj;
 class CShadowObj;
-class CDrawPoly;
 class CShape;
-struct CTqDMLTextBody;
-struct CTqDMLGraphicFrame;
-class CTqDMLPicture;
-struct CTqDMLCustomGeometry;
+class CTextAtt;
 struct CTqDMLColor;
+struct CTqDMLCustomGeometry;
 struct CTqDMLFill;
+struct CTqDMLFont;
 struct CTqDMLGradientFill;
 struct CTqDMLGradientStops;
+struct CTqDMLGraphicFrame;
 class CTqDMLGroupShape;
 struct CTqDMLNonVisualPro;
 struct CTqDMLNonVisualSpPro;
-class CTqDMLParagraph;
-class CTqDMLParagraphPro;
+struct CTqDMLParagraph;
+struct CTqDMLParagraphPro;
+class CTqDMLPicture;
 struct CTqDMLShadow;
 class CTqDMLShape;
 struct CTqDMLShapePro;
 struct CTqDMLStroke;
+struct CTqDMLTextBody;
+struct CTqDMLTextRun;
+struct CTqDMLTextRunPro;
 class CTqDMLWriter;
 class CTqXmlElement;
 class CTqXmlPackage;
@@ -46,6 +54,10 @@ class CTqXmlWriter;
 class FennikDoc;
 class PptImportManager;
 class PptxImportManager;
+namespace shape_geometry {
+struct _tagShapeSegment;
+struct _tagShapeVertices;
+}  // namespace shape_geometry
 
 // One relationship of a picture from a slide, layout or master.
 struct _SlideRelsItem {
@@ -336,14 +348,74 @@ public:
 
     // text, tables, pictures (f195)
     // TEMPORARY-E195 stand-in declarations until f195 lands
-    std::unique_ptr<CTqDMLTextBody> setDMLTextBody(CFrame* frame);
-    int createDefaultParagraph(CTqDMLTextBody* body, uint8_t noRunDefaults);
     std::unique_ptr<CTqDMLGraphicFrame> convertZad2DMLGraphicFrame(CFrame* frame);
     std::unique_ptr<CTqDMLPicture> convertZad2DMLDrawing(CFrame* frame);
-    std::unique_ptr<CTqDMLCustomGeometry> convertZadPoly2DMLShapeCustomGeometry(CDrawPoly* poly);
-    int convertZad2DMLShapeCustomGeometry(CShape* shape, CTqDMLShapePro* shapePro);
     _SlideRelsItem* MakeSlideIMGRelItem(CFrame* frame, uint8_t master);
     // END TEMPORARY-E195
+    //
+    // Text bodies. The frame's body properties and lines; null when memory is short or a line
+    // fails.
+    CTqDMLTextBody* setDMLTextBody(CFrame* frame);
+    // The lines into the body with the writer's paragraph state of their own (a cell's body
+    // is built while its table's frame is): 1, or 0 when a line fails.
+    int convertFrameLines(CLineList* lines, CTqDMLTextBody* body);
+    int convertLineList(CLineList* lines, CTqDMLTextBody* body);
+    // One display line, plain or as the slide-number field; `lastOfParagraph` says that the
+    // line ends its paragraph.
+    int convertLine(CLine* line, bool lastOfParagraph, CTqDMLTextBody* body);
+    int convertPgNum(CLine* line, bool lastOfParagraph, CTqDMLTextBody* body);
+    // A new paragraph appended to the body and opened.
+    CTqDMLParagraph* createParagraph(CTqDMLTextBody* body);
+    CTqDMLParagraph* createPageNumParagraph(CTqDMLTextBody* body);
+    // An empty, closed paragraph, its empty run defaults left out when asked.
+    CTqDMLParagraph* createDefaultParagraph(CTqDMLTextBody* body, bool withoutRunDefaults);
+    // A new run of the attribute appended to the paragraph.
+    CTqDMLTextRun* createTextRun(int attrId, CTqDMLParagraph* paragraph);
+    void convertTextAtt(CTqDMLTextRun* run, int attrId);
+    std::unique_ptr<CTqDMLTextRunPro> createEndParaRunPro(const CTextAtt* att);
+    // The line's paragraph attributes and bullet; the open paragraph is closed.
+    void convertParaAtt(CLine* line, CTqDMLParagraphPro* pro);
+    void convertBullet(CLine* line, CTqDMLParagraphPro* pro);
+    // Equal but for the character spacing.
+    static bool isEqualTextAttExceptExpCom(const CTextAtt* a, const CTextAtt* b);
+    // A paragraph end or a break link.
+    static bool isParaEnd(const CCharSet* c);
+
+    // Custom geometry. One command of a path and the path built from them, in path units.
+    struct PathCommand {
+        const char* name;
+        std::vector<BPoint> points;
+    };
+    struct CustomPath {
+        std::vector<PathCommand> commands;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    // A polygon's geometry; null when memory is short.
+    CTqDMLCustomGeometry* convertZadPoly2DMLShapeCustomGeometry(CDrawPoly* poly);
+    // A free-drawn shape's geometry set on the shape properties: 1, or 0 for a shape without
+    // one (or when memory is short).
+    int convertZad2DMLShapeCustomGeometry(CShape* shape, CTqDMLShapePro* pro);
+    CustomPath setDMLCustGeomPathLst(CTqDMLCustomGeometry* geometry,
+                                     const BArray<shape_geometry::_tagShapeVertices>* vertices,
+                                     const BArray<shape_geometry::_tagShapeSegment>* segments);
+    void setDMLCustGeomGdLst(CTqDMLCustomGeometry* geometry, const CustomPath& path);
+    void setDMLCustGeomCxnLst(CTqDMLCustomGeometry* geometry, const CustomPath& path);
+
+private:
+    struct TextState {
+        CTqDMLParagraph* current;
+        std::vector<CTqDMLParagraph*> paragraphs;
+        std::vector<CTqDMLParagraphPro*> pros;
+    };
+    TextState saveTextState();
+    void restoreTextState(TextState state);
+    std::unique_ptr<CTqDMLFont> createDMLFont(uint16_t fontId, bool withFamily) const;
+    void followBullet(CLine* line);
+    CTqDMLParagraph* openParagraph(CTqDMLTextBody* body);
+    void closeParagraph();
+
+public:
 
     FennikDoc& doc;
 
