@@ -3,6 +3,7 @@
 // package's working folder.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -11,7 +12,6 @@
 
 #include "ebase/bstring.h"
 #include "ebase/tq_paths.h"
-#include "ooxml/dml_text_records.h"
 #include "ooxml/xml_package.h"
 #include "porting/host_seams.h"
 #include "pptx/pptx_writer.h"
@@ -22,14 +22,6 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
 #include "wordproc_fixture.h"
-
-// The notes' text bodies come with the text writer; until then an empty body stands in.
-__attribute__((weak)) std::unique_ptr<CTqDMLTextBody> CPptxWriter::setDMLTextBody(CFrame*)
-{
-    auto body = std::make_unique<CTqDMLTextBody>();
-    body->bodyPro = std::make_unique<CTqDMLTextBodyProperty>();
-    return body;
-}
 
 namespace {
 
@@ -50,9 +42,16 @@ struct Element {
     }
 };
 
-std::vector<Element> ReadParts(const std::string& folder)
+// Every part of the package, read from the files that hold them.
+std::vector<Element> ReadParts(const CTqXmlPackage& package, const std::string& manifest)
 {
-    const auto outcome = base_testing::RunPythonJudge(PPTX_TESTS_DIR "/parts_dump.py '" + folder + "'");
+    {
+        std::ofstream listing(manifest);
+        for (int i = 0; i < package.partCount(); ++i) {
+            listing << package.part(i)->partName << '\t' << package.part(i)->filePath.latin1() << '\n';
+        }
+    }
+    const auto outcome = base_testing::RunPythonJudge(PPTX_TESTS_DIR "/parts_dump.py '" + manifest + "'");
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
     std::vector<Element> elements;
     std::istringstream in(outcome.out);
@@ -155,7 +154,7 @@ protected:
         ASSERT_EQ(writer->createPPTslideLayoutsRels(), 1);
         ASSERT_EQ(writer->createPPTslideMastersRels(), 1);
         ASSERT_EQ(writer->createPPTslidesRels(), 1);
-        parts = ReadParts(writer->outputPackage()->workingFolder());
+        parts = ReadParts(*writer->outputPackage(), folder.path() + "/manifest");
     }
 
     std::vector<Element> Of(const std::string& part, const std::string& tag) const
@@ -202,10 +201,10 @@ TEST_F(PptxMastersWriter, SourceLayoutTypesMapToTheLayoutNumbers)
         int layout;
     };
     const Row rows[] = {
-        {kPptx, 0, 1},  {kPptx, 1, 2},  {kPptx, 7, 6},   {kPptx, 8, 4},  {kPptx, 14, 12}, {kPptx, 50, 12},
-        {kPptx, 16, 7}, {kPptx, 17, 11}, {kPptx, 6, 10}, {kPptx, 31, 8}, {kPptx, 32, 9},  {kPptx, 33, 3},
-        {kPptx, 34, 5}, {kPptx, 2, 0},  {kPptx, -1, 0},  {11, 2, 6},     {11, 51, 10},    {11, 6, 0},
-        {11, 31, 0},
+        {kPptx, 0, 1},   {kPptx, 1, 2},  {kPptx, 7, 6},   {kPptx, 8, 4},  {kPptx, 14, 12},
+        {kPptx, 50, 12}, {kPptx, 16, 7}, {kPptx, 17, 11}, {kPptx, 6, 10}, {kPptx, 31, 8},
+        {kPptx, 32, 9},  {kPptx, 33, 3}, {kPptx, 34, 5},  {kPptx, 2, 0},  {kPptx, -1, 0},
+        {11, 2, 6},      {11, 51, 10},   {11, 6, 0},      {11, 31, 0},
     };
     for (const Row& row : rows) {
         doc->docType = row.documentType;
