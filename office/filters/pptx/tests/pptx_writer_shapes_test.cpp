@@ -54,7 +54,7 @@ for element in ET.parse(PART).getroot().iter():
     print(' '.join(fields))
 )";
 
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -122,7 +122,7 @@ protected:
         const CTqXmlPackage* package = pptx->outputPackage();
         EXPECT_EQ(package->partCount(), 1);
         const std::string path = package->part(0)->filePath.latin1();
-        return Lines(wordproc_testing::RunPython("PART = '" + path + "'\n" + kTreeJudge));
+        return SplitLines(wordproc_testing::RunPython("PART = '" + path + "'\n" + kTreeJudge));
     }
 
     // The lines that start with `name` (an element name followed by its attributes).
@@ -210,7 +210,8 @@ TEST_F(SlideShapes, DownArrowCalloutAdjustFollowsTurnAndFlip)
         frame->getShape()->flipHorizontal = flipH ? 1 : 0;
         ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
     }
-    EXPECT_EQ(Elements("a:prstGeom"), (Strings{"a:prstGeom prst=downArrowCallout", "a:prstGeom prst=downArrowCallout"}));
+    EXPECT_EQ(Elements("a:prstGeom"),
+              (Strings{"a:prstGeom prst=downArrowCallout", "a:prstGeom prst=downArrowCallout"}));
     const Strings guides = Elements("a:gd");
     EXPECT_NE(std::find(guides.begin(), guides.end(), "a:gd fmla=val 24838 name=adj3"), guides.end());
     EXPECT_NE(std::find(guides.begin(), guides.end(), "a:gd fmla=val 17026 name=adj3"), guides.end());
@@ -225,10 +226,8 @@ TEST_F(SlideShapes, GradientStopsSpanTheWholeRange)
         int32_t angle;  // -1 a path
     };
     const Case cases[] = {
-        {0, 0, {0, 100000}, 0},
-        {7, 0, {0, 50000, 100000}, -1},
-        {7, 1, {0, 100000}, 5400000},
-        {12, 0, {0, 50000, 100000}, 2700000},
+        {0, 0, {0, 100000}, 0},       {7, 0, {0, 50000, 100000}, -1},
+        {7, 1, {0, 100000}, 5400000}, {12, 0, {0, 50000, 100000}, 2700000},
         {25, 0, {0, 100000}, -1},
     };
     for (const Case& c : cases) {
@@ -248,6 +247,13 @@ TEST_F(SlideShapes, GradientStopsSpanTheWholeRange)
         const auto* second = static_cast<const CTqDMLSRGBColor*>(gradient->stops[1]->color.get());
         EXPECT_EQ(second->value, 0x00FF00) << c.style;
     }
+    CFrame* frame = ShapeFrame(1);
+    CBrushObj& brush = frame->getShape()->m_Brush;
+    brush.m_nFillType = CBrushObj::kFillGradient;
+    brush.m_nGradient = 7;
+    ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
+    EXPECT_EQ(Elements("a:gs"), (Strings{"a:gs pos=0", "a:gs pos=50000", "a:gs pos=100000"}));
+    EXPECT_EQ(Elements("a:path"), (Strings{"a:path"}));
     CBrushObj unknown;
     unknown.m_nGradient = 5;
     EXPECT_EQ(pptx->convertGradientStyle(&unknown, 0), nullptr);
@@ -260,12 +266,17 @@ TEST_F(SlideShapes, FillsAndOpacity)
     brush.m_nFillType = CBrushObj::kFillSolid;
     brush.m_nForeColor = 0x332211;
     brush.m_nOpacity = 128;
-    ASSERT_EQ(pptx->convertFrame(tree, translucent), 1);
     CFrame* pattern = ShapeFrame(1);
     pattern->getShape()->m_Brush.m_nFillType = CBrushObj::kFillPattern;
     pattern->getShape()->m_Brush.m_nPattern = 9;  // no preset of its own
     pattern->getShape()->m_Brush.m_nForeColor = 0x0000FF;
+    for (CFrame* frame : {translucent, pattern}) {
+        frame->getShape()->m_Pen.m_nLineStyle = 0;  // no line: no colour of its own
+        frame->getShape()->m_Pen.m_nLineKind = 0;
+    }
+    ASSERT_EQ(pptx->convertFrame(tree, translucent), 1);
     ASSERT_EQ(pptx->convertFrame(tree, pattern), 1);
+    EXPECT_EQ(Elements("a:noFill").size(), 2u);  // the outlines' only
     EXPECT_EQ(Elements("a:srgbClr"), (Strings{"a:srgbClr val=112233", "a:srgbClr val=FF0000"}));
     EXPECT_EQ(Elements("a:alpha"), (Strings{"a:alpha val=50240"}));
     EXPECT_TRUE(Elements("a:pattFill").empty());
@@ -305,8 +316,8 @@ TEST_F(SlideShapes, PlaceholdersTakeTypeSizeAndIndex)
     for (CFrame* frame : {title, body, number}) {
         ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
     }
-    EXPECT_EQ(Elements("p:ph"),
-              (Strings{"p:ph type=title", "p:ph idx=1 orient=vert sz=half type=body", "p:ph idx=12 sz=quarter type=sldNum"}));
+    EXPECT_EQ(Elements("p:ph"), (Strings{"p:ph type=title", "p:ph idx=1 orient=vert sz=half type=body",
+                                         "p:ph idx=12 sz=quarter type=sldNum"}));
 }
 
 TEST_F(SlideShapes, WordArtIsOneRunOverATextWarp)
