@@ -11,6 +11,13 @@
 #include "ooxml/dml_writer.h"
 #include "ooxml_fixture.h"
 
+// TEMPORARY stand-ins until the table and chart writers land; the library's win the link.
+__attribute__((weak)) int CTqDMLWriter::writeTable(CTqXmlElement*, CTqDMLTable*) { return 1; }
+__attribute__((weak)) int CTqDMLWriter::writeChart(CTqXmlElement* parent, const CTqDMLChart*)
+{
+    return xmlWriter->createElement(parent, "c:chart", 1) != nullptr ? 1 : 0;
+}
+
 namespace {
 
 using ooxml_testing::DmlWritten;
@@ -221,6 +228,47 @@ TEST_F(DmlShapeWriter, DrawingPropertiesAndPlaceholders)
         pro.nonVisualPro->placeHolder->index = row.index;
         EXPECT_EQ(LineOf(Written(shape.get()), "p:ph"), row.expected) << row.index;
     }
+}
+
+std::unique_ptr<CTqDMLStroke> DashedLine()
+{
+    auto line = std::make_unique<CTqDMLStroke>();
+    line->presetDash = "dash";
+    line->color = 0;
+    return line;
+}
+
+// Text art keeps its outline solid and round: once one is written, no later line of the
+// writer is dashed.
+TEST_F(DmlShapeWriter, TextArtEndsDashesForTheWritersLifetime)
+{
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
+    auto before = MadeShape(1, "before");
+    before->shapePro->line = DashedLine();
+    auto art = MadeShape(136, "art");
+    art->textArt = 1;
+    art->textBody = std::make_unique<CTqDMLTextBody>();
+    art->textBody->paragraphs.push_back(std::make_unique<CTqDMLParagraph>());
+    auto after = MadeShape(32, "after");
+    after->shapePro->line = DashedLine();
+    ASSERT_EQ(scratch.dml.convertShape(scratch.root, before.get()), 1);
+    EXPECT_EQ(scratch.dml.noDash, 0);
+    ASSERT_EQ(scratch.dml.convertShape(scratch.root, art.get()), 1);
+    EXPECT_EQ(scratch.dml.noDash, 1);
+    ASSERT_EQ(scratch.dml.convertShape(scratch.root, after.get()), 1);
+    const std::string outline = Outline(scratch);
+    const std::string first = outline.substr(0, outline.find("name=art"));
+    const std::string last = outline.substr(outline.find("name=after"));
+    EXPECT_NE(first.find("a:prstDash val=dash"), std::string::npos) << first;
+    EXPECT_EQ(last.find("a:prstDash"), std::string::npos) << last;
+    EXPECT_NE(last.find("a:round"), std::string::npos) << last;
+    EXPECT_NE(outline.find("p:txBody"), std::string::npos);
+
+    // A text body of a shape that is no text art leaves the dashes.
+    DmlWritten plain(CTqDMLWriter::kPresentation);
+    art->textArt = 0;
+    ASSERT_EQ(plain.dml.convertShape(plain.root, art.get()), 1);
+    EXPECT_EQ(plain.dml.noDash, 0);
 }
 
 TEST_F(DmlShapeWriter, MissingRecordsEndTheDrawing)

@@ -24,7 +24,7 @@ using ooxml_testing::OoxmlTest;
 
 class DmlFill : public OoxmlTest {};
 
-std::unique_ptr<CTqDMLGradientStops> Stop(double position, std::unique_ptr<CTqDMLColor> color)
+std::unique_ptr<CTqDMLGradientStops> StopRecord(double position, std::unique_ptr<CTqDMLColor> color)
 {
     auto stop = std::make_unique<CTqDMLGradientStops>();
     stop->position = position;
@@ -35,7 +35,7 @@ std::unique_ptr<CTqDMLGradientStops> Stop(double position, std::unique_ptr<CTqDM
     return stop;
 }
 
-std::unique_ptr<CTqDMLColor> Srgb(int32_t engine, int32_t alpha)
+std::unique_ptr<CTqDMLColor> SrgbRecord(int32_t engine, int32_t alpha)
 {
     auto color = std::make_unique<CTqDMLSRGBColor>();
     color->value = engine;
@@ -43,7 +43,7 @@ std::unique_ptr<CTqDMLColor> Srgb(int32_t engine, int32_t alpha)
     return color;
 }
 
-std::unique_ptr<CTqDMLColor> Scheme(const char* name, std::vector<FennikColorEffectInfo> modifiers)
+std::unique_ptr<CTqDMLColor> SchemeRecord(const char* name, std::vector<FennikColorEffectInfo> modifiers)
 {
     auto color = std::make_unique<CTqDMLSchemeColor>();
     color->schemeName = name;
@@ -103,12 +103,12 @@ TEST_F(DmlFill, EachFillAsItsRecordSays)
              f.gradient = std::make_unique<CTqDMLGradientFill>();
              CTqDMLGradientFill& g = *f.gradient;
              g.rotWithShape = 1;
-             g.stops.push_back(Stop(0.0, Srgb(255, -1)));
-             g.stops.push_back(Stop(33333.9, Scheme("accent1", {{kColorEffect_shade, 50000},
-                                                                 {kColorEffect_lumMod, 20000},
-                                                                 {kColorEffect_gamma, 0},
-                                                                 {kColorEffect_invGamma, 7}})));
-             g.stops.push_back(Stop(-1.0, nullptr));
+             g.stops.push_back(StopRecord(0.0, SrgbRecord(255, -1)));
+             g.stops.push_back(StopRecord(33333.9, SchemeRecord("accent1", {{kColorEffect_shade, 50000},
+                                                                            {kColorEffect_lumMod, 20000},
+                                                                            {kColorEffect_gamma, 0},
+                                                                            {kColorEffect_invGamma, 7}})));
+             g.stops.push_back(StopRecord(-1.0, nullptr));
              g.linear = std::make_unique<CTqDMLLinearGradientFill>();
              g.linear->angle = 5400000;
              g.linear->scaled = 1;
@@ -126,9 +126,9 @@ TEST_F(DmlFill, EachFillAsItsRecordSays)
         {"a gradient's positions past the integers held", CTqDMLWriter::kPresentation, false,
          [](CTqDMLFill& f) {
              f.gradient = std::make_unique<CTqDMLGradientFill>();
-             f.gradient->stops.push_back(Stop(std::numeric_limits<double>::quiet_NaN(), nullptr));
-             f.gradient->stops.push_back(Stop(1e30, nullptr));
-             f.gradient->stops.push_back(Stop(-0.5, nullptr));
+             f.gradient->stops.push_back(StopRecord(std::numeric_limits<double>::quiet_NaN(), nullptr));
+             f.gradient->stops.push_back(StopRecord(1e30, nullptr));
+             f.gradient->stops.push_back(StopRecord(-0.5, nullptr));
          },
          "<a:gradFill><a:gsLst><a:gs pos=\"0\"></a:gs><a:gs pos=\"2147483647\"></a:gs><a:gs pos=\"0\"></a:gs>"
          "</a:gsLst></a:gradFill>"},
@@ -206,7 +206,8 @@ TEST_F(DmlFill, SolidFillsAndColoursFromTheirArguments)
          "<a:solidFill><a:srgbClr val=\"FF0000\" /></a:solidFill>"},
         {"a value without one", [](CTqDMLWriter& w, CTqXmlElement* r) { return w.writesRGBClr(r, -1, 0); },
          "<a:srgbClr><a:alpha val=\"0\" /></a:srgbClr>"},
-        {"an sRGB record", [](CTqDMLWriter& w, CTqXmlElement* r) {
+        {"an sRGB record",
+         [](CTqDMLWriter& w, CTqXmlElement* r) {
              CTqDMLSRGBColor color;
              color.value = 0x0080FF;
              color.alpha = 100000;
@@ -225,7 +226,10 @@ TEST_F(DmlFill, SolidFillsAndColoursFromTheirArguments)
          [](CTqDMLWriter& w, CTqXmlElement* r) { return w.writeSchemeClr(r, "bg1", nullptr, "95000", nullptr); },
          "<a:schemeClr val=\"bg1\"><a:shade val=\"95000\" /></a:schemeClr>"},
         {"a modifier of another kind writes nothing",
-         [](CTqDMLWriter& w, CTqXmlElement* r) { return w.writeEffectInfo(r, {kColorEffect_tint, 3}); }, ""},
+         [](CTqDMLWriter& w, CTqXmlElement* r) {
+             return w.writeEffectInfo(r, {kColorEffect_tint, 3});
+         },
+         ""},
     };
     for (const Row& row : rows) {
         DmlWritten written;

@@ -23,31 +23,31 @@ using ooxml_testing::OoxmlTest;
 
 class DmlText : public OoxmlTest {};
 
-std::unique_ptr<CTqXmlElement> Text(const char* text)
+std::unique_ptr<CTqXmlElement> TextElement(const char* text)
 {
     auto element = std::make_unique<CTqXmlElement>("a:t");
     element->setContent(text);
     return element;
 }
 
-std::unique_ptr<CTqDMLTextRun> TextRun(const char* text, uint8_t lineBreak = 0)
+std::unique_ptr<CTqDMLTextRun> RunRecord(const char* text, uint8_t lineBreak = 0)
 {
     auto run = std::make_unique<CTqDMLTextRun>();
     run->runPro = std::make_unique<CTqDMLTextRunPro>();
     run->runPro->color = -1;
-    run->text = Text(text);
+    run->text = TextElement(text);
     run->lineBreak = lineBreak;
     return run;
 }
 
-std::unique_ptr<CTqDMLParagraph> Paragraph(const char* text)
+std::unique_ptr<CTqDMLParagraph> ParagraphRecord(const char* text)
 {
     auto paragraph = std::make_unique<CTqDMLParagraph>();
-    paragraph->runs.push_back(TextRun(text));
+    paragraph->runs.push_back(RunRecord(text));
     return paragraph;
 }
 
-std::unique_ptr<CTqDMLFont> Font(const char* typeface, int32_t pitchFamily = -1, int32_t charset = -1)
+std::unique_ptr<CTqDMLFont> FontRecord(const char* typeface, int32_t pitchFamily = -1, int32_t charset = -1)
 {
     auto font = std::make_unique<CTqDMLFont>();
     font->typeface = typeface;
@@ -62,7 +62,7 @@ TEST_F(DmlText, AShapesTextBodyByKind)
         auto made = std::make_unique<CTqDMLTextBody>();
         made->bodyPro = std::make_unique<CTqDMLTextBodyProperty>();
         made->listStyles = std::make_unique<CTqDMLTextListStyles>();
-        made->paragraphs.push_back(Paragraph("a"));
+        made->paragraphs.push_back(ParagraphRecord("a"));
         return made;
     };
     struct Row {
@@ -115,7 +115,7 @@ TEST_F(DmlText, ACellsTextBodyKeepsAnEmptyListStyleAndAParagraph)
         body.listStyles->levels.push_back(std::make_unique<CTqDMLListLevelTextStyle>());
         body.listStyles->levels.back()->levelNumber = 1;
         if (row.withParagraph) {
-            body.paragraphs.push_back(Paragraph("c"));
+            body.paragraphs.push_back(ParagraphRecord("c"));
         }
         EXPECT_EQ(written.dml.writeTextBody(written.root, &body), 1) << row.what;
         EXPECT_EQ(written.Fragment(), row.written) << row.what;
@@ -246,8 +246,9 @@ TEST_F(DmlText, ListStylesWriteTheirNumberedLevels)
         styles.levels.back()->marginLeft = number;
     }
     EXPECT_EQ(written.dml.writeTextListStyle(written.root, &styles), 1);
-    EXPECT_EQ(written.Fragment(), "<a:lstStyle><a:lvl3pPr marL=\"3\"><a:buFontTx /><a:buNone /></a:lvl3pPr>"
-                                  "<a:lvl9pPr marL=\"9\"><a:buFontTx /><a:buNone /></a:lvl9pPr></a:lstStyle>");
+    EXPECT_EQ(written.Fragment(),
+              "<a:lstStyle><a:lvl3pPr marL=\"3\"><a:buFontTx /><a:buNone /></a:lvl3pPr>"
+              "<a:lvl9pPr marL=\"9\"><a:buFontTx /><a:buNone /></a:lvl9pPr></a:lstStyle>");
 }
 
 TEST_F(DmlText, CharacterProperties)
@@ -276,9 +277,9 @@ TEST_F(DmlText, CharacterProperties)
              p.lang = BString("en-US");
              p.color = 0x0000FF;
              p.effectList = std::make_unique<CTqDMLEffectLstContainer>();
-             p.complexScript = Font("Arial");
-             p.eastAsian = Font("Gulim", 34, 129);
-             p.latin = Font("Arial", 34, 0);
+             p.complexScript = FontRecord("Arial");
+             p.eastAsian = FontRecord("Gulim", 34, 129);
+             p.latin = FontRecord("Arial", 34, 0);
          },
          "<a:rPr lang=\"en-US\" altLang=\"ko-KR\" dirty=\"1\" smtClean=\"1\" sz=\"1800\" baseline=\"30000\" u=\"sng\" "
          "i=\"1\" b=\"1\" strike=\"sngStrike\"><a:solidFill><a:srgbClr val=\"FF0000\" /></a:solidFill>"
@@ -294,7 +295,8 @@ TEST_F(DmlText, CharacterProperties)
          },
          "<a:defRPr dirty=\"0\" smtClean=\"0\"><a:ln><a:noFill /><a:prstDash val=\"solid\" /></a:ln><a:noFill />"
          "</a:defRPr>"},
-        {"no colour", true, [](CTqDMLTextRunPro& p) { p.color = -1; }, "<a:defRPr dirty=\"0\" smtClean=\"0\"></a:defRPr>"},
+        {"no colour", true, [](CTqDMLTextRunPro& p) { p.color = -1; },
+         "<a:defRPr dirty=\"0\" smtClean=\"0\"></a:defRPr>"},
     };
     for (const Row& row : rows) {
         DmlWritten written;
@@ -314,10 +316,11 @@ TEST_F(DmlText, TheParagraphsEndIsKoreanWithoutEffects)
     properties.size = 2000;
     properties.color = -1;
     properties.effectList = std::make_unique<CTqDMLEffectLstContainer>();
-    properties.latin = Font("Arial");
+    properties.latin = FontRecord("Arial");
     EXPECT_EQ(written.dml.writeEndParaRunProperty(written.root, &properties), 1);
-    EXPECT_EQ(written.Fragment(), "<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" dirty=\"0\" smtClean=\"0\" sz=\"2000\">"
-                                  "<a:latin typeface=\"Arial\" /></a:endParaRPr>");
+    EXPECT_EQ(written.Fragment(),
+              "<a:endParaRPr lang=\"ko-KR\" altLang=\"en-US\" dirty=\"0\" smtClean=\"0\" sz=\"2000\">"
+              "<a:latin typeface=\"Arial\" /></a:endParaRPr>");
 }
 
 TEST_F(DmlText, ParagraphsOfRunsBreaksAndFields)
@@ -331,9 +334,9 @@ TEST_F(DmlText, ParagraphsOfRunsBreaksAndFields)
         {"runs and a break",
          [](CTqDMLParagraph& p) {
              p.paragraphPro = std::make_unique<CTqDMLParagraphPro>();
-             p.runs.push_back(TextRun("one"));
-             p.runs.push_back(TextRun("", 1));
-             p.runs.push_back(TextRun("two"));
+             p.runs.push_back(RunRecord("one"));
+             p.runs.push_back(RunRecord("", 1));
+             p.runs.push_back(RunRecord("two"));
              p.endParaRunPro = std::make_unique<CTqDMLTextRunPro>();
              p.endParaRunPro->color = -1;
          },
@@ -345,7 +348,7 @@ TEST_F(DmlText, ParagraphsOfRunsBreaksAndFields)
          [](CTqDMLParagraph& p) {
              p.paragraphPro = std::make_unique<CTqDMLParagraphPro>();
              p.paragraphPro->alignment = BString("r");
-             p.runs.push_back(TextRun("left out"));
+             p.runs.push_back(RunRecord("left out"));
              p.field = std::make_unique<CTqDMLField>();
              p.field->id = "{B6F15528-21DE-4FAA-801E-634DDDAF4B2B}";
              p.field->type = "slidenum";
@@ -377,7 +380,7 @@ TEST_F(DmlText, ParagraphsOfRunsBreaksAndFields)
 TEST_F(DmlText, FontsByKind)
 {
     DmlWritten written;
-    const auto font = Font("Batang", -1, 129);
+    const auto font = FontRecord("Batang", -1, 129);
     for (const int kind : {int{kDMLFontLatin}, int{kDMLFontEastAsian}, int{kDMLFontComplexScript}, 0, 4}) {
         EXPECT_EQ(written.dml.writeFont(written.root, font.get(), kind), 1) << kind;
     }
@@ -425,8 +428,8 @@ TEST_F(DmlText, RecordTextsReachThePartAsTheirCharacters)
     paragraph->paragraphPro->noBullet = 0;
     paragraph->paragraphPro->bulletChar = '<';
     paragraph->paragraphPro->bulletTypeface = "\xb9\xd9\xc5\xc1";  // Batang in Hangul
-    paragraph->runs.push_back(TextRun("a < b & \"c\""));
-    paragraph->runs.back()->runPro->eastAsian = Font("\xb1\xbc\xb8\xb2");  // Gulim in Hangul
+    paragraph->runs.push_back(RunRecord("a < b & \"c\""));
+    paragraph->runs.back()->runPro->eastAsian = FontRecord("\xb1\xbc\xb8\xb2");  // Gulim in Hangul
     body.paragraphs.push_back(std::move(paragraph));
     ASSERT_EQ(written.dml.writeShapeTextBody(written.root, &body), 1);
     const std::vector<std::string> judged = written.Judged();

@@ -52,8 +52,8 @@ public:
         Fragment();
         base_testing::ScratchFolder scratch;
         const std::string file = scratch.Write("part.xml", part);
-        return base_testing::LinesOf(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) +
-                                                                " " WRITTEN_JUDGE " --part '" + file + "'"));
+        return base_testing::LinesOf(
+            base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " WRITTEN_JUDGE " --part '" + file + "'"));
     }
 
     CTqXmlWriter writer;
@@ -68,6 +68,9 @@ private:
 };
 
 // The DrawingML main namespace as xml.etree spells a tag's.
-inline std::string A(const std::string& local) { return "{http://schemas.openxmlformats.org/drawingml/2006/main}" + local; }
+inline std::string A(const std::string& local)
+{
+    return "{http://schemas.openxmlformats.org/drawingml/2006/main}" + local;
+}
 
 }  // namespace ooxml_testing
