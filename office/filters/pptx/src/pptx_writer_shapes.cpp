@@ -123,8 +123,10 @@ int CPptxWriter::convertFrame(CTqXmlElement* tree, CFrame* frame)
     if (tree == nullptr || frame == nullptr) {
         return 0;
     }
-    // The page's own background is locked and carries a shape object for its fill.
-    if (backgroundFlag != 0 && frame->isLocked() && frame->getShape() != nullptr) {
+    if (currentLayout != 0 && checkLayoutDataWrite(frame) == 0) {
+        return 1;
+    }
+    if (backgroundFlag != 0 && isBackgroundFrame(frame) && frame->getShape() != nullptr) {
         return convertBackGround(tree, frame);
     }
     CTqDMLWriter dml = makeDMLWriter();

@@ -25,9 +25,12 @@
 
 // TEMPORARY-E195: stand-ins for the table and picture builders, whose own
 // definitions come with their branch; each makes the least its callers here need.
-std::unique_ptr<CTqDMLGraphicFrame> CPptxWriter::convertZad2DMLGraphicFrame(CFrame*) { return nullptr; }
-std::unique_ptr<CTqDMLPicture> CPptxWriter::convertZad2DMLDrawing(CFrame*) { return nullptr; }
-_SlideRelsItem* CPptxWriter::MakeSlideIMGRelItem(CFrame*, uint8_t) { return nullptr; }
+__attribute__((weak)) std::unique_ptr<CTqDMLGraphicFrame> CPptxWriter::convertZad2DMLGraphicFrame(CFrame*)
+{
+    return nullptr;
+}
+__attribute__((weak)) std::unique_ptr<CTqDMLPicture> CPptxWriter::convertZad2DMLDrawing(CFrame*) { return nullptr; }
+__attribute__((weak)) _SlideRelsItem* CPptxWriter::MakeSlideIMGRelItem(CFrame*, uint8_t) { return nullptr; }
 // END TEMPORARY-E195
 
 namespace {
@@ -369,6 +372,55 @@ TEST_F(SlideShapes, KindsNoShapeExpressesFailTheFrame)
     EXPECT_EQ(pptx->convertFrame(tree, Frame(CFrame::kBasic, BRect(0, 0, 10, 10))), 0);
     EXPECT_EQ(pptx->convertFrame(tree, Frame(CFrame::kCell, BRect(0, 0, 10, 10))), 0);
     EXPECT_EQ(pptx->convertFrame(tree, Frame(CFrame::kTextBox, BRect(0, 0, 10, 10))), 0);
+}
+
+TEST_F(SlideShapes, BackgroundFillsByBrushKind)
+{
+    struct Case {
+        int32_t kind;
+        int made;
+        const char* fill;
+        bool effects;
+    };
+    const Case cases[] = {
+        {CBrushObj::kFillSolid, 1, "a:solidFill", false},
+        {CBrushObj::kFillPattern, 1, "a:pattFill", true},
+        {CBrushObj::kFillGradient, 1, "a:gradFill", true},
+        {CBrushObj::kFillNone, 0, nullptr, false},
+    };
+    int written = 0;
+    for (const Case& c : cases) {
+        CFrame* background = ShapeFrame(1);
+        CBrushObj& brush = background->getShape()->m_Brush;
+        brush.m_nFillType = c.kind;
+        brush.m_nPattern = 7;
+        brush.m_nGradient = 2;
+        brush.m_nForeColor = 0x0000FF;
+        brush.m_nOpacity = 128;
+        CTqXmlElement* properties = pptx->xmlWriter()->createElement(tree, "p:bgPr", 0);
+        EXPECT_EQ(pptx->convertBackGround(properties, background), c.made) << c.kind;
+        if (c.fill != nullptr) {
+            EXPECT_TRUE(properties->isChildElement(c.fill)) << c.kind;
+            EXPECT_EQ(properties->isChildElement("a:effectLst"), c.effects) << c.kind;
+            ++written;
+        }
+    }
+    EXPECT_EQ(Elements("p:bgPr").size(), 4u);
+    EXPECT_EQ(Elements("a:alpha").size(), 2u) << "only the gradient's stops are translucent";
+    EXPECT_EQ(written, 3);
+}
+
+TEST_F(SlideShapes, AnEmptyPicturePlaceholderIsARectangleWithOneParagraph)
+{
+    CFrame* frame = DrawingFrame(CFrame::kRect, new CDrawRoundRect());
+    frame->m_nPlaceholder = 11;
+    frame->m_nPresA = 11;
+    ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
+    EXPECT_EQ(frame->getTemplate(), nullptr) << "the stand-in shape is gone";
+    EXPECT_EQ(Elements("p:sp").size(), 1u);
+    EXPECT_EQ(Elements("p:ph"), (Strings{"p:ph type=pic"}));
+    EXPECT_EQ(Elements("a:prstGeom"), (Strings{"a:prstGeom prst=rect"}));
+    EXPECT_EQ(Elements("a:p").size(), 1u);
 }
 
 TEST(PptxShapeNames, Tables)
