@@ -23,12 +23,6 @@
 #include "wordproc/frame_list.h"
 #include "wordproc_fixture.h"
 
-// TEMPORARY-E195: stand-ins for the table and picture builders, whose own
-// definitions come with their branch; each makes the least its callers here need.
-std::unique_ptr<CTqDMLGraphicFrame> CPptxWriter::convertZad2DMLGraphicFrame(CFrame*) { return nullptr; }
-std::unique_ptr<CTqDMLPicture> CPptxWriter::convertZad2DMLDrawing(CFrame*) { return nullptr; }
-_SlideRelsItem* CPptxWriter::MakeSlideIMGRelItem(CFrame*, uint8_t) { return nullptr; }
-// END TEMPORARY-E195
 
 namespace {
 
@@ -122,7 +116,7 @@ protected:
         const CTqXmlPackage* package = pptx->outputPackage();
         EXPECT_EQ(package->partCount(), 1);
         const std::string path = package->part(0)->filePath.latin1();
-        return Lines(wordproc_testing::RunPython("PART = '" + path + "'\n" + kTreeJudge));
+        return ::Lines(wordproc_testing::RunPython("PART = '" + path + "'\n" + kTreeJudge));
     }
 
     // The lines that start with `name` (an element name followed by its attributes).
