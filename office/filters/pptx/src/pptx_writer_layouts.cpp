@@ -15,7 +15,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
 
-namespace {
+namespace pptx_layouts {
 
 using pptx_parts::Numbered;
 
@@ -69,7 +69,7 @@ const char* LayoutName(int layoutNumber, int sourceType)
 // "Custom layout" in Korean, as code page 949 bytes.
 constexpr char kCustomLayoutName[] = "\xBB\xE7\xBF\xEB\xC0\xDA \xC1\xF6\xC1\xA4 \xB7\xB9\xC0\xCC\xBE\xC6\xBF\xF4";
 
-}  // namespace
+}  // namespace pptx_layouts
 
 int CPptxWriter::searchForLayoutType(int sourceType) const
 {
@@ -78,15 +78,15 @@ int CPptxWriter::searchForLayoutType(int sourceType) const
         case 1: return 2;
         case 7: return 6;
         case 8: return 4;
-        case 16: return kBlankLayout;
+        case 16: return pptx_layouts::kBlankLayout;
         case 17: return 11;
-        case kNormalisedCustom: return kCustomLayout;
+        case pptx_layouts::kNormalisedCustom: return pptx_layouts::kCustomLayout;
         default: break;
     }
-    if (IsCustomSourceType(sourceType)) {
-        return kCustomLayout;
+    if (pptx_layouts::IsCustomSourceType(sourceType)) {
+        return pptx_layouts::kCustomLayout;
     }
-    if (doc.docType == kPptxSource) {
+    if (doc.docType == pptx_layouts::kPptxSource) {
         switch (sourceType) {
             case 6: return 10;
             case 31: return 8;
@@ -96,8 +96,8 @@ int CPptxWriter::searchForLayoutType(int sourceType) const
             default: return 0;
         }
     }
-    if (doc.docType == kPpt97Source) {
-        return sourceType == 2 ? 6 : (sourceType == kVerticalTitleText ? 10 : 0);
+    if (doc.docType == pptx_layouts::kPpt97Source) {
+        return sourceType == 2 ? 6 : (sourceType == pptx_layouts::kVerticalTitleText ? 10 : 0);
     }
     return 0;
 }
@@ -106,10 +106,10 @@ const char* CPptxWriter::searchForLayoutStrType(int layoutNumber, int sourceType
 {
     static const char* const kTypes[] = {"title",   "obj",    "secHead", "twoObj", "twoTxTwoObj",   "titleOnly",
                                          "blank",   "objTx",  "picTx",   "vertTx", "vertTitleAndTx"};
-    if (layoutNumber >= 1 && layoutNumber <= kStandardLayouts) {
+    if (layoutNumber >= 1 && layoutNumber <= pptx_layouts::kStandardLayouts) {
         return kTypes[layoutNumber - 1];
     }
-    if (layoutNumber != kCustomLayout) {
+    if (layoutNumber != pptx_layouts::kCustomLayout) {
         return nullptr;
     }
     switch (sourceType) {
@@ -131,19 +131,19 @@ int CPptxWriter::convertLayoutPgChgTypeForNotXShape(CPage* slide, CFrame* frame)
     }
     CPage* layout = slide->appliesMaster() ? slide->getMstPage(&doc) : nullptr;
     const int type = slide->m_nLayout;
-    if (IsCustomSourceType(type)) {
+    if (pptx_layouts::IsCustomSourceType(type)) {
         if (layout != nullptr) {
             layout->m_nLayout = type;
         }
-        slide->m_nLayout = kNormalisedCustom;
-    } else if (type == 8 && doc.docType == kPpt97Source) {
+        slide->m_nLayout = pptx_layouts::kNormalisedCustom;
+    } else if (type == 8 && doc.docType == pptx_layouts::kPpt97Source) {
         if (layout != nullptr) {
             layout->m_nLayout = 8;
         }
     } else if (type == 1 && frame != nullptr && frame->isVertical() && frame->m_nPlaceholder >= 0) {
-        slide->m_nLayout = kVerticalTitleText;
+        slide->m_nLayout = pptx_layouts::kVerticalTitleText;
         if (layout != nullptr) {
-            layout->m_nLayout = kVerticalTitleText;
+            layout->m_nLayout = pptx_layouts::kVerticalTitleText;
         }
     } else if (layout != nullptr && layout->m_nLayout == -1) {
         layout->m_nLayout = type;
@@ -179,7 +179,7 @@ int CPptxWriter::chkLayoutId(CPage* slide) const
 {
     const int entry = slide != nullptr && slide->appliesMaster() ? searchForLayoutMapIdx(slide) : -1;
     if (entry < 0 || layoutMap[static_cast<size_t>(entry)]->layoutPart == 0) {
-        return kBlankLayout;
+        return pptx_layouts::kBlankLayout;
     }
     return layoutMap[static_cast<size_t>(entry)]->layoutPart;
 }
@@ -200,11 +200,11 @@ int CPptxWriter::MakeMapForMasterInfo(CPage* slide)
         entry->sourceId = layout->m_nMasterId;
         entry->layoutPage = layout->m_nPageNum;
         entry->masterPage = master->m_nPageNum;
-        layoutMap.insert(layoutMap.begin() + static_cast<std::ptrdiff_t>(InsertionPoint(layoutMap, entry->sourceId)),
+        layoutMap.insert(layoutMap.begin() + static_cast<std::ptrdiff_t>(pptx_layouts::InsertionPoint(layoutMap, entry->sourceId)),
                          std::move(entry));
         newLayout = true;
     }
-    const uint8_t custom = slide->m_nLayout == kNormalisedCustom ? 1 : 0;
+    const uint8_t custom = slide->m_nLayout == pptx_layouts::kNormalisedCustom ? 1 : 0;
     if (const int known = searchForMasterMapIdx(master); known >= 0) {
         _MAP_MASTERITEM_& entry = *masterMap[static_cast<size_t>(known)];
         // Counted once per layout page: the count is how many of its pages the layouts bind.
@@ -217,7 +217,7 @@ int CPptxWriter::MakeMapForMasterInfo(CPage* slide)
     entry->masterPage = master->m_nPageNum;
     entry->layoutPages = 1;
     entry->customLayout = custom;
-    masterMap.insert(masterMap.begin() + static_cast<std::ptrdiff_t>(InsertionPoint(masterMap, entry->sourceId)),
+    masterMap.insert(masterMap.begin() + static_cast<std::ptrdiff_t>(pptx_layouts::InsertionPoint(masterMap, entry->sourceId)),
                      std::move(entry));
     return 1;
 }
@@ -242,13 +242,13 @@ int CPptxWriter::mappedLayoutNumber(const CPage* page) const
         case 1: return 2;
         case 7: return 6;
         case 8: return 4;
-        case 16: return kBlankLayout;
+        case 16: return pptx_layouts::kBlankLayout;
         case 17: return 11;
-        case kNormalisedCustom: return kCustomLayout;
+        case pptx_layouts::kNormalisedCustom: return pptx_layouts::kCustomLayout;
         default: break;
     }
-    if (doc.docType == kPptxSource) {
-        return kBlankLayout;
+    if (doc.docType == pptx_layouts::kPptxSource) {
+        return pptx_layouts::kBlankLayout;
     }
     return page->m_nLayout == 2 ? currentLayout : 0;
 }
@@ -289,7 +289,7 @@ int CPptxWriter::schUserMakeLayoutPg(int master, int k) const
         const _MAP_LAYOUTITEM_& layout = *layoutMap[i];
         CPage* page = doc.masterPages.getPage(layout.layoutPage);
         if (layout.masterPage == entry.masterPage && page != nullptr &&
-            searchForLayoutType(page->m_nLayout) == kCustomLayout && ++seen == k) {
+            searchForLayoutType(page->m_nLayout) == pptx_layouts::kCustomLayout && ++seen == k) {
             return static_cast<int>(i);
         }
     }
@@ -332,14 +332,14 @@ int CPptxWriter::MakeLayoutPage(int firstPart, int master)
             currentOwnerId = layout.sourceId;
             page = doc.masterPages.getPage(layout.layoutPage);
         }
-        std::string name = Numbered("ppt/slideLayouts/slideLayout", part, ".xml");
+        std::string name = pptx_layouts::Numbered("ppt/slideLayouts/slideLayout", part, ".xml");
         const char* type = searchForLayoutStrType(number, sourceType);
         const int written = createPPTslideLayout(name.data(), const_cast<char*>(type), number, page, customIndex);
         currentOwnerId = 0;
         ++part;
         return written;
     };
-    for (int number = 1; number <= kStandardLayouts; ++number) {
+    for (int number = 1; number <= pptx_layouts::kStandardLayouts; ++number) {
         if (writeLayout(number, chkUserDrawPg(master, number), -1, 0) == 0) {
             return 0;
         }
@@ -348,11 +348,11 @@ int CPptxWriter::MakeLayoutPage(int firstPart, int master)
     for (int k = 1; k <= custom; ++k) {
         const int bound = schUserMakeLayoutPg(master, k);
         CPage* page = doc.masterPages.getPage(layoutMap[static_cast<size_t>(bound)]->layoutPage);
-        if (writeLayout(kCustomLayout, bound, page->m_nLayout, k) == 0) {
+        if (writeLayout(pptx_layouts::kCustomLayout, bound, page->m_nLayout, k) == 0) {
             return 0;
         }
     }
-    entry.layoutParts = kStandardLayouts + custom;
+    entry.layoutParts = pptx_layouts::kStandardLayouts + custom;
     return 1;
 }
 
@@ -402,7 +402,7 @@ int CPptxWriter::createPPTslideLayout(char* partName, char* typeName, int layout
     }
     const int sourceType = page != nullptr ? page->m_nLayout : -1;
     CTqXmlElement* slide = xml.createElement(root, "p:cSld", 0);
-    if (const char* name = LayoutName(layoutNumber, sourceType); name != nullptr) {
+    if (const char* name = pptx_layouts::LayoutName(layoutNumber, sourceType); name != nullptr) {
         xml.createAttribute(slide, "name", name);
     } else {
         CTqXmlAttNode* custom = CTqXmlWriter::createAttribute("name");
@@ -410,7 +410,7 @@ int CPptxWriter::createPPTslideLayout(char* partName, char* typeName, int layout
             custom->addText(customIndex - 1);
             custom->addText("_");
         }
-        custom->addText(kCustomLayoutName);
+        custom->addText(pptx_layouts::kCustomLayoutName);
         slide->addAttributeNode(custom);
     }
     currentLayout = layoutNumber;
@@ -432,7 +432,7 @@ int CPptxWriter::checkLayoutDataWrite(CFrame* frame) const
     if (page == nullptr) {
         return 0;
     }
-    if (IsCustomSourceType(page->m_nLayout)) {
+    if (pptx_layouts::IsCustomSourceType(page->m_nLayout)) {
         return 1;
     }
     if (mappedLayoutNumber(page) != currentLayout) {
@@ -518,7 +518,7 @@ int CPptxWriter::createsldLayoutIdLst(CTqXmlElement* master, unsigned index)
     for (int k = 1; k <= entry.layoutParts; ++k) {
         CTqXmlElement* layout = writer->createElement(list, "p:sldLayoutId", 0);
         layout->addAttributeNodeUnsigned("id", entry.layoutIdBase + static_cast<uint32_t>(k), 10);
-        writer->createAttribute(layout, "r:id", Numbered("rId", k, "").c_str());
+        writer->createAttribute(layout, "r:id", pptx_layouts::Numbered("rId", k, "").c_str());
     }
     return 1;
 }
@@ -551,7 +551,7 @@ int CPptxWriter::createPPTslideMasters()
         if (page == nullptr) {
             continue;
         }
-        if (openPart(Numbered("ppt/slideMasters/slideMaster", static_cast<int>(i) + 1, ".xml").c_str()) == 0) {
+        if (openPart(pptx_layouts::Numbered("ppt/slideMasters/slideMaster", static_cast<int>(i) + 1, ".xml").c_str()) == 0) {
             doc.resultCode = -1;
             made = 0;
             break;
@@ -630,7 +630,7 @@ int CPptxWriter::createPPTslideLayoutsRels()
     int part = 1;
     for (size_t m = 0; m < masterMap.size(); ++m) {
         for (int k = 0; k < masterMap[m]->layoutParts; ++k, ++part) {
-            std::string name = Numbered("ppt/slideLayouts/_rels/slideLayout", part, ".xml.rels");
+            std::string name = pptx_layouts::Numbered("ppt/slideLayouts/_rels/slideLayout", part, ".xml.rels");
             if (createPPTslideLayoutRels(name.data(), part, static_cast<int>(m) + 1) == 0) {
                 return 0;
             }
@@ -643,7 +643,7 @@ int CPptxWriter::createPPTslideLayoutsRels()
 int CPptxWriter::createPPTslideLayoutRels(char* partName, int layoutPart, int layoutNumber)
 {
     std::vector<Relationship> relationships{
-        {1, "slideMaster", Numbered("../slideMasters/slideMaster", layoutNumber, ".xml")}};
+        {1, "slideMaster", pptx_layouts::Numbered("../slideMasters/slideMaster", layoutNumber, ".xml")}};
     int32_t owner = 0;
     for (const auto& layout : layoutMap) {
         owner = layout->layoutPart == layoutPart ? layout->sourceId : owner;
@@ -664,17 +664,17 @@ int CPptxWriter::createPPTslideMastersRels()
         std::vector<Relationship> relationships;
         for (int k = 0; k < master.layoutParts; ++k) {
             relationships.push_back(
-                {k + 1, "slideLayout", Numbered("../slideLayouts/slideLayout", firstLayout + k, ".xml")});
+                {k + 1, "slideLayout", pptx_layouts::Numbered("../slideLayouts/slideLayout", firstLayout + k, ".xml")});
         }
         firstLayout += master.layoutParts;
         relationships.push_back({master.layoutParts + 1, "theme",
-                                 Numbered("../theme/theme", static_cast<int>(m) + 1, ".xml")});
+                                 pptx_layouts::Numbered("../theme/theme", static_cast<int>(m) + 1, ".xml")});
         for (const _SlideRelsItem& item : relsItems) {
             if (item.masterOwned != 0 && item.ownerId == master.sourceId) {
                 relationships.push_back(PictureRelationship(item, static_cast<int>(relationships.size()) + 1));
             }
         }
-        if (RelationshipsPart(Numbered("ppt/slideMasters/_rels/slideMaster", static_cast<int>(m) + 1, ".xml.rels"),
+        if (RelationshipsPart(pptx_layouts::Numbered("ppt/slideMasters/_rels/slideMaster", static_cast<int>(m) + 1, ".xml.rels"),
                               relationships) == 0) {
             return 0;
         }
@@ -688,5 +688,5 @@ int CPptxWriter::createPPTNotesMastersRels()
         return 1;
     }
     return RelationshipsPart("ppt/notesMasters/_rels/notesMaster1.xml.rels",
-                             {{1, "theme", Numbered("../theme/theme", masterCount() + 1, ".xml")}});
+                             {{1, "theme", pptx_layouts::Numbered("../theme/theme", masterCount() + 1, ".xml")}});
 }

@@ -8,7 +8,7 @@
 #include "pptx/pptx_writer.h"
 #include "pptx_part_pieces.h"
 
-namespace {
+namespace pptx_placeholders {
 
 constexpr int kDecimal = 10;
 constexpr int kLevelIndent = 457200;  // EMU per outline level
@@ -501,7 +501,7 @@ void WriteBodyStyle(CTqXmlWriter& writer, CTqXmlElement* styles)
     }
 }
 
-}  // namespace
+}  // namespace pptx_placeholders
 
 int CPptxWriter::createLayoutSldShapes(CTqXmlElement* tree, int layoutNumber, int sourceType)
 {
@@ -510,12 +510,12 @@ int CPptxWriter::createLayoutSldShapes(CTqXmlElement* tree, int layoutNumber, in
     }
     // A custom layout shows a title only, one of vertical title, text and chart nothing.
     const int shown = layoutNumber != 12 ? layoutNumber : (sourceType == 18 ? 7 : 6);
-    const PartKind kind{false, shown != 2 && shown != 7, &kLayoutFields};
-    const LayoutShapes& shapes = kLayouts[shown - 1];
+    const pptx_placeholders::PartKind kind{false, shown != 2 && shown != 7, &pptx_placeholders::kLayoutFields};
+    const pptx_placeholders::LayoutShapes& shapes = pptx_placeholders::kLayouts[shown - 1];
     for (int i = 0; i < shapes.count; ++i) {
-        WritePlaceholder(*writer, tree, shapes.shapes[i], kind, false);
+        pptx_placeholders::WritePlaceholder(*writer, tree, shapes.shapes[i], kind, false);
     }
-    WriteFooterPlaceholders(*writer, tree, shapes.count + 2, kind);
+    pptx_placeholders::WriteFooterPlaceholders(*writer, tree, shapes.count + 2, kind);
     return 1;
 }
 
@@ -524,10 +524,10 @@ int CPptxWriter::createMstSldShapes(CTqXmlElement* tree)
     if (tree == nullptr || writer == nullptr) {
         return 0;
     }
-    const PartKind kind{true, true, &kMasterFields};
-    for (const Placeholder& placeholder : kMasterShapes) {
+    const pptx_placeholders::PartKind kind{true, true, &pptx_placeholders::kMasterFields};
+    for (const pptx_placeholders::Placeholder& placeholder : pptx_placeholders::kMasterShapes) {
         // The title and body shrink their text to fit.
-        WritePlaceholder(*writer, tree, placeholder, kind, placeholder.idx <= 1);
+        pptx_placeholders::WritePlaceholder(*writer, tree, placeholder, kind, placeholder.idx <= 1);
     }
     return 1;
 }
@@ -537,9 +537,9 @@ int CPptxWriter::createNoteMasterSpTree(CTqXmlElement* tree)
     if (tree == nullptr || writer == nullptr || createSpTreeGroupPro(tree) == 0) {
         return 0;
     }
-    const PartKind kind{true, true, &kLayoutFields};
-    for (const Placeholder& placeholder : kNotesMasterShapes) {
-        WritePlaceholder(*writer, tree, placeholder, kind, false);
+    const pptx_placeholders::PartKind kind{true, true, &pptx_placeholders::kLayoutFields};
+    for (const pptx_placeholders::Placeholder& placeholder : pptx_placeholders::kNotesMasterShapes) {
+        pptx_placeholders::WritePlaceholder(*writer, tree, placeholder, kind, false);
     }
     return 1;
 }
@@ -552,10 +552,10 @@ int CPptxWriter::createTxStyles(CTqXmlElement* master)
     CTqXmlWriter& xml = *writer;
     CTqXmlElement* styles = xml.createElement(master, "p:txStyles", 0);
     CTqXmlElement* title = xml.createElement(styles, "p:titleStyle", 0);
-    WriteLevel(xml, title, 1, "ctr", 0, 0);
-    xml.createElement(LastLevel(title), "a:buNone", 0);
-    pptx_parts::StandardRunDefaults(xml, LastLevel(title), 4400);
-    WriteBodyStyle(xml, styles);
+    pptx_placeholders::WriteLevel(xml, title, 1, "ctr", 0, 0);
+    xml.createElement(pptx_placeholders::LastLevel(title), "a:buNone", 0);
+    pptx_parts::StandardRunDefaults(xml, pptx_placeholders::LastLevel(title), 4400);
+    pptx_placeholders::WriteBodyStyle(xml, styles);
     pptx_parts::WritePlainLevels(xml, xml.createElement(styles, "p:otherStyle", 0));
     return 1;
 }
@@ -580,9 +580,9 @@ int CPptxWriter::createNotesStyle(CTqXmlElement* root)
     }
     CTqXmlWriter& xml = *writer;
     CTqXmlElement* style = xml.createElement(root, "p:notesStyle", 0);
-    for (int level = 1; level <= kAllLevels; ++level) {
-        CTqXmlElement* properties = xml.createElement(style, LevelName(level).c_str(), 0);
-        xml.createAttribute(properties, "marL", (level - 1) * kLevelIndent, kDecimal);
+    for (int level = 1; level <= pptx_placeholders::kAllLevels; ++level) {
+        CTqXmlElement* properties = xml.createElement(style, pptx_placeholders::LevelName(level).c_str(), 0);
+        xml.createAttribute(properties, "marL", (level - 1) * pptx_placeholders::kLevelIndent, pptx_placeholders::kDecimal);
         xml.createAttribute(properties, "algn", "l");
         xml.createAttribute(properties, "defTabSz", "914400");
         // Notes read left to right: a right-to-left default would turn every note around.

@@ -14,7 +14,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
 
-namespace {
+namespace pptx_slides {
 
 using pptx_parts::Numbered;
 
@@ -25,7 +25,7 @@ constexpr int32_t kNotesWidth = 5029200;
 constexpr int32_t kNotesHeight = 4103688;
 constexpr int32_t kNotesShapeId = 6;
 
-}  // namespace
+}  // namespace pptx_slides
 
 int CPptxWriter::createPPTslides()
 {
@@ -46,7 +46,7 @@ int CPptxWriter::createOneSlide(CPage* page)
     if (page == nullptr) {
         return 0;
     }
-    if (openPart(Numbered("ppt/slides/slide", page->m_nPageNum, ".xml").c_str()) == 0) {
+    if (openPart(pptx_slides::Numbered("ppt/slides/slide", page->m_nPageNum, ".xml").c_str()) == 0) {
         doc.resultCode = -1;
         return 0;
     }
@@ -127,15 +127,15 @@ int CPptxWriter::WriteNotesBody(CTqXmlElement* tree, CFrame* notes)
     shape->nonVisualSpPro = std::make_unique<CTqDMLNonVisualSpPro>();
     CTqDMLNonVisualSpPro& nonVisual = *shape->nonVisualSpPro;
     nonVisual.drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
-    nonVisual.drawPro->id = notes->m_nShapeId != 0 ? static_cast<int32_t>(notes->m_nShapeId) : kNotesShapeId;
+    nonVisual.drawPro->id = notes->m_nShapeId != 0 ? static_cast<int32_t>(notes->m_nShapeId) : pptx_slides::kNotesShapeId;
     nonVisual.drawPro->name = BString("Rect 3");
     nonVisual.nonVisualPro = std::make_unique<CTqDMLNonVisualPro>();
     nonVisual.nonVisualPro->placeHolder = std::make_unique<CTqDMLPlaceHolder>();
     nonVisual.nonVisualPro->placeHolder->type = BString("body");
     nonVisual.nonVisualPro->placeHolder->index = 1;
     shape->shapePro = std::make_unique<CTqDMLShapePro>();
-    shape->shapePro->offset = {kNotesX, kNotesY};
-    shape->shapePro->extents = {kNotesWidth, kNotesHeight};
+    shape->shapePro->offset = {pptx_slides::kNotesX, pptx_slides::kNotesY};
+    shape->shapePro->extents = {pptx_slides::kNotesWidth, pptx_slides::kNotesHeight};
     shape->shapePro->presetGeometry = std::make_unique<CTqDMLPresetGeometry>();
     shape->shapePro->presetGeometry->presetName = BString("rect");
     CTqDMLWriter drawing = makeDMLWriter();
@@ -152,7 +152,7 @@ int CPptxWriter::createPPTNotesSlides()
         if (notes == nullptr) {
             continue;
         }
-        if (openPart(Numbered("ppt/notesSlides/notesSlide", static_cast<int>(i) + 1, ".xml").c_str()) == 0) {
+        if (openPart(pptx_slides::Numbered("ppt/notesSlides/notesSlide", static_cast<int>(i) + 1, ".xml").c_str()) == 0) {
             doc.resultCode = -1;
             made = 0;
             break;
@@ -177,16 +177,16 @@ int CPptxWriter::createPPTslidesRels()
             continue;
         }
         std::vector<Relationship> relationships{
-            {1, "slideLayout", Numbered("../slideLayouts/slideLayout", chkLayoutId(page), ".xml")}};
+            {1, "slideLayout", pptx_slides::Numbered("../slideLayouts/slideLayout", chkLayoutId(page), ".xml")}};
         if (const int notes = notesPresent != 0 ? searchForNoteMapIdx(page) : -1; notes >= 0) {
-            relationships.push_back({2, "notesSlide", Numbered("../notesSlides/notesSlide", notes + 1, ".xml")});
+            relationships.push_back({2, "notesSlide", pptx_slides::Numbered("../notesSlides/notesSlide", notes + 1, ".xml")});
         }
         for (const _SlideRelsItem& item : relsItems) {
             if (item.ownerId == 0 && item.pageNumber == page->m_nPageNum) {
                 relationships.push_back(PictureRelationship(item, static_cast<int>(relationships.size()) + 1));
             }
         }
-        if (RelationshipsPart(Numbered("ppt/slides/_rels/slide", page->m_nPageNum, ".xml.rels"), relationships) == 0) {
+        if (RelationshipsPart(pptx_slides::Numbered("ppt/slides/_rels/slide", page->m_nPageNum, ".xml.rels"), relationships) == 0) {
             return 0;
         }
     }
@@ -198,8 +198,8 @@ int CPptxWriter::createPPTNotesSlidesRels()
     for (size_t i = 0; i < notesMap.size(); ++i) {
         const std::vector<Relationship> relationships{
             {1, "notesMaster", "../notesMasters/notesMaster1.xml"},
-            {2, "slide", Numbered("../slides/slide", notesMap[i]->pageNumber, ".xml")}};
-        if (RelationshipsPart(Numbered("ppt/notesSlides/_rels/notesSlide", static_cast<int>(i) + 1, ".xml.rels"),
+            {2, "slide", pptx_slides::Numbered("../slides/slide", notesMap[i]->pageNumber, ".xml")}};
+        if (RelationshipsPart(pptx_slides::Numbered("ppt/notesSlides/_rels/notesSlide", static_cast<int>(i) + 1, ".xml.rels"),
                               relationships) == 0) {
             return 0;
         }

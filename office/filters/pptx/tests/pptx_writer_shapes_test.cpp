@@ -23,15 +23,6 @@
 #include "wordproc/frame_list.h"
 #include "wordproc_fixture.h"
 
-// TEMPORARY-E195: stand-ins for the table and picture builders, whose own
-// definitions come with their branch; each makes the least its callers here need.
-__attribute__((weak)) std::unique_ptr<CTqDMLGraphicFrame> CPptxWriter::convertZad2DMLGraphicFrame(CFrame*)
-{
-    return nullptr;
-}
-__attribute__((weak)) std::unique_ptr<CTqDMLPicture> CPptxWriter::convertZad2DMLDrawing(CFrame*) { return nullptr; }
-__attribute__((weak)) _SlideRelsItem* CPptxWriter::MakeSlideIMGRelItem(CFrame*, uint8_t) { return nullptr; }
-// END TEMPORARY-E195
 
 namespace {
 
