@@ -162,8 +162,9 @@ int CPptxWriter::convertZad2DMLShapeCustomGeometry(CShape* shape, CTqDMLShapePro
         auto geometry = std::make_unique<CTqDMLCustomGeometry>();
         SetEmptyLists(*geometry);
         geometry->textRect = HasProperty(*shape, kTextRectProperty) ? 1 : 0;
-        const CustomPath path = setDMLCustGeomPathLst(geometry.get(), PropertyData<shape_geometry::_tagShapeVertices>(*shape, kVerticesProperty),
-                                                      PropertyData<shape_geometry::_tagShapeSegment>(*shape, kSegmentsProperty));
+        const CustomPath path = setDMLCustGeomPathLst(
+            geometry.get(), PropertyData<shape_geometry::_tagShapeVertices>(*shape, kVerticesProperty),
+            PropertyData<shape_geometry::_tagShapeSegment>(*shape, kSegmentsProperty));
         setDMLCustGeomGdLst(geometry.get(), path);
         setDMLCustGeomCxnLst(geometry.get(), path);
         pro->customGeometry = std::move(geometry);

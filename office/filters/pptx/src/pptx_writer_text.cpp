@@ -37,7 +37,7 @@ constexpr uint8_t kFitModeBits = 0x06;
 constexpr uint16_t kSymbolBullet = 127;
 
 // A length in twips as EMU; twips are whole, so no rounding is lost.
-int32_t TwipsToEmu(int32_t twips) { return twips * kTextEmuPerTwip; }
+int32_t TextLengthToEmu(int32_t twips) { return twips * kTextEmuPerTwip; }
 
 // Twips as hundredths of a point, whole points rounded half away from zero.
 double TwipsToPointHundredths(double twips) { return std::round(twips / 20.0) * 100.0; }
@@ -156,10 +156,10 @@ CTqDMLTextBody* CPptxWriter::setDMLTextBody(CFrame* frame)
         const int anchor = frame->verticalAlign();
         pro.anchor = BString(anchor == 1 ? "ctr" : anchor == 2 ? "b" : "t");
         pro.wrap = BString(frame->noWrap() ? "none" : "square");
-        pro.leftInset = TwipsToEmu(frame->m_rcInner.left);
-        pro.topInset = TwipsToEmu(frame->m_rcInner.top);
-        pro.rightInset = TwipsToEmu(frame->m_rcInner.right);
-        pro.bottomInset = TwipsToEmu(frame->m_rcInner.bottom);
+        pro.leftInset = TextLengthToEmu(frame->m_rcInner.left);
+        pro.topInset = TextLengthToEmu(frame->m_rcInner.top);
+        pro.rightInset = TextLengthToEmu(frame->m_rcInner.right);
+        pro.bottomInset = TextLengthToEmu(frame->m_rcInner.bottom);
         const int fit = (frame->m_flags[3] & kFitModeBits) >> 1;
         pro.autofit = fit == 1 ? kDMLNormalAutofit : fit == 2 ? kDMLShapeAutofit : kDMLNoAutofit;
         body->listStyles = std::make_unique<CTqDMLTextListStyles>();
@@ -276,9 +276,9 @@ int CPptxWriter::convertLine(CLine* line, bool lastOfParagraph, CTqDMLTextBody* 
             paragraph->runs.push_back(std::move(lineBreak));
             run = nullptr;
         } else {
-            if (run == nullptr || (c->attrId != previousAttr &&
-                                   !isEqualTextAttExceptExpCom(doc.textAttArray.getAttr(c->attrId),
-                                                               doc.textAttArray.getAttr(previousAttr)))) {
+            if (run == nullptr ||
+                (c->attrId != previousAttr && !isEqualTextAttExceptExpCom(doc.textAttArray.getAttr(c->attrId),
+                                                                          doc.textAttArray.getAttr(previousAttr)))) {
                 run = createTextRun(c->attrId, paragraph);
             }
             run->text->addUnicodeContent(c->code);
@@ -317,9 +317,9 @@ int CPptxWriter::convertPgNum(CLine* line, bool lastOfParagraph, CTqDMLTextBody*
         }
         CTqDMLField& field = *paragraph->field;
         if (!finalMark && !loneMark && !pairSpace && !c->isBulletLink()) {
-            if (previousAttr < 0 || (c->attrId != previousAttr &&
-                                     !isEqualTextAttExceptExpCom(doc.textAttArray.getAttr(c->attrId),
-                                                                 doc.textAttArray.getAttr(previousAttr)))) {
+            if (previousAttr < 0 ||
+                (c->attrId != previousAttr && !isEqualTextAttExceptExpCom(doc.textAttArray.getAttr(c->attrId),
+                                                                          doc.textAttArray.getAttr(previousAttr)))) {
                 field.runPro = std::make_unique<CTqDMLTextRunPro>();
                 convertTextAtt(&field, c->attrId);
             }
@@ -446,10 +446,10 @@ void CPptxWriter::convertParaAtt(CLine* line, CTqDMLParagraphPro* pro)
     }
     pro->spaceBefore = TwipsToPointHundredths(para.spaceBefore);
     pro->spaceAfter = TwipsToPointHundredths(para.spaceAfter);
-    pro->marginLeft = TwipsToEmu(para.leftIndent);
-    pro->indent = TwipsToEmu(para.firstIndent);
+    pro->marginLeft = TextLengthToEmu(para.leftIndent);
+    pro->indent = TextLengthToEmu(para.firstIndent);
     if (bulletFlag != 0 || para.defaultTab != 0) {
-        pro->defaultTabSize = TwipsToEmu(para.defaultTab);
+        pro->defaultTabSize = TextLengthToEmu(para.defaultTab);
     }
     pro->noBullet = 1;
     if (bulletFlag != 0 && bulletLine != nullptr) {

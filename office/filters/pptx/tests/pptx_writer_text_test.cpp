@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ooxml/dml_text_records.h"
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
+#include "rt/mem_pool.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
 #include "wordproc/drawing/draw_poly.h"
@@ -79,7 +81,7 @@ TEST_F(SlideText, BodyPropertiesFollowTheFrame)
 {
     frame->m_rcInner = BRect(144, 72, 0, 1);
     frame->setVerticalAlign(1);
-    frame->m_flags2 |= 0x80;  // no wrap
+    frame->m_flags2 |= 0x80;    // no wrap
     frame->m_flags[3] |= 0x04;  // autofit bits: shape grows with its text
     AddLine(u"A", arial, kWhole, true);
     const auto body = Body();
@@ -190,8 +192,7 @@ TEST_F(SlideText, LineSpacingAndParagraphSpaces)
         double written;
         uint8_t percent;
     } rows[] = {
-        {CParaAtt::kPercent, 100, 87000, 1},
-        {CParaAtt::kPercent, 150, 129000, 1},
+        {CParaAtt::kPercent, 100, 87000, 1}, {CParaAtt::kPercent, 150, 129000, 1},
         {CParaAtt::kExact, 250, 1300, 0},  // 12.5 points rounds up
         {CParaAtt::kFixed, 30, 1500, 0},   // ascent 200 + descent 70 + 30
         {CParaAtt::kAtLeast, 300, 0, 0},
@@ -304,6 +305,7 @@ TEST_F(SlideText, FramesOfOneLineWithoutText)
     EXPECT_TRUE(body->paragraphs[0]->runs.empty());
     EXPECT_EQ(body->paragraphs[0]->paragraphPro->defaultRunPro, nullptr);
     EXPECT_EQ(body->paragraphs[0]->endParaRunPro->lang, "ko-KR");
+    body.reset();  // its texts live in the document's heap
 
     // The mark alone: its paragraph properties and end properties.
     Renew();
@@ -314,6 +316,7 @@ TEST_F(SlideText, FramesOfOneLineWithoutText)
     EXPECT_TRUE(body->paragraphs[0]->runs.empty());
     EXPECT_EQ(body->paragraphs[0]->paragraphPro->alignment, "l");
     EXPECT_EQ(body->paragraphs[0]->endParaRunPro->size, 1200);
+    body.reset();
 
     // A space and the mark: an empty paragraph with its end properties.
     Renew();
@@ -331,7 +334,8 @@ protected:
     int Bullet(uint16_t type, uint16_t character)
     {
         CBullet bullet;
-        bullet.addBulletItem(0, new CBulletItem(0, 0, character, type, 0, "", ""));
+        auto* item = new CBulletItem(0, 0, character, type, 0, "", "");
+        EXPECT_EQ(bullet.getBulletItem(0) != nullptr ? bullet.addBulletItem(0, item) : bullet.addBulletItem(item), 1);
         return doc->bulletArray.getAttrID(bullet) + 1;
     }
 
@@ -379,9 +383,9 @@ TEST_F(SlideBullets, NumberingTypes)
         const char16_t* marks;
         const char* scheme;
         const char* font;
-    } rows[] = {{0, u"1)", "arabicParenR", "+mj-lt"}, {1, u"I.", "romanUcPeriod", "+mj-lt"},
-                {2, u"i.", "romanLcPeriod", "+mj-lt"}, {3, u"A.", "alphaUcPeriod", "+mj-lt"},
-                {4, u"a.", "alphaLcPeriod", "+mj-lt"}, {6, u"x.", "ea1JpnKorPeriod", "+mj-ea"},
+    } rows[] = {{0, u"1)", "arabicParenR", "+mj-lt"},   {1, u"I.", "romanUcPeriod", "+mj-lt"},
+                {2, u"i.", "romanLcPeriod", "+mj-lt"},  {3, u"A.", "alphaUcPeriod", "+mj-lt"},
+                {4, u"a.", "alphaLcPeriod", "+mj-lt"},  {6, u"x.", "ea1JpnKorPeriod", "+mj-ea"},
                 {7, u"x", "circleNumDbPlain", "+mj-ea"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.scheme);
@@ -417,6 +421,7 @@ TEST_F(SlideBullets, AParagraphAfterABulletedOne)
     ASSERT_EQ(body->paragraphs.size(), 2u);
     EXPECT_EQ(body->paragraphs[1]->paragraphPro->noBullet, 1);
     EXPECT_EQ(body->paragraphs[1]->paragraphPro->autoNum, nullptr);
+    body.reset();  // its texts live in the document's heap
 
     // A longer one keeps the earlier paragraph's bullet.
     Renew();
@@ -521,14 +526,17 @@ TEST_F(SlideGeometry, AFreeDrawnShapesPathGuidesAndSites)
 {
     CShape shape;
     shape.shapeType = 206;
-    auto* vertices = new BArray<shape_geometry::_tagShapeVertices>();
+    // The shape frees its geometry's arrays as the engine's heap blocks.
+    auto* vertices =
+        new (TqMalloc(sizeof(BArray<shape_geometry::_tagShapeVertices>))) BArray<shape_geometry::_tagShapeVertices>();
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {200, 0}, {200, 100}, {100, 150}, {0, 100}}) {
         shape_geometry::_tagShapeVertices v{};
         v.x.value = x;
         v.y.value = y;
         vertices->Add(v);
     }
-    auto* segments = new BArray<shape_geometry::_tagShapeSegment>();
+    auto* segments =
+        new (TqMalloc(sizeof(BArray<shape_geometry::_tagShapeSegment>))) BArray<shape_geometry::_tagShapeSegment>();
     segments->Add({4, 1});   // move to the first vertex
     segments->Add({1, 1});   // a line
     segments->Add({2, 1});   // a curve through three vertices

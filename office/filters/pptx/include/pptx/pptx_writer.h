@@ -14,6 +14,7 @@
 #include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
 
+class CBCell;
 class CBrushObj;
 class CCharSet;
 class CDrawPoly;
@@ -44,6 +45,10 @@ struct CTqDMLShadow;
 class CTqDMLShape;
 struct CTqDMLShapePro;
 struct CTqDMLStroke;
+class CTqDMLTable;
+struct CTqDMLTableCell;
+struct CTqDMLTableCellProperty;
+struct CTqDMLTableRow;
 struct CTqDMLTextBody;
 struct CTqDMLTextRun;
 struct CTqDMLTextRunPro;
@@ -54,6 +59,9 @@ class CTqXmlWriter;
 class FennikDoc;
 class PptImportManager;
 class PptxImportManager;
+namespace TqUtil {
+struct tagCellInfo;
+}  // namespace TqUtil
 namespace shape_geometry {
 struct _tagShapeSegment;
 struct _tagShapeVertices;
@@ -347,12 +355,6 @@ public:
     int setPictureFill(CFrame* frame, CTqDMLFill& fill);
 
     // text, tables, pictures (f195)
-    // TEMPORARY-E195 stand-in declarations until f195 lands
-    std::unique_ptr<CTqDMLGraphicFrame> convertZad2DMLGraphicFrame(CFrame* frame);
-    std::unique_ptr<CTqDMLPicture> convertZad2DMLDrawing(CFrame* frame);
-    _SlideRelsItem* MakeSlideIMGRelItem(CFrame* frame, uint8_t master);
-    // END TEMPORARY-E195
-    //
     // Text bodies. The frame's body properties and lines; null when memory is short or a line
     // fails.
     CTqDMLTextBody* setDMLTextBody(CFrame* frame);
@@ -402,6 +404,36 @@ public:
     void setDMLCustGeomGdLst(CTqDMLCustomGeometry* geometry, const CustomPath& path);
     void setDMLCustGeomCxnLst(CTqDMLCustomGeometry* geometry, const CustomPath& path);
 
+    // Tables. A table frame as a graphic frame holding its table; null when memory is short
+    // or a cell's text fails.
+    std::unique_ptr<CTqDMLGraphicFrame> convertZad2DMLGraphicFrame(CFrame* frame);
+    int createZad2DMLNvGraphicFramePr(CTqDMLGraphicFrame* graphicFrame, CFrame* frame);
+    int createZad2DMLGraphic(CTqDMLGraphicFrame* graphicFrame, CFrame* frame);
+    CTqDMLTable* createDMLTable(CFrame* frame);
+    void createDMLTablePro(CTqDMLTable* table, CFrame* frame);
+    // One grid column per pair of neighbouring column edges (twips).
+    void createDMLTableGrid(CTqDMLTable* table, const std::vector<int32_t>& columns);
+    // The cells one grid position writes: its own (or the covered one) and one merged cell
+    // for each further column it spans. 0 when the cell's text fails.
+    int addDMLTableCells(CTqDMLTableRow* row, const TqUtil::tagCellInfo& position, const std::vector<int32_t>& columns,
+                         const std::vector<int32_t>& rows);
+    int createDMLCellProperty(CTqDMLTableCell* cell, CBCell* source);
+    void setDMLCellLineAttribute(CTqDMLTableCellProperty* pro, CBCell* cell);
+
+    // Pictures. A picture frame as "p:pic"; null when memory is short.
+    std::unique_ptr<CTqDMLPicture> convertZad2DMLDrawing(CFrame* frame);
+    // The relationship of the frame's picture from the part being written, the picture
+    // listed for the media parts when it is new; null when the picture cannot be converted.
+    // Valid until the next item is made.
+    _SlideRelsItem* MakeSlideIMGRelItem(CFrame* frame, uint8_t masterOwned);
+    // The index of the same picture in the list, or -1.
+    int isDuplicateImage(const CPptxPicture& picture, CFrame* frame);
+    // The item whose target is the listed picture's file name, or -1.
+    int searchSameImgRelItem(int pictureIndex) const;
+    _SlideRelsItem* addImageData(CPptxPicture picture, _SlideRelsItem item);
+    // The number of the next picture relationship of the part being written, less one.
+    int caculateSldRelItemId(const CFrame* frame) const;
+
 private:
     struct TextState {
         CTqDMLParagraph* current;
@@ -416,7 +448,6 @@ private:
     void closeParagraph();
 
 public:
-
     FennikDoc& doc;
 
 private:
