@@ -38,6 +38,11 @@ int CPptxWriter::createPPTslides()
             return 0;
         }
     }
+    // Slides that follow no layout page still refer to the blank layout, and a package needs
+    // a master: a generated one (without a page) carries the layouts then, and its theme.
+    if (masterMap.empty()) {
+        masterMap.push_back(std::make_unique<_MAP_MASTERITEM_>());
+    }
     return 1;
 }
 
