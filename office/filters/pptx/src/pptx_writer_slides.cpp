@@ -12,6 +12,7 @@
 #include "pptx_part_pieces.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/page.h"
 
 namespace pptx_slides {
@@ -84,6 +85,13 @@ int CPptxWriter::createSldspTree(CTqXmlElement* cSld, CPage* page)
 int CPptxWriter::convertPageList(CTqXmlElement* tree, CPage* page)
 {
     convertNoteInfo(page);
+    // What the slide shows moves its layout types to those the written layouts know.
+    for (CFrame* frame = doc.frameList.getFirst(); frame != nullptr; frame = doc.frameList.getNext(frame)) {
+        const bool placed = frame->m_nPlaceholder >= 0 || frame->isPictureFrame() || frame->m_nType == CFrame::kTable;
+        if (frame->m_nPageNum == page->m_nPageNum && (placed || page->m_nLayout != -1)) {
+            convertLayoutPgChgTypeForNotXShape(page, frame);
+        }
+    }
     const int made = convertFrameList(tree, &doc.frameList, page->m_nPageNum);
     shapeCounter = 0;
     pageLayoutType = 0;
