@@ -9,7 +9,7 @@
 
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
-#include "pptx_part_pieces.h"
+#include "pptx_part_helpers.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
