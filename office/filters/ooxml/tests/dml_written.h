@@ -3,6 +3,7 @@
 // as written, and the whole part as xml.etree reads it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ private:
     std::string part;
     std::string fragment;
 };
+
+// Whether the judge printed that line.
+inline bool Holds(const std::vector<std::string>& judged, const std::string& line)
+{
+    return std::find(judged.begin(), judged.end(), line) != judged.end();
+}
 
 // The DrawingML main namespace as xml.etree spells a tag's.
 inline std::string A(const std::string& local)
