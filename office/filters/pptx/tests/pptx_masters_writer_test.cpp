@@ -23,14 +23,6 @@
 #include "wordproc/page.h"
 #include "wordproc_fixture.h"
 
-// The notes' text bodies come with the text writer; until then an empty body stands in.
-__attribute__((weak)) std::unique_ptr<CTqDMLTextBody> CPptxWriter::setDMLTextBody(CFrame*)
-{
-    auto body = std::make_unique<CTqDMLTextBody>();
-    body->bodyPro = std::make_unique<CTqDMLTextBodyProperty>();
-    return body;
-}
-
 namespace {
 
 constexpr int32_t kPptx = 20;
