@@ -295,6 +295,13 @@ TEST_F(DmlShapeWriter, MissingRecordsEndTheDrawing)
     auto flagged = MadeShape(1);
     flagged->group = 1;
     EXPECT_EQ(Written(flagged.get()), "failed");
+    auto misflagged = MadeShape<CTqDMLGroupShape>();
+    misflagged->children.push_back(MadeShape(1));
+    misflagged->children.back()->graphicData = 1;
+    EXPECT_EQ(Written(misflagged.get()), "failed");
+    CTqDMLGraphicData notAPicture(CTqDMLGraphicData::kPictureData);
+    DmlWritten scratchTwo(CTqDMLWriter::kPresentation);
+    EXPECT_EQ(scratchTwo.dml.convertDrawingObj(scratchTwo.root, &notAPicture), 0);
 }
 
 TEST_F(DmlShapeWriter, GroupWritesAndDestroysEachChildInOrder)
