@@ -1,0 +1,29 @@
+// The editor's codes the shape writers test frames and shape objects by: shape types, the
+// placeholder subtype of pictures, the shape object's presentation marks.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace pptx_shape {
+
+constexpr int16_t kRectangleType = 1;
+constexpr int16_t kRightArrowType = 13;
+constexpr int16_t kLineType = 20;
+constexpr int16_t kArrowLineType = 32;
+constexpr int16_t kBentConnectorType = 34;
+constexpr int16_t kCurvedConnectorType = 38;
+constexpr int16_t kFreeFormType = 206;
+
+// The placeholder subtype of a picture placeholder.
+constexpr int32_t kPictureSubtype = 11;
+
+// The shape object's marks: its placeholder holds an object rather than body text; the
+// author drew it on the master or layout.
+constexpr uint16_t kObjectFlag = 0x1;
+constexpr uint16_t kUserDrawn = 0x4;
+
+// A shape's edge in twips as EMU, rounded to the nearest (halves away from zero).
+inline int32_t EmuOfTwips(int32_t twips) { return static_cast<int32_t>(std::llround(twips * (914400.0 / 1440.0))); }
+
+}  // namespace pptx_shape
