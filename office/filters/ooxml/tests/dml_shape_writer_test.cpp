@@ -12,13 +12,6 @@
 #include "ooxml/dml_writer.h"
 #include "ooxml_fixture.h"
 
-// TEMPORARY stand-ins until the table and chart writers land; the library's win the link.
-__attribute__((weak)) int CTqDMLWriter::writeTable(CTqXmlElement*, CTqDMLTable*) { return 1; }
-__attribute__((weak)) int CTqDMLWriter::writeChart(CTqXmlElement* parent, const CTqDMLChart*)
-{
-    return xmlWriter->createElement(parent, "c:chart", 1) != nullptr ? 1 : 0;
-}
-
 namespace {
 
 using ooxml_testing::DmlWritten;
@@ -503,9 +496,9 @@ void ExpectJudgedAsOutlined(DmlWritten& written, const std::vector<std::string>&
     const size_t elements = static_cast<size_t>(std::count(outline.begin(), outline.end(), '\n'));
     EXPECT_EQ(judged.size(), elements + 1) << outline;  // the root's line too
     for (const std::string& tag : tags) {
-        EXPECT_TRUE(std::any_of(judged.begin(), judged.end(),
-                                [&](const std::string& line) { return line.rfind(tag + " ", 0) == 0; }))
-            << tag;
+        EXPECT_TRUE(std::any_of(judged.begin(), judged.end(), [&](const std::string& line) {
+            return line.rfind(tag + " ", 0) == 0;
+        })) << tag;
     }
 }
 

@@ -46,10 +46,16 @@ size_t InsertionPoint(const Map& map, int32_t sourceId)
 // "p:cSld" names of the layouts 1 to 11, and of the custom layout by source type.
 const char* LayoutName(int layoutNumber, int sourceType)
 {
-    static const char* const kNames[] = {"Title Slide",  "Title and Content", "Section Header",
-                                         "Two Content",  "Comparison",        "Title Only",
-                                         "Blank",        "Content with Caption",
-                                         "Picture with Caption", "Title and Vertical Text",
+    static const char* const kNames[] = {"Title Slide",
+                                         "Title and Content",
+                                         "Section Header",
+                                         "Two Content",
+                                         "Comparison",
+                                         "Title Only",
+                                         "Blank",
+                                         "Content with Caption",
+                                         "Picture with Caption",
+                                         "Title and Vertical Text",
                                          "Vertical Title and Text"};
     if (layoutNumber >= 1 && layoutNumber <= kStandardLayouts) {
         return kNames[layoutNumber - 1];
@@ -104,8 +110,8 @@ int CPptxWriter::searchForLayoutType(int sourceType) const
 
 const char* CPptxWriter::searchForLayoutStrType(int layoutNumber, int sourceType)
 {
-    static const char* const kTypes[] = {"title",   "obj",    "secHead", "twoObj", "twoTxTwoObj",   "titleOnly",
-                                         "blank",   "objTx",  "picTx",   "vertTx", "vertTitleAndTx"};
+    static const char* const kTypes[] = {"title", "obj",   "secHead", "twoObj", "twoTxTwoObj",   "titleOnly",
+                                         "blank", "objTx", "picTx",   "vertTx", "vertTitleAndTx"};
     if (layoutNumber >= 1 && layoutNumber <= pptx_layouts::kStandardLayouts) {
         return kTypes[layoutNumber - 1];
     }
@@ -200,8 +206,9 @@ int CPptxWriter::MakeMapForMasterInfo(CPage* slide)
         entry->sourceId = layout->m_nMasterId;
         entry->layoutPage = layout->m_nPageNum;
         entry->masterPage = master->m_nPageNum;
-        layoutMap.insert(layoutMap.begin() + static_cast<std::ptrdiff_t>(pptx_layouts::InsertionPoint(layoutMap, entry->sourceId)),
-                         std::move(entry));
+        layoutMap.insert(
+            layoutMap.begin() + static_cast<std::ptrdiff_t>(pptx_layouts::InsertionPoint(layoutMap, entry->sourceId)),
+            std::move(entry));
         newLayout = true;
     }
     const uint8_t custom = slide->m_nLayout == pptx_layouts::kNormalisedCustom ? 1 : 0;
@@ -217,8 +224,9 @@ int CPptxWriter::MakeMapForMasterInfo(CPage* slide)
     entry->masterPage = master->m_nPageNum;
     entry->layoutPages = 1;
     entry->customLayout = custom;
-    masterMap.insert(masterMap.begin() + static_cast<std::ptrdiff_t>(pptx_layouts::InsertionPoint(masterMap, entry->sourceId)),
-                     std::move(entry));
+    masterMap.insert(
+        masterMap.begin() + static_cast<std::ptrdiff_t>(pptx_layouts::InsertionPoint(masterMap, entry->sourceId)),
+        std::move(entry));
     return 1;
 }
 
@@ -308,6 +316,11 @@ int CPptxWriter::createPPTslideLayouts()
 {
     layoutIdBase = kFirstLayoutId;
     layoutCount = 0;
+    // Slides that follow no layout page still refer to the blank layout, and a package needs
+    // a master: a generated one (without a page) carries the layouts then.
+    if (masterMap.empty()) {
+        masterMap.push_back(std::make_unique<_MAP_MASTERITEM_>());
+    }
     for (size_t i = 0; i < masterMap.size(); ++i) {
         if (MakeLayoutPage(layoutCount + 1, static_cast<int>(i)) == 0) {
             return 0;
@@ -368,10 +381,8 @@ int CPptxWriter::createSpTreeGroupPro(CTqXmlElement* tree)
     writer->createElement(properties, "p:cNvGrpSpPr", 0);
     writer->createElement(properties, "p:nvPr", 0);
     CTqXmlElement* transform = writer->createElement(writer->createElement(tree, "p:grpSpPr", 0), "a:xfrm", 0);
-    for (const auto& [element, first, second] : {std::tuple{"a:off", "x", "y"},
-                                                  {"a:ext", "cx", "cy"},
-                                                  {"a:chOff", "x", "y"},
-                                                  {"a:chExt", "cx", "cy"}}) {
+    for (const auto& [element, first, second] :
+         {std::tuple{"a:off", "x", "y"}, {"a:ext", "cx", "cy"}, {"a:chOff", "x", "y"}, {"a:chExt", "cx", "cy"}}) {
         CTqXmlElement* point = writer->createElement(transform, element, 0);
         writer->createAttribute(point, first, "0");
         writer->createAttribute(point, second, "0");
@@ -467,7 +478,7 @@ int CPptxWriter::HasBackgroundFrames(CPage* page) const
 
 int CPptxWriter::createbg(CTqXmlElement* parent, CPage* page)
 {
-    if (parent == nullptr || writer == nullptr || page == nullptr) {
+    if (parent == nullptr || writer == nullptr) {
         return 0;
     }
     CTqXmlElement* properties = writer->createElement(writer->createElement(parent, "p:bg", 0), "p:bgPr", 0);
@@ -525,7 +536,7 @@ int CPptxWriter::createsldLayoutIdLst(CTqXmlElement* master, unsigned index)
 
 int CPptxWriter::createMasterslide(CTqXmlElement* master, CPage* page)
 {
-    if (master == nullptr || writer == nullptr || page == nullptr) {
+    if (master == nullptr || writer == nullptr) {
         return 0;
     }
     CTqXmlElement* slide = writer->createElement(master, "p:cSld", 0);
@@ -547,11 +558,10 @@ int CPptxWriter::createPPTslideMasters()
     masterFlag = 1;
     int made = 1;
     for (size_t i = 0; made != 0 && i < masterMap.size(); ++i) {
+        // A master whose page is gone is written as a generated one: its layouts name it.
         CPage* page = doc.masterPages.getPage(masterMap[i]->masterPage);
-        if (page == nullptr) {
-            continue;
-        }
-        if (openPart(pptx_layouts::Numbered("ppt/slideMasters/slideMaster", static_cast<int>(i) + 1, ".xml").c_str()) == 0) {
+        if (openPart(pptx_layouts::Numbered("ppt/slideMasters/slideMaster", static_cast<int>(i) + 1, ".xml").c_str()) ==
+            0) {
             doc.resultCode = -1;
             made = 0;
             break;
@@ -579,8 +589,8 @@ int CPptxWriter::createPPTNotesMasters()
         return 0;
     }
     CTqXmlElement* root = pptx_parts::PresentationRoot(*writer, "p:notesMaster");
-    int made = root != nullptr && createNoteMasterSlide(root) != 0 && createclrMap(root) != 0 &&
-               createNotesStyle(root) != 0;
+    int made =
+        root != nullptr && createNoteMasterSlide(root) != 0 && createclrMap(root) != 0 && createNotesStyle(root) != 0;
     made = closePart() != 0 && made;
     notesMasterFlag = 0;
     return made;
@@ -620,7 +630,8 @@ int CPptxWriter::RelationshipsPart(const std::string& name, const std::vector<Re
     CTqXmlElement* root = writer->createElement("Relationships", 1, 0);
     int made = root != nullptr && writer->createNameSpaceAttribute(root, "xmlns", -1) != nullptr;
     for (size_t i = 0; made != 0 && i < relationships.size(); ++i) {
-        made = addRelationship(root, relationships[i].number, relationships[i].type, relationships[i].target) != nullptr;
+        made =
+            addRelationship(root, relationships[i].number, relationships[i].type, relationships[i].target) != nullptr;
     }
     return closePart() != 0 && made ? 1 : 0;
 }
@@ -674,8 +685,9 @@ int CPptxWriter::createPPTslideMastersRels()
                 relationships.push_back(PictureRelationship(item, static_cast<int>(relationships.size()) + 1));
             }
         }
-        if (RelationshipsPart(pptx_layouts::Numbered("ppt/slideMasters/_rels/slideMaster", static_cast<int>(m) + 1, ".xml.rels"),
-                              relationships) == 0) {
+        if (RelationshipsPart(
+                pptx_layouts::Numbered("ppt/slideMasters/_rels/slideMaster", static_cast<int>(m) + 1, ".xml.rels"),
+                relationships) == 0) {
             return 0;
         }
     }

@@ -93,7 +93,8 @@ constexpr Box kVerticalText{457200, 274638, 6019800, 5851525};
 constexpr LevelStyle kEmptyStyle{0};
 
 const Placeholder kLayout1[] = {
-    {2, "Title 1", "ctrTitle", nullptr, nullptr, -1, &kTitleSlideTitle, nullptr, nullptr, &kEmptyStyle, Content::kTitle},
+    {2, "Title 1", "ctrTitle", nullptr, nullptr, -1, &kTitleSlideTitle, nullptr, nullptr, &kEmptyStyle,
+     Content::kTitle},
     {3, "Subtitle 2", "subTitle", nullptr, nullptr, 1, &kTitleSlideSubtitle, nullptr, nullptr, &kSubtitleLevels,
      Content::kSubtitle},
 };
@@ -167,7 +168,7 @@ constexpr LayoutShapes Shapes(const Placeholder (&shapes)[N])
 
 // By layout number 1 to 11; 7 (blank) has only the footer placeholders.
 const LayoutShapes kLayouts[] = {
-    Shapes(kLayout1), Shapes(kLayout2), Shapes(kLayout3), Shapes(kLayout4), Shapes(kLayout5),  Shapes(kLayout6),
+    Shapes(kLayout1), Shapes(kLayout2), Shapes(kLayout3), Shapes(kLayout4),  Shapes(kLayout5),  Shapes(kLayout6),
     {nullptr, 0},     Shapes(kLayout8), Shapes(kLayout9), Shapes(kLayout10), Shapes(kLayout11),
 };
 
@@ -219,8 +220,8 @@ constexpr FieldIds kMasterFields{"{5C1A2B81-1DA3-497E-83CD-70D401AD2C06}", "{9CD
 
 // How a kind of part writes its placeholders.
 struct PartKind {
-    bool masterShape;     // "a:prstGeom" rect and the master's insets
-    bool listStyles;      // "a:lstStyle" written
+    bool masterShape;  // "a:prstGeom" rect and the master's insets
+    bool listStyles;   // "a:lstStyle" written
     const FieldIds* fields;
 };
 
@@ -317,12 +318,8 @@ void createLayoutTxBodyp(CTqXmlWriter& writer, CTqXmlElement* body, Content cont
                                                 "Fourth level", "Fifth level"};
     CTqXmlElement* paragraph = writer.createElement(body, "a:p", 0);
     switch (content) {
-        case Content::kTitle:
-            PromptRun(writer, paragraph, "Click to edit Master title style");
-            break;
-        case Content::kSubtitle:
-            PromptRun(writer, paragraph, "Click to edit Master subtitle style");
-            break;
+        case Content::kTitle: PromptRun(writer, paragraph, "Click to edit Master title style"); break;
+        case Content::kSubtitle: PromptRun(writer, paragraph, "Click to edit Master subtitle style"); break;
         case Content::kFiveLevels:
         case Content::kOneLevel:
             for (int level = 0; level < (content == Content::kFiveLevels ? 5 : 1); ++level) {
@@ -336,14 +333,9 @@ void createLayoutTxBodyp(CTqXmlWriter& writer, CTqXmlElement* body, Content cont
                 return;
             }
             break;
-        case Content::kDate:
-            Field(writer, paragraph, fields.date, "datetimeFigureOut");
-            break;
-        case Content::kNumber:
-            Field(writer, paragraph, fields.number, "slidenum");
-            break;
-        case Content::kEmpty:
-            break;
+        case Content::kDate: Field(writer, paragraph, fields.date, "datetimeFigureOut"); break;
+        case Content::kNumber: Field(writer, paragraph, fields.number, "slidenum"); break;
+        case Content::kEmpty: break;
     }
     EndParagraph(writer, paragraph);
 }
@@ -437,7 +429,7 @@ void WriteFooterPlaceholders(CTqXmlWriter& writer, CTqXmlElement* tree, int id, 
     static const Content kContents[] = {Content::kDate, Content::kEmpty, Content::kNumber};
     for (int i = 0; i < 3; ++i) {
         const std::string name = kNames[i] + std::to_string(id + i - 1);
-        const Placeholder placeholder{id + i,  name.c_str(), kTypes[i], kSizes[i],   nullptr,     10 + i,
+        const Placeholder placeholder{id + i,  name.c_str(), kTypes[i], kSizes[i],    nullptr,     10 + i,
                                       nullptr, nullptr,      nullptr,   &kEmptyStyle, kContents[i]};
         WritePlaceholder(writer, tree, placeholder, kind, false);
     }
@@ -582,7 +574,8 @@ int CPptxWriter::createNotesStyle(CTqXmlElement* root)
     CTqXmlElement* style = xml.createElement(root, "p:notesStyle", 0);
     for (int level = 1; level <= pptx_placeholders::kAllLevels; ++level) {
         CTqXmlElement* properties = xml.createElement(style, pptx_placeholders::LevelName(level).c_str(), 0);
-        xml.createAttribute(properties, "marL", (level - 1) * pptx_placeholders::kLevelIndent, pptx_placeholders::kDecimal);
+        xml.createAttribute(properties, "marL", (level - 1) * pptx_placeholders::kLevelIndent,
+                            pptx_placeholders::kDecimal);
         xml.createAttribute(properties, "algn", "l");
         xml.createAttribute(properties, "defTabSz", "914400");
         // Notes read left to right: a right-to-left default would turn every note around.

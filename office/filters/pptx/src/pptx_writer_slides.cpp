@@ -51,8 +51,8 @@ int CPptxWriter::createOneSlide(CPage* page)
         return 0;
     }
     CTqXmlElement* root = pptx_parts::PresentationRoot(*writer, "p:sld");
-    const int made = root != nullptr && createPPTSlideSld(root, page, page->m_nPageNum) != 0 &&
-                     createPPTSlideclrMapOvr(root) != 0;
+    const int made =
+        root != nullptr && createPPTSlideSld(root, page, page->m_nPageNum) != 0 && createPPTSlideclrMapOvr(root) != 0;
     if (closePart() == 0 || made == 0) {
         return 0;
     }
@@ -127,7 +127,8 @@ int CPptxWriter::WriteNotesBody(CTqXmlElement* tree, CFrame* notes)
     shape->nonVisualSpPro = std::make_unique<CTqDMLNonVisualSpPro>();
     CTqDMLNonVisualSpPro& nonVisual = *shape->nonVisualSpPro;
     nonVisual.drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
-    nonVisual.drawPro->id = notes->m_nShapeId != 0 ? static_cast<int32_t>(notes->m_nShapeId) : pptx_slides::kNotesShapeId;
+    nonVisual.drawPro->id =
+        notes->m_nShapeId != 0 ? static_cast<int32_t>(notes->m_nShapeId) : pptx_slides::kNotesShapeId;
     nonVisual.drawPro->name = BString("Rect 3");
     nonVisual.nonVisualPro = std::make_unique<CTqDMLNonVisualPro>();
     nonVisual.nonVisualPro->placeHolder = std::make_unique<CTqDMLPlaceHolder>();
@@ -152,7 +153,8 @@ int CPptxWriter::createPPTNotesSlides()
         if (notes == nullptr) {
             continue;
         }
-        if (openPart(pptx_slides::Numbered("ppt/notesSlides/notesSlide", static_cast<int>(i) + 1, ".xml").c_str()) == 0) {
+        if (openPart(pptx_slides::Numbered("ppt/notesSlides/notesSlide", static_cast<int>(i) + 1, ".xml").c_str()) ==
+            0) {
             doc.resultCode = -1;
             made = 0;
             break;
@@ -179,14 +181,16 @@ int CPptxWriter::createPPTslidesRels()
         std::vector<Relationship> relationships{
             {1, "slideLayout", pptx_slides::Numbered("../slideLayouts/slideLayout", chkLayoutId(page), ".xml")}};
         if (const int notes = notesPresent != 0 ? searchForNoteMapIdx(page) : -1; notes >= 0) {
-            relationships.push_back({2, "notesSlide", pptx_slides::Numbered("../notesSlides/notesSlide", notes + 1, ".xml")});
+            relationships.push_back(
+                {2, "notesSlide", pptx_slides::Numbered("../notesSlides/notesSlide", notes + 1, ".xml")});
         }
         for (const _SlideRelsItem& item : relsItems) {
             if (item.ownerId == 0 && item.pageNumber == page->m_nPageNum) {
                 relationships.push_back(PictureRelationship(item, static_cast<int>(relationships.size()) + 1));
             }
         }
-        if (RelationshipsPart(pptx_slides::Numbered("ppt/slides/_rels/slide", page->m_nPageNum, ".xml.rels"), relationships) == 0) {
+        if (RelationshipsPart(pptx_slides::Numbered("ppt/slides/_rels/slide", page->m_nPageNum, ".xml.rels"),
+                              relationships) == 0) {
             return 0;
         }
     }
@@ -199,8 +203,9 @@ int CPptxWriter::createPPTNotesSlidesRels()
         const std::vector<Relationship> relationships{
             {1, "notesMaster", "../notesMasters/notesMaster1.xml"},
             {2, "slide", pptx_slides::Numbered("../slides/slide", notesMap[i]->pageNumber, ".xml")}};
-        if (RelationshipsPart(pptx_slides::Numbered("ppt/notesSlides/_rels/notesSlide", static_cast<int>(i) + 1, ".xml.rels"),
-                              relationships) == 0) {
+        if (RelationshipsPart(
+                pptx_slides::Numbered("ppt/notesSlides/_rels/notesSlide", static_cast<int>(i) + 1, ".xml.rels"),
+                relationships) == 0) {
             return 0;
         }
     }

@@ -1,12 +1,12 @@
-"""Every XML part under a folder, as xml.etree reads it: one line per element.
+"""Every XML part a manifest names, as xml.etree reads it: one line per element.
 
-    parts_dump.py FOLDER
+    parts_dump.py MANIFEST
 
-Each line is the part's path, the element's name with its usual prefix, its attributes
+The manifest's lines are a part name and the file holding it, parted by a tab. Each line
+printed is the part's name, the element's name with its usual prefix, its attributes
 (prefixed the same way, "name=value" parted by U+001F) and its text (newlines as "\\n"),
 parted by tabs. A part that does not parse fails the run.
 """
-import os
 import sys
 import xml.etree.ElementTree as E
 
@@ -26,16 +26,14 @@ def named(tag):
     return tag
 
 
-def main(folder):
-    for top, _, files in sorted(os.walk(folder)):
-        for name in sorted(files):
-            path = os.path.join(top, name)
-            part = os.path.relpath(path, folder)
+def main(manifest):
+    with open(manifest, encoding="utf-8") as listing:
+        for line in listing.read().splitlines():
+            part, path = line.split("\t")
             for element in E.parse(path).iter():
                 attributes = "\x1f".join(named(k) + "=" + v for k, v in element.attrib.items())
                 text = (element.text or "").replace("\n", "\\n")
                 print("\t".join([part, named(element.tag), attributes, text]))
-
 
 if __name__ == "__main__":
     main(sys.argv[1])

@@ -3,6 +3,7 @@
 // package's working folder.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -11,7 +12,6 @@
 
 #include "ebase/bstring.h"
 #include "ebase/tq_paths.h"
-#include "ooxml/dml_text_records.h"
 #include "ooxml/xml_package.h"
 #include "porting/host_seams.h"
 #include "pptx/pptx_writer.h"
@@ -42,9 +42,16 @@ struct Element {
     }
 };
 
-std::vector<Element> ReadParts(const std::string& folder)
+// Every part of the package, read from the files that hold them.
+std::vector<Element> ReadParts(const CTqXmlPackage& package, const std::string& manifest)
 {
-    const auto outcome = base_testing::RunPythonJudge(PPTX_TESTS_DIR "/parts_dump.py '" + folder + "'");
+    {
+        std::ofstream listing(manifest);
+        for (int i = 0; i < package.partCount(); ++i) {
+            listing << package.part(i)->partName << '\t' << package.part(i)->filePath.latin1() << '\n';
+        }
+    }
+    const auto outcome = base_testing::RunPythonJudge(PPTX_TESTS_DIR "/parts_dump.py '" + manifest + "'");
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
     std::vector<Element> elements;
     std::istringstream in(outcome.out);
@@ -147,7 +154,7 @@ protected:
         ASSERT_EQ(writer->createPPTslideLayoutsRels(), 1);
         ASSERT_EQ(writer->createPPTslideMastersRels(), 1);
         ASSERT_EQ(writer->createPPTslidesRels(), 1);
-        parts = ReadParts(writer->outputPackage()->workingFolder());
+        parts = ReadParts(*writer->outputPackage(), folder.path() + "/manifest");
     }
 
     std::vector<Element> Of(const std::string& part, const std::string& tag) const
@@ -194,10 +201,10 @@ TEST_F(PptxMastersWriter, SourceLayoutTypesMapToTheLayoutNumbers)
         int layout;
     };
     const Row rows[] = {
-        {kPptx, 0, 1},  {kPptx, 1, 2},  {kPptx, 7, 6},   {kPptx, 8, 4},  {kPptx, 14, 12}, {kPptx, 50, 12},
-        {kPptx, 16, 7}, {kPptx, 17, 11}, {kPptx, 6, 10}, {kPptx, 31, 8}, {kPptx, 32, 9},  {kPptx, 33, 3},
-        {kPptx, 34, 5}, {kPptx, 2, 0},  {kPptx, -1, 0},  {11, 2, 6},     {11, 51, 10},    {11, 6, 0},
-        {11, 31, 0},
+        {kPptx, 0, 1},   {kPptx, 1, 2},  {kPptx, 7, 6},   {kPptx, 8, 4},  {kPptx, 14, 12},
+        {kPptx, 50, 12}, {kPptx, 16, 7}, {kPptx, 17, 11}, {kPptx, 6, 10}, {kPptx, 31, 8},
+        {kPptx, 32, 9},  {kPptx, 33, 3}, {kPptx, 34, 5},  {kPptx, 2, 0},  {kPptx, -1, 0},
+        {11, 2, 6},      {11, 51, 10},   {11, 6, 0},      {11, 31, 0},
     };
     for (const Row& row : rows) {
         doc->docType = row.documentType;
@@ -264,6 +271,33 @@ TEST_F(PptxMastersWriter, ASecondMastersLayoutIdsStartPastTheFirstsAndItsLayouts
     EXPECT_EQ(Targets("ppt/slides/_rels/slide2.xml.rels")["rId1"], "../slideLayouts/slideLayout1.xml");
 }
 
+TEST_F(PptxMastersWriter, SlidesWithoutLayoutsGetAGeneratedMasterAndItsLayouts)
+{
+    AddSlide(0, -1);
+    AddSlide(0, 1);
+    WriteAll();
+    EXPECT_EQ(writer->masterIds(), std::vector<uint32_t>{kFirstLayoutId});
+    EXPECT_EQ(Of("ppt/slideMasters/slideMaster1.xml", "p:sldLayoutId").size(), 11u);
+    EXPECT_EQ(Of("ppt/slideMasters/slideMaster1.xml", "p:ph").size(), 5u) << "the master's own placeholders";
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide2.xml.rels")["rId1"], "../slideLayouts/slideLayout7.xml");
+    EXPECT_TRUE(Has("ppt/slideLayouts/slideLayout7.xml"));
+}
+
+// Layout entries are sorted by source id across masters: each master binds its own pages.
+TEST_F(PptxMastersWriter, EachMasterBindsItsOwnLayoutPagesWhereverTheySort)
+{
+    const int first = AddMaster(100);
+    const int second = AddMaster(200);
+    AddSlide(AddLayout(first, 101, 0), 0);
+    AddSlide(AddLayout(first, 300, 1), 1);
+    AddSlide(AddLayout(second, 201, 1), 1);
+    WriteAll();
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide1.xml.rels")["rId1"], "../slideLayouts/slideLayout1.xml");
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide2.xml.rels")["rId1"], "../slideLayouts/slideLayout2.xml");
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide3.xml.rels")["rId1"], "../slideLayouts/slideLayout13.xml")
+        << "the second master's title and content";
+}
+
 TEST_F(PptxMastersWriter, AFourObjectsSlideGivesItsMasterACustomLayout)
 {
     const int master = AddMaster(100);
@@ -311,7 +345,10 @@ TEST_F(PptxMastersWriter, NotesOnTheSecondAndFifthSlidesBecomeNotesSlidesOneAndT
     EXPECT_EQ(offset.back()["x"], "914400");
     EXPECT_EQ(offset.back()["y"], "4330700");
     EXPECT_EQ(Of("ppt/notesMasters/notesMaster1.xml", "p:ph").size(), 6u);
-    EXPECT_EQ(Of("ppt/notesMasters/notesMaster1.xml", "a:lvl9pPr").size(), 1u) << "the notes style's nine levels";
+    const auto notesLevels = Of("ppt/notesMasters/notesMaster1.xml", "a:lvl9pPr");
+    ASSERT_EQ(notesLevels.size(), 1u) << "the notes style's nine levels";
+    EXPECT_EQ(notesLevels[0]["rtl"], "0") << "notes read left to right";
+    EXPECT_EQ(notesLevels[0]["marL"], "3657600");
 }
 
 TEST_F(PptxMastersWriter, GeneratedPlaceholdersAndTextStyles)
