@@ -288,6 +288,7 @@ TEST_F(SlideShapes, LineWithAnEndArrowIsAConnector)
     line->m_Pen.m_nWidth = 20;
     ASSERT_EQ(line->m_Pen.setEndArrowType(1), 1);
     ASSERT_EQ(line->m_Pen.setEndArrowSizeIndex(5), 1);
+    ASSERT_EQ(line->m_Pen.setStartArrowSizeIndex(5), 1);  // no head at the start all the same
     ASSERT_EQ(pptx->convertFrame(tree, DrawingFrame(CFrame::kLine, line)), 1);
     auto* unseen = new CDrawLine();
     unseen->m_Pen.m_nLineStyle = 0;
@@ -295,6 +296,7 @@ TEST_F(SlideShapes, LineWithAnEndArrowIsAConnector)
     EXPECT_EQ(Elements("p:cxnSp").size(), 1u);
     EXPECT_EQ(Elements("a:prstGeom"), (Strings{"a:prstGeom prst=straightConnector1"}));
     EXPECT_EQ(Elements("a:tailEnd"), (Strings{"a:tailEnd len=med type=triangle w=med"}));
+    EXPECT_TRUE(Elements("a:headEnd").empty());
     EXPECT_EQ(Elements("a:ln"), (Strings{"a:ln w=12700"}));
     EXPECT_EQ(Elements("a:prstDash"), (Strings{"a:prstDash val=dash"}));
     EXPECT_EQ(Elements("p:cNvPr"), (Strings{"p:cNvPr id=6 name=Straight Connection 4"}));
