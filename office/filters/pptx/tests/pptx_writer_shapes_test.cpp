@@ -260,7 +260,9 @@ TEST_F(SlideShapes, FillsAndOpacity)
     pattern->getShape()->m_Brush.m_nPattern = 9;  // no preset of its own
     pattern->getShape()->m_Brush.m_nForeColor = 0x0000FF;
     ASSERT_EQ(pptx->convertFrame(tree, pattern), 1);
-    EXPECT_EQ(Elements("a:srgbClr"), (Strings{"a:srgbClr val=112233", "a:srgbClr val=FF0000"}));
+    // Each shape's fill, then the colour of its (empty) paragraph's end.
+    EXPECT_EQ(Elements("a:srgbClr"), (Strings{"a:srgbClr val=112233", "a:srgbClr val=000000", "a:srgbClr val=FF0000",
+                                              "a:srgbClr val=000000"}));
     EXPECT_EQ(Elements("a:alpha"), (Strings{"a:alpha val=50240"}));
     EXPECT_TRUE(Elements("a:pattFill").empty());
 }

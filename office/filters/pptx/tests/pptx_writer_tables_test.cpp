@@ -180,6 +180,16 @@ TEST_F(SlideTables, TwoByTwoEqualCells)
     EXPECT_EQ(Named(lines, "a:tr"), (std::vector<std::string>{"a:tr h=457200", "a:tr h=457200"}));
     EXPECT_EQ(Named(lines, "a:tc"), std::vector<std::string>(4, "a:tc"));
     EXPECT_EQ(Named(lines, "a:t"), std::vector<std::string>{"a:t \"A\""});
+    // The cell's run as the text writer puts it: English with Korean, size in whole points.
+    const std::vector<std::string> run = Named(lines, "a:rPr");
+    ASSERT_EQ(run.size(), 1u);
+    for (const char* field : {"lang=en-US", "altLang=ko-KR", "sz=1200", "dirty=0"}) {
+        EXPECT_NE(run[0].find(field), std::string::npos) << field << " in " << run[0];
+    }
+    const std::vector<std::string> ends = Named(lines, "a:endParaRPr");
+    ASSERT_FALSE(ends.empty());
+    EXPECT_NE(ends[0].find("lang=ko-KR"), std::string::npos) << ends[0];
+    EXPECT_NE(ends[0].find("altLang=en-US"), std::string::npos) << ends[0];
     EXPECT_EQ(Named(lines, "a:tcPr").size(), 4u);
     EXPECT_EQ(Named(lines, "a:off"), std::vector<std::string>{"a:off x=0 y=0"});
     EXPECT_EQ(Named(lines, "a:ext"), std::vector<std::string>{"a:ext cx=1828800 cy=914400"});
