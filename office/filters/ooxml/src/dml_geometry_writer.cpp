@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "dml_writing.h"
 #include "ooxml/dml_writer.h"
 #include "opc/xml_writer.h"
 #include "rt/engine_context.h"
@@ -214,12 +215,8 @@ int CTqDMLWriter::writeShapePath(CTqXmlElement* parent, const CTqDMLShapePath* p
     if (element == nullptr) {
         return 0;
     }
-    if (path->width != -1) {
-        element->addAttributeNode("w", path->width, 10);
-    }
-    if (path->height != -1) {
-        element->addAttributeNode("h", path->height, 10);
-    }
+    dml_write::NumberUnlessNone(element, "w", path->width);
+    dml_write::NumberUnlessNone(element, "h", path->height);
     for (const std::unique_ptr<CTqDMLPathChildItem>& item : path->items) {
         if (item != nullptr && writeShapePathChild(element, item.get()) == 0) {
             return 0;
@@ -310,19 +307,13 @@ int CTqDMLWriter::writeShapeCxnSite(CTqXmlElement* parent, const CTqDMLShapeConn
     if (connection == nullptr) {
         return 0;
     }
-    if (site->angle != -1) {
-        connection->addAttributeNode("ang", site->angle, 10);
-    }
+    dml_write::NumberUnlessNone(connection, "ang", site->angle);
     CTqXmlElement* position = xmlWriter->createElement(connection, "a:pos", 1);
     if (position == nullptr) {
         return 0;
     }
-    if (!site->x.empty()) {
-        position->addAttributeNode("x", site->x.c_str());
-    }
-    if (!site->y.empty()) {
-        position->addAttributeNode("y", site->y.c_str());
-    }
+    dml_write::TextUnlessEmpty(position, "x", site->x);
+    dml_write::TextUnlessEmpty(position, "y", site->y);
     return 1;
 }
 

@@ -1,25 +1,8 @@
 // The non-visual blocks of shapes, connectors, pictures and graphic frames: drawing
 // properties, locks, the application's properties and placeholders.
+#include "dml_writing.h"
 #include "ooxml/dml_writer.h"
 #include "opc/xml_writer.h"
-
-namespace {
-
-void SetFlag(CTqXmlElement* element, const char* name, uint8_t flag)
-{
-    if (flag != 0) {
-        element->addAttributeNode(name, "1");
-    }
-}
-
-void SetText(CTqXmlElement* element, const char* name, const BString& text)
-{
-    if (!text.isEmpty()) {
-        element->addAttributeNode(name, text);
-    }
-}
-
-}  // namespace
 
 int CTqDMLWriter::writeNonVisualPropertiesForShape(CTqXmlElement* parent, const CTqDMLNonVisualSpPro* pro, bool group)
 {
@@ -101,11 +84,9 @@ int CTqDMLWriter::writeCNonVisualDrawingProprety(CTqXmlElement* parent, const CT
     if (element == nullptr) {
         return 0;
     }
-    if (pro->id != -1) {
-        element->addAttributeNode("id", pro->id, 10);
-    }
-    SetText(element, "name", pro->name);
-    SetText(element, "descr", pro->description);
+    dml_write::NumberUnlessNone(element, "id", pro->id);
+    dml_write::TextUnlessEmpty(element, "name", pro->name);
+    dml_write::TextUnlessEmpty(element, "descr", pro->description);
     if (!presentation || pro->hyperlinkId.isEmpty()) {
         return 1;
     }
@@ -135,9 +116,9 @@ int CTqDMLWriter::writeShapeLocks(CTqXmlElement* parent, const CTqDMLShapeLock* 
     if (element == nullptr) {
         return 0;
     }
-    SetFlag(element, "noGrp", lock->noGrp);
-    SetFlag(element, "noChangeArrowheads", lock->noChangeArrowheads);
-    SetFlag(element, "noRot", lock->noRot);
+    dml_write::OneWhenSet(element, "noGrp", lock->noGrp);
+    dml_write::OneWhenSet(element, "noChangeArrowheads", lock->noChangeArrowheads);
+    dml_write::OneWhenSet(element, "noRot", lock->noRot);
     return 1;
 }
 
@@ -157,8 +138,8 @@ int CTqDMLWriter::writePictLock(CTqXmlElement* parent, const CTqDMLPictureLock* 
     if (element == nullptr) {
         return 0;
     }
-    SetFlag(element, "noChangeAspect", lock->noChangeAspect);
-    SetFlag(element, "noChangeArrowheads", documentKind == kWordProcessing ? 1 : 0);
+    dml_write::OneWhenSet(element, "noChangeAspect", lock->noChangeAspect);
+    dml_write::OneWhenSet(element, "noChangeArrowheads", documentKind == kWordProcessing ? 1 : 0);
     return 1;
 }
 
@@ -169,7 +150,7 @@ int CTqDMLWriter::writeNonVisualProperty(CTqXmlElement* parent, const CTqDMLNonV
     if (element == nullptr) {
         return 0;
     }
-    SetFlag(element, "userDrawn", pro->userDrawn);
+    dml_write::OneWhenSet(element, "userDrawn", pro->userDrawn);
     return placeHolder ? writePlaceHolder(element, pro->placeHolder.get()) : 1;
 }
 
@@ -179,8 +160,8 @@ int CTqDMLWriter::writePlaceHolder(CTqXmlElement* parent, const CTqDMLPlaceHolde
     if (element == nullptr) {
         return 0;
     }
-    SetText(element, "type", placeHolder->type);
-    SetText(element, "sz", placeHolder->size);
+    dml_write::TextUnlessEmpty(element, "type", placeHolder->type);
+    dml_write::TextUnlessEmpty(element, "sz", placeHolder->size);
     if (placeHolder->vertical != 0) {
         element->addAttributeNode("orient", "vert");
     }

@@ -1,5 +1,6 @@
 // Shapes, connectors, groups and pictures with their shape properties and transforms, under
 // the element names of the writer's document kind.
+#include "dml_writing.h"
 #include "ooxml/dml_writer.h"
 #include "opc/xml_writer.h"
 #include "rt/engine_context.h"
@@ -62,12 +63,8 @@ int WritePair(CTqXmlWriter* writer, CTqXmlElement* parent, const char* name, con
     if (element == nullptr) {
         return 0;
     }
-    if (pair.x != -1) {
-        element->addAttributeNode(first, pair.x, 10);
-    }
-    if (pair.y != -1) {
-        element->addAttributeNode(second, pair.y, 10);
-    }
+    dml_write::NumberUnlessNone(element, first, pair.x);
+    dml_write::NumberUnlessNone(element, second, pair.y);
     return 1;
 }
 
@@ -275,15 +272,9 @@ int CTqDMLWriter::writeCoordinateTransform(CTqXmlElement* parent, const CTqDMLSh
     if (transform == nullptr) {
         return 0;
     }
-    if (shapePro->rotation != -1) {
-        transform->addAttributeNode("rot", shapePro->rotation, 10);
-    }
-    if (shapePro->flipH != 0) {
-        transform->addAttributeNode("flipH", shapePro->flipH, 10);
-    }
-    if (shapePro->flipV != 0) {
-        transform->addAttributeNode("flipV", shapePro->flipV, 10);
-    }
+    dml_write::NumberUnlessNone(transform, "rot", shapePro->rotation);
+    dml_write::NumberUnlessZero(transform, "flipH", shapePro->flipH);
+    dml_write::NumberUnlessZero(transform, "flipV", shapePro->flipV);
     return writeTransformPositions(transform, shapePro->offset, shapePro->extents, shapePro->childOffset,
                                    shapePro->childExtents);
 }

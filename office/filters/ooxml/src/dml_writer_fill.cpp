@@ -92,9 +92,8 @@ int CTqDMLWriter::writePatternFill(CTqXmlElement* parent, const CTqDMLFill* fill
         return 0;
     }
     TextUnlessEmpty(pattern, "prst", fill->patternPreset);
-    return writeForeGroundClr(pattern, fill->foreColor) != 0 && writeBackGroundClr(pattern, fill->backColor) != 0
-               ? 1
-               : 0;
+    return writeForeGroundClr(pattern, fill->foreColor) != 0 && writeBackGroundClr(pattern, fill->backColor) != 0 ? 1
+                                                                                                                  : 0;
 }
 
 int CTqDMLWriter::writeForeGroundClr(CTqXmlElement* parent, int32_t color)
@@ -200,8 +199,8 @@ int CTqDMLWriter::writeBlipFill(CTqXmlElement* parent, const CTqDMLFill* fill, b
         return 0;
     }
     if (sheet && fill->tile != 0) {
-        CTqXmlElement* tile = Leaf(xmlWriter, element, "a:srcRect") != nullptr ? Leaf(xmlWriter, element, "a:tile")
-                                                                                : nullptr;
+        CTqXmlElement* tile =
+            Leaf(xmlWriter, element, "a:srcRect") != nullptr ? Leaf(xmlWriter, element, "a:tile") : nullptr;
         if (tile == nullptr) {
             return 0;
         }
@@ -279,7 +278,8 @@ int CTqDMLWriter::writeSchemeClr(CTqXmlElement* parent, const char* name, const 
         return 0;
     }
     element->empty = tint == nullptr && shade == nullptr && satMod == nullptr ? 1 : 0;
-    return (tint == nullptr || writeTint(element, tint) != 0) && (shade == nullptr || writeShade(element, shade) != 0) &&
+    return (tint == nullptr || writeTint(element, tint) != 0) &&
+                   (shade == nullptr || writeShade(element, shade) != 0) &&
                    (satMod == nullptr || writeSatMod(element, satMod) != 0)
                ? 1
                : 0;

@@ -191,8 +191,7 @@ int CTqDMLWriter::writeListLevelTextStyle(CTqXmlElement* parent, CTqDMLListLevel
     return writeParagraphProperty(parent, level, name.c_str());
 }
 
-int CTqDMLWriter::writeParagraphProperty(CTqXmlElement* parent, CTqDMLParagraphPro* properties,
-                                         const char* elementName)
+int CTqDMLWriter::writeParagraphProperty(CTqXmlElement* parent, CTqDMLParagraphPro* properties, const char* elementName)
 {
     CTqXmlElement* element =
         properties != nullptr ? Branch(xmlWriter, parent, elementName != nullptr ? elementName : "a:pPr") : nullptr;
@@ -289,8 +288,7 @@ int CTqDMLWriter::writeParagraph(CTqXmlElement* parent, CTqDMLParagraph* paragra
             }
         }
     }
-    return paragraph->endParaRunPro == nullptr ||
-                   writeEndParaRunProperty(element, paragraph->endParaRunPro.get()) != 0
+    return paragraph->endParaRunPro == nullptr || writeEndParaRunProperty(element, paragraph->endParaRunPro.get()) != 0
                ? 1
                : 0;
 }
@@ -366,8 +364,8 @@ int CTqDMLWriter::writeFont(CTqXmlElement* parent, const CTqDMLFont* font, int k
     if (parent == nullptr || font == nullptr) {
         return 0;
     }
-    const char* name = kind == kDMLFontLatin         ? "a:latin"
-                       : kind == kDMLFontEastAsian    ? "a:ea"
+    const char* name = kind == kDMLFontLatin           ? "a:latin"
+                       : kind == kDMLFontEastAsian     ? "a:ea"
                        : kind == kDMLFontComplexScript ? "a:cs"
                                                        : nullptr;
     if (name == nullptr) {

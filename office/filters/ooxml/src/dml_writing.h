@@ -68,7 +68,7 @@ inline int32_t Truncated(double value)
     }
     constexpr double kMax = std::numeric_limits<int32_t>::max();
     constexpr double kMin = std::numeric_limits<int32_t>::min();
-    return value >= kMax ? std::numeric_limits<int32_t>::max()
+    return value >= kMax   ? std::numeric_limits<int32_t>::max()
            : value <= kMin ? std::numeric_limits<int32_t>::min()
                            : static_cast<int32_t>(value);
 }

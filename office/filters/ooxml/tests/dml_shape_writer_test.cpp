@@ -2,6 +2,7 @@
 // names by document kind, non-visual blocks, transforms and the failures that end a drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,6 +224,47 @@ TEST_F(DmlShapeWriter, DrawingPropertiesAndPlaceholders)
     }
 }
 
+std::unique_ptr<CTqDMLStroke> DashedLine()
+{
+    auto line = std::make_unique<CTqDMLStroke>();
+    line->presetDash = "dash";
+    line->color = 0;
+    return line;
+}
+
+// Text art keeps its outline solid and round: once one is written, no later line of the
+// writer is dashed.
+TEST_F(DmlShapeWriter, TextArtEndsDashesForTheWritersLifetime)
+{
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
+    auto before = MadeShape(1, "before");
+    before->shapePro->line = DashedLine();
+    auto art = MadeShape(136, "art");
+    art->textArt = 1;
+    art->textBody = std::make_unique<CTqDMLTextBody>();
+    art->textBody->paragraphs.push_back(std::make_unique<CTqDMLParagraph>());
+    auto after = MadeShape(32, "after");
+    after->shapePro->line = DashedLine();
+    ASSERT_EQ(scratch.dml.convertShape(scratch.root, before.get()), 1);
+    EXPECT_EQ(scratch.dml.noDash, 0);
+    ASSERT_EQ(scratch.dml.convertShape(scratch.root, art.get()), 1);
+    EXPECT_EQ(scratch.dml.noDash, 1);
+    ASSERT_EQ(scratch.dml.convertShape(scratch.root, after.get()), 1);
+    const std::string outline = Outline(scratch);
+    const std::string first = outline.substr(0, outline.find("name=art"));
+    const std::string last = outline.substr(outline.find("name=after"));
+    EXPECT_NE(first.find("a:prstDash val=dash"), std::string::npos) << first;
+    EXPECT_EQ(last.find("a:prstDash"), std::string::npos) << last;
+    EXPECT_NE(last.find("a:round"), std::string::npos) << last;
+    EXPECT_NE(outline.find("p:txBody"), std::string::npos);
+
+    // A text body of a shape that is no text art leaves the dashes.
+    DmlWritten plain(CTqDMLWriter::kPresentation);
+    art->textArt = 0;
+    ASSERT_EQ(plain.dml.convertShape(plain.root, art.get()), 1);
+    EXPECT_EQ(plain.dml.noDash, 0);
+}
+
 TEST_F(DmlShapeWriter, MissingRecordsEndTheDrawing)
 {
     DmlWritten scratch(CTqDMLWriter::kPresentation);
@@ -435,6 +477,60 @@ TEST_F(DmlShapeWriter, GraphicOfAPictureAndOfAnUnknownKind)
     DmlWritten other(CTqDMLWriter::kPresentation);
     ASSERT_EQ(other.dml.writeGraphic(other.root, &unknown), 1);
     EXPECT_EQ(Outline(other), "a:graphic\n a:graphicData\n");
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char kPresentationNs[] = "{http://schemas.openxmlformats.org/presentationml/2006/main}";
+constexpr char kDrawingNs[] = "{http://schemas.openxmlformats.org/drawingml/2006/main}";
+
+// Every element the count of the in-process outline, each under its own namespace, as
+// python's namespace-aware reader sees them.
+void ExpectJudgedAsOutlined(DmlWritten& written, const std::vector<std::string>& tags)
+{
+    const std::string outline = Outline(written);
+    const std::vector<std::string> judged = written.Judged();
+    ASSERT_FALSE(judged.empty());
+    const size_t elements = static_cast<size_t>(std::count(outline.begin(), outline.end(), '\n'));
+    EXPECT_EQ(judged.size(), elements + 1) << outline;  // the root's line too
+    for (const std::string& tag : tags) {
+        EXPECT_TRUE(std::any_of(judged.begin(), judged.end(), [&](const std::string& line) {
+            return line.rfind(tag + " ", 0) == 0;
+        })) << tag;
+    }
+}
+
+TEST_F(DmlShapeWriter, WrittenDrawingsReadAsDrawingMLByPython)
+{
+    DmlWritten slide(CTqDMLWriter::kPresentation);
+    auto group = MadeShape<CTqDMLGroupShape>(-1, "G");
+    auto shape = MadeShape(2, "R & D");
+    shape->shapePro->presetGeometry = std::make_unique<CTqDMLPresetGeometry>();
+    shape->shapePro->presetGeometry->presetName = BString("roundRect");
+    shape->nonVisualSpPro->drawPro->hyperlinkId = BString("rId2");
+    shape->nonVisualSpPro->nonVisualPro = std::make_unique<CTqDMLNonVisualPro>();
+    shape->nonVisualSpPro->nonVisualPro->placeHolder = std::make_unique<CTqDMLPlaceHolder>();
+    shape->nonVisualSpPro->nonVisualPro->placeHolder->index = 2;
+    group->children.push_back(std::move(shape));
+    auto arc = MadeShape(19, "arc");
+    arc->shapePro->customGeometry = std::make_unique<CTqDMLCustomGeometry>();
+    arc->shapePro->customGeometry->arc = 1;
+    group->children.push_back(std::move(arc));
+    group->children.push_back(MadeShape(32, "connector"));
+    ASSERT_EQ(slide.dml.convertShape(slide.root, group.get()), 1);
+    ExpectJudgedAsOutlined(slide, {std::string(kPresentationNs) + "grpSp", std::string(kPresentationNs) + "ph",
+                                   std::string(kDrawingNs) + "hlinkClick", std::string(kDrawingNs) + "cubicBezTo",
+                                   std::string(kPresentationNs) + "cxnSp"});
+
+    DmlWritten document(CTqDMLWriter::kWordProcessing);
+    CTqDMLPicture picture;
+    picture.nonVisualPicturePro = std::make_unique<CTqDMLNonVisualPicturePro>();
+    picture.nonVisualPicturePro->drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
+    picture.shapePro = std::make_unique<CTqDMLShapePro>();
+    ASSERT_EQ(document.dml.convertDrawingObj(document.root, &picture), 1);
+    ExpectJudgedAsOutlined(document, {"{http://schemas.openxmlformats.org/drawingml/2006/picture}pic"});
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace {
 
 using ooxml_testing::A;
 using ooxml_testing::DmlWritten;
+using ooxml_testing::Holds;
 using ooxml_testing::OoxmlTest;
 
 class DmlFill : public OoxmlTest {};
@@ -437,14 +438,11 @@ TEST_F(DmlFill, RecordTextsReachThePartEscapedAndAsUtf8)
     line.headEnd->type = "\"&\"";
     EXPECT_EQ(written.dml.convertDMLLine(written.root, &line), 1);
     const std::vector<std::string> judged = written.Judged();
-    const auto has = [&](const std::string& line) {
-        return std::find(judged.begin(), judged.end(), line) != judged.end();
-    };
-    EXPECT_TRUE(has(A("schemeClr") + " val='a\"<&\\'>' text=None")) << ::testing::PrintToString(judged);
-    EXPECT_TRUE(has(A("tint") + " val='1&2' text=None"));
-    EXPECT_TRUE(has(A("pattFill") + " prst='\xea\xb5\xb4\xeb\xa6\xbc' text=None"));
-    EXPECT_TRUE(has(A("prstDash") + " val='x<y' text=None"));
-    EXPECT_TRUE(has(A("headEnd") + " type='\"&\"' text=None"));
+    EXPECT_TRUE(Holds(judged, A("schemeClr") + " val='a\"<&\\'>' text=None")) << ::testing::PrintToString(judged);
+    EXPECT_TRUE(Holds(judged, A("tint") + " val='1&2' text=None"));
+    EXPECT_TRUE(Holds(judged, A("pattFill") + " prst='\xea\xb5\xb4\xeb\xa6\xbc' text=None"));
+    EXPECT_TRUE(Holds(judged, A("prstDash") + " val='x<y' text=None"));
+    EXPECT_TRUE(Holds(judged, A("headEnd") + " type='\"&\"' text=None"));
 }
 
 }  // namespace

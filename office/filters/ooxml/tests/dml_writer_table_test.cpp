@@ -19,6 +19,7 @@ namespace {
 
 using ooxml_testing::A;
 using ooxml_testing::DmlWritten;
+using ooxml_testing::Holds;
 using ooxml_testing::OoxmlTest;
 
 class DmlTable : public OoxmlTest {};
@@ -190,8 +191,9 @@ TEST_F(DmlTable, CellProperties)
 
 TEST_F(DmlTable, ChartReferences)
 {
-    constexpr const char* kNameSpaces = "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
-                                        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    constexpr const char* kNameSpaces =
+        "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
     DmlWritten written;
     CTqDMLChart chart;
     EXPECT_EQ(chart.dataKind, CTqDMLGraphicData::kChartData);
@@ -225,14 +227,11 @@ TEST_F(DmlTable, ATableInItsGraphicFrame)
     ASSERT_EQ(written.dml.convertGraphicFrame(written.root, &frame), 1);
     EXPECT_EQ(written.dml.graphicFrame, 0);
     const std::vector<std::string> judged = written.Judged();
-    const auto has = [&](const std::string& line) {
-        return std::find(judged.begin(), judged.end(), line) != judged.end();
-    };
-    EXPECT_TRUE(has(A("tc") + " gridSpan='2' text=None")) << ::testing::PrintToString(judged);
-    EXPECT_TRUE(has(A("tc") + " hMerge='1' text=None"));
-    EXPECT_TRUE(has(A("t") + " text='a & b'"));
-    EXPECT_TRUE(has(A("lnT") + " cap='flat' cmpd='sng' algn='ctr' text=None"));
-    EXPECT_TRUE(has(A("tableStyleId") + " text='" + kStyle + "'"));
+    EXPECT_TRUE(Holds(judged, A("tc") + " gridSpan='2' text=None")) << ::testing::PrintToString(judged);
+    EXPECT_TRUE(Holds(judged, A("tc") + " hMerge='1' text=None"));
+    EXPECT_TRUE(Holds(judged, A("t") + " text='a & b'"));
+    EXPECT_TRUE(Holds(judged, A("lnT") + " cap='flat' cmpd='sng' algn='ctr' text=None"));
+    EXPECT_TRUE(Holds(judged, A("tableStyleId") + " text='" + kStyle + "'"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace {
 
 using ooxml_testing::A;
 using ooxml_testing::DmlWritten;
+using ooxml_testing::Holds;
 using ooxml_testing::OoxmlTest;
 
 class DmlText : public OoxmlTest {};
@@ -433,14 +434,11 @@ TEST_F(DmlText, RecordTextsReachThePartAsTheirCharacters)
     body.paragraphs.push_back(std::move(paragraph));
     ASSERT_EQ(written.dml.writeShapeTextBody(written.root, &body), 1);
     const std::vector<std::string> judged = written.Judged();
-    const auto has = [&](const std::string& line) {
-        return std::find(judged.begin(), judged.end(), line) != judged.end();
-    };
-    EXPECT_TRUE(has(A("buFont") + " typeface='\xeb\xb0\x94\xed\x83\x95' text=None"))
+    EXPECT_TRUE(Holds(judged, A("buFont") + " typeface='\xeb\xb0\x94\xed\x83\x95' text=None"))
         << ::testing::PrintToString(judged);
-    EXPECT_TRUE(has(A("buChar") + " char='<' text=None"));
-    EXPECT_TRUE(has(A("t") + " text='a < b & \"c\"'"));
-    EXPECT_TRUE(has(A("ea") + " typeface='\xea\xb5\xb4\xeb\xa6\xbc' text=None"));
+    EXPECT_TRUE(Holds(judged, A("buChar") + " char='<' text=None"));
+    EXPECT_TRUE(Holds(judged, A("t") + " text='a < b & \"c\"'"));
+    EXPECT_TRUE(Holds(judged, A("ea") + " typeface='\xea\xb5\xb4\xeb\xa6\xbc' text=None"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // as written, and the whole part as xml.etree reads it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,8 +53,8 @@ public:
         Fragment();
         base_testing::ScratchFolder scratch;
         const std::string file = scratch.Write("part.xml", part);
-        return base_testing::LinesOf(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) +
-                                                                " " WRITTEN_JUDGE " --part '" + file + "'"));
+        return base_testing::LinesOf(
+            base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " WRITTEN_JUDGE " --part '" + file + "'"));
     }
 
     CTqXmlWriter writer;
@@ -67,7 +68,16 @@ private:
     std::string fragment;
 };
 
+// Whether the judge printed that line.
+inline bool Holds(const std::vector<std::string>& judged, const std::string& line)
+{
+    return std::find(judged.begin(), judged.end(), line) != judged.end();
+}
+
 // The DrawingML main namespace as xml.etree spells a tag's.
-inline std::string A(const std::string& local) { return "{http://schemas.openxmlformats.org/drawingml/2006/main}" + local; }
+inline std::string A(const std::string& local)
+{
+    return "{http://schemas.openxmlformats.org/drawingml/2006/main}" + local;
+}
 
 }  // namespace ooxml_testing

@@ -2,6 +2,7 @@
 // placeholder subtype of pictures, the shape object's presentation marks.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace pptx_shape {
@@ -21,5 +22,8 @@ constexpr int32_t kPictureSubtype = 11;
 // author drew it on the master or layout.
 constexpr uint16_t kObjectFlag = 0x1;
 constexpr uint16_t kUserDrawn = 0x4;
+
+// A shape's edge in twips as EMU, rounded to the nearest (halves away from zero).
+inline int32_t EmuOfTwips(int32_t twips) { return static_cast<int32_t>(std::llround(twips * (914400.0 / 1440.0))); }
 
 }  // namespace pptx_shape

@@ -141,9 +141,8 @@ int CPptxWriter::convertZadData(const BString& path)
     FennikPMTTry(
         Tqcontext,
         [&] {
-            result = createPPT() != 0 && createDocProps(path) != 0 && createRels() != 0 && createContentTypes() != 0
-                         ? 1
-                         : 0;
+            result =
+                createPPT() != 0 && createDocProps(path) != 0 && createRels() != 0 && createContentTypes() != 0 ? 1 : 0;
         },
         [&](FennikPMTTryHelper& frame) {
             writer.reset();
@@ -162,22 +161,19 @@ int CPptxWriter::createPPT()
 {
     pptManager = std::make_unique<PptImportManager>(BString(PptImportManager::kHelperOnlyPath), 0);
     presentationWriter = std::make_unique<PptxImportManager>(pptManager.get());
-    const bool written =
-        createPPTslides() != 0 && createPPTtheme() != 0 && createPPTslideLayouts() != 0 &&
-        createPPTslideMasters() != 0 &&
-        (notesPresent == 0 || (createPPTNotesSlides() != 0 && createPPTNotesMasters() != 0 &&
-                               createPPTNotesSlidesRels() != 0 && createPPTNotesMastersRels() != 0)) &&
-        createPPTslideLayoutsRels() != 0 && createPPTslideMastersRels() != 0 && createPPTslidesRels() != 0 &&
-        createPresentationRels() != 0 && createMedia() != 0 && createPresentationParts() != 0;
+    const bool written = createPPTslides() != 0 && createPPTtheme() != 0 && createPPTslideLayouts() != 0 &&
+                         createPPTslideMasters() != 0 &&
+                         (notesPresent == 0 || (createPPTNotesSlides() != 0 && createPPTNotesMasters() != 0 &&
+                                                createPPTNotesSlidesRels() != 0 && createPPTNotesMastersRels() != 0)) &&
+                         createPPTslideLayoutsRels() != 0 && createPPTslideMastersRels() != 0 &&
+                         createPPTslidesRels() != 0 && createPresentationRels() != 0 && createMedia() != 0 &&
+                         createPresentationParts() != 0;
     presentationWriter.reset();
     pptManager.reset();
     return written ? 1 : 0;
 }
 
-int CPptxWriter::themeCount() const
-{
-    return static_cast<int>(masterMap.size()) + (notesPresent != 0 ? 1 : 0);
-}
+int CPptxWriter::themeCount() const { return static_cast<int>(masterMap.size()) + (notesPresent != 0 ? 1 : 0); }
 
 int CPptxWriter::createPPTtheme()
 {
@@ -187,7 +183,8 @@ int CPptxWriter::createPPTtheme()
         }
         CTqTheme theme;
         // Themes past the first are the user's own designs: 디자인사용자지정 and a number.
-        const std::string name = "\xb5\xf0\xc0\xda\xc0\xce\xbb\xe7\xbf\xeb\xc0\xda\xc1\xf6\xc1\xa4" + std::to_string(i - 2);
+        const std::string name =
+            "\xb5\xf0\xc0\xda\xc0\xce\xbb\xe7\xbf\xeb\xc0\xda\xc1\xf6\xc1\xa4" + std::to_string(i - 2);
         if (i >= 2) {
             theme.setName(name.c_str());
         }
@@ -229,14 +226,16 @@ int CPptxWriter::createDocPropsApp()
             return 0;
         }
     }
-    CTqXmlElement* pairs = Child(w, Child(w, root, "HeadingPairs"), "vt:vector", {{"size", "4"}, {"baseType", "variant"}});
+    CTqXmlElement* pairs =
+        Child(w, Child(w, root, "HeadingPairs"), "vt:vector", {{"size", "4"}, {"baseType", "variant"}});
     for (const auto& [kind, value] :
          {std::pair{"vt:lpstr", "Theme"}, {"vt:i4", "0"}, {"vt:lpstr", "Slide Titles"}, {"vt:i4", "1"}}) {
         if (!TextChild(w, Child(w, pairs, "vt:variant"), kind, value)) {
             return 0;
         }
     }
-    CTqXmlElement* titles = Child(w, Child(w, root, "TitlesOfParts"), "vt:vector", {{"size", "1"}, {"baseType", "lpstr"}});
+    CTqXmlElement* titles =
+        Child(w, Child(w, root, "TitlesOfParts"), "vt:vector", {{"size", "1"}, {"baseType", "lpstr"}});
     if (!TextChild(w, titles, "vt:lpstr", "Title text") || !TextChild(w, root, "Company", "XIMBRA, Inc.") ||
         !TextChild(w, root, "SharedDoc", "false")) {
         return 0;
@@ -286,8 +285,9 @@ CTqXmlElement* CPptxWriter::addRelationship(CTqXmlElement* root, int number, con
                                             const std::string& target)
 {
     const std::string type = typeName[0] == 'h' ? typeName : std::string(kOfficeRelationship) + typeName;
-    return Child(*writer, root, "Relationship",
-                 {{"Id", "rId" + std::to_string(number)}, {"Type", type}, {"Target", target}, {"TargetMode", "Internal"}});
+    return Child(
+        *writer, root, "Relationship",
+        {{"Id", "rId" + std::to_string(number)}, {"Type", type}, {"Target", target}, {"TargetMode", "Internal"}});
 }
 
 int CPptxWriter::createRels()
@@ -457,9 +457,9 @@ int CPptxWriter::createContentTypes()
         return true;
     };
     if (!numbered("ppt/slideLayouts/slideLayout", layoutCount, presentation + "slideLayout+xml") ||
-        !numbered("ppt/slideMasters/slideMaster", static_cast<int>(masterMap.size()), presentation + "slideMaster+xml") ||
-        (notesPresent != 0 &&
-         !byOverride("ppt/notesMasters/notesMaster1.xml", presentation + "notesMaster+xml")) ||
+        !numbered("ppt/slideMasters/slideMaster", static_cast<int>(masterMap.size()),
+                  presentation + "slideMaster+xml") ||
+        (notesPresent != 0 && !byOverride("ppt/notesMasters/notesMaster1.xml", presentation + "notesMaster+xml")) ||
         !numbered("ppt/notesSlides/notesSlide", static_cast<int>(notesMap.size()), presentation + "notesSlide+xml") ||
         !numbered("ppt/theme/theme", themeCount(), "application/vnd.openxmlformats-officedocument.theme+xml")) {
         return 0;

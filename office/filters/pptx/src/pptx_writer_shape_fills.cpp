@@ -65,15 +65,9 @@ const GradientStyle* FindGradientStyle(int32_t style)
     return nullptr;
 }
 
-uint32_t FirstColour(const CBrushObj& brush)
-{
-    return CBrushObj::resolveColor(brush.m_nForeColor);
-}
+uint32_t FirstColour(const CBrushObj& brush) { return CBrushObj::resolveColor(brush.m_nForeColor); }
 
-uint32_t SecondColour(const CBrushObj& brush)
-{
-    return CBrushObj::resolveColor(brush.m_nBackColor);
-}
+uint32_t SecondColour(const CBrushObj& brush) { return CBrushObj::resolveColor(brush.m_nBackColor); }
 
 std::unique_ptr<CTqDMLArrow> MakeArrow(int32_t type, int32_t sizeIndex)
 {
@@ -101,17 +95,14 @@ int32_t CPptxWriter::convertOpacity2Alpha(int32_t opacity)
 std::unique_ptr<CTqDMLColor> CPptxWriter::MakeColor(int kind)
 {
     switch (kind) {
-    case kDMLColorSRGB:
-        return std::make_unique<CTqDMLSRGBColor>();
-    case kDMLColorScheme:
-        return std::make_unique<CTqDMLSchemeColor>();
-    default:
-        return nullptr;
+        case kDMLColorSRGB: return std::make_unique<CTqDMLSRGBColor>();
+        case kDMLColorScheme: return std::make_unique<CTqDMLSchemeColor>();
+        default: return nullptr;
     }
 }
 
 std::unique_ptr<CTqDMLGradientStops> CPptxWriter::MakeGradientStops(int count, int index, uint32_t colour,
-                                                                   const CBrushObj* brush)
+                                                                    const CBrushObj* brush)
 {
     if (count < 2 || index < 0 || index >= count || brush == nullptr) {
         return nullptr;
@@ -159,7 +150,7 @@ std::unique_ptr<CTqDMLGradientFill> CPptxWriter::convertGradientStyle(const CBru
 }
 
 std::unique_ptr<CTqDMLFill> CPptxWriter::convertZad2DMLDrawFill(CFrame* frame, const CBrushObj* brush,
-                                                               uint8_t pictureOrText, uint8_t background)
+                                                                uint8_t pictureOrText, uint8_t background)
 {
     if (brush == nullptr) {
         return nullptr;
@@ -169,42 +160,41 @@ std::unique_ptr<CTqDMLFill> CPptxWriter::convertZad2DMLDrawFill(CFrame* frame, c
     const uint32_t second = SecondColour(*brush);
     const int32_t alpha = background != 0 ? -1 : convertOpacity2Alpha(brush->m_nOpacity);
     switch (brush->m_nFillType) {
-    case CBrushObj::kFillSolid:
-        if (first != CBrushObj::kNoColor || second != CBrushObj::kNoColor) {
+        case CBrushObj::kFillSolid:
+            if (first != CBrushObj::kNoColor || second != CBrushObj::kNoColor) {
+                fill->foreColor = static_cast<int32_t>(first);
+                fill->alpha = alpha;
+            }
+            break;
+        case CBrushObj::kFillPattern:
             fill->foreColor = static_cast<int32_t>(first);
-            fill->alpha = alpha;
-        }
-        break;
-    case CBrushObj::kFillPattern:
-        fill->foreColor = static_cast<int32_t>(first);
-        if (const char* preset = convertPatternIdx(brush); preset != nullptr) {
-            fill->patternPreset = preset;
-            fill->backColor = static_cast<int32_t>(second);
-        } else {
-            fill->alpha = alpha;
-        }
-        break;
-    case CBrushObj::kFillGradient:
-        fill->gradient = convertGradientStyle(brush, pictureOrText);
-        if (fill->gradient == nullptr) {
-            // A style without stops would leave an empty stop list no reader takes.
-            fill->foreColor = static_cast<int32_t>(first);
-            fill->alpha = alpha;
-        }
-        break;
-    case CBrushObj::kFillByContext:
-        if (setPictureFill(frame, *fill) == 0) {
-            return nullptr;
-        }
-        break;
-    default:
-        break;
+            if (const char* preset = convertPatternIdx(brush); preset != nullptr) {
+                fill->patternPreset = preset;
+                fill->backColor = static_cast<int32_t>(second);
+            } else {
+                fill->alpha = alpha;
+            }
+            break;
+        case CBrushObj::kFillGradient:
+            fill->gradient = convertGradientStyle(brush, pictureOrText);
+            if (fill->gradient == nullptr) {
+                // A style without stops would leave an empty stop list no reader takes.
+                fill->foreColor = static_cast<int32_t>(first);
+                fill->alpha = alpha;
+            }
+            break;
+        case CBrushObj::kFillByContext:
+            if (setPictureFill(frame, *fill) == 0) {
+                return nullptr;
+            }
+            break;
+        default: break;
     }
     return fill;
 }
 
 std::unique_ptr<CTqDMLStroke> CPptxWriter::convertZad2DMLDrawLine(const CPenObj* pen, const char* elementName,
-                                                                 uint8_t textOutline)
+                                                                  uint8_t textOutline)
 {
     if (pen == nullptr) {
         return nullptr;

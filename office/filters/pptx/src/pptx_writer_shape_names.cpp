@@ -22,13 +22,13 @@ const char* NameAt(const std::array<const char*, N>& names, int code)
 }
 
 constexpr std::array<const char*, 55> kPatternNames = {
-    nullptr,      "pct5",       "pct10",      "pct20",      "pct25",      "pct30",      "pct40",      "pct50",
-    "pct70",      nullptr,      "dkHorz",     "dkVert",     "wdDnDiag",   "wdUpDiag",   "smCheck",    "trellis",
-    "ltHorz",     "ltVert",     "ltDnDiag",   "ltUpDiag",   "smGrid",     nullptr,      nullptr,      nullptr,
-    nullptr,      nullptr,      "pct60",      "pct75",      "pct80",      "pct90",      "lgCheck",    "lgGrid",
-    "dotGrid",    "horzBrick",  "diagBrick",  "narVert",    "narHorz",    "dashVert",   "dashHorz",   "dkDnDiag",
-    "dkUpDiag",   "dashDnDiag", "dashUpDiag", "solidDmnd",  "openDmnd",   "dotDmnd",    "lgConfetti", "smConfetti",
-    "zigZag",     "divot",      "wave",       "shingle",    "weave",      "plaid",      "sphere",
+    nullptr,    "pct5",       "pct10",      "pct20",     "pct25",    "pct30",    "pct40",      "pct50",
+    "pct70",    nullptr,      "dkHorz",     "dkVert",    "wdDnDiag", "wdUpDiag", "smCheck",    "trellis",
+    "ltHorz",   "ltVert",     "ltDnDiag",   "ltUpDiag",  "smGrid",   nullptr,    nullptr,      nullptr,
+    nullptr,    nullptr,      "pct60",      "pct75",     "pct80",    "pct90",    "lgCheck",    "lgGrid",
+    "dotGrid",  "horzBrick",  "diagBrick",  "narVert",   "narHorz",  "dashVert", "dashHorz",   "dkDnDiag",
+    "dkUpDiag", "dashDnDiag", "dashUpDiag", "solidDmnd", "openDmnd", "dotDmnd",  "lgConfetti", "smConfetti",
+    "zigZag",   "divot",      "wave",       "shingle",   "weave",    "plaid",    "sphere",
 };
 
 constexpr std::array<const char*, 6> kCompoundNames = {nullptr, nullptr, "dbl", "thickThin", "thinThick", "tri"};
@@ -64,69 +64,43 @@ const char* PlaceholderTypeName(const CFrame& frame, int32_t type, int32_t subty
 {
     const bool pictureSubtype = documentType == kPptxDocument && subtype == pptx_shape::kPictureSubtype;
     switch (type) {
-    case 1:
-    case 13:
-        return "title";
-    case 2:
-    case 14:
-        return pictureSubtype ? "pic" : "body";
-    case 3:
-    case 15:
-        return "ctrTitle";
-    case 4:
-    case 16:
-        return "subTitle";
-    case 5:
-        return "sldImg";
-    case 7:
-        return "dt";
-    case 8:
-        return "sldNum";
-    case 9:
-        return "ftr";
-    case 10:
-        return "hdr";
-    case 11:
-    case 25:
-        return "pic";
-    case 18:
-        return CarriesObjectFlag(frame) ? nullptr : "body";
-    case 19:
-        return CarriesObjectFlag(frame) ? "obj" : "body";
-    case 20:
-        return subtype == pptx_shape::kPictureSubtype ? "pic" : "dgm";
-    case 21:
-        return "tbl";
-    case 22:
-        return "clipArt";
-    case 24:
-        return "media";
-    default:
-        return nullptr;
+        case 1:
+        case 13: return "title";
+        case 2:
+        case 14: return pictureSubtype ? "pic" : "body";
+        case 3:
+        case 15: return "ctrTitle";
+        case 4:
+        case 16: return "subTitle";
+        case 5: return "sldImg";
+        case 7: return "dt";
+        case 8: return "sldNum";
+        case 9: return "ftr";
+        case 10: return "hdr";
+        case 11:
+        case 25: return "pic";
+        case 18: return CarriesObjectFlag(frame) ? nullptr : "body";
+        case 19: return CarriesObjectFlag(frame) ? "obj" : "body";
+        case 20: return subtype == pptx_shape::kPictureSubtype ? "pic" : "dgm";
+        case 21: return "tbl";
+        case 22: return "clipArt";
+        case 24: return "media";
+        default: return nullptr;
     }
 }
 
 }  // namespace
 
-const char* CPptxWriter::convertShapeType(int16_t shapeType)
-{
-    return FennikOfficeXPresetShapeName(shapeType);
-}
+const char* CPptxWriter::convertShapeType(int16_t shapeType) { return FennikOfficeXPresetShapeName(shapeType); }
 
 const char* CPptxWriter::convertPatternIdx(const CBrushObj* brush)
 {
     return brush != nullptr ? NameAt(kPatternNames, brush->m_nPattern) : nullptr;
 }
 
-const char* CPptxWriter::convertLineStyle(int lineStyle)
-{
-    return NameAt(kCompoundNames, lineStyle);
-}
+const char* CPptxWriter::convertLineStyle(int lineStyle) { return NameAt(kCompoundNames, lineStyle); }
 
-const char* CPptxWriter::convertDashStyle(int dashStyle)
-{
-    return NameAt(kDashNames, dashStyle);
-}
+const char* CPptxWriter::convertDashStyle(int dashStyle) { return NameAt(kDashNames, dashStyle); }
 
 const char* CPptxWriter::convertArrowType(int arrowType)
 {
@@ -167,15 +141,12 @@ const char* CPptxWriter::convertPhType(const CFrame* frame) const
     return PlaceholderTypeName(*frame, frame->m_nPlaceholder, subtype, documentType);
 }
 
-const char* CPptxWriter::convertPhSz(int sizeCode)
-{
-    return NameAt(kPlaceholderSizeNames, sizeCode);
-}
+const char* CPptxWriter::convertPhSz(int sizeCode) { return NameAt(kPlaceholderSizeNames, sizeCode); }
 
 bool CPptxWriter::isLineType(int32_t shapeType)
 {
-    return shapeType == pptx_shape::kLineType || shapeType == pptx_shape::kArrowLineType || shapeType == pptx_shape::kBentConnectorType ||
-           shapeType == pptx_shape::kCurvedConnectorType;
+    return shapeType == pptx_shape::kLineType || shapeType == pptx_shape::kArrowLineType ||
+           shapeType == pptx_shape::kBentConnectorType || shapeType == pptx_shape::kCurvedConnectorType;
 }
 
 bool CPptxWriter::isLine(const CFrame* frame)

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr double kEmuPerTwipExactly = 914400.0 / 1440.0;
 constexpr int32_t kAngleUnitsPerDegree = 60000;
 constexpr int32_t kDegreesInTurn = 360;
 
@@ -47,15 +46,7 @@ constexpr CTqDMLXY kNotesBodyExtents{5029200, 4103688};
 // adjust value (1/100000 of the shorter side).
 constexpr int32_t kRoundingToAdjust = 500;
 
-int32_t TwipsToEmu(int32_t twips)
-{
-    return static_cast<int32_t>(std::llround(twips * kEmuPerTwipExactly));
-}
-
-bool IsDrawingKind(const CFrame& frame)
-{
-    return CFrame::isDrawObjType(frame.m_nType);
-}
+bool IsDrawingKind(const CFrame& frame) { return CFrame::isDrawObjType(frame.m_nType); }
 
 // Drawing frames keep their graphic attributes in the drawing object, all others in the
 // shape object.
@@ -75,20 +66,13 @@ bool HasArrowHead(const CPenObj& pen)
 const char* NameOfKind(const CFrame& frame)
 {
     switch (frame.m_nType) {
-    case CFrame::kGroup:
-        return "Group 5";
-    case CFrame::kLine:
-        return "Straight Connection 4";
-    case CFrame::kEllipse:
-        return "Oval 4";
-    case CFrame::kPoly:
-        return "Freeform 4";
-    case CFrame::kArc:
-        return "Arc 4";
-    case CFrame::kPie:
-        return "Pie 4";
-    default:
-        return "Rect 3";
+        case CFrame::kGroup: return "Group 5";
+        case CFrame::kLine: return "Straight Connection 4";
+        case CFrame::kEllipse: return "Oval 4";
+        case CFrame::kPoly: return "Freeform 4";
+        case CFrame::kArc: return "Arc 4";
+        case CFrame::kPie: return "Pie 4";
+        default: return "Rect 3";
     }
 }
 
@@ -139,8 +123,10 @@ int CPptxWriter::convertFrame(CTqXmlElement* tree, CFrame* frame)
     if (tree == nullptr || frame == nullptr) {
         return 0;
     }
-    // The page's own background is locked and carries a shape object for its fill.
-    if (backgroundFlag != 0 && frame->isLocked() && frame->getShape() != nullptr) {
+    if (currentLayout != 0 && checkLayoutDataWrite(frame) == 0) {
+        return 1;
+    }
+    if (backgroundFlag != 0 && isBackgroundFrame(frame) && frame->getShape() != nullptr) {
         return convertBackGround(tree, frame);
     }
     CTqDMLWriter dml = makeDMLWriter();
@@ -167,32 +153,31 @@ int CPptxWriter::convertFrame(CTqXmlElement* tree, CFrame* frame)
         return 1;
     }
     switch (frame->m_nType) {
-    case CFrame::kGroup: {
-        std::unique_ptr<CTqDMLGroupShape> group = setDMLGroupShape(frame);
-        return group != nullptr ? dml.convertShape(tree, group.get()) : 0;
-    }
-    case CFrame::kTextBox: {
-        const CShape* object = frame->getShape();
-        if (isLine(frame) && object->m_Pen.m_nLineStyle == 0) {
-            return 1;
+        case CFrame::kGroup: {
+            std::unique_ptr<CTqDMLGroupShape> group = setDMLGroupShape(frame);
+            return group != nullptr ? dml.convertShape(tree, group.get()) : 0;
         }
-        break;
-    }
-    case kSlideNumberBox: {
-        std::unique_ptr<CTqDMLShape> shape = setDMLShape(frame);
-        return shape != nullptr ? dml.convertShape(tree, shape.get()) : 0;
-    }
-    case CFrame::kTable: {
-        std::unique_ptr<CTqDMLGraphicFrame> table = convertZad2DMLGraphicFrame(frame);
-        return table != nullptr ? dml.convertGraphicFrame(tree, table.get()) : 0;
-    }
-    case CFrame::kSlideNotes:
-        if (notesFlag == 0) {
-            return 0;
+        case CFrame::kTextBox: {
+            const CShape* object = frame->getShape();
+            if (isLine(frame) && object->m_Pen.m_nLineStyle == 0) {
+                return 1;
+            }
+            break;
         }
-        break;
-    default:
-        return 0;
+        case kSlideNumberBox: {
+            std::unique_ptr<CTqDMLShape> shape = setDMLShape(frame);
+            return shape != nullptr ? dml.convertShape(tree, shape.get()) : 0;
+        }
+        case CFrame::kTable: {
+            std::unique_ptr<CTqDMLGraphicFrame> table = convertZad2DMLGraphicFrame(frame);
+            return table != nullptr ? dml.convertGraphicFrame(tree, table.get()) : 0;
+        }
+        case CFrame::kSlideNotes:
+            if (notesFlag == 0) {
+                return 0;
+            }
+            break;
+        default: return 0;
     }
     std::unique_ptr<CTqDMLShape> shape = setDMLShape(frame);
     if (shape == nullptr || dml.convertShape(tree, shape.get()) == 0) {
@@ -356,52 +341,49 @@ std::unique_ptr<CTqDMLShapePro> CPptxWriter::setDMLShapeProperty(CFrame* frame)
     }
     CDrawObj* drawing = frame->getDrawObj();
     switch (frame->m_nType) {
-    case CFrame::kGroup:
-        break;
-    case CFrame::kLine:
-        shapePro->presetGeometry =
-            Preset(drawing != nullptr && HasArrowHead(drawing->m_Pen) ? "straightConnector1" : "line");
-        break;
-    case CFrame::kRect: {
-        const auto* box = dynamic_cast<const CDrawRoundRect*>(drawing);
-        const int32_t rounding = box != nullptr ? box->m_nRound : 0;
-        shapePro->presetGeometry =
-            rounding != 0 ? Preset("roundRect", rounding * kRoundingToAdjust) : Preset("rect");
-        break;
-    }
-    case CFrame::kEllipse:
-        shapePro->presetGeometry = Preset("ellipse");
-        break;
-    case CFrame::kPoly:
-        shapePro->customGeometry.reset(convertZadPoly2DMLShapeCustomGeometry(dynamic_cast<CDrawPoly*>(drawing)));
-        if (shapePro->customGeometry == nullptr) {
-            return nullptr;
-        }
-        break;
-    case CFrame::kArc:
-        if (drawing != nullptr) {
-            shapePro->customGeometry = std::make_unique<CTqDMLCustomGeometry>();
-            shapePro->customGeometry->arc = 1;
-        }
-        break;
-    case CFrame::kPie:
-        if (drawing != nullptr) {
-            shapePro->presetGeometry = Preset("pie");
-        }
-        break;
-    default: {
-        CShape* object = frame->getShape();
-        if (object == nullptr) {
+        case CFrame::kGroup: break;
+        case CFrame::kLine:
+            shapePro->presetGeometry =
+                Preset(drawing != nullptr && HasArrowHead(drawing->m_Pen) ? "straightConnector1" : "line");
+            break;
+        case CFrame::kRect: {
+            const auto* box = dynamic_cast<const CDrawRoundRect*>(drawing);
+            const int32_t rounding = box != nullptr ? box->m_nRound : 0;
+            shapePro->presetGeometry =
+                rounding != 0 ? Preset("roundRect", rounding * kRoundingToAdjust) : Preset("rect");
             break;
         }
-        if (object->shapeType != pptx_shape::kFreeFormType) {
-            shapePro->presetGeometry = Preset(PresetOfShapeType(object->shapeType));
-        } else if (object->geometryAtts.size() > 0 &&
-                   convertZad2DMLShapeCustomGeometry(object, shapePro.get()) == 0) {
-            return nullptr;
+        case CFrame::kEllipse: shapePro->presetGeometry = Preset("ellipse"); break;
+        case CFrame::kPoly:
+            shapePro->customGeometry.reset(convertZadPoly2DMLShapeCustomGeometry(dynamic_cast<CDrawPoly*>(drawing)));
+            if (shapePro->customGeometry == nullptr) {
+                return nullptr;
+            }
+            break;
+        case CFrame::kArc:
+            if (drawing != nullptr) {
+                shapePro->customGeometry = std::make_unique<CTqDMLCustomGeometry>();
+                shapePro->customGeometry->arc = 1;
+            }
+            break;
+        case CFrame::kPie:
+            if (drawing != nullptr) {
+                shapePro->presetGeometry = Preset("pie");
+            }
+            break;
+        default: {
+            CShape* object = frame->getShape();
+            if (object == nullptr) {
+                break;
+            }
+            if (object->shapeType != pptx_shape::kFreeFormType) {
+                shapePro->presetGeometry = Preset(PresetOfShapeType(object->shapeType));
+            } else if (object->geometryAtts.size() > 0 &&
+                       convertZad2DMLShapeCustomGeometry(object, shapePro.get()) == 0) {
+                return nullptr;
+            }
+            break;
         }
-        break;
-    }
     }
     return shapePro;
 }
@@ -417,10 +399,10 @@ void CPptxWriter::setDMLShapePropertyCoordinate(CTqDMLShapePro* shapePro, const 
         return;
     }
     const BRect& rect = frame->m_rcFrame;
-    const int32_t left = TwipsToEmu(rect.left);
-    const int32_t top = TwipsToEmu(rect.top);
+    const int32_t left = pptx_shape::EmuOfTwips(rect.left);
+    const int32_t top = pptx_shape::EmuOfTwips(rect.top);
     shapePro->offset = CTqDMLXY{left, top};
-    shapePro->extents = CTqDMLXY{TwipsToEmu(rect.right) - left, TwipsToEmu(rect.bottom) - top};
+    shapePro->extents = CTqDMLXY{pptx_shape::EmuOfTwips(rect.right) - left, pptx_shape::EmuOfTwips(rect.bottom) - top};
     if (group) {
         shapePro->childOffset = shapePro->offset;
         shapePro->childExtents = shapePro->extents;

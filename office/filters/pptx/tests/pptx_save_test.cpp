@@ -328,7 +328,8 @@ TEST_F(PptxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
                 const int result = Save(copied, target, modified);
                 const bool failed = !porting::FileCallFailurePending(call);
                 porting::FailFileCall(call, 0);
-                EXPECT_EQ(base_testing::EntriesOf(folder.path()), (std::set<std::string>{"source.pptx", "target.pptx"}));
+                EXPECT_EQ(base_testing::EntriesOf(folder.path()),
+                          (std::set<std::string>{"source.pptx", "target.pptx"}));
                 EXPECT_EQ(base_testing::EntriesOf(working.folder.path()), std::set<std::string>{});
                 if (!failed || result == 1) {
                     EXPECT_EQ(result, 1);

@@ -48,7 +48,7 @@ for element in ET.parse(PART).getroot().iter():
     print(' '.join(fields))
 )";
 
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -116,7 +116,7 @@ protected:
         const CTqXmlPackage* package = pptx->outputPackage();
         EXPECT_EQ(package->partCount(), 1);
         const std::string path = package->part(0)->filePath.latin1();
-        return ::Lines(wordproc_testing::RunPython("PART = '" + path + "'\n" + kTreeJudge));
+        return SplitLines(wordproc_testing::RunPython("PART = '" + path + "'\n" + kTreeJudge));
     }
 
     // The lines that start with `name` (an element name followed by its attributes).
@@ -204,7 +204,8 @@ TEST_F(SlideShapes, DownArrowCalloutAdjustFollowsTurnAndFlip)
         frame->getShape()->flipHorizontal = flipH ? 1 : 0;
         ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
     }
-    EXPECT_EQ(Elements("a:prstGeom"), (Strings{"a:prstGeom prst=downArrowCallout", "a:prstGeom prst=downArrowCallout"}));
+    EXPECT_EQ(Elements("a:prstGeom"),
+              (Strings{"a:prstGeom prst=downArrowCallout", "a:prstGeom prst=downArrowCallout"}));
     const Strings guides = Elements("a:gd");
     EXPECT_NE(std::find(guides.begin(), guides.end(), "a:gd fmla=val 24838 name=adj3"), guides.end());
     EXPECT_NE(std::find(guides.begin(), guides.end(), "a:gd fmla=val 17026 name=adj3"), guides.end());
@@ -219,10 +220,8 @@ TEST_F(SlideShapes, GradientStopsSpanTheWholeRange)
         int32_t angle;  // -1 a path
     };
     const Case cases[] = {
-        {0, 0, {0, 100000}, 0},
-        {7, 0, {0, 50000, 100000}, -1},
-        {7, 1, {0, 100000}, 5400000},
-        {12, 0, {0, 50000, 100000}, 2700000},
+        {0, 0, {0, 100000}, 0},       {7, 0, {0, 50000, 100000}, -1},
+        {7, 1, {0, 100000}, 5400000}, {12, 0, {0, 50000, 100000}, 2700000},
         {25, 0, {0, 100000}, -1},
     };
     for (const Case& c : cases) {
@@ -242,6 +241,13 @@ TEST_F(SlideShapes, GradientStopsSpanTheWholeRange)
         const auto* second = static_cast<const CTqDMLSRGBColor*>(gradient->stops[1]->color.get());
         EXPECT_EQ(second->value, 0x00FF00) << c.style;
     }
+    CFrame* frame = ShapeFrame(1);
+    CBrushObj& brush = frame->getShape()->m_Brush;
+    brush.m_nFillType = CBrushObj::kFillGradient;
+    brush.m_nGradient = 7;
+    ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
+    EXPECT_EQ(Elements("a:gs"), (Strings{"a:gs pos=0", "a:gs pos=50000", "a:gs pos=100000"}));
+    EXPECT_EQ(Elements("a:path"), (Strings{"a:path"}));
     CBrushObj unknown;
     unknown.m_nGradient = 5;
     EXPECT_EQ(pptx->convertGradientStyle(&unknown, 0), nullptr);
@@ -254,15 +260,18 @@ TEST_F(SlideShapes, FillsAndOpacity)
     brush.m_nFillType = CBrushObj::kFillSolid;
     brush.m_nForeColor = 0x332211;
     brush.m_nOpacity = 128;
-    ASSERT_EQ(pptx->convertFrame(tree, translucent), 1);
     CFrame* pattern = ShapeFrame(1);
     pattern->getShape()->m_Brush.m_nFillType = CBrushObj::kFillPattern;
     pattern->getShape()->m_Brush.m_nPattern = 9;  // no preset of its own
     pattern->getShape()->m_Brush.m_nForeColor = 0x0000FF;
+    for (CFrame* frame : {translucent, pattern}) {
+        frame->getShape()->m_Pen.m_nLineStyle = 0;  // no line: no colour of its own
+        frame->getShape()->m_Pen.m_nLineKind = 0;
+    }
+    ASSERT_EQ(pptx->convertFrame(tree, translucent), 1);
     ASSERT_EQ(pptx->convertFrame(tree, pattern), 1);
-    // Each shape's fill, then the colour of its (empty) paragraph's end.
-    EXPECT_EQ(Elements("a:srgbClr"), (Strings{"a:srgbClr val=112233", "a:srgbClr val=000000", "a:srgbClr val=FF0000",
-                                              "a:srgbClr val=000000"}));
+    EXPECT_EQ(Elements("a:noFill").size(), 2u);  // the outlines' only
+    EXPECT_EQ(Elements("a:srgbClr"), (Strings{"a:srgbClr val=112233", "a:srgbClr val=FF0000"}));
     EXPECT_EQ(Elements("a:alpha"), (Strings{"a:alpha val=50240"}));
     EXPECT_TRUE(Elements("a:pattFill").empty());
 }
@@ -301,8 +310,8 @@ TEST_F(SlideShapes, PlaceholdersTakeTypeSizeAndIndex)
     for (CFrame* frame : {title, body, number}) {
         ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
     }
-    EXPECT_EQ(Elements("p:ph"),
-              (Strings{"p:ph type=title", "p:ph idx=1 orient=vert sz=half type=body", "p:ph idx=12 sz=quarter type=sldNum"}));
+    EXPECT_EQ(Elements("p:ph"), (Strings{"p:ph type=title", "p:ph idx=1 orient=vert sz=half type=body",
+                                         "p:ph idx=12 sz=quarter type=sldNum"}));
 }
 
 TEST_F(SlideShapes, WordArtIsOneRunOverATextWarp)
@@ -354,6 +363,55 @@ TEST_F(SlideShapes, KindsNoShapeExpressesFailTheFrame)
     EXPECT_EQ(pptx->convertFrame(tree, Frame(CFrame::kBasic, BRect(0, 0, 10, 10))), 0);
     EXPECT_EQ(pptx->convertFrame(tree, Frame(CFrame::kCell, BRect(0, 0, 10, 10))), 0);
     EXPECT_EQ(pptx->convertFrame(tree, Frame(CFrame::kTextBox, BRect(0, 0, 10, 10))), 0);
+}
+
+TEST_F(SlideShapes, BackgroundFillsByBrushKind)
+{
+    struct Case {
+        int32_t kind;
+        int made;
+        const char* fill;
+        bool effects;
+    };
+    const Case cases[] = {
+        {CBrushObj::kFillSolid, 1, "a:solidFill", false},
+        {CBrushObj::kFillPattern, 1, "a:pattFill", true},
+        {CBrushObj::kFillGradient, 1, "a:gradFill", true},
+        {CBrushObj::kFillNone, 0, nullptr, false},
+    };
+    int written = 0;
+    for (const Case& c : cases) {
+        CFrame* background = ShapeFrame(1);
+        CBrushObj& brush = background->getShape()->m_Brush;
+        brush.m_nFillType = c.kind;
+        brush.m_nPattern = 7;
+        brush.m_nGradient = 2;
+        brush.m_nForeColor = 0x0000FF;
+        brush.m_nOpacity = 128;
+        CTqXmlElement* properties = pptx->xmlWriter()->createElement(tree, "p:bgPr", 0);
+        EXPECT_EQ(pptx->convertBackGround(properties, background), c.made) << c.kind;
+        if (c.fill != nullptr) {
+            EXPECT_TRUE(properties->isChildElement(c.fill)) << c.kind;
+            EXPECT_EQ(properties->isChildElement("a:effectLst"), c.effects) << c.kind;
+            ++written;
+        }
+    }
+    EXPECT_EQ(Elements("p:bgPr").size(), 4u);
+    EXPECT_EQ(Elements("a:alpha").size(), 2u) << "only the gradient's stops are translucent";
+    EXPECT_EQ(written, 3);
+}
+
+TEST_F(SlideShapes, AnEmptyPicturePlaceholderIsARectangleWithOneParagraph)
+{
+    CFrame* frame = DrawingFrame(CFrame::kRect, new CDrawRoundRect());
+    frame->m_nPlaceholder = 11;
+    frame->m_nPresA = 11;
+    ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
+    EXPECT_EQ(frame->getTemplate(), nullptr) << "the stand-in shape is gone";
+    EXPECT_EQ(Elements("p:sp").size(), 1u);
+    EXPECT_EQ(Elements("p:ph"), (Strings{"p:ph type=pic"}));
+    EXPECT_EQ(Elements("a:prstGeom"), (Strings{"a:prstGeom prst=rect"}));
+    EXPECT_EQ(Elements("a:p").size(), 1u);
 }
 
 TEST(PptxShapeNames, Tables)

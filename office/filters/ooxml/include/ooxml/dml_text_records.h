@@ -61,17 +61,17 @@ struct CTqDMLParagraphPro {
     int32_t bulletColor = -1;
     std::string bulletTypeface;
     std::unique_ptr<CTqDMLBulletAutoNum> autoNum;
-    double lineSpacing = 0.0;  // 0.0 none
+    double lineSpacing = 0.0;        // 0.0 none
     uint8_t lineSpacingPercent = 0;  // 1 percent (1/1000 of one), 0 points (hundredths)
-    double spaceAfter = -1.0;  // hundredths of a point
+    double spaceAfter = -1.0;        // hundredths of a point
     double spaceBefore = -1.0;
-    int32_t defaultTabSize = -1;  // EMU
+    int32_t defaultTabSize = -1;              // EMU
     std::unique_ptr<CTqXmlElement> prepared;  // appended first, taken over when written
-    int32_t indent = -1;  // EMU
+    int32_t indent = -1;                      // EMU
     uint8_t latinLineBreak = 1;
     int32_t level = -1;
     int32_t marginLeft = -1;  // EMU
-    BString alignment;  // "ctr"; empty none
+    BString alignment;        // "ctr"; empty none
 };
 
 // One level of a list style; a level without a number writes nothing.
@@ -101,8 +101,8 @@ struct CTqDMLTextBodyProperty {
     int32_t rightInset = -1;
     int32_t bottomInset = -1;
     uint8_t rtlCol = 0;
-    BString vert;  // "eaVert"; empty none
-    BString wrap;  // "square"
+    BString vert;    // "eaVert"; empty none
+    BString wrap;    // "square"
     BString anchor;  // "ctr"
     uint8_t autofit = kDMLNoAutofit;
     BString warpPreset;  // "textPlain"; empty none
@@ -112,7 +112,7 @@ struct CTqDMLTextBodyProperty {
 struct CTqDMLTextRun {
     std::unique_ptr<CTqDMLTextRunPro> runPro;
     std::unique_ptr<CTqXmlElement> text;  // "a:t", taken over when written
-    uint8_t lineBreak = 0;  // written as "a:br"
+    uint8_t lineBreak = 0;                // written as "a:br"
 };
 
 struct CTqDMLField : CTqDMLTextRun {

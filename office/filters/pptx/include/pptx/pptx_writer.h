@@ -23,6 +23,7 @@ class CFrame;
 class CFrameList;
 class CLine;
 class CLineList;
+class CPage;
 class CPenObj;
 class CShadowObj;
 class CShape;
@@ -205,6 +206,82 @@ public:
     int createPPTslideLayoutsRels();
     int createPPTslideMastersRels();
     int createPPTslidesRels();
+    // Slides and notes slides, written first: they register the masters, layouts and
+    // notes the later parts list. 1/0, or the index named (-1 none).
+    int createOneSlide(CPage* page);
+    int createPPTSlideSld(CTqXmlElement* root, CPage* page, int pageNumber);
+    int createSldspTree(CTqXmlElement* cSld, CPage* page);
+    int convertPageList(CTqXmlElement* tree, CPage* page);
+    int createPPTSlideclrMapOvr(CTqXmlElement* root);
+    int convertNoteInfo(CPage* page);
+    int searchForNoteMapIdx(CPage* page) const;
+    int WriteNotesBody(CTqXmlElement* tree, CFrame* notes);
+    // The group properties every written shape tree starts with.
+    int createSpTreeGroupPro(CTqXmlElement* tree);
+
+    // Masters and layouts in use, registered as each slide is written.
+    int MakeMapForMasterInfo(CPage* slide);
+    int searchForMasterMapIdx(CPage* master) const;
+    // The layout map's entry of a slide's layout page (of a layout page itself when `page`
+    // is one); -1 none.
+    int searchForLayoutMapIdx(CPage* page) const;
+    // The layout part a slide refers to: its layout page's bound part, else 7 (blank).
+    int chkLayoutId(CPage* slide) const;
+    // A frame about to be written outside a layout moves the slide's layout types to the
+    // ones the generated layouts know (kept in the document).
+    int convertLayoutPgChgTypeForNotXShape(CPage* slide, CFrame* frame);
+    // The layout number (1 to 12, 0 none) of a source layout type, and the type name of
+    // a layout number (of the source type for the custom 12); null when none.
+    int searchForLayoutType(int sourceType) const;
+    static const char* searchForLayoutStrType(int layoutNumber, int sourceType);
+
+    // Layouts, after the slides: 11 per master and its custom ones.
+    int MakeLayoutPage(int firstPart, int master);
+    int createPPTslideLayout(char* partName, char* typeName, int layoutNumber, CPage* page, int customIndex);
+    int setStLayoutMapIdxAtMstMap(int master);
+    // The layout entry of master `master` bound to layout number `layoutNumber`; -1 none.
+    int chkUserDrawPg(int master, int layoutNumber) const;
+    // How many custom layouts the master's pages make, and the k-th (from 1) of them.
+    int chkUserMakeLayougPgCnt(int master) const;
+    int schUserMakeLayoutPg(int master, int k) const;
+    // The master's layout id base handed out, the running base moved past its layouts.
+    uint32_t caculateLayoutID(int master);
+    // Whether a frame of the bound layout page now written belongs in the layout.
+    int checkLayoutDataWrite(CFrame* frame) const;
+    // The layout number a page's layout type gives the layout filter (0 none).
+    int mappedLayoutNumber(const CPage* page) const;
+
+    // Masters, after the layouts; the notes master when a slide has notes.
+    int createMasterslide(CTqXmlElement* master, CPage* page);
+    int createsldLayoutIdLst(CTqXmlElement* master, unsigned index);
+    int createclrMap(CTqXmlElement* parent);
+    int createTxStyles(CTqXmlElement* master);
+    int createbg(CTqXmlElement* parent, CPage* page);
+    int MasterFrameCnt(CPage* master) const;
+    int createNoteMasterSlide(CTqXmlElement* root);
+    int createNoteMasterSpTree(CTqXmlElement* tree);
+    int createNotesStyle(CTqXmlElement* root);
+    int createPPTslideLayoutRels(char* partName, int layoutPart, int layoutNumber);
+    // The master ids the presentation part lists, in master order.
+    std::vector<uint32_t> masterIds() const;
+    int masterCount() const { return static_cast<int>(masterMap.size()); }
+    int notesSlideCount() const { return static_cast<int>(notesMap.size()); }
+    bool hasNotes() const { return notesPresent != 0; }
+
+    // The fixed placeholders of generated layouts, masters and the notes master.
+    int createLayoutSldShapes(CTqXmlElement* tree, int layoutNumber, int sourceType);
+    int createMstSldShapes(CTqXmlElement* tree);
+    // A frame painting its page's background (locked, and not the notes).
+    static bool isBackgroundFrame(const CFrame* frame);
+    int HasBackgroundFrames(CPage* page) const;
+    // One relationship of a part's relationships part, its id "rId" + number.
+    struct Relationship {
+        int number;
+        const char* type;  // the last segment of the standard type
+        std::string target;
+    };
+    static Relationship PictureRelationship(const _SlideRelsItem& item, int next);
+    int RelationshipsPart(const std::string& name, const std::vector<Relationship>& relationships);
 
     // shapes (e195)
     //
