@@ -316,6 +316,11 @@ int CPptxWriter::createPPTslideLayouts()
 {
     layoutIdBase = kFirstLayoutId;
     layoutCount = 0;
+    // Slides that follow no layout page still refer to the blank layout, and a package needs
+    // a master: a generated one (without a page) carries the layouts then.
+    if (masterMap.empty()) {
+        masterMap.push_back(std::make_unique<_MAP_MASTERITEM_>());
+    }
     for (size_t i = 0; i < masterMap.size(); ++i) {
         if (MakeLayoutPage(layoutCount + 1, static_cast<int>(i)) == 0) {
             return 0;
@@ -473,7 +478,7 @@ int CPptxWriter::HasBackgroundFrames(CPage* page) const
 
 int CPptxWriter::createbg(CTqXmlElement* parent, CPage* page)
 {
-    if (parent == nullptr || writer == nullptr || page == nullptr) {
+    if (parent == nullptr || writer == nullptr) {
         return 0;
     }
     CTqXmlElement* properties = writer->createElement(writer->createElement(parent, "p:bg", 0), "p:bgPr", 0);
@@ -531,7 +536,7 @@ int CPptxWriter::createsldLayoutIdLst(CTqXmlElement* master, unsigned index)
 
 int CPptxWriter::createMasterslide(CTqXmlElement* master, CPage* page)
 {
-    if (master == nullptr || writer == nullptr || page == nullptr) {
+    if (master == nullptr || writer == nullptr) {
         return 0;
     }
     CTqXmlElement* slide = writer->createElement(master, "p:cSld", 0);
@@ -553,10 +558,8 @@ int CPptxWriter::createPPTslideMasters()
     masterFlag = 1;
     int made = 1;
     for (size_t i = 0; made != 0 && i < masterMap.size(); ++i) {
+        // A master whose page is gone is written as a generated one: its layouts name it.
         CPage* page = doc.masterPages.getPage(masterMap[i]->masterPage);
-        if (page == nullptr) {
-            continue;
-        }
         if (openPart(pptx_layouts::Numbered("ppt/slideMasters/slideMaster", static_cast<int>(i) + 1, ".xml").c_str()) ==
             0) {
             doc.resultCode = -1;

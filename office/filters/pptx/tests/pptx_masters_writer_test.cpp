@@ -271,6 +271,33 @@ TEST_F(PptxMastersWriter, ASecondMastersLayoutIdsStartPastTheFirstsAndItsLayouts
     EXPECT_EQ(Targets("ppt/slides/_rels/slide2.xml.rels")["rId1"], "../slideLayouts/slideLayout1.xml");
 }
 
+TEST_F(PptxMastersWriter, SlidesWithoutLayoutsGetAGeneratedMasterAndItsLayouts)
+{
+    AddSlide(0, -1);
+    AddSlide(0, 1);
+    WriteAll();
+    EXPECT_EQ(writer->masterIds(), std::vector<uint32_t>{kFirstLayoutId});
+    EXPECT_EQ(Of("ppt/slideMasters/slideMaster1.xml", "p:sldLayoutId").size(), 11u);
+    EXPECT_EQ(Of("ppt/slideMasters/slideMaster1.xml", "p:ph").size(), 5u) << "the master's own placeholders";
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide2.xml.rels")["rId1"], "../slideLayouts/slideLayout7.xml");
+    EXPECT_TRUE(Has("ppt/slideLayouts/slideLayout7.xml"));
+}
+
+// Layout entries are sorted by source id across masters: each master binds its own pages.
+TEST_F(PptxMastersWriter, EachMasterBindsItsOwnLayoutPagesWhereverTheySort)
+{
+    const int first = AddMaster(100);
+    const int second = AddMaster(200);
+    AddSlide(AddLayout(first, 101, 0), 0);
+    AddSlide(AddLayout(first, 300, 1), 1);
+    AddSlide(AddLayout(second, 201, 1), 1);
+    WriteAll();
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide1.xml.rels")["rId1"], "../slideLayouts/slideLayout1.xml");
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide2.xml.rels")["rId1"], "../slideLayouts/slideLayout2.xml");
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide3.xml.rels")["rId1"], "../slideLayouts/slideLayout13.xml")
+        << "the second master's title and content";
+}
+
 TEST_F(PptxMastersWriter, AFourObjectsSlideGivesItsMasterACustomLayout)
 {
     const int master = AddMaster(100);
@@ -318,7 +345,10 @@ TEST_F(PptxMastersWriter, NotesOnTheSecondAndFifthSlidesBecomeNotesSlidesOneAndT
     EXPECT_EQ(offset.back()["x"], "914400");
     EXPECT_EQ(offset.back()["y"], "4330700");
     EXPECT_EQ(Of("ppt/notesMasters/notesMaster1.xml", "p:ph").size(), 6u);
-    EXPECT_EQ(Of("ppt/notesMasters/notesMaster1.xml", "a:lvl9pPr").size(), 1u) << "the notes style's nine levels";
+    const auto notesLevels = Of("ppt/notesMasters/notesMaster1.xml", "a:lvl9pPr");
+    ASSERT_EQ(notesLevels.size(), 1u) << "the notes style's nine levels";
+    EXPECT_EQ(notesLevels[0]["rtl"], "0") << "notes read left to right";
+    EXPECT_EQ(notesLevels[0]["marL"], "3657600");
 }
 
 TEST_F(PptxMastersWriter, GeneratedPlaceholdersAndTextStyles)
