@@ -2,6 +2,8 @@
 // placeholder subtype of pictures, the shape object's presentation marks.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -23,7 +25,14 @@ constexpr int32_t kPictureSubtype = 11;
 constexpr uint16_t kObjectFlag = 0x1;
 constexpr uint16_t kUserDrawn = 0x4;
 
-// A shape's edge in twips as EMU, rounded to the nearest (halves away from zero).
-inline int32_t EmuOfTwips(int32_t twips) { return static_cast<int32_t>(std::llround(twips * (914400.0 / 1440.0))); }
+// A value of a record, held to the 32 bits the records keep.
+inline int32_t Saturated(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// A length in twips as EMU, rounded to the nearest (halves away from zero), before it is
+// held to 32 bits: sums and differences of edges are formed from this.
+inline int64_t EmuOfTwips(int32_t twips) { return std::llround(twips * (914400.0 / 1440.0)); }
 
 }  // namespace pptx_shape

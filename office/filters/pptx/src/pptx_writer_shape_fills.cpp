@@ -6,6 +6,7 @@
 
 #include "ooxml/dml_fill_records.h"
 #include "pptx/pptx_writer.h"
+#include "pptx_shape_codes.h"
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/shadow_obj.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kPenEmuPerTwip = 635;
 constexpr int32_t kOpaque = 255;
 constexpr double kAlphaPerOpacityStep = 392.5;
 constexpr int32_t kFullPosition = 100000;
@@ -203,7 +203,7 @@ std::unique_ptr<CTqDMLStroke> CPptxWriter::convertZad2DMLDrawLine(const CPenObj*
     if (elementName != nullptr) {
         stroke->elementName = elementName;
     }
-    stroke->width = pen->m_nWidth * kPenEmuPerTwip;
+    stroke->width = pptx_shape::Saturated(pptx_shape::EmuOfTwips(pen->m_nWidth));
     if (textOutline != 0) {
         return stroke;
     }

@@ -399,10 +399,11 @@ void CPptxWriter::setDMLShapePropertyCoordinate(CTqDMLShapePro* shapePro, const 
         return;
     }
     const BRect& rect = frame->m_rcFrame;
-    const int32_t left = pptx_shape::EmuOfTwips(rect.left);
-    const int32_t top = pptx_shape::EmuOfTwips(rect.top);
-    shapePro->offset = CTqDMLXY{left, top};
-    shapePro->extents = CTqDMLXY{pptx_shape::EmuOfTwips(rect.right) - left, pptx_shape::EmuOfTwips(rect.bottom) - top};
+    const int64_t left = pptx_shape::EmuOfTwips(rect.left);
+    const int64_t top = pptx_shape::EmuOfTwips(rect.top);
+    shapePro->offset = CTqDMLXY{pptx_shape::Saturated(left), pptx_shape::Saturated(top)};
+    shapePro->extents = CTqDMLXY{pptx_shape::Saturated(pptx_shape::EmuOfTwips(rect.right) - left),
+                                 pptx_shape::Saturated(pptx_shape::EmuOfTwips(rect.bottom) - top)};
     if (group) {
         shapePro->childOffset = shapePro->offset;
         shapePro->childExtents = shapePro->extents;
@@ -516,7 +517,7 @@ int CPptxWriter::convertWordArt(CFrame* frame, CTqDMLShape* shape)
     pro.lang = "en-US";
     pro.altLang = "ko-KR";
     if (wordArt != nullptr) {
-        pro.size = wordArt->size * 100;
+        pro.size = pptx_shape::Saturated(int64_t{wordArt->size} * 100);
         pro.bold = wordArt->bold != 0 ? 1 : 0;
         pro.italic = wordArt->italic != 0 ? 1 : 0;
         if (wordArt->underline != 0) {

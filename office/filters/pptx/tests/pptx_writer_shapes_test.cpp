@@ -23,7 +23,6 @@
 #include "wordproc/frame_list.h"
 #include "wordproc_fixture.h"
 
-
 namespace {
 
 constexpr int kPptxDocument = 20;
@@ -148,8 +147,12 @@ TEST_F(SlideShapes, TransformIsTheRectangleInEmu)
 {
     ASSERT_EQ(pptx->convertFrame(tree, ShapeFrame(1)), 1);
     ASSERT_EQ(pptx->convertFrame(tree, ShapeFrame(1, BRect(-3, 1, 2, 7))), 1);
-    EXPECT_EQ(Elements("a:off"), (Strings{"a:off x=914400 y=457200", "a:off x=-1905 y=635"}));
-    EXPECT_EQ(Elements("a:ext"), (Strings{"a:ext cx=914400 cy=457200", "a:ext cx=3175 cy=3810"}));
+    // Edges past what 32 bits of EMU hold are held at its ends, extents too.
+    ASSERT_EQ(pptx->convertFrame(tree, ShapeFrame(1, BRect(-INT32_MAX, 0, INT32_MAX, 10))), 1);
+    EXPECT_EQ(Elements("a:off"),
+              (Strings{"a:off x=914400 y=457200", "a:off x=-1905 y=635", "a:off x=-2147483648 y=0"}));
+    EXPECT_EQ(Elements("a:ext"),
+              (Strings{"a:ext cx=914400 cy=457200", "a:ext cx=3175 cy=3810", "a:ext cx=2147483647 cy=6350"}));
 }
 
 TEST_F(SlideShapes, OnlyShapeObjectsTurnAndFlip)
