@@ -23,39 +23,9 @@
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc_fixture.h"
+#include "written_elements.h"
 
 namespace {
-
-const char* const kElementsJudge = R"(
-import xml.etree.ElementTree as ET
-PREFIXES = {
-    'http://schemas.openxmlformats.org/drawingml/2006/main': 'a',
-    'http://schemas.openxmlformats.org/presentationml/2006/main': 'p',
-}
-def name(tag):
-    if tag.startswith('{'):
-        uri, local = tag[1:].split('}')
-        return PREFIXES.get(uri, uri) + ':' + local
-    return tag
-for element in ET.parse(PART).getroot().iter():
-    fields = [name(element.tag)]
-    fields += ['%s=%s' % (name(k), v) for k, v in sorted(element.attrib.items())]
-    if element.text and element.text.strip():
-        fields.append('"%s"' % element.text)
-    print(' '.join(fields))
-)";
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
 
 // One row of the table: the cells starting in it, by rectangle (twips).
 using RowRects = std::vector<BRect>;
@@ -138,28 +108,20 @@ protected:
         EXPECT_EQ(dml.convertGraphicFrame(root, graphicFrame.get()), 1);
         writer.saveXmlData();
         const BCharArray& held = stream.memory()->buffer();
-        const std::string path = std::string(getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "/tmp") +
-                                 "/table-" + std::to_string(getpid()) + ".xml";
+        const std::string path = std::string(getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "/tmp") + "/table-" +
+                                 std::to_string(getpid()) + ".xml";
         FILE* file = fopen(path.c_str(), "wb");
         EXPECT_NE(file, nullptr);
         fwrite(held.data(), 1, static_cast<size_t>(held.size()), file);
         fclose(file);
-        std::vector<std::string> lines =
-            SplitLines(wordproc_testing::RunPython("PART = '" + path + "'\n" + kElementsJudge));
+        std::vector<std::string> lines = pptx_testing::ElementLines(path);
         unlink(path.c_str());
         return lines;
     }
 
-    // The written lines that start with the element's name.
     static std::vector<std::string> Named(const std::vector<std::string>& lines, const std::string& name)
     {
-        std::vector<std::string> found;
-        for (const std::string& line : lines) {
-            if (line == name || line.rfind(name + " ", 0) == 0) {
-                found.push_back(line);
-            }
-        }
-        return found;
+        return pptx_testing::LinesNamed(lines, name);
     }
 
     CFrame* frame = nullptr;
