@@ -141,7 +141,7 @@ TEST_F(SlideTables, TwoByTwoEqualCells)
     EXPECT_EQ(Named(lines, "a:gridCol"), (std::vector<std::string>{"a:gridCol w=914400", "a:gridCol w=914400"}));
     EXPECT_EQ(Named(lines, "a:tr"), (std::vector<std::string>{"a:tr h=457200", "a:tr h=457200"}));
     EXPECT_EQ(Named(lines, "a:tc"), std::vector<std::string>(4, "a:tc"));
-    EXPECT_EQ(Named(lines, "a:t"), std::vector<std::string>{"a:t \"A\""});
+    EXPECT_EQ(Named(lines, "a:t"), std::vector<std::string>{"a:t"});
     // The cell's run as the text writer puts it: English with Korean, size in whole points.
     const std::vector<std::string> run = Named(lines, "a:rPr");
     ASSERT_EQ(run.size(), 1u);

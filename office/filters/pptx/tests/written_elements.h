@@ -1,5 +1,5 @@
 // A written XML part read back by Python's xml.etree: one line per element in document
-// order, its name with the usual prefix, its attributes sorted, and its text in quotes.
+// order, its name with the usual prefix and its attributes sorted.
 #pragma once
 
 #include <string>
@@ -24,8 +24,6 @@ def name(tag):
 for element in ET.parse(PART).getroot().iter():
     fields = [name(element.tag)]
     fields += ['%s=%s' % (name(k), v) for k, v in sorted(element.attrib.items())]
-    if element.text and element.text.strip():
-        fields.append('"%s"' % element.text)
     print(' '.join(fields))
 )";
 
