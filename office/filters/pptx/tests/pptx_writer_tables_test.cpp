@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ebase/brect.h"
+#include "fixture_cache.h"
 #include "fonts/bdatastream.h"
 #include "ooxml/dml_shape.h"
 #include "ooxml/dml_writer.h"
@@ -87,14 +91,14 @@ protected:
         }
     }
 
-    // The graphic frame as written, one element a line.
-    std::vector<std::string> Written()
+    // The graphic frame as the DrawingML writer writes it under a shape tree.
+    std::string WrittenTree()
     {
         CPptxWriter pptx(*doc);
         std::unique_ptr<CTqDMLGraphicFrame> graphicFrame = pptx.convertZad2DMLGraphicFrame(frame);
         EXPECT_NE(graphicFrame, nullptr);
         if (graphicFrame == nullptr) {
-            return {};
+            return "";
         }
         BDataStream stream;
         CTqXmlWriter writer;
@@ -108,11 +112,29 @@ protected:
         EXPECT_EQ(dml.convertGraphicFrame(root, graphicFrame.get()), 1);
         writer.saveXmlData();
         const BCharArray& held = stream.memory()->buffer();
+        return std::string(held.data(), static_cast<size_t>(held.size()));
+    }
+
+    // The graphic frame alone, for a slide's shape tree.
+    std::string WrittenShapes()
+    {
+        const std::string tree = WrittenTree();
+        const size_t open = tree.find('>', tree.find("<p:spTree")) + 1;
+        return tree.substr(open, tree.rfind("</p:spTree>") - open);
+    }
+
+    // The graphic frame as written, one element a line.
+    std::vector<std::string> Written()
+    {
+        const std::string tree = WrittenTree();
         const std::string path = std::string(getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "/tmp") + "/table-" +
                                  std::to_string(getpid()) + ".xml";
         FILE* file = fopen(path.c_str(), "wb");
         EXPECT_NE(file, nullptr);
-        fwrite(held.data(), 1, static_cast<size_t>(held.size()), file);
+        if (file == nullptr) {
+            return {};
+        }
+        fwrite(tree.data(), 1, tree.size(), file);
         fclose(file);
         std::vector<std::string> lines = pptx_testing::ElementLines(path);
         unlink(path.c_str());
@@ -233,6 +255,43 @@ TEST_F(SlideTables, DiagonalsByTheirKind)
         EXPECT_EQ(Named(lines, "a:lnTlToBr").size(), row.down);
         EXPECT_EQ(Named(lines, "a:lnBlToTr").size(), row.up);
     }
+}
+
+// The words of a text, white space runs as one.
+std::string Normalised(const std::string& text)
+{
+    std::string out;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
+TEST_F(SlideTables, LibreOfficeReadsTheWrittenTables)
+{
+    MakeTable({{BRect(1440, 1440, 4320, 2160), BRect(4320, 1440, 7200, 2160)},
+               {BRect(1440, 2160, 4320, 2880), BRect(4320, 2160, 7200, 2880)}});
+    PutText(Cell(0, 0), u"north");
+    PutText(Cell(0, 1), u"east");
+    PutText(Cell(1, 0), u"south");
+    PutText(Cell(1, 1), u"west");
+    const std::string plain = WrittenShapes();
+    delete frame;
+    MakeTable({{BRect(1440, 1440, 7200, 2160)}, {BRect(1440, 2160, 4320, 2880), BRect(4320, 2160, 7200, 2880)}});
+    PutText(Cell(0, 0), u"across");
+    PutText(Cell(1, 0), u"left");
+    PutText(Cell(1, 1), u"right");
+    const std::string spanned = WrittenShapes();
+    const std::string folder = base_testing::MadeFixtureFolder(PPTX_TESTS_DIR "/written_slides_judge.py",
+                                                               PPTX_FIXTURE_CACHE, {plain, spanned});
+    const auto page = [&](int n) {
+        std::ifstream in(folder + "/written.page-" + std::to_string(n) + ".txt");
+        return Normalised(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    };
+    EXPECT_EQ(page(1), "north east south west");
+    // The merged cell's text is said once, over both columns.
+    EXPECT_EQ(page(2), "across left right");
 }
 
 class SlidePictures : public wordproc_testing::WordDoc {
