@@ -23,42 +23,11 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc_fixture.h"
+#include "written_elements.h"
 
 namespace {
 
 constexpr int kPptxDocument = 20;
-
-// Each element of the part in document order: its prefixed name, then its attributes
-// sorted, as "name=value".
-const char* const kTreeJudge = R"(
-import xml.etree.ElementTree as ET
-PREFIXES = {
-    'http://schemas.openxmlformats.org/drawingml/2006/main': 'a',
-    'http://schemas.openxmlformats.org/presentationml/2006/main': 'p',
-    'http://schemas.openxmlformats.org/officeDocument/2006/relationships': 'r',
-}
-def name(tag):
-    if tag.startswith('{'):
-        uri, local = tag[1:].split('}')
-        return PREFIXES.get(uri, uri) + ':' + local
-    return tag
-for element in ET.parse(PART).getroot().iter():
-    fields = [name(element.tag)]
-    fields += ['%s=%s' % (name(k), v) for k, v in sorted(element.attrib.items())]
-    print(' '.join(fields))
-)";
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
 
 class SlideShapes : public wordproc_testing::WordDoc {
 protected:
@@ -116,7 +85,7 @@ protected:
         const CTqXmlPackage* package = pptx->outputPackage();
         EXPECT_EQ(package->partCount(), 1);
         const std::string path = package->part(0)->filePath.latin1();
-        return SplitLines(wordproc_testing::RunPython("PART = '" + path + "'\n" + kTreeJudge));
+        return pptx_testing::ElementLines(path);
     }
 
     // The lines that start with `name` (an element name followed by its attributes).
