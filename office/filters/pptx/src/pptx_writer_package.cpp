@@ -389,6 +389,33 @@ int CPptxWriter::createPresentationParts()
     return written != 0 ? closePart() : 0;
 }
 
+// Each media file's own extension gets its kind's type: a picture named ".jpg" or ".tif"
+// would otherwise have none.
+CPptxWriter::MediaTypes CPptxWriter::mediaContentTypes(const std::vector<_SlideRelsItem>& items)
+{
+    MediaTypes types;
+    std::vector<std::pair<std::string, std::string>> taken = {{"rels", ""}, {"xml", ""}};
+    for (const _SlideRelsItem& item : items) {
+        const PictureType* type = PictureTypeOf(item.imageKind);
+        if (type == nullptr) {
+            continue;
+        }
+        const std::string extension = ExtensionOf(item.target);
+        const auto known =
+            std::find_if(taken.begin(), taken.end(), [&](const auto& entry) { return entry.first == extension; });
+        if (!extension.empty() && known == taken.end()) {
+            taken.emplace_back(extension, type->contentType);
+            types.defaults.emplace_back(extension, type->contentType);
+        } else if (extension.empty() || known->second != type->contentType) {
+            const std::pair<std::string, std::string> part{"ppt/media/" + item.target, type->contentType};
+            if (std::find(types.overrides.begin(), types.overrides.end(), part) == types.overrides.end()) {
+                types.overrides.push_back(part);
+            }
+        }
+    }
+    return types;
+}
+
 int CPptxWriter::createContentTypes()
 {
     if (openPart("[Content_Types].xml") == 0) {
@@ -409,29 +436,10 @@ int CPptxWriter::createContentTypes()
         !byDefault("xml", "application/xml")) {
         return 0;
     }
-    // Each media file's own extension gets its kind's type: a picture named ".jpg" or ".tif"
-    // would otherwise have none. A name without an extension, or whose extension another kind
-    // took first, is named by an Override of its own.
-    std::vector<std::pair<std::string, const char*>> extensions = {{"rels", nullptr}, {"xml", nullptr}};
-    std::vector<std::pair<std::string, const char*>> loose;
-    for (const _SlideRelsItem& item : relsItems) {
-        const PictureType* type = PictureTypeOf(item.imageKind);
-        if (type == nullptr) {
-            continue;
-        }
-        const std::string extension = ExtensionOf(item.target);
-        const auto known = std::find_if(extensions.begin(), extensions.end(),
-                                        [&](const auto& entry) { return entry.first == extension; });
-        if (known == extensions.end() && !extension.empty()) {
-            extensions.emplace_back(extension, type->contentType);
-            if (!byDefault(extension, type->contentType)) {
-                return 0;
-            }
-        } else if (extension.empty() || known->second != type->contentType) {
-            const std::pair<std::string, const char*> part{"ppt/media/" + item.target, type->contentType};
-            if (std::find(loose.begin(), loose.end(), part) == loose.end()) {
-                loose.push_back(part);
-            }
+    const MediaTypes media = mediaContentTypes(relsItems);
+    for (const auto& [extension, type] : media.defaults) {
+        if (!byDefault(extension, type.c_str())) {
+            return 0;
         }
     }
     const std::string presentation = kPresentationType;
@@ -470,7 +478,7 @@ int CPptxWriter::createContentTypes()
             return 0;
         }
     }
-    for (const auto& [part, type] : loose) {
+    for (const auto& [part, type] : media.overrides) {
         if (!byOverride(part, type)) {
             return 0;
         }

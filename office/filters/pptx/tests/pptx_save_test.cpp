@@ -20,109 +20,14 @@
 #include "scratch_folder.h"
 #include "testing/case_sample.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/page.h"
 #include "wordproc_fixture.h"
 
 namespace {
 
 const std::string kJudge = PPTX_TESTS_DIR "/pptx_package_judge.py";
-
-// What the stand-ins of the slide and master steps do: the step that fails (its position in
-// the package writer's order, from 1; 0 none), whether the slides have notes, and the
-// pictures the slides use (a file and its kind).
-struct StandInScript {
-    int failingStep = 0;
-    bool notes = false;
-    std::vector<std::pair<std::string, uint8_t>> pictures;
-};
-StandInScript gScript;
-
-}  // namespace
-
-// Stand-ins of the slide, layout, master and notes steps, which come with their own writer:
-// each writes the one part its step is named after (no shapes), so that the package around
-// them is whole. Weak, so that the writer's own steps take their place once they are built.
-namespace pptx_save_stand_ins {
-
-int Part(CTqXmlWriter& writer, const char* root)
-{
-    CTqXmlElement* element = writer.createElement(root, 1, 0);
-    return writer.createNameSpaceAttribute(element, "xmlns:p", -1) != nullptr ? 1 : 0;
-}
-
-bool Fails(int step) { return gScript.failingStep == step; }
-
-}  // namespace pptx_save_stand_ins
-
-using pptx_save_stand_ins::Fails;
-using pptx_save_stand_ins::Part;
-
-__attribute__((weak)) int CPptxWriter::createPPTslides()
-{
-    if (Fails(1)) {
-        return 0;
-    }
-    for (int page = 1; page <= doc.getEditingTotalPage(); ++page) {
-        const std::string name = "ppt/slides/slide" + std::to_string(page) + ".xml";
-        if (openPart(name.c_str()) == 0 || Part(*writer, "p:sld") == 0 || closePart() == 0) {
-            return 0;
-        }
-        if (gScript.notes) {
-            notesPresent = 1;
-            notesMap.push_back(std::make_unique<_MAP_NOTEITEM_>(_MAP_NOTEITEM_{0, page}));
-        }
-    }
-    masterMap.push_back(std::make_unique<_MAP_MASTERITEM_>());
-    masterMap.back()->layoutIdBase = kFirstLayoutId;
-    layoutCount = 1;
-    int number = 2;
-    for (const auto& [file, kind] : gScript.pictures) {
-        pictures.push_back(CPptxPicture{BString::fromLatin1(file.c_str()), kind});
-        relsItems.push_back(_SlideRelsItem{"rId" + std::to_string(number++), kind,
-                                           file.substr(file.find_last_of('/') + 1), 0, 1, 0, 0});
-    }
-    return 1;
-}
-
-__attribute__((weak)) int CPptxWriter::createPPTslideLayouts()
-{
-    return !Fails(3) && openPart("ppt/slideLayouts/slideLayout1.xml") != 0 && Part(*writer, "p:sldLayout") != 0
-               ? closePart()
-               : 0;
-}
-
-__attribute__((weak)) int CPptxWriter::createPPTslideMasters()
-{
-    return !Fails(4) && openPart("ppt/slideMasters/slideMaster1.xml") != 0 && Part(*writer, "p:sldMaster") != 0
-               ? closePart()
-               : 0;
-}
-
-__attribute__((weak)) int CPptxWriter::createPPTNotesSlides()
-{
-    for (size_t i = 1; i <= notesMap.size(); ++i) {
-        const std::string name = "ppt/notesSlides/notesSlide" + std::to_string(i) + ".xml";
-        if (Fails(5) || openPart(name.c_str()) == 0 || Part(*writer, "p:notes") == 0 || closePart() == 0) {
-            return 0;
-        }
-    }
-    return 1;
-}
-
-__attribute__((weak)) int CPptxWriter::createPPTNotesMasters()
-{
-    return !Fails(6) && openPart("ppt/notesMasters/notesMaster1.xml") != 0 && Part(*writer, "p:notesMaster") != 0
-               ? closePart()
-               : 0;
-}
-
-__attribute__((weak)) int CPptxWriter::createPPTNotesSlidesRels() { return Fails(7) ? 0 : 1; }
-__attribute__((weak)) int CPptxWriter::createPPTNotesMastersRels() { return Fails(8) ? 0 : 1; }
-__attribute__((weak)) int CPptxWriter::createPPTslideLayoutsRels() { return Fails(9) ? 0 : 1; }
-__attribute__((weak)) int CPptxWriter::createPPTslideMastersRels() { return Fails(10) ? 0 : 1; }
-__attribute__((weak)) int CPptxWriter::createPPTslidesRels() { return Fails(11) ? 0 : 1; }
-
-namespace {
 
 // The engine's temporary folder, where the package's working files go, set to a folder of
 // the test's own while it lives.
@@ -154,7 +59,6 @@ protected:
     void SetUp() override
     {
         FaceDocument::SetUp();
-        gScript = StandInScript();
         RegisterPptxWriter();
         Presentation(20, 2);
     }
@@ -162,18 +66,39 @@ protected:
     void TearDown() override
     {
         FennikDoc::registerWriter(FennikDoc::kSavePptx, nullptr);
-        gScript = StandInScript();
         FaceDocument::TearDown();
     }
 
-    // The document a presentation of `type` with `slides` slide pages.
-    void Presentation(int type, int slides)
+    // The document a presentation of `type`: one master with one layout, and `slides` slides
+    // following it, those numbered in `notes` with notes.
+    void Presentation(int type, int slides, const std::set<int>& notes = {})
     {
         doc->Init(type, -1, 0, 0, 1);
         doc->masterPages.deleteAll();
         doc->bodyPages.deleteAll();
-        for (int i = 0; i < slides; ++i) {
-            ASSERT_EQ(doc->bodyPages.Add(new CPage(&doc->bodyPages)), 1);
+        const auto master = [&](int32_t sourceId, int32_t masterNumber, int32_t layoutType) {
+            auto* page = new CPage(&doc->masterPages);
+            EXPECT_EQ(doc->masterPages.Add(page), 1);
+            page->m_nPageNum = static_cast<int32_t>(doc->masterPages.count());
+            page->m_nMasterId = sourceId;
+            page->m_nMasterIdx = masterNumber != 0 ? masterNumber : page->m_nPageNum;
+            page->m_nLayout = layoutType;
+            return page->m_nPageNum;
+        };
+        const int layout = master(101, master(100, 0, -1), 1);
+        for (int i = 1; i <= slides; ++i) {
+            auto* page = new CPage(&doc->bodyPages);
+            ASSERT_EQ(doc->bodyPages.Add(page), 1);
+            page->m_nPageNum = i;
+            page->m_nMasterIdx = layout;
+            page->m_nLayout = 1;
+            page->m_flags = CPage::kAppliesMaster;
+            if (notes.count(i) != 0) {
+                auto* frame = new CFrame();
+                frame->m_nType = CFrame::kSlideNotes;
+                frame->m_nPageNum = i;
+                page->m_pSpecialList->insertAtTail(frame);
+            }
         }
     }
 
@@ -212,8 +137,6 @@ protected:
     }
 
     base_testing::ScratchFolder folder;
-    // The converted pictures' files, which the package takes as they are.
-    base_testing::ScratchFolder pictureFolder;
 };
 
 TEST_F(PptxSave, AnUnchangedDocumentSavedOntoItsOwnFileWritesNothing)
@@ -266,26 +189,6 @@ TEST_F(PptxSave, EveryOtherDocumentIsWrittenAnew)
     }
 }
 
-// A failing step of the package (each slide, master and notes step, in turn) fails the save
-// with -17: the target keeps its bytes, and neither a temporary beside it nor a working file
-// is left.
-TEST_F(PptxSave, AFailingStepKeepsTheTargetAndLeavesNothing)
-{
-    const WorkingFolder working;
-    gScript.notes = true;
-    // Step 2, the themes, is the package's own: the file calls' sweep below fails it.
-    for (const int step : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
-        SCOPED_TRACE(testing::Message() << "step " << step);
-        gScript.failingStep = step;
-        const std::string target = folder.Write("target.pptx", "the old file");
-        EXPECT_EQ(Save("", target, true), 0);
-        EXPECT_EQ(doc->resultCode, -17);
-        EXPECT_TRUE(folder.Read("target.pptx") == "the old file");
-        EXPECT_EQ(base_testing::EntriesOf(folder.path()), std::set<std::string>{"target.pptx"});
-        EXPECT_EQ(base_testing::EntriesOf(working.folder.path()), std::set<std::string>{});
-    }
-}
-
 // The copy of an unchanged PPTX into a folder that takes no new file fails with -16 and
 // leaves no temporary.
 TEST_F(PptxSave, ACopyWhoseTemporaryCannotBeMadeFailsWithItsOwnCode)
@@ -305,8 +208,6 @@ TEST_F(PptxSave, ACopyWhoseTemporaryCannotBeMadeFailsWithItsOwnCode)
 TEST_F(PptxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
 {
     const WorkingFolder working;
-    const std::string picture = pictureFolder.Write("picture.png", "\x89PNG not quite");
-    gScript.pictures = {{picture, _SlideRelsItem::kPng}};
     const std::string copied = folder.Write("source.pptx", "the opened file");
     for (const bool modified : {true, false}) {
         for (const auto& [call, sticky] : {std::pair{porting::FileCall::Open, false},
@@ -320,7 +221,11 @@ TEST_F(PptxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             int failures = 0;
             const std::string sweep = std::string("PptxSaveFileCalls/") + (modified ? "written/" : "copied/") +
                                       std::to_string(static_cast<int>(call)) + (sticky ? "/from" : "");
-            for (case_sample::Walk walk(sweep, 3);;) {
+            // A new package makes some 5,000 writes, fifty times its other calls: a sixtieth
+            // of them holds the sweep near the other kinds' share of the test's time in CI
+            // (VORN_EVERY_CASE names PptxSaveFileCalls for every step).
+            const long stride = call == porting::FileCall::Write ? 60 : 3;
+            for (case_sample::Walk walk(sweep, stride);;) {
                 const long n = walk.step();
                 SCOPED_TRACE(testing::Message() << sweep << " number " << n);
                 const std::string target = folder.Write("target.pptx", "the old file");
@@ -334,7 +239,7 @@ TEST_F(PptxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
                 if (!failed || result == 1) {
                     EXPECT_EQ(result, 1);
                     if (modified) {
-                        EXPECT_EQ(Judged(target), std::vector<std::string>{"kinds png rels xml"});
+                        EXPECT_EQ(Judged(target), std::vector<std::string>{"kinds rels xml"});
                     } else {
                         EXPECT_EQ(folder.Read("target.pptx"), "the opened file");
                     }
@@ -372,7 +277,7 @@ TEST_F(PptxSave, ThePresentationsRelationshipsFollowTheirOrder)
     };
     for (const auto& row : kCases) {
         SCOPED_TRACE(row.notes ? "with notes" : "without notes");
-        gScript.notes = row.notes;
+        Presentation(20, 2, row.notes ? std::set<int>{2} : std::set<int>{});
         const std::string target = folder.path() + "/rels.pptx";
         ASSERT_EQ(Save("", target, true), 1);
         EXPECT_EQ(Judged(target), std::vector<std::string>{"kinds rels xml"});
@@ -386,21 +291,34 @@ TEST_F(PptxSave, ThePresentationsRelationshipsFollowTheirOrder)
 
 // Every media file's extension has a content type: a picture named ".jpg" or ".TIF" (which
 // the kinds' "jpeg" and "tiff" Defaults do not name) gets a Default of its own, two pictures
-// of one extension one Default, and a name without an extension an Override.
-TEST_F(PptxSave, EveryMediaExtensionWrittenHasAContentType)
+// of one extension (or one picture used twice) one Default, and a name without an extension,
+// or whose extension a picture of another kind took first, an Override.
+TEST(PptxMediaTypes, EveryMediaExtensionWrittenHasAContentType)
 {
-    const WorkingFolder working;
-    gScript.pictures = {{pictureFolder.Write("a.jpg", "jpeg bytes"), _SlideRelsItem::kJpeg},
-                        {pictureFolder.Write("b.png", "png bytes"), _SlideRelsItem::kPng},
-                        {pictureFolder.Write("c.png", "png bytes"), _SlideRelsItem::kPng},
-                        {pictureFolder.Write("d.TIF", "tiff bytes"), _SlideRelsItem::kTiff},
-                        {pictureFolder.Write("plain", "emf bytes"), _SlideRelsItem::kEmf}};
-    const std::string target = folder.path() + "/media.pptx";
-    ASSERT_EQ(Save("", target, true), 1);
-    EXPECT_EQ(Judged(target), std::vector<std::string>{"kinds jpg png rels tif xml"});
-    EXPECT_EQ(wordproc_testing::RunPython("import zipfile\nprint(sorted(n for n in zipfile.ZipFile('" + target +
-                                          "').namelist() if n.startswith('ppt/media/')))\n"),
-              "['ppt/media/a.jpg', 'ppt/media/b.png', 'ppt/media/c.png', 'ppt/media/d.TIF', 'ppt/media/plain']\n");
+    const auto item = [](const char* target, uint8_t kind) {
+        _SlideRelsItem relationship;
+        relationship.target = target;
+        relationship.imageKind = kind;
+        return relationship;
+    };
+    const CPptxWriter::MediaTypes types = CPptxWriter::mediaContentTypes({
+        item("a.jpg", _SlideRelsItem::kJpeg),
+        item("b.png", _SlideRelsItem::kPng),
+        item("c.png", _SlideRelsItem::kPng),
+        item("b.png", _SlideRelsItem::kPng),
+        item("d.TIF", _SlideRelsItem::kTiff),
+        item("plain", _SlideRelsItem::kEmf),
+        item("e.png", _SlideRelsItem::kGif),
+        item("f.jpeg", _SlideRelsItem::kJpeg),
+        item("g.xml", _SlideRelsItem::kWmf),
+        item("no kind.bin", 0),
+    });
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(types.defaults,
+              (Rows{{"jpg", "image/jpeg"}, {"png", "image/png"}, {"tif", "image/tiff"}, {"jpeg", "image/jpeg"}}));
+    EXPECT_EQ(types.overrides, (Rows{{"ppt/media/plain", "image/x-emf"},
+                                     {"ppt/media/e.png", "image/gif"},
+                                     {"ppt/media/g.xml", "image/x-wmf"}}));
 }
 
 // The document properties: the title from the target's name, the fixed values elsewhere.

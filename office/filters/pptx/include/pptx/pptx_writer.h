@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ebase/bgarray.h"
@@ -188,6 +189,14 @@ public:
     // A "Relationship" element "rId" + `number` under `root`: of the standard type whose last
     // segment is `typeName` (or of `typeName` itself when it is a whole URI); null when refused.
     CTqXmlElement* addRelationship(CTqXmlElement* root, int number, const char* typeName, const std::string& target);
+    // The content types of the media files the relationship items name: a Default for each
+    // extension (lower-cased) as first met, an Override for a file without one or whose
+    // extension a picture of another kind, or the package's own "xml" and "rels", took.
+    struct MediaTypes {
+        std::vector<std::pair<std::string, std::string>> defaults;   // extension, type
+        std::vector<std::pair<std::string, std::string>> overrides;  // part name, type
+    };
+    static MediaTypes mediaContentTypes(const std::vector<_SlideRelsItem>& items);
     // Themes written: one per master, and the notes master's when some slide has notes.
     int themeCount() const;
     // The engine's progress advanced by `points` (not past its limit), then a yield.
