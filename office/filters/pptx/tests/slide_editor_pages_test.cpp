@@ -1,11 +1,13 @@
 // LibreOffice's PPTX presentations and the template ones (tests/make_pptx_presentations.py)
 // converted into pages of the editable document and exported as viewer pages: judged by the
 // model's KDW codec against the viewer's own pages of the same slides (the PowerPoint 97
-// tests' slide_editor_judge.py).
+// tests' slide_editor_judge.py); and saved from there as PPTX, judged by the source's text.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "model/kdw_page.h"
 #include "painter/page_reading.h"
 #include "pptx/pptx_importer.h"
+#include "pptx/pptx_main.h"
 #include "python_judge.h"
 #include "scratch_folder.h"
 #include "tools_common/run_command.h"
@@ -27,6 +30,18 @@ namespace {
 
 // Slides the judge is known to fail on, as "NAME:N", each with what is wrong.
 const std::vector<std::string> kKnownSlides = {};
+// Slides the saved packages' judge is known to fail on, as "NAME:N"; the list only shrinks.
+// Each slide relates to layout part 7, which is not written (no layout of the converted
+// masters is bound); the numbered and placeholder slides' texts also fall short in
+// LibreOffice's reading.
+const std::vector<std::string> kKnownSavedSlides = {
+    "builtintables:1", "builtintables:2", "bullets:1",        "bullets:2",      "gradients:1", "groups:1",  "lists:1",
+    "masters:1",       "masters:2",       "notes:1",          "notes:2",        "numbers:1",   "numbers:2", "numbers:3",
+    "pictures:1",      "placeholders:1",  "placeholders:2",   "shadows:1",      "shapes:1",    "shapes:2",  "tables:1",
+    "tablestyles:1",   "tablestyles:2",   "templategroups:1", "themecolours:1",
+};
+// Slides whose text our own reader reads back short of the source's: the numbered lists.
+const std::vector<std::string> kKnownReadSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 
 const std::string& EditorFixtures()
 {
@@ -144,6 +159,69 @@ TEST_F(PptxSlideEditorPages, EachSlideReadsAndStandsAsTheViewersPage)
     }
     const auto outcome = base_testing::RunPythonJudge(line);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
+
+// The user's road: each presentation converted into the editable document as the slide
+// editor has it, saved as PPTX by the engine's save, and judged: the package by zipfile and
+// xml.etree, LibreOffice's PDF of it by the source's text slide by slide (one LibreOffice
+// start for all of them), and our own reader's text of it (the viewer's text judge) by the
+// same.
+TEST_F(PptxSlideEditorPages, EachPresentationSavedAsPptxReadsAsItsSource)
+{
+    const base_testing::ScratchFolder scratch;
+    const std::string& fixtures = EditorFixtures();
+    const std::vector<std::string> names = PresentationNames(fixtures);
+    ASSERT_FALSE(names.empty());
+    std::vector<std::string> saved;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Renew();
+        RegisterPptxWriter();
+        const std::string base = scratch.path() + "/" + name;
+        WritePages(fixtures + "/" + name + ".pptx", base + ".viewer.kdw", base + ".editor.kdw");
+        std::remove((base + ".viewer.kdw").c_str());
+        std::remove((base + ".editor.kdw").c_str());
+        doc->drawFlags |= FennikDoc::kModified;
+        EXPECT_EQ(doc->doSavePptX(BString::fromLatin1((base + ".pptx").c_str()), nullptr), 1);
+        EXPECT_EQ(doc->resultCode, 1);
+        FennikDoc::registerWriter(FennikDoc::kSavePptx, nullptr);
+        saved.push_back(base + ".pptx");
+        for (int n = 1;; ++n) {
+            const std::string raw = fixtures + "/" + name + ".raw-" + std::to_string(n) + ".txt";
+            if (access(raw.c_str(), R_OK) != 0) {
+                break;
+            }
+            ASSERT_EQ(vorn::tools::run_command("cp " + vorn::tools::shell_quoted(raw) + " " +
+                                               vorn::tools::shell_quoted(scratch.path()))
+                          .exit_code,
+                      0);
+        }
+    }
+    const base_testing::ScratchFolder office;
+    std::string convert = "soffice -env:UserInstallation=file://" + office.path() +
+                          "/profile --headless --convert-to pdf --outdir " + vorn::tools::shell_quoted(scratch.path());
+    for (const std::string& file : saved) {
+        convert += " " + vorn::tools::shell_quoted(file);
+    }
+    ASSERT_EQ(vorn::tools::run_command(convert).exit_code, 0);
+    std::string line = vorn::tools::shell_quoted(std::string(PPTX_TESTS_DIR) + "/pptx_saved_judge.py") + " " +
+                       vorn::tools::shell_quoted(scratch.path());
+    for (const std::string& slide : kKnownSavedSlides) {
+        line += " " + vorn::tools::shell_quoted(slide);
+    }
+    const auto judged = base_testing::RunPythonJudge(line);
+    EXPECT_EQ(judged.exit_code, 0) << judged.out;
+    // The PDFs go: the viewer's text judge reads every presentation of the folder.
+    for (const std::string& file : saved) {
+        std::remove((file.substr(0, file.size() - 5) + ".pdf").c_str());
+    }
+    std::string reader = vorn::tools::shell_quoted(std::string(PPT_JUDGES_DIR) + "/text_judge.py") + " " +
+                         vorn::tools::shell_quoted(scratch.path()) + " " + vorn::tools::shell_quoted(VANTOR_RENDER);
+    for (const std::string& slide : kKnownReadSlides) {
+        reader += " " + vorn::tools::shell_quoted(slide);
+    }
+    const auto read = base_testing::RunPythonJudge(reader);
+    EXPECT_EQ(read.exit_code, 0) << read.out;
 }
 
 }  // namespace
