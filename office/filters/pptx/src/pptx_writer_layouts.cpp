@@ -9,7 +9,7 @@
 
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
-#include "pptx_part_pieces.h"
+#include "pptx_part_helpers.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -316,11 +316,6 @@ int CPptxWriter::createPPTslideLayouts()
 {
     layoutIdBase = kFirstLayoutId;
     layoutCount = 0;
-    // Slides that follow no layout page still refer to the blank layout, and a package needs
-    // a master: a generated one (without a page) carries the layouts then.
-    if (masterMap.empty()) {
-        masterMap.push_back(std::make_unique<_MAP_MASTERITEM_>());
-    }
     for (size_t i = 0; i < masterMap.size(); ++i) {
         if (MakeLayoutPage(layoutCount + 1, static_cast<int>(i)) == 0) {
             return 0;

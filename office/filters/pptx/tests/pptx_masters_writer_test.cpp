@@ -17,6 +17,7 @@
 #include "pptx/pptx_writer.h"
 #include "python_judge.h"
 #include "scratch_folder.h"
+#include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -303,10 +304,18 @@ TEST_F(PptxMastersWriter, AFourObjectsSlideGivesItsMasterACustomLayout)
     const int master = AddMaster(100);
     CPage* slide = AddSlide(AddLayout(master, 101, -1), 14);
     // A shape on the slide normalises its layout types before the slide is registered.
-    ASSERT_EQ(writer->convertLayoutPgChgTypeForNotXShape(slide, nullptr), 1);
+    auto* ellipse = new CFrame();
+    ellipse->m_nType = CFrame::kEllipse;
+    ellipse->m_pContent = ellipse->newElementByType(CFrame::kEllipse);
+    ellipse->setDrawObj(new CDrawEllipse());
+    ellipse->m_nPageNum = slide->m_nPageNum;
+    ellipse->m_pPage = slide;
+    ellipse->m_rcFrame = BRect(1440, 1440, 2880, 2880);
+    doc->frameList.insertAtTail(ellipse);
+    WriteAll();
     EXPECT_EQ(slide->m_nLayout, 50);
     EXPECT_EQ(doc->masterPages.getPage(2)->m_nLayout, 14) << "the layout page keeps the source type";
-    WriteAll();
+    EXPECT_EQ(Of("ppt/slides/slide1.xml", "p:sp").size(), 1u);
     EXPECT_EQ(Of("ppt/slideMasters/slideMaster1.xml", "p:sldLayoutId").size(), 12u);
     const auto layout = Of("ppt/slideLayouts/slideLayout12.xml", "p:sldLayout");
     ASSERT_EQ(layout.size(), 1u);
