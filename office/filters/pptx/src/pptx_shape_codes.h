@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ooxml/dml_text_records.h"
+#include "wordproc/frame.h"
+
 namespace pptx_shape {
 
 constexpr int16_t kRectangleType = 1;
@@ -24,6 +27,15 @@ constexpr int32_t kPictureSubtype = 11;
 // author drew it on the master or layout.
 constexpr uint16_t kObjectFlag = 0x1;
 constexpr uint16_t kUserDrawn = 0x4;
+
+// The frame's autofit bits (flag byte 3, bits 1 and 2: 1 shrink the text, 2 resize the
+// shape) as the body's autofit kind.
+inline uint8_t AutofitOf(const CFrame& frame)
+{
+    constexpr uint8_t kFitModeBits = 0x06;
+    const int fit = (frame.m_flags[3] & kFitModeBits) >> 1;
+    return fit == 1 ? kDMLNormalAutofit : fit == 2 ? kDMLShapeAutofit : kDMLNoAutofit;
+}
 
 // A value of a record, held to the 32 bits the records keep.
 inline int32_t Saturated(int64_t value)

@@ -69,10 +69,11 @@ uint32_t FirstColour(const CBrushObj& brush) { return CBrushObj::resolveColor(br
 
 uint32_t SecondColour(const CBrushObj& brush) { return CBrushObj::resolveColor(brush.m_nBackColor); }
 
+// The head at one end of a line; none for an end without one or of size index 0.
 std::unique_ptr<CTqDMLArrow> MakeArrow(int32_t type, int32_t sizeIndex)
 {
     const char* width = CPptxWriter::convertArrowSize(sizeIndex);
-    if (width == nullptr) {
+    if (type == 0 || width == nullptr) {
         return nullptr;
     }
     auto arrow = std::make_unique<CTqDMLArrow>();

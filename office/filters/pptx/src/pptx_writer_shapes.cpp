@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "ooxml/dml_shape.h"
 #include "ooxml/dml_writer.h"
@@ -123,6 +124,16 @@ int CPptxWriter::convertFrame(CTqXmlElement* tree, CFrame* frame)
     if (tree == nullptr || frame == nullptr) {
         return 0;
     }
+    try {
+        return convertFrameObject(tree, frame);
+    } catch (const std::bad_alloc&) {
+        // A record that could not be made fails the page, and with it the save.
+        return 0;
+    }
+}
+
+int CPptxWriter::convertFrameObject(CTqXmlElement* tree, CFrame* frame)
+{
     if (currentLayout != 0 && checkLayoutDataWrite(frame) == 0) {
         return 1;
     }
@@ -506,7 +517,7 @@ int CPptxWriter::convertWordArt(CFrame* frame, CTqDMLShape* shape)
     auto body = std::make_unique<CTqDMLTextBody>();
     body->bodyPro = std::make_unique<CTqDMLTextBodyProperty>();
     body->bodyPro->wrap = "none";
-    body->bodyPro->autofit = frame->heightFollowsText() ? kDMLShapeAutofit : kDMLNoAutofit;
+    body->bodyPro->autofit = pptx_shape::AutofitOf(*frame);
     if (const char* warp = convertShapeType(object->shapeType); warp != nullptr) {
         body->bodyPro->warpPreset = warp;
     }
@@ -550,6 +561,15 @@ int CPptxWriter::convertWordArt(CFrame* frame, CTqDMLShape* shape)
 }
 
 int CPptxWriter::convertBackGround(CTqXmlElement* backgroundPro, CFrame* frame)
+{
+    try {
+        return convertBackGroundFill(backgroundPro, frame);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int CPptxWriter::convertBackGroundFill(CTqXmlElement* backgroundPro, CFrame* frame)
 {
     CShape* object = frame != nullptr ? frame->getShape() : nullptr;
     if (backgroundPro == nullptr || object == nullptr || writer == nullptr) {

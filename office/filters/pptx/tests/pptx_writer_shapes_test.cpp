@@ -17,6 +17,7 @@
 #include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -256,6 +257,7 @@ TEST_F(SlideShapes, LineWithAnEndArrowIsAConnector)
     line->m_Pen.m_nWidth = 20;
     ASSERT_EQ(line->m_Pen.setEndArrowType(1), 1);
     ASSERT_EQ(line->m_Pen.setEndArrowSizeIndex(5), 1);
+    ASSERT_EQ(line->m_Pen.setStartArrowSizeIndex(5), 1);  // no head at the start all the same
     ASSERT_EQ(pptx->convertFrame(tree, DrawingFrame(CFrame::kLine, line)), 1);
     auto* unseen = new CDrawLine();
     unseen->m_Pen.m_nLineStyle = 0;
@@ -263,6 +265,7 @@ TEST_F(SlideShapes, LineWithAnEndArrowIsAConnector)
     EXPECT_EQ(Elements("p:cxnSp").size(), 1u);
     EXPECT_EQ(Elements("a:prstGeom"), (Strings{"a:prstGeom prst=straightConnector1"}));
     EXPECT_EQ(Elements("a:tailEnd"), (Strings{"a:tailEnd len=med type=triangle w=med"}));
+    EXPECT_TRUE(Elements("a:headEnd").empty());
     EXPECT_EQ(Elements("a:ln"), (Strings{"a:ln w=12700"}));
     EXPECT_EQ(Elements("a:prstDash"), (Strings{"a:prstDash val=dash"}));
     EXPECT_EQ(Elements("p:cNvPr"), (Strings{"p:cNvPr id=6 name=Straight Connection 4"}));
@@ -384,6 +387,37 @@ TEST_F(SlideShapes, AnEmptyPicturePlaceholderIsARectangleWithOneParagraph)
     EXPECT_EQ(Elements("p:ph"), (Strings{"p:ph type=pic"}));
     EXPECT_EQ(Elements("a:prstGeom"), (Strings{"a:prstGeom prst=rect"}));
     EXPECT_EQ(Elements("a:p").size(), 1u);
+}
+
+TEST_F(SlideShapes, ChartsAndFramesOfOtherPagesAreLeftOut)
+{
+    auto chart = std::make_unique<CImageObject>();
+    chart->m_nType = CFrame::kRect;
+    chart->m_flags[1] |= CImageObject::kPictureFrameBit;
+    chart->m_nOpenType = 50;
+    chart->setDrawObj(new CDrawRoundRect());
+    EXPECT_TRUE(CPptxWriter::isChart(chart.get()));
+    EXPECT_EQ(pptx->convertFrame(tree, chart.get()), 1);
+
+    CFrameList list;
+    for (int page : {1, 2, 1}) {
+        CFrame* frame = ShapeFrame(1);
+        frame->m_nPageNum = page;
+        for (auto& owned : frames) {
+            if (owned.get() == frame) {
+                list.insertAtTail(owned.release());
+            }
+        }
+    }
+    EXPECT_EQ(pptx->convertFrameList(tree, &list, 1), 1);
+    CFrame* unwritable = new CFrame();
+    unwritable->m_nType = CFrame::kBasic;
+    unwritable->m_nPageNum = 1;
+    list.insertAtTail(unwritable);
+    EXPECT_EQ(pptx->convertFrameList(tree, &list, 1), 0) << "a frame no shape expresses fails its page";
+    EXPECT_EQ(pptx->convertFrameList(tree, &list, 2), 1);
+    // Two of page 1, twice, and the one of page 2.
+    EXPECT_EQ(Elements("p:sp").size(), 5u);
 }
 
 TEST(PptxShapeNames, Tables)

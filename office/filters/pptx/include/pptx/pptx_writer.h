@@ -303,6 +303,8 @@ public:
     // The frame's object appended to the tree, or nothing for what is not shown (charts,
     // unseen lines): 1; 0 for a failure or a kind no shape expresses.
     int convertFrame(CTqXmlElement* tree, CFrame* frame);
+    // convertFrame's work; a record that cannot be made throws.
+    int convertFrameObject(CTqXmlElement* tree, CFrame* frame);
     // A shape with its text body from the shape object (or, for the notes body, a plain
     // rectangle); null also when no text body could be made.
     std::unique_ptr<CTqDMLShape> setDMLShape(CFrame* frame);
@@ -343,6 +345,7 @@ public:
     int convertWordArt(CFrame* frame, CTqDMLShape* shape);
     // The background frame's brush into "p:bgPr"; 0 for a brush kind without a fill.
     int convertBackGround(CTqXmlElement* backgroundPro, CFrame* frame);
+    int convertBackGroundFill(CTqXmlElement* backgroundPro, CFrame* frame);
 
     // Name tables; null where DrawingML has no name.
     static const char* convertShapeType(int16_t shapeType);
