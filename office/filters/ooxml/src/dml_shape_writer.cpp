@@ -205,7 +205,7 @@ int CTqDMLWriter::writeDMLGroupShape(CTqXmlElement* parent, CTqDMLGroupShape* gr
         if (child->group != 0) {
             result = writeDMLGroupShape(element, dynamic_cast<CTqDMLGroupShape*>(child));
         } else if (child->graphicData != 0) {
-            result = convertDrawingObj(element, static_cast<CTqDMLGraphicData*>(child));
+            result = convertDrawingObj(element, dynamic_cast<CTqDMLGraphicData*>(child));
         } else {
             result = convertShape(element, child);
         }

@@ -17,6 +17,28 @@ using ooxml_testing::Outline;
 
 class DmlGeometryWriter : public OoxmlTest {};
 
+std::string WrittenGeometry(CTqDMLCustomGeometry& geometry, uint8_t kind)
+{
+    DmlWritten scratch(kind);
+    EXPECT_EQ(scratch.dml.writeCustomGeometry(scratch.root, &geometry), 1);
+    return Outline(scratch);
+}
+
+// The preset geometry of a shape turned and flipped so.
+std::string WrittenPreset(const char* preset, int32_t adjust, int32_t rotation, uint8_t flipH, uint8_t flipV)
+{
+    CTqDMLShapePro pro;
+    pro.presetGeometry = std::make_unique<CTqDMLPresetGeometry>();
+    pro.presetGeometry->presetName = BString(preset);
+    pro.presetGeometry->adjustValue = adjust;
+    pro.rotation = rotation;
+    pro.flipH = flipH;
+    pro.flipV = flipV;
+    DmlWritten scratch(CTqDMLWriter::kPresentation);
+    EXPECT_EQ(scratch.dml.writePreestGeometry(scratch.root, &pro), 1) << preset;
+    return Outline(scratch);
+}
+
 struct PresetRow {
     const char* preset;
     int32_t adjust;
@@ -47,16 +69,8 @@ constexpr PresetRow kPresetRows[] = {
 TEST_F(DmlGeometryWriter, PresetsAndTheirAdjustValues)
 {
     for (const PresetRow& row : kPresetRows) {
-        CTqDMLShapePro pro;
-        pro.presetGeometry = std::make_unique<CTqDMLPresetGeometry>();
-        pro.presetGeometry->presetName = BString(row.preset);
-        pro.presetGeometry->adjustValue = row.adjust;
-        pro.rotation = row.rotation;
-        pro.flipH = row.flipH;
-        pro.flipV = row.flipV;
-        DmlWritten scratch(CTqDMLWriter::kPresentation);
-        ASSERT_EQ(scratch.dml.writePreestGeometry(scratch.root, &pro), 1) << row.preset;
-        EXPECT_EQ(Outline(scratch), row.expected) << row.preset << " " << row.adjust;
+        EXPECT_EQ(WrittenPreset(row.preset, row.adjust, row.rotation, row.flipH, row.flipV), row.expected)
+            << row.preset << " " << row.adjust;
     }
 }
 
@@ -74,15 +88,9 @@ TEST_F(DmlGeometryWriter, CalloutNeckFollowsTurnAndFlips)
         {5400000, 0, 1, "val 17026"}, {-1, 1, 0, "val 17026"},      {16200000, 1, 0, "val 17026"},
     };
     for (const Row& row : rows) {
-        CTqDMLShapePro pro;
-        pro.presetGeometry = std::make_unique<CTqDMLPresetGeometry>();
-        pro.presetGeometry->presetName = BString("downArrowCallout");
-        pro.rotation = row.rotation;
-        pro.flipH = row.flipH;
-        pro.flipV = row.flipV;
-        DmlWritten scratch(CTqDMLWriter::kPresentation);
-        ASSERT_EQ(scratch.dml.writePreestGeometry(scratch.root, &pro), 1);
-        EXPECT_NE(Outline(scratch).find(std::string("a:gd name=adj3 fmla=") + row.adj3 + "\n"), std::string::npos)
+        EXPECT_NE(WrittenPreset("downArrowCallout", 0, row.rotation, row.flipH, row.flipV)
+                      .find(std::string("a:gd name=adj3 fmla=") + row.adj3 + "\n"),
+                  std::string::npos)
             << row.rotation << " " << int(row.flipH) << int(row.flipV);
     }
 }
@@ -118,9 +126,7 @@ TEST_F(DmlGeometryWriter, SheetPathsSkipCommandsOfUnknownKinds)
     // Ignored in sheets: only the paths are written there.
     geometry.arc = 1;
     geometry.textRect = 1;
-    DmlWritten scratch(CTqDMLWriter::kSpreadsheet);
-    ASSERT_EQ(scratch.dml.writeCustomGeometry(scratch.root, &geometry), 1);
-    EXPECT_EQ(Outline(scratch),
+    EXPECT_EQ(WrittenGeometry(geometry, CTqDMLWriter::kSpreadsheet),
               "a:custGeom\n"
               " a:pathLst\n"
               "  a:path w=100\n"
@@ -136,9 +142,7 @@ TEST_F(DmlGeometryWriter, SheetPathsSkipCommandsOfUnknownKinds)
               "  a:path\n");
 
     CTqDMLCustomGeometry none;
-    DmlWritten empty(CTqDMLWriter::kSpreadsheet);
-    ASSERT_EQ(empty.dml.writeCustomGeometry(empty.root, &none), 1);
-    EXPECT_EQ(Outline(empty), "a:custGeom\n a:pathLst\n");
+    EXPECT_EQ(WrittenGeometry(none, CTqDMLWriter::kSpreadsheet), "a:custGeom\n a:pathLst\n");
 }
 
 TEST_F(DmlGeometryWriter, PathCommandNames)
@@ -170,21 +174,17 @@ TEST_F(DmlGeometryWriter, PreparedSubtreesPassToTheTreeInOrder)
     geometry.guideList = Prepared("a:gdLst");
     geometry.adjustValueList = Prepared("a:avLst");
     geometry.textRect = 1;
-    DmlWritten scratch(CTqDMLWriter::kPresentation);
-    ASSERT_EQ(scratch.dml.writeCustomGeometry(scratch.root, &geometry), 1);
+    EXPECT_EQ(WrittenGeometry(geometry, CTqDMLWriter::kPresentation),
+              "a:custGeom\n a:avLst\n a:gdLst\n a:ahLst\n a:cxnLst\n a:rect l=l t=t r=r b=b\n a:pathLst\n");
     EXPECT_EQ(geometry.adjustValueList, nullptr);
     EXPECT_EQ(geometry.guideList, nullptr);
     EXPECT_EQ(geometry.handleList, nullptr);
     EXPECT_EQ(geometry.connectionSiteList, nullptr);
     EXPECT_EQ(geometry.pathList, nullptr);
-    EXPECT_EQ(Outline(scratch),
-              "a:custGeom\n a:avLst\n a:gdLst\n a:ahLst\n a:cxnLst\n a:rect l=l t=t r=r b=b\n a:pathLst\n");
 
     CTqDMLCustomGeometry partial;
     partial.pathList = Prepared("a:pathLst");
-    DmlWritten other(CTqDMLWriter::kPresentation);
-    ASSERT_EQ(other.dml.writeCustomGeometry(other.root, &partial), 1);
-    EXPECT_EQ(Outline(other), "a:custGeom\n a:pathLst\n");
+    EXPECT_EQ(WrittenGeometry(partial, CTqDMLWriter::kPresentation), "a:custGeom\n a:pathLst\n");
 }
 
 TEST_F(DmlGeometryWriter, FixedArc)
@@ -192,9 +192,7 @@ TEST_F(DmlGeometryWriter, FixedArc)
     CTqDMLCustomGeometry geometry;
     geometry.arc = 1;
     geometry.pathList = Prepared("a:pathLst");
-    DmlWritten scratch(CTqDMLWriter::kPresentation);
-    ASSERT_EQ(scratch.dml.writeCustomGeometry(scratch.root, &geometry), 1);
-    EXPECT_EQ(Outline(scratch),
+    EXPECT_EQ(WrittenGeometry(geometry, CTqDMLWriter::kPresentation),
               "a:custGeom\n"
               " a:avLst\n"
               " a:gdLst\n"

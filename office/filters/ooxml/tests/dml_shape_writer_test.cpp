@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dml_outline.h"
+#include "fixture_cache.h"
+#include "scratch_folder.h"
 #include "ooxml/dml_table_records.h"
 #include "ooxml/dml_writer.h"
 #include "ooxml_fixture.h"
@@ -295,6 +300,13 @@ TEST_F(DmlShapeWriter, MissingRecordsEndTheDrawing)
     auto flagged = MadeShape(1);
     flagged->group = 1;
     EXPECT_EQ(Written(flagged.get()), "failed");
+    auto misflagged = MadeShape<CTqDMLGroupShape>();
+    misflagged->children.push_back(MadeShape(1));
+    misflagged->children.back()->graphicData = 1;
+    EXPECT_EQ(Written(misflagged.get()), "failed");
+    CTqDMLGraphicData notAPicture(CTqDMLGraphicData::kPictureData);
+    DmlWritten scratchTwo(CTqDMLWriter::kPresentation);
+    EXPECT_EQ(scratchTwo.dml.convertDrawingObj(scratchTwo.root, &notAPicture), 0);
 }
 
 TEST_F(DmlShapeWriter, GroupWritesAndDestroysEachChildInOrder)
@@ -531,6 +543,106 @@ TEST_F(DmlShapeWriter, WrittenDrawingsReadAsDrawingMLByPython)
     picture.shapePro = std::make_unique<CTqDMLShapePro>();
     ASSERT_EQ(document.dml.convertDrawingObj(document.root, &picture), 1);
     ExpectJudgedAsOutlined(document, {"{http://schemas.openxmlformats.org/drawingml/2006/picture}pic"});
+}
+
+}  // namespace
+
+namespace {
+
+// One shape of each road through the writer, on a slide LibreOffice opens.
+std::string JudgedSlideShapes()
+{
+    DmlWritten slide(CTqDMLWriter::kPresentation);
+    const auto placed = [](CTqDMLShape& shape, const char* preset, CTqDMLXY offset, CTqDMLXY extents) {
+        shape.shapePro->offset = offset;
+        shape.shapePro->extents = extents;
+        if (preset != nullptr) {
+            shape.shapePro->presetGeometry = std::make_unique<CTqDMLPresetGeometry>();
+            shape.shapePro->presetGeometry->presetName = BString(preset);
+        }
+    };
+    auto round = MadeShape(2, "round");
+    placed(*round, "roundRect", {360000, 360000}, {1800000, 720000});
+    round->shapePro->presetGeometry->adjustValue = 30000;
+    auto callout = MadeShape(80, "callout");
+    placed(*callout, "downArrowCallout", {2880000, 360000}, {1080000, 1440000});
+    callout->shapePro->rotation = 5400000;
+    callout->shapePro->flipH = 1;
+    auto ellipse = MadeShape(3, "turned");
+    placed(*ellipse, "ellipse", {4680000, 360000}, {1440000, 720000});
+    ellipse->shapePro->rotation = 2700000;
+    auto arc = MadeShape(19, "arc");
+    placed(*arc, nullptr, {360000, 2520000}, {1080000, 1080000});
+    arc->shapePro->customGeometry = std::make_unique<CTqDMLCustomGeometry>();
+    arc->shapePro->customGeometry->arc = 1;
+    auto connector = MadeShape(32, "connector");
+    placed(*connector, "straightConnector1", {2160000, 2520000}, {1440000, 0});
+    auto group = MadeShape<CTqDMLGroupShape>(-1, "group");
+    placed(*group, nullptr, {4320000, 2520000}, {1440000, 1440000});
+    group->shapePro->childOffset = {0, 0};
+    group->shapePro->childExtents = {1440000, 1440000};
+    auto inner = MadeShape(1, "inner");
+    placed(*inner, "rect", {0, 0}, {720000, 720000});
+    group->children.push_back(std::move(inner));
+    for (CTqDMLShape* shape : {static_cast<CTqDMLShape*>(round.get()), static_cast<CTqDMLShape*>(callout.get()),
+                               static_cast<CTqDMLShape*>(ellipse.get()), static_cast<CTqDMLShape*>(arc.get()),
+                               static_cast<CTqDMLShape*>(connector.get()), static_cast<CTqDMLShape*>(group.get())}) {
+        shape->nonVisualSpPro->drawPro->id = -1;
+        EXPECT_EQ(slide.dml.convertShape(slide.root, shape), 1);
+    }
+    const std::string folder =
+        base_testing::MadeFixtureFolder(OOXML_TESTS_DIR "/drawing_judge.py", OOXML_FIXTURE_CACHE, {slide.Fragment()});
+    std::ifstream in(folder + "/shapes.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The line of the shape named so, as LibreOffice read it; "" when it drew none.
+std::string JudgedLine(const std::string& judged, const std::string& name)
+{
+    for (const std::string& line : base_testing::LinesOf(judged)) {
+        if (line.find(" name=" + name + " ") != std::string::npos || line.ends_with(" name=" + name)) {
+            return line;
+        }
+    }
+    return "";
+}
+
+// Within 2 hundredths of a millimetre, as LibreOffice rounds EMU.
+void ExpectBox(const std::string& line, int x, int y, int w, int h)
+{
+    const size_t at = line.find("box=");
+    ASSERT_NE(at, std::string::npos) << line;
+    int got[4] = {};
+    ASSERT_EQ(std::sscanf(line.c_str() + at, "box=%d,%d,%d,%d", &got[0], &got[1], &got[2], &got[3]), 4) << line;
+    const int want[4] = {x, y, w, h};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(got[i], want[i], 2) << line;
+    }
+}
+
+// LibreOffice reads the presets by name with the adjust values written, the turn, the
+// arc's own geometry, the connector's ends and the group's child where they were put.
+TEST_F(DmlShapeWriter, LibreOfficeDrawsTheWrittenShapes)
+{
+    const std::string judged = JudgedSlideShapes();
+    const std::string round = JudgedLine(judged, "round");
+    EXPECT_NE(round.find(" type=ooxml-roundRect modifiers=30000"), std::string::npos) << judged;
+    ExpectBox(round, 1000, 1000, 5000, 2000);
+    EXPECT_NE(JudgedLine(judged, "callout").find(" type=ooxml-downArrowCallout modifiers=25000 25000 24838 80773"),
+              std::string::npos)
+        << judged;
+    const std::string turned = JudgedLine(judged, "turned");
+    EXPECT_NE(turned.find(" rotate=45 type=ooxml-ellipse"), std::string::npos) << judged;
+    const std::string arc = JudgedLine(judged, "arc");
+    EXPECT_NE(arc.find(" type=ooxml-non-primitive"), std::string::npos) << judged;
+    ExpectBox(arc, 1000, 7000, 3000, 3000);
+    EXPECT_EQ(JudgedLine(judged, "connector"), "connector name=connector ends=6000,7000,10000,7000") << judged;
+    EXPECT_EQ(JudgedLine(judged, "group"), "g name=group") << judged;
+    const std::string inner = JudgedLine(judged, "inner");
+    EXPECT_EQ(inner.rfind(" custom-shape", 0), 0U) << judged;
+    ExpectBox(inner, 12000, 7000, 2000, 2000);
 }
 
 }  // namespace

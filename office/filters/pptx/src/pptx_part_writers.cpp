@@ -4,7 +4,7 @@
 #include <string>
 
 #include "opc/xml_writer.h"
-#include "pptx_part_pieces.h"
+#include "pptx_part_helpers.h"
 #include "pptx/pptx_importer.h"
 #include "wordproc/fennik_doc.h"
 

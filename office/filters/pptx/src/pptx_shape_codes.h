@@ -2,8 +2,13 @@
 // placeholder subtype of pictures, the shape object's presentation marks.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+
+#include "ooxml/dml_text_records.h"
+#include "wordproc/frame.h"
 
 namespace pptx_shape {
 
@@ -23,7 +28,23 @@ constexpr int32_t kPictureSubtype = 11;
 constexpr uint16_t kObjectFlag = 0x1;
 constexpr uint16_t kUserDrawn = 0x4;
 
-// A shape's edge in twips as EMU, rounded to the nearest (halves away from zero).
-inline int32_t EmuOfTwips(int32_t twips) { return static_cast<int32_t>(std::llround(twips * (914400.0 / 1440.0))); }
+// The frame's autofit bits (flag byte 3, bits 1 and 2: 1 shrink the text, 2 resize the
+// shape) as the body's autofit kind.
+inline uint8_t AutofitOf(const CFrame& frame)
+{
+    constexpr uint8_t kFitModeBits = 0x06;
+    const int fit = (frame.m_flags[3] & kFitModeBits) >> 1;
+    return fit == 1 ? kDMLNormalAutofit : fit == 2 ? kDMLShapeAutofit : kDMLNoAutofit;
+}
+
+// A value of a record, held to the 32 bits the records keep.
+inline int32_t Saturated(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// A length in twips as EMU, rounded to the nearest (halves away from zero), before it is
+// held to 32 bits: sums and differences of edges are formed from this.
+inline int64_t EmuOfTwips(int32_t twips) { return std::llround(twips * (914400.0 / 1440.0)); }
 
 }  // namespace pptx_shape

@@ -6,7 +6,7 @@
 
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
-#include "pptx_part_pieces.h"
+#include "pptx_part_helpers.h"
 
 namespace pptx_placeholders {
 

@@ -6,6 +6,7 @@
 
 #include "ooxml/dml_fill_records.h"
 #include "pptx/pptx_writer.h"
+#include "pptx_shape_codes.h"
 #include "wordproc/draw_obj.h"
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/shadow_obj.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kPenEmuPerTwip = 635;
 constexpr int32_t kOpaque = 255;
 constexpr double kAlphaPerOpacityStep = 392.5;
 constexpr int32_t kFullPosition = 100000;
@@ -69,10 +69,11 @@ uint32_t FirstColour(const CBrushObj& brush) { return CBrushObj::resolveColor(br
 
 uint32_t SecondColour(const CBrushObj& brush) { return CBrushObj::resolveColor(brush.m_nBackColor); }
 
+// The head at one end of a line; none for an end without one or of size index 0.
 std::unique_ptr<CTqDMLArrow> MakeArrow(int32_t type, int32_t sizeIndex)
 {
     const char* width = CPptxWriter::convertArrowSize(sizeIndex);
-    if (width == nullptr) {
+    if (type == 0 || width == nullptr) {
         return nullptr;
     }
     auto arrow = std::make_unique<CTqDMLArrow>();
@@ -203,7 +204,7 @@ std::unique_ptr<CTqDMLStroke> CPptxWriter::convertZad2DMLDrawLine(const CPenObj*
     if (elementName != nullptr) {
         stroke->elementName = elementName;
     }
-    stroke->width = pen->m_nWidth * kPenEmuPerTwip;
+    stroke->width = pptx_shape::Saturated(pptx_shape::EmuOfTwips(pen->m_nWidth));
     if (textOutline != 0) {
         return stroke;
     }

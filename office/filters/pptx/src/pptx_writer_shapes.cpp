@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "ooxml/dml_shape.h"
 #include "ooxml/dml_writer.h"
@@ -123,6 +124,16 @@ int CPptxWriter::convertFrame(CTqXmlElement* tree, CFrame* frame)
     if (tree == nullptr || frame == nullptr) {
         return 0;
     }
+    try {
+        return convertFrameObject(tree, frame);
+    } catch (const std::bad_alloc&) {
+        // A record that could not be made fails the page, and with it the save.
+        return 0;
+    }
+}
+
+int CPptxWriter::convertFrameObject(CTqXmlElement* tree, CFrame* frame)
+{
     if (currentLayout != 0 && checkLayoutDataWrite(frame) == 0) {
         return 1;
     }
@@ -399,10 +410,11 @@ void CPptxWriter::setDMLShapePropertyCoordinate(CTqDMLShapePro* shapePro, const 
         return;
     }
     const BRect& rect = frame->m_rcFrame;
-    const int32_t left = pptx_shape::EmuOfTwips(rect.left);
-    const int32_t top = pptx_shape::EmuOfTwips(rect.top);
-    shapePro->offset = CTqDMLXY{left, top};
-    shapePro->extents = CTqDMLXY{pptx_shape::EmuOfTwips(rect.right) - left, pptx_shape::EmuOfTwips(rect.bottom) - top};
+    const int64_t left = pptx_shape::EmuOfTwips(rect.left);
+    const int64_t top = pptx_shape::EmuOfTwips(rect.top);
+    shapePro->offset = CTqDMLXY{pptx_shape::Saturated(left), pptx_shape::Saturated(top)};
+    shapePro->extents = CTqDMLXY{pptx_shape::Saturated(pptx_shape::EmuOfTwips(rect.right) - left),
+                                 pptx_shape::Saturated(pptx_shape::EmuOfTwips(rect.bottom) - top)};
     if (group) {
         shapePro->childOffset = shapePro->offset;
         shapePro->childExtents = shapePro->extents;
@@ -505,7 +517,7 @@ int CPptxWriter::convertWordArt(CFrame* frame, CTqDMLShape* shape)
     auto body = std::make_unique<CTqDMLTextBody>();
     body->bodyPro = std::make_unique<CTqDMLTextBodyProperty>();
     body->bodyPro->wrap = "none";
-    body->bodyPro->autofit = frame->heightFollowsText() ? kDMLShapeAutofit : kDMLNoAutofit;
+    body->bodyPro->autofit = pptx_shape::AutofitOf(*frame);
     if (const char* warp = convertShapeType(object->shapeType); warp != nullptr) {
         body->bodyPro->warpPreset = warp;
     }
@@ -516,7 +528,7 @@ int CPptxWriter::convertWordArt(CFrame* frame, CTqDMLShape* shape)
     pro.lang = "en-US";
     pro.altLang = "ko-KR";
     if (wordArt != nullptr) {
-        pro.size = wordArt->size * 100;
+        pro.size = pptx_shape::Saturated(int64_t{wordArt->size} * 100);
         pro.bold = wordArt->bold != 0 ? 1 : 0;
         pro.italic = wordArt->italic != 0 ? 1 : 0;
         if (wordArt->underline != 0) {
@@ -549,6 +561,15 @@ int CPptxWriter::convertWordArt(CFrame* frame, CTqDMLShape* shape)
 }
 
 int CPptxWriter::convertBackGround(CTqXmlElement* backgroundPro, CFrame* frame)
+{
+    try {
+        return convertBackGroundFill(backgroundPro, frame);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int CPptxWriter::convertBackGroundFill(CTqXmlElement* backgroundPro, CFrame* frame)
 {
     CShape* object = frame != nullptr ? frame->getShape() : nullptr;
     if (backgroundPro == nullptr || object == nullptr || writer == nullptr) {

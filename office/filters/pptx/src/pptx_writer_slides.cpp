@@ -9,9 +9,10 @@
 #include "ooxml/dml_writer.h"
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
-#include "pptx_part_pieces.h"
+#include "pptx_part_helpers.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/page.h"
 
 namespace pptx_slides {
@@ -37,6 +38,11 @@ int CPptxWriter::createPPTslides()
         if (page == nullptr || createOneSlide(page) == 0) {
             return 0;
         }
+    }
+    // Slides that follow no layout page still refer to the blank layout, and a package needs
+    // a master: a generated one (without a page) carries the layouts then, and its theme.
+    if (masterMap.empty()) {
+        masterMap.push_back(std::make_unique<_MAP_MASTERITEM_>());
     }
     return 1;
 }
@@ -79,6 +85,13 @@ int CPptxWriter::createSldspTree(CTqXmlElement* cSld, CPage* page)
 int CPptxWriter::convertPageList(CTqXmlElement* tree, CPage* page)
 {
     convertNoteInfo(page);
+    // What the slide shows moves its layout types to those the written layouts know.
+    for (CFrame* frame = doc.frameList.getFirst(); frame != nullptr; frame = doc.frameList.getNext(frame)) {
+        const bool placed = frame->m_nPlaceholder >= 0 || frame->isPictureFrame() || frame->m_nType == CFrame::kTable;
+        if (frame->m_nPageNum == page->m_nPageNum && (placed || page->m_nLayout != -1)) {
+            convertLayoutPgChgTypeForNotXShape(page, frame);
+        }
+    }
     const int made = convertFrameList(tree, &doc.frameList, page->m_nPageNum);
     shapeCounter = 0;
     pageLayoutType = 0;

@@ -66,7 +66,8 @@ std::unique_ptr<CTqDMLGraphicFrame> CPptxWriter::convertZad2DMLGraphicFrame(CFra
         auto graphicFrame = std::make_unique<CTqDMLGraphicFrame>();
         const BRect& rect = frame->m_rcFrame;
         graphicFrame->offset = {rect.left * kTableEmuPerTwip, rect.top * kTableEmuPerTwip};
-        graphicFrame->extents = {frame->width() * kTableEmuPerTwip, frame->height() * kTableEmuPerTwip};
+        graphicFrame->extents = {(rect.right - rect.left) * kTableEmuPerTwip,
+                                 (rect.bottom - rect.top) * kTableEmuPerTwip};
         if (createZad2DMLNvGraphicFramePr(graphicFrame.get(), frame) == 0 ||
             createZad2DMLGraphic(graphicFrame.get(), frame) == 0) {
             return nullptr;
@@ -203,7 +204,9 @@ void CPptxWriter::setDMLCellLineAttribute(CTqDMLTableCellProperty* pro, CBCell* 
     const struct {
         CCellPen::Side side;
         const char* name;
-    } sides[] = {{CCellPen::kLeft, "a:lnL"}, {CCellPen::kRight, "a:lnR"}, {CCellPen::kTop, "a:lnT"},
+    } sides[] = {{CCellPen::kLeft, "a:lnL"},
+                 {CCellPen::kRight, "a:lnR"},
+                 {CCellPen::kTop, "a:lnT"},
                  {CCellPen::kBottom, "a:lnB"}};
     for (const auto& side : sides) {
         const CCellLine& line = cell->m_pen.lines[side.side];

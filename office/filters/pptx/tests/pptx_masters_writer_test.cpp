@@ -17,6 +17,7 @@
 #include "pptx/pptx_writer.h"
 #include "python_judge.h"
 #include "scratch_folder.h"
+#include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -110,11 +111,11 @@ protected:
         page->m_nLayout = layoutType;
         return page;
     }
-    // A master page (its own master) and its number.
+    // A master page (following none, as the importers make them) and its number.
     int AddMaster(int32_t sourceId)
     {
         CPage* page = AddMasterPage(sourceId, 0, -1);
-        page->m_nMasterIdx = page->m_nPageNum;
+        page->m_flags &= ~CPage::kAppliesMaster;
         return page->m_nPageNum;
     }
     int AddLayout(int master, int32_t sourceId, int32_t type)
@@ -271,15 +272,66 @@ TEST_F(PptxMastersWriter, ASecondMastersLayoutIdsStartPastTheFirstsAndItsLayouts
     EXPECT_EQ(Targets("ppt/slides/_rels/slide2.xml.rels")["rId1"], "../slideLayouts/slideLayout1.xml");
 }
 
+TEST_F(PptxMastersWriter, SlidesWithoutLayoutsGetAGeneratedMasterAndItsLayouts)
+{
+    AddSlide(0, -1);
+    AddSlide(0, 1);
+    WriteAll();
+    EXPECT_EQ(writer->masterIds(), std::vector<uint32_t>{kFirstLayoutId});
+    EXPECT_EQ(Of("ppt/slideMasters/slideMaster1.xml", "p:sldLayoutId").size(), 11u);
+    EXPECT_EQ(Of("ppt/slideMasters/slideMaster1.xml", "p:ph").size(), 5u) << "the master's own placeholders";
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide2.xml.rels")["rId1"], "../slideLayouts/slideLayout7.xml");
+    EXPECT_TRUE(Has("ppt/slideLayouts/slideLayout7.xml"));
+}
+
+// Layout entries are sorted by source id across masters: each master binds its own pages.
+TEST_F(PptxMastersWriter, EachMasterBindsItsOwnLayoutPagesWhereverTheySort)
+{
+    const int first = AddMaster(100);
+    const int second = AddMaster(200);
+    AddSlide(AddLayout(first, 101, 0), 0);
+    AddSlide(AddLayout(first, 300, 1), 1);
+    AddSlide(AddLayout(second, 201, 1), 1);
+    WriteAll();
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide1.xml.rels")["rId1"], "../slideLayouts/slideLayout1.xml");
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide2.xml.rels")["rId1"], "../slideLayouts/slideLayout2.xml");
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide3.xml.rels")["rId1"], "../slideLayouts/slideLayout13.xml")
+        << "the second master's title and content";
+}
+
+// PowerPoint 97 slides follow their masters straight: each refers to its own master's blank
+// layout.
+TEST_F(PptxMastersWriter, SlidesOnTheirMastersReferToTheirMastersBlankLayouts)
+{
+    doc->docType = 11;
+    const int first = AddMaster(100);
+    const int second = AddMaster(200);
+    AddSlide(second, 1);
+    AddSlide(first, 0);
+    WriteAll();
+    EXPECT_EQ(writer->masterIds().size(), 2u);
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide1.xml.rels")["rId1"], "../slideLayouts/slideLayout18.xml");
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide2.xml.rels")["rId1"], "../slideLayouts/slideLayout7.xml");
+    EXPECT_EQ(Targets("ppt/slideLayouts/_rels/slideLayout18.xml.rels")["rId1"], "../slideMasters/slideMaster2.xml");
+}
+
 TEST_F(PptxMastersWriter, AFourObjectsSlideGivesItsMasterACustomLayout)
 {
     const int master = AddMaster(100);
     CPage* slide = AddSlide(AddLayout(master, 101, -1), 14);
     // A shape on the slide normalises its layout types before the slide is registered.
-    ASSERT_EQ(writer->convertLayoutPgChgTypeForNotXShape(slide, nullptr), 1);
+    auto* ellipse = new CFrame();
+    ellipse->m_nType = CFrame::kEllipse;
+    ellipse->m_pContent = ellipse->newElementByType(CFrame::kEllipse);
+    ellipse->setDrawObj(new CDrawEllipse());
+    ellipse->m_nPageNum = slide->m_nPageNum;
+    ellipse->m_pPage = slide;
+    ellipse->m_rcFrame = BRect(1440, 1440, 2880, 2880);
+    doc->frameList.insertAtTail(ellipse);
+    WriteAll();
     EXPECT_EQ(slide->m_nLayout, 50);
     EXPECT_EQ(doc->masterPages.getPage(2)->m_nLayout, 14) << "the layout page keeps the source type";
-    WriteAll();
+    EXPECT_EQ(Of("ppt/slides/slide1.xml", "p:sp").size(), 1u);
     EXPECT_EQ(Of("ppt/slideMasters/slideMaster1.xml", "p:sldLayoutId").size(), 12u);
     const auto layout = Of("ppt/slideLayouts/slideLayout12.xml", "p:sldLayout");
     ASSERT_EQ(layout.size(), 1u);
@@ -318,7 +370,10 @@ TEST_F(PptxMastersWriter, NotesOnTheSecondAndFifthSlidesBecomeNotesSlidesOneAndT
     EXPECT_EQ(offset.back()["x"], "914400");
     EXPECT_EQ(offset.back()["y"], "4330700");
     EXPECT_EQ(Of("ppt/notesMasters/notesMaster1.xml", "p:ph").size(), 6u);
-    EXPECT_EQ(Of("ppt/notesMasters/notesMaster1.xml", "a:lvl9pPr").size(), 1u) << "the notes style's nine levels";
+    const auto notesLevels = Of("ppt/notesMasters/notesMaster1.xml", "a:lvl9pPr");
+    ASSERT_EQ(notesLevels.size(), 1u) << "the notes style's nine levels";
+    EXPECT_EQ(notesLevels[0]["rtl"], "0") << "notes read left to right";
+    EXPECT_EQ(notesLevels[0]["marL"], "3657600");
 }
 
 TEST_F(PptxMastersWriter, GeneratedPlaceholdersAndTextStyles)

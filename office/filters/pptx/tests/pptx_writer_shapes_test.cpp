@@ -17,48 +17,17 @@
 #include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc_fixture.h"
-
+#include "written_elements.h"
 
 namespace {
 
 constexpr int kPptxDocument = 20;
-
-// Each element of the part in document order: its prefixed name, then its attributes
-// sorted, as "name=value".
-const char* const kTreeJudge = R"(
-import xml.etree.ElementTree as ET
-PREFIXES = {
-    'http://schemas.openxmlformats.org/drawingml/2006/main': 'a',
-    'http://schemas.openxmlformats.org/presentationml/2006/main': 'p',
-    'http://schemas.openxmlformats.org/officeDocument/2006/relationships': 'r',
-}
-def name(tag):
-    if tag.startswith('{'):
-        uri, local = tag[1:].split('}')
-        return PREFIXES.get(uri, uri) + ':' + local
-    return tag
-for element in ET.parse(PART).getroot().iter():
-    fields = [name(element.tag)]
-    fields += ['%s=%s' % (name(k), v) for k, v in sorted(element.attrib.items())]
-    print(' '.join(fields))
-)";
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
 
 class SlideShapes : public wordproc_testing::WordDoc {
 protected:
@@ -116,7 +85,7 @@ protected:
         const CTqXmlPackage* package = pptx->outputPackage();
         EXPECT_EQ(package->partCount(), 1);
         const std::string path = package->part(0)->filePath.latin1();
-        return SplitLines(wordproc_testing::RunPython("PART = '" + path + "'\n" + kTreeJudge));
+        return pptx_testing::ElementLines(path);
     }
 
     // The lines that start with `name` (an element name followed by its attributes).
@@ -148,8 +117,12 @@ TEST_F(SlideShapes, TransformIsTheRectangleInEmu)
 {
     ASSERT_EQ(pptx->convertFrame(tree, ShapeFrame(1)), 1);
     ASSERT_EQ(pptx->convertFrame(tree, ShapeFrame(1, BRect(-3, 1, 2, 7))), 1);
-    EXPECT_EQ(Elements("a:off"), (Strings{"a:off x=914400 y=457200", "a:off x=-1905 y=635"}));
-    EXPECT_EQ(Elements("a:ext"), (Strings{"a:ext cx=914400 cy=457200", "a:ext cx=3175 cy=3810"}));
+    // Edges past what 32 bits of EMU hold are held at its ends, extents too.
+    ASSERT_EQ(pptx->convertFrame(tree, ShapeFrame(1, BRect(-INT32_MAX, 0, INT32_MAX, 10))), 1);
+    EXPECT_EQ(Elements("a:off"),
+              (Strings{"a:off x=914400 y=457200", "a:off x=-1905 y=635", "a:off x=-2147483648 y=0"}));
+    EXPECT_EQ(Elements("a:ext"),
+              (Strings{"a:ext cx=914400 cy=457200", "a:ext cx=3175 cy=3810", "a:ext cx=2147483647 cy=6350"}));
 }
 
 TEST_F(SlideShapes, OnlyShapeObjectsTurnAndFlip)
@@ -284,6 +257,7 @@ TEST_F(SlideShapes, LineWithAnEndArrowIsAConnector)
     line->m_Pen.m_nWidth = 20;
     ASSERT_EQ(line->m_Pen.setEndArrowType(1), 1);
     ASSERT_EQ(line->m_Pen.setEndArrowSizeIndex(5), 1);
+    ASSERT_EQ(line->m_Pen.setStartArrowSizeIndex(5), 1);  // no head at the start all the same
     ASSERT_EQ(pptx->convertFrame(tree, DrawingFrame(CFrame::kLine, line)), 1);
     auto* unseen = new CDrawLine();
     unseen->m_Pen.m_nLineStyle = 0;
@@ -291,6 +265,7 @@ TEST_F(SlideShapes, LineWithAnEndArrowIsAConnector)
     EXPECT_EQ(Elements("p:cxnSp").size(), 1u);
     EXPECT_EQ(Elements("a:prstGeom"), (Strings{"a:prstGeom prst=straightConnector1"}));
     EXPECT_EQ(Elements("a:tailEnd"), (Strings{"a:tailEnd len=med type=triangle w=med"}));
+    EXPECT_TRUE(Elements("a:headEnd").empty());
     EXPECT_EQ(Elements("a:ln"), (Strings{"a:ln w=12700"}));
     EXPECT_EQ(Elements("a:prstDash"), (Strings{"a:prstDash val=dash"}));
     EXPECT_EQ(Elements("p:cNvPr"), (Strings{"p:cNvPr id=6 name=Straight Connection 4"}));
@@ -412,6 +387,37 @@ TEST_F(SlideShapes, AnEmptyPicturePlaceholderIsARectangleWithOneParagraph)
     EXPECT_EQ(Elements("p:ph"), (Strings{"p:ph type=pic"}));
     EXPECT_EQ(Elements("a:prstGeom"), (Strings{"a:prstGeom prst=rect"}));
     EXPECT_EQ(Elements("a:p").size(), 1u);
+}
+
+TEST_F(SlideShapes, ChartsAndFramesOfOtherPagesAreLeftOut)
+{
+    auto chart = std::make_unique<CImageObject>();
+    chart->m_nType = CFrame::kRect;
+    chart->m_flags[1] |= CImageObject::kPictureFrameBit;
+    chart->m_nOpenType = 50;
+    chart->setDrawObj(new CDrawRoundRect());
+    EXPECT_TRUE(CPptxWriter::isChart(chart.get()));
+    EXPECT_EQ(pptx->convertFrame(tree, chart.get()), 1);
+
+    CFrameList list;
+    for (int page : {1, 2, 1}) {
+        CFrame* frame = ShapeFrame(1);
+        frame->m_nPageNum = page;
+        for (auto& owned : frames) {
+            if (owned.get() == frame) {
+                list.insertAtTail(owned.release());
+            }
+        }
+    }
+    EXPECT_EQ(pptx->convertFrameList(tree, &list, 1), 1);
+    CFrame* unwritable = new CFrame();
+    unwritable->m_nType = CFrame::kBasic;
+    unwritable->m_nPageNum = 1;
+    list.insertAtTail(unwritable);
+    EXPECT_EQ(pptx->convertFrameList(tree, &list, 1), 0) << "a frame no shape expresses fails its page";
+    EXPECT_EQ(pptx->convertFrameList(tree, &list, 2), 1);
+    // Two of page 1, twice, and the one of page 2.
+    EXPECT_EQ(Elements("p:sp").size(), 5u);
 }
 
 TEST(PptxShapeNames, Tables)

@@ -33,14 +33,10 @@ namespace {
 // Slides the judge is known to fail on, as "NAME:N", each with what is wrong.
 const std::vector<std::string> kKnownSlides = {};
 // Slides the saved packages' judge is known to fail on, as "NAME:N"; the list only shrinks.
-// Each slide relates to layout part 7, which is not written (no layout of the converted
-// masters is bound); the numbered and placeholder slides' texts also fall short in
-// LibreOffice's reading.
+// The numbered slides' numbers and the placeholder slides' texts fall short in LibreOffice's
+// reading.
 const std::vector<std::string> kKnownSavedSlides = {
-    "builtintables:1", "builtintables:2", "bullets:1",        "bullets:2",      "gradients:1", "groups:1",  "lists:1",
-    "masters:1",       "masters:2",       "notes:1",          "notes:2",        "numbers:1",   "numbers:2", "numbers:3",
-    "pictures:1",      "placeholders:1",  "placeholders:2",   "shadows:1",      "shapes:1",    "shapes:2",  "tables:1",
-    "tablestyles:1",   "tablestyles:2",   "templategroups:1", "themecolours:1",
+    "numbers:1", "numbers:2", "numbers:3", "placeholders:1", "placeholders:2",
 };
 // The same for the PowerPoint 97 presentations: every slide relates to the unwritten layout
 // part 7; our reader reads the numbered lists' texts short.

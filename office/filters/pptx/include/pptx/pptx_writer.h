@@ -234,8 +234,11 @@ public:
     // The layout map's entry of a slide's layout page (of a layout page itself when `page`
     // is one); -1 none.
     int searchForLayoutMapIdx(CPage* page) const;
-    // The layout part a slide refers to: its layout page's bound part, else 7 (blank).
+    // The layout part a slide refers to: its layout page's bound part, else its master's
+    // blank layout.
     int chkLayoutId(CPage* slide) const;
+    // The master page a slide follows, through its layout page or straight; null none.
+    CPage* slideMaster(CPage* slide) const;
     // A frame about to be written outside a layout moves the slide's layout types to the
     // ones the generated layouts know (kept in the document).
     int convertLayoutPgChgTypeForNotXShape(CPage* slide, CFrame* frame);
@@ -303,6 +306,8 @@ public:
     // The frame's object appended to the tree, or nothing for what is not shown (charts,
     // unseen lines): 1; 0 for a failure or a kind no shape expresses.
     int convertFrame(CTqXmlElement* tree, CFrame* frame);
+    // convertFrame's work; a record that cannot be made throws.
+    int convertFrameObject(CTqXmlElement* tree, CFrame* frame);
     // A shape with its text body from the shape object (or, for the notes body, a plain
     // rectangle); null also when no text body could be made.
     std::unique_ptr<CTqDMLShape> setDMLShape(CFrame* frame);
@@ -343,6 +348,7 @@ public:
     int convertWordArt(CFrame* frame, CTqDMLShape* shape);
     // The background frame's brush into "p:bgPr"; 0 for a brush kind without a fill.
     int convertBackGround(CTqXmlElement* backgroundPro, CFrame* frame);
+    int convertBackGroundFill(CTqXmlElement* backgroundPro, CFrame* frame);
 
     // Name tables; null where DrawingML has no name.
     static const char* convertShapeType(int16_t shapeType);

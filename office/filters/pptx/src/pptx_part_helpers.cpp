@@ -1,5 +1,5 @@
-// The pieces the written presentation parts share.
-#include "pptx_part_pieces.h"
+// The helpers the written presentation parts share.
+#include "pptx_part_helpers.h"
 
 #include <cstdint>
 #include <string>

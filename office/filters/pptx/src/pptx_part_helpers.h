@@ -1,4 +1,4 @@
-// Pieces that the presentation part and the generated masters, layouts and slides share:
+// Helpers that the presentation part and the generated masters, layouts and slides share:
 // the root of a part, and of text styles the Korean run defaults, the Gulim face and the
 // five levels of the plain ("other") style.
 #pragma once
