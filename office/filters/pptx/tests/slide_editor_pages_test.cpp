@@ -32,20 +32,15 @@ namespace {
 
 // Slides the judge is known to fail on, as "NAME:N", each with what is wrong.
 const std::vector<std::string> kKnownSlides = {};
-// Slides the saved packages' judge is known to fail on, as "NAME:N"; the list only shrinks.
-// The numbered slides' numbers and the placeholder slides' texts fall short in LibreOffice's
-// reading.
-const std::vector<std::string> kKnownSavedSlides = {
-    "numbers:1", "numbers:2", "numbers:3", "placeholders:1", "placeholders:2",
-};
-// The same for the PowerPoint 97 presentations: every slide relates to the unwritten layout
-// part 7; our reader reads the numbered lists' texts short.
-const std::vector<std::string> kKnownSavedPptSlides = {
-    "bullets:1", "bullets:2", "gradients:1", "groups:1",   "lists:1",   "masters:1", "masters:2", "notes:1",  "notes:2",
-    "numbers:1", "numbers:2", "numbers:3",   "pictures:1", "shadows:1", "shapes:1",  "shapes:2",  "tables:1",
-};
-const std::vector<std::string> kKnownReadPptSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
+// Slides the saved packages' judge is known to fail on, as "NAME:N"; the lists only shrink.
+// The numbered lists' and the placeholders' texts fall short of the source's in LibreOffice's
+// reading of the saved file.
+const std::vector<std::string> kKnownSavedSlides = {"numbers:1", "numbers:2", "numbers:3", "placeholders:1",
+                                                    "placeholders:2"};
+// The PowerPoint 97 presentations' saved slides all read as their sources in LibreOffice.
+const std::vector<std::string> kKnownSavedPptSlides = {};
 // Slides whose text our own reader reads back short of the source's: the numbered lists.
+const std::vector<std::string> kKnownReadPptSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 const std::vector<std::string> kKnownReadSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 
 const std::string& EditorFixtures()
