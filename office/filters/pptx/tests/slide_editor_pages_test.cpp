@@ -36,6 +36,10 @@ const std::vector<std::string> kKnownSlides = {};
 const std::vector<std::string> kKnownSavedSlides = {
     "numbers:1", "numbers:2", "numbers:3", "placeholders:1", "placeholders:2",
 };
+// Slides whose drawing by LibreOffice stands apart from the source's, as "NAME:N"; the list
+// only shrinks. The masters' background fill is not drawn on their slides, and the pictures'
+// slide shows none of its pictures.
+const std::vector<std::string> kKnownShapeSlides = {"masters:1", "masters:2", "pictures:1"};
 // Slides whose text our own reader reads back short of the source's: the numbered lists.
 const std::vector<std::string> kKnownReadSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 
@@ -160,8 +164,8 @@ TEST_F(PptxSlideEditorPages, EachSlideReadsAndStandsAsTheViewersPage)
 // The user's road: each presentation converted into the editable document as the slide
 // editor has it, saved as PPTX by the engine's save, and judged: the package by zipfile and
 // xml.etree, LibreOffice's PDF of it by the source's text slide by slide (one LibreOffice
-// start for all of them), and our own reader's text of it (the viewer's text judge) by the
-// same.
+// start for all of them) and by LibreOffice's drawing of the source (shape masks, gradients,
+// picture boxes), and our own reader's text of it (the viewer's text judge) by the same.
 TEST_F(PptxSlideEditorPages, EachPresentationSavedAsPptxReadsAsItsSource)
 {
     const base_testing::ScratchFolder scratch;
@@ -182,6 +186,13 @@ TEST_F(PptxSlideEditorPages, EachPresentationSavedAsPptxReadsAsItsSource)
         EXPECT_EQ(doc->resultCode, 1);
         FennikDoc::registerWriter(FennikDoc::kSavePptx, nullptr);
         saved.push_back(base + ".pptx");
+        // The source's drawing and account, for the shapes' judge.
+        ASSERT_EQ(vorn::tools::run_command("cp " + vorn::tools::shell_quoted(fixtures + "/" + name + ".pdf") + " " +
+                                           vorn::tools::shell_quoted(base + ".source.pdf") + " && cp " +
+                                           vorn::tools::shell_quoted(fixtures + "/" + name + ".json") + " " +
+                                           vorn::tools::shell_quoted(scratch.path()))
+                      .exit_code,
+                  0);
         for (int n = 1;; ++n) {
             const std::string raw = fixtures + "/" + name + ".raw-" + std::to_string(n) + ".txt";
             if (access(raw.c_str(), R_OK) != 0) {
@@ -207,9 +218,19 @@ TEST_F(PptxSlideEditorPages, EachPresentationSavedAsPptxReadsAsItsSource)
     }
     const auto judged = base_testing::RunPythonJudge(line);
     EXPECT_EQ(judged.exit_code, 0) << judged.out;
-    // The PDFs go: the viewer's text judge reads every presentation of the folder.
+    std::string shapes = vorn::tools::shell_quoted(std::string(PPTX_TESTS_DIR) + "/pptx_saved_shapes_judge.py") + " " +
+                         vorn::tools::shell_quoted(scratch.path());
+    for (const std::string& slide : kKnownShapeSlides) {
+        shapes += " " + vorn::tools::shell_quoted(slide);
+    }
+    const auto drawn = base_testing::RunPythonJudge(shapes);
+    EXPECT_EQ(drawn.exit_code, 0) << drawn.out;
+    // The PDFs and accounts go: the viewer's text judge reads every presentation of the folder.
     for (const std::string& file : saved) {
-        std::remove((file.substr(0, file.size() - 5) + ".pdf").c_str());
+        const std::string base = file.substr(0, file.size() - 5);
+        for (const char* suffix : {".pdf", ".source.pdf", ".json"}) {
+            std::remove((base + suffix).c_str());
+        }
     }
     std::string reader = vorn::tools::shell_quoted(std::string(PPT_JUDGES_DIR) + "/text_judge.py") + " " +
                          vorn::tools::shell_quoted(scratch.path()) + " " + vorn::tools::shell_quoted(VANTOR_RENDER);
