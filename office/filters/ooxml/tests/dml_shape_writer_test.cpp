@@ -12,6 +12,7 @@
 
 #include "dml_outline.h"
 #include "fixture_cache.h"
+#include "scratch_folder.h"
 #include "ooxml/dml_table_records.h"
 #include "ooxml/dml_writer.h"
 #include "ooxml_fixture.h"
@@ -600,8 +601,7 @@ std::string JudgedSlideShapes()
 // The line of the shape named so, as LibreOffice read it; "" when it drew none.
 std::string JudgedLine(const std::string& judged, const std::string& name)
 {
-    std::istringstream lines(judged);
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string& line : base_testing::LinesOf(judged)) {
         if (line.find(" name=" + name + " ") != std::string::npos || line.ends_with(" name=" + name)) {
             return line;
         }
