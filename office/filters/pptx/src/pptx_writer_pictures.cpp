@@ -81,9 +81,8 @@ std::unique_ptr<CTqDMLPicture> CPptxWriter::convertZad2DMLDrawing(CFrame* frame)
             }
             picture->shapePro->presetGeometry = std::make_unique<CTqDMLPresetGeometry>();
             picture->shapePro->presetGeometry->presetName = "rect";
-            if (convertZad2DMLDrawAttribute(frame, picture->shapePro.get(), 1) == 0) {
-                return nullptr;
-            }
+            // A picture frame without graphic attributes of its own is the picture alone.
+            convertZad2DMLDrawAttribute(frame, picture->shapePro.get(), 1);
         }
         picture->nonVisualPicturePro = std::move(nonVisual);
         return picture;

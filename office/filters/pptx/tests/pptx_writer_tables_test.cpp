@@ -15,13 +15,17 @@
 #include <vector>
 
 #include "ebase/brect.h"
+#include "ebase/tq_file.h"
 #include "fixture_cache.h"
+#include "porting/host_seams.h"
+#include "scratch_folder.h"
 #include "fonts/bdatastream.h"
 #include "ooxml/dml_shape.h"
 #include "ooxml/dml_writer.h"
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
 #include "wordproc/char_set.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
@@ -296,6 +300,18 @@ TEST_F(SlideTables, LibreOfficeReadsTheWrittenTables)
 
 class SlidePictures : public wordproc_testing::WordDoc {
 protected:
+    void SetUp() override
+    {
+        WordDoc::SetUp();
+        porting::SetTempPath(scratch.path().c_str());
+    }
+    void TearDown() override
+    {
+        frames.clear();
+        porting::SetTempPath(nullptr);
+        WordDoc::TearDown();
+    }
+
     static CPptxPicture Picture(const char* path, uint8_t firstByte)
     {
         CPptxPicture picture;
@@ -305,7 +321,78 @@ protected:
         picture.digest[0] = firstByte;
         return picture;
     }
+
+    // A picture frame on the page whose picture, in the document's table, is a PNG of the
+    // size.
+    CFrame* PictureFrame(int width)
+    {
+        auto frame = std::make_unique<CImageObject>();
+        frame->m_pPage = doc->getEditingPage(1);
+        frame->m_nType = CFrame::kRect;
+        frame->m_flags[1] |= CImageObject::kPictureFrameBit;
+        frame->m_rcFrame = BRect(0, 0, 24 * 15, 18 * 15);
+        const std::string hex = wordproc_testing::RunPython(
+            "import io\nfrom PIL import Image\nout = io.BytesIO()\nImage.new('RGB', (" + std::to_string(width) +
+            ", 3), (10, 20, 30)).save(out, 'PNG')\nprint(out.getvalue().hex())\n");
+        std::vector<uint8_t> bytes;
+        for (size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2) {
+            bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        }
+        BArray<uint8_t> stored;
+        EXPECT_NE(stored.store(bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+        EXPECT_EQ(frame->replaceImageBytes(stored, 3, doc->imageArray), 1);
+        frames.push_back(std::move(frame));
+        return frames.back().get();
+    }
+
+    base_testing::ScratchFolder scratch;
+    std::vector<std::unique_ptr<CImageObject>> frames;
 };
+
+TEST_F(SlidePictures, TheSamePictureIsListedOnceAndRelatedEachTime)
+{
+    CPptxWriter pptx(*doc);
+    const std::unique_ptr<CTqDMLPicture> first = pptx.convertZad2DMLDrawing(PictureFrame(4));
+    const std::unique_ptr<CTqDMLPicture> again = pptx.convertZad2DMLDrawing(PictureFrame(4));
+    const std::unique_ptr<CTqDMLPicture> other = pptx.convertZad2DMLDrawing(PictureFrame(5));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->fill, nullptr);
+    ASSERT_NE(again->fill, nullptr);
+    ASSERT_NE(other->fill, nullptr);
+    // Relationships of a slide without notes count on from its layout's.
+    EXPECT_EQ(first->fill->blipId, "rId2");
+    EXPECT_EQ(again->fill->blipId, "rId3");
+    EXPECT_EQ(other->fill->blipId, "rId4");
+    EXPECT_EQ(first->fill->compressionState, "print");
+    EXPECT_EQ(first->fill->fillRect, 1);
+    const CTqDMLNonVisualDrawPro& drawn = *first->nonVisualPicturePro->drawPro;
+    EXPECT_EQ(drawn.id, 9);
+    EXPECT_EQ(drawn.name, "Picture 8");
+    EXPECT_EQ(again->nonVisualPicturePro->drawPro->description, drawn.description);
+    EXPECT_NE(other->nonVisualPicturePro->drawPro->description, drawn.description);
+    EXPECT_EQ(first->nonVisualPicturePro->pictureDrawPro->pictureLock->noChangeAspect, 1);
+    ASSERT_NE(first->shapePro, nullptr);
+    EXPECT_EQ(first->shapePro->presetGeometry->presetName, "rect");
+    EXPECT_EQ(first->shapePro->extents.x, 24 * 15 * 635);
+    // The picture listed once is the one file kept for the media part; the repeated one's
+    // own file went with its record.
+    const std::string kept = scratch.path() + "/" + std::string(drawn.description.latin1());
+    EXPECT_EQ(wordproc_testing::RunPython("import glob\nprint(len(glob.glob('" + scratch.path() + "/*.png')))\n"),
+              "2\n");
+    EXPECT_NE(TqFileExist(kept.c_str()), 0) << kept;
+}
+
+TEST_F(SlidePictures, AFrameWithoutAPictureKeepsItsElement)
+{
+    CPptxWriter pptx(*doc);
+    CImageObject empty;
+    empty.m_nType = CFrame::kRect;
+    const std::unique_ptr<CTqDMLPicture> picture = pptx.convertZad2DMLDrawing(&empty);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->fill, nullptr);
+    EXPECT_EQ(picture->shapePro, nullptr);
+    EXPECT_TRUE(picture->nonVisualPicturePro->drawPro->name.isEmpty());
+}
 
 TEST_F(SlidePictures, ALongFileNameIsTheWholeTarget)
 {
