@@ -33,8 +33,8 @@ namespace {
 // Slides the judge is known to fail on, as "NAME:N", each with what is wrong.
 const std::vector<std::string> kKnownSlides = {};
 // Slides the saved packages' judge is known to fail on, as "NAME:N"; the list only shrinks.
-// The numbered slides' numbers and the placeholder slides' texts fall short in LibreOffice's
-// reading.
+// The numbered and placeholder slides' texts fall short in LibreOffice's reading (the
+// slide numbers stand at the end, placeholders gain quotation marks).
 const std::vector<std::string> kKnownSavedSlides = {
     "numbers:1", "numbers:2", "numbers:3", "placeholders:1", "placeholders:2",
 };
