@@ -31,15 +31,10 @@ namespace {
 // Slides the judge is known to fail on, as "NAME:N", each with what is wrong.
 const std::vector<std::string> kKnownSlides = {};
 // Slides the saved packages' judge is known to fail on, as "NAME:N"; the list only shrinks.
-// Each slide relates to layout part 7, which is not written (no layout of the converted
-// masters is bound); the numbered and placeholder slides' texts also fall short in
-// LibreOffice's reading.
-const std::vector<std::string> kKnownSavedSlides = {
-    "builtintables:1", "builtintables:2", "bullets:1",        "bullets:2",      "gradients:1", "groups:1",  "lists:1",
-    "masters:1",       "masters:2",       "notes:1",          "notes:2",        "numbers:1",   "numbers:2", "numbers:3",
-    "pictures:1",      "placeholders:1",  "placeholders:2",   "shadows:1",      "shapes:1",    "shapes:2",  "tables:1",
-    "tablestyles:1",   "tablestyles:2",   "templategroups:1", "themecolours:1",
-};
+// The numbered slides' slide number is read after their text, the placeholder slides show a
+// bullet character LibreOffice reads as text.
+const std::vector<std::string> kKnownSavedSlides = {"numbers:1", "numbers:2", "numbers:3", "placeholders:1",
+                                                    "placeholders:2"};
 // Slides whose text our own reader reads back short of the source's: the numbered lists.
 const std::vector<std::string> kKnownReadSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 
