@@ -31,8 +31,8 @@ namespace {
 // Slides the judge is known to fail on, as "NAME:N", each with what is wrong.
 const std::vector<std::string> kKnownSlides = {};
 // Slides the saved packages' judge is known to fail on, as "NAME:N"; the list only shrinks.
-// The numbered slides' slide number is read after their text, the placeholder slides show a
-// bullet character LibreOffice reads as text.
+// The numbered slides' slide number is read after their text; the placeholder slides show
+// the master's bullets, which LibreOffice leaves out of the source.
 const std::vector<std::string> kKnownSavedSlides = {"numbers:1", "numbers:2", "numbers:3", "placeholders:1",
                                                     "placeholders:2"};
 // Slides whose text our own reader reads back short of the source's: the numbered lists.
