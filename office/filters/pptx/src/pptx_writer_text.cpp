@@ -525,7 +525,8 @@ void CPptxWriter::convertBullet(CLine* line, CTqDMLParagraphPro* pro)
         if (item->numberType == kSymbolBullet) {
             pro->autoNum.reset();
             pro->bulletTypeface = BulletFace(bullet->getEngFaceName());
-            pro->bulletChar = item->character;
+            // The character the line shows: the item keeps only its low byte.
+            pro->bulletChar = c->code;
             pro->bulletColor = colour;
             pro->noBullet = 0;
             continue;

@@ -403,7 +403,8 @@ TEST_F(SlideBullets, NumberingTypes)
 
 TEST_F(SlideBullets, ASymbolBulletNamesItsCharacter)
 {
-    BulletLine(Bullet(CBulletItem::kBulletChar, 0x2022), u"\u2022", u"dot", arial, kWhole);
+    // The item keeps the low byte of the character only, as the importers make it.
+    BulletLine(Bullet(CBulletItem::kBulletChar, 0x22), u"\u2022", u"dot", arial, kWhole);
     const auto body = Body();
     const CTqDMLParagraphPro& pro = *body->paragraphs.at(0)->paragraphPro;
     EXPECT_EQ(pro.noBullet, 0);
