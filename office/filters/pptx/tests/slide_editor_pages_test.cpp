@@ -38,18 +38,16 @@ const std::vector<std::string> kKnownSlides = {};
 const std::vector<std::string> kKnownSavedSlides = {
     "numbers:1", "numbers:2", "numbers:3", "placeholders:1", "placeholders:2",
 };
-// The same for the PowerPoint 97 presentations: every slide relates to the unwritten layout
-// part 7; our reader reads the numbered lists' texts short.
-const std::vector<std::string> kKnownSavedPptSlides = {
-    "bullets:1", "bullets:2", "gradients:1", "groups:1",   "lists:1",   "masters:1", "masters:2", "notes:1",  "notes:2",
-    "numbers:1", "numbers:2", "numbers:3",   "pictures:1", "shadows:1", "shapes:1",  "shapes:2",  "tables:1",
-};
+// The same for the PowerPoint 97 presentations.
+const std::vector<std::string> kKnownSavedPptSlides = {};
 const std::vector<std::string> kKnownReadPptSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 // Slides whose drawing by LibreOffice stands apart from the source's, as "NAME:N"; the list
 // only shrinks. The masters' background fill is not drawn on their slides, and the pictures'
 // slide shows none of its pictures.
 const std::vector<std::string> kKnownShapeSlides = {"masters:1", "masters:2", "pictures:1"};
-const std::vector<std::string> kKnownShapePptSlides = {};
+// The same for the PowerPoint 97 presentations; their gradient fills reach the editor without
+// a gradient style the writer names, and are written in their first colour.
+const std::vector<std::string> kKnownShapePptSlides = {"gradients:1", "masters:1", "masters:2", "pictures:1"};
 // Slides whose text our own reader reads back short of the source's: the numbered lists.
 const std::vector<std::string> kKnownReadSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 
