@@ -181,13 +181,28 @@ int CPptxWriter::searchForLayoutMapIdx(CPage* page) const
     return -1;
 }
 
+CPage* CPptxWriter::slideMaster(CPage* slide) const
+{
+    CPage* layout = slide != nullptr && slide->appliesMaster() ? slide->getMstPage(&doc) : nullptr;
+    CPage* master = layout != nullptr ? layout->getMstPage(&doc) : nullptr;
+    // A slide may follow its master straight, as PowerPoint 97 slides do.
+    return master != nullptr ? master : layout;
+}
+
 int CPptxWriter::chkLayoutId(CPage* slide) const
 {
     const int entry = slide != nullptr && slide->appliesMaster() ? searchForLayoutMapIdx(slide) : -1;
-    if (entry < 0 || layoutMap[static_cast<size_t>(entry)]->layoutPart == 0) {
-        return pptx_layouts::kBlankLayout;
+    if (entry >= 0 && layoutMap[static_cast<size_t>(entry)]->layoutPart != 0) {
+        return layoutMap[static_cast<size_t>(entry)]->layoutPart;
     }
-    return layoutMap[static_cast<size_t>(entry)]->layoutPart;
+    // The blank layout of the slide's own master: the first master's would show another
+    // master's background and shapes.
+    int firstPart = 1;
+    const int master = searchForMasterMapIdx(slideMaster(slide));
+    for (int i = 0; i < master; ++i) {
+        firstPart += masterMap[static_cast<size_t>(i)]->layoutParts;
+    }
+    return firstPart + pptx_layouts::kBlankLayout - 1;
 }
 
 int CPptxWriter::MakeMapForMasterInfo(CPage* slide)
@@ -196,12 +211,12 @@ int CPptxWriter::MakeMapForMasterInfo(CPage* slide)
         return 1;
     }
     CPage* layout = slide->getMstPage(&doc);
-    CPage* master = layout != nullptr ? layout->getMstPage(&doc) : nullptr;
+    CPage* master = slideMaster(slide);
     if (master == nullptr) {
         return 1;
     }
     bool newLayout = false;
-    if (searchForLayoutMapIdx(layout) < 0) {
+    if (layout != master && searchForLayoutMapIdx(layout) < 0) {
         auto entry = std::make_unique<_MAP_LAYOUTITEM_>();
         entry->sourceId = layout->m_nMasterId;
         entry->layoutPage = layout->m_nPageNum;

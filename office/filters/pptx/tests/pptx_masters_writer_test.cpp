@@ -111,11 +111,11 @@ protected:
         page->m_nLayout = layoutType;
         return page;
     }
-    // A master page (its own master) and its number.
+    // A master page (following none, as the importers make them) and its number.
     int AddMaster(int32_t sourceId)
     {
         CPage* page = AddMasterPage(sourceId, 0, -1);
-        page->m_nMasterIdx = page->m_nPageNum;
+        page->m_flags &= ~CPage::kAppliesMaster;
         return page->m_nPageNum;
     }
     int AddLayout(int master, int32_t sourceId, int32_t type)
@@ -297,6 +297,22 @@ TEST_F(PptxMastersWriter, EachMasterBindsItsOwnLayoutPagesWhereverTheySort)
     EXPECT_EQ(Targets("ppt/slides/_rels/slide2.xml.rels")["rId1"], "../slideLayouts/slideLayout2.xml");
     EXPECT_EQ(Targets("ppt/slides/_rels/slide3.xml.rels")["rId1"], "../slideLayouts/slideLayout13.xml")
         << "the second master's title and content";
+}
+
+// PowerPoint 97 slides follow their masters straight: each refers to its own master's blank
+// layout.
+TEST_F(PptxMastersWriter, SlidesOnTheirMastersReferToTheirMastersBlankLayouts)
+{
+    doc->docType = 11;
+    const int first = AddMaster(100);
+    const int second = AddMaster(200);
+    AddSlide(second, 1);
+    AddSlide(first, 0);
+    WriteAll();
+    EXPECT_EQ(writer->masterIds().size(), 2u);
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide1.xml.rels")["rId1"], "../slideLayouts/slideLayout18.xml");
+    EXPECT_EQ(Targets("ppt/slides/_rels/slide2.xml.rels")["rId1"], "../slideLayouts/slideLayout7.xml");
+    EXPECT_EQ(Targets("ppt/slideLayouts/_rels/slideLayout18.xml.rels")["rId1"], "../slideMasters/slideMaster2.xml");
 }
 
 TEST_F(PptxMastersWriter, AFourObjectsSlideGivesItsMasterACustomLayout)

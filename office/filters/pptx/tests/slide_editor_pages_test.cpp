@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "fixture_cache.h"
+#include "libreoffice_presentations.h"
 #include "model/kdw_composer.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/page_reading.h"
+#include "ppt/qbdocument.h"
 #include "pptx/pptx_importer.h"
 #include "pptx/pptx_main.h"
 #include "python_judge.h"
@@ -30,12 +32,15 @@ namespace {
 
 // Slides the judge is known to fail on, as "NAME:N", each with what is wrong.
 const std::vector<std::string> kKnownSlides = {};
-// Slides the saved packages' judge is known to fail on, as "NAME:N"; the list only shrinks.
-// The numbered slides' slide number is read after their text; the placeholder slides show
-// the master's bullets, which LibreOffice leaves out of the source.
+// Slides the saved packages' judge is known to fail on, as "NAME:N"; the lists only shrink.
+// The numbered lists' and the placeholders' texts fall short of the source's in LibreOffice's
+// reading of the saved file.
 const std::vector<std::string> kKnownSavedSlides = {"numbers:1", "numbers:2", "numbers:3", "placeholders:1",
                                                     "placeholders:2"};
+// The PowerPoint 97 presentations' saved slides all read as their sources in LibreOffice.
+const std::vector<std::string> kKnownSavedPptSlides = {};
 // Slides whose text our own reader reads back short of the source's: the numbered lists.
+const std::vector<std::string> kKnownReadPptSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 const std::vector<std::string> kKnownReadSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 
 const std::string& EditorFixtures()
@@ -156,11 +161,67 @@ TEST_F(PptxSlideEditorPages, EachSlideReadsAndStandsAsTheViewersPage)
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
 }
 
-// The user's road: each presentation converted into the editable document as the slide
-// editor has it, saved as PPTX by the engine's save, and judged: the package by zipfile and
-// xml.etree, LibreOffice's PDF of it by the source's text slide by slide (one LibreOffice
-// start for all of them), and our own reader's text of it (the viewer's text judge) by the
-// same.
+// The presentations the engine saved as PPTX (`saved`, each NAME.pptx in `folder`, beside
+// the source's NAME.raw-N.txt copied from `fixtures`) judged: the packages by zipfile and
+// xml.etree, LibreOffice's PDF of each (one start for all) and our own reader's text (the
+// viewer's text judge) by the source's text slide by slide.
+void JudgeSaved(const std::string& folder, const std::string& fixtures, const std::vector<std::string>& saved,
+                const std::vector<std::string>& knownSaved, const std::vector<std::string>& knownRead)
+{
+    for (const std::string& file : saved) {
+        const std::string name = file.substr(file.rfind('/') + 1, file.size() - file.rfind('/') - 6);
+        for (int n = 1;; ++n) {
+            const std::string raw = fixtures + "/" + name + ".raw-" + std::to_string(n) + ".txt";
+            if (access(raw.c_str(), R_OK) != 0) {
+                break;
+            }
+            ASSERT_EQ(vorn::tools::run_command("cp " + vorn::tools::shell_quoted(raw) + " " +
+                                               vorn::tools::shell_quoted(folder))
+                          .exit_code,
+                      0);
+        }
+    }
+    const base_testing::ScratchFolder office;
+    std::string convert = "soffice -env:UserInstallation=file://" + office.path() +
+                          "/profile --headless --convert-to pdf --outdir " + vorn::tools::shell_quoted(folder);
+    for (const std::string& file : saved) {
+        convert += " " + vorn::tools::shell_quoted(file);
+    }
+    ASSERT_EQ(vorn::tools::run_command(convert).exit_code, 0);
+    const auto withKnown = [](std::string line, const std::vector<std::string>& known) {
+        for (const std::string& slide : known) {
+            line += " " + vorn::tools::shell_quoted(slide);
+        }
+        return line;
+    };
+    const auto judged = base_testing::RunPythonJudge(
+        withKnown(vorn::tools::shell_quoted(std::string(PPTX_TESTS_DIR) + "/pptx_saved_judge.py") + " " +
+                      vorn::tools::shell_quoted(folder),
+                  knownSaved));
+    EXPECT_EQ(judged.exit_code, 0) << judged.out;
+    // The PDFs go: the viewer's text judge reads every presentation of the folder.
+    for (const std::string& file : saved) {
+        std::remove((file.substr(0, file.size() - 5) + ".pdf").c_str());
+    }
+    const auto read = base_testing::RunPythonJudge(
+        withKnown(vorn::tools::shell_quoted(std::string(PPT_JUDGES_DIR) + "/text_judge.py") + " " +
+                      vorn::tools::shell_quoted(folder) + " " + vorn::tools::shell_quoted(VANTOR_RENDER),
+                  knownRead));
+    EXPECT_EQ(read.exit_code, 0) << read.out;
+}
+
+// The editable document saved through the engine's PPTX save at `target`.
+void SaveAsPptx(FennikDoc& doc, const std::string& target)
+{
+    RegisterPptxWriter();
+    doc.drawFlags |= FennikDoc::kModified;
+    EXPECT_EQ(doc.doSavePptX(BString::fromLatin1(target.c_str()), nullptr), 1);
+    EXPECT_EQ(doc.resultCode, 1);
+    FennikDoc::registerWriter(FennikDoc::kSavePptx, nullptr);
+}
+
+// The user's road: each PPTX presentation converted into the editable document as the slide
+// editor has it, saved as PPTX and judged by its source.
 TEST_F(PptxSlideEditorPages, EachPresentationSavedAsPptxReadsAsItsSource)
 {
     const base_testing::ScratchFolder scratch;
@@ -171,52 +232,50 @@ TEST_F(PptxSlideEditorPages, EachPresentationSavedAsPptxReadsAsItsSource)
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Renew();
-        RegisterPptxWriter();
         const std::string base = scratch.path() + "/" + name;
         WritePages(fixtures + "/" + name + ".pptx", base + ".viewer.kdw", base + ".editor.kdw");
         std::remove((base + ".viewer.kdw").c_str());
         std::remove((base + ".editor.kdw").c_str());
-        doc->drawFlags |= FennikDoc::kModified;
-        EXPECT_EQ(doc->doSavePptX(BString::fromLatin1((base + ".pptx").c_str()), nullptr), 1);
-        EXPECT_EQ(doc->resultCode, 1);
-        FennikDoc::registerWriter(FennikDoc::kSavePptx, nullptr);
+        SaveAsPptx(*doc, base + ".pptx");
         saved.push_back(base + ".pptx");
-        for (int n = 1;; ++n) {
-            const std::string raw = fixtures + "/" + name + ".raw-" + std::to_string(n) + ".txt";
-            if (access(raw.c_str(), R_OK) != 0) {
-                break;
+    }
+    JudgeSaved(scratch.path(), fixtures, saved, kKnownSavedSlides, kKnownReadSlides);
+}
+
+// The same road from LibreOffice's PowerPoint 97 presentations: each read slide by slide into
+// the editable document (a document of type 11, written anew), saved as PPTX and judged by
+// its source.
+TEST_F(PptxSlideEditorPages, EachPowerPoint97PresentationSavedAsPptxReadsAsItsSource)
+{
+    const base_testing::ScratchFolder scratch;
+    const std::string& fixtures = ppt_test::LibreOfficePresentations();
+    std::vector<std::string> saved;
+    for (const char* name : {"bullets", "shapes", "shadows", "gradients", "groups", "pictures", "tables", "notes",
+                             "masters", "numbers", "lists"}) {
+        SCOPED_TRACE(name);
+        Renew();
+        MakeSlideDocument(11);
+        {
+            QbDocument slides;
+            slides.NewSlides();
+            const std::string source = fixtures + "/" + name + ".ppt";
+            ASSERT_EQ(slides.ReadDoc_Step1(BString(source.c_str()), 0, 1), 1) << source;
+            ASSERT_EQ(slides.ReadDoc_Step2(nullptr), 1) << source;
+            const uint32_t count = slides.SlideCount();
+            for (uint32_t n = 0; n < count; ++n) {
+                ASSERT_EQ(doc->bodyPages.Add(new CPage(&doc->bodyPages)), 1);
             }
-            ASSERT_EQ(vorn::tools::run_command("cp " + vorn::tools::shell_quoted(raw) + " " +
-                                               vorn::tools::shell_quoted(scratch.path()))
-                          .exit_code,
-                      0);
+            for (uint32_t n = 1; n <= count; ++n) {
+                slides.BuildupSlide(n);
+                EXPECT_EQ(slides.ConvertPPTtoZAD(slides.CurrentSlide(), n, 0), 1);
+            }
+            slides.CloseFile();
         }
+        const std::string target = scratch.path() + "/" + name + ".pptx";
+        SaveAsPptx(*doc, target);
+        saved.push_back(target);
     }
-    const base_testing::ScratchFolder office;
-    std::string convert = "soffice -env:UserInstallation=file://" + office.path() +
-                          "/profile --headless --convert-to pdf --outdir " + vorn::tools::shell_quoted(scratch.path());
-    for (const std::string& file : saved) {
-        convert += " " + vorn::tools::shell_quoted(file);
-    }
-    ASSERT_EQ(vorn::tools::run_command(convert).exit_code, 0);
-    std::string line = vorn::tools::shell_quoted(std::string(PPTX_TESTS_DIR) + "/pptx_saved_judge.py") + " " +
-                       vorn::tools::shell_quoted(scratch.path());
-    for (const std::string& slide : kKnownSavedSlides) {
-        line += " " + vorn::tools::shell_quoted(slide);
-    }
-    const auto judged = base_testing::RunPythonJudge(line);
-    EXPECT_EQ(judged.exit_code, 0) << judged.out;
-    // The PDFs go: the viewer's text judge reads every presentation of the folder.
-    for (const std::string& file : saved) {
-        std::remove((file.substr(0, file.size() - 5) + ".pdf").c_str());
-    }
-    std::string reader = vorn::tools::shell_quoted(std::string(PPT_JUDGES_DIR) + "/text_judge.py") + " " +
-                         vorn::tools::shell_quoted(scratch.path()) + " " + vorn::tools::shell_quoted(VANTOR_RENDER);
-    for (const std::string& slide : kKnownReadSlides) {
-        reader += " " + vorn::tools::shell_quoted(slide);
-    }
-    const auto read = base_testing::RunPythonJudge(reader);
-    EXPECT_EQ(read.exit_code, 0) << read.out;
+    JudgeSaved(scratch.path(), fixtures, saved, kKnownSavedPptSlides, kKnownReadPptSlides);
 }
 
 }  // namespace

@@ -234,8 +234,11 @@ public:
     // The layout map's entry of a slide's layout page (of a layout page itself when `page`
     // is one); -1 none.
     int searchForLayoutMapIdx(CPage* page) const;
-    // The layout part a slide refers to: its layout page's bound part, else 7 (blank).
+    // The layout part a slide refers to: its layout page's bound part, else its master's
+    // blank layout.
     int chkLayoutId(CPage* slide) const;
+    // The master page a slide follows, through its layout page or straight; null none.
+    CPage* slideMaster(CPage* slide) const;
     // A frame about to be written outside a layout moves the slide's layout types to the
     // ones the generated layouts know (kept in the document).
     int convertLayoutPgChgTypeForNotXShape(CPage* slide, CFrame* frame);
