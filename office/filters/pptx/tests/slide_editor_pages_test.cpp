@@ -39,6 +39,11 @@ const std::vector<std::string> kKnownSavedSlides = {"numbers:1", "numbers:2", "n
                                                     "placeholders:2"};
 // The PowerPoint 97 presentations' saved slides all read as their sources in LibreOffice.
 const std::vector<std::string> kKnownSavedPptSlides = {};
+// Slides whose drawing by LibreOffice stands apart from the source's, as "NAME:N"; the list
+// only shrinks. The masters' background fill is not drawn on their slides, and the pictures'
+// slide shows none of its pictures.
+const std::vector<std::string> kKnownShapeSlides = {"masters:1", "masters:2", "pictures:1"};
+const std::vector<std::string> kKnownShapePptSlides = {};
 // Slides whose text our own reader reads back short of the source's: the numbered lists.
 const std::vector<std::string> kKnownReadPptSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 const std::vector<std::string> kKnownReadSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
@@ -162,14 +167,24 @@ TEST_F(PptxSlideEditorPages, EachSlideReadsAndStandsAsTheViewersPage)
 }
 
 // The presentations the engine saved as PPTX (`saved`, each NAME.pptx in `folder`, beside
-// the source's NAME.raw-N.txt copied from `fixtures`) judged: the packages by zipfile and
-// xml.etree, LibreOffice's PDF of each (one start for all) and our own reader's text (the
-// viewer's text judge) by the source's text slide by slide.
+// the source's NAME.raw-N.txt, its drawing NAME.pdf as NAME.source.pdf and its account
+// NAME.json copied from `fixtures`) judged: the packages by zipfile and xml.etree,
+// LibreOffice's PDF of each (one start for all) by the source's text slide by slide and by
+// LibreOffice's drawing of the source (shape masks, gradients, picture boxes), and our own
+// reader's text (the viewer's text judge) by the source's text.
 void JudgeSaved(const std::string& folder, const std::string& fixtures, const std::vector<std::string>& saved,
-                const std::vector<std::string>& knownSaved, const std::vector<std::string>& knownRead)
+                const std::vector<std::string>& knownSaved, const std::vector<std::string>& knownRead,
+                const std::vector<std::string>& knownShapes)
 {
     for (const std::string& file : saved) {
         const std::string name = file.substr(file.rfind('/') + 1, file.size() - file.rfind('/') - 6);
+        const std::string source = fixtures + "/" + name;
+        ASSERT_EQ(vorn::tools::run_command("cp " + vorn::tools::shell_quoted(source + ".pdf") + " " +
+                                           vorn::tools::shell_quoted(folder + "/" + name + ".source.pdf") + " && cp " +
+                                           vorn::tools::shell_quoted(source + ".json") + " " +
+                                           vorn::tools::shell_quoted(folder))
+                      .exit_code,
+                  0);
         for (int n = 1;; ++n) {
             const std::string raw = fixtures + "/" + name + ".raw-" + std::to_string(n) + ".txt";
             if (access(raw.c_str(), R_OK) != 0) {
@@ -199,9 +214,17 @@ void JudgeSaved(const std::string& folder, const std::string& fixtures, const st
                       vorn::tools::shell_quoted(folder),
                   knownSaved));
     EXPECT_EQ(judged.exit_code, 0) << judged.out;
-    // The PDFs go: the viewer's text judge reads every presentation of the folder.
+    const auto drawn = base_testing::RunPythonJudge(
+        withKnown(vorn::tools::shell_quoted(std::string(PPTX_TESTS_DIR) + "/pptx_saved_shapes_judge.py") + " " +
+                      vorn::tools::shell_quoted(folder),
+                  knownShapes));
+    EXPECT_EQ(drawn.exit_code, 0) << drawn.out;
+    // The PDFs and accounts go: the viewer's text judge reads every presentation of the folder.
     for (const std::string& file : saved) {
-        std::remove((file.substr(0, file.size() - 5) + ".pdf").c_str());
+        const std::string base = file.substr(0, file.size() - 5);
+        for (const char* suffix : {".pdf", ".source.pdf", ".json"}) {
+            std::remove((base + suffix).c_str());
+        }
     }
     const auto read = base_testing::RunPythonJudge(
         withKnown(vorn::tools::shell_quoted(std::string(PPT_JUDGES_DIR) + "/text_judge.py") + " " +
@@ -239,7 +262,7 @@ TEST_F(PptxSlideEditorPages, EachPresentationSavedAsPptxReadsAsItsSource)
         SaveAsPptx(*doc, base + ".pptx");
         saved.push_back(base + ".pptx");
     }
-    JudgeSaved(scratch.path(), fixtures, saved, kKnownSavedSlides, kKnownReadSlides);
+    JudgeSaved(scratch.path(), fixtures, saved, kKnownSavedSlides, kKnownReadSlides, kKnownShapeSlides);
 }
 
 // The same road from LibreOffice's PowerPoint 97 presentations: each read slide by slide into
@@ -275,7 +298,7 @@ TEST_F(PptxSlideEditorPages, EachPowerPoint97PresentationSavedAsPptxReadsAsItsSo
         SaveAsPptx(*doc, target);
         saved.push_back(target);
     }
-    JudgeSaved(scratch.path(), fixtures, saved, kKnownSavedPptSlides, kKnownReadPptSlides);
+    JudgeSaved(scratch.path(), fixtures, saved, kKnownSavedPptSlides, kKnownReadPptSlides, kKnownShapePptSlides);
 }
 
 }  // namespace
