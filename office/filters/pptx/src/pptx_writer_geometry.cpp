@@ -53,6 +53,16 @@ CTqXmlElement* AddChild(CTqXmlElement* parent, const char* name)
     return added;
 }
 
+// A connection site at no angle, at a point given by numbers or by guide names.
+void AddConnectionSite(CTqXmlElement* list, const std::string& x, const std::string& y)
+{
+    CTqXmlElement* site = AddChild(list, "a:cxn");
+    site->addAttributeNode("ang", 0, 10);
+    CTqXmlElement* pos = AddChild(site, "a:pos");
+    pos->addAttributeNode("x", x.c_str());
+    pos->addAttributeNode("y", y.c_str());
+}
+
 // The path list of the commands: "a:path" with "w" and "h", one element per command.
 std::unique_ptr<CTqXmlElement> PathList(const CPptxWriter::CustomPath& path)
 {
@@ -139,11 +149,8 @@ CTqDMLCustomGeometry* CPptxWriter::convertZadPoly2DMLShapeCustomGeometry(CDrawPo
         }
         for (const PathCommand& command : path.commands) {
             if (!command.points.empty()) {
-                CTqXmlElement* site = AddChild(geometry->connectionSiteList.get(), "a:cxn");
-                site->addAttributeNode("ang", 0, 10);
-                CTqXmlElement* pos = AddChild(site, "a:pos");
-                pos->addAttributeNode("x", command.points.back().x, 10);
-                pos->addAttributeNode("y", command.points.back().y, 10);
+                AddConnectionSite(geometry->connectionSiteList.get(), std::to_string(command.points.back().x),
+                                  std::to_string(command.points.back().y));
             }
         }
         geometry->pathList = PathList(path);
@@ -227,11 +234,7 @@ void CPptxWriter::setDMLCustGeomCxnLst(CTqDMLCustomGeometry* geometry, const Cus
             continue;
         }
         const std::string number = std::to_string(k++);
-        CTqXmlElement* site = AddChild(geometry->connectionSiteList.get(), "a:cxn");
-        site->addAttributeNode("ang", 0, 10);
-        CTqXmlElement* pos = AddChild(site, "a:pos");
-        pos->addAttributeNode("x", ("TX" + number).c_str());
-        pos->addAttributeNode("y", ("TY" + number).c_str());
+        AddConnectionSite(geometry->connectionSiteList.get(), "TX" + number, "TY" + number);
         FennikThreadYield(Tqcontext);
     }
 }

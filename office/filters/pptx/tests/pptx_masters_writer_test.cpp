@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -24,7 +25,7 @@
 #include "wordproc/page.h"
 #include "wordproc_fixture.h"
 
-namespace {
+namespace pptx_masters_writer_test {
 
 constexpr int32_t kPptx = 20;
 constexpr uint32_t kFirstLayoutId = 2147483648u;
@@ -431,7 +432,44 @@ TEST_F(PptxMastersWriter, GeneratedPlaceholdersAndTextStyles)
     EXPECT_EQ(Of("ppt/slides/slide1.xml", "a:chExt")[0]["cx"], "0");
 }
 
-TEST_F(PptxMastersWriter, APartThatCannotBeMadeFailsTheStep)
+// A part the package cannot make (its name taken) fails the step that writes it, with the
+// result word -1; the steps before it stand.
+TEST_F(PptxMastersWriter, APartThatCannotBeMadeFailsItsStep)
+{
+    AddNotes(AddSlide(AddLayout(AddMaster(100), 101, 0), 0));
+    using Step = int (CPptxWriter::*)();
+    const Step steps[] = {&CPptxWriter::createPPTslides,           &CPptxWriter::createPPTslideLayouts,
+                          &CPptxWriter::createPPTslideMasters,     &CPptxWriter::createPPTNotesSlides,
+                          &CPptxWriter::createPPTNotesMasters,     &CPptxWriter::createPPTNotesSlidesRels,
+                          &CPptxWriter::createPPTNotesMastersRels, &CPptxWriter::createPPTslideLayoutsRels,
+                          &CPptxWriter::createPPTslideMastersRels, &CPptxWriter::createPPTslidesRels};
+    const char* const taken[] = {"ppt/slides/slide1.xml",
+                                 "ppt/slideLayouts/slideLayout3.xml",
+                                 "ppt/slideMasters/slideMaster1.xml",
+                                 "ppt/notesSlides/notesSlide1.xml",
+                                 "ppt/notesMasters/notesMaster1.xml",
+                                 "ppt/notesSlides/_rels/notesSlide1.xml.rels",
+                                 "ppt/notesMasters/_rels/notesMaster1.xml.rels",
+                                 "ppt/slideLayouts/_rels/slideLayout11.xml.rels",
+                                 "ppt/slideMasters/_rels/slideMaster1.xml.rels",
+                                 "ppt/slides/_rels/slide1.xml.rels"};
+    for (size_t failing = 0; failing < std::size(steps); ++failing) {
+        SCOPED_TRACE(taken[failing]);
+        doc->resultCode = 1;
+        writer = std::make_unique<CPptxWriter>(*doc);
+        writer->setSaveDir(BString::fromLatin1(folder.path().c_str()));
+        writer->setPackage(std::make_unique<CTqXmlPackage>());
+        ASSERT_EQ(writer->openPart(taken[failing]), 1);
+        ASSERT_EQ(writer->closePart(), 1);
+        for (size_t step = 0; step < failing; ++step) {
+            ASSERT_EQ((writer.get()->*steps[step])(), 1) << "step " << step;
+        }
+        EXPECT_EQ((writer.get()->*steps[failing])(), 0);
+        EXPECT_EQ(doc->resultCode, -1);
+    }
+}
+
+TEST_F(PptxMastersWriter, WithoutAPackageNoSlideIsWritten)
 {
     AddSlide(0, 1);
     writer->setPackage(nullptr);
@@ -439,4 +477,4 @@ TEST_F(PptxMastersWriter, APartThatCannotBeMadeFailsTheStep)
     EXPECT_EQ(doc->resultCode, -1);
 }
 
-}  // namespace
+}  // namespace pptx_masters_writer_test
