@@ -10,6 +10,8 @@
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
 #include "pptx_part_helpers.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -475,15 +477,20 @@ int CPptxWriter::MasterFrameCnt(CPage* master) const
     return count;
 }
 
-int CPptxWriter::HasBackgroundFrames(CPage* page) const
+int CPptxWriter::HasBackgroundFrames(CPage* page) const { return FirstBackgroundFrame(page) != nullptr ? 1 : 0; }
+
+// A page's background frames stand in its own (special) frame list, behind its shapes; one
+// without a fill paints nothing, and a background holds one fill.
+CFrame* CPptxWriter::FirstBackgroundFrame(CPage* page)
 {
-    for (CFrame* frame = doc.masterFrameList.getFirst(); page != nullptr && frame != nullptr;
-         frame = doc.masterFrameList.getNext(frame)) {
-        if (frame->m_nPageNum == page->m_nPageNum && isBackgroundFrame(frame)) {
-            return 1;
+    CFrameList* list = page != nullptr ? page->m_pSpecialList : nullptr;
+    for (CFrame* frame = list != nullptr ? list->getFirst() : nullptr; frame != nullptr; frame = list->getNext(frame)) {
+        const CShape* shape = frame->getShape();
+        if (isBackgroundFrame(frame) && shape != nullptr && shape->m_Brush.m_nFillType != CBrushObj::kFillNone) {
+            return frame;
         }
     }
-    return 0;
+    return nullptr;
 }
 
 int CPptxWriter::createbg(CTqXmlElement* parent, CPage* page)
@@ -492,21 +499,16 @@ int CPptxWriter::createbg(CTqXmlElement* parent, CPage* page)
         return 0;
     }
     CTqXmlElement* properties = writer->createElement(writer->createElement(parent, "p:bg", 0), "p:bgPr", 0);
-    if (HasBackgroundFrames(page) == 0) {
+    CFrame* background = FirstBackgroundFrame(page);
+    int made = 1;
+    if (background == nullptr) {
         CTqXmlElement* fill = writer->createElement(properties, "a:solidFill", 0);
         writer->createAttribute(writer->createElement(fill, "a:srgbClr", 0), "val", "ffffff");
-        writer->createElement(properties, "a:effectLst", 0);
-        return 1;
+    } else {
+        backgroundFlag = 1;
+        made = convertBackGround(properties, background);
+        backgroundFlag = 0;
     }
-    backgroundFlag = 1;
-    int made = 1;
-    for (CFrame* frame = doc.masterFrameList.getFirst(); made != 0 && frame != nullptr;
-         frame = doc.masterFrameList.getNext(frame)) {
-        if (frame->m_nPageNum == page->m_nPageNum && isBackgroundFrame(frame)) {
-            made = convertBackGround(properties, frame);
-        }
-    }
-    backgroundFlag = 0;
     // The background's properties end with their (here empty) effects.
     if (made != 0 && !properties->isChildElement("a:effectLst")) {
         writer->createElement(properties, "a:effectLst", 0);

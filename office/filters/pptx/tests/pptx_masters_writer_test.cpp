@@ -18,7 +18,9 @@
 #include "pptx/pptx_writer.h"
 #include "python_judge.h"
 #include "scratch_folder.h"
+#include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/draw_ellipse.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -83,6 +85,7 @@ protected:
         doc->Init(kPptx, -1, 0, 0, 1);
         doc->masterPages.deleteAll();
         doc->bodyPages.deleteAll();
+        EnginesOwn();  // kept before the path is changed, for the tests after this one
         porting::SetTempPath(temporary.c_str());
         writer = std::make_unique<CPptxWriter>(*doc);
         writer->setSaveDir(BString::fromLatin1(folder.path().c_str()));
@@ -98,6 +101,7 @@ protected:
 
     static const std::string& EnginesOwn()
     {
+        // The engine keeps the path it is given, not a copy: the one put back outlives the test.
         static const std::string path = TqGetTempPath();
         return path;
     }
@@ -430,6 +434,47 @@ TEST_F(PptxMastersWriter, GeneratedPlaceholdersAndTextStyles)
     // Every shape tree starts with the group properties.
     EXPECT_EQ(Of("ppt/slides/slide1.xml", "p:cNvPr")[0]["id"], "1");
     EXPECT_EQ(Of("ppt/slides/slide1.xml", "a:chExt")[0]["cx"], "0");
+}
+
+// A master's background stands in its page's own frame list: its fill becomes the master's;
+// one without a fill paints nothing, and the master stays white.
+TEST_F(PptxMastersWriter, AMastersBackgroundFrameBecomesItsBackground)
+{
+    const struct {
+        int32_t fill;
+        const char* colour;
+    } rows[] = {{CBrushObj::kFillSolid, "FF0000"}, {CBrushObj::kFillNone, "ffffff"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.colour);
+        doc->masterPages.deleteAll();
+        doc->bodyPages.deleteAll();
+        writer = std::make_unique<CPptxWriter>(*doc);
+        writer->setSaveDir(BString::fromLatin1(folder.path().c_str()));
+        writer->setPackage(std::make_unique<CTqXmlPackage>());
+        const int master = AddMaster(100);
+        AddSlide(AddLayout(master, 101, 0), 0);
+        auto* background = new CFrame();
+        background->m_nType = CFrame::kTextBox;
+        background->m_rcFrame = BRect(0, 0, 14400, 10800);
+        background->setShape(CShape::createShape(1, background->m_rcFrame, false, false));
+        background->getShape()->m_Brush.m_nFillType = row.fill;
+        background->getShape()->m_Brush.m_nForeColor = 0x0000FF;
+        background->m_flags[0] |= 0x01;  // locked: the page's background
+        doc->masterPages.getPage(master)->m_pSpecialList->insertAtTail(background);
+        WriteAll();
+        std::vector<std::string> colours;
+        bool inBackground = false;
+        for (const Element& element : parts) {
+            if (element.part == "ppt/slideMasters/slideMaster1.xml") {
+                inBackground = element.tag == "p:bgPr" || (inBackground && element.tag.rfind("a:", 0) == 0);
+                if (inBackground && element.tag == "a:srgbClr") {
+                    colours.push_back(element["val"]);
+                }
+            }
+        }
+        EXPECT_EQ(colours, std::vector<std::string>{row.colour});
+        EXPECT_EQ(Of("ppt/slideMasters/slideMaster1.xml", "a:effectLst").size(), 1u);
+    }
 }
 
 // A part the package cannot make (its name taken) fails the step that writes it, with the

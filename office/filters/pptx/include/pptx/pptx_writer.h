@@ -286,6 +286,7 @@ public:
     // A frame painting its page's background (locked, and not the notes).
     static bool isBackgroundFrame(const CFrame* frame);
     int HasBackgroundFrames(CPage* page) const;
+    static CFrame* FirstBackgroundFrame(CPage* page);
     // One relationship of a part's relationships part, its id "rId" + number.
     struct Relationship {
         int number;
