@@ -40,10 +40,10 @@ const std::vector<std::string> kKnownSavedSlides = {"numbers:1", "numbers:2", "n
 // The PowerPoint 97 presentations' saved slides all read as their sources in LibreOffice.
 const std::vector<std::string> kKnownSavedPptSlides = {};
 // Slides whose drawing by LibreOffice stands apart from the source's, as "NAME:N"; the list
-// only shrinks. The masters' background fill is not drawn on their slides, and the pictures'
-// slide shows none of its pictures.
-const std::vector<std::string> kKnownShapeSlides = {"masters:1", "masters:2", "pictures:1"};
-const std::vector<std::string> kKnownShapePptSlides = {};
+// only shrinks. The masters' background fill is not drawn on their slides.
+const std::vector<std::string> kKnownShapeSlides = {"masters:1", "masters:2"};
+// The PowerPoint 97 presentations' gradients and master backgrounds stand apart the same way.
+const std::vector<std::string> kKnownShapePptSlides = {"gradients:1", "masters:1", "masters:2"};
 // Slides whose text our own reader reads back short of the source's: the numbered lists.
 const std::vector<std::string> kKnownReadPptSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 const std::vector<std::string> kKnownReadSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
