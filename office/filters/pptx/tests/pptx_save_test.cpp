@@ -29,30 +29,7 @@ namespace {
 
 const std::string kJudge = PPTX_TESTS_DIR "/pptx_package_judge.py";
 
-// The engine's temporary folder, where the package's working files go, set to a folder of
-// the test's own while it lives.
-class WorkingFolder {
-public:
-    WorkingFolder()
-    {
-        EnginesOwn();
-        porting::SetTempPath(path_.c_str());
-    }
-    ~WorkingFolder() { porting::SetTempPath(EnginesOwn().c_str()); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-    base_testing::ScratchFolder folder;
-
-private:
-    static const std::string& EnginesOwn()
-    {
-        // The engine keeps the path it is given, not a copy: the one put back outlives the test.
-        static const std::string path = TqGetTempPath();
-        return path;
-    }
-    const std::string path_ = folder.path() + "/";
-};
+using WorkingFolder = base_testing::EngineTemporaryFolder;
 
 class PptxSave : public wordproc_testing::FaceDocument {
 protected:
