@@ -420,6 +420,16 @@ TEST_F(SlideShapes, ChartsAndFramesOfOtherPagesAreLeftOut)
     EXPECT_EQ(Elements("p:sp").size(), 5u);
 }
 
+TEST_F(SlideShapes, ARoundedRectangleKeepsItsCorners)
+{
+    CFrame* rounded = ShapeFrame(2);
+    rounded->getShape()->adjust.value[0] = 5400;
+    rounded->getShape()->adjust.set[0] = 1;
+    ASSERT_EQ(pptx->convertFrame(tree, rounded), 1);
+    ASSERT_EQ(pptx->convertFrame(tree, ShapeFrame(2)), 1);  // no value of its own: the default
+    EXPECT_EQ(Elements("a:gd"), (Strings{"a:gd fmla=val 25000 name=adj", "a:gd fmla=val 16667 name=adj"}));
+}
+
 TEST(PptxShapeNames, Tables)
 {
     EXPECT_STREQ(CPptxWriter::convertShapeType(1), "rect");

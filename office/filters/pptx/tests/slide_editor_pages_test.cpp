@@ -40,15 +40,14 @@ const std::vector<std::string> kKnownSavedSlides = {
 };
 // The same for the PowerPoint 97 presentations.
 const std::vector<std::string> kKnownSavedPptSlides = {};
-const std::vector<std::string> kKnownReadPptSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 // Slides whose drawing by LibreOffice stands apart from the source's, as "NAME:N"; the list
-// only shrinks. The pictures' slide shows none of its pictures.
-const std::vector<std::string> kKnownShapeSlides = {"pictures:1"};
-// The PowerPoint 97 presentations' gradient fills reach the editor without a gradient style
-// the writer names, and are written in their first colour; their pictures' slide shows none
-// of its pictures.
-const std::vector<std::string> kKnownShapePptSlides = {"gradients:1", "pictures:1"};
+// only shrinks.
+const std::vector<std::string> kKnownShapeSlides = {};
+// The same for the PowerPoint 97 presentations; their gradient fills reach the editor without
+// a gradient style the writer names, and are written in their first colour.
+const std::vector<std::string> kKnownShapePptSlides = {"gradients:1"};
 // Slides whose text our own reader reads back short of the source's: the numbered lists.
+const std::vector<std::string> kKnownReadPptSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 const std::vector<std::string> kKnownReadSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 
 const std::string& EditorFixtures()
