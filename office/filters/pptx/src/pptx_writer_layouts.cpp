@@ -32,6 +32,22 @@ constexpr int kVerticalTitleText = 51;
 constexpr int kPptxSource = 20;
 constexpr int kPpt97Source = 11;
 
+// The layout of a source layout type that every source maps alike, or 0 where the source
+// decides.
+int SharedLayoutNumber(int sourceType)
+{
+    switch (sourceType) {
+        case 0: return 1;
+        case 1: return 2;
+        case 7: return 6;
+        case 8: return 4;
+        case 16: return kBlankLayout;
+        case 17: return 11;
+        case kNormalisedCustom: return kCustomLayout;
+        default: return 0;
+    }
+}
+
 // Source layout types that only a custom layout shows.
 bool IsCustomSourceType(int type)
 {
@@ -82,15 +98,8 @@ constexpr char kCustomLayoutName[] = "\xBB\xE7\xBF\xEB\xC0\xDA \xC1\xF6\xC1\xA4 
 
 int CPptxWriter::searchForLayoutType(int sourceType) const
 {
-    switch (sourceType) {
-        case 0: return 1;
-        case 1: return 2;
-        case 7: return 6;
-        case 8: return 4;
-        case 16: return pptx_layouts::kBlankLayout;
-        case 17: return 11;
-        case pptx_layouts::kNormalisedCustom: return pptx_layouts::kCustomLayout;
-        default: break;
+    if (const int shared = pptx_layouts::SharedLayoutNumber(sourceType); shared != 0) {
+        return shared;
     }
     if (pptx_layouts::IsCustomSourceType(sourceType)) {
         return pptx_layouts::kCustomLayout;
@@ -263,15 +272,8 @@ int CPptxWriter::setStLayoutMapIdxAtMstMap(int master)
 
 int CPptxWriter::mappedLayoutNumber(const CPage* page) const
 {
-    switch (page->m_nLayout) {
-        case 0: return 1;
-        case 1: return 2;
-        case 7: return 6;
-        case 8: return 4;
-        case 16: return pptx_layouts::kBlankLayout;
-        case 17: return 11;
-        case pptx_layouts::kNormalisedCustom: return pptx_layouts::kCustomLayout;
-        default: break;
+    if (const int shared = pptx_layouts::SharedLayoutNumber(page->m_nLayout); shared != 0) {
+        return shared;
     }
     if (doc.docType == pptx_layouts::kPptxSource) {
         return pptx_layouts::kBlankLayout;
