@@ -5,13 +5,17 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "libreoffice_presentations.h"
 #include "painter/painter.h"
+#include "ppt/editable_presentation.h"
 #include "ppt/PPTFilter.h"
 #include "pptx/pptx_filter.h"
 #include "pptx/pptx_importer.h"
@@ -39,6 +43,26 @@ std::string TextBox(const std::string& text)
            text + "</a:t></a:r></a:p></p:txBody></p:sp>";
 }
 
+// Our own reader's text of the package, a string a page.
+std::vector<std::string> PagesOf(const std::string& package)
+{
+    const auto read = vorn::tools::run_command(vorn::tools::shell_quoted(VANTOR_RENDER) + " text " +
+                                               vorn::tools::shell_quoted(package));
+    EXPECT_EQ(read.exit_code, 0) << read.out;
+    std::vector<std::string> pages(1);
+    for (char c : read.out) {
+        if (c == '\f') {
+            pages.emplace_back();
+        } else {
+            pages.back() += c;
+        }
+    }
+    if (pages.back().find_first_not_of(" \n") == std::string::npos) {
+        pages.pop_back();
+    }
+    return pages;
+}
+
 std::string Contents(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -52,6 +76,7 @@ protected:
     void SetUp() override
     {
         PptxTest::SetUp();
+        RegisterPptFilter();
         RegisterPptxFilter();
         RegisterPptxWriter();
     }
@@ -62,6 +87,7 @@ protected:
         Tqcontext.config.documentFileName[0] = '\0';
         FennikDoc::registerWriter(FennikDoc::kSavePptx, nullptr);
         DezizEvavido_Close_PptX();
+        DezizEvavido_Close_Ppt();
         PptxTest::TearDown();
     }
 
@@ -86,13 +112,17 @@ protected:
         if (doc == nullptr) {
             return nullptr;
         }
-        // The slide editor's painter, on the opened file.
-        painter.filterMode = kPptxFilterMode;
+        UseEditorsPainter(kPptxFilterMode);
+        return doc;
+    }
+
+    // The slide editor's painter, on the opened file.
+    void UseEditorsPainter(uint16_t filterMode)
+    {
+        painter.filterMode = filterMode;
         painter.editorMode = kSlideEditorMode;
         gpPaint = &painter;
-        std::strncpy(Tqcontext.config.documentFileName, source.c_str(),
-                     sizeof Tqcontext.config.documentFileName - 1);
-        return doc;
+        std::strncpy(Tqcontext.config.documentFileName, source.c_str(), sizeof Tqcontext.config.documentFileName - 1);
     }
 
     int Save(FennikDoc& doc, const std::string& target)
@@ -119,25 +149,44 @@ TEST_F(PartialSave, EverySlideNotReadYetIsReadAndSaved)
     for (int n = 1; n <= kSlides; ++n) {
         EXPECT_NE(doc->getEditingPage(n)->m_nSlideIndex, 0) << "slide " << n << " read for the save";
     }
-    // Our own reader's text of the package, pages apart by form feeds.
-    const auto read =
-        vorn::tools::run_command(vorn::tools::shell_quoted(VANTOR_RENDER) + " text " + vorn::tools::shell_quoted(target));
-    ASSERT_EQ(read.exit_code, 0) << read.out;
-    std::vector<std::string> pages(1);
-    for (char c : read.out) {
-        if (c == '\f') {
-            pages.emplace_back();
-        } else {
-            pages.back() += c;
-        }
-    }
-    if (pages.back().find_first_not_of(" \n") == std::string::npos) {
-        pages.pop_back();
-    }
-    ASSERT_EQ(pages.size(), static_cast<size_t>(kSlides)) << read.out;
+    const std::vector<std::string> pages = PagesOf(target);
+    ASSERT_EQ(pages.size(), static_cast<size_t>(kSlides));
     for (int n = 1; n <= kSlides; ++n) {
         EXPECT_NE(pages[n - 1].find(SlideText(n)), std::string::npos) << "slide " << n << ": " << pages[n - 1];
     }
+}
+
+// The same from a PowerPoint 97 presentation, whose first slide (and its notes) the editor
+// has not read: read through the PowerPoint 97 filter's reader.
+TEST_F(PartialSave, APowerPoint97SlideNotReadYetIsReadAndSaved)
+{
+    const std::string fixtures = ppt_test::LibreOfficePresentations();
+    source = fixtures + "/notes.ppt";
+    KDWFilterInterfaceType out{};
+    out.filterWord2 = ppt::kSlideEditorWord;
+    std::string name = source;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Ppt(nullptr, name.data(), 2, 2, &out), 1);
+    FennikDoc* doc = theDOvizDoc;
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->getEditingTotalPage(), 2);
+    ASSERT_EQ(doc->getEditingPage(1)->m_nSlideIndex, 0);
+    UseEditorsPainter(kPptFilterMode);
+    const std::string target = scratch.path() + "/notes.pptx";
+    ASSERT_EQ(Save(*doc, target), 1);
+    ASSERT_NE(doc->getEditingPage(1)->getPPTNoteFrame(), nullptr) << "the first slide's notes read with it";
+    const std::vector<std::string> pages = PagesOf(target);
+    ASSERT_EQ(pages.size(), 2u);
+    for (int n = 1; n <= 2; ++n) {
+        const std::string sourceText = Contents(fixtures + "/notes.page-" + std::to_string(n) + ".txt");
+        const std::string first = sourceText.substr(0, sourceText.find('\n'));
+        ASSERT_FALSE(first.empty());
+        EXPECT_NE(pages[n - 1].find(first), std::string::npos) << "slide " << n << ": " << pages[n - 1];
+    }
+    const auto notes = vorn::tools::run_command(
+        "python3 -c 'import sys, zipfile; print(len([n for n in zipfile.ZipFile(sys.argv[1]).namelist() "
+        "if n.startswith(\"ppt/notesSlides/notesSlide\")]))' " +
+        vorn::tools::shell_quoted(target));
+    EXPECT_EQ(notes.out, "2\n") << "both slides' notes slides";
 }
 
 // A slide whose read fails fails the save, wherever it stands: the old file at the target
