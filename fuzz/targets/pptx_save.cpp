@@ -98,8 +98,8 @@ int FuzzPptxSave(const uint8_t* data, size_t size)
     bool written = false;
     const auto save = [&] { written = SaveEditable(saved); };
     if (IsZip(data, size)) {
-        fuzz_presentations::ReadSlides(data, size, "fuzz.pptx", DezizEvavido_GetPagePtr_PptX,
-                                       DezizEvavido_Close_PptX, {1, 2, 3, 0xFFFF}, save, true);
+        fuzz_presentations::ReadSlides(data, size, "fuzz.pptx", DezizEvavido_GetPagePtr_PptX, DezizEvavido_Close_PptX,
+                                       {1, 2, 3, 0xFFFF}, save, true);
     } else {
         fuzz_presentations::ReadSlides(data, size, "fuzz.ppt", DezizEvavido_GetPagePtr_Ppt, DezizEvavido_Close_Ppt,
                                        {1, 2, 3, 0xFFFF}, save, true);
