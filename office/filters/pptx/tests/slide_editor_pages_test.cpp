@@ -33,11 +33,10 @@ namespace {
 // Slides the judge is known to fail on, as "NAME:N", each with what is wrong.
 const std::vector<std::string> kKnownSlides = {};
 // Slides the saved packages' judge is known to fail on, as "NAME:N"; the list only shrinks.
-// The numbered and placeholder slides' texts fall short in LibreOffice's reading (the
-// slide numbers stand at the end, placeholders gain quotation marks).
-const std::vector<std::string> kKnownSavedSlides = {
-    "numbers:1", "numbers:2", "numbers:3", "placeholders:1", "placeholders:2",
-};
+// The slide number reads after the slide's text, where the source's tree and the saved one
+// have it: LibreOffice draws a slide's number placeholder with the master, first, only while
+// it carries no shape or text properties of its own, and the saved one carries them all.
+const std::vector<std::string> kKnownSavedSlides = {"numbers:1", "numbers:2", "numbers:3"};
 // The same for the PowerPoint 97 presentations.
 const std::vector<std::string> kKnownSavedPptSlides = {};
 // Slides whose drawing by LibreOffice stands apart from the source's, as "NAME:N"; the list
