@@ -16,7 +16,9 @@
 #include "opc/xml_writer.h"
 #include "porting/host_seams.h"
 #include "pptx/pptx_main.h"
+#include "base_fixture.h"
 #include "pptx/pptx_writer.h"
+#include "rt/mem_pool_seams.h"
 #include "scratch_folder.h"
 #include "testing/case_sample.h"
 #include "wordproc/fennik_doc.h"
@@ -232,6 +234,51 @@ TEST_F(PptxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             EXPECT_GT(failures, 0) << sweep;
         }
     }
+}
+
+// Every heap request of a new package's save refused in turn (slides with notes, so that
+// every part is written), answered with null and unwound by the engine's escape: the save
+// ends with a failure word, the target keeps its bytes and nothing is left beside it or in
+// the working folder. A part whose writer took a null for nothing to write once went into
+// a package the save said was done.
+TEST_F(PptxSave, ARefusedHeapRequestFailsTheSaveAndKeepsTheTarget)
+{
+    const WorkingFolder working;
+    Presentation(20, 2, {2});
+    const std::string target = folder.path() + "/target.pptx";
+    const BString targetName = BString::fromLatin1(target.c_str());
+    doc->drawFlags |= FennikDoc::kModified;
+    int result = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        folder.Write("target.pptx", "the old file");
+        doc->resultCode = 0;
+        result = -1;
+    };
+    sweep.operation = [&] { result = doc->doSavePptX(targetName, nullptr); };
+    sweep.check = [&] {
+        EXPECT_NE(result, 1);
+        EXPECT_NE(doc->resultCode, 1);
+        EXPECT_TRUE(folder.Read("target.pptx") == "the old file") << "the target was replaced";
+        EXPECT_EQ(base_testing::EntriesOf(folder.path()), std::set<std::string>{"target.pptx"});
+        EXPECT_EQ(base_testing::EntriesOf(working.folder.path()), std::set<std::string>{});
+    };
+    // A first save makes what the engine keeps once made (its code page tables), which a
+    // refused run would otherwise seem to leak; the second counts the save's requests.
+    for (int run = 0; run < 2; ++run) {
+        sweep.prepare();
+        const long before = rt::HeapPoolRequests();
+        sweep.operation();
+        ASSERT_EQ(result, 1);
+        sweep.requests = rt::HeapPoolRequests() - before;
+    }
+    // Some 50,000 requests each way: a two-thousandth of them and the last in CI
+    // (VORN_EVERY_CASE naming PptxSaveHeapRequests refuses every one).
+    sweep.stride = 2000;
+    sweep.sample = "PptxSaveHeapRequests";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Judged(target), std::vector<std::string>{"kinds rels xml"});
 }
 
 // The package's own parts: the package's and the presentation's relationships in their
