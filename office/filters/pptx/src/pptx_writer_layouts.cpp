@@ -10,6 +10,7 @@
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
 #include "pptx_part_helpers.h"
+#include "rt/yield_schedule.h"
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
@@ -335,6 +336,7 @@ int CPptxWriter::createPPTslideLayouts()
 {
     layoutIdBase = kFirstLayoutId;
     layoutCount = 0;
+    layoutYields = YieldSchedule();
     for (size_t i = 0; i < masterMap.size(); ++i) {
         if (MakeLayoutPage(layoutCount + 1, static_cast<int>(i)) == 0) {
             return 0;
@@ -359,6 +361,7 @@ int CPptxWriter::MakeLayoutPage(int firstPart, int master)
             currentOwnerId = layout.sourceId;
             page = doc.masterPages.getPage(layout.layoutPage);
         }
+        layoutYields.step();
         std::string name = pptx_layouts::Numbered("ppt/slideLayouts/slideLayout", part, ".xml");
         const char* type = searchForLayoutStrType(number, sourceType);
         const int written = createPPTslideLayout(name.data(), const_cast<char*>(type), number, page, customIndex);
@@ -571,7 +574,9 @@ int CPptxWriter::createPPTslideMasters()
 {
     masterFlag = 1;
     int made = 1;
+    YieldSchedule yields;
     for (size_t i = 0; made != 0 && i < masterMap.size(); ++i) {
+        yields.step();
         // A master whose page is gone is written as a generated one: its layouts name it.
         CPage* page = doc.masterPages.getPage(masterMap[i]->masterPage);
         if (openPart(pptx_layouts::Numbered("ppt/slideMasters/slideMaster", static_cast<int>(i) + 1, ".xml").c_str()) ==

@@ -17,6 +17,7 @@
 #include "porting/host_seams.h"
 #include "pptx/pptx_writer.h"
 #include "python_judge.h"
+#include "rt/engine_context.h"
 #include "scratch_folder.h"
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/draw_ellipse.h"
@@ -370,6 +371,14 @@ TEST_F(PptxMastersWriter, NotesOnTheSecondAndFifthSlidesBecomeNotesSlidesOneAndT
     ASSERT_EQ(body.size(), 1u);
     EXPECT_EQ(body[0]["type"], "body");
     EXPECT_EQ(body[0]["idx"], "1");
+    const auto names = Of("ppt/notesSlides/notesSlide2.xml", "p:cNvPr");
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back()["name"], "Rect 3");
+    EXPECT_EQ(names.back()["id"], "6") << "a notes frame without an id of its own";
+    const auto geometry = Of("ppt/notesSlides/notesSlide2.xml", "a:prstGeom");
+    ASSERT_EQ(geometry.size(), 1u);
+    EXPECT_EQ(geometry[0]["prst"], "rect");
+    EXPECT_EQ(Of("ppt/notesSlides/notesSlide1.xml", "p:ph").at(0)["idx"], "1") << "each notes slide's own";
     const auto offset = Of("ppt/notesSlides/notesSlide2.xml", "a:off");
     ASSERT_FALSE(offset.empty());
     EXPECT_EQ(offset.back()["x"], "914400");
@@ -379,6 +388,40 @@ TEST_F(PptxMastersWriter, NotesOnTheSecondAndFifthSlidesBecomeNotesSlidesOneAndT
     ASSERT_EQ(notesLevels.size(), 1u) << "the notes style's nine levels";
     EXPECT_EQ(notesLevels[0]["rtl"], "0") << "notes read left to right";
     EXPECT_EQ(notesLevels[0]["marL"], "3657600");
+}
+
+// The slides', layouts' and masters' loops yield on the long loops' schedule, each yield
+// raising the progress limit by one; the slides add 10 points when done.
+TEST_F(PptxMastersWriter, TheSlideLayoutAndMasterLoopsYieldOnTheSchedule)
+{
+    for (int m = 1; m <= 3; ++m) {
+        const int layout = AddLayout(AddMaster(100 * m), 100 * m + 1, 1);
+        for (int i = 0; i < (m == 1 ? 4 : 3); ++i) {
+            AddSlide(layout, 1);
+        }
+    }
+    FennikThreadAtom& atom = g_FennikThreadAtom;
+    atom.progressTotal = 1000;
+    atom.progressDone = 0;
+    struct Step {
+        const char* loop;
+        int (CPptxWriter::*write)();
+        int32_t yields;  // of 10 slides, 3 × 11 layouts, 3 masters
+        int32_t points;
+    } const steps[] = {
+        {"slides", &CPptxWriter::createPPTslides, 2, 10},
+        {"layouts", &CPptxWriter::createPPTslideLayouts, 3, 0},
+        {"masters", &CPptxWriter::createPPTslideMasters, 1, 0},
+    };
+    for (const Step& step : steps) {
+        const int32_t total = atom.progressTotal;
+        const int32_t done = atom.progressDone;
+        ASSERT_EQ(((*writer).*step.write)(), 1) << step.loop;
+        EXPECT_EQ(atom.progressTotal - total, step.yields) << step.loop;
+        EXPECT_EQ(atom.progressDone - done, step.yields + step.points) << step.loop;
+    }
+    atom.progressTotal = 0;
+    atom.progressDone = 0;
 }
 
 TEST_F(PptxMastersWriter, GeneratedPlaceholdersAndTextStyles)

@@ -42,9 +42,8 @@ const std::vector<std::string> kKnownSavedPptSlides = {};
 // Slides whose drawing by LibreOffice stands apart from the source's, as "NAME:N"; the list
 // only shrinks.
 const std::vector<std::string> kKnownShapeSlides = {};
-// The same for the PowerPoint 97 presentations; their gradient fills reach the editor without
-// a gradient style the writer names, and are written in their first colour.
-const std::vector<std::string> kKnownShapePptSlides = {"gradients:1"};
+// The same for the PowerPoint 97 presentations.
+const std::vector<std::string> kKnownShapePptSlides = {};
 // Slides whose text our own reader reads back short of the source's: the numbered lists.
 const std::vector<std::string> kKnownReadPptSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 const std::vector<std::string> kKnownReadSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};

@@ -14,6 +14,7 @@
 #include "ebase/bgarray.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
+#include "rt/yield_schedule.h"
 
 class CBCell;
 class CBrushObj;
@@ -224,7 +225,6 @@ public:
     int createPPTSlideclrMapOvr(CTqXmlElement* root);
     int convertNoteInfo(CPage* page);
     int searchForNoteMapIdx(CPage* page) const;
-    int WriteNotesBody(CTqXmlElement* tree, CFrame* notes);
     // The group properties every written shape tree starts with.
     int createSpTreeGroupPro(CTqXmlElement* tree);
 
@@ -488,6 +488,8 @@ private:
     uint8_t notesPresent = 0;
     std::vector<std::unique_ptr<_MAP_NOTEITEM_>> notesMap;
     uint8_t notesMasterFlag = 0;
+    // The layout parts' yields, over the layouts of every master.
+    YieldSchedule layoutYields;
 
     // Shapes.
     int32_t pageLayoutType = 0;
