@@ -1080,4 +1080,40 @@ TEST_F(TableModel, ChangedCellLinesMarkTheTableFrameAndThePage)
     }
 }
 
+// Every edit mark of a cell's text frame (text, size, attribute, text and paragraph
+// attributes) goes on to its table frame and marks the page changed, in word and slide
+// editing only: the slide writers decide from these marks what they write anew. (Outside
+// editing the size and the text and paragraph attribute marks stay on the frame itself.)
+TEST_F(TableModel, EveryEditMarkOfACellMarksItsTableFrameAndThePage)
+{
+    const struct {
+        const char* name;
+        uint32_t bit;
+        void (*mark)(CFrame&);
+    } kMarks[] = {
+        {"text", CFrame::kModifiedText, [](CFrame& f) { f.setModifiedText(1); }},
+        {"size", CFrame::kModifiedSize, [](CFrame& f) { f.setModifiedSize(); }},
+        {"attribute", CFrame::kModifiedAttribute, [](CFrame& f) { f.setModifiedAttribute(1); }},
+        {"text attribute", CFrame::kModifiedTextAttribute, [](CFrame& f) { f.setModifiedTextAttribute(); }},
+        {"paragraph attribute", CFrame::kModifiedParaAttribute, [](CFrame& f) { f.setModifiedParaAttribute(); }},
+    };
+    for (const auto& mark : kMarks) {
+        for (const int8_t editMode : {1, 3, 0}) {
+            SCOPED_TRACE(testing::Message() << mark.name << " in edit mode " << static_cast<int>(editMode));
+            Renew();
+            doc->editMode = editMode;
+            CBTable* table = Table(2, 2);
+            CFrame* cellFrame = table->getFirstCell()->m_pNext->m_pFrame;
+            Page()->setModifiedFlag(0);
+            mark.mark(*cellFrame);
+            const bool marks = editMode != 0;
+            if (marks) {
+                EXPECT_NE(cellFrame->m_flags2 & mark.bit, 0u);
+            }
+            EXPECT_EQ((tableFrame->m_flags2 & mark.bit) != 0, marks);
+            EXPECT_EQ(Page()->isFrameModified(), marks);
+        }
+    }
+}
+
 }  // namespace

@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "ebase/tq_paths.h"
+#include "porting/host_seams.h"
 #include "tools_common/run_command.h"
 
 namespace base_testing {
@@ -149,5 +151,24 @@ std::string CheckedShell(const std::string& command, int* code)
     }
     return output;
 }
+
+namespace {
+
+// The engine keeps the path it is given, not a copy: the one put back outlives the tests.
+const std::string& EnginesOwnTemporaryFolder()
+{
+    static const std::string path = TqGetTempPath();
+    return path;
+}
+
+}  // namespace
+
+EngineTemporaryFolder::EngineTemporaryFolder()
+{
+    EnginesOwnTemporaryFolder();
+    porting::SetTempPath(path_.c_str());
+}
+
+EngineTemporaryFolder::~EngineTemporaryFolder() { porting::SetTempPath(EnginesOwnTemporaryFolder().c_str()); }
 
 }  // namespace base_testing

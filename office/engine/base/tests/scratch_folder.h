@@ -29,6 +29,21 @@ private:
     std::set<std::string> kept_;
 };
 
+// A fresh folder made the engine's temporary folder (where a save keeps its working files)
+// while it lives, the engine's own put back afterwards.
+class EngineTemporaryFolder {
+public:
+    EngineTemporaryFolder();
+    ~EngineTemporaryFolder();
+    EngineTemporaryFolder(const EngineTemporaryFolder&) = delete;
+    EngineTemporaryFolder& operator=(const EngineTemporaryFolder&) = delete;
+
+    ScratchFolder folder;
+
+private:
+    const std::string path_ = folder.path() + "/";
+};
+
 // The names in `folder` (none when it cannot be read).
 std::set<std::string> EntriesOf(const std::string& folder);
 

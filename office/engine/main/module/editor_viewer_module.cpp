@@ -16,6 +16,7 @@
 #include "porting_kwd/kwd_back_end.h"
 #include "ppt/PPTFilter.h"
 #include "pptx/pptx_filter.h"
+#include "pptx/pptx_main.h"
 #include "porting_kwd/pl_services.h"
 #include "sheeteditor/sheet_editor_dispatch.h"
 #include "sheetframe/workbook_filters.h"
@@ -43,5 +44,6 @@ bool UsePlatformClipboard()
 [[maybe_unused]] const bool kFiltersRegistered =
     RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() && RegisterWordEditor() &&
     (RegisterDocxReader(), RegisterDocxWriter(), true) && RegisterWorkbookFilters() && RegisterSheetEditor() &&
-    RegisterPptFilter() && RegisterPptxFilter() && (RegisterXlsxReader(), RegisterXlsxWriter(), true);
+    RegisterPptFilter() && RegisterPptxFilter() && (RegisterPptxWriter(), true) &&
+    (RegisterXlsxReader(), RegisterXlsxWriter(), true);
 }  // namespace

@@ -125,28 +125,7 @@ os.remove(path + '.in')
 
 // The engine's temporary folder, where a save's copier takes out the parts it carries, moved
 // to a scratch folder for the test's life, so that whatever a save leaves in it shows.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        EnginesOwn();
-        porting::SetTempPath(path_.c_str());
-    }
-    ~TemporaryFolder() { porting::SetTempPath(EnginesOwn().c_str()); }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    base_testing::ScratchFolder folder;
-
-private:
-    // The engine keeps the path it is given, not a copy: the one put back outlives the test.
-    static const std::string& EnginesOwn()
-    {
-        static const std::string path = TqGetTempPath();
-        return path;
-    }
-    const std::string path_ = folder.path() + "/";
-};
+using TemporaryFolder = base_testing::EngineTemporaryFolder;
 
 class DocxSave : public docx_testing::DocxSaving {
 protected:

@@ -135,19 +135,24 @@ double UnitFraction(int32_t thousandthsOfPercent)
     return x < 0 ? 0 : x > 1 ? 1 : x;
 }
 
+constexpr const char* kSchemeSlotNames[kSchemeSlotCount] = {
+    "lt1", "dk1", "lt2", "dk2", "accent1", "accent2", "accent3", "accent4", "accent5", "accent6", "hlink", "folHlink"};
+
 }  // namespace
+
+const char* FennikOfficeXSchemeSlotName(int32_t slot)
+{
+    return slot >= 0 && slot < kSchemeSlotCount ? kSchemeSlotNames[slot] : nullptr;
+}
 
 int FennikOfficeXSchemeSlotOf(const char* name, bool aliases)
 {
-    static constexpr const char* kSlots[kSchemeSlotCount] = {"lt1",     "dk1",     "lt2",     "dk2",
-                                                             "accent1", "accent2", "accent3", "accent4",
-                                                             "accent5", "accent6", "hlink",   "folHlink"};
     static constexpr const char* kAliases[4] = {"bg1", "tx1", "bg2", "tx2"};
     if (name == nullptr) {
         return -1;
     }
     for (int i = 0; i < kSchemeSlotCount; ++i) {
-        if (std::strcmp(name, kSlots[i]) == 0) {
+        if (std::strcmp(name, kSchemeSlotNames[i]) == 0) {
             return i;
         }
     }

@@ -9,6 +9,7 @@
 #include "images/image_load.h"
 #include "images/image_types.h"
 #include "ooxml/package_pictures.h"
+#include "rt/mem_pool.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "opc/xml_writer.h"
+#include "pptx_part_helpers.h"
 #include "pptx/pptx_importer.h"
 #include "wordproc/fennik_doc.h"
 
@@ -13,76 +14,14 @@ constexpr char kDefaultTableStyle[] = "{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}";
 constexpr int kDecimal = 10;
 // The first slide id PowerPoint hands out.
 constexpr int kFirstSlideId = 256;
-// The default text style's font: Gulim, as Korean text is set.
-constexpr uint16_t kGulim[] = {0xAD74, 0xB9BC};
-// The four deeper levels' left margins, EMU.
-constexpr int kLevelMargins[] = {457200, 914400, 1371600, 1828800};
-
-// The root of one presentation part with the DrawingML, relationship and PresentationML
-// namespaces; null when one cannot be added.
-CTqXmlElement* PresentationRoot(CTqXmlWriter& writer, const char* name)
-{
-    CTqXmlElement* root = writer.createElement(name, 1, 0);
-    for (const char* prefix : {"xmlns:a", "xmlns:r", "xmlns:p"}) {
-        if (writer.createNameSpaceAttribute(root, prefix, -1) == nullptr) {
-            return nullptr;
-        }
-    }
-    return root;
-}
 
 std::string RelationshipId(int n) { return "rId" + std::to_string(n); }
-
-// `a:defRPr` with the Korean language mark (and `smtClean` off when asked).
-CTqXmlElement* KoreanRunDefaults(CTqXmlWriter& writer, CTqXmlElement* parent, bool smartTags)
-{
-    CTqXmlElement* defaults = writer.createElement(parent, "a:defRPr", 0);
-    writer.createAttribute(defaults, "lang", "ko-KR");
-    if (smartTags) {
-        writer.createAttribute(defaults, "smtClean", "0");
-    }
-    return defaults;
-}
-
-void EndLevel(CTqXmlWriter& writer, CTqXmlElement* level)
-{
-    writer.createAttribute(level, "indent", "0");
-    writer.createAttribute(level, "defTabSz", "914400");
-}
-
-void GulimFace(CTqXmlWriter& writer, CTqXmlElement* parent, const char* name)
-{
-    CTqXmlElement* face = writer.createElement(parent, name, 0);
-    CTqXmlAttNode* typeface = CTqXmlWriter::createAttribute("typeface");
-    for (const uint16_t unit : kGulim) {
-        typeface->addUnicodeText(unit);
-    }
-    face->addAttributeNode(typeface);
-}
 
 void WriteDefaultTextStyle(CTqXmlWriter& writer, CTqXmlElement* root)
 {
     CTqXmlElement* style = writer.createElement(root, "p:defaultTextStyle", 0);
-    KoreanRunDefaults(writer, writer.createElement(style, "a:defPPr", 0), false);
-    CTqXmlElement* first = writer.createElement(style, "a:lvl1pPr", 0);
-    writer.createAttribute(first, "algn", "l");
-    writer.createAttribute(first, "marL", "0");
-    writer.createElement(first, "a:buNone", 0);
-    CTqXmlElement* run = KoreanRunDefaults(writer, first, true);
-    writer.createAttribute(run, "sz", "1800");
-    writer.createAttribute(run, "baseline", "0");
-    CTqXmlElement* fill = writer.createElement(run, "a:solidFill", 0);
-    writer.createAttribute(writer.createElement(fill, "a:srgbClr", 0), "val", "000000");
-    GulimFace(writer, run, "a:latin");
-    GulimFace(writer, run, "a:ea");
-    EndLevel(writer, first);
-    for (int i = 0; i < 4; ++i) {
-        CTqXmlElement* level = writer.createElement(style, ("a:lvl" + std::to_string(i + 2) + "pPr").c_str(), 0);
-        writer.createAttribute(level, "lvl", i + 1, kDecimal);
-        writer.createAttribute(level, "marL", kLevelMargins[i], kDecimal);
-        KoreanRunDefaults(writer, level, true);
-        EndLevel(writer, level);
-    }
+    pptx_parts::KoreanRunDefaults(writer, writer.createElement(style, "a:defPPr", 0), false);
+    pptx_parts::WritePlainLevels(writer, style);
 }
 
 // `p:scale` with both axes n / d, and `p:origin`, into a `p:cViewPr`.
@@ -107,7 +46,7 @@ int PptxImportManager::createPPTpresentationXML(const std::vector<uint32_t>* mas
         return 0;
     }
     CTqXmlWriter& writer = *xmlWriter;
-    CTqXmlElement* root = PresentationRoot(writer, "p:presentation");
+    CTqXmlElement* root = pptx_parts::PresentationRoot(writer, "p:presentation");
     if (root == nullptr) {
         return 0;
     }
@@ -151,7 +90,7 @@ int PptxImportManager::createPPTpresentationXML(const std::vector<uint32_t>* mas
 
 int PptxImportManager::createPPTpresPropsXML()
 {
-    if (xmlWriter == nullptr || PresentationRoot(*xmlWriter, "p:presentationPr") == nullptr) {
+    if (xmlWriter == nullptr || pptx_parts::PresentationRoot(*xmlWriter, "p:presentationPr") == nullptr) {
         return 0;
     }
     xmlWriter->saveXmlData();
@@ -176,7 +115,7 @@ int PptxImportManager::createPPTviewPropsXML()
         return 0;
     }
     CTqXmlWriter& writer = *xmlWriter;
-    CTqXmlElement* root = PresentationRoot(writer, "p:viewPr");
+    CTqXmlElement* root = pptx_parts::PresentationRoot(writer, "p:viewPr");
     if (root == nullptr) {
         return 0;
     }

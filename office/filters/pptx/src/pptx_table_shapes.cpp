@@ -6,6 +6,7 @@
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_nonvisual.h"
 #include "ooxml/drawingml_table.h"
+#include "pptx/pptx_fill.h"
 #include "pptx/pptx_importer.h"
 #include "pptx/pptx_shape_maker.h"
 #include "pptx/pptx_textstyle.h"

@@ -1,21 +1,26 @@
 // LibreOffice's PPTX presentations and the template ones (tests/make_pptx_presentations.py)
 // converted into pages of the editable document and exported as viewer pages: judged by the
 // model's KDW codec against the viewer's own pages of the same slides (the PowerPoint 97
-// tests' slide_editor_judge.py).
+// tests' slide_editor_judge.py); and saved from there as PPTX, judged by the source's text.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fixture_cache.h"
+#include "libreoffice_presentations.h"
 #include "model/kdw_composer.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/page_reading.h"
+#include "ppt/qbdocument.h"
 #include "pptx/pptx_importer.h"
+#include "pptx/pptx_main.h"
 #include "python_judge.h"
 #include "scratch_folder.h"
 #include "tools_common/run_command.h"
@@ -27,6 +32,23 @@ namespace {
 
 // Slides the judge is known to fail on, as "NAME:N", each with what is wrong.
 const std::vector<std::string> kKnownSlides = {};
+// Slides the saved packages' judge is known to fail on, as "NAME:N"; the list only shrinks.
+// The numbered and placeholder slides' texts fall short in LibreOffice's reading (the
+// slide numbers stand at the end, placeholders gain quotation marks).
+const std::vector<std::string> kKnownSavedSlides = {
+    "numbers:1", "numbers:2", "numbers:3", "placeholders:1", "placeholders:2",
+};
+// The same for the PowerPoint 97 presentations.
+const std::vector<std::string> kKnownSavedPptSlides = {};
+// Slides whose drawing by LibreOffice stands apart from the source's, as "NAME:N"; the list
+// only shrinks.
+const std::vector<std::string> kKnownShapeSlides = {};
+// The same for the PowerPoint 97 presentations; their gradient fills reach the editor without
+// a gradient style the writer names, and are written in their first colour.
+const std::vector<std::string> kKnownShapePptSlides = {"gradients:1"};
+// Slides whose text our own reader reads back short of the source's: the numbered lists.
+const std::vector<std::string> kKnownReadPptSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
+const std::vector<std::string> kKnownReadSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 
 const std::string& EditorFixtures()
 {
@@ -144,6 +166,141 @@ TEST_F(PptxSlideEditorPages, EachSlideReadsAndStandsAsTheViewersPage)
     }
     const auto outcome = base_testing::RunPythonJudge(line);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
+
+// The presentations the engine saved as PPTX (`saved`, each NAME.pptx in `folder`, beside
+// the source's NAME.raw-N.txt, its drawing NAME.pdf as NAME.source.pdf and its account
+// NAME.json copied from `fixtures`) judged: the packages by zipfile and xml.etree,
+// LibreOffice's PDF of each (one start for all) by the source's text slide by slide and by
+// LibreOffice's drawing of the source (shape masks, gradients, picture boxes), and our own
+// reader's text (the viewer's text judge) by the source's text.
+void JudgeSaved(const std::string& folder, const std::string& fixtures, const std::vector<std::string>& saved,
+                const std::vector<std::string>& knownSaved, const std::vector<std::string>& knownRead,
+                const std::vector<std::string>& knownShapes)
+{
+    for (const std::string& file : saved) {
+        const std::string name = file.substr(file.rfind('/') + 1, file.size() - file.rfind('/') - 6);
+        const std::string source = fixtures + "/" + name;
+        ASSERT_EQ(vorn::tools::run_command("cp " + vorn::tools::shell_quoted(source + ".pdf") + " " +
+                                           vorn::tools::shell_quoted(folder + "/" + name + ".source.pdf") + " && cp " +
+                                           vorn::tools::shell_quoted(source + ".json") + " " +
+                                           vorn::tools::shell_quoted(folder))
+                      .exit_code,
+                  0);
+        for (int n = 1;; ++n) {
+            const std::string raw = fixtures + "/" + name + ".raw-" + std::to_string(n) + ".txt";
+            if (access(raw.c_str(), R_OK) != 0) {
+                break;
+            }
+            ASSERT_EQ(vorn::tools::run_command("cp " + vorn::tools::shell_quoted(raw) + " " +
+                                               vorn::tools::shell_quoted(folder))
+                          .exit_code,
+                      0);
+        }
+    }
+    const base_testing::ScratchFolder office;
+    std::string convert = "soffice -env:UserInstallation=file://" + office.path() +
+                          "/profile --headless --convert-to pdf --outdir " + vorn::tools::shell_quoted(folder);
+    for (const std::string& file : saved) {
+        convert += " " + vorn::tools::shell_quoted(file);
+    }
+    ASSERT_EQ(vorn::tools::run_command(convert).exit_code, 0);
+    const auto withKnown = [](std::string line, const std::vector<std::string>& known) {
+        for (const std::string& slide : known) {
+            line += " " + vorn::tools::shell_quoted(slide);
+        }
+        return line;
+    };
+    const auto judged = base_testing::RunPythonJudge(
+        withKnown(vorn::tools::shell_quoted(std::string(PPTX_TESTS_DIR) + "/pptx_saved_judge.py") + " " +
+                      vorn::tools::shell_quoted(folder),
+                  knownSaved));
+    EXPECT_EQ(judged.exit_code, 0) << judged.out;
+    const auto drawn = base_testing::RunPythonJudge(
+        withKnown(vorn::tools::shell_quoted(std::string(PPTX_TESTS_DIR) + "/pptx_saved_shapes_judge.py") + " " +
+                      vorn::tools::shell_quoted(folder),
+                  knownShapes));
+    EXPECT_EQ(drawn.exit_code, 0) << drawn.out;
+    // The PDFs and accounts go: the viewer's text judge reads every presentation of the folder.
+    for (const std::string& file : saved) {
+        const std::string base = file.substr(0, file.size() - 5);
+        for (const char* suffix : {".pdf", ".source.pdf", ".json"}) {
+            std::remove((base + suffix).c_str());
+        }
+    }
+    const auto read = base_testing::RunPythonJudge(
+        withKnown(vorn::tools::shell_quoted(std::string(PPT_JUDGES_DIR) + "/text_judge.py") + " " +
+                      vorn::tools::shell_quoted(folder) + " " + vorn::tools::shell_quoted(VANTOR_RENDER),
+                  knownRead));
+    EXPECT_EQ(read.exit_code, 0) << read.out;
+}
+
+// The editable document saved through the engine's PPTX save at `target`.
+void SaveAsPptx(FennikDoc& doc, const std::string& target)
+{
+    RegisterPptxWriter();
+    doc.drawFlags |= FennikDoc::kModified;
+    EXPECT_EQ(doc.doSavePptX(BString::fromLatin1(target.c_str()), nullptr), 1);
+    EXPECT_EQ(doc.resultCode, 1);
+    FennikDoc::registerWriter(FennikDoc::kSavePptx, nullptr);
+}
+
+// The user's road: each PPTX presentation converted into the editable document as the slide
+// editor has it, saved as PPTX and judged by its source.
+TEST_F(PptxSlideEditorPages, EachPresentationSavedAsPptxReadsAsItsSource)
+{
+    const base_testing::ScratchFolder scratch;
+    const std::string& fixtures = EditorFixtures();
+    const std::vector<std::string> names = PresentationNames(fixtures);
+    ASSERT_FALSE(names.empty());
+    std::vector<std::string> saved;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Renew();
+        const std::string base = scratch.path() + "/" + name;
+        WritePages(fixtures + "/" + name + ".pptx", base + ".viewer.kdw", base + ".editor.kdw");
+        std::remove((base + ".viewer.kdw").c_str());
+        std::remove((base + ".editor.kdw").c_str());
+        SaveAsPptx(*doc, base + ".pptx");
+        saved.push_back(base + ".pptx");
+    }
+    JudgeSaved(scratch.path(), fixtures, saved, kKnownSavedSlides, kKnownReadSlides, kKnownShapeSlides);
+}
+
+// The same road from LibreOffice's PowerPoint 97 presentations: each read slide by slide into
+// the editable document (a document of type 11, written anew), saved as PPTX and judged by
+// its source.
+TEST_F(PptxSlideEditorPages, EachPowerPoint97PresentationSavedAsPptxReadsAsItsSource)
+{
+    const base_testing::ScratchFolder scratch;
+    const std::string& fixtures = ppt_test::LibreOfficePresentations();
+    std::vector<std::string> saved;
+    for (const char* name : {"bullets", "shapes", "shadows", "gradients", "groups", "pictures", "tables", "notes",
+                             "masters", "numbers", "lists"}) {
+        SCOPED_TRACE(name);
+        Renew();
+        MakeSlideDocument(11);
+        {
+            QbDocument slides;
+            slides.NewSlides();
+            const std::string source = fixtures + "/" + name + ".ppt";
+            ASSERT_EQ(slides.ReadDoc_Step1(BString(source.c_str()), 0, 1), 1) << source;
+            ASSERT_EQ(slides.ReadDoc_Step2(nullptr), 1) << source;
+            const uint32_t count = slides.SlideCount();
+            for (uint32_t n = 0; n < count; ++n) {
+                ASSERT_EQ(doc->bodyPages.Add(new CPage(&doc->bodyPages)), 1);
+            }
+            for (uint32_t n = 1; n <= count; ++n) {
+                slides.BuildupSlide(n);
+                EXPECT_EQ(slides.ConvertPPTtoZAD(slides.CurrentSlide(), n, 0), 1);
+            }
+            slides.CloseFile();
+        }
+        const std::string target = scratch.path() + "/" + name + ".pptx";
+        SaveAsPptx(*doc, target);
+        saved.push_back(target);
+    }
+    JudgeSaved(scratch.path(), fixtures, saved, kKnownSavedPptSlides, kKnownReadPptSlides, kKnownShapePptSlides);
 }
 
 }  // namespace

@@ -141,11 +141,12 @@ public:
     void setModifiedAttribute(int flag);
     bool isModifiedAttribute() const { return (m_flags2 & kModifiedAttribute) != 0; }
     // m_flags2 bits 15 and 16: the frame's text or paragraph attributes were changed by
-    // editing (writers keep such frames' formats).
+    // editing (writers keep such frames' formats). Set in any mode; in word and slide editing
+    // also passed on and marking the page, as the attribute mark above.
     static constexpr uint32_t kModifiedTextAttribute = 0x8000;
     static constexpr uint32_t kModifiedParaAttribute = 0x10000;
-    void setModifiedTextAttribute() { m_flags2 |= kModifiedTextAttribute; }
-    void setModifiedParaAttribute() { m_flags2 |= kModifiedParaAttribute; }
+    void setModifiedTextAttribute() { setKeptMark(kModifiedTextAttribute); }
+    void setModifiedParaAttribute() { setKeptMark(kModifiedParaAttribute); }
 
     // Anchors (anchors.cpp): the entry tying the frame to the text, made where its rectangle
     // lies, moved, removed; the offsets derived from the rectangle; the anchor chain.
@@ -172,9 +173,9 @@ public:
     bool isSizeFixed() const { return (m_flags[2] & 0x40) != 0; }
     // What resizes and turns leave alone: locked, protected and size-fixed frames.
     bool keepsItsSize() const { return isLocked() || isProtected() || isSizeFixed(); }
-    // m_flags2 bit 13: resized or turned by editing.
+    // m_flags2 bit 13: resized or turned by editing; marked like the text attribute mark.
     static constexpr uint32_t kModifiedSize = 0x2000;
-    void setModifiedSize() { m_flags2 |= kModifiedSize; }
+    void setModifiedSize() { setKeptMark(kModifiedSize); }
     // Resize handles and turns (frame_controls.cpp). The handle under a page point: a
     // straight line's ends 6 and 7, then the lower corners of its box 8 and 9; any other
     // frame's corners 8, 6, 7, 9 in that order, then its sides' middles 2, 3, 4, 5, within
@@ -408,4 +409,10 @@ private:
     // A modification bit of m_flags2 set or cleared, repeated on a cell's table frame, the
     // page marked changed; only in word and slide editing.
     void setModificationMark(uint32_t bit, int flag);
+    // A modification bit set whatever the mode, then passed on as setModificationMark does.
+    void setKeptMark(uint32_t bit)
+    {
+        m_flags2 |= bit;
+        setModificationMark(bit, 1);
+    }
 };

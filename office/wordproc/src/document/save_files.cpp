@@ -97,7 +97,7 @@ std::string WorkFolder()
 }
 
 bool SaveUnchanged(FennikDoc& doc, const std::string& target, int32_t ownType, int32_t failCode, TqSaveTemporary& guard,
-                   int& result)
+                   int& result, const CopyUnchanged& copy)
 {
     if ((doc.drawFlags & FennikDoc::kModified) != 0) {
         return false;
@@ -111,6 +111,10 @@ bool SaveUnchanged(FennikDoc& doc, const std::string& target, int32_t ownType, i
     const char* source = doc.path.latin1();
     if (doc.docType != ownType || source == nullptr || source[0] == '\0') {
         return false;
+    }
+    if (copy != nullptr) {
+        result = copy(guard) != 0 ? 1 : 0;
+        return true;
     }
     result = copyOrgFile(source, guard.name(), target) == CopyResult::kCopied ? 1 : 0;
     doc.resultCode = result != 0 ? 1 : failCode;
@@ -134,7 +138,7 @@ void FollowSavedFile(FennikDoc& doc, const BString& target, int32_t type)
 }  // namespace
 
 int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
-            const std::function<int(TqSaveTemporary& guard)>& write)
+            const std::function<int(TqSaveTemporary& guard)>& write, const CopyUnchanged& copy)
 {
     FennikThreadYield(Tqcontext);
     const char* targetName = target.latin1();
@@ -153,7 +157,7 @@ int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
     FennikPMTTry(
         Tqcontext,
         [&] {
-            if (SaveUnchanged(doc, targetFile, ownType, kSaveNotReplaced, guard, result)) {
+            if (SaveUnchanged(doc, targetFile, ownType, kSaveNotReplaced, guard, result, copy)) {
                 return;
             }
             // A document the viewer opened holds only the pages read so far: the file is

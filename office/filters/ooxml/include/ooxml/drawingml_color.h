@@ -67,6 +67,8 @@ constexpr int kSchemeSlotCount = 12;
 // The slot a scheme element name or map value stands for (`tx1` and the like included when
 // `aliases`); -1 for any other name.
 int FennikOfficeXSchemeSlotOf(const char* name, bool aliases);
+// The scheme element name of a slot ("lt1" for 0); null past the slots.
+const char* FennikOfficeXSchemeSlotName(int32_t slot);
 
 // Which scheme slot a name stands for, as a slide master's `clrMap` says.
 struct FennikOfficexColorMapEntry {
