@@ -71,6 +71,7 @@ int FuzzAutofillStore(const uint8_t* data, size_t size);
 int FuzzZipArchive(const uint8_t* data, size_t size);
 int FuzzRecentFiles(const uint8_t* data, size_t size);
 int FuzzBookClips(const uint8_t* data, size_t size);
+int FuzzPptxSave(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -139,4 +140,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"zip_archive", FuzzZipArchive},
     {"recent_files", FuzzRecentFiles},
     {"book_clips", FuzzBookClips},
+    {"pptx_save", FuzzPptxSave},
 };

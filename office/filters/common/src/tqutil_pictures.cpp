@@ -262,10 +262,8 @@ TqWriterImage* FramePicture(CImageObject& frame, FennikDoc& doc, uint8_t target,
     const BRect place = frame.m_rcFrame;
     const int n = frame.m_nRawID > 0 ? frame.m_nRawID : 1;
     CFennikImage* shown = frame.GetDisplayableDIB(doc.imageArray, place.right - place.left, place.bottom - place.top);
-    if (shown == nullptr) {
-        return nullptr;
-    }
-    CImageLoader_ZAD* loader = shown->m_pLoaders;
+    // A frame not drawn yet has no displayable picture, only its stored bytes.
+    CImageLoader_ZAD* loader = shown != nullptr ? shown->m_pLoaders : nullptr;
     if (loader == nullptr) {
         int32_t size = 0;
         uint8_t* stored = frame.getRawImage(&doc, &size);

@@ -721,6 +721,20 @@ TEST_F(FramePictures, ANamedPictureKeepsItsName)
     EXPECT_EQ(frame->getImageName(), BString("holiday.png"));
 }
 
+TEST_F(FramePictures, AFrameNotDrawnYetGivesItsStoredPicture)
+{
+    // A frame made in the editor holds its picture's bytes in the table; its displayable
+    // picture is made only when a page draws it.
+    std::unique_ptr<CImageObject> frame = PictureFrame();
+    const Bytes png = PillowPicture("PNG", 4, 4);
+    InTable(*frame, png);
+    frame->m_nDisplayID = 0;
+    Image image(TqUtil::convertImageToMSType(frame.get(), 20, 16));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->type, 3);
+    EXPECT_EQ(FileBytes(image->tempFile->latin1()), png);
+}
+
 TEST_F(FramePictures, FramesWithoutAPictureGiveNothing)
 {
     EXPECT_EQ(TqUtil::convertImageToMSType(nullptr, 20, 16), nullptr);

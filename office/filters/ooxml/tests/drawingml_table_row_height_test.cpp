@@ -219,6 +219,11 @@ TEST_F(DrawingmlTableRowHeightTest, SpansMeasureTheirWholeAreaAndGrowTheirLastRo
     EXPECT_EQ(Grown({kNoRoom, 14400}, {{600, Cell("MMMM", 18, "", "gridSpan='2'")}}), (std::vector<int32_t>{600}));
     // Heights raised by an earlier cell count for the later ones.
     EXPECT_EQ(Grown({kNoRoom, kNoRoom}, {{600, narrow + narrow}}), (std::vector<int32_t>{kFourWrapped + kInsets}));
+    // One cell spanning the whole grid, every other cell covered: two narrow columns still
+    // wrap each character, and only the last row grows.
+    EXPECT_EQ(Grown({kNoRoom, kNoRoom}, {{300, Cell("MMMM", 18, "", "gridSpan='2' rowSpan='2'") + "<a:tc hMerge='1'/>"},
+                                         {300, "<a:tc gridSpan='2' vMerge='1'/><a:tc hMerge='1' vMerge='1'/>"}}),
+              (std::vector<int32_t>{300, kFourWrapped + kInsets - 300}));
 }
 
 TEST_F(DrawingmlTableRowHeightTest, SeveralParagraphsCountTheirPercentSpacingOnly)

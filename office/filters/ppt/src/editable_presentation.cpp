@@ -6,6 +6,8 @@
 #include "painter/document_globals.h"
 #include "painter/page_reading.h"
 #include "painter/painter.h"
+#include "painter/slide_editor_commands.h"
+#include "painter/word_editor.h"
 #include "rt/engine_context.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -70,6 +72,25 @@ bool HoldsSlide(FennikDoc& doc, int page)
 {
     const CPage* held = page >= 1 && page <= doc.getEditingTotalPage() ? doc.getEditingPage(page) : nullptr;
     return held != nullptr && held->m_nSlideIndex != 0;
+}
+
+CPage* PageWithItsSlide(FennikDoc& doc, int page)
+{
+    CPage* held = page >= 1 && page <= doc.getEditingTotalPage() ? doc.getEditingPage(page) : nullptr;
+    if (held == nullptr || held->m_nSlideIndex != 0 || doc.getRealImportPageNumInfo(page) == 0) {
+        return held;
+    }
+    // The slide editor's reader fills the open document's page from the painter's file.
+    if (&doc != theDOvizDoc || gpPaint == nullptr) {
+        return nullptr;
+    }
+    if (WordEditorPainter* editor = CurrentWordEditor(); editor != nullptr) {
+        doc.cmdEngine.checkCacheData(editor);
+        editor->pageCaching = 0;
+    }
+    CPage* read = DezizEvavido_ReadSlide_PPT_ZAD(gpPaint, page, static_cast<uint32_t>(page), 1);
+    // The readers answer success for a slide they could not convert: the page tells.
+    return read != nullptr && HoldsSlide(doc, page) ? read : nullptr;
 }
 
 }  // namespace ppt

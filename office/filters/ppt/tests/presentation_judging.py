@@ -64,32 +64,59 @@ class Verdicts:
         self.failed = True
 
 
-def judge_all(program, folder, known, judge):
-    """Runs `judge(name, verdicts)` on each presentation of `folder`; the exit code."""
+def files_named(suffix):
+    """The names of a folder's files that end in `suffix`, the suffix taken off, sorted: a
+    `names` of judge_all's."""
+    return lambda folder: sorted(f[: -len(suffix)] for f in os.listdir(folder) if f.endswith(suffix))
+
+
+def judge_all(program, folder, known, judge, names=presentations):
+    """Runs `judge(name, verdicts)` on each of `names(folder)` (by default the folder's
+    presentations); the exit code."""
     try:
-        names = presentations(folder)
+        found = names(folder)
     except OSError as error:
         print("%s: %s: %s" % (program, folder, error.strerror), file=sys.stderr)
         return 1
-    if not names:
+    if not found:
         print("%s: no presentations in %s" % (program, folder), file=sys.stderr)
         return 1
     verdicts = Verdicts(known)
-    for name in names:
+    for name in found:
         judge(name, verdicts)
     return 1 if verdicts.failed else 0
+
+
+def command_line(program, doc, count):
+    """A judge's command line: `count` operands, then the slides known to fail as NAME:N.
+    The operands and the known slides, or the exit code where the line asked for help or is
+    wrong (the usage or the fault printed)."""
+    if len(sys.argv) < count + 1 or sys.argv[1] in ("-h", "--help"):
+        print(doc)
+        return None, None, 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
+    known, rest = known_slides(sys.argv[count + 1:])
+    if rest:
+        print("%s: not a slide (NAME:N): %s" % (program, " ".join(rest)), file=sys.stderr)
+        return None, None, 2
+    return sys.argv[1:count + 1], known, None
+
+
+def folder_judge_main(program, doc, judge, names):
+    """The command line of a judge of a folder alone: FOLDER [NAME:N...], `judge(folder,
+    name, verdicts)` run on each of `names(folder)`."""
+    operands, known, code = command_line(program, doc, 1)
+    if operands is None:
+        return code
+    folder = operands[0]
+    return judge_all(program, folder, known, lambda name, verdicts: judge(folder, name, verdicts), names)
 
 
 def scratch_judge_main(program, doc, judge):
     """The command line of a judge of a fixture folder through the viewer into a scratch
     folder: FOLDER VIEWER SCRATCH [NAME:N...], the slides named known to fail."""
-    if len(sys.argv) < 4 or sys.argv[1] in ("-h", "--help"):
-        print(doc)
-        return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
-    known, rest = known_slides(sys.argv[4:])
-    if rest:
-        print("%s: not a slide (NAME:N): %s" % (program, " ".join(rest)), file=sys.stderr)
-        return 2
-    folder, viewer, scratch = sys.argv[1:4]
+    operands, known, code = command_line(program, doc, 3)
+    if operands is None:
+        return code
+    folder, viewer, scratch = operands
     os.makedirs(scratch, exist_ok=True)
     return judge_all(program, folder, known, lambda name, verdicts: judge(folder, viewer, scratch, name, verdicts))

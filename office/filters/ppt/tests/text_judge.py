@@ -7,9 +7,9 @@ For each NAME.ppt or NAME.pptx of FOLDER (make_presentations.py's or
 make_pptx_presentations.py's), runs `VANTOR_RENDER text` on it and compares each slide's
 text with NAME.raw-N.txt (pdftotext -raw of LibreOffice's PDF of the same file: its text in
 the order the page draws it, as the viewer reads shape after shape), blanks folded and the
-characters of symbol fonts' private area (bullet glyphs, which the viewer draws and does not
-count as text) dropped: difflib's ratio must reach RATIO (default 0.98), and the slide
-counts must agree. Slides given as NAME:N are known to fail (presentation_judging.py's
+characters of symbol fonts' private area and a "•" that opens a line (bullet glyphs, which
+the viewer draws and does not count as text) dropped: difflib's ratio must reach RATIO
+(default 0.98), and the slide counts must agree. Slides given as NAME:N are known to fail (presentation_judging.py's
 verdicts). Prints one line a slide, and the ratio and the two texts of each slide that falls
 short. Exit 0 when all pass.
 """
@@ -20,8 +20,13 @@ import sys
 from presentation_judging import judge_all, known_slides, presentation_path, viewer_run
 
 
+# The bullet that LibreOffice prints as a character of its own, opening its paragraph's line.
+LINE_BULLET = "\u2022"
+
+
 def folded(text):
-    return " ".join("".join(c for c in text if not 0xE000 <= ord(c) <= 0xF8FF).split())
+    lines = (line.lstrip().removeprefix(LINE_BULLET) for line in text.splitlines())
+    return " ".join("".join(c for c in "\n".join(lines) if not 0xE000 <= ord(c) <= 0xF8FF).split())
 
 
 def libreoffice_texts(folder, name):

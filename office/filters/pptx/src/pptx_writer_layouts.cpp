@@ -10,6 +10,9 @@
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
 #include "pptx_part_helpers.h"
+#include "rt/yield_schedule.h"
+#include "wordproc/drawing/brush_obj.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -28,6 +31,22 @@ constexpr int kNormalisedCustom = 50;
 constexpr int kVerticalTitleText = 51;
 constexpr int kPptxSource = 20;
 constexpr int kPpt97Source = 11;
+
+// The layout of a source layout type that every source maps alike, or 0 where the source
+// decides.
+int SharedLayoutNumber(int sourceType)
+{
+    switch (sourceType) {
+        case 0: return 1;
+        case 1: return 2;
+        case 7: return 6;
+        case 8: return 4;
+        case 16: return kBlankLayout;
+        case 17: return 11;
+        case kNormalisedCustom: return kCustomLayout;
+        default: return 0;
+    }
+}
 
 // Source layout types that only a custom layout shows.
 bool IsCustomSourceType(int type)
@@ -79,15 +98,8 @@ constexpr char kCustomLayoutName[] = "\xBB\xE7\xBF\xEB\xC0\xDA \xC1\xF6\xC1\xA4 
 
 int CPptxWriter::searchForLayoutType(int sourceType) const
 {
-    switch (sourceType) {
-        case 0: return 1;
-        case 1: return 2;
-        case 7: return 6;
-        case 8: return 4;
-        case 16: return pptx_layouts::kBlankLayout;
-        case 17: return 11;
-        case pptx_layouts::kNormalisedCustom: return pptx_layouts::kCustomLayout;
-        default: break;
+    if (const int shared = pptx_layouts::SharedLayoutNumber(sourceType); shared != 0) {
+        return shared;
     }
     if (pptx_layouts::IsCustomSourceType(sourceType)) {
         return pptx_layouts::kCustomLayout;
@@ -260,15 +272,8 @@ int CPptxWriter::setStLayoutMapIdxAtMstMap(int master)
 
 int CPptxWriter::mappedLayoutNumber(const CPage* page) const
 {
-    switch (page->m_nLayout) {
-        case 0: return 1;
-        case 1: return 2;
-        case 7: return 6;
-        case 8: return 4;
-        case 16: return pptx_layouts::kBlankLayout;
-        case 17: return 11;
-        case pptx_layouts::kNormalisedCustom: return pptx_layouts::kCustomLayout;
-        default: break;
+    if (const int shared = pptx_layouts::SharedLayoutNumber(page->m_nLayout); shared != 0) {
+        return shared;
     }
     if (doc.docType == pptx_layouts::kPptxSource) {
         return pptx_layouts::kBlankLayout;
@@ -331,6 +336,7 @@ int CPptxWriter::createPPTslideLayouts()
 {
     layoutIdBase = kFirstLayoutId;
     layoutCount = 0;
+    layoutYields = YieldSchedule();
     for (size_t i = 0; i < masterMap.size(); ++i) {
         if (MakeLayoutPage(layoutCount + 1, static_cast<int>(i)) == 0) {
             return 0;
@@ -355,6 +361,7 @@ int CPptxWriter::MakeLayoutPage(int firstPart, int master)
             currentOwnerId = layout.sourceId;
             page = doc.masterPages.getPage(layout.layoutPage);
         }
+        layoutYields.step();
         std::string name = pptx_layouts::Numbered("ppt/slideLayouts/slideLayout", part, ".xml");
         const char* type = searchForLayoutStrType(number, sourceType);
         const int written = createPPTslideLayout(name.data(), const_cast<char*>(type), number, page, customIndex);
@@ -475,15 +482,20 @@ int CPptxWriter::MasterFrameCnt(CPage* master) const
     return count;
 }
 
-int CPptxWriter::HasBackgroundFrames(CPage* page) const
+int CPptxWriter::HasBackgroundFrames(CPage* page) const { return FirstBackgroundFrame(page) != nullptr ? 1 : 0; }
+
+// A page's background frames stand in its own (special) frame list, behind its shapes; one
+// without a fill paints nothing, and a background holds one fill.
+CFrame* CPptxWriter::FirstBackgroundFrame(CPage* page)
 {
-    for (CFrame* frame = doc.masterFrameList.getFirst(); page != nullptr && frame != nullptr;
-         frame = doc.masterFrameList.getNext(frame)) {
-        if (frame->m_nPageNum == page->m_nPageNum && isBackgroundFrame(frame)) {
-            return 1;
+    CFrameList* list = page != nullptr ? page->m_pSpecialList : nullptr;
+    for (CFrame* frame = list != nullptr ? list->getFirst() : nullptr; frame != nullptr; frame = list->getNext(frame)) {
+        const CShape* shape = frame->getShape();
+        if (isBackgroundFrame(frame) && shape != nullptr && shape->m_Brush.m_nFillType != CBrushObj::kFillNone) {
+            return frame;
         }
     }
-    return 0;
+    return nullptr;
 }
 
 int CPptxWriter::createbg(CTqXmlElement* parent, CPage* page)
@@ -492,21 +504,16 @@ int CPptxWriter::createbg(CTqXmlElement* parent, CPage* page)
         return 0;
     }
     CTqXmlElement* properties = writer->createElement(writer->createElement(parent, "p:bg", 0), "p:bgPr", 0);
-    if (HasBackgroundFrames(page) == 0) {
+    CFrame* background = FirstBackgroundFrame(page);
+    int made = 1;
+    if (background == nullptr) {
         CTqXmlElement* fill = writer->createElement(properties, "a:solidFill", 0);
         writer->createAttribute(writer->createElement(fill, "a:srgbClr", 0), "val", "ffffff");
-        writer->createElement(properties, "a:effectLst", 0);
-        return 1;
+    } else {
+        backgroundFlag = 1;
+        made = convertBackGround(properties, background);
+        backgroundFlag = 0;
     }
-    backgroundFlag = 1;
-    int made = 1;
-    for (CFrame* frame = doc.masterFrameList.getFirst(); made != 0 && frame != nullptr;
-         frame = doc.masterFrameList.getNext(frame)) {
-        if (frame->m_nPageNum == page->m_nPageNum && isBackgroundFrame(frame)) {
-            made = convertBackGround(properties, frame);
-        }
-    }
-    backgroundFlag = 0;
     // The background's properties end with their (here empty) effects.
     if (made != 0 && !properties->isChildElement("a:effectLst")) {
         writer->createElement(properties, "a:effectLst", 0);
@@ -567,7 +574,9 @@ int CPptxWriter::createPPTslideMasters()
 {
     masterFlag = 1;
     int made = 1;
+    YieldSchedule yields;
     for (size_t i = 0; made != 0 && i < masterMap.size(); ++i) {
+        yields.step();
         // A master whose page is gone is written as a generated one: its layouts name it.
         CPage* page = doc.masterPages.getPage(masterMap[i]->masterPage);
         if (openPart(pptx_layouts::Numbered("ppt/slideMasters/slideMaster", static_cast<int>(i) + 1, ".xml").c_str()) ==

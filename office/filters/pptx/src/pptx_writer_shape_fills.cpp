@@ -55,11 +55,39 @@ constexpr GradientStyle kGradientStyles[] = {
     {25, 2, -1, "shape", {kHalfPosition, kHalfPosition, kHalfPosition, kHalfPosition}},
 };
 
+// The editor's styles that shade as another of the table does with its two colours
+// exchanged (from the second colour one way, or out from the second and back): the
+// PowerPoint 97 reader makes them of a shade that starts from the back colour.
+struct MirroredGradientStyle {
+    int32_t style;
+    int32_t drawnAs;
+};
+
+constexpr MirroredGradientStyle kMirroredGradientStyles[] = {
+    {1, 0}, {3, 2}, {5, 4}, {13, 12}, {15, 14}, {24, 25},
+};
+
 const GradientStyle* FindGradientStyle(int32_t style)
 {
     for (const GradientStyle& row : kGradientStyles) {
         if (row.style == style) {
             return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The row a style is written by, and whether its colours are exchanged on the way.
+const GradientStyle* FindWrittenGradientStyle(int32_t style, bool& exchanged)
+{
+    exchanged = false;
+    if (const GradientStyle* row = FindGradientStyle(style); row != nullptr) {
+        return row;
+    }
+    for (const MirroredGradientStyle& mirror : kMirroredGradientStyles) {
+        if (mirror.style == style) {
+            exchanged = true;
+            return FindGradientStyle(mirror.drawnAs);
         }
     }
     return nullptr;
@@ -122,7 +150,8 @@ std::unique_ptr<CTqDMLGradientStops> CPptxWriter::MakeGradientStops(int count, i
 
 std::unique_ptr<CTqDMLGradientFill> CPptxWriter::convertGradientStyle(const CBrushObj* brush, uint8_t pictureOrText)
 {
-    const GradientStyle* row = brush != nullptr ? FindGradientStyle(brush->m_nGradient) : nullptr;
+    bool exchanged = false;
+    const GradientStyle* row = brush != nullptr ? FindWrittenGradientStyle(brush->m_nGradient, exchanged) : nullptr;
     if (row == nullptr) {
         return nullptr;
     }
@@ -132,7 +161,7 @@ std::unique_ptr<CTqDMLGradientFill> CPptxWriter::convertGradientStyle(const CBru
     auto gradient = std::make_unique<CTqDMLGradientFill>();
     gradient->rotWithShape = 1;
     for (int i = 0; i < stops; ++i) {
-        const uint32_t colour = i % 2 == 0 ? FirstColour(*brush) : SecondColour(*brush);
+        const uint32_t colour = (i % 2 == 0) != exchanged ? FirstColour(*brush) : SecondColour(*brush);
         std::unique_ptr<CTqDMLGradientStops> stop = MakeGradientStops(stops, i, colour, brush);
         if (stop == nullptr) {
             return nullptr;

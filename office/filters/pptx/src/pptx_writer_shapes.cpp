@@ -1,6 +1,7 @@
 // The frames of a slide, layout, master or notes page as the shapes of its shape tree: which
 // record each frame kind becomes, its transform in EMU, its geometry, its non-visual
 // properties and placeholder, groups with their members, and WordArt.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,19 @@ constexpr CTqDMLXY kNotesBodyExtents{5029200, 4103688};
 // The rounding of a rounded rectangle (a percentage of each half side) as the preset's
 // adjust value (1/100000 of the shorter side).
 constexpr int32_t kRoundingToAdjust = 500;
+
+// A rounded rectangle's corner adjust value (a share of 21600 of its shorter side) as the
+// preset's (of 100000); 0, the preset's default, for other shapes and unset values.
+int32_t RoundingOf(const CShape& shape)
+{
+    constexpr int16_t kRoundRectType = 2;
+    constexpr double kAdjustUnits = 21600.0;
+    if (shape.shapeType != kRoundRectType || shape.adjust.set[0] == 0) {
+        return 0;
+    }
+    const double share = std::clamp(shape.adjust.value[0] / kAdjustUnits, 0.0, 0.5);
+    return std::max<int32_t>(1, static_cast<int32_t>(std::lround(share * 100000)));
+}
 
 bool IsDrawingKind(const CFrame& frame) { return CFrame::isDrawObjType(frame.m_nType); }
 
@@ -388,7 +402,7 @@ std::unique_ptr<CTqDMLShapePro> CPptxWriter::setDMLShapeProperty(CFrame* frame)
                 break;
             }
             if (object->shapeType != pptx_shape::kFreeFormType) {
-                shapePro->presetGeometry = Preset(PresetOfShapeType(object->shapeType));
+                shapePro->presetGeometry = Preset(PresetOfShapeType(object->shapeType), RoundingOf(*object));
             } else if (object->geometryAtts.size() > 0 &&
                        convertZad2DMLShapeCustomGeometry(object, shapePro.get()) == 0) {
                 return nullptr;

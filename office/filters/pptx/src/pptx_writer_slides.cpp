@@ -4,12 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "ooxml/dml_shape.h"
-#include "ooxml/dml_geometry.h"
-#include "ooxml/dml_writer.h"
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
+#include "ppt/editable_presentation.h"
 #include "pptx_part_helpers.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "rt/yield_schedule.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -19,26 +20,27 @@ namespace pptx_slides {
 
 using pptx_parts::Numbered;
 
-// Where every notes slide shows its text, EMU.
-constexpr int32_t kNotesX = 914400;
-constexpr int32_t kNotesY = 4330700;
-constexpr int32_t kNotesWidth = 5029200;
-constexpr int32_t kNotesHeight = 4103688;
-constexpr int32_t kNotesShapeId = 6;
+// The progress points the slides and the notes slides add when written, and each of their
+// relationship steps.
+constexpr int kSlidesProgress = 10;
+constexpr int kRelationshipsProgress = 5;
 
 }  // namespace pptx_slides
 
 int CPptxWriter::createPPTslides()
 {
     const int pages = doc.getEditingTotalPage();
+    YieldSchedule yields;
     for (int number = 1; number <= pages; ++number) {
-        // A page not in memory cannot be written from here: the save fails rather than
-        // leave the slide out.
-        CPage* page = doc.getEditingPage(number);
+        yields.step();
+        // A slide not read yet is read first; a slide that cannot be read fails the save
+        // rather than be written blank or left out.
+        CPage* page = ppt::PageWithItsSlide(doc, number);
         if (page == nullptr || createOneSlide(page) == 0) {
             return 0;
         }
     }
+    advanceProgress(pptx_slides::kSlidesProgress);
     // Slides that follow no layout page still refer to the blank layout, and a package needs
     // a master: a generated one (without a page) carries the layouts then, and its theme.
     if (masterMap.empty()) {
@@ -130,32 +132,6 @@ int CPptxWriter::searchForNoteMapIdx(CPage* page) const
     return -1;
 }
 
-// The notes frame as the body placeholder at the notes page's fixed text box.
-int CPptxWriter::WriteNotesBody(CTqXmlElement* tree, CFrame* notes)
-{
-    std::unique_ptr<CTqDMLShape> shape = setDMLShape(notes);
-    if (shape == nullptr) {
-        return 0;
-    }
-    shape->nonVisualSpPro = std::make_unique<CTqDMLNonVisualSpPro>();
-    CTqDMLNonVisualSpPro& nonVisual = *shape->nonVisualSpPro;
-    nonVisual.drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
-    nonVisual.drawPro->id =
-        notes->m_nShapeId != 0 ? static_cast<int32_t>(notes->m_nShapeId) : pptx_slides::kNotesShapeId;
-    nonVisual.drawPro->name = BString("Rect 3");
-    nonVisual.nonVisualPro = std::make_unique<CTqDMLNonVisualPro>();
-    nonVisual.nonVisualPro->placeHolder = std::make_unique<CTqDMLPlaceHolder>();
-    nonVisual.nonVisualPro->placeHolder->type = BString("body");
-    nonVisual.nonVisualPro->placeHolder->index = 1;
-    shape->shapePro = std::make_unique<CTqDMLShapePro>();
-    shape->shapePro->offset = {pptx_slides::kNotesX, pptx_slides::kNotesY};
-    shape->shapePro->extents = {pptx_slides::kNotesWidth, pptx_slides::kNotesHeight};
-    shape->shapePro->presetGeometry = std::make_unique<CTqDMLPresetGeometry>();
-    shape->shapePro->presetGeometry->presetName = BString("rect");
-    CTqDMLWriter drawing = makeDMLWriter();
-    return drawing.convertShape(tree, shape.get());
-}
-
 int CPptxWriter::createPPTNotesSlides()
 {
     notesFlag = 1;
@@ -175,11 +151,18 @@ int CPptxWriter::createPPTNotesSlides()
         CTqXmlElement* root = pptx_parts::PresentationRoot(*writer, "p:notes");
         CTqXmlElement* tree =
             root != nullptr ? writer->createElement(writer->createElement(root, "p:cSld", 0), "p:spTree", 0) : nullptr;
-        made = tree != nullptr && createSpTreeGroupPro(tree) != 0 && WriteNotesBody(tree, notes) != 0 &&
+        // The notes frame is the notes page's body placeholder, at its fixed place.
+        shapeCounter = 0;
+        made = tree != nullptr && createSpTreeGroupPro(tree) != 0 && convertFrame(tree, notes) != 0 &&
                createPPTSlideclrMapOvr(root) != 0;
+        shapeCounter = 0;
         made = closePart() != 0 && made;
+        FennikThreadYield(Tqcontext);
     }
     notesFlag = 0;
+    if (made != 0) {
+        advanceProgress(pptx_slides::kSlidesProgress);
+    }
     return made;
 }
 
@@ -187,7 +170,7 @@ int CPptxWriter::createPPTslidesRels()
 {
     const int pages = doc.getEditingTotalPage();
     for (int number = 1; number <= pages; ++number) {
-        CPage* page = doc.getEditingPage(number);
+        CPage* page = ppt::PageWithItsSlide(doc, number);
         if (page == nullptr) {
             continue;
         }
@@ -207,6 +190,7 @@ int CPptxWriter::createPPTslidesRels()
             return 0;
         }
     }
+    advanceProgress(pptx_slides::kRelationshipsProgress);
     return 1;
 }
 
@@ -222,5 +206,6 @@ int CPptxWriter::createPPTNotesSlidesRels()
             return 0;
         }
     }
+    advanceProgress(pptx_slides::kRelationshipsProgress);
     return 1;
 }

@@ -280,10 +280,13 @@ class Deck:
 
 def make_placeholders(d):
     # Titles and bodies placed by the master (the layout names them without a place), one
-    # body placed by the slide itself.
-    d.layout_shapes = ('<p:sp><p:nvSpPr><p:cNvPr id="2" name="Title"/><p:cNvSpPr/><p:nvPr><p:ph type="title"/>'
-                       '</p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:endParaRPr/></a:p>'
-                       '</p:txBody></p:sp>')
+    # body placed by the slide itself. The bodies take the master's bulleted body style
+    # through the layout's body: LibreOffice gives a slide's body without one on its layout
+    # no body style (no bullets, no indent), where the format inherits the master's.
+    d.layout_shapes = "".join(
+        '<p:sp><p:nvSpPr><p:cNvPr id="%d" name="%s"/><p:cNvSpPr/><p:nvPr>%s</p:nvPr></p:nvSpPr><p:spPr/>'
+        '<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:endParaRPr/></a:p></p:txBody></p:sp>' % (n, name, ph)
+        for n, name, ph in ((2, "Title", '<p:ph type="title"/>'), (3, "Body", '<p:ph type="body" idx="1"/>')))
     for n in range(2):
         d.slide()
         d.placeholder("title", [odp.words(d.rng, 2, 4)])

@@ -17,8 +17,11 @@
 #include "porting/host_seams.h"
 #include "pptx/pptx_writer.h"
 #include "python_judge.h"
+#include "rt/engine_context.h"
 #include "scratch_folder.h"
+#include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/draw_ellipse.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -83,6 +86,7 @@ protected:
         doc->Init(kPptx, -1, 0, 0, 1);
         doc->masterPages.deleteAll();
         doc->bodyPages.deleteAll();
+        EnginesOwn();  // kept before the path is changed, for the tests after this one
         porting::SetTempPath(temporary.c_str());
         writer = std::make_unique<CPptxWriter>(*doc);
         writer->setSaveDir(BString::fromLatin1(folder.path().c_str()));
@@ -98,6 +102,7 @@ protected:
 
     static const std::string& EnginesOwn()
     {
+        // The engine keeps the path it is given, not a copy: the one put back outlives the test.
         static const std::string path = TqGetTempPath();
         return path;
     }
@@ -366,6 +371,14 @@ TEST_F(PptxMastersWriter, NotesOnTheSecondAndFifthSlidesBecomeNotesSlidesOneAndT
     ASSERT_EQ(body.size(), 1u);
     EXPECT_EQ(body[0]["type"], "body");
     EXPECT_EQ(body[0]["idx"], "1");
+    const auto names = Of("ppt/notesSlides/notesSlide2.xml", "p:cNvPr");
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back()["name"], "Rect 3");
+    EXPECT_EQ(names.back()["id"], "6") << "a notes frame without an id of its own";
+    const auto geometry = Of("ppt/notesSlides/notesSlide2.xml", "a:prstGeom");
+    ASSERT_EQ(geometry.size(), 1u);
+    EXPECT_EQ(geometry[0]["prst"], "rect");
+    EXPECT_EQ(Of("ppt/notesSlides/notesSlide1.xml", "p:ph").at(0)["idx"], "1") << "each notes slide's own";
     const auto offset = Of("ppt/notesSlides/notesSlide2.xml", "a:off");
     ASSERT_FALSE(offset.empty());
     EXPECT_EQ(offset.back()["x"], "914400");
@@ -375,6 +388,40 @@ TEST_F(PptxMastersWriter, NotesOnTheSecondAndFifthSlidesBecomeNotesSlidesOneAndT
     ASSERT_EQ(notesLevels.size(), 1u) << "the notes style's nine levels";
     EXPECT_EQ(notesLevels[0]["rtl"], "0") << "notes read left to right";
     EXPECT_EQ(notesLevels[0]["marL"], "3657600");
+}
+
+// The slides', layouts' and masters' loops yield on the long loops' schedule, each yield
+// raising the progress limit by one; the slides add 10 points when done.
+TEST_F(PptxMastersWriter, TheSlideLayoutAndMasterLoopsYieldOnTheSchedule)
+{
+    for (int m = 1; m <= 3; ++m) {
+        const int layout = AddLayout(AddMaster(100 * m), 100 * m + 1, 1);
+        for (int i = 0; i < (m == 1 ? 4 : 3); ++i) {
+            AddSlide(layout, 1);
+        }
+    }
+    FennikThreadAtom& atom = g_FennikThreadAtom;
+    atom.progressTotal = 1000;
+    atom.progressDone = 0;
+    struct Step {
+        const char* loop;
+        int (CPptxWriter::*write)();
+        int32_t yields;  // of 10 slides, 3 × 11 layouts, 3 masters
+        int32_t points;
+    } const steps[] = {
+        {"slides", &CPptxWriter::createPPTslides, 2, 10},
+        {"layouts", &CPptxWriter::createPPTslideLayouts, 3, 0},
+        {"masters", &CPptxWriter::createPPTslideMasters, 1, 0},
+    };
+    for (const Step& step : steps) {
+        const int32_t total = atom.progressTotal;
+        const int32_t done = atom.progressDone;
+        ASSERT_EQ(((*writer).*step.write)(), 1) << step.loop;
+        EXPECT_EQ(atom.progressTotal - total, step.yields) << step.loop;
+        EXPECT_EQ(atom.progressDone - done, step.yields + step.points) << step.loop;
+    }
+    atom.progressTotal = 0;
+    atom.progressDone = 0;
 }
 
 TEST_F(PptxMastersWriter, GeneratedPlaceholdersAndTextStyles)
@@ -430,6 +477,47 @@ TEST_F(PptxMastersWriter, GeneratedPlaceholdersAndTextStyles)
     // Every shape tree starts with the group properties.
     EXPECT_EQ(Of("ppt/slides/slide1.xml", "p:cNvPr")[0]["id"], "1");
     EXPECT_EQ(Of("ppt/slides/slide1.xml", "a:chExt")[0]["cx"], "0");
+}
+
+// A master's background stands in its page's own frame list: its fill becomes the master's;
+// one without a fill paints nothing, and the master stays white.
+TEST_F(PptxMastersWriter, AMastersBackgroundFrameBecomesItsBackground)
+{
+    const struct {
+        int32_t fill;
+        const char* colour;
+    } rows[] = {{CBrushObj::kFillSolid, "FF0000"}, {CBrushObj::kFillNone, "ffffff"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.colour);
+        doc->masterPages.deleteAll();
+        doc->bodyPages.deleteAll();
+        writer = std::make_unique<CPptxWriter>(*doc);
+        writer->setSaveDir(BString::fromLatin1(folder.path().c_str()));
+        writer->setPackage(std::make_unique<CTqXmlPackage>());
+        const int master = AddMaster(100);
+        AddSlide(AddLayout(master, 101, 0), 0);
+        auto* background = new CFrame();
+        background->m_nType = CFrame::kTextBox;
+        background->m_rcFrame = BRect(0, 0, 14400, 10800);
+        background->setShape(CShape::createShape(1, background->m_rcFrame, false, false));
+        background->getShape()->m_Brush.m_nFillType = row.fill;
+        background->getShape()->m_Brush.m_nForeColor = 0x0000FF;
+        background->m_flags[0] |= 0x01;  // locked: the page's background
+        doc->masterPages.getPage(master)->m_pSpecialList->insertAtTail(background);
+        WriteAll();
+        std::vector<std::string> colours;
+        bool inBackground = false;
+        for (const Element& element : parts) {
+            if (element.part == "ppt/slideMasters/slideMaster1.xml") {
+                inBackground = element.tag == "p:bgPr" || (inBackground && element.tag.rfind("a:", 0) == 0);
+                if (inBackground && element.tag == "a:srgbClr") {
+                    colours.push_back(element["val"]);
+                }
+            }
+        }
+        EXPECT_EQ(colours, std::vector<std::string>{row.colour});
+        EXPECT_EQ(Of("ppt/slideMasters/slideMaster1.xml", "a:effectLst").size(), 1u);
+    }
 }
 
 // A part the package cannot make (its name taken) fails the step that writes it, with the

@@ -18,7 +18,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ppt", "tests"))
 
-from presentation_judging import Verdicts, known_slides  # noqa: E402
+from presentation_judging import files_named, folder_judge_main  # noqa: E402
 import render_judge  # noqa: E402
 
 
@@ -44,22 +44,7 @@ def judge(folder, name, verdicts):
 
 
 def main():
-    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
-        print(__doc__)
-        return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
-    known, rest = known_slides(sys.argv[2:])
-    if rest:
-        print("pptx_saved_shapes_judge.py: not a slide (NAME:N): %s" % " ".join(rest), file=sys.stderr)
-        return 2
-    folder = sys.argv[1]
-    names = sorted(n[: -len(".source.pdf")] for n in os.listdir(folder) if n.endswith(".source.pdf"))
-    if not names:
-        print("pptx_saved_shapes_judge.py: no sources in %s" % folder, file=sys.stderr)
-        return 1
-    verdicts = Verdicts(known)
-    for name in names:
-        judge(folder, name, verdicts)
-    return 1 if verdicts.failed else 0
+    return folder_judge_main("pptx_saved_shapes_judge.py", __doc__, judge, files_named(".source.pdf"))
 
 
 if __name__ == "__main__":

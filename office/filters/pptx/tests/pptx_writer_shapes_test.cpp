@@ -191,11 +191,22 @@ TEST_F(SlideShapes, GradientStopsSpanTheWholeRange)
         uint8_t pictureOrText;
         std::vector<double> positions;
         int32_t angle;  // -1 a path
+        uint32_t secondStop = 0x00FF00;
     };
+    // Styles that shade from the second colour are written as their mirror with the colours
+    // exchanged; without that they lost their shade and were written in their first colour.
     const Case cases[] = {
-        {0, 0, {0, 100000}, 0},       {7, 0, {0, 50000, 100000}, -1},
-        {7, 1, {0, 100000}, 5400000}, {12, 0, {0, 50000, 100000}, 2700000},
+        {0, 0, {0, 100000}, 0},
+        {7, 0, {0, 50000, 100000}, -1},
+        {7, 1, {0, 100000}, 5400000},
+        {12, 0, {0, 50000, 100000}, 2700000},
         {25, 0, {0, 100000}, -1},
+        {1, 0, {0, 100000}, 0, 0x0000FF},
+        {3, 0, {0, 100000}, 5400000, 0x0000FF},
+        {5, 0, {0, 50000, 100000}, 0, 0x0000FF},
+        {13, 0, {0, 50000, 100000}, 2700000, 0x0000FF},
+        {15, 0, {0, 50000, 100000}, 18900000, 0x0000FF},
+        {24, 0, {0, 100000}, -1, 0x0000FF},
     };
     for (const Case& c : cases) {
         CBrushObj brush;
@@ -212,7 +223,7 @@ TEST_F(SlideShapes, GradientStopsSpanTheWholeRange)
         EXPECT_EQ(positions, c.positions) << c.style;
         EXPECT_EQ(gradient->linear != nullptr ? gradient->linear->angle : -1, c.angle) << c.style;
         const auto* second = static_cast<const CTqDMLSRGBColor*>(gradient->stops[1]->color.get());
-        EXPECT_EQ(second->value, 0x00FF00) << c.style;
+        EXPECT_EQ(second->value, static_cast<int32_t>(c.secondStop)) << c.style;
     }
     CFrame* frame = ShapeFrame(1);
     CBrushObj& brush = frame->getShape()->m_Brush;
@@ -222,7 +233,7 @@ TEST_F(SlideShapes, GradientStopsSpanTheWholeRange)
     EXPECT_EQ(Elements("a:gs"), (Strings{"a:gs pos=0", "a:gs pos=50000", "a:gs pos=100000"}));
     EXPECT_EQ(Elements("a:path"), (Strings{"a:path"}));
     CBrushObj unknown;
-    unknown.m_nGradient = 5;
+    unknown.m_nGradient = 20;  // a style of no shade
     EXPECT_EQ(pptx->convertGradientStyle(&unknown, 0), nullptr);
 }
 
@@ -418,6 +429,16 @@ TEST_F(SlideShapes, ChartsAndFramesOfOtherPagesAreLeftOut)
     EXPECT_EQ(pptx->convertFrameList(tree, &list, 2), 1);
     // Two of page 1, twice, and the one of page 2.
     EXPECT_EQ(Elements("p:sp").size(), 5u);
+}
+
+TEST_F(SlideShapes, ARoundedRectangleKeepsItsCorners)
+{
+    CFrame* rounded = ShapeFrame(2);
+    rounded->getShape()->adjust.value[0] = 5400;
+    rounded->getShape()->adjust.set[0] = 1;
+    ASSERT_EQ(pptx->convertFrame(tree, rounded), 1);
+    ASSERT_EQ(pptx->convertFrame(tree, ShapeFrame(2)), 1);  // no value of its own: the default
+    EXPECT_EQ(Elements("a:gd"), (Strings{"a:gd fmla=val 25000 name=adj", "a:gd fmla=val 16667 name=adj"}));
 }
 
 TEST(PptxShapeNames, Tables)

@@ -33,22 +33,19 @@ namespace {
 // Slides the judge is known to fail on, as "NAME:N", each with what is wrong.
 const std::vector<std::string> kKnownSlides = {};
 // Slides the saved packages' judge is known to fail on, as "NAME:N"; the list only shrinks.
-// The numbered and placeholder slides' texts fall short in LibreOffice's reading (the
-// slide numbers stand at the end, placeholders gain quotation marks).
-const std::vector<std::string> kKnownSavedSlides = {
-    "numbers:1", "numbers:2", "numbers:3", "placeholders:1", "placeholders:2",
-};
+// The slide number reads after the slide's text, where the source's tree and the saved one
+// have it: LibreOffice draws a slide's number placeholder with the master, first, only while
+// it carries no shape or text properties of its own, and the saved one carries them all.
+const std::vector<std::string> kKnownSavedSlides = {"numbers:1", "numbers:2", "numbers:3"};
 // The same for the PowerPoint 97 presentations.
 const std::vector<std::string> kKnownSavedPptSlides = {};
-const std::vector<std::string> kKnownReadPptSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 // Slides whose drawing by LibreOffice stands apart from the source's, as "NAME:N"; the list
-// only shrinks. The masters' background fill is not drawn on their slides, and the pictures'
-// slide shows none of its pictures.
-const std::vector<std::string> kKnownShapeSlides = {"masters:1", "masters:2", "pictures:1"};
-// The same for the PowerPoint 97 presentations; their gradient fills reach the editor without
-// a gradient style the writer names, and are written in their first colour.
-const std::vector<std::string> kKnownShapePptSlides = {"gradients:1", "masters:1", "masters:2", "pictures:1"};
+// only shrinks.
+const std::vector<std::string> kKnownShapeSlides = {};
+// The same for the PowerPoint 97 presentations.
+const std::vector<std::string> kKnownShapePptSlides = {};
 // Slides whose text our own reader reads back short of the source's: the numbered lists.
+const std::vector<std::string> kKnownReadPptSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 const std::vector<std::string> kKnownReadSlides = {"lists:1", "numbers:1", "numbers:2", "numbers:3"};
 
 const std::string& EditorFixtures()

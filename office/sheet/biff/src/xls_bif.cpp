@@ -37,18 +37,6 @@ constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x
 
 }  // namespace
 
-void xlsYieldSchedule::step()
-{
-    if (++m_count < m_next) {
-        return;
-    }
-    m_interval = std::min(m_interval * 2, m_cap);
-    m_next = m_count + m_interval;
-    g_FennikThreadAtom.progressTotal += 1;
-    g_FennikThreadAtom.progressDone = std::min(g_FennikThreadAtom.progressDone + 1, g_FennikThreadAtom.progressTotal);
-    FennikThreadYield(Tqcontext);
-}
-
 // ---- record types ----
 
 const xlsRecordTypeInfos& xlsRecordTypeInfos::instance()

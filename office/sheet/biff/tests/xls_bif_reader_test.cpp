@@ -799,31 +799,6 @@ std::vector<uint8_t> HyperLink(int row, const std::u16string& url, const std::u1
     return data;
 }
 
-TEST_F(Reader, LongLoopsYieldAtGrowingIntervals)
-{
-    struct Case {
-        int cap;
-        std::vector<int> at;
-    } cases[] = {{50, {3, 9, 21, 45, 93, 143, 193}}, {100, {3, 9, 21, 45, 93, 189}}};
-    for (const Case& c : cases) {
-        g_FennikThreadAtom.progressTotal = 0;
-        g_FennikThreadAtom.progressDone = 0;
-        xlsYieldSchedule schedule(c.cap);
-        std::vector<int> at;
-        for (int i = 1; i <= 200; ++i) {
-            int before = g_FennikThreadAtom.progressTotal;
-            schedule.step();
-            if (g_FennikThreadAtom.progressTotal != before) {
-                at.push_back(i);
-            }
-        }
-        EXPECT_EQ(at, c.at) << c.cap;
-        EXPECT_EQ(g_FennikThreadAtom.progressDone, static_cast<int>(c.at.size()));
-    }
-    g_FennikThreadAtom.progressTotal = 0;
-    g_FennikThreadAtom.progressDone = 0;
-}
-
 TEST_F(Reader, ViewAndPrintSettings)
 {
     std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {

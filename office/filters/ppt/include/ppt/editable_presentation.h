@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CPage;
 class FennikDoc;
 struct KDWFilterInterfaceType;
 struct Painter;
@@ -32,5 +33,12 @@ void PrepareEditablePages(FennikDoc& doc, int count, int32_t width, int32_t heig
 // Whether page `page` of the editable document holds its slide already (a blank page's
 // slide index is 0).
 bool HoldsSlide(FennikDoc& doc, int page);
+
+// Page `page` with its slide, for a writer that saves every slide: a page of the opened file
+// whose slide was not read yet (a partially loaded document) is read through the slide
+// editor's reader, as the editor reads a page it is asked for (the painter's cached pages
+// checked and its page caching stopped first); a page made in the editor is taken as it
+// stands. Null when there is no such page or the read fails.
+CPage* PageWithItsSlide(FennikDoc& doc, int page);
 
 }  // namespace ppt

@@ -14,6 +14,7 @@
 #include "ebase/bgarray.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
+#include "rt/yield_schedule.h"
 
 class CBCell;
 class CBrushObj;
@@ -224,7 +225,6 @@ public:
     int createPPTSlideclrMapOvr(CTqXmlElement* root);
     int convertNoteInfo(CPage* page);
     int searchForNoteMapIdx(CPage* page) const;
-    int WriteNotesBody(CTqXmlElement* tree, CFrame* notes);
     // The group properties every written shape tree starts with.
     int createSpTreeGroupPro(CTqXmlElement* tree);
 
@@ -286,6 +286,7 @@ public:
     // A frame painting its page's background (locked, and not the notes).
     static bool isBackgroundFrame(const CFrame* frame);
     int HasBackgroundFrames(CPage* page) const;
+    static CFrame* FirstBackgroundFrame(CPage* page);
     // One relationship of a part's relationships part, its id "rId" + number.
     struct Relationship {
         int number;
@@ -487,6 +488,8 @@ private:
     uint8_t notesPresent = 0;
     std::vector<std::unique_ptr<_MAP_NOTEITEM_>> notesMap;
     uint8_t notesMasterFlag = 0;
+    // The layout parts' yields, over the layouts of every master.
+    YieldSchedule layoutYields;
 
     // Shapes.
     int32_t pageLayoutType = 0;

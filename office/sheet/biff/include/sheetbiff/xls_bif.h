@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "rt/yield_schedule.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_obj.h"
 
@@ -29,20 +30,9 @@ private:
     std::vector<uint8_t> m_known;  // per type: bit 0 BIFF8, bit 1 BIFF5
 };
 
-// Long loops yield to the other fibers at growing intervals: after the 3rd item, then
-// after every 6th, 12th, ... up to every `cap`th, raising the engine's progress limit and
-// its progress by one each time.
-class xlsYieldSchedule {
-public:
-    explicit xlsYieldSchedule(int cap) : m_cap(cap) {}
-    void step();
-
-private:
-    int m_count = 0;
-    int m_next = 3;
-    int m_interval = 3;
-    int m_cap;
-};
+// Long loops of the reader and writer yield at growing intervals (every 50th item at most,
+// every 100th for shared strings).
+using xlsYieldSchedule = YieldSchedule;
 
 class xlsBif : public xlsBaseObj {
 public:
