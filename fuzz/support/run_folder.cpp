@@ -1,5 +1,7 @@
 #include "support/run_folder.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -43,6 +45,22 @@ std::string MakeRunFolder(const char* stem, std::initializer_list<const char*> s
     });
     Made().push_back(folder);
     return folder;
+}
+
+void Fail(const char* what, const std::string& path)
+{
+    std::fprintf(stderr, "%s: %s\n", what, path.c_str());
+    std::abort();
+}
+
+void ExpectOnly(const std::string& folder, const std::vector<std::string>& kept)
+{
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string path = entry.path().string();
+        if (std::find(kept.begin(), kept.end(), path) == kept.end()) {
+            Fail("left behind by the save", path);
+        }
+    }
 }
 
 }  // namespace fuzz_files

@@ -5,10 +5,18 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace fuzz_files {
 
 // The new folder's path ("<temporary>/<stem>-XXXXXX"); aborts when it cannot be made.
 std::string MakeRunFolder(const char* stem, std::initializer_list<const char*> subfolders);
+
+// Aborts naming `path` and what was wrong with it.
+[[noreturn]] void Fail(const char* what, const std::string& path);
+
+// Aborts when anything under `folder` is not one of the paths `kept` (its subfolders among
+// them): a working file, an extraction or a temporary a save left behind.
+void ExpectOnly(const std::string& folder, const std::vector<std::string>& kept);
 
 }  // namespace fuzz_files

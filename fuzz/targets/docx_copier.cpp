@@ -35,22 +35,10 @@ const std::string& Scratch()
     return folder;
 }
 
-void Fail(const char* what, const std::string& path)
-{
-    std::fprintf(stderr, "%s: %s\n", what, path.c_str());
-    std::abort();
-}
-
 // Nothing but `keep` in the two folders: no working file, no extraction, no temporary.
 void ExpectOnly(const std::string& keep)
 {
-    for (const auto& entry : fs::recursive_directory_iterator(Scratch())) {
-        const std::string path = entry.path().string();
-        if (path != Scratch() + "/tmp" && path != Scratch() + "/docs" && path != Scratch() + "/docs/opened.docx" &&
-            path != keep) {
-            Fail("left behind by the save", path);
-        }
-    }
+    fuzz_files::ExpectOnly(Scratch(), {Scratch() + "/tmp", Scratch() + "/docs", Scratch() + "/docs/opened.docx", keep});
 }
 
 BString Latin1(const std::string& text) { return BString::fromLatin1(text.c_str()); }
@@ -149,7 +137,7 @@ void SaveAs(uint8_t kind, const std::string& opened, const std::string& saved)
         }
     });
     if (replaced == 0 && fs::exists(saved)) {
-        Fail("a failed save left a file", saved);
+        fuzz_files::Fail("a failed save left a file", saved);
     }
     ExpectOnly(replaced != 0 ? saved : std::string());
     fs::remove(saved);

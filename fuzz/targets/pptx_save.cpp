@@ -6,8 +6,6 @@
 // or working file left behind, a file left by a failed save, or a block left in the engine's
 // pool aborts.
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,21 +35,10 @@ const std::string& Scratch()
     return folder;
 }
 
-void Fail(const char* what, const std::string& path)
-{
-    std::fprintf(stderr, "%s: %s\n", what, path.c_str());
-    std::abort();
-}
-
 // Nothing but the folders and `keep`: no working file, no temporary.
 void ExpectOnly(const std::string& keep)
 {
-    for (const auto& entry : fs::recursive_directory_iterator(Scratch())) {
-        const std::string path = entry.path().string();
-        if (path != Scratch() + "/tmp" && path != Scratch() + "/docs" && path != keep) {
-            Fail("left behind by the save", path);
-        }
-    }
+    fuzz_files::ExpectOnly(Scratch(), {Scratch() + "/tmp", Scratch() + "/docs", keep});
 }
 
 bool IsZip(const uint8_t* data, size_t size) { return size >= 4 && std::memcmp(data, "PK\x03\x04", 4) == 0; }
@@ -68,7 +55,7 @@ bool SaveEditable(const std::string& saved)
     doc->drawFlags |= FennikDoc::kModified;
     const int result = doc->doSavePptX(BString::fromLatin1(saved.c_str()), nullptr);
     if (result == 0 && fs::exists(saved)) {
-        Fail("a failed save left a file", saved);
+        fuzz_files::Fail("a failed save left a file", saved);
     }
     ExpectOnly(result != 0 ? saved : std::string());
     return result != 0;

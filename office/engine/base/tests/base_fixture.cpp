@@ -90,8 +90,39 @@ Run RefuseOne(const FailureSweep& sweep, long n)
 
 }  // namespace
 
+namespace {
+
+// The sweep of an operation whose requests are known: the sample's cases, each of which
+// must be refused, then the run past them, which must complete.
+int SweepKnownRequests(const FailureSweep& sweep)
+{
+    std::vector<size_t> kept = {static_cast<size_t>(sweep.requests - 1)};
+    for (long n : sweep.kept) {
+        kept.push_back(static_cast<size_t>(n - 1));
+    }
+    const case_sample::Sample sample(sweep.sample, static_cast<size_t>(sweep.requests),
+                                     static_cast<size_t>(sweep.stride), kept);
+    for (size_t index : sample.cases()) {
+        const long n = static_cast<long>(index) + 1;
+        const Run run = RefuseOne(sweep, n);
+        if (run != Run::Refused) {
+            ADD_FAILURE() << "request " << n << " of " << sweep.requests << " was not refused";
+            return static_cast<int>(n);
+        }
+    }
+    if (RefuseOne(sweep, sweep.requests + 1) != Run::Complete) {
+        ADD_FAILURE() << "the operation made more than " << sweep.requests << " requests";
+    }
+    return static_cast<int>(sweep.requests);
+}
+
+}  // namespace
+
 int SweepAllocationFailures(const FailureSweep& sweep)
 {
+    if (sweep.requests > 0) {
+        return SweepKnownRequests(sweep);
+    }
     case_sample::Walk walk(sweep.sample, sweep.stride);
     // The kept requests first, unless the walk reaches them anyway.
     for (long n : sweep.kept) {

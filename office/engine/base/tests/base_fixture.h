@@ -42,6 +42,10 @@ struct FailureSweep {
     std::string sample = {};
     // Requests refused whatever the stride (those that once caught a fault).
     std::vector<long> kept = {};
+    // The operation's requests, when known (counted on a complete run): the sample is spread
+    // over them and takes the last one, without walking the last stride's each in turn (for
+    // a sweep of tens of thousands); a run refusing the one past them must complete.
+    long requests = 0;
 };
 int SweepAllocationFailures(const FailureSweep& sweep);
 // The sweep run both ways a refusal can end: answered with null, then unwound by the engine's

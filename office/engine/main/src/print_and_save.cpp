@@ -257,6 +257,11 @@ void RegisterDocumentSave(DocumentSaveCall call) { gDocumentSave = call; }
 
 void RegisterWorkbookSave(DocumentSaveCall call) { gWorkbookSave = call; }
 
+void RegisterSaveTerminateCallBack(const _tagBASEEVENTTYPE& event, uint8_t saveKind)
+{
+    RegisterOnThread(new CSaveTerminateCallBack(event, saveKind));
+}
+
 void CSaveTerminateCallBack::TerminateCallBack()
 {
     // The package writer comes with the editors' writers: nothing is open to close yet.

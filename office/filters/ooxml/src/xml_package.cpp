@@ -84,7 +84,7 @@ CTqXmlPartName::CTqXmlPartName() = default;
 
 CTqXmlPartName::~CTqXmlPartName() = default;
 
-CTqXmlPackage::CTqXmlPackage() = default;
+CTqXmlPackage::CTqXmlPackage() : refusalBefore(Tqcontext.fatalErrorPending != 0) {}
 
 CTqXmlPackage::~CTqXmlPackage()
 {
@@ -372,6 +372,11 @@ int CTqXmlPackage::serialize(const BString& zipPath, const BString& targetPath, 
         if (zipped == 0) {
             TqFileRemove(zipFile.c_str());
             StoreError(kZipFailed);
+            return 0;
+        }
+        if (!refusalBefore && Tqcontext.fatalErrorPending != 0) {
+            TqFileRemove(zipFile.c_str());
+            g_FennikThreadAtom.errorCode = -1;
             return 0;
         }
         if (openedPackage != nullptr) {

@@ -61,9 +61,15 @@ int PptxImportManager::createPPTpresentationXML(const std::vector<uint32_t>* mas
     FennikDoc* document = theDOvizDoc;
     const int pageCount = document != nullptr ? document->getEditingTotalPage() : 0;
     if (notes) {
+        // The presentation's relationships number the slides written, not the pages counted:
+        // a page the document no longer holds has none, and the notes master follows them.
+        int slideCount = 0;
+        for (int page = 1; page <= pageCount; ++page) {
+            slideCount += document->getEditingPage(page) != nullptr ? 1 : 0;
+        }
         CTqXmlElement* list = writer.createElement(root, "p:notesMasterIdLst", 0);
         writer.createAttribute(writer.createElement(list, "p:notesMasterId", 0), "r:id",
-                               RelationshipId(pageCount + masterCount + 1).c_str());
+                               RelationshipId(masterCount + slideCount + 1).c_str());
     }
     CTqXmlElement* slides = writer.createElement(root, "p:sldIdLst", 0);
     int written = 0;

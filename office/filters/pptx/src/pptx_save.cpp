@@ -5,6 +5,8 @@
 #include <string>
 
 #include "ebase/tq_save_temporary.h"
+#include "engine/long_process.h"
+#include "engine/print_and_save.h"
 #include "ooxml/xml_package.h"
 #include "pptx/pptx_main.h"
 #include "pptx/pptx_writer.h"
@@ -33,10 +35,18 @@ int CPptxMain::convertBwptoPptx(FennikDoc& doc, const BString& target, const voi
     // PowerPoint 97 save keeps, are those of that file, not of the package written here.
     const int32_t typeBefore = doc.docType;
     const BString pathBefore = doc.path;
+    // A user's abort of the save, which unwinds past every return here, is reported by it.
+    const auto* event = static_cast<const FennikSaveEvent*>(saveEvent);
+    if (event != nullptr) {
+        RegisterSaveTerminateCallBack(event->header, kPresentationSave);
+    }
     const int result = save_files::RunSave(
         doc, target, kPptxType,
         [&](TqSaveTemporary& temporary) { return writeFromScratch(doc, target, temporary, saveEvent); },
         [&](TqSaveTemporary& temporary) { return copyOrgFile(doc, target, temporary); });
+    if (event != nullptr) {
+        DeleteRegisteredCallBack();
+    }
     if (typeBefore != kPptxType) {
         doc.docType = typeBefore;
         doc.SetPathName(pathBefore);

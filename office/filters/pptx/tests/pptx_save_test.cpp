@@ -16,7 +16,14 @@
 #include "opc/xml_writer.h"
 #include "porting/host_seams.h"
 #include "pptx/pptx_main.h"
+#include "base_fixture.h"
+#include "engine/long_process.h"
+#include "engine/print_and_save.h"
+#include "engine/results.h"
 #include "pptx/pptx_writer.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/thread.h"
+#include "rt/try_frame.h"
 #include "scratch_folder.h"
 #include "testing/case_sample.h"
 #include "wordproc/fennik_doc.h"
@@ -234,6 +241,104 @@ TEST_F(PptxSave, AFailedFileCallKeepsTheTargetAndLeavesNothing)
     }
 }
 
+// Every heap request of a new package's save refused in turn (slides with notes, so that
+// every part is written), answered with null and unwound by the engine's escape: the save
+// ends with a failure word, the target keeps its bytes and nothing is left beside it or in
+// the working folder. A part whose writer took a null for nothing to write once went into
+// a package the save said was done.
+TEST_F(PptxSave, ARefusedHeapRequestFailsTheSaveAndKeepsTheTarget)
+{
+    const WorkingFolder working;
+    Presentation(20, 2, {2});
+    const std::string target = folder.path() + "/target.pptx";
+    const BString targetName = BString::fromLatin1(target.c_str());
+    doc->drawFlags |= FennikDoc::kModified;
+    int result = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        folder.Write("target.pptx", "the old file");
+        doc->resultCode = 0;
+        result = -1;
+    };
+    sweep.operation = [&] { result = doc->doSavePptX(targetName, nullptr); };
+    sweep.check = [&] {
+        EXPECT_NE(result, 1);
+        EXPECT_NE(doc->resultCode, 1);
+        EXPECT_TRUE(folder.Read("target.pptx") == "the old file") << "the target was replaced";
+        EXPECT_EQ(base_testing::EntriesOf(folder.path()), std::set<std::string>{"target.pptx"});
+        EXPECT_EQ(base_testing::EntriesOf(working.folder.path()), std::set<std::string>{});
+    };
+    // A first save makes what the engine keeps once made (its code page tables), which a
+    // refused run would otherwise seem to leak; the second counts the save's requests.
+    for (int run = 0; run < 2; ++run) {
+        sweep.prepare();
+        const long before = rt::HeapPoolRequests();
+        sweep.operation();
+        ASSERT_EQ(result, 1);
+        sweep.requests = rt::HeapPoolRequests() - before;
+    }
+    // Some 50,000 requests each way: a two-thousandth of them and the last in CI
+    // (VORN_EVERY_CASE naming PptxSaveHeapRequests refuses every one).
+    sweep.stride = 2000;
+    sweep.sample = "PptxSaveHeapRequests";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Judged(target), std::vector<std::string>{"kinds rels xml"});
+}
+
+// The save reports a user's abort through a termination callback of its own (its event's
+// words, the presentation's save kind), which it removes on each of its returns: an abort
+// that unwinds the save at its first write leaves the callback to end the save, the target
+// with its bytes and nothing beside it; a save that returns leaves none.
+TEST_F(PptxSave, AnAbortThroughItsTerminateCallbackEndsTheSaveAndKeepsTheTarget)
+{
+    const WorkingFolder working;
+    static std::vector<uint32_t> s_reported;
+    static bool s_abort = false;
+    static const CSaveTerminateCallBack* s_registered = nullptr;
+    s_reported.clear();
+    FennikSaveEvent event{};
+    event.header.requestCode = 262;
+    event.header.callback = [](void* record) {
+        s_reported.push_back(static_cast<const _tagFENNIKEVENTPROCESS*>(record)->detail);
+    };
+    static const porting::FileBackEnd* s_before = nullptr;
+    porting::FileBackEndOverride files;
+    s_before = &files.Before();
+    files.Calls().write = [](const void* data, long bytes, BFileObject* file) {
+        s_registered = dynamic_cast<const CSaveTerminateCallBack*>(FennikCurrentThread()->completionCallback);
+        if (s_abort) {
+            s_abort = false;
+            ThrowTqThreadErr(FennikCurrentThread(), kTqThreadErrCancel);
+        }
+        return s_before->write(data, bytes, file);
+    };
+    const std::string target = folder.Write("target.pptx", "the old file");
+    doc->drawFlags |= FennikDoc::kModified;
+    const BString targetName = BString::fromLatin1(target.c_str());
+    s_abort = true;
+    int result = -1;
+    FennikPMTTry(
+        Tqcontext, [&] { result = doc->doSavePptX(targetName, &event); }, [](FennikPMTTryHelper&) {});
+    EXPECT_EQ(result, -1) << "the abort returned";
+    ASSERT_NE(s_registered, nullptr);
+    EXPECT_EQ(s_registered->kind, 3);
+    EXPECT_EQ(s_registered->header.callback, event.header.callback);
+    ASSERT_EQ(FennikCurrentThread()->completionCallback, s_registered) << "the abort removed the callback";
+    // The thread's end runs the callback it holds.
+    FennikCurrentThread()->completionCallback->TerminateCallBack();
+    DeleteRegisteredCallBack();
+    EXPECT_EQ(s_reported, std::vector<uint32_t>{48});
+    EXPECT_EQ(g_FennikThreadAtom.saveState, 16388);
+    EXPECT_EQ(folder.Read("target.pptx"), "the old file");
+    EXPECT_EQ(base_testing::EntriesOf(folder.path()), std::set<std::string>{"target.pptx"});
+    EXPECT_EQ(base_testing::EntriesOf(working.folder.path()), std::set<std::string>{});
+    ASSERT_EQ(doc->doSavePptX(targetName, &event), 1);
+    EXPECT_NE(s_registered, nullptr);
+    EXPECT_EQ(FennikCurrentThread()->completionCallback, nullptr);
+    EXPECT_EQ(Judged(target), std::vector<std::string>{"kinds rels xml"});
+}
+
 // The package's own parts: the package's and the presentation's relationships in their
 // order, with and without notes.
 TEST_F(PptxSave, ThePresentationsRelationshipsFollowTheirOrder)
@@ -241,16 +346,19 @@ TEST_F(PptxSave, ThePresentationsRelationshipsFollowTheirOrder)
     const struct {
         bool notes;
         std::vector<std::string> rows;
+        std::string named;
     } kCases[] = {
         {false,
          {"rId1 slideMaster slideMasters/slideMaster1.xml", "rId2 slide slides/slide1.xml",
           "rId3 slide slides/slide2.xml", "rId4 theme theme/theme1.xml", "rId5 presProps presProps.xml",
-          "rId6 viewProps viewProps.xml", "rId7 tableStyles tableStyles.xml"}},
+          "rId6 viewProps viewProps.xml", "rId7 tableStyles tableStyles.xml"},
+         "slideMasters/slideMaster1.xml slides/slide1.xml slides/slide2.xml\n"},
         {true,
          {"rId1 slideMaster slideMasters/slideMaster1.xml", "rId2 slide slides/slide1.xml",
           "rId3 slide slides/slide2.xml", "rId4 notesMaster notesMasters/notesMaster1.xml",
           "rId5 theme theme/theme1.xml", "rId6 presProps presProps.xml", "rId7 viewProps viewProps.xml",
-          "rId8 tableStyles tableStyles.xml"}},
+          "rId8 tableStyles tableStyles.xml"},
+         "slideMasters/slideMaster1.xml notesMasters/notesMaster1.xml slides/slide1.xml slides/slide2.xml\n"},
     };
     for (const auto& row : kCases) {
         SCOPED_TRACE(row.notes ? "with notes" : "without notes");
@@ -259,6 +367,15 @@ TEST_F(PptxSave, ThePresentationsRelationshipsFollowTheirOrder)
         ASSERT_EQ(Save("", target, true), 1);
         EXPECT_EQ(Judged(target), std::vector<std::string>{"kinds rels xml"});
         EXPECT_EQ(Relationships(target, "ppt/_rels/presentation.xml.rels"), row.rows);
+        // The presentation part names its masters, notes master and slides by those ids.
+        EXPECT_EQ(wordproc_testing::RunPython(
+                      "import zipfile, xml.etree.ElementTree as ET\nz = zipfile.ZipFile('" + target +
+                      "')\nR = '{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id'\n"
+                      "rels = {r.get('Id'): r.get('Target') for r in "
+                      "ET.fromstring(z.read('ppt/_rels/presentation.xml.rels'))}\n"
+                      "print(' '.join(rels.get(e.get(R), e.get(R)) for e in "
+                      "ET.fromstring(z.read('ppt/presentation.xml')).iter() if e.get(R)))\n"),
+                  row.named);
         EXPECT_EQ(Relationships(target, "_rels/.rels"),
                   (std::vector<std::string>{"rId1 core-properties docProps/core.xml",
                                             "rId2 extended-properties docProps/app.xml",

@@ -153,6 +153,19 @@ int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
     }
     TqSaveTemporary guard(freeTemporary);
     doc.resultCode = kSaveRunning;
+    // An error that unwinds the save past its catch branch (the terminate of a refused request,
+    // an escape) must not leave the running word, which reads as done.
+    struct Ending {
+        FennikDoc& doc;
+        bool ended = false;
+        ~Ending()
+        {
+            if (!ended && doc.resultCode == kSaveRunning) {
+                doc.resultCode = kSaveFailedEarly;
+            }
+        }
+    } ending{doc};
+    const bool refusalBefore = Tqcontext.fatalErrorPending != 0;
     int result = 0;
     FennikPMTTry(
         Tqcontext,
@@ -168,7 +181,9 @@ int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
             }
             result = write(guard) != 0 ? 1 : 0;
             if (result == 0 && doc.resultCode == kSaveRunning) {
-                doc.resultCode = kSaveNotReplaced;
+                // A refused request is the cause, not the file calls.
+                const bool refused = !refusalBefore && Tqcontext.fatalErrorPending != 0;
+                doc.resultCode = refused ? kSaveFailedEarly : kSaveNotReplaced;
             } else if (result != 0) {
                 doc.resultCode = 1;
                 FollowSavedFile(doc, target, ownType);
@@ -181,6 +196,7 @@ int RunSave(FennikDoc& doc, const BString& target, int32_t ownType,
             g_FennikThreadAtom.saveState = FennikDoc::kSaveEnded;
             ReThrowTqThreadError(Tqcontext, frame.errorType);
         });
+    ending.ended = true;
     return result;
 }
 

@@ -73,6 +73,11 @@ public:
     CTqXmlPackage* package = nullptr;  // the package being written; the writers fill it
 };
 
+// A save's own report of its end, registered on the running thread in place of the one there:
+// a stop or a cancel that unwinds the save runs it. A save removes it (DeleteRegisteredCallBack)
+// on each of its returns.
+void RegisterSaveTerminateCallBack(const _tagBASEEVENTTYPE& event, uint8_t saveKind);
+
 // Puts the screen back and reports the print's end when a print is stopped.
 class CPrintTerminateCallBack : public CFontPoolTerminateCallBack {
 public:

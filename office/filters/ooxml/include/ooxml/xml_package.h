@@ -79,6 +79,8 @@ public:
     int createZipFile(const BString& zipPath, int unused1, int unused2);
     // Zips into zipPath and puts it in targetPath's place; non-zero on success, else 0 with
     // the error stored (the open document's word, else the engine's) and targetPath as it was.
+    // A heap request refused since the package was made (answered with null, which a part's
+    // writer may have taken for nothing to write) fails it before the rename.
     int serialize(const BString& zipPath, const BString& targetPath, int unused1, int unused2,
                   FennikPackage* openedPackage);
 
@@ -106,6 +108,8 @@ private:
     std::vector<std::string> looseFiles;
     int madeFiles = 0;
     bool failedPart = false;
+    // Whether the engine had a refused request pending when the package was made.
+    const bool refusalBefore;
 };
 
 // One relationship of a part being written.
