@@ -1,0 +1,112 @@
+// The snake algorithm's grid: the column count that makes the nodes largest, and the cells in
+// the order the nodes fill them.
+#include <algorithm>
+#include <cmath>
+
+#include "ooxml/smartart_algorithms.h"
+
+namespace {
+
+// A factor a file wrote as 0, negative, NaN or past any page keeps the grid computable.
+double UsableFactor(double factor, double fallback)
+{
+    return std::isfinite(factor) && factor > 0 && factor < 1e6 ? factor : fallback;
+}
+
+struct SnakeSize {
+    double width, height;
+};
+
+SnakeSize SizeForColumns(int32_t columns, int32_t count, double f, double o, double W, double H)
+{
+    const int32_t rows = (count + columns - 1) / columns;
+    const double rowSpacing = (columns - 1) * o;
+    const double columnSpacing = (rows - 1) * o;
+    const double aspect = 1 / f;
+    if (W / H < (rowSpacing + columns) / (columnSpacing + rows * f)) {
+        const double D = W / (columns + rowSpacing);
+        return {D, D / aspect};
+    }
+    const double E = H / (rows + columnSpacing * aspect);
+    return {E * aspect, E};
+}
+
+}  // namespace
+
+void FactToConstValue_SnakeAlg(_tagCONSTCALC_INFO& info, int32_t width, int32_t height)
+{
+    info.nodeWidth = info.nodeHeight = info.spacing = 0;
+    info.columns = info.rows = 0;
+    // No node or no room: nothing to divide among.
+    if (info.count <= 0 || width <= 0 || height <= 0)
+        return;
+    const double f = UsableFactor(info.heightFactor, 1);
+    const double o = std::isfinite(info.spacingFactor) && info.spacingFactor > 0 ? std::min(info.spacingFactor, 1e6) : 0;
+    // Columns past 16 bits could not be counted; a wider grid has cells under a twip anyway.
+    const int32_t most = std::min<int32_t>(info.count, INT16_MAX);
+    SnakeSize best{-1, 0};
+    int32_t bestColumns = 1;
+    for (int32_t c = 1; c <= most; ++c) {
+        const SnakeSize size = SizeForColumns(c, info.count, f, o, width, height);
+        if (size.width < best.width)
+            break;
+        best = size;
+        bestColumns = c;
+    }
+    info.nodeWidth = best.width;
+    info.nodeHeight = best.height;
+    info.columns = static_cast<int16_t>(bestColumns);
+    info.rows = static_cast<int16_t>(std::min<int32_t>((info.count + bestColumns - 1) / bestColumns, INT16_MAX));
+    info.spacing = o * best.width;
+}
+
+std::vector<BCOfficeXConstBox> SnakeCellBoxes(const _tagCONSTCALC_INFO& info, const BCOfficeXSnakeParams& params,
+                                              const BCOfficeXConstBox& frame)
+{
+    std::vector<BCOfficeXConstBox> cells;
+    if (info.count <= 0 || info.columns <= 0 || info.rows <= 0)
+        return cells;
+    const double D = info.nodeWidth, E = info.nodeHeight, s = info.spacing;
+    // Along a line of the grid (a row, or a column when columns come first) and across it.
+    const int32_t perLine = info.columns;
+    const double cellAlong = params.columnsFirst ? E : D;
+    const double cellAcross = params.columnsFirst ? D : E;
+    const int32_t lines = info.rows;
+    const double alongRoom = params.columnsFirst ? frame.h : frame.w;
+    const double acrossRoom = params.columnsFirst ? frame.w : frame.h;
+    const double alongMargin = (alongRoom - cellAlong * perLine - s * (perLine - 1)) / 2;
+    const double acrossMargin = (acrossRoom - cellAcross * lines - s * (lines - 1)) / 2;
+    const bool rightStart = params.corner == kXSnakeTopRight || params.corner == kXSnakeBottomRight;
+    const bool bottomStart = params.corner == kXSnakeBottomLeft || params.corner == kXSnakeBottomRight;
+    const bool alongBackwards = params.columnsFirst ? bottomStart : rightStart;
+    const bool acrossBackwards = params.columnsFirst ? rightStart : bottomStart;
+    const double alongOrigin = params.columnsFirst ? frame.y : frame.x;
+    const double acrossOrigin = params.columnsFirst ? frame.x : frame.y;
+    const int32_t lastCount = info.count % perLine;
+    cells.reserve(static_cast<size_t>(info.count));
+    for (int32_t line = 0, placed = 0; line < lines && placed < info.count; ++line) {
+        const bool last = line == lines - 1;
+        int32_t inLine = std::min(perLine, info.count - placed);
+        double lead = 0;  // from the line's near edge in its step direction
+        bool backwards = alongBackwards;
+        if (params.centreLastRow && last && lastCount != 0)
+            lead = (perLine - lastCount) * (cellAlong + s) / 2;
+        else if (!params.centreLastRow && params.reverseEveryOther && line % 2 == 1)
+            backwards = !backwards;
+        const double across = acrossBackwards ? acrossOrigin + acrossRoom - acrossMargin - (line + 1) * cellAcross - line * s
+                                              : acrossOrigin + acrossMargin + line * (cellAcross + s);
+        for (int32_t k = 0; k < inLine; ++k, ++placed) {
+            const double step = lead + k * (cellAlong + s);
+            const double along = backwards ? alongOrigin + alongRoom - alongMargin - step - cellAlong
+                                           : alongOrigin + alongMargin + step;
+            const BCOfficeXConstBox along_across{ClampConstLength(along, kXConstLengthLimit),
+                                                 ClampConstLength(across, kXConstLengthLimit),
+                                                 ClampConstLength(cellAlong, kXConstLengthLimit),
+                                                 ClampConstLength(cellAcross, kXConstLengthLimit)};
+            cells.push_back(params.columnsFirst
+                                ? BCOfficeXConstBox{along_across.y, along_across.x, along_across.h, along_across.w}
+                                : along_across);
+        }
+    }
+    return cells;
+}
