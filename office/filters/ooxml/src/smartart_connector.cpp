@@ -23,25 +23,25 @@ void OffceX_SetConnShapeType(const _tagXCONNALG_PARAM& params, uint8_t direction
 {
     const bool oneDimension = params.dimension == kXConnOneDimension;
     switch (params.routing) {
-    case kXConnBend:
-        out = direction == kXLinFromB || direction == kXLinFromT ? kXShapeBentConnector3 : kXShapeStraightConnector1;
-        return;
-    case kXConnStraight:
-        if (oneDimension)
-            out = kXShapeLine;
-        else if (params.StyleWord() == kNoArrows)
-            out = kXShapeRect;
-        else if (params.StyleWord() == kBothArrows)
-            out = kXShapeLeftRightArrow;
-        else if (params.beginStyle == kXConnArrow)
-            out = kXShapeLeftArrow;
-        return;
-    case kXConnCurve:
-    case kXConnLongCurve:
-        out = oneDimension ? kXShapeArc : params.StyleWord() == kNoArrows ? kXShapeBlockArc : kXShapeCircularArrow;
-        return;
-    default:
-        out = kXShapeRightArrow;
+        case kXConnBend:
+            out =
+                direction == kXLinFromB || direction == kXLinFromT ? kXShapeBentConnector3 : kXShapeStraightConnector1;
+            return;
+        case kXConnStraight:
+            if (oneDimension)
+                out = kXShapeLine;
+            else if (params.StyleWord() == kNoArrows)
+                out = kXShapeRect;
+            else if (params.StyleWord() == kBothArrows)
+                out = kXShapeLeftRightArrow;
+            else if (params.beginStyle == kXConnArrow)
+                out = kXShapeLeftArrow;
+            return;
+        case kXConnCurve:
+        case kXConnLongCurve:
+            out = oneDimension ? kXShapeArc : params.StyleWord() == kNoArrows ? kXShapeBlockArc : kXShapeCircularArrow;
+            return;
+        default: out = kXShapeRightArrow;
     }
 }
 
@@ -59,39 +59,21 @@ void BindConnOffsets(_tagXCONNALG_PARAM& params, int32_t connector, int32_t sour
 bool GetConnectorPoint(BCOfficeXConnPoint& point, const BCOfficeXConstBox& box, uint32_t bit)
 {
     const int32_t midX = HeldConstLength(box.x + box.w / 2.0), midY = HeldConstLength(box.y + box.h / 2.0);
-    const int32_t right = HeldConstLength(static_cast<double>(box.x) + box.w), bottom = HeldConstLength(static_cast<double>(box.y) + box.h);
+    const int32_t right = HeldConstLength(static_cast<double>(box.x) + box.w),
+                  bottom = HeldConstLength(static_cast<double>(box.y) + box.h);
     switch (bit) {
-    case kXConnPtAuto:
-    case kXConnPtCtr:
-    case kXConnPtRadial:
-        point = {midX, midY};
-        return true;
-    case kXConnPtBCtr:
-        point = {midX, bottom};
-        return true;
-    case kXConnPtBL:
-        point = {box.x, bottom};
-        return true;
-    case kXConnPtBR:
-        point = {right, bottom};
-        return true;
-    case kXConnPtMidL:
-        point = {box.x, midY};
-        return true;
-    case kXConnPtMidR:
-        point = {right, midY};
-        return true;
-    case kXConnPtTCtr:
-        point = {midX, box.y};
-        return true;
-    case kXConnPtTL:
-        point = {box.x, box.y};
-        return true;
-    case kXConnPtTR:
-        point = {right, box.y};
-        return true;
-    default:
-        return false;
+        case kXConnPtAuto:
+        case kXConnPtCtr:
+        case kXConnPtRadial: point = {midX, midY}; return true;
+        case kXConnPtBCtr: point = {midX, bottom}; return true;
+        case kXConnPtBL: point = {box.x, bottom}; return true;
+        case kXConnPtBR: point = {right, bottom}; return true;
+        case kXConnPtMidL: point = {box.x, midY}; return true;
+        case kXConnPtMidR: point = {right, midY}; return true;
+        case kXConnPtTCtr: point = {midX, box.y}; return true;
+        case kXConnPtTL: point = {box.x, box.y}; return true;
+        case kXConnPtTR: point = {right, box.y}; return true;
+        default: return false;
     }
 }
 
@@ -145,8 +127,8 @@ BCOfficeXConnPoint GetPosWithIdenticalDistanceFromTwoPoints(BCOfficeXConstBox& b
     const double radians = a * kXRadiansPerDegree;
     const BCOfficeXConnPoint centre{HeldConstLength(p1.x + std::trunc(r * std::cos(radians))),
                                     HeldConstLength(p1.y + std::trunc(r * std::sin(radians)))};
-    box = {HeldConstLength(static_cast<double>(centre.x) - r), HeldConstLength(static_cast<double>(centre.y) - r), HeldConstLength(2.0 * r),
-           HeldConstLength(2.0 * r)};
+    box = {HeldConstLength(static_cast<double>(centre.x) - r), HeldConstLength(static_cast<double>(centre.y) - r),
+           HeldConstLength(2.0 * r), HeldConstLength(2.0 * r)};
     return centre;
 }
 
@@ -164,17 +146,10 @@ BCOfficeXCircularArrowAdjust CircularArrowAdjustments(BCOfficeXConnPoint centre,
 bool OfficeX_GetAngleByLinDir(uint8_t direction, int32_t& angle)
 {
     switch (direction) {
-    case kXLinFromB:
-        angle = 270;
-        break;
-    case kXLinFromR:
-        angle = 180;
-        break;
-    case kXLinFromT:
-        angle = 90;
-        break;
-    default:
-        angle = 0;
+        case kXLinFromB: angle = 270; break;
+        case kXLinFromR: angle = 180; break;
+        case kXLinFromT: angle = 90; break;
+        default: angle = 0;
     }
     return angle != 0;
 }

@@ -82,10 +82,7 @@ int32_t ClampConstLength(double length, int32_t frameExtent)
 
 namespace {
 
-int32_t HeldSum(int64_t a, int64_t b)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
-}
+int32_t HeldSum(int64_t a, int64_t b) { return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -103,12 +100,9 @@ int32_t PrimFontSzToConstUnit(double fontSize, int32_t frameHeight, double facto
 bool OfficeX_CheckValue(int32_t dimension, int32_t reference, uint8_t op)
 {
     switch (op) {
-    case kXConstOpGte:
-        return dimension >= reference;
-    case kXConstOpLte:
-        return dimension <= reference;
-    default:
-        return dimension == reference;
+        case kXConstOpGte: return dimension >= reference;
+        case kXConstOpLte: return dimension <= reference;
+        default: return dimension == reference;
     }
 }
 
@@ -143,45 +137,39 @@ uint8_t CheckConstOPCode(const std::vector<BCOfficeXOpConst>& constraints, int32
     return changed == 0 && passed ? kXOpPassedOnly : changed;
 }
 
-int32_t GetSpecialConstOffsetValue(const _tagXCONST& value, int32_t d, uint8_t asked,
-                                   const BCOfficeXConstBox& box)
+int32_t GetSpecialConstOffsetValue(const _tagXCONST& value, int32_t d, uint8_t asked, const BCOfficeXConstBox& box)
 {
     const int32_t alongW = HeldConstLength(box.w * value.value);
     const int32_t alongH = HeldConstLength(box.h * value.value);
     switch (value.ReferenceType()) {
-    case kXConstCtrX:
-        return HeldSum(asked == kXConstL || asked == kXConstCtrX ? box.x : box.y, alongW / 2);
-    case kXConstCtrY:
-        return HeldSum(asked == kXConstT || asked == kXConstCtrY ? box.y : box.x, alongH / 2);
-    case kXConstL:
-        return box.x;
-    case kXConstR:
-    case kXConstW:
-        if (asked == kXConstW)
-            return box.w;
-        if (asked == kXConstWOff || asked == kXConstBOff)
-            return HeldSum(d, alongW);
-        return HeldSum(asked == kXConstT || asked == kXConstCtrY ? box.y : box.x, alongW);
-    case kXConstT:
-        return box.y;
-    case kXConstB:
-    case kXConstH:
-        if (asked == kXConstH)
-            return box.h;
-        if (asked == kXConstHOff)
-            return alongH;
-        if (asked == kXConstBOff)
-            return HeldSum(d, alongH);
-        return HeldSum(asked == kXConstL || asked == kXConstCtrX ? box.x : box.y, alongH);
-    default:
-        // hOff references are followed by the caller, which knows the frames; lMarg to
-        // pyraAcctRatio and the other types keep the given coordinate.
-        return d;
+        case kXConstCtrX: return HeldSum(asked == kXConstL || asked == kXConstCtrX ? box.x : box.y, alongW / 2);
+        case kXConstCtrY: return HeldSum(asked == kXConstT || asked == kXConstCtrY ? box.y : box.x, alongH / 2);
+        case kXConstL: return box.x;
+        case kXConstR:
+        case kXConstW:
+            if (asked == kXConstW)
+                return box.w;
+            if (asked == kXConstWOff || asked == kXConstBOff)
+                return HeldSum(d, alongW);
+            return HeldSum(asked == kXConstT || asked == kXConstCtrY ? box.y : box.x, alongW);
+        case kXConstT: return box.y;
+        case kXConstB:
+        case kXConstH:
+            if (asked == kXConstH)
+                return box.h;
+            if (asked == kXConstHOff)
+                return alongH;
+            if (asked == kXConstBOff)
+                return HeldSum(d, alongH);
+            return HeldSum(asked == kXConstL || asked == kXConstCtrX ? box.x : box.y, alongH);
+        default:
+            // hOff references are followed by the caller, which knows the frames; lMarg to
+            // pyraAcctRatio and the other types keep the given coordinate.
+            return d;
     }
 }
 
-int32_t GetSpecialConstRefValue(const _tagXCONST& value, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                                int32_t m)
+int32_t GetSpecialConstRefValue(const _tagXCONST& value, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m)
 {
     if (value.ReferenceType() == kXConstConnDist) {
         const double measure = m != 0 ? m : std::hypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);

@@ -34,16 +34,13 @@ int32_t LinearChildMainLength(const _tagXCONST& value, bool refersToOwnType, int
                               int32_t frameExtent)
 {
     switch (value.kind) {
-    case kXConstAbsolute:
-        return ClampConstLength(std::trunc(value.value * 24), frameExtent);
-    case kXConstInfinite:
-        return unchanged;
-    case kXConstFactorOnly:
-        if (refersToOwnType)
-            return 0;
-        [[fallthrough]];
-    default:
-        return ClampConstLength(value.value * unit, frameExtent);
+        case kXConstAbsolute: return ClampConstLength(std::trunc(value.value * 24), frameExtent);
+        case kXConstInfinite: return unchanged;
+        case kXConstFactorOnly:
+            if (refersToOwnType)
+                return 0;
+            [[fallthrough]];
+        default: return ClampConstLength(value.value * unit, frameExtent);
     }
 }
 

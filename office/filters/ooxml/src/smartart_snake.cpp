@@ -41,7 +41,8 @@ void FactToConstValue_SnakeAlg(_tagCONSTCALC_INFO& info, int32_t width, int32_t 
     if (info.count <= 0 || width <= 0 || height <= 0)
         return;
     const double f = UsableFactor(info.heightFactor, 1);
-    const double o = std::isfinite(info.spacingFactor) && info.spacingFactor > 0 ? std::min(info.spacingFactor, 1e6) : 0;
+    const double o =
+        std::isfinite(info.spacingFactor) && info.spacingFactor > 0 ? std::min(info.spacingFactor, 1e6) : 0;
     // Columns past 16 bits could not be counted; a wider grid has cells under a twip anyway.
     const int32_t most = std::min<int32_t>(info.count, INT16_MAX);
     SnakeSize best{-1, 0};
@@ -93,16 +94,16 @@ std::vector<BCOfficeXConstBox> SnakeCellBoxes(const _tagCONSTCALC_INFO& info, co
             lead = (perLine - lastCount) * (cellAlong + s) / 2;
         else if (!params.centreLastRow && params.reverseEveryOther && line % 2 == 1)
             backwards = !backwards;
-        const double across = acrossBackwards ? acrossOrigin + acrossRoom - acrossMargin - (line + 1) * cellAcross - line * s
-                                              : acrossOrigin + acrossMargin + line * (cellAcross + s);
+        const double across = acrossBackwards
+                                  ? acrossOrigin + acrossRoom - acrossMargin - (line + 1) * cellAcross - line * s
+                                  : acrossOrigin + acrossMargin + line * (cellAcross + s);
         for (int32_t k = 0; k < inLine; ++k, ++placed) {
             const double step = lead + k * (cellAlong + s);
-            const double along = backwards ? alongOrigin + alongRoom - alongMargin - step - cellAlong
-                                           : alongOrigin + alongMargin + step;
-            const BCOfficeXConstBox along_across{ClampConstLength(along, kXConstLengthLimit),
-                                                 ClampConstLength(across, kXConstLengthLimit),
-                                                 ClampConstLength(cellAlong, kXConstLengthLimit),
-                                                 ClampConstLength(cellAcross, kXConstLengthLimit)};
+            const double along =
+                backwards ? alongOrigin + alongRoom - alongMargin - step - cellAlong : alongOrigin + alongMargin + step;
+            const BCOfficeXConstBox along_across{
+                ClampConstLength(along, kXConstLengthLimit), ClampConstLength(across, kXConstLengthLimit),
+                ClampConstLength(cellAlong, kXConstLengthLimit), ClampConstLength(cellAcross, kXConstLengthLimit)};
             cells.push_back(params.columnsFirst
                                 ? BCOfficeXConstBox{along_across.y, along_across.x, along_across.h, along_across.w}
                                 : along_across);

@@ -47,11 +47,9 @@ TEST(SmartArtLinearTest, NegativeFactorsReduceTheSumInsteadOfAddingToIt)
         double sum;
     };
     const Row rows[] = {
-        {{1, -0.5, 1}, 1.5},
-        {{1, -0.25, -0.25, 1}, 1.5},
-        {{1, -2, 1}, 1},        // the pending overlap outweighs the next box and stays pending
-        {{1, -2, 1, 3}, 3},
-        {{-1}, 0},
+        {{1, -0.5, 1}, 1.5},     {{1, -0.25, -0.25, 1}, 1.5},
+        {{1, -2, 1}, 1},  // the pending overlap outweighs the next box and stays pending
+        {{1, -2, 1, 3}, 3},      {{-1}, 0},
         {{1, kNaN, kInf, 1}, 2},
     };
     for (const Row& row : rows) {
@@ -168,7 +166,8 @@ TEST(SmartArtSnakeTest, ColumnsFirstFillsDownwards)
     _tagCONSTCALC_INFO info = Grid(3);
     info.columns = 2;  // cells per column
     info.rows = 2;     // columns
-    const std::vector<BCOfficeXConstBox> cells = SnakeCellBoxes(info, {kXSnakeTopLeft, true, false, false}, {0, 0, 3000, 3000});
+    const std::vector<BCOfficeXConstBox> cells =
+        SnakeCellBoxes(info, {kXSnakeTopLeft, true, false, false}, {0, 0, 3000, 3000});
     ASSERT_EQ(cells.size(), 3u);
     EXPECT_EQ(cells[0].x, cells[1].x);
     EXPECT_LT(cells[0].y, cells[1].y);
@@ -185,9 +184,9 @@ TEST(SmartArtSnakeTest, NoNodesOrHostileFactorsGiveAGridWithoutDividingByZero)
         int32_t width, height;
     };
     const Row rows[] = {
-        {0, 0.6, 0.1, 9000, 3000}, {1, 0, 0, 9000, 3000},   {1, kNaN, kNaN, 9000, 3000},
-        {5, kInf, kInf, 9000, 3000}, {5, 1e308, 1e308, 9000, 3000}, {5, 1e-308, -1, 9000, 3000},
-        {5, 0.6, 0.1, 0, 0},       {100000, 0.6, 0.1, 9000, 3000},
+        {0, 0.6, 0.1, 9000, 3000},   {1, 0, 0, 9000, 3000},          {1, kNaN, kNaN, 9000, 3000},
+        {5, kInf, kInf, 9000, 3000}, {5, 1e308, 1e308, 9000, 3000},  {5, 1e-308, -1, 9000, 3000},
+        {5, 0.6, 0.1, 0, 0},         {100000, 0.6, 0.1, 9000, 3000},
     };
     for (const Row& row : rows) {
         _tagCONSTCALC_INFO info = Snake(row.count, row.f, row.o);
@@ -240,6 +239,81 @@ TEST(SmartArtCycleTest, OneNodeOverPartOfACircleSitsAtTheStartAngle)
     EXPECT_TRUE(CycleNodePoints(0, 1000, 0, 180).empty());
     const BCOfficeXCyclePoint far = CalcRotatePoint({INT32_MAX, INT32_MIN}, 7, 0, INT32_MAX, INT32_MIN);
     EXPECT_LE(std::abs(far.x), kXConstLengthLimit);
+}
+
+TEST(SmartArtCycleTest, TheFigureIsScaledIntoTheFrameWithTheFirstNodeOnTop)
+{
+    const BCOfficeXConstBox frame{1000, 1000, 9000, 6000};
+    const BCOfficeXCycleFigure figure = MakeCycleFigure({}, 5, 0.25, 0, {{1, -1}}, frame);  // sibSp 0.25, nodes 1 wide
+    ASSERT_EQ(figure.nodes.size(), 5u);
+    EXPECT_EQ(figure.divisor, 5);
+    // Bounds 33775 wide in abstract units (radius 12500, nodes 10000): scaled to the frame's width.
+    const BCOfficeXConstBox& top = figure.nodes[0];
+    EXPECT_EQ(top.w, 9000 * 10000 / 33775);
+    EXPECT_EQ(top.w, top.h);
+    EXPECT_NEAR(top.x + top.w / 2, frame.x + frame.w / 2, 1) << "straight above the centre";
+    EXPECT_LT(top.y, figure.nodes[1].y);
+    EXPECT_GT(figure.nodes[1].x, top.x) << "clockwise";
+    EXPECT_LT(figure.nodes[4].x, top.x);
+    EXPECT_NEAR(figure.nodes[1].y, figure.nodes[4].y, 1);
+    EXPECT_EQ(figure.centre.x, 5500);
+    EXPECT_EQ(figure.fullCircle.w, 6000 * 6000 / 9000);
+
+    const BCOfficeXCycleFigure centred =
+        MakeCycleFigure({360, 0, true, false}, 5, 0.25, 0.1, {{1, -1}, {0.5, -1}}, frame);
+    ASSERT_EQ(centred.nodes.size(), 5u);
+    EXPECT_EQ(centred.divisor, 4);
+    EXPECT_NEAR(centred.nodes[0].x + centred.nodes[0].w / 2, 5500, 1) << "the first node in the centre";
+    EXPECT_EQ(centred.nodes[1].w * 2, centred.nodes[0].w);
+}
+
+TEST(SmartArtCycleTest, CloseNodesPushTheCircleOut)
+{
+    // Ten nodes of width 1 on a radius of 1: 6180 apart, 20000 wanted: the radius grows.
+    const BCOfficeXCycleFigure figure = MakeCycleFigure({}, 10, 1, 0, {{1, -1}}, {0, 0, 100000, 100000});
+    ASSERT_EQ(figure.nodes.size(), 10u);
+    const int32_t apart =
+        std::abs((figure.nodes[1].x + figure.nodes[1].w / 2) - (figure.nodes[0].x + figure.nodes[0].w / 2));
+    EXPECT_GT(apart, figure.nodes[0].w) << "neighbours no longer overlap";
+}
+
+TEST(SmartArtCycleTest, HostileCyclesGiveAFigureWithoutDividingByZero)
+{
+    struct Row {
+        BCOfficeXCycleParams params;
+        int32_t nodes;
+        double sibSp;
+        std::vector<BCOfficeXCycleItem> items;
+        size_t boxes;
+    };
+    const Row rows[] = {
+        {{180, 0, false, false}, 1, 0.25, {{1, -1}}, 1},
+        {{180, 0, false, true}, 1, 0.25, {{1, -1}}, 1},
+        {{360, 0, true, false}, 1, 0.25, {{1, -1}}, 1},
+        {{}, 0, 0.25, {{1, -1}}, 0},
+        {{}, 3, kNaN, {{kInf, kNaN}}, 3},
+        {{}, 3, 1e308, {{1e308, 1e308}}, 3},
+        {{}, 3, 0, {}, 3},
+        {{}, 3, 0, {{0, 0}}, 3},
+        {{INT32_MAX, INT32_MIN, false, true}, 7, -5, {{-1, -1}}, 7},
+        {{}, 100000, 0.25, {{1, -1}}, 100000},
+    };
+    for (const Row& row : rows) {
+        const BCOfficeXCycleFigure figure =
+            MakeCycleFigure(row.params, row.nodes, row.sibSp, 0, row.items, {0, 0, 9000, 6000});
+        EXPECT_EQ(figure.nodes.size(), row.boxes) << row.nodes;
+        for (const BCOfficeXConstBox& box : figure.nodes)
+            EXPECT_LE(std::abs(box.x), kXConstLengthLimit);
+    }
+}
+
+TEST(SmartArtCycleTest, ArcsRunBetweenNeighbours)
+{
+    // Five nodes over a whole turn: the arc after the first node starts at 270 and sweeps 72.
+    EXPECT_EQ(CycleArcAngles({}, 1, 5).start, 270);
+    EXPECT_EQ(CycleArcAngles({}, 1, 5).sweep, 72);
+    EXPECT_EQ(CycleArcAngles({}, 5, 5).start, (270 + 288) % 360);
+    EXPECT_EQ(CycleArcAngles({180, 0, false, false}, 1, 0).sweep, 0) << "one node over part of a turn";
 }
 
 TEST(SmartArtCompositeTest, TheAspectRatioCentresTheRoot)

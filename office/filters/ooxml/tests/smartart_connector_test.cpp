@@ -54,10 +54,9 @@ TEST(SmartArtConnectorTest, BindingOffsetsReachTheNextPointOfAnEarlierFrame)
         uint16_t start, end;
     };
     const Row rows[] = {
-        {5, 4, 6, 0, 1},  // the destination's frame comes after the connector's
-        {9, 4, 0, 0, 1},  // the last node back to the first: the first's next point
-        {1, 4, 6, 1, 1},
-        {5, 4, 4, 0, 1},  // a frame to itself: its next point
+        {5, 4, 6, 0, 1},                   // the destination's frame comes after the connector's
+        {9, 4, 0, 0, 1},                   // the last node back to the first: the first's next point
+        {1, 4, 6, 1, 1}, {5, 4, 4, 0, 1},  // a frame to itself: its next point
         {1, 4, 4, 1, 2},
     };
     for (const Row& row : rows) {
@@ -121,9 +120,8 @@ TEST(SmartArtConnectorTest, AnglesTurnUpwardsAndDistancesTruncate)
         int32_t angle;
     };
     const Row rows[] = {
-        {{0, 0}, {10, 0}, 0},  {{10, 0}, {0, 0}, 180},  {{0, 0}, {0, -10}, 90},
-        {{0, 0}, {0, 10}, 270}, {{0, 0}, {10, -10}, 45}, {{0, 0}, {-10, 10}, 225},
-        {{0, 0}, {0, 0}, 180},
+        {{0, 0}, {10, 0}, 0},    {{10, 0}, {0, 0}, 180},   {{0, 0}, {0, -10}, 90}, {{0, 0}, {0, 10}, 270},
+        {{0, 0}, {10, -10}, 45}, {{0, 0}, {-10, 10}, 225}, {{0, 0}, {0, 0}, 180},
     };
     for (Row row : rows) {
         const int32_t y1 = row.p1.y;
@@ -147,7 +145,8 @@ TEST(SmartArtConnectorTest, AnglesTurnUpwardsAndDistancesTruncate)
 TEST(SmartArtConnectorTest, ACircleOfAGivenDiameterThroughTwoPoints)
 {
     BCOfficeXConstBox box{};
-    const BCOfficeXConnPoint centre = GetPosWithIdenticalDistanceFromTwoPoints(box, {0, 0}, {1000, 0}, 1000, 2000, false);
+    const BCOfficeXConnPoint centre =
+        GetPosWithIdenticalDistanceFromTwoPoints(box, {0, 0}, {1000, 0}, 1000, 2000, false);
     // 60 degrees from the first point; the cosine of 60 degrees falls a hair under 0.5.
     EXPECT_NEAR(centre.x, 500, 1);
     EXPECT_EQ(centre.y, 866);
@@ -155,7 +154,8 @@ TEST(SmartArtConnectorTest, ACircleOfAGivenDiameterThroughTwoPoints)
     EXPECT_EQ(box.y, -134);
     EXPECT_EQ(box.w, 2000);
     EXPECT_EQ(box.h, 2000);
-    const BCOfficeXConnPoint flipped = GetPosWithIdenticalDistanceFromTwoPoints(box, {0, 0}, {1000, 0}, 1000, 2000, true);
+    const BCOfficeXConnPoint flipped =
+        GetPosWithIdenticalDistanceFromTwoPoints(box, {0, 0}, {1000, 0}, 1000, 2000, true);
     EXPECT_NEAR(flipped.x, 500, 1);
     EXPECT_EQ(flipped.y, -866);
     // Points further apart than the diameter, or not apart at all, still give a circle.

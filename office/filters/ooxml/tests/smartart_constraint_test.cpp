@@ -52,10 +52,8 @@ TEST(SmartArtConstraintTest, ValuesWithoutAReferenceTakeTheirKindFromTheValue)
     };
     const Row rows[] = {
         {true, 0, 1, kXConstOpNone, kXConstInfinite, 0},  // val="INF"
-        {true, 5, 1, kXConstOpEqu, kXConstInfinite, 0},
-        {false, 1.5, 2, kXConstOpNone, kXConstAbsolute, 1.5},
-        {false, 0, 0.25, kXConstOpNone, kXConstFactorOnly, 0.25},
-        {false, 0, 0.25, kXConstOpEqu, kXConstRelative, 1},
+        {true, 5, 1, kXConstOpEqu, kXConstInfinite, 0},           {false, 1.5, 2, kXConstOpNone, kXConstAbsolute, 1.5},
+        {false, 0, 0.25, kXConstOpNone, kXConstFactorOnly, 0.25}, {false, 0, 0.25, kXConstOpEqu, kXConstRelative, 1},
     };
     for (const Row& row : rows) {
         const BCOfficeXConstKindValue got = ConstKindFromValue(row.infinite, row.value, row.factor, row.op);
@@ -130,15 +128,15 @@ TEST(SmartArtConstraintTest, PositionConstraintsAskTheReferenceBox)
         int32_t expected;
     };
     const Row rows[] = {
-        {kXConstCtrX, 1, kXConstCtrX, 1200},   {kXConstCtrX, 1, kXConstT, 2200},
-        {kXConstCtrY, 1, kXConstCtrY, 2300},   {kXConstCtrY, 1, kXConstL, 1300},
-        {kXConstHOff, 1, kXConstL, -7},        {kXConstL, 1, kXConstL, 1000},
-        {kXConstLMarg, 1, kXConstL, -7},       {kXConstPyraAcctRatio, 1, kXConstL, -7},
-        {kXConstW, 0.5, kXConstW, 400},        {kXConstW, 0.5, kXConstWOff, 193},
-        {kXConstR, 0.5, kXConstT, 2200},       {kXConstW, 0.25, kXConstL, 1100},
-        {kXConstT, 1, kXConstT, 2000},         {kXConstH, 1, kXConstH, 600},
-        {kXConstH, 0.5, kXConstHOff, 300},     {kXConstB, 0.5, kXConstBOff, 293},
-        {kXConstH, 0.5, kXConstCtrX, 1300},    {kXConstB, 1, kXConstT, 2600},
+        {kXConstCtrX, 1, kXConstCtrX, 1200}, {kXConstCtrX, 1, kXConstT, 2200},
+        {kXConstCtrY, 1, kXConstCtrY, 2300}, {kXConstCtrY, 1, kXConstL, 1300},
+        {kXConstHOff, 1, kXConstL, -7},      {kXConstL, 1, kXConstL, 1000},
+        {kXConstLMarg, 1, kXConstL, -7},     {kXConstPyraAcctRatio, 1, kXConstL, -7},
+        {kXConstW, 0.5, kXConstW, 400},      {kXConstW, 0.5, kXConstWOff, 193},
+        {kXConstR, 0.5, kXConstT, 2200},     {kXConstW, 0.25, kXConstL, 1100},
+        {kXConstT, 1, kXConstT, 2000},       {kXConstH, 1, kXConstH, 600},
+        {kXConstH, 0.5, kXConstHOff, 300},   {kXConstB, 0.5, kXConstBOff, 293},
+        {kXConstH, 0.5, kXConstCtrX, 1300},  {kXConstB, 1, kXConstT, 2600},
         {kXConstSp, 1, kXConstT, -7},
     };
     for (const Row& row : rows)
@@ -176,13 +174,11 @@ TEST(SmartArtConstraintTest, FontSizeUnitsTakeTheSmallerOfTheFrameAndTheSize)
         int32_t expected;
     };
     const Row rows[] = {
-        {0, 100000, 1, 3685},     // no primFontSz: 65 points
-        {65, 2850, 1, 2835},      // 2850 / 57 = 50 points fit
-        {65, 2850, 0, 3685},      // no divisor: the size
-        {12, 100000, 1, 680},
-        {kNaN, 100000, 1, 3685},
-        {1e308, 100000, 1, 45354},  // 800 points at most
-        {65, 2850, 1e308, 0},       // a divisor past any frame
+        {0, 100000, 1, 3685},                                                        // no primFontSz: 65 points
+        {65, 2850, 1, 2835},                                                         // 2850 / 57 = 50 points fit
+        {65, 2850, 0, 3685},                                                         // no divisor: the size
+        {12, 100000, 1, 680},   {kNaN, 100000, 1, 3685}, {1e308, 100000, 1, 45354},  // 800 points at most
+        {65, 2850, 1e308, 0},                                                        // a divisor past any frame
         {65, 2850, kNaN, 3685},
     };
     for (const Row& row : rows)

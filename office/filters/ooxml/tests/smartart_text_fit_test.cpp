@@ -105,8 +105,9 @@ protected:
     // The text's width at `points` as fontTools reads Carlito's advances, in twips.
     static double JudgedWidth(const std::string& text, int points)
     {
-        const std::string out = base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " OOXML_TESTS_DIR
-                                                           "/font_widths_judge.py " + kCarlito + " '" + text + "'");
+        const std::string out =
+            base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " OOXML_TESTS_DIR "/font_widths_judge.py " +
+                                       kCarlito + " '" + text + "'");
         const std::vector<std::string> words = ooxml_testing::Words(out);
         double em = 0;
         for (size_t k = 1; k < words.size(); k += 2)

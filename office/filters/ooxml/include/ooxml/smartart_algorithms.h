@@ -41,15 +41,15 @@ std::vector<int32_t> LinearMainPositions(const std::vector<int32_t>& lengths, in
 
 // Sizing input and result of a snake.
 struct _tagCONSTCALC_INFO {
-    int32_t count = 0;          // n: points of the repeating node
-    double widthFactor = 1;     // node width factor
-    double heightFactor = 1;    // f: the repeating node's relative h
-    double spacingFactor = 0;   // o: the node's sp
-    double nodeWidth = 0;       // D
-    double nodeHeight = 0;      // E
+    int32_t count = 0;         // n: points of the repeating node
+    double widthFactor = 1;    // node width factor
+    double heightFactor = 1;   // f: the repeating node's relative h
+    double spacingFactor = 0;  // o: the node's sp
+    double nodeWidth = 0;      // D
+    double nodeHeight = 0;     // E
     int16_t columns = 0;
     int16_t rows = 0;
-    double spacing = 0;         // o x D
+    double spacing = 0;  // o x D
     int32_t transitionHeight = 1;
 };
 
@@ -86,6 +86,40 @@ int32_t CycleAngleDivisor(int32_t nodes, int32_t span);
 
 // The nodes' centres on a circle of radius `radius` (abstract units) from the top.
 std::vector<BCOfficeXCyclePoint> CycleNodePoints(int32_t nodes, int32_t radius, int32_t startAngle, int32_t span);
+
+// Parameters of a cycle: `spanAng`, `stAng`, `ctrShpMap` fNode (the first node in the
+// centre) and any `rotPath`.
+struct BCOfficeXCycleParams {
+    int32_t span = 360;
+    int32_t startAngle = 0;
+    bool centre = false;
+    bool path = false;
+};
+// One node child's relative size; a height factor below 0 means none (the width serves).
+struct BCOfficeXCycleItem {
+    double widthFactor = 0;
+    double heightFactor = -1;
+};
+// A cycle laid out in a frame.
+struct BCOfficeXCycleFigure {
+    std::vector<BCOfficeXConstBox> nodes;      // the node entries' boxes, in group order
+    BCOfficeXConstBox fullCircle{0, 0, 0, 0};  // the square of a connector that runs all round
+    BCOfficeXCyclePoint centre{0, 0};
+    int32_t radius = 0;         // from the centre to the first node
+    int32_t spacingHeight = 0;  // a connector's height
+    int32_t divisor = 0;
+};
+// The cycle's circle for `nodes` node entries of the group: `siblingSpacing` (sibSp) and
+// `centreSpacing` (sp, with a centre node) as relative factors, `items` the node children's
+// sizes (the centre one first), fitted to `frame`.
+BCOfficeXCycleFigure MakeCycleFigure(const BCOfficeXCycleParams& params, int32_t nodes, double siblingSpacing,
+                                     double centreSpacing, const std::vector<BCOfficeXCycleItem>& items,
+                                     const BCOfficeXConstBox& frame);
+// The two adjustment values of the arc between node X - 1 and node X.
+struct BCOfficeXArcAngles {
+    int32_t start, sweep;
+};
+BCOfficeXArcAngles CycleArcAngles(const BCOfficeXCycleParams& params, int32_t placed, int32_t divisor);
 
 // --- Composite ---
 

@@ -149,5 +149,4 @@ int32_t GetSpecialConstOffsetValue(const _tagXCONST& value, int32_t d, uint8_t a
                                    const BCOfficeXConstBox& reference);
 // `begPad`/`endPad` lengths: connDist values measure `m` (or the points' distance when 0),
 // `w` values measure `m`.
-int32_t GetSpecialConstRefValue(const _tagXCONST& value, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                                int32_t m);
+int32_t GetSpecialConstRefValue(const _tagXCONST& value, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m);

@@ -9,8 +9,8 @@
 
 // Input of the text fitting.
 struct _tagXTXFONT_INFO {
-    int32_t fontSize = 0;   // twentieths of a point
-    int32_t width = 0;      // available width, twips
+    int32_t fontSize = 0;                  // twentieths of a point
+    int32_t width = 0;                     // available width, twips
     uint8_t marginKind[4] = {2, 2, 2, 2};  // left, top, right, bottom; 2: relative to the size
     double margin[4] = {0.56, 0.56, 0.56, 0.56};
 };
