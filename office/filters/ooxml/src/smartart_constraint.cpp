@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "ebase/tq_units.h"
 
@@ -57,6 +58,77 @@ BCOfficeXConstKindValue ConstKindFromValue(bool infinite, double value, double f
     if (op == kXConstOpEqu)
         return {kXConstRelative, 1};
     return {kXConstFactorOnly, factor};
+}
+
+bool IsPositionConstType(uint8_t type)
+{
+    switch (type) {
+        case kXConstB:
+        case kXConstBMarg:
+        case kXConstBOff:
+        case kXConstCtrX:
+        case kXConstCtrY:
+        case kXConstHOff:
+        case kXConstL:
+        case kXConstLMarg:
+        case kXConstR:
+        case kXConstRMarg:
+        case kXConstT:
+        case kXConstTMarg:
+        case kXConstWOff: return true;
+        default: return false;
+    }
+}
+
+_tagXCONST RelativeConstValue(uint8_t type, uint16_t source, double factor, const _tagXCONST* reference,
+                              bool withOperator, uint16_t ownNameIndex)
+{
+    _tagXCONST made;
+    made.type = type;
+    made.kind = kXConstRelative;
+    made.source = made.firstSource = source;
+    made.value = factor;
+    const uint8_t refType = static_cast<uint8_t>(source & 0xFF);
+    if (reference == nullptr || (reference->kind == kXConstAbsolute && refType != type))
+        return made;
+    if (reference->type != kXConstPrimFontSz)
+        made.value = factor * reference->value;
+    const auto namesOther = [ownNameIndex](uint16_t s) {
+        const uint16_t name = static_cast<uint16_t>(s >> 8);
+        return s >= kXConstFirstFrameSource && name != ownNameIndex;
+    };
+    const bool takeSource = namesOther(reference->source) ||
+                            (namesOther(source) && reference->value != 1 && reference->type != kXConstPrimFontSz);
+    if (!withOperator && takeSource)
+        made.source = reference->source;
+    return made;
+}
+
+void MergeConstValue(_tagXCONST& existing, const _tagXCONST& incoming, double factor)
+{
+    if (existing.kind != kXConstFactorOnly && existing.value != 1) {
+        existing.value *= factor;
+        return;
+    }
+    if (existing.kind != kXConstFactorOnly && incoming.kind == kXConstFactorOnly)
+        return;
+    existing = incoming;
+}
+
+std::vector<int32_t> MakeChildNodeEnumIndex(const std::vector<int16_t>& group,
+                                            const std::function<int32_t(int16_t child)>& groupCounter, bool backwards)
+{
+    std::vector<int32_t> points;
+    points.reserve(group.size());
+    std::unordered_map<int16_t, int32_t> entriesSoFar;
+    for (int16_t child : group) {
+        int32_t& earlier = entriesSoFar[child];
+        const int64_t counter = groupCounter(child);
+        const int64_t point = backwards ? counter - 1 - earlier : counter + earlier;
+        points.push_back(static_cast<int32_t>(std::clamp<int64_t>(point, INT32_MIN, INT32_MAX)));
+        ++earlier;
+    }
+    return points;
 }
 
 _tagCONST_STDFACT MakeDefaultStdFact(uint8_t type, const _tagCONST_STDFACT* copy, uint16_t ownNameIndex)

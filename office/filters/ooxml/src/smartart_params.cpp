@@ -33,30 +33,29 @@ BCOfficeXLinearAlign LinearAlignFromParams(const BCOfficeXLayoutParams& params)
     bool horizontalGiven = false, verticalGiven = false;
     for (const BCOfficeXLayoutParam& p : params) {
         switch (p.id) {
-        case kXParamLinDir:
-            align.direction = static_cast<uint8_t>(p.value);
-            align.backwards = p.value == kXLinFromR || p.value == kXLinFromB;
-            align.vertical = p.value == kXLinFromT ? 3 : p.value == kXLinFromB ? 1 : 2;
-            align.horizontal = p.value == kXLinFromL ? 2 : p.value == kXLinFromR ? 3 : 1;
-            break;
-        case kXParamHorzAlign:
-            align.horizontal = static_cast<uint8_t>(p.value);
-            horizontalGiven = true;
-            break;
-        case kXParamVertAlign:
-            align.vertical = static_cast<uint8_t>(p.value);
-            verticalGiven = true;
-            break;
-        case kXParamNodeHorzAlign:
-            if (!horizontalGiven)
-                align.nodeHorizontal = static_cast<uint8_t>(p.value);
-            break;
-        case kXParamNodeVertAlign:
-            if (!verticalGiven)
-                align.nodeVertical = static_cast<uint8_t>(p.value);
-            break;
-        default:
-            break;
+            case kXParamLinDir:
+                align.direction = static_cast<uint8_t>(p.value);
+                align.backwards = p.value == kXLinFromR || p.value == kXLinFromB;
+                align.vertical = p.value == kXLinFromT ? 3 : p.value == kXLinFromB ? 1 : 2;
+                align.horizontal = p.value == kXLinFromL ? 2 : p.value == kXLinFromR ? 3 : 1;
+                break;
+            case kXParamHorzAlign:
+                align.horizontal = static_cast<uint8_t>(p.value);
+                horizontalGiven = true;
+                break;
+            case kXParamVertAlign:
+                align.vertical = static_cast<uint8_t>(p.value);
+                verticalGiven = true;
+                break;
+            case kXParamNodeHorzAlign:
+                if (!horizontalGiven)
+                    align.nodeHorizontal = static_cast<uint8_t>(p.value);
+                break;
+            case kXParamNodeVertAlign:
+                if (!verticalGiven)
+                    align.nodeVertical = static_cast<uint8_t>(p.value);
+                break;
+            default: break;
         }
     }
     if (align.direction < kXLinFromB || align.direction > kXLinFromT)
@@ -64,8 +63,8 @@ BCOfficeXLinearAlign LinearAlignFromParams(const BCOfficeXLayoutParams& params)
     return align;
 }
 
-BCOfficeXLinearOrigin LinearContentOrigin(const BCOfficeXLinearAlign& align, bool column,
-                                          const BCOfficeXConstBox& box, int32_t contentHeight, int32_t contentWidth)
+BCOfficeXLinearOrigin LinearContentOrigin(const BCOfficeXLinearAlign& align, bool column, const BCOfficeXConstBox& box,
+                                          int32_t contentHeight, int32_t contentWidth)
 {
     BCOfficeXLinearOrigin origin{box.x, box.y, kXCrossCentre};
     const int64_t spareH = int64_t{box.h} - contentHeight, spareW = int64_t{box.w} - contentWidth;
@@ -144,32 +143,29 @@ BCOfficeXTextDefaults DiagramTextDefaults(const BCOfficeXLayoutParams& params, i
     BCOfficeXTextDefaults text;
     for (const BCOfficeXLayoutParam& p : params) {
         switch (p.id) {
-        case kXParamAutoTxRot:
-            text.rotationMode = static_cast<uint8_t>(p.value);
-            break;
-        case kXParamParTxLTRAlign:
-        case kXParamParTxRTLAlign:
-            if (text.alignment == kAlignCentre) {
-                const bool left = (p.value == 1) == (p.id == kXParamParTxLTRAlign);
-                text.alignment = p.value == 0 ? kAlignCentre : left ? kAlignLeft : kAlignRight;
-            }
-            break;
-        case kXParamStBulletLvl:
-            text.alignment = 0;
-            if (bulletEnabled >= 0)
-                text.bullet = bulletEnabled;
-            break;
-        case kXParamTxAnchorHorz:
-        case kXParamTxAnchorHorzCh:
-            if (p.value == 1)
-                text.anchorCentre = 1;
-            break;
-        case kXParamTxAnchorVert:
-        case kXParamTxAnchorVertCh:
-            text.anchor = p.value == 1 ? kAnchorCentre : p.value == 2 ? kAnchorTop : kAnchorBottom;
-            break;
-        default:
-            break;
+            case kXParamAutoTxRot: text.rotationMode = static_cast<uint8_t>(p.value); break;
+            case kXParamParTxLTRAlign:
+            case kXParamParTxRTLAlign:
+                if (text.alignment == kAlignCentre) {
+                    const bool left = (p.value == 1) == (p.id == kXParamParTxLTRAlign);
+                    text.alignment = p.value == 0 ? kAlignCentre : left ? kAlignLeft : kAlignRight;
+                }
+                break;
+            case kXParamStBulletLvl:
+                text.alignment = 0;
+                if (bulletEnabled >= 0)
+                    text.bullet = bulletEnabled;
+                break;
+            case kXParamTxAnchorHorz:
+            case kXParamTxAnchorHorzCh:
+                if (p.value == 1)
+                    text.anchorCentre = 1;
+                break;
+            case kXParamTxAnchorVert:
+            case kXParamTxAnchorVertCh:
+                text.anchor = p.value == 1 ? kAnchorCentre : p.value == 2 ? kAnchorTop : kAnchorBottom;
+                break;
+            default: break;
         }
     }
     return text;
@@ -180,26 +176,13 @@ _tagXCONNALG_PARAM ConnParamsFrom(const BCOfficeXLayoutParams& params)
     _tagXCONNALG_PARAM conn;
     for (const BCOfficeXLayoutParam& p : params) {
         switch (p.id) {
-        case kXParamBegPts:
-            conn.beginPoints = static_cast<uint32_t>(p.value);
-            break;
-        case kXParamEndPts:
-            conn.endPoints = static_cast<uint32_t>(p.value);
-            break;
-        case kXParamBegSty:
-            conn.beginStyle = static_cast<uint8_t>(p.value);
-            break;
-        case kXParamEndSty:
-            conn.endStyle = static_cast<uint8_t>(p.value);
-            break;
-        case kXParamConnRout:
-            conn.routing = static_cast<uint8_t>(p.value);
-            break;
-        case kXParamDim:
-            conn.dimension = static_cast<uint8_t>(p.value);
-            break;
-        default:
-            break;
+            case kXParamBegPts: conn.beginPoints = static_cast<uint32_t>(p.value); break;
+            case kXParamEndPts: conn.endPoints = static_cast<uint32_t>(p.value); break;
+            case kXParamBegSty: conn.beginStyle = static_cast<uint8_t>(p.value); break;
+            case kXParamEndSty: conn.endStyle = static_cast<uint8_t>(p.value); break;
+            case kXParamConnRout: conn.routing = static_cast<uint8_t>(p.value); break;
+            case kXParamDim: conn.dimension = static_cast<uint8_t>(p.value); break;
+            default: break;
         }
     }
     if (conn.routing != kXConnBend)

@@ -62,6 +62,94 @@ TEST(SmartArtConstraintTest, ValuesWithoutAReferenceTakeTheirKindFromTheValue)
     }
 }
 
+TEST(SmartArtConstraintTest, RelativeValuesMultiplyTheirReference)
+{
+    constexpr uint16_t kOwn = 2, kNode = 3;
+    const auto source = [](uint16_t name, uint8_t refType) { return static_cast<uint16_t>(name * 256 + refType); };
+    _tagXCONST nodeWidth = Value(kXConstW, 1800, kNode);
+    nodeWidth.type = kXConstW;
+    nodeWidth.kind = kXConstRelative;
+    // A sibTrans width of 0.1 of the node's width: 0.1 x the node's value, and its source.
+    _tagXCONST got = RelativeConstValue(kXConstW, source(kNode, kXConstW), 0.1, &nodeWidth, false, kOwn);
+    EXPECT_EQ(got.kind, kXConstRelative);
+    EXPECT_DOUBLE_EQ(got.value, 180);
+    EXPECT_EQ(got.source, nodeWidth.source);
+    EXPECT_EQ(got.firstSource, source(kNode, kXConstW));
+    // No value to refer to: the bare factor.
+    got = RelativeConstValue(kXConstW, source(kNode, kXConstW), 0.1, nullptr, false, kOwn);
+    EXPECT_DOUBLE_EQ(got.value, 0.1);
+    EXPECT_EQ(got.source, source(kNode, kXConstW));
+    // With an operator the source stays.
+    EXPECT_EQ(RelativeConstValue(kXConstW, source(kNode, kXConstW), 0.1, &nodeWidth, true, kOwn).source,
+              source(kNode, kXConstW));
+    // An absolute reference of another type, and a font size, leave the factor.
+    _tagXCONST absolute = nodeWidth;
+    absolute.kind = kXConstAbsolute;
+    EXPECT_DOUBLE_EQ(RelativeConstValue(kXConstH, source(kNode, kXConstW), 0.5, &absolute, false, kOwn).value, 0.5);
+    EXPECT_DOUBLE_EQ(RelativeConstValue(kXConstW, source(kNode, kXConstW), 0.5, &absolute, false, kOwn).value, 900);
+    _tagXCONST font = Value(kXConstPrimFontSz, 24, kOwn);
+    font.type = kXConstPrimFontSz;
+    EXPECT_DOUBLE_EQ(
+        RelativeConstValue(kXConstPrimFontSz, source(kOwn, kXConstPrimFontSz), 0.5, &font, false, kOwn).value, 0.5);
+    // A reference to the node's own frame keeps the own source unless it is a factor.
+    _tagXCONST own = Value(kXConstW, 1, kOwn);
+    own.type = kXConstW;
+    EXPECT_EQ(RelativeConstValue(kXConstH, source(kOwn, kXConstW), 0.5, &own, false, kOwn).source,
+              source(kOwn, kXConstW));
+
+    for (double hostile : {kInf, kNaN, 1e308}) {
+        nodeWidth.value = hostile;
+        got = RelativeConstValue(kXConstW, source(kNode, kXConstW), 1e308, &nodeWidth, false, kOwn);
+        EXPECT_EQ(ClampConstLength(got.value, 5000) <= 5000, true);
+    }
+    EXPECT_TRUE(IsPositionConstType(kXConstL));
+    EXPECT_TRUE(IsPositionConstType(kXConstWOff));
+    EXPECT_FALSE(IsPositionConstType(kXConstW));
+    EXPECT_FALSE(IsPositionConstType(kXConstLOff));
+}
+
+TEST(SmartArtConstraintTest, ASecondConstraintOfATypeMultipliesTheFirstUnlessItIsOne)
+{
+    struct Row {
+        uint8_t existingKind;
+        double existing;
+        uint8_t incomingKind;
+        double incoming, factor, expected;
+        uint8_t kind;
+    };
+    const Row rows[] = {
+        {kXConstRelative, 0.5, kXConstRelative, 0.25, 0.25, 0.125, kXConstRelative},
+        {kXConstAbsolute, 300, kXConstRelative, 2, 2, 600, kXConstAbsolute},
+        {kXConstRelative, 1, kXConstRelative, 0.25, 0.25, 0.25, kXConstRelative},
+        {kXConstRelative, 1, kXConstFactorOnly, 0.25, 0.25, 1, kXConstRelative},
+        {kXConstFactorOnly, 0.5, kXConstRelative, 0.25, 0.25, 0.25, kXConstRelative},
+        {kXConstInfinite, 0, kXConstRelative, 0.25, 0.25, 0, kXConstInfinite},
+    };
+    for (const Row& row : rows) {
+        _tagXCONST existing;
+        existing.kind = row.existingKind;
+        existing.value = row.existing;
+        _tagXCONST incoming;
+        incoming.kind = row.incomingKind;
+        incoming.value = row.incoming;
+        MergeConstValue(existing, incoming, row.factor);
+        EXPECT_DOUBLE_EQ(existing.value, row.expected) << row.existing;
+        EXPECT_EQ(existing.kind, row.kind) << row.existing;
+    }
+}
+
+TEST(SmartArtConstraintTest, GroupEntriesStandForSuccessivePointsOfTheirChild)
+{
+    const std::vector<int16_t> group = {0, 1, 0, 1, 0};
+    const auto counters = [](int16_t child) { return child == 0 ? 3 : 2; };
+    EXPECT_EQ(MakeChildNodeEnumIndex(group, counters, false), (std::vector<int32_t>{3, 2, 4, 3, 5}));
+    EXPECT_EQ(MakeChildNodeEnumIndex(group, counters, true), (std::vector<int32_t>{2, 1, 1, 0, 0}));
+    EXPECT_TRUE(MakeChildNodeEnumIndex({}, counters, false).empty());
+    EXPECT_EQ(MakeChildNodeEnumIndex(
+                  {7}, [](int16_t) { return INT32_MIN; }, true),
+              (std::vector<int32_t>{INT32_MIN}));
+}
+
 TEST(SmartArtConstraintTest, DefaultStandardFactorsStartAtZero)
 {
     const _tagCONST_STDFACT made = MakeDefaultStdFact(kXConstW, nullptr, 3);

@@ -23,7 +23,14 @@ TEST(SmartArtParamsTest, TheLinearDirectionSetsTheFactorTypeAndAlignments)
         {{{kXParamLinDir, kXLinFromR}}, kXConstW, kXLinFromR, 2, 3, true, 0, 0},
         {{{kXParamLinDir, kXLinFromT}}, kXConstH, kXLinFromT, 3, 1, false, 0, 0},
         {{{kXParamLinDir, kXLinFromB}}, kXConstH, kXLinFromB, 1, 1, true, 0, 0},
-        {{{kXParamLinDir, kXLinFromL}, {kXParamHorzAlign, 3}, {kXParamVertAlign, 1}}, kXConstW, kXLinFromL, 1, 3, false, 0, 0},
+        {{{kXParamLinDir, kXLinFromL}, {kXParamHorzAlign, 3}, {kXParamVertAlign, 1}},
+         kXConstW,
+         kXLinFromL,
+         1,
+         3,
+         false,
+         0,
+         0},
         {{{kXParamHorzAlign, 3}, {kXParamLinDir, kXLinFromL}}, 0 + kXConstW, kXLinFromL, 2, 2, false, 0, 0},
         {{{kXParamNodeHorzAlign, 2}, {kXParamNodeVertAlign, 3}}, 0, kXLinFromL, 2, 1, false, 3, 2},
         {{{kXParamHorzAlign, 1}, {kXParamNodeHorzAlign, 2}}, 0, kXLinFromL, 2, 1, false, 0, 0},
@@ -103,9 +110,9 @@ TEST(SmartArtParamsTest, TextDefaults)
     };
     const Row rows[] = {
         {{}, -1, 1, 3, 255, 0, 0},
-        {{{kXParamTxAnchorVert, 2}}, -1, 1, 6, 255, 0, 0},   // t
-        {{{kXParamTxAnchorVert, 1}}, -1, 1, 3, 255, 0, 0},   // mid
-        {{{kXParamTxAnchorVertCh, 0}}, -1, 1, 2, 255, 0, 0}, // b
+        {{{kXParamTxAnchorVert, 2}}, -1, 1, 6, 255, 0, 0},    // t
+        {{{kXParamTxAnchorVert, 1}}, -1, 1, 3, 255, 0, 0},    // mid
+        {{{kXParamTxAnchorVertCh, 0}}, -1, 1, 2, 255, 0, 0},  // b
         {{{kXParamTxAnchorHorz, 1}}, -1, 1, 3, 1, 0, 0},
         {{{kXParamParTxLTRAlign, 1}}, -1, 5, 3, 255, 0, 0},
         {{{kXParamParTxLTRAlign, 2}}, -1, 6, 3, 255, 0, 0},

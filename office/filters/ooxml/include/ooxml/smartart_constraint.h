@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Constraint and reference types as the layout reader codes them.
@@ -104,6 +105,28 @@ struct BCOfficeXConstKindValue {
     double value;
 };
 BCOfficeXConstKindValue ConstKindFromValue(bool infinite, double value, double factor, uint8_t op);
+
+// Position types (edges, centres, margins and offsets): a reference between them is not a
+// factor of a length.
+bool IsPositionConstType(uint8_t type);
+
+// The value of a constraint with a reference type: `factor` times the reference's value (the
+// bare factor without a usable reference, for an absolute reference of another type, or for
+// a primFontSz reference). Without an operator the value takes the reference's source when
+// that names another frame than `ownNameIndex`, or when this one does and the reference is a
+// factor other than 1 of a length.
+_tagXCONST RelativeConstValue(uint8_t type, uint16_t source, double factor, const _tagXCONST* reference,
+                              bool withOperator, uint16_t ownNameIndex);
+
+// A second constraint of a type a frame already has: a factor other than 1 is multiplied by
+// the new factor, a 1 stays against a factor-only value, anything else is replaced.
+void MergeConstValue(_tagXCONST& existing, const _tagXCONST& incoming, double factor);
+
+// For each entry of a child group (child indices), the point of that child the entry stands
+// for: from the child's group counter upwards, or, backwards, from the counter minus 1
+// downwards. Empty for an empty group.
+std::vector<int32_t> MakeChildNodeEnumIndex(const std::vector<int16_t>& group,
+                                            const std::function<int32_t(int16_t child)>& groupCounter, bool backwards);
 
 // A new standard factor copied from `copy`, or with all three types `type` and the given
 // source; its value is 0 either way.

@@ -12,8 +12,8 @@
 
 struct BCOfficeXLayoutParam {
     uint8_t id;
-    int32_t value;      // the code of the value, or an integer
-    double real = 0;    // `ar`
+    int32_t value;    // the code of the value, or an integer
+    double real = 0;  // `ar`
 };
 using BCOfficeXLayoutParams = std::vector<BCOfficeXLayoutParam>;
 
@@ -71,8 +71,8 @@ struct BCOfficeXLinearOrigin {
     uint8_t crossAlign;
 };
 enum : uint8_t { kXCrossNear = 0, kXCrossCentre = 1, kXCrossFar = 2 };
-BCOfficeXLinearOrigin LinearContentOrigin(const BCOfficeXLinearAlign& align, bool column,
-                                          const BCOfficeXConstBox& box, int32_t contentHeight, int32_t contentWidth);
+BCOfficeXLinearOrigin LinearContentOrigin(const BCOfficeXLinearAlign& align, bool column, const BCOfficeXConstBox& box,
+                                          int32_t contentHeight, int32_t contentWidth);
 // A child's cross position in a line of `length` from `start`.
 int32_t AlignAcross(uint8_t crossAlign, int32_t start, int32_t length, int32_t size);
 
