@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "ebase/tq_units.h"
+#include "ooxml/smartart_layout.h"
 
 _tagXCONST* BCOfficeXConstLists::Find(int32_t list, uint8_t type)
 {
@@ -167,15 +168,6 @@ int32_t PrimFontSzToConstUnit(double fontSize, int32_t frameHeight, double facto
         chosen = std::min(static_cast<double>(frameHeight / divisor), size);
     // 800 points is the largest size the engine draws; the product stays in 32 bits.
     return TqMulDiv(static_cast<int32_t>(std::clamp(chosen, -800.0, 800.0)), 14400, 254);
-}
-
-bool OfficeX_CheckValue(int32_t dimension, int32_t reference, uint8_t op)
-{
-    switch (op) {
-        case kXConstOpGte: return dimension >= reference;
-        case kXConstOpLte: return dimension <= reference;
-        default: return dimension == reference;
-    }
 }
 
 uint8_t CheckConstOPCode(const std::vector<BCOfficeXOpConst>& constraints, int32_t& width, int32_t& height)

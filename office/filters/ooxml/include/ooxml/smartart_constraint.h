@@ -48,7 +48,8 @@ enum BCOfficeXConstKind : uint8_t {
     kXConstInfinite = 6,    // as much as there is; value 0
 };
 
-// Constraint operators as the layout reader codes them; 255 is none.
+// Constraint operators as the layout reader codes them (the codes `OfficeX_CheckValue`
+// compares by); 255 is none.
 enum BCOfficeXConstOp : uint8_t { kXConstOpEqu = 0, kXConstOpGte = 2, kXConstOpLte = 4, kXConstOpNone = 255 };
 
 // A source below this refers to no other frame: sources are name index * 256 + reference type.
@@ -145,9 +146,6 @@ constexpr double kXRadiansPerDegree = 3.14159265358979323846 / 180;
 // `PrimFontSzToConstUnit` for a frame whose primFontSz value is `fontSize` (points; <= 0
 // when it has none) and whose default height is `frameHeight`; the result in twips.
 int32_t PrimFontSzToConstUnit(double fontSize, int32_t frameHeight, double factorSum);
-
-// Whether `dimension` satisfies `operator` against `reference`.
-bool OfficeX_CheckValue(int32_t dimension, int32_t reference, uint8_t op);
 
 // An operator constraint applied to a box about to be used for a point of a frame.
 struct BCOfficeXOpConst {
