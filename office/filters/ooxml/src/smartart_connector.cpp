@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "smartart_engine.h"
+
 namespace {
 
 constexpr uint16_t kBothArrows = kXConnArrow + 256 * kXConnArrow;
@@ -152,4 +154,64 @@ bool OfficeX_GetAngleByLinDir(uint8_t direction, int32_t& angle)
         default: angle = 0;
     }
     return angle != 0;
+}
+
+// --- connector nodes of a layout ---
+
+_tagXCONNALG_PARAM OfficeX_LoadConnData(const BCOfficeXLayoutNode& node)
+{
+    _tagXCONNALG_PARAM params = ConnParamsFrom(ParamsOf(node));
+    if (node.algorithm != nullptr && node.dataModel != nullptr) {
+        const BCOfficeXAlgPara& p = node.algorithm->params;
+        const auto frameNamed = [&](uint8_t id) -> BCOfficeXDMPresFrame* {
+            const std::string& name = p.String(id);
+            return name.empty() ? nullptr : node.dataModel->GetPresFrame(node.dataModel->GetRegPresName(name.c_str()));
+        };
+        params.source = frameNamed(kXParamSrcNode);
+        params.destination = frameNamed(kXParamDstNode);
+    }
+    return params;
+}
+
+_tagXCONNNODE_INFO* GetConnData(BCOfficeXLayoutNode& node, BCOfficeXConnInfoList& list, uint8_t direction)
+{
+    if (node.algorithm == nullptr || node.algorithm->params.entries.empty() || node.frame == nullptr)
+        return nullptr;
+    BCOfficeXDMPresFrame& frame = *node.frame;
+    if (frame.connParams == nullptr) {
+        if (frame.cursor >= 0)
+            return nullptr;
+        frame.connParams = std::make_unique<_tagXCONNALG_PARAM>(OfficeX_LoadConnData(node));
+    }
+    auto info = std::make_unique<_tagXCONNNODE_INFO>();
+    info->params = frame.connParams.get();
+    if (info->params->routing != kXConnBend)
+        info->shapeType = info->params->shapeType;
+    else
+        OffceX_SetConnShapeType(*info->params, direction, info->shapeType);
+    list.push_back(std::move(info));
+    return list.back().get();
+}
+
+void OfficeX_SetConnInfo(BCOfficeXLayoutNode& node, _tagXCONNNODE_INFO& info, uint8_t direction,
+                         BCOfficeXDMPresFrame* previous, BCOfficeXDMPresFrame* next)
+{
+    _tagXCONNALG_PARAM& p = *info.params;
+    if (p.routing == kXConnBend)
+        OffceX_SetConnShapeType(p, direction, info.shapeType);
+    if (!p.Bound()) {
+        if (p.source == nullptr && p.destination == nullptr) {
+            p.source = previous;
+            p.destination = next;
+        } else if (p.source == nullptr) {
+            p.source = p.destination;
+        } else if (p.destination == nullptr) {
+            p.destination = p.source;
+        }
+        const BCOfficeXDMDataProperty& model = *node.dataModel;
+        BindConnOffsets(p, model.GetFrameIndex(node.frame), model.GetFrameIndex(p.source),
+                        model.GetFrameIndex(p.destination));
+    }
+    info.startPoint = p.startOffset + (p.source != nullptr ? p.source->cursor : 0);
+    info.endPoint = p.endOffset + (p.destination != nullptr ? p.destination->cursor : 0);
 }

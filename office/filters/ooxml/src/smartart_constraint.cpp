@@ -82,7 +82,7 @@ bool IsPositionConstType(uint8_t type)
 }
 
 _tagXCONST RelativeConstValue(uint8_t type, uint16_t source, double factor, const _tagXCONST* reference,
-                              bool withOperator, uint16_t ownNameIndex)
+                              bool withOperator, int32_t ownNameIndex)
 {
     _tagXCONST made;
     made.type = type;
@@ -95,8 +95,8 @@ _tagXCONST RelativeConstValue(uint8_t type, uint16_t source, double factor, cons
     if (reference->type != kXConstPrimFontSz)
         made.value = factor * reference->value;
     const auto namesOther = [ownNameIndex](uint16_t s) {
-        const uint16_t name = static_cast<uint16_t>(s >> 8);
-        return s >= kXConstFirstFrameSource && name != ownNameIndex;
+        const int32_t name = static_cast<int32_t>(s >> 8) - 1;
+        return name >= 0 && name != ownNameIndex;
     };
     const bool takeSource = namesOther(reference->source) ||
                             (namesOther(source) && reference->value != 1 && reference->type != kXConstPrimFontSz);

@@ -6,6 +6,7 @@
 #include "images/image_load.h"
 #include "ooxml/smartart_algorithms.h"
 #include "ooxml/smartart_connector.h"
+#include "smartart_engine.h"
 
 BCOfficeXCyclePoint CalcRotatePoint(BCOfficeXCyclePoint point, int32_t index, int32_t count, int32_t startAngle,
                                     int32_t span)
@@ -177,4 +178,100 @@ BCOfficeXArcAngles CycleArcAngles(const BCOfficeXCycleParams& params, int32_t pl
     const int32_t a = wrapped(int64_t{params.startAngle} + 270 + turn(placed - 1));
     const int32_t b = wrapped(int64_t{params.startAngle} + 270 + turn(placed) - a);
     return {a, b};
+}
+
+// --- the cycle over a node's model ---
+
+namespace {
+
+double RelativeOrSum(const BCOfficeXLayoutNode& node, const _tagXCONST* v, uint8_t type)
+{
+    if (v == nullptr)
+        return 0;
+    if (v->kind == kXConstInfinite)
+        return node.GetChildConstFact(type);
+    return v->kind == kXConstRelative ? v->value : 0;
+}
+
+bool IsCycleNode(const BCOfficeXLayoutNode& child)
+{
+    return child.AlgorithmType() != smartart_algorithm::kSpace &&
+           child.AlgorithmType() != smartart_algorithm::kConnector;
+}
+
+}  // namespace
+
+int MakeLayoutUnit_CycleAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary)
+{
+    if (node.frame == nullptr || (primary == nullptr && node.stdFact == nullptr))
+        return 0;
+    _tagCONST_STDFACT* factor = primary != nullptr ? primary : node.stdFact.get();
+    const std::vector<int16_t>* group = node.CurrentGroup();
+    if (group == nullptr)
+        return 0;
+    const BCOfficeXCycleParams params = CycleParamsFrom(ParamsOf(node));
+    const double f = RelativeOrSum(node, node.frame->GetConst(0, kXConstSibSp, false), kXConstSibSp);
+    const _tagXCONST* sp = node.frame->GetConst(0, kXConstSp, false);
+    const double t =
+        sp != nullptr && sp->kind == kXConstAbsolute ? sp->value / 100 : RelativeOrSum(node, sp, kXConstSp);
+    std::vector<BCOfficeXCycleItem> items;
+    for (const auto& child : node.children) {
+        if (!IsCycleNode(*child))
+            continue;
+        const _tagXCONST* w = ValueOf(*child, 0, kXConstW);
+        const _tagXCONST* h = ValueOf(*child, 0, kXConstH);
+        items.push_back({RelativeOrSum(*child, w, kXConstW), h != nullptr ? RelativeOrSum(*child, h, kXConstH) : -1});
+    }
+    int32_t nodes = 0;
+    for (int16_t entry : *group)
+        if (const BCOfficeXLayoutNode* child = ChildAt(node, entry))
+            nodes += IsCycleNode(*child) ? 1 : 0;
+    const BCOfficeXCycleFigure figure = MakeCycleFigure(params, nodes, f, t, items, CurrentBox(*node.frame));
+    const int32_t ring = params.centre ? nodes - 1 : nodes;
+
+    BCOfficeXConnInfoList connectors;
+    std::vector<BCOfficeXDeferredConnector> deferred;
+    std::vector<int32_t> angles;
+    int32_t placed = 0;
+    for (size_t k = 0; k < group->size(); ++k) {
+        BCOfficeXLayoutNode* child = ChildAt(node, (*group)[k]);
+        if (child == nullptr || child->AlgorithmType() == smartart_algorithm::kSpace)
+            continue;
+        if (IsCycleNode(*child)) {
+            if (static_cast<size_t>(placed) < figure.nodes.size())
+                SetConstSet(*child, figure.nodes[static_cast<size_t>(placed)], factor, nullptr, 0, nullptr);
+            if (params.path && figure.divisor != 0 && !(params.centre && placed == 0)) {
+                const int32_t along =
+                    ((params.startAngle + TqMulDiv(params.span, placed, std::max(ring, 1))) % 360 + 360) % 360;
+                if (along != 0 && child->frame != nullptr)
+                    child->frame->SetRotateAngle(along);
+            }
+            ++placed;
+            continue;
+        }
+        _tagXCONNNODE_INFO* info = GetConnData(*child, connectors, 0);
+        if (info == nullptr || figure.nodes.empty())
+            continue;
+        const size_t from = static_cast<size_t>(std::max(placed - 1, 0)) % figure.nodes.size();
+        const size_t to = (from + 1) % figure.nodes.size();
+        const BCOfficeXConstBox& a = figure.nodes[from];
+        const BCOfficeXConstBox& b = figure.nodes[to];
+        const double midX = (a.x + a.w / 2.0 + b.x + b.w / 2.0) / 2, midY = (a.y + a.h / 2.0 + b.y + b.h / 2.0) / 2;
+        const int32_t length = std::max(HeldConstLength(figure.radius / 2.0), 1);
+        const int32_t height = std::max(figure.spacingHeight, 1);
+        const BCOfficeXConstBox box{HeldConstLength(midX - length / 2.0), HeldConstLength(midY - height / 2.0), length,
+                                    height};
+        BCOfficeXDMPresFrame* previous = ChildAt(node, (*group)[k > 0 ? k - 1 : k])->frame;
+        BCOfficeXDMPresFrame* next = ChildAt(node, (*group)[k + 1 < group->size() ? k + 1 : 0])->frame;
+        OfficeX_SetConnInfo(*child, *info, 0, previous, next);
+        const int32_t turn = figure.divisor != 0 ? TqMulDiv(params.span, placed, figure.divisor) : 0;
+        angles.push_back(((params.startAngle + turn) % 360 + 360) % 360);
+        deferred.push_back({child, box, info, kXLinFromL});
+    }
+    for (size_t k = 0; k < deferred.size(); ++k) {
+        PlaceDeferredConnectors({deferred[k]}, factor);
+        if (angles[k] != 0 && deferred.size() > 1 && deferred[k].node->frame != nullptr)
+            deferred[k].node->frame->SetRotateAngle(angles[k]);
+    }
+    return 1;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ooxml/smartart_algorithms.h"
+#include "smartart_engine.h"
 
 namespace {
 
@@ -37,9 +38,14 @@ void FactToConstValue_SnakeAlg(_tagCONSTCALC_INFO& info, int32_t width, int32_t 
 {
     info.nodeWidth = info.nodeHeight = info.spacing = 0;
     info.columns = info.rows = 0;
-    // No node or no room: nothing to divide among.
-    if (info.count <= 0 || width <= 0 || height <= 0)
+    if (info.count <= 0)
         return;
+    // No room: the nodes are placed in the frame with no size rather than by dividing by 0.
+    if (width <= 0 || height <= 0) {
+        info.columns = static_cast<int16_t>(std::min<int32_t>(info.count, INT16_MAX));
+        info.rows = static_cast<int16_t>(std::min<int32_t>((info.count + info.columns - 1) / info.columns, INT16_MAX));
+        return;
+    }
     const double f = UsableFactor(info.heightFactor, 1);
     const double o =
         std::isfinite(info.spacingFactor) && info.spacingFactor > 0 ? std::min(info.spacingFactor, 1e6) : 0;
@@ -110,4 +116,70 @@ std::vector<BCOfficeXConstBox> SnakeCellBoxes(const _tagCONSTCALC_INFO& info, co
         }
     }
     return cells;
+}
+
+// --- the snake over a node's model ---
+
+int MakeLayoutUnit_SnakeAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary)
+{
+    if (node.frame == nullptr || node.children.empty())
+        return 0;
+    BCOfficeXLayoutNode& repeated = *node.children[0];
+    BCOfficeXLayoutNode* transition = node.children.size() > 1 ? node.children[1].get() : nullptr;
+    if (repeated.frame == nullptr)
+        return 0;
+    _tagCONSTCALC_INFO info;
+    info.count = static_cast<int32_t>(repeated.frame->points.size());
+    const _tagXCONST* height = ValueOf(repeated, 0, kXConstH);
+    info.heightFactor = height != nullptr && height->kind == kXConstRelative ? height->value : 1;
+    const _tagXCONST* spacing = node.frame->GetConst(0, kXConstSp, false);
+    info.spacingFactor = spacing != nullptr ? spacing->value : 0;
+    const BCOfficeXConstBox frame = CurrentBox(*node.frame);
+    FactToConstValue_SnakeAlg(info, frame.w, frame.h);
+    const _tagXCONST* transitionHeight = transition != nullptr ? ValueOf(*transition, 0, kXConstH) : nullptr;
+    info.transitionHeight = transitionHeight != nullptr && transitionHeight->kind == kXConstRelative
+                                ? HeldConstLength(transitionHeight->value * info.nodeWidth)
+                                : 1;
+    const BCOfficeXSnakeParams params = SnakeParamsFrom(ParamsOf(node));
+    const std::vector<BCOfficeXConstBox> cells = SnakeCellBoxes(info, params, frame);
+    const int32_t gap = HeldConstLength(info.spacing);
+    BCOfficeXConnInfoList connectors;
+    std::vector<BCOfficeXDeferredConnector> deferred;
+    for (size_t k = 0; k < cells.size(); ++k) {
+        SetConstSet(repeated, cells[k], primary, nullptr, kXLinFromL, nullptr);
+        if (transition == nullptr || transition->frame == nullptr || k + 1 == cells.size())
+            continue;
+        const BCOfficeXConstBox& a = cells[k];
+        const BCOfficeXConstBox& b = cells[k + 1];
+        const bool sameRow = params.columnsFirst ? a.x == b.x : a.y == b.y;
+        uint8_t direction = kXLinFromL;
+        BCOfficeXConstBox box;
+        if (sameRow && !params.columnsFirst) {
+            direction = b.x < a.x ? kXLinFromR : kXLinFromL;
+            const int32_t left = b.x < a.x ? b.x + b.w : a.x + a.w;
+            box = {left, HeldConstLength(a.y + (a.h - info.transitionHeight) / 2.0), gap, info.transitionHeight};
+        } else if (sameRow) {
+            direction = b.y < a.y ? kXLinFromB : kXLinFromT;
+            const int32_t top = b.y < a.y ? b.y + b.h : a.y + a.h;
+            box = {HeldConstLength(a.x + (a.w - info.transitionHeight) / 2.0), top, info.transitionHeight, gap};
+        } else {
+            direction = params.columnsFirst ? kXLinFromL : kXLinFromT;
+            box = params.columnsFirst ? BCOfficeXConstBox{a.x + a.w, a.y, gap, a.h}
+                                      : BCOfficeXConstBox{a.x, a.y + a.h, a.w, gap};
+        }
+        if (transition->AlgorithmType() == smartart_algorithm::kConnector) {
+            if (_tagXCONNNODE_INFO* conn = GetConnData(*transition, connectors, direction)) {
+                OfficeX_SetConnInfo(*transition, *conn, direction, repeated.frame, repeated.frame);
+                if (conn->params->routing == kXConnBend) {
+                    box.y = HeldConstLength(box.y + box.h / 2.0);
+                    box.h = 1;
+                }
+                deferred.push_back({transition, box, conn, direction});
+                continue;
+            }
+        }
+        SetConstSet(*transition, box, primary, nullptr, direction, nullptr);
+    }
+    PlaceDeferredConnectors(deferred, primary);
+    return 1;
 }

@@ -12,6 +12,8 @@ namespace {
 
 using smartart_testing::kInf;
 using smartart_testing::kNaN;
+using smartart_testing::Widths;
+using smartart_testing::Xs;
 
 _tagXCONST Relative(double factor)
 {
@@ -127,14 +129,6 @@ _tagCONSTCALC_INFO Grid(int32_t count)
     return info;
 }
 
-std::vector<int32_t> Xs(const std::vector<BCOfficeXConstBox>& cells)
-{
-    std::vector<int32_t> xs;
-    for (const BCOfficeXConstBox& c : cells)
-        xs.push_back(c.x);
-    return xs;
-}
-
 TEST(SmartArtSnakeTest, TheGridIsCentredAndFilledFromItsCorner)
 {
     const BCOfficeXConstBox frame{0, 0, 5000, 2000};
@@ -192,7 +186,7 @@ TEST(SmartArtSnakeTest, NoNodesOrHostileFactorsGiveAGridWithoutDividingByZero)
         _tagCONSTCALC_INFO info = Snake(row.count, row.f, row.o);
         FactToConstValue_SnakeAlg(info, row.width, row.height);
         const std::vector<BCOfficeXConstBox> cells = SnakeCellBoxes(info, {}, {0, 0, row.width, row.height});
-        if (row.count == 0 || row.width == 0) {
+        if (row.count == 0) {
             EXPECT_EQ(info.columns, 0);
             EXPECT_TRUE(cells.empty());
             continue;

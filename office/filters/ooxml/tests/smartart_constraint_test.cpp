@@ -17,7 +17,7 @@ using smartart_testing::kNaN;
 _tagXCONST Value(uint8_t refType, double value, uint16_t nameIndex = 1)
 {
     _tagXCONST c;
-    c.source = static_cast<uint16_t>(nameIndex * 256 + refType);
+    c.source = MakeConstSource(nameIndex, refType);
     c.value = value;
     return c;
 }
@@ -65,7 +65,7 @@ TEST(SmartArtConstraintTest, ValuesWithoutAReferenceTakeTheirKindFromTheValue)
 TEST(SmartArtConstraintTest, RelativeValuesMultiplyTheirReference)
 {
     constexpr uint16_t kOwn = 2, kNode = 3;
-    const auto source = [](uint16_t name, uint8_t refType) { return static_cast<uint16_t>(name * 256 + refType); };
+    const auto source = [](int32_t name, uint8_t refType) { return MakeConstSource(name, refType); };
     _tagXCONST nodeWidth = Value(kXConstW, 1800, kNode);
     nodeWidth.type = kXConstW;
     nodeWidth.kind = kXConstRelative;

@@ -52,8 +52,12 @@ enum BCOfficeXConstKind : uint8_t {
 // compares by); 255 is none.
 enum BCOfficeXConstOp : uint8_t { kXConstOpEqu = 0, kXConstOpGte = 2, kXConstOpLte = 4, kXConstOpNone = 255 };
 
-// A source below this refers to no other frame: sources are name index * 256 + reference type.
+// A source below this refers to no frame: sources are (name index + 1) * 256 + reference type.
 constexpr uint16_t kXConstFirstFrameSource = 256;
+inline uint16_t MakeConstSource(int32_t nameIndex, uint8_t refType)
+{
+    return static_cast<uint16_t>(((nameIndex >= 0 && nameIndex < 255) ? nameIndex + 1 : 0) * 256 + refType);
+}
 
 // One constraint value of a frame.
 struct _tagXCONST {
@@ -64,8 +68,8 @@ struct _tagXCONST {
     double value = 1;
 
     uint8_t ReferenceType() const { return static_cast<uint8_t>(source & 0xFF); }
-    // 0 when the value refers to no frame.
-    uint16_t SourceNameIndex() const { return static_cast<uint16_t>(source >> 8); }
+    // -1 when the value refers to no frame.
+    int32_t SourceNameIndex() const { return static_cast<int32_t>(source >> 8) - 1; }
 };
 
 // The unit a layout node's children's relative sizes are expressed in.
@@ -117,7 +121,7 @@ bool IsPositionConstType(uint8_t type);
 // that names another frame than `ownNameIndex`, or when this one does and the reference is a
 // factor other than 1 of a length.
 _tagXCONST RelativeConstValue(uint8_t type, uint16_t source, double factor, const _tagXCONST* reference,
-                              bool withOperator, uint16_t ownNameIndex);
+                              bool withOperator, int32_t ownNameIndex);
 
 // A second constraint of a type a frame already has: a factor other than 1 is multiplied by
 // the new factor, a 1 stays against a factor-only value, anything else is replaced.
