@@ -15,6 +15,9 @@ void SetConstSet(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, _tagCONST_STD
                  _tagCONST_SECFACT* secondary, uint8_t direction, _tagXCONNNODE_INFO* connector);
 
 int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary, _tagCONST_SECFACT* secondary);
+// Places the current group in a content box of `height` x `width`.
+int MakeConstSet_LinearAlg(BCOfficeXLayoutNode& node, int32_t height, int32_t width, _tagCONST_STDFACT* primary,
+                           _tagCONST_SECFACT* secondary);
 int MakeLayoutUnit_SnakeAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary);
 int MakeLayoutUnit_CycleAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary);
 int MakeLayoutUnit_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary);

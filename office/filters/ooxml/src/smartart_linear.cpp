@@ -18,10 +18,13 @@ std::vector<LinearEntry> GroupEntries(const BCOfficeXLayoutNode& node, bool back
     const std::vector<int16_t>* group = node.CurrentGroup();
     if (group == nullptr)
         return entries;
-    const std::vector<int32_t> points = MakeChildNodeEnumIndex(*group, [&node](int16_t entry) {
-        const BCOfficeXLayoutNode* child = ChildAt(node, entry);
-        return child != nullptr && child->frame != nullptr ? child->frame->cursor + 1 : 0;
-    }, backwards);
+    const std::vector<int32_t> points = MakeChildNodeEnumIndex(
+        *group,
+        [&node](int16_t entry) {
+            const BCOfficeXLayoutNode* child = ChildAt(node, entry);
+            return child != nullptr && child->frame != nullptr ? child->frame->cursor + 1 : 0;
+        },
+        backwards);
     for (size_t k = 0; k < group->size(); ++k)
         if (BCOfficeXLayoutNode* child = ChildAt(node, (*group)[k]))
             entries.push_back({child, points[k]});
@@ -39,8 +42,8 @@ _tagCONST_STDFACT* ChooseFactor(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* gi
     const BCOfficeXLayoutParams params = ParamsOf(node);
     const uint8_t direction = GetStdFactTypeByLinDir(&params);
     if (given == nullptr && node.stdFact == nullptr) {
-        node.stdFact = std::make_unique<_tagCONST_STDFACT>(
-            MakeDefaultStdFact(direction != 0 ? direction : kXConstW, nullptr, static_cast<uint16_t>(std::max<int>(node.nameIndex, 0))));
+        node.stdFact = std::make_unique<_tagCONST_STDFACT>(MakeDefaultStdFact(
+            direction != 0 ? direction : kXConstW, nullptr, static_cast<uint16_t>(std::max<int>(node.nameIndex, 0))));
         return node.stdFact.get();
     }
     if (node.stdFact == nullptr) {
@@ -51,7 +54,8 @@ _tagCONST_STDFACT* ChooseFactor(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* gi
         return node.stdFact.get();
     }
     _tagCONST_STDFACT& own = *node.stdFact;
-    const bool underComposite = node.parent != nullptr && node.parent->AlgorithmType() == smartart_algorithm::kComposite;
+    const bool underComposite =
+        node.parent != nullptr && node.parent->AlgorithmType() == smartart_algorithm::kComposite;
     if (given != nullptr && !underComposite) {
         if (given->primaryType == own.primaryType) {
             if (given->referenceType != kXConstPrimFontSz && direction != 0 && direction != given->primaryType) {
@@ -69,14 +73,14 @@ _tagCONST_STDFACT* ChooseFactor(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* gi
 
 }  // namespace
 
-int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primaryGiven, _tagCONST_SECFACT* secondaryGiven)
+int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primaryGiven,
+                             _tagCONST_SECFACT* secondaryGiven)
 {
     if (node.frame == nullptr)
         return 0;
     _tagCONST_STDFACT* primary = ChooseFactor(node, primaryGiven);
     if (primary == nullptr)
         return 0;
-    const BCOfficeXLinearAlign align = LinearAlignFromParams(ParamsOf(node));
     std::vector<LinearEntry> entries = GroupEntries(node, false);
     if (entries.empty())
         return 0;
@@ -104,41 +108,56 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
             if (v->kind == kXConstRelative && std::isfinite(v->value))
                 crossLargest = std::max(crossLargest, v->value);
     }
-    int32_t unit = primary->value;
-    if (unit == 0)
-        unit = LinearUnit(mainExtent, ClampConstLength(fixed, mainExtent), sum.Sum());
-    const int32_t crossUnit = crossLargest == 0 || crossLargest == 1 ? crossExtent : unit;
-
-    // The row's lengths, then its origin by the alignments.
-    std::vector<int32_t> mains, crosses;
+    const bool unitGiven = primary->value != 0;
+    if (!unitGiven)
+        primary->value = LinearUnit(mainExtent, ClampConstLength(fixed, mainExtent), sum.Sum());
+    _tagCONST_SECFACT secondary{crossType, crossLargest == 0 || crossLargest == 1 ? crossExtent : primary->value};
+    // The content spans the frame unless the unit came from above.
     int64_t total = 0;
+    for (const LinearEntry& e : entries)
+        if (const _tagXCONST* v = ValueOf(*e.child, e.point, mainType))
+            total += LinearChildMainLength(*v, IsSelfFactor(*v, *e.child), primary->value, 0, mainExtent);
+    const int32_t content = unitGiven ? static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)) : mainExtent;
+    (void)secondaryGiven;
+    return MakeConstSet_LinearAlg(node, column ? content : frameBox.h, column ? frameBox.w : content, primary,
+                                  &secondary);
+}
+
+int MakeConstSet_LinearAlg(BCOfficeXLayoutNode& node, int32_t height, int32_t width, _tagCONST_STDFACT* primary,
+                           _tagCONST_SECFACT* secondary)
+{
+    const BCOfficeXLinearAlign align = LinearAlignFromParams(ParamsOf(node));
+    const std::vector<LinearEntry> entries = GroupEntries(node, false);
+    const BCOfficeXConstBox frameBox = CurrentBox(*node.frame);
+    const bool column = primary->primaryType == kXConstH;
+    const uint8_t mainType = column ? kXConstH : kXConstW;
+    const int32_t mainExtent = column ? frameBox.h : frameBox.w;
+    const int32_t crossExtent = column ? frameBox.w : frameBox.h;
+    const int32_t unit = primary->value;
+    std::vector<int32_t> mains, crosses;
     for (const LinearEntry& e : entries) {
         const _tagXCONST* v = ValueOf(*e.child, e.point, mainType);
-        int32_t main = 0;
-        if (v != nullptr)
-            main = LinearChildMainLength(*v, IsSelfFactor(*v, *e.child), unit, 0, mainExtent);
-        const _tagXCONST* c = ValueOf(*e.child, e.point, crossType);
+        mains.push_back(v != nullptr ? LinearChildMainLength(*v, IsSelfFactor(*v, *e.child), unit, 0, mainExtent) : 0);
+        const _tagXCONST* c = ValueOf(*e.child, e.point, secondary->type);
         int32_t cross = crossExtent;
         if (c != nullptr && c->kind == kXConstRelative)
-            cross = ClampConstLength(c->value * (c->ReferenceType() == mainType ? unit : crossUnit), crossExtent);
+            cross =
+                ClampConstLength(c->value * (c->ReferenceType() == mainType ? unit : secondary->value), crossExtent);
         else if (c != nullptr && c->kind == kXConstAbsolute)
             cross = ClampConstLength(c->value * 24, crossExtent);
-        mains.push_back(main);
         crosses.push_back(cross);
-        total += main;
     }
-    const int32_t content = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
-    const BCOfficeXLinearOrigin origin =
-        LinearContentOrigin(align, column, frameBox, column ? content : frameBox.h, column ? frameBox.w : content);
+    const BCOfficeXLinearOrigin origin = LinearContentOrigin(align, column, frameBox, height, width);
     const int32_t mainStart = column ? origin.y : origin.x;
     const int32_t crossStart = column ? frameBox.x : frameBox.y;
-    const std::vector<int32_t> at = LinearMainPositions(mains, mainStart, content, align.backwards);
+    const std::vector<int32_t> at = LinearMainPositions(mains, mainStart, column ? height : width, align.backwards);
 
     BCOfficeXConnInfoList connectors;
     std::vector<BCOfficeXDeferredConnector> deferred;
     for (size_t k = 0; k < entries.size(); ++k) {
         BCOfficeXLayoutNode& child = *entries[k].child;
-        if (ValueOf(child, entries[k].point, mainType) == nullptr && child.AlgorithmType() != smartart_algorithm::kConnector)
+        if (ValueOf(child, entries[k].point, mainType) == nullptr &&
+            child.AlgorithmType() != smartart_algorithm::kConnector)
             continue;
         int32_t w = column ? crosses[k] : mains[k];
         int32_t h = column ? mains[k] : crosses[k];
@@ -149,7 +168,8 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
         const int32_t frameStart = column ? frameBox.y : frameBox.x;
         const int32_t along = static_cast<int32_t>(
             std::clamp<int64_t>(at[k], std::min<int64_t>(frameStart, mainStart), int64_t{frameStart} + mainExtent));
-        const BCOfficeXConstBox box = column ? BCOfficeXConstBox{across, along, w, h} : BCOfficeXConstBox{along, across, w, h};
+        const BCOfficeXConstBox box =
+            column ? BCOfficeXConstBox{across, along, w, h} : BCOfficeXConstBox{along, across, w, h};
         if (child.AlgorithmType() == smartart_algorithm::kConnector) {
             if (_tagXCONNNODE_INFO* info = GetConnData(child, connectors, align.direction)) {
                 BCOfficeXDMPresFrame* previous = k > 0 ? entries[k - 1].child->frame : nullptr;
@@ -162,6 +182,5 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
         SetConstSet(child, box, primary, nullptr, align.direction, nullptr);
     }
     PlaceDeferredConnectors(deferred, primary);
-    (void)secondaryGiven;
     return 1;
 }

@@ -42,8 +42,8 @@ TEST(SmartArtLayoutUnitTest, ABasicProcessLaysItsNodesEdgeToEdge)
     ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
     EXPECT_EQ(Widths(d.Boxes("node")), (std::vector<int32_t>{1428, 1428, 1428}));
     EXPECT_EQ(Widths(d.Boxes("sibTrans")), (std::vector<int32_t>{357, 357}));
-    EXPECT_EQ(Xs(d.Boxes("node")), (std::vector<int32_t>{1, 1786, 3571})) << "the row centred: 4998 of 5000";
-    EXPECT_EQ(Xs(d.Boxes("sibTrans")), (std::vector<int32_t>{1429, 3214}));
+    EXPECT_EQ(Xs(d.Boxes("node")), (std::vector<int32_t>{0, 1785, 3570})) << "edge to edge from the left";
+    EXPECT_EQ(Xs(d.Boxes("sibTrans")), (std::vector<int32_t>{1428, 3213}));
     ASSERT_EQ(d.root->childGroups.size(), 1u);
     EXPECT_EQ(d.root->childGroups[0], (std::vector<int16_t>{0, 1, 0, 1, 0}));
     // The transition's width refers to the node's: 0.25 of it, sourced from the node frame.
