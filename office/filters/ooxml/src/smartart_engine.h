@@ -19,8 +19,14 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
 int MakeConstSet_LinearAlg(BCOfficeXLayoutNode& node, int32_t height, int32_t width, _tagCONST_STDFACT* primary,
                            _tagCONST_SECFACT* secondary);
 int MakeLayoutUnit_SnakeAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary);
+int MakeConstSet_SnakeAlg(BCOfficeXLayoutNode& node, const _tagCONSTCALC_INFO& info, _tagCONST_STDFACT* primary);
 int MakeLayoutUnit_CycleAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary);
 int MakeLayoutUnit_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary);
+int MakeConstSet_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary, _tagCONST_SECFACT* secondary);
+// Moves the placed points of the children of group 0 (and theirs) by dx, dy.
+void ChildNodeMoveOffset(BCOfficeXLayoutNode& node, int32_t dx, int32_t dy);
+// Centres the root's children horizontally when together they are narrower than the root.
+void ChildNodeHorzNodeCentetAlign(BCOfficeXLayoutNode& node);
 
 // The connector occurrence of a `conn` node, appended to `list`; null without parameters.
 _tagXCONNNODE_INFO* GetConnData(BCOfficeXLayoutNode& node, BCOfficeXConnInfoList& list, uint8_t direction);

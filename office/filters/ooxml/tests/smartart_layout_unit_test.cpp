@@ -134,6 +134,21 @@ TEST(SmartArtLayoutUnitTest, ACompositeRootKeepsItsAspectRatio)
     EXPECT_EQ(boxes[0].w, 1500);
 }
 
+TEST(SmartArtLayoutUnitTest, ACompositeRootCentresChildrenLeftOfItsMiddle)
+{
+    DiagramBuilder d(8000, 3000);
+    d.Points("root", 1, smartart_point::kDocument);
+    d.Points("box", 1);
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+    d.Node("box", alg::kText, root);
+    root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 0.25));
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].w, 2000);
+    EXPECT_EQ(boxes[0].x, 3000);
+}
+
 TEST(SmartArtLayoutUnitTest, HostileDiagramsGiveADiagramWithoutCrashing)
 {
     for (double hostile : {1e308, -1e308, kInf, kNaN, 0.0}) {
