@@ -43,6 +43,16 @@ struct BCOfficeXDeferredConnector {
 };
 void PlaceDeferredConnectors(const std::vector<BCOfficeXDeferredConnector>& deferred, _tagCONST_STDFACT* primary);
 
+// Text fitting's measures: the widest line of the frame's text at `size` (twentieths), the
+// base size a primFontSz value gives (twentieths; 20 without a value), and margins.
+int32_t GetMaxAreaText(const BCOfficeXDMPresFrame& frame, int32_t size);
+int32_t OfficeX_GetBaseFontSize(const BCOfficeXDMDataProperty& model, const _tagXCONST* value);
+// The margin a value asks for: absolute (kind 5, `out` in twips) or a factor of the font size
+// (kind 2, `out` the factor).
+uint8_t OfficeX_GetMarginConstValue(const BCOfficeXLayoutNode& node, const _tagXCONST& value, double& out,
+                                    bool horizontal);
+double OfficeX_GetMarginSpecalConstValue(const BCOfficeXLayoutNode& node, const _tagXCONST& value, bool horizontal);
+
 // The node's algorithm parameters in the algorithms' form.
 BCOfficeXLayoutParams ParamsOf(const BCOfficeXLayoutNode& node);
 // The box of the node's current point, or its frame's default box.
