@@ -41,43 +41,30 @@ char Letter(const char* value, size_t at)
 uint8_t ArgumentOf(const char* value)
 {
     switch (value[0]) {
-    case 'a':
-        return Letter(value, 4) == 'L' ? 1 : 2;
-    case 'b':
-        return 3;
-    case 'c':
-        return Letter(value, 2) == 'M' ? 4 : 5;
-    case 'd':
-        return 6;
-    case 'h':
-        return 7;
-    case 'o':
-        return 8;
-    case 'r':
-        return 9;
-    default:
-        return 0;
+        case 'a': return Letter(value, 4) == 'L' ? 1 : 2;
+        case 'b': return 3;
+        case 'c': return Letter(value, 2) == 'M' ? 4 : 5;
+        case 'd': return 6;
+        case 'h': return 7;
+        case 'o': return 8;
+        case 'r': return 9;
+        default: return 0;
     }
 }
 
 uint8_t FunctionOf(const char* value)
 {
     switch (value[0]) {
-    case 'c':
-        return kCount;
-    case 'd':
-        return 2;
-    case 'm':
-        return kMaxDepth;
-    case 'p':
-        if (Letter(value, 3) == '\0') {
-            return kPosition;
-        }
-        return Letter(value, 3) == 'E' ? 5 : kOddPosition;
-    case 'r':
-        return kReversePosition;
-    default:
-        return 0;
+        case 'c': return kCount;
+        case 'd': return 2;
+        case 'm': return kMaxDepth;
+        case 'p':
+            if (Letter(value, 3) == '\0') {
+                return kPosition;
+            }
+            return Letter(value, 3) == 'E' ? 5 : kOddPosition;
+        case 'r': return kReversePosition;
+        default: return 0;
     }
 }
 
@@ -85,51 +72,35 @@ uint8_t OperatorOf(const char* value)
 {
     const bool third = Letter(value, 2) != '\0';
     switch (value[0]) {
-    case 'g':
-        return third ? 2 : 1;
-    case 'l':
-        return third ? 4 : 3;
-    case 'n':
-        return 5;
-    default:
-        return 0;
+        case 'g': return third ? 2 : 1;
+        case 'l': return third ? 4 : 3;
+        case 'n': return 5;
+        default: return 0;
     }
 }
 
 int32_t ValueOf(uint8_t argument, const char* value)
 {
     switch (argument) {
-    case 1:
-        return value[0] == 'c' ? 1 : value[0] == 'l' ? 2 : 0;
-    case 2:
-        return value[0] == 'b' ? 1 : value[0] == 'o' ? 2 : 0;
-    case 6:
-    case 9:
-        return value[0] == 'r' ? 1 : 0;
-    case 7:
-        return OfficeX_GetHierBranchType(value);
-    default:
-        return TqAtoi(value);
+        case 1: return value[0] == 'c' ? 1 : value[0] == 'l' ? 2 : 0;
+        case 2: return value[0] == 'b' ? 1 : value[0] == 'o' ? 2 : 0;
+        case 6:
+        case 9: return value[0] == 'r' ? 1 : 0;
+        case 7: return OfficeX_GetHierBranchType(value);
+        default: return TqAtoi(value);
     }
 }
 
 int32_t VariableOf(const _tagXPRESLOVARS& variables, uint8_t argument)
 {
     switch (argument) {
-    case 3:
-        return variables.bulletEnabled;
-    case 4:
-        return variables.chMax;
-    case 5:
-        return variables.chPref;
-    case 6:
-        return variables.dir;
-    case 7:
-        return variables.hierBranch;
-    case 9:
-        return variables.resizeHandles;
-    default:
-        return 0;
+        case 3: return variables.bulletEnabled;
+        case 4: return variables.chMax;
+        case 5: return variables.chPref;
+        case 6: return variables.dir;
+        case 7: return variables.hierBranch;
+        case 9: return variables.resizeHandles;
+        default: return 0;
     }
 }
 
@@ -145,52 +116,44 @@ int32_t PointsOf(const BCOfficeXDMPresFrame* frame)
 bool OfficeX_CheckValue(int32_t a, int32_t b, uint8_t op)
 {
     switch (op) {
-    case 0:
-        return a == b;
-    case 1:
-        return a > b;
-    case 2:
-        return a >= b;
-    case 3:
-        return a < b;
-    case 4:
-        return a <= b;
-    case 5:
-        return a != b;
-    default:
-        return false;
+        case 0: return a == b;
+        case 1: return a > b;
+        case 2: return a >= b;
+        case 3: return a < b;
+        case 4: return a <= b;
+        case 5: return a != b;
+        default: return false;
     }
 }
 
 bool OfficeX_CheckValueForRevPos(int32_t a, int32_t b, uint8_t op, bool& decided)
 {
     switch (op) {
-    case 0:
-        if (a == b) {
+        case 0:
+            if (a == b) {
+                decided = true;
+                return true;
+            }
+            if (a > b) {
+                return true;
+            }
             decided = true;
-            return true;
-        }
-        if (a > b) {
-            return true;
-        }
-        decided = true;
-        return false;
-    case 1:
-        if (a > b) {
-            return true;
-        }
-        decided = true;
-        return false;
-    case 3:
-        if (a < b) {
-            return true;
-        }
-        if (a > b) {
-            decided = false;
-        }
-        return false;
-    default:
-        return OfficeX_CheckValue(a, b, op);
+            return false;
+        case 1:
+            if (a > b) {
+                return true;
+            }
+            decided = true;
+            return false;
+        case 3:
+            if (a < b) {
+                return true;
+            }
+            if (a > b) {
+                decided = false;
+            }
+            return false;
+        default: return OfficeX_CheckValue(a, b, op);
     }
 }
 
@@ -237,12 +200,13 @@ int BCOfficeXDMDataProperty::GetSblingCountByName(int index, uint8_t ptType) con
     int siblings = 0;
     for (size_t i = 1; i < presNames.size(); ++i) {
         const std::string& other = presNames[i];
-        if (i == static_cast<size_t>(index) || other.size() <= prefix.size() || other.compare(0, prefix.size(), prefix) != 0) {
+        if (i == static_cast<size_t>(index) || other.size() <= prefix.size() ||
+            other.compare(0, prefix.size(), prefix) != 0) {
             continue;
         }
         const bool endsInDigit = other.back() >= '0' && other.back() <= '9';
-        const bool sameEnd = other.size() >= suffix.size() &&
-                             other.compare(other.size() - suffix.size(), suffix.size(), suffix) == 0;
+        const bool sameEnd =
+            other.size() >= suffix.size() && other.compare(other.size() - suffix.size(), suffix.size(), suffix) == 0;
         if (after == 0 ? endsInDigit : sameEnd) {
             ++siblings;
         }
@@ -286,32 +250,29 @@ bool BCOfficeXIf::Operation(bool& decided, const _tagXPRESENT* around)
         axis = kAxisChild;
     }
     switch (axis) {
-    case kAxisNone:
-    case kAxisSelf:
-        return Operation(*node, decided);
-    case kAxisChild:
-    case kAxisPreceding:
-        return ChildOperation(decided, around != nullptr ? around->ptType : selection.ptType);
-    case kAxisFollowingSibling: {
-        if (Operation(node->frame, decided)) {
-            decided = true;
+        case kAxisNone:
+        case kAxisSelf: return Operation(*node, decided);
+        case kAxisChild:
+        case kAxisPreceding: return ChildOperation(decided, around != nullptr ? around->ptType : selection.ptType);
+        case kAxisFollowingSibling: {
+            if (Operation(node->frame, decided)) {
+                decided = true;
+                return true;
+            }
+            if (func != kCount) {
+                return false;
+            }
+            const int64_t point = static_cast<int64_t>(CountOf(node->frame)) - value - 1;
+            node->currentPoint = point >= INT16_MIN && point <= INT16_MAX ? static_cast<int16_t>(point) : -1;
             return true;
         }
-        if (func != kCount) {
-            return false;
-        }
-        const int64_t point = static_cast<int64_t>(CountOf(node->frame)) - value - 1;
-        node->currentPoint = point >= INT16_MIN && point <= INT16_MAX ? static_cast<int16_t>(point) : -1;
-        return true;
-    }
-    case kAxisRoot:
-        if (func != kMaxDepth) {
-            return false;
-        }
-        decided = OfficeX_CheckValue(node->variables.chMax, value, op);
-        return decided;
-    default:
-        return false;
+        case kAxisRoot:
+            if (func != kMaxDepth) {
+                return false;
+            }
+            decided = OfficeX_CheckValue(node->variables.chMax, value, op);
+            return decided;
+        default: return false;
     }
 }
 
@@ -322,28 +283,23 @@ bool BCOfficeXIf::Evaluate(const BCOfficeXDMPresFrame* frame, const _tagXPRESLOV
     bool settles = true;
     const int32_t count = CountOf(frame);
     switch (func) {
-    case kVariable:
-        quantity = variables != nullptr ? VariableOf(*variables, arg) : 0;
-        break;
-    case kCount:
-        quantity = count;
-        break;
-    case kPosition:
-        quantity = count;
-        if (value < count) {
-            quantity = value;
-            settles = false;
-        }
-        break;
-    case kReversePosition:
-        quantity = count;
-        if (count >= value) {
-            quantity = value;
-            settles = false;
-        }
-        break;
-    default:
-        break;
+        case kVariable: quantity = variables != nullptr ? VariableOf(*variables, arg) : 0; break;
+        case kCount: quantity = count; break;
+        case kPosition:
+            quantity = count;
+            if (value < count) {
+                quantity = value;
+                settles = false;
+            }
+            break;
+        case kReversePosition:
+            quantity = count;
+            if (count >= value) {
+                quantity = value;
+                settles = false;
+            }
+            break;
+        default: break;
     }
     const bool result = OfficeX_CheckValue(quantity, value, op);
     if (settles) {
@@ -394,7 +350,8 @@ std::vector<int> BCOfficeXIf::ChildFrameIndex(uint8_t ptType, int32_t& largestCo
         taken.push_back(constraint.forName);
         int32_t count = frame->StyleCount();
         int after = 0;
-        if (count == 0 && OfficeX_DigitValueIndex(model.presNames[static_cast<size_t>(constraint.forName)].c_str(), after) >= 0) {
+        if (count == 0 &&
+            OfficeX_DigitValueIndex(model.presNames[static_cast<size_t>(constraint.forName)].c_str(), after) >= 0) {
             count = CountOf(model.GetPresFrame(constraint.forName + 1));
         }
         largestCount = std::max(largestCount, count);
@@ -413,7 +370,8 @@ bool BCOfficeXIf::HasSTCountOperation(int start, uint8_t ptType) const
 {
     const BCOfficeXDMDataProperty& model = *node->dataModel;
     const int64_t first = static_cast<int64_t>(start) + selection.st;
-    const int64_t last = std::min<int64_t>(first + std::max(selection.cnt, 0), static_cast<int64_t>(model.frames.size()) - 1);
+    const int64_t last =
+        std::min<int64_t>(first + std::max(selection.cnt, 0), static_cast<int64_t>(model.frames.size()) - 1);
     for (int64_t i = std::max<int64_t>(first, 0); i <= last; ++i) {
         const BCOfficeXDMPresFrame* frame = model.GetPresFrame(static_cast<int>(i));
         if (frame->GetPresPointPtType() != ptType) {
@@ -471,36 +429,32 @@ bool BCOfficeXIf::ChildOperation(bool& decided, uint8_t ptType)
     }
     const auto n = static_cast<int32_t>(candidates.size());
     switch (func) {
-    case kCount:
-        if (selection.st > 0 && selection.st < n) {
-            bool result = false;
-            const int32_t end = std::min<int32_t>(n, selection.st - 1 + std::max(selection.cnt, 0));
-            for (int32_t k = selection.st - 1; k <= end && k < n && !decided; ++k) {
-                const BCOfficeXDMPresFrame* frame = model.GetPresFrame(candidates[static_cast<size_t>(k)]);
-                int32_t index = !frame->points.empty() && frame->points.front()->propertySet != nullptr
-                                    ? frame->points.front()->propertySet->presStyleIdx
-                                    : 0;
-                result = OfficeX_CheckValue(index != 0 ? index : largest, value, op);
-                decided = result;
+        case kCount:
+            if (selection.st > 0 && selection.st < n) {
+                bool result = false;
+                const int32_t end = std::min<int32_t>(n, selection.st - 1 + std::max(selection.cnt, 0));
+                for (int32_t k = selection.st - 1; k <= end && k < n && !decided; ++k) {
+                    const BCOfficeXDMPresFrame* frame = model.GetPresFrame(candidates[static_cast<size_t>(k)]);
+                    int32_t index = !frame->points.empty() && frame->points.front()->propertySet != nullptr
+                                        ? frame->points.front()->propertySet->presStyleIdx
+                                        : 0;
+                    result = OfficeX_CheckValue(index != 0 ? index : largest, value, op);
+                    decided = result;
+                }
+                return result;
             }
-            return result;
+            decided = OfficeX_CheckValue(largest != 0 ? largest : n, value, op);
+            return decided;
+        case kMaxDepth: decided = OfficeX_CheckValue(node->variables.chMax, value, op); return decided;
+        case kOddPosition: return true;
+        case kReversePosition: {
+            int32_t total = 0;
+            for (int index : candidates) {
+                total += PointsOf(model.GetPresFrame(index));
+            }
+            return OfficeX_CheckValueForRevPos(total, value, op, decided);
         }
-        decided = OfficeX_CheckValue(largest != 0 ? largest : n, value, op);
-        return decided;
-    case kMaxDepth:
-        decided = OfficeX_CheckValue(node->variables.chMax, value, op);
-        return decided;
-    case kOddPosition:
-        return true;
-    case kReversePosition: {
-        int32_t total = 0;
-        for (int index : candidates) {
-            total += PointsOf(model.GetPresFrame(index));
-        }
-        return OfficeX_CheckValueForRevPos(total, value, op, decided);
-    }
-    default:
-        return false;
+        default: return false;
     }
 }
 

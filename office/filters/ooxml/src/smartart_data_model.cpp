@@ -25,17 +25,13 @@ uint8_t PointTypeOf(const char* value)
         return smartart_point::kNode;
     }
     switch (value[0]) {
-    case 'a':
-        return smartart_point::kAssistant;
-    case 'd':
-        return smartart_point::kDocument;
-    case 's':
-        return smartart_point::kSiblingTransition;
-    case 'p':
-        return std::strlen(value) >= 4 && value[3] == 'T' ? smartart_point::kParentTransition
-                                                          : smartart_point::kPresentation;
-    default:
-        return smartart_point::kNode;
+        case 'a': return smartart_point::kAssistant;
+        case 'd': return smartart_point::kDocument;
+        case 's': return smartart_point::kSiblingTransition;
+        case 'p':
+            return std::strlen(value) >= 4 && value[3] == 'T' ? smartart_point::kParentTransition
+                                                              : smartart_point::kPresentation;
+        default: return smartart_point::kNode;
     }
 }
 
@@ -48,14 +44,10 @@ uint8_t ConnectionTypeOf(const char* value)
         return smartart_connection::kUnknown;
     }
     switch (std::strlen(value)) {
-    case 5:
-        return smartart_connection::kParentOf;
-    case 6:
-        return smartart_connection::kPresentationOf;
-    case 9:
-        return smartart_connection::kPresentationParentOf;
-    default:
-        return smartart_connection::kNone;
+        case 5: return smartart_connection::kParentOf;
+        case 6: return smartart_connection::kPresentationOf;
+        case 9: return smartart_connection::kPresentationParentOf;
+        default: return smartart_connection::kNone;
     }
 }
 
@@ -424,8 +416,7 @@ BCOfficeXDMPresPoint* BCOfficeXDMDataProperty::GetDMPresPoint(const char* id) co
 
 namespace {
 
-int Lookup(const std::vector<std::string>& names, const std::unordered_map<std::string, int>& index,
-           const char* name)
+int Lookup(const std::vector<std::string>& names, const std::unordered_map<std::string, int>& index, const char* name)
 {
     (void)names;
     if (name == nullptr) {
@@ -480,7 +471,7 @@ void BCOfficeXDMDataProperty::AddPresFrame(int index, BCOfficeXDMPresPoint* poin
 BCOfficeXDMPresFrame* BCOfficeXDMDataProperty::GetPresFrame(int index) const
 {
     return index >= 0 && static_cast<size_t>(index) < frames.size() ? frames[static_cast<size_t>(index)].get()
-                                                                     : nullptr;
+                                                                    : nullptr;
 }
 
 BCOfficeXLayoutNode* BCOfficeXDMDataProperty::GetPresFrameLayoutNode(int index) const

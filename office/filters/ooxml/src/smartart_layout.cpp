@@ -79,7 +79,7 @@ double BCOfficeXAlgPara::Double(uint8_t id, double fallback) const
 {
     const _tagXALGPARA* entry = Find(id);
     return entry != nullptr && entry->kind == _tagXALGPARA::kDouble ? doubles[static_cast<size_t>(entry->value)]
-                                                                     : fallback;
+                                                                    : fallback;
 }
 
 const std::string& BCOfficeXAlgPara::String(uint8_t id) const
@@ -87,7 +87,7 @@ const std::string& BCOfficeXAlgPara::String(uint8_t id) const
     static const std::string kNone;
     const _tagXALGPARA* entry = Find(id);
     return entry != nullptr && entry->kind == _tagXALGPARA::kString ? strings[static_cast<size_t>(entry->value)]
-                                                                     : kNone;
+                                                                    : kNone;
 }
 
 int BCOfficeXAlgorithm::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
@@ -158,8 +158,8 @@ std::unique_ptr<BCOfficeXShapeNode> OfficeXShapeNodeProcess(TQ_XML_Parser_Callba
 std::unique_ptr<_tagXPRESENT> OfficeXPresOfProcess(TQ_XML_Parser_Callback_Info* info)
 {
     auto selection = std::make_unique<_tagXPRESENT>();
-    ForEachAttribute(info,
-                     [&](const char* name, const char* value) { OfficeX_SetPresentationValue(*selection, name, value); });
+    ForEachAttribute(
+        info, [&](const char* name, const char* value) { OfficeX_SetPresentationValue(*selection, name, value); });
     return selection;
 }
 

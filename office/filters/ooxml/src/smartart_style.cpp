@@ -20,8 +20,8 @@ const char* FirstAttributeValue(const TQ_XML_Parser_Callback_Info* info)
 }
 
 // The colour lists of a label by element name, in the order of BCOfficeXStyleLabel::List.
-constexpr const char* kListNames[BCOfficeXStyleLabel::kListCount] = {
-    "fillClrLst", "linClrLst", "effectClrLst", "txFillClrLst", "txLinClrLst", "txEffectClrLst"};
+constexpr const char* kListNames[BCOfficeXStyleLabel::kListCount] = {"fillClrLst",   "linClrLst",   "effectClrLst",
+                                                                     "txFillClrLst", "txLinClrLst", "txEffectClrLst"};
 
 }  // namespace
 
@@ -39,7 +39,7 @@ std::unique_ptr<BCOfficeXColorList> OfficeXColorListProcess(TQ_XML_Parser_Callba
 {
     auto list = std::make_unique<BCOfficeXColorList>();
     if (const char* method = TqXmlAttribute(info, "meth")) {
-        list->method = method[0] == 'c' ? BCOfficeXColorList::kMethodCycle
+        list->method = method[0] == 'c'   ? BCOfficeXColorList::kMethodCycle
                        : method[0] == 's' ? BCOfficeXColorList::kMethodSpan
                                           : 0;
     }
@@ -52,7 +52,7 @@ std::unique_ptr<BCOfficeXColorList> OfficeXColorListProcess(TQ_XML_Parser_Callba
 }
 
 std::unique_ptr<BCOfficeXSolidFillStyle> OfficeX_MakeSolidFillStype(const BCOfficeXColorList& list,
-                                                                   FennikPackage* package)
+                                                                    FennikPackage* package)
 {
     if (list.colors.empty()) {
         return nullptr;

@@ -137,14 +137,10 @@ uint8_t ByLetter(char letter, std::initializer_list<LetterCode> table)
 int32_t ConnectionPoints(const char* value)
 {
     switch (value[0]) {
-    case 'a':
-        return 0;
-    case 'c':
-        return 8;
-    case 'r':
-        return 64;
-    default:
-        break;
+        case 'a': return 0;
+        case 'c': return 8;
+        case 'r': return 64;
+        default: break;
     }
     int32_t mask = 0;
     const char* word = value;
@@ -158,17 +154,10 @@ int32_t ConnectionPoints(const char* value)
         const char second = word[1];
         const char fourth = second != '\0' && word[2] != '\0' ? word[3] : '\0';
         switch (word[0]) {
-        case 'b':
-            mask |= second == 'C' ? 1 : second == 'L' ? 2 : 4;
-            break;
-        case 'm':
-            mask |= fourth == 'L' ? 16 : 32;
-            break;
-        case 't':
-            mask |= second == 'C' ? 128 : second == 'L' ? 256 : 512;
-            break;
-        default:
-            break;
+            case 'b': mask |= second == 'C' ? 1 : second == 'L' ? 2 : 4; break;
+            case 'm': mask |= fourth == 'L' ? 16 : 32; break;
+            case 't': mask |= second == 'C' ? 128 : second == 'L' ? 256 : 512; break;
+            default: break;
         }
         while (*word != '\0' && *word != ' ') {
             ++word;
@@ -182,51 +171,39 @@ int32_t ConnectionPoints(const char* value)
 int16_t OfficeX_SetDMCatType(const char* value, int16_t unchanged)
 {
     switch (LetterAt(value, 1)) {
-    case 'l':
-        return smartart_category::kList;
-    case 'p':
-        return LetterAt(value, 2) == 'r' ? smartart_category::kProcess : smartart_category::kPyramid;
-    case 'c':
-        return LetterAt(value, 2) == 'y' ? smartart_category::kCycle : smartart_category::kOther;
-    case 'h':
-        return smartart_category::kHierarchy;
-    case 'r':
-        return smartart_category::kRelationship;
-    case 'm':
-        return smartart_category::kMatrix;
-    default:
-        return unchanged;
+        case 'l': return smartart_category::kList;
+        case 'p': return LetterAt(value, 2) == 'r' ? smartart_category::kProcess : smartart_category::kPyramid;
+        case 'c': return LetterAt(value, 2) == 'y' ? smartart_category::kCycle : smartart_category::kOther;
+        case 'h': return smartart_category::kHierarchy;
+        case 'r': return smartart_category::kRelationship;
+        case 'm': return smartart_category::kMatrix;
+        default: return unchanged;
     }
 }
 
 uint8_t OfficeX_SetElementType(const char* value)
 {
     switch (LetterAt(value, 1)) {
-    case 'a':
-        return LetterAt(value, 2) == 'l' ? smartart_point::kAll : smartart_point::kAssistant;
-    case 'd':
-        return smartart_point::kDocument;
-    case 'n':
-        return ByLetter(LetterAt(value, 4), {{'N', smartart_point::kNonNormal},
-                                             {'m', smartart_point::kNormal},
-                                             {'A', smartart_point::kNonAssistant}});
-    case 'p':
-        return LetterAt(value, 4) == 'T' ? smartart_point::kParentTransition : smartart_point::kPresentation;
-    case 's':
-        return smartart_point::kSiblingTransition;
-    default:
-        return smartart_point::kNode;
+        case 'a': return LetterAt(value, 2) == 'l' ? smartart_point::kAll : smartart_point::kAssistant;
+        case 'd': return smartart_point::kDocument;
+        case 'n':
+            return ByLetter(LetterAt(value, 4), {{'N', smartart_point::kNonNormal},
+                                                 {'m', smartart_point::kNormal},
+                                                 {'A', smartart_point::kNonAssistant}});
+        case 'p': return LetterAt(value, 4) == 'T' ? smartart_point::kParentTransition : smartart_point::kPresentation;
+        case 's': return smartart_point::kSiblingTransition;
+        default: return smartart_point::kNode;
     }
 }
 
 uint8_t OfficeX_SetConstraintType(const char* value)
 {
-    static const char* const kNames[] = {
-        "none",    "alignOff", "b",     "begMarg", "begPad",     "bendDist",      "bMarg",    "bOff",
-        "connDist", "ctrX",    "ctrXOff", "ctrY",  "ctrYOff",    "diam",          "endMarg",  "endPad",
-        "h",        "hArH",    "hOff",  "l",       "lMarg",      "lOff",          "primFontSz", "pyraAcctRatio",
-        "r",        "rMarg",   "rOff",  "secFontSz", "secSibSp", "sibSp",         "sp",       "stemThick",
-        "t",        "tMarg",   "tOff"};
+    static const char* const kNames[] = {"none",    "alignOff",  "b",        "begMarg",   "begPad",     "bendDist",
+                                         "bMarg",   "bOff",      "connDist", "ctrX",      "ctrXOff",    "ctrY",
+                                         "ctrYOff", "diam",      "endMarg",  "endPad",    "h",          "hArH",
+                                         "hOff",    "l",         "lMarg",    "lOff",      "primFontSz", "pyraAcctRatio",
+                                         "r",       "rMarg",     "rOff",     "secFontSz", "secSibSp",   "sibSp",
+                                         "sp",      "stemThick", "t",        "tMarg",     "tOff"};
     if (value == nullptr) {
         return 0;
     }
@@ -245,35 +222,25 @@ uint8_t OfficeX_SetConstraintType(const char* value)
 uint8_t OfficeX_SetAxisType(const char* value)
 {
     switch (LetterAt(value, 1)) {
-    case 'a':
-        return LetterAt(value, 6) != '\0' ? 2 : 1;
-    case 'c':
-        return 3;
-    case 'd':
-        return LetterAt(value, 4) != '\0' ? 5 : 4;
-    case 'f':
-        return LetterAt(value, 7) != '\0' ? 7 : 6;
-    case 'p':
-        if (LetterAt(value, 7) != '\0') {
-            return 10;
-        }
-        if (LetterAt(value, 6) != '\0') {
-            return 13;
-        }
-        return LetterAt(value, 4) != '\0' ? 0 : 8;
-    case 'r':
-        return 11;
-    case 's':
-        return 12;
-    default:
-        return 0;
+        case 'a': return LetterAt(value, 6) != '\0' ? 2 : 1;
+        case 'c': return 3;
+        case 'd': return LetterAt(value, 4) != '\0' ? 5 : 4;
+        case 'f': return LetterAt(value, 7) != '\0' ? 7 : 6;
+        case 'p':
+            if (LetterAt(value, 7) != '\0') {
+                return 10;
+            }
+            if (LetterAt(value, 6) != '\0') {
+                return 13;
+            }
+            return LetterAt(value, 4) != '\0' ? 0 : 8;
+        case 'r': return 11;
+        case 's': return 12;
+        default: return 0;
     }
 }
 
-uint8_t OfficeX_SetConstRShipValue(const char* value)
-{
-    return ByLetter(LetterAt(value, 1), {{'d', 1}, {'s', 2}});
-}
+uint8_t OfficeX_SetConstRShipValue(const char* value) { return ByLetter(LetterAt(value, 1), {{'d', 1}, {'s', 2}}); }
 
 uint8_t OfficeX_GetHierBranchType(const char* value)
 {
@@ -294,22 +261,16 @@ int16_t OfficeX_GetShpeType(const char* value)
 uint8_t OfficeX_GetAlgorithmType(const char* value)
 {
     switch (LetterAt(value, 1)) {
-    case 'c':
-        return ByLetter(LetterAt(value, 3), {{'m', smartart_algorithm::kComposite},
-                                             {'n', smartart_algorithm::kConnector},
-                                             {'c', smartart_algorithm::kCycle}});
-    case 'h':
-        return LetterAt(value, 5) == 'R' ? smartart_algorithm::kHierRoot : smartart_algorithm::kHierChild;
-    case 'l':
-        return smartart_algorithm::kLinear;
-    case 'p':
-        return smartart_algorithm::kPyramid;
-    case 's':
-        return LetterAt(value, 2) == 'p' ? smartart_algorithm::kSpace : smartart_algorithm::kSnake;
-    case 't':
-        return smartart_algorithm::kText;
-    default:
-        return smartart_algorithm::kNone;
+        case 'c':
+            return ByLetter(LetterAt(value, 3), {{'m', smartart_algorithm::kComposite},
+                                                 {'n', smartart_algorithm::kConnector},
+                                                 {'c', smartart_algorithm::kCycle}});
+        case 'h': return LetterAt(value, 5) == 'R' ? smartart_algorithm::kHierRoot : smartart_algorithm::kHierChild;
+        case 'l': return smartart_algorithm::kLinear;
+        case 'p': return smartart_algorithm::kPyramid;
+        case 's': return LetterAt(value, 2) == 'p' ? smartart_algorithm::kSpace : smartart_algorithm::kSnake;
+        case 't': return smartart_algorithm::kText;
+        default: return smartart_algorithm::kNone;
     }
 }
 
@@ -345,43 +306,35 @@ void OfficeX_AddAlgorithmParameter(BCOfficeXAlgPara& params, const char* type, c
         }
         _tagXALGPARA entry{rule.id, _tagXALGPARA::kWord, 0};
         switch (rule.read) {
-        case Read::kFirstLetter:
-            entry.value = ByLetter(LetterAt(value, 1), rule.letters);
-            break;
-        case Read::kSecondLetter:
-            entry.value = ByLetter(LetterAt(value, 2), rule.letters);
-            break;
-        case Read::kThirdLetter:
-            entry.value = ByLetter(LetterAt(value, 3), rule.letters);
-            break;
-        case Read::kFifthLetter:
-            entry.value = ByLetter(LetterAt(value, 5), rule.letters);
-            break;
-        case Read::kWhole:
-            for (const ooxml_read::NamedCode& word : rule.words) {
-                if (std::strcmp(value, word.name) == 0) {
-                    entry.value = word.code;
+            case Read::kFirstLetter: entry.value = ByLetter(LetterAt(value, 1), rule.letters); break;
+            case Read::kSecondLetter: entry.value = ByLetter(LetterAt(value, 2), rule.letters); break;
+            case Read::kThirdLetter: entry.value = ByLetter(LetterAt(value, 3), rule.letters); break;
+            case Read::kFifthLetter: entry.value = ByLetter(LetterAt(value, 5), rule.letters); break;
+            case Read::kWhole:
+                for (const ooxml_read::NamedCode& word : rule.words) {
+                    if (std::strcmp(value, word.name) == 0) {
+                        entry.value = word.code;
+                    }
                 }
-            }
-            break;
-        case Read::kInteger:
-            entry.kind = _tagXALGPARA::kInteger;
-            entry.value = TqAtoi(value);
-            break;
-        case Read::kConnectionPoints:
-            entry.kind = _tagXALGPARA::kInteger;
-            entry.value = ConnectionPoints(value);
-            break;
-        case Read::kDouble:
-            entry.kind = _tagXALGPARA::kDouble;
-            entry.value = static_cast<int32_t>(params.doubles.size());
-            params.doubles.push_back(TqAtof(value));
-            break;
-        case Read::kString:
-            entry.kind = _tagXALGPARA::kString;
-            entry.value = static_cast<int32_t>(params.strings.size());
-            params.strings.emplace_back(value);
-            break;
+                break;
+            case Read::kInteger:
+                entry.kind = _tagXALGPARA::kInteger;
+                entry.value = TqAtoi(value);
+                break;
+            case Read::kConnectionPoints:
+                entry.kind = _tagXALGPARA::kInteger;
+                entry.value = ConnectionPoints(value);
+                break;
+            case Read::kDouble:
+                entry.kind = _tagXALGPARA::kDouble;
+                entry.value = static_cast<int32_t>(params.doubles.size());
+                params.doubles.push_back(TqAtof(value));
+                break;
+            case Read::kString:
+                entry.kind = _tagXALGPARA::kString;
+                entry.value = static_cast<int32_t>(params.strings.size());
+                params.strings.emplace_back(value);
+                break;
         }
         params.entries.push_back(entry);
         return;

@@ -185,7 +185,7 @@ public:
     int16_t cursor = -1;
     int32_t dx = 0;
     int32_t dy = 0;
-    BCOfficeXLayoutNode* layoutNode = nullptr;  // the node bound to this name, not owned
+    BCOfficeXLayoutNode* layoutNode = nullptr;                     // the node bound to this name, not owned
     std::vector<const struct _tagXCONSTATT*> operatorConstraints;  // owned by the layout nodes
     bool hasHeadEnd = false;
     bool hasTailEnd = false;
@@ -195,7 +195,7 @@ public:
     uint16_t textFlags = 0;
     uint8_t anchor = 0;
     uint8_t anchorCentre = 255;
-    int32_t fontSize = 0;  // points
+    int32_t fontSize = 0;              // points
     int32_t insets[4] = {0, 0, 0, 0};  // left, top, right, bottom, twips
     uint8_t alignment = 0;
     int32_t textRotation = 0;  // degrees

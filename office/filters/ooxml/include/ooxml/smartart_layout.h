@@ -200,11 +200,9 @@ public:
 private:
     // The quantity the function names on a frame (with the node's variables, when given)
     // against the value; with `selectPoint` a true `pos` selects that point of the node.
-    bool Evaluate(const BCOfficeXDMPresFrame* frame, const _tagXPRESLOVARS* variables, bool selectPoint,
-                  bool& decided);
+    bool Evaluate(const BCOfficeXDMPresFrame* frame, const _tagXPRESLOVARS* variables, bool selectPoint, bool& decided);
 
 public:
-
     _tagXPRESENT selection;
     uint8_t arg = 0;
     uint8_t func = 0;

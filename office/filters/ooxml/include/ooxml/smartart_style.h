@@ -74,4 +74,4 @@ std::unique_ptr<BCOfficeXColorList> OfficeXColorListProcess(TQ_XML_Parser_Callba
 // A solid fill whose colour is the list's first (shared, not copied); null when the list has
 // no colour.
 std::unique_ptr<BCOfficeXSolidFillStyle> OfficeX_MakeSolidFillStype(const BCOfficeXColorList& list,
-                                                                   FennikPackage* package);
+                                                                    FennikPackage* package);
