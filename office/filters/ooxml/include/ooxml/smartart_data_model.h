@@ -15,6 +15,8 @@
 
 #include "ooxml/drawingml_line.h"
 #include "ooxml/drawingml_shape.h"
+#include "ooxml/smartart_connector.h"
+#include "ooxml/smartart_constraint.h"
 
 class FennikPackage;
 class BCOfficeXDMDataProperty;
@@ -201,6 +203,26 @@ public:
     int32_t textRotation = 0;  // degrees
 
     // --- layout engine (h192): constraint values, connector parameters ---
+    _tagXCONST* GetConst(int list, uint8_t type, bool create) { return constValues.GetConst(list, type, create); }
+    _tagXCONST* AddConst(int list, const _tagXCONST& value) { return constValues.AddConst(list, value); }
+    // The value of `type` for point `point` (its constraint list, then list 0).
+    _tagXCONST* GetConstByPresPointIndex(int point, uint8_t type);
+    // Stores `value` when the frame's first point is bound to a data point of `ptType`.
+    void SetConstByPtType(int list, uint8_t ptType, const _tagXCONST& value, double factor);
+    // Keeps an operator constraint; an equal one is replaced only by a tighter factor.
+    void AddOpConstAtt(const _tagXCONSTATT* constraint);
+    // The frame's operator constraints applied to `box` (a box about to be used for a point).
+    uint8_t CheckConstOPCode(int32_t& width, int32_t& height, const BCOfficeXDMDataProperty& model) const;
+    // Text defaults.
+    void SetDefFontPara(const struct BCOfficeXDiagramFontInfo& font);
+    void SetDefTextAnchor(uint8_t anchorValue, uint8_t anchorCentreValue);
+    void SetDefTextAlign(uint8_t alignmentValue);
+    void SetDefTextRotateAngle(int32_t degrees);
+    void SetDefTextBullet(int32_t kind);
+    void MakeDefaultLineArrow(bool head, bool tail);
+
+    BCOfficeXConstLists constValues;
+    std::unique_ptr<_tagXCONNALG_PARAM> connParams;
     // --- end layout engine ---
 };
 

@@ -269,6 +269,20 @@ public:
     class BCOfficeXDMLayoutProperty* layout = nullptr;  // the importer, for the depth refusal
 
     // --- layout engine (h192): standard factor, working slots ---
+    void ConstAttListAnalyze();
+    void ConstAttAnalyze(int list, std::vector<_tagXCONSTATT>& constraintList);
+    void DesConstAnalyze(int list, uint8_t ptType, const _tagXCONST& value, double factor);
+    void SetConstStdFact(const _tagXCONSTATT& constraint, const _tagXCONST* reference);
+    const _tagXCONST* GetRefConst(int list, const _tagXCONSTATT& constraint) const;
+    void MakeNodeGenealogy();
+    void AddChildLayoutNodeIndex(int nameIndex);
+    // The sum of the children's relative values of `type` over the current group.
+    double GetChildConstFact(uint8_t type) const;
+    uint8_t AlgorithmType() const;
+    const std::vector<int16_t>* CurrentGroup() const;
+
+    std::unique_ptr<_tagCONST_STDFACT> stdFact;
+    double linearRatio = 0;  // recorded by a perpendicular linear child; 0 none
     // --- end layout engine ---
 
 private:
