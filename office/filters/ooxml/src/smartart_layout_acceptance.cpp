@@ -1,4 +1,5 @@
-// Whether a layout is one the engine lays out, by its category and priority.
+// Whether a layout is one the engine lays out (by its category and priority), and the start
+// of the layout engine on the root node.
 #include <initializer_list>
 
 #include "ooxml/smartart_layout.h"
@@ -31,4 +32,15 @@ bool BCOfficeXDMLayoutProperty::CheckCatType(int16_t type) const
     return within(101, 122, {}) || within(201, 232, {224, 228}) || within(301, 313, {}) ||
            within(501, 531, {503, 510, 512, 515, 520}) || within(603, 604, {}) || within(701, 703, {}) ||
            within(801, 820, {807, 809});
+}
+
+int BCOfficeXDMLayoutProperty::MakeLayout()
+{
+    if (root == nullptr || tooDeep || !CheckCatType(dataModel->catType) || root->frame == nullptr) {
+        return 0;
+    }
+    if (!root->frame->SetPresPointOffset(dataModel->x, dataModel->y, dataModel->cx, dataModel->cy)) {
+        return 0;
+    }
+    return root->MakeLayoutUnit();
 }

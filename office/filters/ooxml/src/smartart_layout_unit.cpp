@@ -15,8 +15,8 @@ constexpr uint8_t kForSelf = 2;
 
 bool IsSizingType(uint8_t type)
 {
-    return type == kXConstW || type == kXConstH || type == kXConstCtrX || type == kXConstCtrY ||
-           type == kXConstSibSp || type == kXConstSp;
+    return type == kXConstW || type == kXConstH || type == kXConstCtrX || type == kXConstCtrY || type == kXConstSibSp ||
+           type == kXConstSp;
 }
 
 uint8_t FactorTypeOf(uint8_t type)
@@ -39,8 +39,8 @@ void StoreValue(BCOfficeXDMPresFrame& frame, int list, const _tagXCONST& value, 
 bool SameConstraint(const _tagXCONSTATT& a, const _tagXCONSTATT& b)
 {
     return a.flags == b.flags && a.fact == b.fact && a.forRel == b.forRel && a.forName == b.forName &&
-           a.ptType == b.ptType && a.refFor == b.refFor && a.refForName == b.refForName &&
-           a.refPtType == b.refPtType && a.refType == b.refType && a.type == b.type && a.val == b.val;
+           a.ptType == b.ptType && a.refFor == b.refFor && a.refForName == b.refForName && a.refPtType == b.refPtType &&
+           a.refType == b.refType && a.type == b.type && a.val == b.val;
 }
 
 template <typename Visit>
@@ -277,16 +277,11 @@ int BCOfficeXLayoutNode::MakeLayoutUnit()
     MakeNodeGenealogy();
     _tagCONST_STDFACT* primary = stdFact.get();
     switch (AlgorithmType()) {
-    case smartart_algorithm::kComposite:
-        return MakeLayoutUnit_ComptAlg(*this, primary);
-    case smartart_algorithm::kCycle:
-        return MakeLayoutUnit_CycleAlg(*this, primary);
-    case smartart_algorithm::kLinear:
-        return MakeLayoutUnit_LinearAlg(*this, primary, nullptr);
-    case smartart_algorithm::kSnake:
-        return MakeLayoutUnit_SnakeAlg(*this, primary);
-    default:
-        return 0;
+        case smartart_algorithm::kComposite: return MakeLayoutUnit_ComptAlg(*this, primary);
+        case smartart_algorithm::kCycle: return MakeLayoutUnit_CycleAlg(*this, primary);
+        case smartart_algorithm::kLinear: return MakeLayoutUnit_LinearAlg(*this, primary, nullptr);
+        case smartart_algorithm::kSnake: return MakeLayoutUnit_SnakeAlg(*this, primary);
+        default: return 0;
     }
 }
 

@@ -18,10 +18,13 @@ std::vector<LinearEntry> GroupEntries(const BCOfficeXLayoutNode& node, bool back
     const std::vector<int16_t>* group = node.CurrentGroup();
     if (group == nullptr)
         return entries;
-    const std::vector<int32_t> points = MakeChildNodeEnumIndex(*group, [&node](int16_t entry) {
-        const BCOfficeXLayoutNode* child = ChildAt(node, entry);
-        return child != nullptr && child->frame != nullptr ? child->frame->cursor + 1 : 0;
-    }, backwards);
+    const std::vector<int32_t> points = MakeChildNodeEnumIndex(
+        *group,
+        [&node](int16_t entry) {
+            const BCOfficeXLayoutNode* child = ChildAt(node, entry);
+            return child != nullptr && child->frame != nullptr ? child->frame->cursor + 1 : 0;
+        },
+        backwards);
     for (size_t k = 0; k < group->size(); ++k)
         if (BCOfficeXLayoutNode* child = ChildAt(node, (*group)[k]))
             entries.push_back({child, points[k]});
@@ -39,8 +42,8 @@ _tagCONST_STDFACT* ChooseFactor(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* gi
     const BCOfficeXLayoutParams params = ParamsOf(node);
     const uint8_t direction = GetStdFactTypeByLinDir(&params);
     if (given == nullptr && node.stdFact == nullptr) {
-        node.stdFact = std::make_unique<_tagCONST_STDFACT>(
-            MakeDefaultStdFact(direction != 0 ? direction : kXConstW, nullptr, static_cast<uint16_t>(std::max<int>(node.nameIndex, 0))));
+        node.stdFact = std::make_unique<_tagCONST_STDFACT>(MakeDefaultStdFact(
+            direction != 0 ? direction : kXConstW, nullptr, static_cast<uint16_t>(std::max<int>(node.nameIndex, 0))));
         return node.stdFact.get();
     }
     if (node.stdFact == nullptr) {
@@ -51,7 +54,8 @@ _tagCONST_STDFACT* ChooseFactor(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* gi
         return node.stdFact.get();
     }
     _tagCONST_STDFACT& own = *node.stdFact;
-    const bool underComposite = node.parent != nullptr && node.parent->AlgorithmType() == smartart_algorithm::kComposite;
+    const bool underComposite =
+        node.parent != nullptr && node.parent->AlgorithmType() == smartart_algorithm::kComposite;
     if (given != nullptr && !underComposite) {
         if (given->primaryType == own.primaryType) {
             if (given->referenceType != kXConstPrimFontSz && direction != 0 && direction != given->primaryType) {
@@ -69,7 +73,8 @@ _tagCONST_STDFACT* ChooseFactor(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* gi
 
 }  // namespace
 
-int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primaryGiven, _tagCONST_SECFACT* secondaryGiven)
+int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primaryGiven,
+                             _tagCONST_SECFACT* secondaryGiven)
 {
     if (node.frame == nullptr)
         return 0;
@@ -138,7 +143,8 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
     std::vector<BCOfficeXDeferredConnector> deferred;
     for (size_t k = 0; k < entries.size(); ++k) {
         BCOfficeXLayoutNode& child = *entries[k].child;
-        if (ValueOf(child, entries[k].point, mainType) == nullptr && child.AlgorithmType() != smartart_algorithm::kConnector)
+        if (ValueOf(child, entries[k].point, mainType) == nullptr &&
+            child.AlgorithmType() != smartart_algorithm::kConnector)
             continue;
         int32_t w = column ? crosses[k] : mains[k];
         int32_t h = column ? mains[k] : crosses[k];
@@ -149,7 +155,8 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
         const int32_t frameStart = column ? frameBox.y : frameBox.x;
         const int32_t along = static_cast<int32_t>(
             std::clamp<int64_t>(at[k], std::min<int64_t>(frameStart, mainStart), int64_t{frameStart} + mainExtent));
-        const BCOfficeXConstBox box = column ? BCOfficeXConstBox{across, along, w, h} : BCOfficeXConstBox{along, across, w, h};
+        const BCOfficeXConstBox box =
+            column ? BCOfficeXConstBox{across, along, w, h} : BCOfficeXConstBox{along, across, w, h};
         if (child.AlgorithmType() == smartart_algorithm::kConnector) {
             if (_tagXCONNNODE_INFO* info = GetConnData(child, connectors, align.direction)) {
                 BCOfficeXDMPresFrame* previous = k > 0 ? entries[k - 1].child->frame : nullptr;

@@ -80,8 +80,8 @@ void SetTextDefaults(BCOfficeXLayoutNode& node, const BCOfficeXConstBox& box)
         height = HeldConstLength(height - length);
         text.anchor = 0;
     }
-    info.fontSize = DiagramFontSizeForHeight(height, info.margin[kXMarginTop], info.margin[kXMarginBottom],
-                                             paragraphs, std::max(base, kXDiagramMinFontSize));
+    info.fontSize = DiagramFontSizeForHeight(height, info.margin[kXMarginTop], info.margin[kXMarginBottom], paragraphs,
+                                             std::max(base, kXDiagramMinFontSize));
     for (const auto& [side, type] : {std::pair{kXMarginLeft, kXConstLMarg}, std::pair{kXMarginRight, kXConstRMarg}}) {
         info.margin[side] = MarginFactor(frame, type, absolute, length);
         if (absolute) {
@@ -119,8 +119,10 @@ void PlaceConnector(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, uint8_t di
     BCOfficeXConstBox box1{from->x, from->y, 0, 0}, box2{to->x, to->y, 0, 0};
     p.source->GetPresPointExtent(info.startPoint, box1.w, box1.h);
     p.destination->GetPresPointExtent(endIndex, box2.w, box2.h);
-    const uint32_t mask = direction == kXLinFromB ? 0x380 : direction == kXLinFromL || direction == kXLinFromR ? 0x38
-                          : direction == kXLinFromT ? 0x07 : 0xFFFF;
+    const uint32_t mask = direction == kXLinFromB                              ? 0x380
+                          : direction == kXLinFromL || direction == kXLinFromR ? 0x38
+                          : direction == kXLinFromT                            ? 0x07
+                                                                               : 0xFFFF;
     const uint32_t startBits = (p.beginPoints & mask) != 0 ? p.beginPoints & mask : p.beginPoints;
     const bool curve = (p.beginPoints == kXConnPtRadial && p.routing == kXConnCurve) || p.routing == kXConnLongCurve;
     BCOfficeXConnPoint p1, p2;
@@ -184,17 +186,10 @@ void SetConstSet(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, _tagCONST_STD
     const bool hasGroup = node.CurrentGroup() != nullptr && !node.CurrentGroup()->empty();
     if (hasGroup) {
         switch (algorithm) {
-        case smartart_algorithm::kComposite:
-            MakeLayoutUnit_ComptAlg(node, primary);
-            break;
-        case smartart_algorithm::kCycle:
-            MakeLayoutUnit_CycleAlg(node, primary);
-            break;
-        case smartart_algorithm::kLinear:
-            MakeLayoutUnit_LinearAlg(node, primary, secondary);
-            break;
-        default:
-            break;  // the other algorithms lay out no children below the root
+            case smartart_algorithm::kComposite: MakeLayoutUnit_ComptAlg(node, primary); break;
+            case smartart_algorithm::kCycle: MakeLayoutUnit_CycleAlg(node, primary); break;
+            case smartart_algorithm::kLinear: MakeLayoutUnit_LinearAlg(node, primary, secondary); break;
+            default: break;  // the other algorithms lay out no children below the root
         }
     }
     if (secondary != nullptr) {

@@ -14,8 +14,7 @@
 
 namespace smartart_testing {
 
-constexpr const char* kNamespaces =
-    " xmlns:dgm='urn:dgm' xmlns:a='urn:a' xmlns:r='urn:r'";
+constexpr const char* kNamespaces = " xmlns:dgm='urn:dgm' xmlns:a='urn:a' xmlns:r='urn:r'";
 
 // A data model part holding the points and connections given (their XML).
 inline std::string DataPart(const std::string& points, const std::string& connections = "",
@@ -36,23 +35,23 @@ inline std::string Point(const std::string& id, const std::string& type = "node"
 }
 
 // A presentation point of `name` bound to `assoc`, with a count and a label.
-inline std::string PresPoint(const std::string& id, const std::string& assoc, const std::string& name,
-                             int count = 1, const std::string& label = "node1", const std::string& more = "")
+inline std::string PresPoint(const std::string& id, const std::string& assoc, const std::string& name, int count = 1,
+                             const std::string& label = "node1", const std::string& more = "")
 {
     return "<dgm:pt modelId='" + id + "' type='pres'><dgm:prSet presAssocID='" + assoc + "' presName='" + name +
            "' presStyleLbl='" + label + "' presStyleIdx='0' presStyleCnt='" + std::to_string(count) + "'" + more +
            "/></dgm:pt>";
 }
 
-inline std::string Connection(const std::string& type, const std::string& src, const std::string& dest,
-                              int destOrd = 0)
+inline std::string Connection(const std::string& type, const std::string& src, const std::string& dest, int destOrd = 0)
 {
     return "<dgm:cxn modelId='c" + src + dest + type + "' type='" + type + "' srcId='" + src + "' destId='" + dest +
            "' srcOrd='0' destOrd='" + std::to_string(destOrd) + "'/>";
 }
 
 // A layout part: its categories and its root node's XML.
-inline std::string LayoutPart(const std::string& root, const std::string& categories = "<dgm:cat type='process' pri='1000'/>")
+inline std::string LayoutPart(const std::string& root,
+                              const std::string& categories = "<dgm:cat type='process' pri='1000'/>")
 {
     return std::string("<dgm:layoutDef") + kNamespaces + " uniqueId='test'><dgm:title val=''/><dgm:catLst>" +
            categories + "</dgm:catLst>" + root + "</dgm:layoutDef>";
@@ -60,9 +59,7 @@ inline std::string LayoutPart(const std::string& root, const std::string& catego
 
 // The importers of one diagram, read in the diagram's order.
 struct Parts {
-    Parts()
-        : model(nullptr), layout(&model, nullptr), quickStyle(&model, nullptr), colors(&quickStyle)
-    {}
+    Parts() : model(nullptr), layout(&model, nullptr), quickStyle(&model, nullptr), colors(&quickStyle) {}
 
     void Read(const std::string& data, const std::string& layoutXml = "", const std::string& quickXml = "",
               const std::string& colorsXml = "")

@@ -39,8 +39,8 @@ TEST_F(SmartartReaderTest, PointTypesComeFromTheirLetters)
     struct Row {
         const char* type;
         uint8_t code;
-    } const rows[] = {{"node", 0},     {"asst", 2},    {"doc", 3},     {"parTrans", 7}, {"sibTrans", 9},
-                      {"pres", 8},     {"pxxx", 8},    {"zzz", 0},     {"", 0}};
+    } const rows[] = {{"node", 0}, {"asst", 2}, {"doc", 3}, {"parTrans", 7}, {"sibTrans", 9},
+                      {"pres", 8}, {"pxxx", 8}, {"zzz", 0}, {"", 0}};
     for (const Row& row : rows) {
         Parts parts;
         parts.Read(DataPart(Point("1", row.type)));
@@ -55,9 +55,10 @@ TEST_F(SmartartReaderTest, PointTypesComeFromTheirLetters)
 TEST_F(SmartartReaderTest, PropertySetsRegisterNamesLabelsAndFrames)
 {
     Parts parts;
-    parts.Read(DataPart(Point("0", "doc") + Point("1") + Point("2") + PresPoint("p0", "0", "diagram", 1, "", "") +
-                        PresPoint("p1", "1", "node", 2, "node1", " custAng='5' custFlipHor='0' phldr='0' phldrT='[T]'") +
-                        PresPoint("p2", "2", "node", 2, "node1") + PresPoint("p3", "9", "sibTrans", 1, "sibTrans2D1")));
+    parts.Read(
+        DataPart(Point("0", "doc") + Point("1") + Point("2") + PresPoint("p0", "0", "diagram", 1, "", "") +
+                 PresPoint("p1", "1", "node", 2, "node1", " custAng='5' custFlipHor='0' phldr='0' phldrT='[T]'") +
+                 PresPoint("p2", "2", "node", 2, "node1") + PresPoint("p3", "9", "sibTrans", 1, "sibTrans2D1")));
     const BCOfficeXDMDataProperty& model = parts.model;
     EXPECT_EQ(model.presNames, (std::vector<std::string>{"diagram", "node", "sibTrans"}));
     EXPECT_EQ(model.styleLabels, (std::vector<std::string>{"", "node1", "sibTrans2D1"}));
@@ -115,9 +116,9 @@ TEST_F(SmartartReaderTest, PresOfBindsAndMovesText)
 TEST_F(SmartartReaderTest, PresParOfWithoutBindingHidesText)
 {
     Parts parts;
-    parts.Read(DataPart(Point("1", "node", "x") + PresPoint("p", "1", "node") + PresPoint("q", "1", "node"),
-                        Connection("presParOf", "p", "q") + Connection("presParOf", "1", "p") +
-                            "<dgm:cxn type='presOf' srcId='1'/>"));
+    parts.Read(DataPart(
+        Point("1", "node", "x") + PresPoint("p", "1", "node") + PresPoint("q", "1", "node"),
+        Connection("presParOf", "p", "q") + Connection("presParOf", "1", "p") + "<dgm:cxn type='presOf' srcId='1'/>"));
     EXPECT_NE(parts.model.presPoints[1]->flags & BCOfficeXDMPresPoint::kNoOwnText, 0) << "source not a point";
     EXPECT_EQ(parts.model.presPoints[0]->flags & BCOfficeXDMPresPoint::kNoOwnText, 0) << "source is a point";
     EXPECT_EQ(parts.model.presPoints[0]->flags & BCOfficeXDMPresPoint::kBound, 0) << "no destId: ignored";
@@ -148,7 +149,8 @@ TEST_F(SmartartReaderTest, ParentCyclesAreCut)
         std::string connections;
     } const rows[] = {
         {"two points", Connection("parOf", "1", "2") + Connection("parOf", "2", "1")},
-        {"three in a ring", Connection("parOf", "1", "2") + Connection("parOf", "2", "3") + Connection("parOf", "3", "1")},
+        {"three in a ring",
+         Connection("parOf", "1", "2") + Connection("parOf", "2", "3") + Connection("parOf", "3", "1")},
         {"own parent", Connection("parOf", "2", "2")},
         {"ring below a root", Connection("parOf", "0", "1") + Connection("parOf", "1", "2") +
                                   Connection("parOf", "2", "3") + Connection("parOf", "3", "2")},
@@ -284,9 +286,8 @@ TEST_F(SmartartReaderTest, AlgorithmTypesAndParameters)
     struct TypeRow {
         const char* type;
         uint8_t code;
-    } const types[] = {{"composite", 1}, {"conn", 2},  {"cycle", 3},   {"hierChild", 4}, {"hierRoot", 5},
-                       {"lin", 6},       {"pyra", 7},  {"snake", 8},   {"sp", 9},        {"tx", 10},
-                       {"unknown", 0},   {"c", 0}};
+    } const types[] = {{"composite", 1}, {"conn", 2},  {"cycle", 3}, {"hierChild", 4}, {"hierRoot", 5}, {"lin", 6},
+                       {"pyra", 7},      {"snake", 8}, {"sp", 9},    {"tx", 10},       {"unknown", 0},  {"c", 0}};
     for (const TypeRow& row : types) {
         EXPECT_EQ(OfficeX_GetAlgorithmType(row.type), row.code) << row.type;
     }
@@ -298,14 +299,30 @@ TEST_F(SmartartReaderTest, AlgorithmTypesAndParameters)
         uint8_t id;
         int32_t stored;
     } const params[] = {
-        {"chDir", "vert", 38, 1},        {"secLinDir", "fromT", 9, 0},  {"secLinDir", "vert", 9, 1},
-        {"linDir", "fromR", 20, 3},      {"grDir", "bR", 17, 3},        {"grDir", "tL", 17, 0},
-        {"hierAlign", "rCtrDes", 18, 10}, {"off", "off", 27, 1},        {"off", "ctr", 27, 0},
-        {"begPts", "auto", 4, 0},        {"begPts", "radial", 4, 64},   {"endPts", "bCtr tR midL", 6, 1 + 512 + 16},
-        {"begSty", "noArr", 5, 2},       {"endSty", "auto", 7, 1},      {"endSty", "arr", 7, 0},
-        {"connRout", "stra", 10, 3},     {"dim", "2D", 13, 2},          {"fallback", "2D", 15, 1},
-        {"stAng", "-90", 43, -90},       {"spanAng", "360", 41, 360},   {"txAnchorVert", "mid", 48, 1},
-        {"txDir", "fromT", 51, 1},       {"pyraAcctTxMar", "step", 32, 1}, {"nodeVertAlign", "mid", 26, 2},
+        {"chDir", "vert", 38, 1},
+        {"secLinDir", "fromT", 9, 0},
+        {"secLinDir", "vert", 9, 1},
+        {"linDir", "fromR", 20, 3},
+        {"grDir", "bR", 17, 3},
+        {"grDir", "tL", 17, 0},
+        {"hierAlign", "rCtrDes", 18, 10},
+        {"off", "off", 27, 1},
+        {"off", "ctr", 27, 0},
+        {"begPts", "auto", 4, 0},
+        {"begPts", "radial", 4, 64},
+        {"endPts", "bCtr tR midL", 6, 1 + 512 + 16},
+        {"begSty", "noArr", 5, 2},
+        {"endSty", "auto", 7, 1},
+        {"endSty", "arr", 7, 0},
+        {"connRout", "stra", 10, 3},
+        {"dim", "2D", 13, 2},
+        {"fallback", "2D", 15, 1},
+        {"stAng", "-90", 43, -90},
+        {"spanAng", "360", 41, 360},
+        {"txAnchorVert", "mid", 48, 1},
+        {"txDir", "fromT", 51, 1},
+        {"pyraAcctTxMar", "step", 32, 1},
+        {"nodeVertAlign", "mid", 26, 2},
     };
     for (const ParamRow& row : params) {
         BCOfficeXAlgPara para;
@@ -373,25 +390,25 @@ TEST_F(SmartartReaderTest, VocabularyTables)
         const char* value;
         uint8_t code;
     } const rows[] = {
-        {OfficeX_SetConstraintType, "none", 0},        {OfficeX_SetConstraintType, "alignOff", 1},
-        {OfficeX_SetConstraintType, "ctrX", 9},        {OfficeX_SetConstraintType, "tOff", 34},
-        {OfficeX_SetConstraintType, "userA", 35},      {OfficeX_SetConstraintType, "userZ", 60},
-        {OfficeX_SetConstraintType, "w", 61},          {OfficeX_SetConstraintType, "wOff", 63},
-        {OfficeX_SetConstraintType, "width", 0},       {OfficeX_SetConstraintType, nullptr, 0},
-        {OfficeX_SetAxisType, "ancst", 1},             {OfficeX_SetAxisType, "ancstOrSelf", 2},
-        {OfficeX_SetAxisType, "ch", 3},                {OfficeX_SetAxisType, "des", 4},
-        {OfficeX_SetAxisType, "desOrSelf", 5},         {OfficeX_SetAxisType, "follow", 6},
-        {OfficeX_SetAxisType, "followSib", 7},         {OfficeX_SetAxisType, "par", 8},
-        {OfficeX_SetAxisType, "precedSib", 10},        {OfficeX_SetAxisType, "root", 11},
-        {OfficeX_SetAxisType, "self", 12},             {OfficeX_SetAxisType, "preced", 13},
-        {OfficeX_SetAxisType, "none", 0},              {OfficeX_SetElementType, "all", 1},
-        {OfficeX_SetElementType, "asst", 2},           {OfficeX_SetElementType, "nonAsst", 4},
-        {OfficeX_SetElementType, "nonNorm", 5},        {OfficeX_SetElementType, "norm", 6},
-        {OfficeX_SetElementType, "node", 0},           {OfficeX_SetElementType, "parTrans", 7},
-        {OfficeX_SetElementType, "pres", 8},           {OfficeX_SetElementType, "sibTrans", 9},
-        {OfficeX_SetConstRShipValue, "des", 1},        {OfficeX_SetConstRShipValue, "self", 2},
-        {OfficeX_SetConstRShipValue, "ch", 0},         {OfficeX_GetHierBranchType, "hang", 1},
-        {OfficeX_GetHierBranchType, "std", 5},         {OfficeX_GetHierBranchType, "x", 0},
+        {OfficeX_SetConstraintType, "none", 0},   {OfficeX_SetConstraintType, "alignOff", 1},
+        {OfficeX_SetConstraintType, "ctrX", 9},   {OfficeX_SetConstraintType, "tOff", 34},
+        {OfficeX_SetConstraintType, "userA", 35}, {OfficeX_SetConstraintType, "userZ", 60},
+        {OfficeX_SetConstraintType, "w", 61},     {OfficeX_SetConstraintType, "wOff", 63},
+        {OfficeX_SetConstraintType, "width", 0},  {OfficeX_SetConstraintType, nullptr, 0},
+        {OfficeX_SetAxisType, "ancst", 1},        {OfficeX_SetAxisType, "ancstOrSelf", 2},
+        {OfficeX_SetAxisType, "ch", 3},           {OfficeX_SetAxisType, "des", 4},
+        {OfficeX_SetAxisType, "desOrSelf", 5},    {OfficeX_SetAxisType, "follow", 6},
+        {OfficeX_SetAxisType, "followSib", 7},    {OfficeX_SetAxisType, "par", 8},
+        {OfficeX_SetAxisType, "precedSib", 10},   {OfficeX_SetAxisType, "root", 11},
+        {OfficeX_SetAxisType, "self", 12},        {OfficeX_SetAxisType, "preced", 13},
+        {OfficeX_SetAxisType, "none", 0},         {OfficeX_SetElementType, "all", 1},
+        {OfficeX_SetElementType, "asst", 2},      {OfficeX_SetElementType, "nonAsst", 4},
+        {OfficeX_SetElementType, "nonNorm", 5},   {OfficeX_SetElementType, "norm", 6},
+        {OfficeX_SetElementType, "node", 0},      {OfficeX_SetElementType, "parTrans", 7},
+        {OfficeX_SetElementType, "pres", 8},      {OfficeX_SetElementType, "sibTrans", 9},
+        {OfficeX_SetConstRShipValue, "des", 1},   {OfficeX_SetConstRShipValue, "self", 2},
+        {OfficeX_SetConstRShipValue, "ch", 0},    {OfficeX_GetHierBranchType, "hang", 1},
+        {OfficeX_GetHierBranchType, "std", 5},    {OfficeX_GetHierBranchType, "x", 0},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.read(row.value), row.code) << (row.value != nullptr ? row.value : "(null)");
@@ -486,9 +503,9 @@ TEST_F(SmartartReaderTest, DeepNestingIsRefused)
     };
     for (const Row& row : rows) {
         Parts parts;
-        parts.Read(NodesModel(2), LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='lin'/>" +
-                                             Nested(row.depth, row.open, row.close, "<dgm:alg type='sp'/>") +
-                                             "</dgm:layoutNode>"));
+        parts.Read(NodesModel(2),
+                   LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='lin'/>" +
+                              Nested(row.depth, row.open, row.close, "<dgm:alg type='sp'/>") + "</dgm:layoutNode>"));
         ASSERT_NE(parts.layout.root, nullptr) << row.why;
         EXPECT_EQ(parts.layout.tooDeep, row.refused) << row.why;
     }
@@ -591,7 +608,7 @@ TEST_F(SmartartReaderTest, ConditionHelpers)
         int32_t a, b;
         uint8_t op;
         bool result;
-    } const rows[] = {{1, 1, 0, true}, {2, 1, 1, true}, {1, 1, 2, true}, {0, 1, 3, true},
+    } const rows[] = {{1, 1, 0, true}, {2, 1, 1, true}, {1, 1, 2, true},  {0, 1, 3, true},
                       {1, 1, 4, true}, {1, 2, 5, true}, {1, 1, 5, false}, {1, 1, 9, false}};
     for (const Row& row : rows) {
         EXPECT_EQ(OfficeX_CheckValue(row.a, row.b, row.op), row.result) << int(row.op);
