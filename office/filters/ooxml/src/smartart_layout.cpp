@@ -2,6 +2,7 @@
 // model's presentation frames, and each node's algorithm, shapes, constraints and rules.
 #include "ooxml/smartart_layout.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "ooxml_reading.h"
@@ -131,7 +132,9 @@ std::unique_ptr<BCOfficeXShapeNode> OfficeXShapeNodeProcess(TQ_XML_Parser_Callba
             shape->type = OfficeX_GetShpeType(value);
             typed = true;
         } else if (Is(name, "rot")) {
-            shape->rot = TqAtof(value);
+            // Only the turn within one circle is used; a value of no finite size turns nothing.
+            const double rot = TqAtof(value);
+            shape->rot = std::isfinite(rot) ? std::fmod(rot, 360.0) : 0;
         } else if (Is(name, "zOrderOff")) {
             shape->zOrderOff = TqAtoi(value);
         } else if (Is(name, "blipPhldr")) {
