@@ -33,6 +33,13 @@ _tagXCONNNODE_INFO* GetConnData(BCOfficeXLayoutNode& node, BCOfficeXConnInfoList
 void OfficeX_SetConnInfo(BCOfficeXLayoutNode& node, _tagXCONNNODE_INFO& info, uint8_t direction,
                          BCOfficeXDMPresFrame* previous, BCOfficeXDMPresFrame* next);
 _tagXCONNALG_PARAM OfficeX_LoadConnData(const BCOfficeXLayoutNode& node);
+// A circular arrow's centre and five adjustments from its ends (and the connector's `diam`
+// value); true when the arrow runs the other way round (flipped).
+bool AdjustCircularArrow(const BCOfficeXLayoutNode& node, BCOfficeXShapeNode& shape, BCOfficeXConnPoint p1,
+                         BCOfficeXConnPoint p2, BCOfficeXConstBox& box, bool radial);
+// A connector node's own children, in a row from its current point.
+int MakeLayoutUnit_ConnAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary);
+int MakeConstSet_ConnAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary, _tagCONST_SECFACT* secondary);
 
 // A connector placed after the other children, once the boxes it joins are known.
 struct BCOfficeXDeferredConnector {

@@ -204,6 +204,25 @@ void PlaceConnector(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, uint8_t di
     const bool horizontal = direction == kXLinFromL || direction == kXLinFromR;
     int32_t angle = 0;
     const bool turned = OfficeX_GetAngleByLinDir(direction, angle);
+    const size_t next = static_cast<size_t>(frame.cursor + 1);
+    BCOfficeXShapeNode* shape = nullptr;
+    bool rotatedShape = false;
+    if (next < frame.points.size()) {
+        if (p.routing != kXConnBend) {
+            shape = frame.GetShapeNode(*frame.points[next]);
+        } else {
+            auto made = std::make_unique<BCOfficeXShapeNode>();
+            if (turned) {
+                made->rot = angle;
+                rotatedShape = true;
+            }
+            shape = made.get();
+            frame.SetShapeNode(static_cast<int>(next), std::move(made));
+        }
+    }
+    if (shape != nullptr && info.shapeType > 0)
+        shape->type = info.shapeType;
+    bool flip = false;
     if (info.shapeType == kXShapeRect) {
         const int32_t m = box.h;
         box.x = std::min(p1.x, p2.x);
@@ -218,7 +237,11 @@ void PlaceConnector(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, uint8_t di
             box.x -= m / 2;
         }
     } else if (info.shapeType == kXShapeBentConnector3) {
+        if (shape != nullptr)
+            shape->adjustments.assign(1, 50000);
         box = {p1.x, p1.y, HeldConstLength(double(p2.x) - p1.x), HeldConstLength(double(p2.y) - p1.y)};
+    } else if (info.shapeType == kXShapeCircularArrow && shape != nullptr) {
+        flip = AdjustCircularArrow(node, *shape, p1, p2, box, p.beginPoints == kXConnPtRadial);
     }
     if (!curve) {
         const _tagXCONST* begin = frame.GetConstByPresPointIndex(frame.cursor + 1, kXConstBegPad);
@@ -237,8 +260,10 @@ void PlaceConnector(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, uint8_t di
     Place(frame, box);
     if (info.shapeType == kXShapeArc)
         frame.SetPropertyFlag(BCOfficeXDMPresPoint::kNoLabelFill);
-    if (turned && info.shapeType != kXShapeRect)
+    if (turned && !rotatedShape && info.shapeType != kXShapeRect)
         frame.SetRotateAngle(angle);
+    if (flip)
+        frame.SetFlipHorz();
 }
 
 }  // namespace

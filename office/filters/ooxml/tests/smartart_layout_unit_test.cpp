@@ -53,6 +53,28 @@ TEST(SmartArtLayoutUnitTest, ABasicProcessLaysItsNodesEdgeToEdge)
     EXPECT_EQ(w->SourceNameIndex(), 1);
 }
 
+TEST(SmartArtLayoutUnitTest, ConnectorsJoinTheNodesBesideThem)
+{
+    DiagramBuilder d(5000, 2000);
+    BasicProcess(d, 3, 0.25);
+    BCOfficeXLayoutNode* transition = d.root->children[1].get();
+    transition->algorithm->type = alg::kConnector;
+    DiagramBuilder::Param(transition, kXParamBegSty, kXConnNoArrow);
+    DiagramBuilder::Param(transition, kXParamEndSty, kXConnNoArrow);
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    const std::vector<BCOfficeXConstBox> connectors = d.Boxes("sibTrans");
+    ASSERT_EQ(connectors.size(), 2u);
+    // A rectangle from the first node's centre to the next node's left edge.
+    EXPECT_EQ(connectors[0].x, 714);
+    EXPECT_EQ(connectors[0].w, 1785 - 714);
+    EXPECT_EQ(connectors[1].x, 1785 + 714);
+    EXPECT_EQ(connectors[1].w, 3570 - 2499);
+    const BCOfficeXDMPresFrame* frame = d.model.GetPresFrame(2);
+    ASSERT_NE(frame->connParams, nullptr);
+    EXPECT_EQ(frame->connParams->shapeType, kXShapeRect);
+    EXPECT_TRUE(frame->connParams->Bound());
+}
+
 TEST(SmartArtLayoutUnitTest, AnOperatorConstraintHoldsTheNodesHeight)
 {
     DiagramBuilder d(5000, 2000);
