@@ -18,6 +18,12 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
 // Places the current group in a content box of `height` x `width`.
 int MakeConstSet_LinearAlg(BCOfficeXLayoutNode& node, int32_t height, int32_t width, _tagCONST_STDFACT* primary,
                            _tagCONST_SECFACT* secondary);
+// Alignment helpers of the linear algorithm (alignments: 2 centre or near, 1 far or centre, 3
+// near or far, by the helper): a child shrunk to its children's span, children to one edge.
+void ChildNodeHorzAlign(BCOfficeXLayoutNode& node, uint8_t alignment);
+void ChildNodeVertiAlign(BCOfficeXLayoutNode& node, uint8_t alignment);
+void ChildNodeHorzNodeAlign(BCOfficeXLayoutNode& node, uint8_t alignment);
+void ChildNodeVertNodeAlign(BCOfficeXLayoutNode& node, uint8_t alignment);
 int MakeLayoutUnit_SnakeAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary);
 int MakeConstSet_SnakeAlg(BCOfficeXLayoutNode& node, const _tagCONSTCALC_INFO& info, _tagCONST_STDFACT* primary);
 int MakeLayoutUnit_CycleAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary);

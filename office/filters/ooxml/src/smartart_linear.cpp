@@ -71,7 +71,111 @@ _tagCONST_STDFACT* ChooseFactor(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* gi
     return &own;
 }
 
+// The children of group 0 with a placed point, and that point's box.
+struct PlacedChild {
+    BCOfficeXLayoutNode* child;
+    BCOfficeXConstBox box;
+};
+std::vector<PlacedChild> PlacedChildren(const BCOfficeXLayoutNode& node)
+{
+    std::vector<PlacedChild> placed;
+    if (node.childGroups.empty())
+        return placed;
+    for (int16_t entry : node.childGroups.front()) {
+        BCOfficeXLayoutNode* child = ChildAt(node, entry);
+        if (child == nullptr || child->frame == nullptr || child->frame->GetPresPointOffset() == nullptr)
+            continue;
+        if (std::none_of(placed.begin(), placed.end(), [child](const PlacedChild& p) { return p.child == child; }))
+            placed.push_back({child, CurrentBox(*child->frame)});
+    }
+    return placed;
+}
+
+void MoveChild(BCOfficeXLayoutNode& child, int32_t dx, int32_t dy)
+{
+    if (BCOfficeXDMPresPoint* point = child.frame->cursor >= 0 ? child.frame->points[child.frame->cursor] : nullptr) {
+        point->x = HeldConstLength(double(point->x) + dx);
+        point->y = HeldConstLength(double(point->y) + dy);
+    }
+    ChildNodeMoveOffset(child, dx, dy);
+}
+
+// The cross alignments in the codes the alignment helpers take: 2 centre, 1 far end, 3 near end.
+uint8_t AlignmentCode(uint8_t crossAlign) { return crossAlign == kXCrossCentre ? 2 : crossAlign == kXCrossFar ? 1 : 3; }
+
+// Shrinks a node to the span of its children along one axis and moves them with it.
+void AlignToSpan(BCOfficeXLayoutNode& node, uint8_t alignment, bool horizontal)
+{
+    if (alignment == 3 || node.groupCounter != 1 || node.frame == nullptr)
+        return;
+    const std::vector<PlacedChild> placed = PlacedChildren(node);
+    if (placed.empty())
+        return;
+    int64_t low = INT64_MAX, high = INT64_MIN;
+    for (const PlacedChild& p : placed) {
+        low = std::min<int64_t>(low, horizontal ? p.box.x : p.box.y);
+        high = std::max<int64_t>(high, horizontal ? int64_t{p.box.x} + p.box.w : int64_t{p.box.y} + p.box.h);
+    }
+    const BCOfficeXConstBox box = CurrentBox(*node.frame);
+    const int64_t span = high - low;
+    const int32_t extent = horizontal ? box.w : box.h;
+    if (std::abs(extent - span) <= 10)
+        return;
+    const int64_t start = (horizontal ? box.x : box.y) + (alignment == 2 ? (extent - span) / 2 : extent - span);
+    const int32_t shift = static_cast<int32_t>(std::clamp<int64_t>(start - low, INT32_MIN, INT32_MAX));
+    for (const PlacedChild& p : placed)
+        MoveChild(*p.child, horizontal ? shift : 0, horizontal ? 0 : shift);
+    // The node itself takes the children's span.
+    BCOfficeXDMPresPoint& own = *node.frame->points[static_cast<size_t>(node.frame->cursor)];
+    own.hasExtent = true;
+    own.cx = horizontal ? static_cast<int32_t>(std::min<int64_t>(span, INT32_MAX)) : box.w;
+    own.cy = horizontal ? box.h : static_cast<int32_t>(std::min<int64_t>(span, INT32_MAX));
+    (horizontal ? own.x : own.y) = static_cast<int32_t>(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX));
+}
+
+// Aligns the children narrower (or shorter) than the node to their common near or far edge.
+void AlignToEdge(BCOfficeXLayoutNode& node, bool nearEdge, bool horizontal)
+{
+    if (node.frame == nullptr)
+        return;
+    const BCOfficeXConstBox box = CurrentBox(*node.frame);
+    std::vector<PlacedChild> placed = PlacedChildren(node);
+    placed.erase(
+        std::remove_if(placed.begin(), placed.end(),
+                       [&](const PlacedChild& p) { return (horizontal ? p.box.w == box.w : p.box.h == box.h); }),
+        placed.end());
+    if (placed.empty())
+        return;
+    int64_t low = INT64_MAX, high = INT64_MIN;
+    for (const PlacedChild& p : placed) {
+        low = std::min<int64_t>(low, horizontal ? p.box.x : p.box.y);
+        high = std::max<int64_t>(high, horizontal ? int64_t{p.box.x} + p.box.w : int64_t{p.box.y} + p.box.h);
+    }
+    for (const PlacedChild& p : placed) {
+        const int64_t at = horizontal ? p.box.x : p.box.y;
+        const int64_t size = horizontal ? p.box.w : p.box.h;
+        const int64_t to = nearEdge ? low : high - size;
+        const int32_t shift = static_cast<int32_t>(std::clamp<int64_t>(to - at, INT32_MIN, INT32_MAX));
+        MoveChild(*p.child, horizontal ? shift : 0, horizontal ? 0 : shift);
+    }
+}
+
 }  // namespace
+
+void ChildNodeHorzAlign(BCOfficeXLayoutNode& node, uint8_t alignment) { AlignToSpan(node, alignment, true); }
+void ChildNodeVertiAlign(BCOfficeXLayoutNode& node, uint8_t alignment) { AlignToSpan(node, alignment, false); }
+
+void ChildNodeHorzNodeAlign(BCOfficeXLayoutNode& node, uint8_t alignment)
+{
+    if (alignment != 1 && node.groupCounter == 0)
+        AlignToEdge(node, alignment == 2, true);
+}
+
+void ChildNodeVertNodeAlign(BCOfficeXLayoutNode& node, uint8_t alignment)
+{
+    if (alignment != 2 && node.groupCounter == 0)
+        AlignToEdge(node, alignment == 3, false);
+}
 
 int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primaryGiven,
                              _tagCONST_SECFACT* secondaryGiven)
@@ -180,7 +284,15 @@ int MakeConstSet_LinearAlg(BCOfficeXLayoutNode& node, int32_t height, int32_t wi
             }
         }
         SetConstSet(child, box, primary, nullptr, align.direction, nullptr);
+        if (column)
+            ChildNodeHorzAlign(child, AlignmentCode(origin.crossAlign));
+        else
+            ChildNodeVertiAlign(child, AlignmentCode(origin.crossAlign));
     }
     PlaceDeferredConnectors(deferred, primary);
+    if (align.nodeVertical != 0 && align.nodeVertical != align.vertical)
+        ChildNodeVertNodeAlign(node, align.nodeVertical);
+    if (align.nodeHorizontal != 0 && align.nodeHorizontal != align.horizontal)
+        ChildNodeHorzNodeAlign(node, align.nodeHorizontal);
     return 1;
 }

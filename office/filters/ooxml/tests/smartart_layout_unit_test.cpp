@@ -3,6 +3,7 @@
 // trees and factors a file can bring.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "ooxml/smartart_params.h"
@@ -73,6 +74,35 @@ TEST(SmartArtLayoutUnitTest, ConnectorsJoinTheNodesBesideThem)
     ASSERT_NE(frame->connParams, nullptr);
     EXPECT_EQ(frame->connParams->shapeType, kXShapeRect);
     EXPECT_TRUE(frame->connParams->Bound());
+}
+
+TEST(SmartArtLayoutUnitTest, NodeAlignmentsMoveNarrowerChildrenToOneEdge)
+{
+    // A column of 0.5 and 0.25 of the unit (2000) across: 1000 and 500 wide, centred; then to
+    // the left edge of the wider or the right edge.
+    for (const auto& [align, wideX, narrowX] :
+         {std::tuple{0, 2000, 2250}, std::tuple{2, 2000, 2000}, std::tuple{3, 2000, 2500}}) {
+        DiagramBuilder d(5000, 4000);
+        d.Points("root", 1, smartart_point::kDocument);
+        d.Points("wide", 1);
+        d.Points("narrow", 1);
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kLinear);
+        DiagramBuilder::Param(root, kXParamLinDir, kXLinFromT);
+        if (align != 0)
+            DiagramBuilder::Param(root, kXParamNodeHorzAlign, align);
+        d.Node("wide", alg::kText, root);
+        d.Node("narrow", alg::kText, root);
+        root->constraints[0].push_back(d.Constraint(kXConstW, "wide", kXConstW, nullptr, 0.5));
+        root->constraints[0].push_back(d.Constraint(kXConstW, "narrow", kXConstW, nullptr, 0.25));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "wide", kXConstH));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "narrow", kXConstH));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+        ASSERT_EQ(d.Boxes("wide").size(), 1u);
+        ASSERT_EQ(d.Boxes("narrow").size(), 1u);
+        EXPECT_EQ(d.Boxes("wide")[0].x, wideX) << align;
+        EXPECT_EQ(d.Boxes("narrow")[0].x, narrowX) << align;
+        EXPECT_EQ(d.Boxes("narrow")[0].y, 2000) << "a column";
+    }
 }
 
 TEST(SmartArtLayoutUnitTest, AnOperatorConstraintHoldsTheNodesHeight)
