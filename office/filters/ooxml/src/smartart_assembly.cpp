@@ -259,7 +259,8 @@ int BCOfficeXGraphicDiagram::MakeDiagramPro()
         }
         c.frame = dataModel->GetPresFrame(set->presName);
         const BCOfficeXLayoutNode* node = c.frame != nullptr ? c.frame->layoutNode : nullptr;
-        c.textNode = node != nullptr && node->algorithm != nullptr && node->algorithm->type == smartart_algorithm::kText;
+        c.textNode =
+            node != nullptr && node->algorithm != nullptr && node->algorithm->type == smartart_algorithm::kText;
         const bool onDocument = c.bound->ptType == smartart_point::kDocument;
         if (onDocument && !backgroundDone) {
             backgroundDone = true;
@@ -318,4 +319,3 @@ int BCOfficeXGraphicDiagram::MakeDiagramPro()
     }
     return 1;
 }
-

@@ -109,12 +109,13 @@ std::string ProcessData(int count, const std::string& category = "process", cons
 std::string ProcessLayout(const std::string& categories = "<dgm:cat type='process' pri='1000'/>",
                           const std::string& shape = "<dgm:shape type='roundRect'/>")
 {
-    return LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/>"
-                      "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w'/></dgm:constrLst>"
-                      "<dgm:forEach name='nodes' axis='ch' ptType='node'><dgm:layoutNode name='node'>"
-                      "<dgm:alg type='tx'/>" +
-                          shape + "</dgm:layoutNode></dgm:forEach></dgm:layoutNode>",
-                      categories);
+    return LayoutPart(
+        "<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/>"
+        "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w'/></dgm:constrLst>"
+        "<dgm:forEach name='nodes' axis='ch' ptType='node'><dgm:layoutNode name='node'>"
+        "<dgm:alg type='tx'/>" +
+            shape + "</dgm:layoutNode></dgm:forEach></dgm:layoutNode>",
+        categories);
 }
 
 TEST_F(SmartartAssemblyTest, ABasicProcessBecomesOneShapePerNode)
@@ -216,10 +217,10 @@ TEST_F(SmartartAssemblyTest, StyleLabelsGiveStylesFillsAndLines)
 TEST_F(SmartartAssemblyTest, PointsThatDrawNothing)
 {
     // Count 0 outside a text node, a preset that draws nothing, and a frame without a node.
-    const std::string data = DataPart(
-        "<dgm:pt modelId='0' type='doc'><dgm:prSet loCatId='process'/></dgm:pt>" + Point("1", "node", "a") +
-        Point("2", "node", "b") + PresPoint("root", "0", "diagram", 1, "") + PresPoint("p1", "1", "box", 0) +
-        PresPoint("p2", "2", "tabs", 1) + PresPoint("p3", "2", "orphan", 1) + PresPoint("p4", "9", "box", 1));
+    const std::string data =
+        DataPart("<dgm:pt modelId='0' type='doc'><dgm:prSet loCatId='process'/></dgm:pt>" + Point("1", "node", "a") +
+                 Point("2", "node", "b") + PresPoint("root", "0", "diagram", 1, "") + PresPoint("p1", "1", "box", 0) +
+                 PresPoint("p2", "2", "tabs", 1) + PresPoint("p3", "2", "orphan", 1) + PresPoint("p4", "9", "box", 1));
     const std::string layout = LayoutPart(
         "<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/>"
         "<dgm:layoutNode name='box'><dgm:alg type='sp'/><dgm:shape type='rect'/></dgm:layoutNode>"
