@@ -106,8 +106,8 @@ public:
     int ProcessShapeChildElement(TQ_XML_Parser_Callback_Info* info);
     void GetPosInfo(BPoint& point, BSize& size) override;
     void SetTransform2D(BCOfficeXShape* parent) override;
-    // Charts and diagrams, which are not drawn here, show as a rectangle of the frame's size
-    // in kFennikOfficeXGraphicPlaceholderColor.
+    // Charts, which are not drawn here, and diagrams whose layout was refused show as a
+    // rectangle of the frame's size in kFennikOfficeXGraphicPlaceholderColor.
     bool ShowsPlaceholder() const;
 
     std::unique_ptr<BCOfficeXGraphicData> graphicData;
