@@ -163,6 +163,37 @@ TEST(SmartArtLayoutUnitTest, FiveCycleNodesGoRoundClockwise)
     EXPECT_LT(nodes[4].x, nodes[0].x);
 }
 
+TEST(SmartArtLayoutUnitTest, ACycleOfArcsJoinsEveryNodeToTheNext)
+{
+    DiagramBuilder d(9000, 9000);
+    d.Points("root", 1, smartart_point::kDocument);
+    for (int k = 0; k < 5; ++k) {
+        d.Points("node", 1);
+        d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
+    }
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kCycle);
+    d.Node("node", alg::kText, root);
+    BCOfficeXLayoutNode* arc = d.Node("sibTrans", alg::kConnector, root);
+    DiagramBuilder::Param(arc, kXParamConnRout, kXConnCurve);
+    DiagramBuilder::Param(arc, kXParamDim, kXConnOneDimension);
+    d.model.GetPresFrame(2)->SetShapeNode(-1, std::make_unique<BCOfficeXShapeNode>());
+    root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW, nullptr, 0.4));
+    root->constraints[0].push_back(d.Constraint(kXConstSibSp, nullptr, kXConstW, "node", 0.25));
+    root->stdFact = std::make_unique<_tagCONST_STDFACT>(MakeDefaultStdFact(kXConstW, nullptr, 0));
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    EXPECT_EQ(d.Boxes("node").size(), 5u);
+    ASSERT_EQ(d.Boxes("sibTrans").size(), 5u);
+    const BCOfficeXDMPresFrame& arcs = *d.model.GetPresFrame(2);
+    const BCOfficeXShapeNode* shape = arcs.shapeNodes.front().get();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->type, kXShapeArc);
+    EXPECT_EQ(shape->adjustments.size(), 2u);
+    int rotated = 0;
+    for (const BCOfficeXDMPresPoint* point : arcs.points)
+        rotated += (point->flags & BCOfficeXDMPresPoint::kOwnAngle) != 0 ? 1 : 0;
+    EXPECT_GE(rotated, 4) << "each arc turned towards its place on the circle";
+}
+
 TEST(SmartArtLayoutUnitTest, ACompositeRootKeepsItsAspectRatio)
 {
     DiagramBuilder d(6000, 3000);
