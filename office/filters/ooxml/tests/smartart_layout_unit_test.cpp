@@ -217,6 +217,26 @@ TEST(SmartArtLayoutUnitTest, ACompositeRootKeepsItsAspectRatio)
     EXPECT_EQ(boxes[0].w, 1500);
 }
 
+TEST(SmartArtLayoutUnitTest, CompositeOffsetsMoveAndGrowTheirChild)
+{
+    DiagramBuilder d(8000, 4000);
+    d.Points("root", 1, smartart_point::kDocument);
+    d.Points("box", 1);
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+    d.Node("box", alg::kText, root);
+    root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 1));
+    root->constraints[0].push_back(d.Constraint(kXConstH, "box", kXConstH, nullptr, 0.5));
+    root->constraints[0].push_back(d.Constraint(kXConstT, "box", kXConstH, nullptr, 0.25));
+    _tagXCONSTATT grow = d.Constraint(kXConstHOff, "box", 0);
+    grow.val = 200;  // an absolute 200 twips
+    root->constraints[0].push_back(grow);
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].y, 1000 - 100) << "up by half the offset";
+    EXPECT_EQ(boxes[0].h, 2000 + 200);
+}
+
 TEST(SmartArtLayoutUnitTest, ACompositeRootCentresChildrenLeftOfItsMiddle)
 {
     DiagramBuilder d(8000, 3000);
