@@ -50,6 +50,49 @@ int32_t SizeFrom(const _tagXCONST* v, int32_t whole, int32_t unit, int32_t secon
 
 }  // namespace
 
+void ChildNodeMoveOffset(BCOfficeXLayoutNode& node, int32_t dx, int32_t dy)
+{
+    if (node.childGroups.empty())
+        return;
+    for (int16_t entry : node.childGroups.front()) {
+        BCOfficeXLayoutNode* child = ChildAt(node, entry);
+        if (child == nullptr || child->frame == nullptr)
+            continue;
+        for (int k = 0; k <= child->frame->cursor; ++k) {
+            BCOfficeXDMPresPoint& point = *child->frame->points[static_cast<size_t>(k)];
+            point.x = HeldConstLength(double(point.x) + dx);
+            point.y = HeldConstLength(double(point.y) + dy);
+        }
+        ChildNodeMoveOffset(*child, dx, dy);
+    }
+}
+
+void ChildNodeHorzNodeCentetAlign(BCOfficeXLayoutNode& node)
+{
+    if (node.childGroups.empty() || node.frame == nullptr)
+        return;
+    const BCOfficeXConstBox box = CurrentBox(*node.frame);
+    int64_t left = INT64_MAX, right = INT64_MIN;
+    std::vector<BCOfficeXLayoutNode*> moved;
+    for (int16_t entry : node.childGroups.front()) {
+        BCOfficeXLayoutNode* child = ChildAt(node, entry);
+        if (child == nullptr || child->frame == nullptr || child->frame->cursor < 0 || child->frame->cx == box.w)
+            continue;
+        const BCOfficeXConstBox c = CurrentBox(*child->frame);
+        left = std::min<int64_t>(left, c.x);
+        right = std::max<int64_t>(right, int64_t{c.x} + c.w);
+        moved.push_back(child);
+    }
+    if (moved.empty() || right - left >= box.w)
+        return;
+    const int32_t dx = static_cast<int32_t>((box.w + left - right) / 2);
+    for (BCOfficeXLayoutNode* child : moved) {
+        for (int k = 0; k <= child->frame->cursor; ++k)
+            child->frame->points[static_cast<size_t>(k)]->x = HeldConstLength(double(child->frame->points[k]->x) + dx);
+        ChildNodeMoveOffset(*child, dx, 0);
+    }
+}
+
 int MakeLayoutUnit_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary)
 {
     if (node.frame == nullptr)
@@ -75,16 +118,30 @@ int MakeLayoutUnit_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
     }
     const BCOfficeXConstBox box = CurrentBox(frame);
     const bool byHeight = factor.primaryType == kXConstH;
-    int32_t unit = factor.value != 0 ? factor.value : (factor.referenceType == kXConstH ? box.h : box.w);
-    const int32_t second = byHeight ? box.w : box.h;
+    if (factor.value == 0)
+        factor.value = factor.referenceType == kXConstH ? box.h : box.w;
+    _tagCONST_SECFACT secondary{byHeight ? kXConstW : kXConstH, byHeight ? box.w : box.h};
     if (!byHeight && factor.referenceType == kXConstH)
-        unit = box.h;
+        secondary.value = box.w;
+    return MakeConstSet_ComptAlg(node, &factor, &secondary);
+}
+
+int MakeConstSet_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary, _tagCONST_SECFACT* secondary)
+{
+    const _tagCONST_STDFACT& factor = *primary;
+    const BCOfficeXConstBox box = CurrentBox(*node.frame);
+    const bool byHeight = factor.primaryType == kXConstH;
+    const int32_t unit = factor.value;
+    const int32_t second = secondary->value;
 
     const std::vector<int16_t>* group = node.CurrentGroup();
     if (group == nullptr)
         return 0;
     BCOfficeXConnInfoList connectors;
     std::vector<BCOfficeXDeferredConnector> deferred;
+    // The root's widest child while the children stand left of its centre.
+    bool tracking = node.parent == nullptr;
+    int32_t widest = 0;
     for (int16_t entry : *group) {
         BCOfficeXLayoutNode* child = ChildAt(node, entry);
         if (child == nullptr || child->frame == nullptr)
@@ -128,6 +185,10 @@ int MakeLayoutUnit_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
             else
                 b.y = HeldConstLength(double(bottom) - b.h);
         }
+        if (tracking && int64_t{b.x} < int64_t{box.x} + (int64_t{box.w} - std::max(widest, b.w)) / 2)
+            widest = std::max(widest, b.w);
+        else
+            tracking = false;
         if (child->AlgorithmType() == smartart_algorithm::kConnector) {
             if (_tagXCONNNODE_INFO* info = GetConnData(*child, connectors, 0)) {
                 OfficeX_SetConnInfo(*child, *info, 0, nullptr, nullptr);
@@ -135,8 +196,10 @@ int MakeLayoutUnit_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
                 continue;
             }
         }
-        SetConstSet(*child, b, &factor, nullptr, 0, nullptr);
+        SetConstSet(*child, b, primary, nullptr, 0, nullptr);
     }
-    PlaceDeferredConnectors(deferred, &factor);
+    PlaceDeferredConnectors(deferred, primary);
+    if (node.parent == nullptr && node.groupCounter == 0 && widest > 0 && widest < box.w)
+        ChildNodeHorzNodeCentetAlign(node);
     return 1;
 }

@@ -215,3 +215,90 @@ void OfficeX_SetConnInfo(BCOfficeXLayoutNode& node, _tagXCONNNODE_INFO& info, ui
     info.startPoint = p.startOffset + (p.source != nullptr ? p.source->cursor : 0);
     info.endPoint = p.endOffset + (p.destination != nullptr ? p.destination->cursor : 0);
 }
+
+bool AdjustCircularArrow(const BCOfficeXLayoutNode& node, BCOfficeXShapeNode& shape, BCOfficeXConnPoint p1,
+                         BCOfficeXConnPoint p2, BCOfficeXConstBox& box, bool radial)
+{
+    bool flip = false;
+    BCOfficeXConnPoint centre{HeldConstLength(box.x + box.w / 2.0), HeldConstLength(box.y + box.h / 2.0)};
+    const _tagXCONST* diameter =
+        node.frame != nullptr ? node.frame->GetConstByPresPointIndex(node.frame->cursor + 1, kXConstDiam) : nullptr;
+    BCOfficeXCircularArrowAdjust adjust{{6000, 600000, -600000, 0, 6000}};
+    if (diameter != nullptr) {
+        if (diameter->ReferenceType() == kXConstConnDist) {
+            flip = diameter->value < 0;
+            const int32_t c = GetDistanceBetweenTwoPoints(p1, p2);
+            centre = GetPosWithIdenticalDistanceFromTwoPoints(box, p1, p2, c,
+                                                              HeldConstLength(std::abs(diameter->value) * c), flip);
+        } else if (!radial) {
+            const BCOfficeXDMPresFrame* reference = node.dataModel->GetPresFrame(diameter->SourceNameIndex());
+            if (reference != nullptr && reference->GetPresPointOffset() != nullptr) {
+                const BCOfficeXConstBox r = CurrentBox(*reference);
+                const int32_t side = std::min(r.w, r.h);
+                box = {HeldConstLength(r.x + (r.w - side) / 2.0), HeldConstLength(r.y + (r.h - side) / 2.0), side,
+                       side};
+            }
+            centre = {HeldConstLength(box.x + box.w / 2.0), HeldConstLength(box.y + box.h / 2.0)};
+        }
+        adjust = CircularArrowAdjustments(centre, p1, p2, flip);
+    }
+    shape.adjustments.assign(std::begin(adjust.values), std::end(adjust.values));
+    return flip;
+}
+
+// --- connector nodes with children of their own ---
+
+int MakeLayoutUnit_ConnAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* given)
+{
+    if (given == nullptr && node.stdFact == nullptr)
+        return 0;
+    _tagCONST_STDFACT* primary = node.stdFact.get();
+    const bool underConnector =
+        node.parent != nullptr && node.parent->AlgorithmType() == smartart_algorithm::kConnector;
+    if (primary == nullptr || (!underConnector && given != nullptr && given->primaryType == primary->primaryType))
+        primary = given;
+    _tagCONST_SECFACT secondary{primary->primaryType == kXConstW ? kXConstH : kXConstW,
+                                primary->referenceType == kXConstPrimFontSz ? 1 : 0};
+    return MakeConstSet_ConnAlg(node, primary, &secondary);
+}
+
+int MakeConstSet_ConnAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary, _tagCONST_SECFACT* secondary)
+{
+    const std::vector<int16_t>* group = node.CurrentGroup();
+    if (group == nullptr || node.frame == nullptr)
+        return 0;
+    const BCOfficeXConstBox box = CurrentBox(*node.frame);
+    double sum = 0;
+    for (int16_t entry : *group)
+        if (const BCOfficeXLayoutNode* child = ChildAt(node, entry))
+            if (const _tagXCONST* v = ValueOf(*child, 0, primary->primaryType))
+                if (v->kind == kXConstRelative && std::isfinite(v->value))
+                    sum += v->value;
+    int32_t unit = primary->value;
+    if (unit == 0)
+        unit = LinearUnit(primary->primaryType == kXConstW ? box.w : box.h, 0, sum);
+    secondary->value = unit;
+    int64_t x = box.x;
+    int32_t previousWidth = 0;
+    for (int16_t entry : *group) {
+        BCOfficeXLayoutNode* child = ChildAt(node, entry);
+        if (child == nullptr || child->frame == nullptr)
+            continue;
+        const int point = child->frame->cursor + 1;
+        const _tagXCONST* main = ValueOf(*child, point, primary->primaryType);
+        if (main != nullptr && ValueOf(*child, point, kXConstL) == nullptr)
+            x += previousWidth;
+        if (const _tagXCONST* offset = ValueOf(*child, point, kXConstROff))
+            x += HeldConstLength(offset->value * (primary->primaryType == kXConstH ? secondary->value : unit));
+        BCOfficeXConstBox b{static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)), box.y, box.w, box.h};
+        if (main != nullptr && main->kind != kXConstInfinite) {
+            const _tagXCONST* cross = ValueOf(*child, point, secondary->type);
+            if (cross != nullptr)
+                b.h = ClampConstLength(secondary->value * cross->value, box.h);
+            b.w = ClampConstLength(unit * main->value, box.w);
+        }
+        previousWidth = b.w;
+        SetConstSet(*child, b, primary, nullptr, 0, nullptr);
+    }
+    return 1;
+}

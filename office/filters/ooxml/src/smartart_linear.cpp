@@ -71,7 +71,111 @@ _tagCONST_STDFACT* ChooseFactor(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* gi
     return &own;
 }
 
+// The children of group 0 with a placed point, and that point's box.
+struct PlacedChild {
+    BCOfficeXLayoutNode* child;
+    BCOfficeXConstBox box;
+};
+std::vector<PlacedChild> PlacedChildren(const BCOfficeXLayoutNode& node)
+{
+    std::vector<PlacedChild> placed;
+    if (node.childGroups.empty())
+        return placed;
+    for (int16_t entry : node.childGroups.front()) {
+        BCOfficeXLayoutNode* child = ChildAt(node, entry);
+        if (child == nullptr || child->frame == nullptr || child->frame->GetPresPointOffset() == nullptr)
+            continue;
+        if (std::none_of(placed.begin(), placed.end(), [child](const PlacedChild& p) { return p.child == child; }))
+            placed.push_back({child, CurrentBox(*child->frame)});
+    }
+    return placed;
+}
+
+void MoveChild(BCOfficeXLayoutNode& child, int32_t dx, int32_t dy)
+{
+    if (BCOfficeXDMPresPoint* point = child.frame->cursor >= 0 ? child.frame->points[child.frame->cursor] : nullptr) {
+        point->x = HeldConstLength(double(point->x) + dx);
+        point->y = HeldConstLength(double(point->y) + dy);
+    }
+    ChildNodeMoveOffset(child, dx, dy);
+}
+
+// The cross alignments in the codes the alignment helpers take: 2 centre, 1 far end, 3 near end.
+uint8_t AlignmentCode(uint8_t crossAlign) { return crossAlign == kXCrossCentre ? 2 : crossAlign == kXCrossFar ? 1 : 3; }
+
+// Shrinks a node to the span of its children along one axis and moves them with it.
+void AlignToSpan(BCOfficeXLayoutNode& node, uint8_t alignment, bool horizontal)
+{
+    if (alignment == 3 || node.groupCounter != 1 || node.frame == nullptr)
+        return;
+    const std::vector<PlacedChild> placed = PlacedChildren(node);
+    if (placed.empty())
+        return;
+    int64_t low = INT64_MAX, high = INT64_MIN;
+    for (const PlacedChild& p : placed) {
+        low = std::min<int64_t>(low, horizontal ? p.box.x : p.box.y);
+        high = std::max<int64_t>(high, horizontal ? int64_t{p.box.x} + p.box.w : int64_t{p.box.y} + p.box.h);
+    }
+    const BCOfficeXConstBox box = CurrentBox(*node.frame);
+    const int64_t span = high - low;
+    const int32_t extent = horizontal ? box.w : box.h;
+    if (std::abs(extent - span) <= 10)
+        return;
+    const int64_t start = (horizontal ? box.x : box.y) + (alignment == 2 ? (extent - span) / 2 : extent - span);
+    const int32_t shift = static_cast<int32_t>(std::clamp<int64_t>(start - low, INT32_MIN, INT32_MAX));
+    for (const PlacedChild& p : placed)
+        MoveChild(*p.child, horizontal ? shift : 0, horizontal ? 0 : shift);
+    // The node itself takes the children's span.
+    BCOfficeXDMPresPoint& own = *node.frame->points[static_cast<size_t>(node.frame->cursor)];
+    own.hasExtent = true;
+    own.cx = horizontal ? static_cast<int32_t>(std::min<int64_t>(span, INT32_MAX)) : box.w;
+    own.cy = horizontal ? box.h : static_cast<int32_t>(std::min<int64_t>(span, INT32_MAX));
+    (horizontal ? own.x : own.y) = static_cast<int32_t>(std::clamp<int64_t>(start, INT32_MIN, INT32_MAX));
+}
+
+// Aligns the children narrower (or shorter) than the node to their common near or far edge.
+void AlignToEdge(BCOfficeXLayoutNode& node, bool nearEdge, bool horizontal)
+{
+    if (node.frame == nullptr)
+        return;
+    const BCOfficeXConstBox box = CurrentBox(*node.frame);
+    std::vector<PlacedChild> placed = PlacedChildren(node);
+    placed.erase(
+        std::remove_if(placed.begin(), placed.end(),
+                       [&](const PlacedChild& p) { return (horizontal ? p.box.w == box.w : p.box.h == box.h); }),
+        placed.end());
+    if (placed.empty())
+        return;
+    int64_t low = INT64_MAX, high = INT64_MIN;
+    for (const PlacedChild& p : placed) {
+        low = std::min<int64_t>(low, horizontal ? p.box.x : p.box.y);
+        high = std::max<int64_t>(high, horizontal ? int64_t{p.box.x} + p.box.w : int64_t{p.box.y} + p.box.h);
+    }
+    for (const PlacedChild& p : placed) {
+        const int64_t at = horizontal ? p.box.x : p.box.y;
+        const int64_t size = horizontal ? p.box.w : p.box.h;
+        const int64_t to = nearEdge ? low : high - size;
+        const int32_t shift = static_cast<int32_t>(std::clamp<int64_t>(to - at, INT32_MIN, INT32_MAX));
+        MoveChild(*p.child, horizontal ? shift : 0, horizontal ? 0 : shift);
+    }
+}
+
 }  // namespace
+
+void ChildNodeHorzAlign(BCOfficeXLayoutNode& node, uint8_t alignment) { AlignToSpan(node, alignment, true); }
+void ChildNodeVertiAlign(BCOfficeXLayoutNode& node, uint8_t alignment) { AlignToSpan(node, alignment, false); }
+
+void ChildNodeHorzNodeAlign(BCOfficeXLayoutNode& node, uint8_t alignment)
+{
+    if (alignment != 1 && node.groupCounter == 0)
+        AlignToEdge(node, alignment == 2, true);
+}
+
+void ChildNodeVertNodeAlign(BCOfficeXLayoutNode& node, uint8_t alignment)
+{
+    if (alignment != 2 && node.groupCounter == 0)
+        AlignToEdge(node, alignment == 3, false);
+}
 
 int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primaryGiven,
                              _tagCONST_SECFACT* secondaryGiven)
@@ -81,7 +185,6 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
     _tagCONST_STDFACT* primary = ChooseFactor(node, primaryGiven);
     if (primary == nullptr)
         return 0;
-    const BCOfficeXLinearAlign align = LinearAlignFromParams(ParamsOf(node));
     std::vector<LinearEntry> entries = GroupEntries(node, false);
     if (entries.empty())
         return 0;
@@ -109,35 +212,49 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
             if (v->kind == kXConstRelative && std::isfinite(v->value))
                 crossLargest = std::max(crossLargest, v->value);
     }
-    int32_t unit = primary->value;
-    if (unit == 0)
-        unit = LinearUnit(mainExtent, ClampConstLength(fixed, mainExtent), sum.Sum());
-    const int32_t crossUnit = crossLargest == 0 || crossLargest == 1 ? crossExtent : unit;
-
-    // The row's lengths, then its origin by the alignments.
-    std::vector<int32_t> mains, crosses;
+    const bool unitGiven = primary->value != 0;
+    if (!unitGiven)
+        primary->value = LinearUnit(mainExtent, ClampConstLength(fixed, mainExtent), sum.Sum());
+    _tagCONST_SECFACT secondary{crossType, crossLargest == 0 || crossLargest == 1 ? crossExtent : primary->value};
+    // The content spans the frame unless the unit came from above.
     int64_t total = 0;
+    for (const LinearEntry& e : entries)
+        if (const _tagXCONST* v = ValueOf(*e.child, e.point, mainType))
+            total += LinearChildMainLength(*v, IsSelfFactor(*v, *e.child), primary->value, 0, mainExtent);
+    const int32_t content = unitGiven ? static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)) : mainExtent;
+    (void)secondaryGiven;
+    return MakeConstSet_LinearAlg(node, column ? content : frameBox.h, column ? frameBox.w : content, primary,
+                                  &secondary);
+}
+
+int MakeConstSet_LinearAlg(BCOfficeXLayoutNode& node, int32_t height, int32_t width, _tagCONST_STDFACT* primary,
+                           _tagCONST_SECFACT* secondary)
+{
+    const BCOfficeXLinearAlign align = LinearAlignFromParams(ParamsOf(node));
+    const std::vector<LinearEntry> entries = GroupEntries(node, false);
+    const BCOfficeXConstBox frameBox = CurrentBox(*node.frame);
+    const bool column = primary->primaryType == kXConstH;
+    const uint8_t mainType = column ? kXConstH : kXConstW;
+    const int32_t mainExtent = column ? frameBox.h : frameBox.w;
+    const int32_t crossExtent = column ? frameBox.w : frameBox.h;
+    const int32_t unit = primary->value;
+    std::vector<int32_t> mains, crosses;
     for (const LinearEntry& e : entries) {
         const _tagXCONST* v = ValueOf(*e.child, e.point, mainType);
-        int32_t main = 0;
-        if (v != nullptr)
-            main = LinearChildMainLength(*v, IsSelfFactor(*v, *e.child), unit, 0, mainExtent);
-        const _tagXCONST* c = ValueOf(*e.child, e.point, crossType);
+        mains.push_back(v != nullptr ? LinearChildMainLength(*v, IsSelfFactor(*v, *e.child), unit, 0, mainExtent) : 0);
+        const _tagXCONST* c = ValueOf(*e.child, e.point, secondary->type);
         int32_t cross = crossExtent;
         if (c != nullptr && c->kind == kXConstRelative)
-            cross = ClampConstLength(c->value * (c->ReferenceType() == mainType ? unit : crossUnit), crossExtent);
+            cross =
+                ClampConstLength(c->value * (c->ReferenceType() == mainType ? unit : secondary->value), crossExtent);
         else if (c != nullptr && c->kind == kXConstAbsolute)
             cross = ClampConstLength(c->value * 24, crossExtent);
-        mains.push_back(main);
         crosses.push_back(cross);
-        total += main;
     }
-    const int32_t content = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
-    const BCOfficeXLinearOrigin origin =
-        LinearContentOrigin(align, column, frameBox, column ? content : frameBox.h, column ? frameBox.w : content);
+    const BCOfficeXLinearOrigin origin = LinearContentOrigin(align, column, frameBox, height, width);
     const int32_t mainStart = column ? origin.y : origin.x;
     const int32_t crossStart = column ? frameBox.x : frameBox.y;
-    const std::vector<int32_t> at = LinearMainPositions(mains, mainStart, content, align.backwards);
+    const std::vector<int32_t> at = LinearMainPositions(mains, mainStart, column ? height : width, align.backwards);
 
     BCOfficeXConnInfoList connectors;
     std::vector<BCOfficeXDeferredConnector> deferred;
@@ -167,8 +284,15 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
             }
         }
         SetConstSet(child, box, primary, nullptr, align.direction, nullptr);
+        if (column)
+            ChildNodeHorzAlign(child, AlignmentCode(origin.crossAlign));
+        else
+            ChildNodeVertiAlign(child, AlignmentCode(origin.crossAlign));
     }
     PlaceDeferredConnectors(deferred, primary);
-    (void)secondaryGiven;
+    if (align.nodeVertical != 0 && align.nodeVertical != align.vertical)
+        ChildNodeVertNodeAlign(node, align.nodeVertical);
+    if (align.nodeHorizontal != 0 && align.nodeHorizontal != align.horizontal)
+        ChildNodeHorzNodeAlign(node, align.nodeHorizontal);
     return 1;
 }

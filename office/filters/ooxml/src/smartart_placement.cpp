@@ -17,8 +17,10 @@ void Place(BCOfficeXDMPresFrame& frame, const BCOfficeXConstBox& box)
     frame.SetPresPointOffset(box.x, box.y, std::max(box.w, 0), std::max(box.h, 0));
 }
 
-// The text of the frame's points, the widest run measured at `size`.
-int32_t WidestRun(const BCOfficeXDMPresFrame& frame, int32_t size)
+}  // namespace
+
+// The text of the frame's points, the widest line measured at `size`.
+int32_t GetMaxAreaText(const BCOfficeXDMPresFrame& frame, int32_t size)
 {
     int32_t widest = 0;
     for (const BCOfficeXDMPresPoint* point : frame.points) {
@@ -38,18 +40,91 @@ int32_t WidestRun(const BCOfficeXDMPresFrame& frame, int32_t size)
     return widest;
 }
 
-double MarginFactor(const BCOfficeXDMPresFrame& frame, uint8_t type, bool& absolute, double& length)
+int32_t OfficeX_GetBaseFontSize(const BCOfficeXDMDataProperty& model, const _tagXCONST* value)
+{
+    if (value == nullptr)
+        return 20;
+    double product = 1;
+    // A chain of references can close on itself: it is followed no further than there are frames.
+    for (size_t step = 0; value != nullptr && step <= model.frames.size(); ++step) {
+        product *= value->value;
+        if (value->kind != kXConstRelative)
+            break;
+        BCOfficeXDMPresFrame* source = model.GetPresFrame(value->SourceNameIndex());
+        const _tagXCONST* next = source != nullptr ? source->GetConst(0, value->ReferenceType(), false) : nullptr;
+        if (next == value)
+            break;
+        value = next;
+    }
+    return HeldConstLength(product * 20);
+}
+
+uint8_t OfficeX_GetMarginConstValue(const BCOfficeXLayoutNode& node, const _tagXCONST& value, double& out,
+                                    bool horizontal)
+{
+    const BCOfficeXDMDataProperty& model = *node.dataModel;
+    const BCOfficeXDMPresFrame* reference = model.GetPresFrame(value.SourceNameIndex());
+    if (value.SourceNameIndex() == node.nameIndex && value.ReferenceType() == value.type) {
+        out = 0;
+        return kXConstRelative;
+    }
+    if (value.kind == kXConstAbsolute) {
+        out = value.value;
+        return kXConstAbsolute;
+    }
+    const uint8_t refType = value.ReferenceType();
+    if (reference != nullptr && refType == kXConstH) {
+        out = value.value * reference->cy;
+        return kXConstAbsolute;
+    }
+    if (reference != nullptr && refType >= kXConstUserA && refType <= kXConstUserC) {
+        out = OfficeX_GetMarginSpecalConstValue(node, value, horizontal);
+        return kXConstAbsolute;
+    }
+    if (reference != nullptr && refType == kXConstW && node.frame != nullptr) {
+        const double shift = horizontal ? double(node.frame->x) - reference->x : double(node.frame->y) - reference->y;
+        out = value.value * reference->cx - shift;
+        return kXConstAbsolute;
+    }
+    out = value.value;
+    return kXConstRelative;
+}
+
+double OfficeX_GetMarginSpecalConstValue(const BCOfficeXLayoutNode& node, const _tagXCONST& value, bool horizontal)
+{
+    const BCOfficeXDMDataProperty& model = *node.dataModel;
+    double product = 1;
+    const _tagXCONST* v = &value;
+    BCOfficeXDMPresFrame* source = nullptr;
+    for (size_t step = 0; v != nullptr && step <= model.frames.size(); ++step) {
+        product *= v->value;
+        source = model.GetPresFrame(v->SourceNameIndex());
+        if (v->ReferenceType() == kXConstH || v->ReferenceType() == kXConstW || source == nullptr)
+            break;
+        const _tagXCONST* next = source->GetConst(0, v->ReferenceType(), false);
+        v = next != v ? next : nullptr;
+    }
+    if (source == nullptr || v == nullptr || node.frame == nullptr)
+        return 0;
+    const double length = product * (v->ReferenceType() == kXConstH ? source->cy : source->cx);
+    return length - (horizontal ? double(node.frame->x) - source->x : double(node.frame->y) - source->y);
+}
+
+namespace {
+
+double MarginFactor(const BCOfficeXLayoutNode& node, uint8_t type, bool horizontal, bool& absolute, double& length)
 {
     absolute = false;
-    const _tagXCONST* v = const_cast<BCOfficeXDMPresFrame&>(frame).GetConst(0, type, false);
+    const _tagXCONST* v = node.frame->GetConst(0, type, false);
     if (v == nullptr)
         return 0.56;
-    if (v->kind == kXConstAbsolute) {
+    double out = 0;
+    if (OfficeX_GetMarginConstValue(node, *v, out, horizontal) == kXConstAbsolute) {
         absolute = true;
-        length = v->value;
+        length = std::isfinite(out) ? out : 0;
         return 0;
     }
-    return std::isfinite(v->value) ? v->value : 0.56;
+    return std::isfinite(out) ? out : 0.56;
 }
 
 void SetTextDefaults(BCOfficeXLayoutNode& node, const BCOfficeXConstBox& box)
@@ -60,8 +135,7 @@ void SetTextDefaults(BCOfficeXLayoutNode& node, const BCOfficeXConstBox& box)
         return;
     BCOfficeXTextDefaults text = DiagramTextDefaults(ParamsOf(node), node.variables.bulletEnabled);
     const _tagXCONST* font = frame.GetConst(0, kXConstPrimFontSz, false);
-    const int32_t base =
-        font != nullptr && std::isfinite(font->value) ? HeldConstLength(font->value * 20) : kBaseFontSize;
+    const int32_t base = font != nullptr ? OfficeX_GetBaseFontSize(*node.dataModel, font) : kBaseFontSize;
     int32_t width = box.w, height = box.h;
     const BCOfficeXShapeNode* shape = frame.points.empty() ? nullptr : frame.GetShapeNode(*frame.points.front());
     const int32_t rotation = shape != nullptr && std::isfinite(shape->rot) ? static_cast<int32_t>(shape->rot) : 0;
@@ -70,12 +144,12 @@ void SetTextDefaults(BCOfficeXLayoutNode& node, const BCOfficeXConstBox& box)
     _tagXTXFONT_INFO info;
     double length = 0;
     bool absolute = false;
-    info.margin[kXMarginTop] = MarginFactor(frame, kXConstTMarg, absolute, length);
+    info.margin[kXMarginTop] = MarginFactor(node, kXConstTMarg, false, absolute, length);
     if (absolute) {
         height = HeldConstLength(height - length);
         text.anchor = 0;
     }
-    info.margin[kXMarginBottom] = MarginFactor(frame, kXConstBMarg, absolute, length);
+    info.margin[kXMarginBottom] = MarginFactor(node, kXConstBMarg, false, absolute, length);
     if (absolute) {
         height = HeldConstLength(height - length);
         text.anchor = 0;
@@ -83,7 +157,7 @@ void SetTextDefaults(BCOfficeXLayoutNode& node, const BCOfficeXConstBox& box)
     info.fontSize = DiagramFontSizeForHeight(height, info.margin[kXMarginTop], info.margin[kXMarginBottom], paragraphs,
                                              std::max(base, kXDiagramMinFontSize));
     for (const auto& [side, type] : {std::pair{kXMarginLeft, kXConstLMarg}, std::pair{kXMarginRight, kXConstRMarg}}) {
-        info.margin[side] = MarginFactor(frame, type, absolute, length);
+        info.margin[side] = MarginFactor(node, type, true, absolute, length);
         if (absolute) {
             info.marginKind[side] = kXConstAbsolute;
             info.margin[side] = length;
@@ -92,7 +166,7 @@ void SetTextDefaults(BCOfficeXLayoutNode& node, const BCOfficeXConstBox& box)
         }
     }
     info.width = width;
-    frame.SetDefFontPara(FitDiagramFont(info, [&frame](int32_t size) { return WidestRun(frame, size); }));
+    frame.SetDefFontPara(FitDiagramFont(info, [&frame](int32_t size) { return GetMaxAreaText(frame, size); }));
     if (rotation != 0 && rotation % 90 == 0 && text.rotationMode == 0)
         frame.SetDefTextRotateAngle(-rotation);
     if (text.alignment != 0)
@@ -130,6 +204,25 @@ void PlaceConnector(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, uint8_t di
     const bool horizontal = direction == kXLinFromL || direction == kXLinFromR;
     int32_t angle = 0;
     const bool turned = OfficeX_GetAngleByLinDir(direction, angle);
+    const size_t next = static_cast<size_t>(frame.cursor + 1);
+    BCOfficeXShapeNode* shape = nullptr;
+    bool rotatedShape = false;
+    if (next < frame.points.size()) {
+        if (p.routing != kXConnBend) {
+            shape = frame.GetShapeNode(*frame.points[next]);
+        } else {
+            auto made = std::make_unique<BCOfficeXShapeNode>();
+            if (turned) {
+                made->rot = angle;
+                rotatedShape = true;
+            }
+            shape = made.get();
+            frame.SetShapeNode(static_cast<int>(next), std::move(made));
+        }
+    }
+    if (shape != nullptr && info.shapeType > 0)
+        shape->type = info.shapeType;
+    bool flip = false;
     if (info.shapeType == kXShapeRect) {
         const int32_t m = box.h;
         box.x = std::min(p1.x, p2.x);
@@ -144,7 +237,11 @@ void PlaceConnector(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, uint8_t di
             box.x -= m / 2;
         }
     } else if (info.shapeType == kXShapeBentConnector3) {
+        if (shape != nullptr)
+            shape->adjustments.assign(1, 50000);
         box = {p1.x, p1.y, HeldConstLength(double(p2.x) - p1.x), HeldConstLength(double(p2.y) - p1.y)};
+    } else if (info.shapeType == kXShapeCircularArrow && shape != nullptr) {
+        flip = AdjustCircularArrow(node, *shape, p1, p2, box, p.beginPoints == kXConnPtRadial);
     }
     if (!curve) {
         const _tagXCONST* begin = frame.GetConstByPresPointIndex(frame.cursor + 1, kXConstBegPad);
@@ -163,8 +260,10 @@ void PlaceConnector(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, uint8_t di
     Place(frame, box);
     if (info.shapeType == kXShapeArc)
         frame.SetPropertyFlag(BCOfficeXDMPresPoint::kNoLabelFill);
-    if (turned && info.shapeType != kXShapeRect)
+    if (turned && !rotatedShape && info.shapeType != kXShapeRect)
         frame.SetRotateAngle(angle);
+    if (flip)
+        frame.SetFlipHorz();
 }
 
 }  // namespace

@@ -140,8 +140,15 @@ int MakeLayoutUnit_SnakeAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
     info.transitionHeight = transitionHeight != nullptr && transitionHeight->kind == kXConstRelative
                                 ? HeldConstLength(transitionHeight->value * info.nodeWidth)
                                 : 1;
+    return MakeConstSet_SnakeAlg(node, info, primary);
+}
+
+int MakeConstSet_SnakeAlg(BCOfficeXLayoutNode& node, const _tagCONSTCALC_INFO& info, _tagCONST_STDFACT* primary)
+{
+    BCOfficeXLayoutNode& repeated = *node.children[0];
+    BCOfficeXLayoutNode* transition = node.children.size() > 1 ? node.children[1].get() : nullptr;
     const BCOfficeXSnakeParams params = SnakeParamsFrom(ParamsOf(node));
-    const std::vector<BCOfficeXConstBox> cells = SnakeCellBoxes(info, params, frame);
+    const std::vector<BCOfficeXConstBox> cells = SnakeCellBoxes(info, params, CurrentBox(*node.frame));
     const int32_t gap = HeldConstLength(info.spacing);
     BCOfficeXConnInfoList connectors;
     std::vector<BCOfficeXDeferredConnector> deferred;

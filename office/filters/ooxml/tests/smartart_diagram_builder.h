@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ooxml/drawingml_text_body.h"
 #include "ooxml/smartart_layout.h"
 
 namespace smartart_testing {
@@ -14,6 +15,19 @@ namespace smartart_testing {
 class DiagramBuilder {
 public:
     explicit DiagramBuilder(int32_t width, int32_t height) : model(nullptr) { model.SetBox(0, 0, width, height); }
+    // The texts are the builder's (the model frees a point's text through the text reader).
+    ~DiagramBuilder()
+    {
+        for (auto& point : model.points)
+            point->text = nullptr;
+    }
+
+    // Gives the last data point `text`.
+    void Text(std::unique_ptr<BCOfficeXShapeText> text)
+    {
+        model.points.back()->text = text.get();
+        texts.push_back(std::move(text));
+    }
 
     // Adds `count` presentation points of `name`, bound to data points of `ptType`.
     void Points(const std::string& name, int count, uint8_t ptType = smartart_point::kNode)
@@ -87,6 +101,7 @@ public:
         return boxes;
     }
 
+    std::vector<std::unique_ptr<BCOfficeXShapeText>> texts;
     BCOfficeXDMDataProperty model;
     std::unique_ptr<BCOfficeXLayoutNode> root;
 };

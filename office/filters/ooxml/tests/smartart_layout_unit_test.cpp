@@ -3,6 +3,7 @@
 // trees and factors a file can bring.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "ooxml/smartart_params.h"
@@ -42,8 +43,8 @@ TEST(SmartArtLayoutUnitTest, ABasicProcessLaysItsNodesEdgeToEdge)
     ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
     EXPECT_EQ(Widths(d.Boxes("node")), (std::vector<int32_t>{1428, 1428, 1428}));
     EXPECT_EQ(Widths(d.Boxes("sibTrans")), (std::vector<int32_t>{357, 357}));
-    EXPECT_EQ(Xs(d.Boxes("node")), (std::vector<int32_t>{1, 1786, 3571})) << "the row centred: 4998 of 5000";
-    EXPECT_EQ(Xs(d.Boxes("sibTrans")), (std::vector<int32_t>{1429, 3214}));
+    EXPECT_EQ(Xs(d.Boxes("node")), (std::vector<int32_t>{0, 1785, 3570})) << "edge to edge from the left";
+    EXPECT_EQ(Xs(d.Boxes("sibTrans")), (std::vector<int32_t>{1428, 3213}));
     ASSERT_EQ(d.root->childGroups.size(), 1u);
     EXPECT_EQ(d.root->childGroups[0], (std::vector<int16_t>{0, 1, 0, 1, 0}));
     // The transition's width refers to the node's: 0.25 of it, sourced from the node frame.
@@ -51,6 +52,57 @@ TEST(SmartArtLayoutUnitTest, ABasicProcessLaysItsNodesEdgeToEdge)
     ASSERT_NE(w, nullptr);
     EXPECT_DOUBLE_EQ(w->value, 0.25);
     EXPECT_EQ(w->SourceNameIndex(), 1);
+}
+
+TEST(SmartArtLayoutUnitTest, ConnectorsJoinTheNodesBesideThem)
+{
+    DiagramBuilder d(5000, 2000);
+    BasicProcess(d, 3, 0.25);
+    BCOfficeXLayoutNode* transition = d.root->children[1].get();
+    transition->algorithm->type = alg::kConnector;
+    DiagramBuilder::Param(transition, kXParamBegSty, kXConnNoArrow);
+    DiagramBuilder::Param(transition, kXParamEndSty, kXConnNoArrow);
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    const std::vector<BCOfficeXConstBox> connectors = d.Boxes("sibTrans");
+    ASSERT_EQ(connectors.size(), 2u);
+    // A rectangle from the first node's centre to the next node's left edge.
+    EXPECT_EQ(connectors[0].x, 714);
+    EXPECT_EQ(connectors[0].w, 1785 - 714);
+    EXPECT_EQ(connectors[1].x, 1785 + 714);
+    EXPECT_EQ(connectors[1].w, 3570 - 2499);
+    const BCOfficeXDMPresFrame* frame = d.model.GetPresFrame(2);
+    ASSERT_NE(frame->connParams, nullptr);
+    EXPECT_EQ(frame->connParams->shapeType, kXShapeRect);
+    EXPECT_TRUE(frame->connParams->Bound());
+}
+
+TEST(SmartArtLayoutUnitTest, NodeAlignmentsMoveNarrowerChildrenToOneEdge)
+{
+    // A column of 0.5 and 0.25 of the unit (2000) across: 1000 and 500 wide, centred; then to
+    // the left edge of the wider or the right edge.
+    for (const auto& [align, wideX, narrowX] :
+         {std::tuple{0, 2000, 2250}, std::tuple{2, 2000, 2000}, std::tuple{3, 2000, 2500}}) {
+        DiagramBuilder d(5000, 4000);
+        d.Points("root", 1, smartart_point::kDocument);
+        d.Points("wide", 1);
+        d.Points("narrow", 1);
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kLinear);
+        DiagramBuilder::Param(root, kXParamLinDir, kXLinFromT);
+        if (align != 0)
+            DiagramBuilder::Param(root, kXParamNodeHorzAlign, align);
+        d.Node("wide", alg::kText, root);
+        d.Node("narrow", alg::kText, root);
+        root->constraints[0].push_back(d.Constraint(kXConstW, "wide", kXConstW, nullptr, 0.5));
+        root->constraints[0].push_back(d.Constraint(kXConstW, "narrow", kXConstW, nullptr, 0.25));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "wide", kXConstH));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "narrow", kXConstH));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+        ASSERT_EQ(d.Boxes("wide").size(), 1u);
+        ASSERT_EQ(d.Boxes("narrow").size(), 1u);
+        EXPECT_EQ(d.Boxes("wide")[0].x, wideX) << align;
+        EXPECT_EQ(d.Boxes("narrow")[0].x, narrowX) << align;
+        EXPECT_EQ(d.Boxes("narrow")[0].y, 2000) << "a column";
+    }
 }
 
 TEST(SmartArtLayoutUnitTest, AnOperatorConstraintHoldsTheNodesHeight)
@@ -132,6 +184,21 @@ TEST(SmartArtLayoutUnitTest, ACompositeRootKeepsItsAspectRatio)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].x, 1500 + 750);
     EXPECT_EQ(boxes[0].w, 1500);
+}
+
+TEST(SmartArtLayoutUnitTest, ACompositeRootCentresChildrenLeftOfItsMiddle)
+{
+    DiagramBuilder d(8000, 3000);
+    d.Points("root", 1, smartart_point::kDocument);
+    d.Points("box", 1);
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+    d.Node("box", alg::kText, root);
+    root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 0.25));
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].w, 2000);
+    EXPECT_EQ(boxes[0].x, 3000);
 }
 
 TEST(SmartArtLayoutUnitTest, HostileDiagramsGiveADiagramWithoutCrashing)

@@ -8,7 +8,10 @@
 
 #include "fonts/font_api.h"
 #include "fonts/font_seams.h"
+#include "ooxml/drawingml_text_body.h"
 #include "ooxml/smartart_text_fit.h"
+#include "smartart_diagram_builder.h"
+#include "../src/smartart_engine.h"
 #include "ooxml_fixture.h"
 #include "scratch_folder.h"
 
@@ -134,6 +137,76 @@ TEST_F(SmartArtFaceTest, TextIsMeasuredAndFittedWithTheViewersFace)
     ASSERT_LT(size, 18 * 20);
     EXPECT_LE(widest(size), measured - 2 * 0.56 * size);
     EXPECT_GT(widest(size + 20), measured - 2 * 0.56 * (size + 20));
+}
+
+// A text node of `paragraphs` lines of `text` in a box `width` x `height`, laid out.
+void TextNode(smartart_testing::DiagramBuilder& d, int paragraphs, const char* text)
+{
+    d.Points("root", 1, smartart_point::kDocument);
+    d.Points("node", 1);
+    auto body = std::make_unique<BCOfficeXShapeText>(nullptr);
+    for (int k = 0; k < paragraphs; ++k) {
+        body->paragraphs.push_back(std::make_unique<BCOfficeXTextParagraph>(nullptr));
+        auto run = std::make_unique<BCOfficeXTextParagraph::ParagraphTextRun>(body->paragraphs.back().get());
+        run->text = BString(text);
+        body->paragraphs.back()->runs.push_back(std::move(run));
+    }
+    d.Text(std::move(body));
+    BCOfficeXLayoutNode* root = d.Node("root", smartart_algorithm::kComposite);
+    d.Node("node", smartart_algorithm::kText, root);
+    root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW));
+    root->constraints[0].push_back(d.Constraint(kXConstH, "node", kXConstH));
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+}
+
+TEST_F(SmartArtFaceTest, TwoParagraphsShareTheHeightOfTheirBox)
+{
+    smartart_testing::DiagramBuilder d(20000, 2000);
+    TextNode(d, 2, "ab");
+    const BCOfficeXDMPresFrame* frame = d.model.GetPresFrame(1);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->textFlags & BCOfficeXDMPresFrame::kDefaultFont, 0);
+    EXPECT_EQ(frame->fontSize, 17) << "349 twentieths: 2000 / (2.12 x 1.35 x 2)";
+    EXPECT_EQ(frame->insets[kXMarginTop], static_cast<int32_t>(0.56 * 349));
+    EXPECT_EQ(frame->anchor, 3);
+    EXPECT_EQ(frame->alignment, 1);
+}
+
+TEST_F(SmartArtFaceTest, ABoxOfHeightZeroGetsTheSmallestSize)
+{
+    smartart_testing::DiagramBuilder d(20000, 0);
+    TextNode(d, 1, "Diagram");
+    EXPECT_EQ(d.model.GetPresFrame(1)->fontSize, 1);
+    smartart_testing::DiagramBuilder narrow(0, 2000);
+    TextNode(narrow, 1, "Diagram");
+    EXPECT_EQ(narrow.model.GetPresFrame(1)->fontSize, 1);
+}
+
+TEST(SmartArtBaseFontTest, FontSizeChainsEndEvenWhenTheyCloseOnThemselves)
+{
+    smartart_testing::DiagramBuilder d(1000, 1000);
+    d.Points("a", 1);
+    d.Points("b", 1);
+    BCOfficeXDMPresFrame& a = *d.model.GetPresFrame(0);
+    BCOfficeXDMPresFrame& b = *d.model.GetPresFrame(1);
+    _tagXCONST absolute;
+    absolute.type = kXConstPrimFontSz;
+    absolute.kind = kXConstAbsolute;
+    absolute.value = 24;
+    b.AddConst(0, absolute);
+    _tagXCONST half = absolute;
+    half.kind = kXConstRelative;
+    half.value = 0.5;
+    half.source = MakeConstSource(1, kXConstPrimFontSz);
+    const _tagXCONST* chained = a.AddConst(0, half);
+    EXPECT_EQ(OfficeX_GetBaseFontSize(d.model, chained), 240) << "0.5 x 24 points, in twentieths";
+    EXPECT_EQ(OfficeX_GetBaseFontSize(d.model, nullptr), 20);
+    // b refers back to a: the chain is cut after as many steps as there are frames.
+    _tagXCONST* back = b.GetConst(0, kXConstPrimFontSz, false);
+    back->kind = kXConstRelative;
+    back->value = 2;
+    back->source = MakeConstSource(0, kXConstPrimFontSz);
+    EXPECT_GT(OfficeX_GetBaseFontSize(d.model, chained), 0);
 }
 
 }  // namespace
