@@ -16,7 +16,7 @@
 
 namespace {
 
-void Read(const uint8_t* data, size_t size, TqCallbackBase* root)
+void ReadDiagramPart(const uint8_t* data, size_t size, TqCallbackBase* root)
 {
     TQ_XML_Parser_User_Data parse;
     Initialize_XmlParser(&parse);
@@ -44,7 +44,7 @@ int FuzzOoxmlSmartart(const uint8_t* data, size_t size)
             const auto* end = static_cast<const uint8_t*>(std::memchr(data + start, 0, size - start));
             const size_t length = end != nullptr ? static_cast<size_t>(end - data) - start : size - start;
             if (length > 0) {
-                Read(data + start, length, importer);
+                ReadDiagramPart(data + start, length, importer);
             }
             start = end != nullptr ? start + length + 1 : size;
         }

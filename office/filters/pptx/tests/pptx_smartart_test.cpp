@@ -77,8 +77,10 @@ protected:
         std::map<std::string, std::string> parts = presentation.Parts();
         const std::string types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
         std::string rels;
-        const char* const names[][2] = {
-            {"rId11", "diagramData"}, {"rId12", "diagramLayout"}, {"rId13", "diagramQuickStyle"}, {"rId14", "diagramColors"}};
+        const char* const names[][2] = {{"rId11", "diagramData"},
+                                        {"rId12", "diagramLayout"},
+                                        {"rId13", "diagramQuickStyle"},
+                                        {"rId14", "diagramColors"}};
         for (const auto& name : names) {
             rels += std::string("<Relationship Id=\"") + name[0] + "\" Type=\"" + types + name[1] +
                     "\" Target=\"../diagrams/" + name[1] + "1.xml\"/>";
@@ -89,8 +91,7 @@ protected:
         if (withLayout) {
             parts["ppt/diagrams/diagramLayout1.xml"] = LayoutPart(category);
         }
-        parts["ppt/diagrams/diagramQuickStyle1.xml"] =
-            std::string("<dgm:styleDef") + kDiagramNamespaces + "/>";
+        parts["ppt/diagrams/diagramQuickStyle1.xml"] = std::string("<dgm:styleDef") + kDiagramNamespaces + "/>";
         parts["ppt/diagrams/diagramColors1.xml"] = std::string("<dgm:colorsDef") + kDiagramNamespaces + "/>";
         std::string path = WritePackage("d.pptx", parts);
         doc = std::make_unique<QbDocumentX>();
