@@ -118,8 +118,17 @@ int MakeLayoutUnit_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
     }
     const BCOfficeXConstBox box = CurrentBox(frame);
     const bool byHeight = factor.primaryType == kXConstH;
-    if (factor.value == 0)
+    if (factor.value == 0 && factor.referenceType == kXConstPrimFontSz) {
+        double sum = 0;
+        for (const auto& child : node.children)
+            if (const _tagXCONST* v = ValueOf(*child, 0, factor.primaryType))
+                sum += v->kind == kXConstInfinite   ? child->GetChildConstFact(factor.primaryType)
+                       : v->kind == kXConstRelative ? v->value
+                                                    : 0;
+        factor.value = FontSizeUnit(*node.dataModel, factor, sum);
+    } else if (factor.value == 0) {
         factor.value = factor.referenceType == kXConstH ? box.h : box.w;
+    }
     _tagCONST_SECFACT secondary{byHeight ? kXConstW : kXConstH, byHeight ? box.w : box.h};
     if (!byHeight && factor.referenceType == kXConstH)
         secondary.value = box.w;

@@ -216,7 +216,9 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
                 crossLargest = std::max(crossLargest, v->value);
     }
     const bool unitGiven = primary->value != 0;
-    if (!unitGiven)
+    if (!unitGiven && primary->referenceType == kXConstPrimFontSz)
+        primary->value = FontSizeUnit(*node.dataModel, *primary, sum.Sum());
+    else if (!unitGiven)
         primary->value = LinearUnit(mainExtent, ClampConstLength(fixed, mainExtent), sum.Sum());
     _tagCONST_SECFACT secondary{crossType, crossLargest == 0 || crossLargest == 1 ? crossExtent : primary->value};
     // The content spans the frame unless the unit came from above.

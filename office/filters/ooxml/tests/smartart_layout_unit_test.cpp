@@ -54,6 +54,21 @@ TEST(SmartArtLayoutUnitTest, ABasicProcessLaysItsNodesEdgeToEdge)
     EXPECT_EQ(w->SourceNameIndex(), 1);
 }
 
+TEST(SmartArtLayoutUnitTest, AUnitOfFontSizesTakesTheSmallerOfTheFrameAndTheSize)
+{
+    DiagramBuilder d(5000, 2000);
+    BasicProcess(d, 3, 0.25);
+    _tagXCONSTATT size = d.Constraint(kXConstPrimFontSz, nullptr);
+    size.val = 12;
+    d.root->constraints[0].push_back(size);
+    d.root->stdFact =
+        std::make_unique<_tagCONST_STDFACT>(_tagCONST_STDFACT{kXConstW, kXConstPrimFontSz, kXConstW, 0, 0});
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    // 2000 / int(57 x 3.5) = 10 points fit, fewer than 12: 10 x 14400 / 254 twips a unit.
+    EXPECT_EQ(Widths(d.Boxes("node")), (std::vector<int32_t>{567, 567, 567}));
+    EXPECT_EQ(Widths(d.Boxes("sibTrans")), (std::vector<int32_t>{141, 141}));
+}
+
 TEST(SmartArtLayoutUnitTest, ConnectorsJoinTheNodesBesideThem)
 {
     DiagramBuilder d(5000, 2000);
