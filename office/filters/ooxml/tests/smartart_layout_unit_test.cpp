@@ -69,6 +69,26 @@ TEST(SmartArtLayoutUnitTest, AUnitOfFontSizesTakesTheSmallerOfTheFrameAndTheSize
     EXPECT_EQ(Widths(d.Boxes("sibTrans")), (std::vector<int32_t>{141, 141}));
 }
 
+TEST(SmartArtLayoutUnitTest, APerpendicularChildRowGivesTheUnitByItsLines)
+{
+    DiagramBuilder d(9000, 3000);
+    d.Points("root", 1, smartart_point::kDocument);
+    d.Points("column", 1);
+    d.Points("item", 3);
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kLinear);
+    DiagramBuilder::Param(root, kXParamLinDir, kXLinFromL);
+    BCOfficeXLayoutNode* column = d.Node("column", alg::kLinear, root);
+    DiagramBuilder::Param(column, kXParamLinDir, kXLinFromT);
+    d.Node("item", alg::kText, column);
+    column->constraints[0].push_back(d.Constraint(kXConstW, "item", kXConstH, nullptr, 1.5));
+    column->constraints[0].push_back(d.Constraint(kXConstH, "item", kXConstH));
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    // Three lines share the 3000 high frame: a unit of 1000, the column 1.5 units wide.
+    const std::vector<BCOfficeXConstBox> columns = d.Boxes("column");
+    ASSERT_EQ(columns.size(), 1u);
+    EXPECT_EQ(columns[0].w, 1500);
+}
+
 TEST(SmartArtLayoutUnitTest, ConnectorsJoinTheNodesBesideThem)
 {
     DiagramBuilder d(5000, 2000);
