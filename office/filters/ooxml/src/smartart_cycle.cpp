@@ -199,6 +199,64 @@ bool IsCycleNode(const BCOfficeXLayoutNode& child)
            child.AlgorithmType() != smartart_algorithm::kConnector;
 }
 
+int32_t Turn(const BCOfficeXCycleParams& params, int32_t index, int32_t divisor)
+{
+    return divisor != 0 ? TqMulDiv(params.span, index, divisor) : 0;
+}
+
+int32_t Wrapped(int64_t angle) { return static_cast<int32_t>(((angle % 360) + 360) % 360); }
+
+bool GoesAround(const _tagXCONNALG_PARAM& p)
+{
+    return (p.beginPoints == kXConnPtRadial && (p.routing == kXConnCurve || p.routing == kXConnLongCurve)) ||
+           p.routing == kXConnLongCurve;
+}
+
+// The shape a cycle's connector takes, with the adjustments of its type.
+void ShapeCycleConnector(BCOfficeXLayoutNode& child, const _tagXCONNNODE_INFO& info, const BCOfficeXCycleParams& params,
+                         int32_t placed, int32_t divisor)
+{
+    BCOfficeXDMPresFrame& frame = *child.frame;
+    const size_t next = static_cast<size_t>(frame.cursor + 1);
+    BCOfficeXShapeNode* shape = next < frame.points.size() ? frame.GetShapeNode(*frame.points[next]) : nullptr;
+    if (shape == nullptr)
+        return;
+    if (info.shapeType > 0)
+        shape->type = info.shapeType;
+    const BCOfficeXArcAngles arc = CycleArcAngles(params, placed, divisor);
+    switch (shape->type) {
+        case kXShapeArc:
+            shape->adjustments = {(arc.start - arc.sweep / 2) * 60000, (arc.start - arc.sweep / 2 + arc.sweep) * 60000};
+            break;
+        case kXShapeDownArrow: shape->adjustments = {16200, 5400}; break;
+        case kXShapeLeftRightArrow:
+        case kXShapeUpDownArrow: shape->adjustments = {20000, 25000}; break;
+        case kXShapeBlockArc: {
+            const int32_t sweep = arc.start == arc.sweep && divisor == 1 ? (arc.start + 359) % 360 : arc.sweep;
+            shape->adjustments = {arc.start * 60000, (arc.start + sweep) * 60000, 3000};
+            break;
+        }
+        default: break;
+    }
+}
+
+// A cycle connector's rotation: towards its place on the circle, halfway between its nodes
+// for sibling transitions, across for parent transitions.
+int32_t CycleConnectorAngle(const BCOfficeXLayoutNode& child, const _tagXCONNNODE_INFO& info,
+                            const BCOfficeXCycleParams& params, int32_t placed, int32_t divisor)
+{
+    const int32_t centre = params.centre ? 1 : 0;
+    int64_t angle = int64_t{params.startAngle} + Turn(params, params.centre ? placed : placed - 1, divisor);
+    const uint8_t bound = child.frame->GetPresPointPtType();
+    if (bound == smartart_point::kSiblingTransition)
+        angle = (angle + params.startAngle + Turn(params, placed + centre, divisor)) / 2;
+    else if (bound == smartart_point::kParentTransition)
+        angle += 270;
+    if (GoesAround(*info.params))
+        angle += 90;
+    return Wrapped(angle);
+}
+
 }  // namespace
 
 int MakeLayoutUnit_CycleAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary)
@@ -263,9 +321,11 @@ int MakeLayoutUnit_CycleAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
                                     height};
         BCOfficeXDMPresFrame* previous = ChildAt(node, (*group)[k > 0 ? k - 1 : k])->frame;
         BCOfficeXDMPresFrame* next = ChildAt(node, (*group)[k + 1 < group->size() ? k + 1 : 0])->frame;
+        const bool wasBound = info->params->Bound();
         OfficeX_SetConnInfo(*child, *info, 0, previous, next);
-        const int32_t turn = figure.divisor != 0 ? TqMulDiv(params.span, placed, figure.divisor) : 0;
-        angles.push_back(((params.startAngle + turn) % 360 + 360) % 360);
+        if (!wasBound)
+            ShapeCycleConnector(*child, *info, params, placed, figure.divisor);
+        angles.push_back(CycleConnectorAngle(*child, *info, params, placed, figure.divisor));
         deferred.push_back({child, box, info, kXLinFromL});
     }
     for (size_t k = 0; k < deferred.size(); ++k) {

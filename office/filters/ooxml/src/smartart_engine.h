@@ -66,6 +66,10 @@ uint8_t OfficeX_GetMarginConstValue(const BCOfficeXLayoutNode& node, const _tagX
                                     bool horizontal);
 double OfficeX_GetMarginSpecalConstValue(const BCOfficeXLayoutNode& node, const _tagXCONST& value, bool horizontal);
 
+// The unit of a factor measured in font sizes: `PrimFontSzToConstUnit` of the factor's source
+// frame for a factor sum of `sum`.
+int32_t FontSizeUnit(const BCOfficeXDMDataProperty& model, const _tagCONST_STDFACT& factor, double sum);
+
 // The node's algorithm parameters in the algorithms' form.
 BCOfficeXLayoutParams ParamsOf(const BCOfficeXLayoutNode& node);
 // The box of the node's current point, or its frame's default box.

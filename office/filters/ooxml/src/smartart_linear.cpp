@@ -91,6 +91,17 @@ std::vector<PlacedChild> PlacedChildren(const BCOfficeXLayoutNode& node)
     return placed;
 }
 
+// The lowest near edge and the highest far edge of the children's boxes along one axis.
+std::pair<int64_t, int64_t> SpanOf(const std::vector<PlacedChild>& placed, bool horizontal)
+{
+    int64_t low = INT64_MAX, high = INT64_MIN;
+    for (const PlacedChild& p : placed) {
+        low = std::min<int64_t>(low, horizontal ? p.box.x : p.box.y);
+        high = std::max<int64_t>(high, horizontal ? int64_t{p.box.x} + p.box.w : int64_t{p.box.y} + p.box.h);
+    }
+    return {low, high};
+}
+
 void MoveChild(BCOfficeXLayoutNode& child, int32_t dx, int32_t dy)
 {
     if (BCOfficeXDMPresPoint* point = child.frame->cursor >= 0 ? child.frame->points[child.frame->cursor] : nullptr) {
@@ -111,11 +122,7 @@ void AlignToSpan(BCOfficeXLayoutNode& node, uint8_t alignment, bool horizontal)
     const std::vector<PlacedChild> placed = PlacedChildren(node);
     if (placed.empty())
         return;
-    int64_t low = INT64_MAX, high = INT64_MIN;
-    for (const PlacedChild& p : placed) {
-        low = std::min<int64_t>(low, horizontal ? p.box.x : p.box.y);
-        high = std::max<int64_t>(high, horizontal ? int64_t{p.box.x} + p.box.w : int64_t{p.box.y} + p.box.h);
-    }
+    const auto [low, high] = SpanOf(placed, horizontal);
     const BCOfficeXConstBox box = CurrentBox(*node.frame);
     const int64_t span = high - low;
     const int32_t extent = horizontal ? box.w : box.h;
@@ -146,11 +153,7 @@ void AlignToEdge(BCOfficeXLayoutNode& node, bool nearEdge, bool horizontal)
         placed.end());
     if (placed.empty())
         return;
-    int64_t low = INT64_MAX, high = INT64_MIN;
-    for (const PlacedChild& p : placed) {
-        low = std::min<int64_t>(low, horizontal ? p.box.x : p.box.y);
-        high = std::max<int64_t>(high, horizontal ? int64_t{p.box.x} + p.box.w : int64_t{p.box.y} + p.box.h);
-    }
+    const auto [low, high] = SpanOf(placed, horizontal);
     for (const PlacedChild& p : placed) {
         const int64_t at = horizontal ? p.box.x : p.box.y;
         const int64_t size = horizontal ? p.box.w : p.box.h;
@@ -213,7 +216,9 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
                 crossLargest = std::max(crossLargest, v->value);
     }
     const bool unitGiven = primary->value != 0;
-    if (!unitGiven)
+    if (!unitGiven && primary->referenceType == kXConstPrimFontSz)
+        primary->value = FontSizeUnit(*node.dataModel, *primary, sum.Sum());
+    else if (!unitGiven)
         primary->value = LinearUnit(mainExtent, ClampConstLength(fixed, mainExtent), sum.Sum());
     _tagCONST_SECFACT secondary{crossType, crossLargest == 0 || crossLargest == 1 ? crossExtent : primary->value};
     // The content spans the frame unless the unit came from above.

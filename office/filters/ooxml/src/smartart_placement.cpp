@@ -10,19 +10,18 @@
 namespace {
 
 constexpr int32_t kBaseFontSize = 1300;  // 65 points, in twentieths
-const BString kDiagramFace("Carlito");
+// The face the viewer page draws the theme's body text with.
+BString DiagramFace() { return BString("Carlito"); }
 
 void Place(BCOfficeXDMPresFrame& frame, const BCOfficeXConstBox& box)
 {
     frame.SetPresPointOffset(box.x, box.y, std::max(box.w, 0), std::max(box.h, 0));
 }
 
-}  // namespace
-
-// The text of the frame's points, the widest line measured at `size`.
-int32_t GetMaxAreaText(const BCOfficeXDMPresFrame& frame, int32_t size)
+// The lines of the text the frame's points show.
+std::vector<BString> FrameLines(const BCOfficeXDMPresFrame& frame)
 {
-    int32_t widest = 0;
+    std::vector<BString> lines;
     for (const BCOfficeXDMPresPoint* point : frame.points) {
         if ((point->flags & BCOfficeXDMPresPoint::kNoOwnText) != 0)
             continue;
@@ -34,10 +33,20 @@ int32_t GetMaxAreaText(const BCOfficeXDMPresFrame& frame, int32_t size)
             BString line;
             for (const auto& run : paragraph->runs)
                 line += run->text;
-            widest = std::max(widest, MeasureDiagramText(kDiagramFace, size, line));
+            lines.push_back(line);
         }
     }
-    return widest;
+    return lines;
+}
+
+}  // namespace
+
+int32_t GetMaxAreaText(const BCOfficeXDMPresFrame& frame, int32_t size)
+{
+    const std::vector<BString> lines = FrameLines(frame);
+    return lines.empty()
+               ? 0
+               : MeasureDiagramText(DiagramFace(), size, lines[WidestDiagramLine(DiagramFace(), size, lines)]);
 }
 
 int32_t OfficeX_GetBaseFontSize(const BCOfficeXDMDataProperty& model, const _tagXCONST* value)
@@ -166,7 +175,11 @@ void SetTextDefaults(BCOfficeXLayoutNode& node, const BCOfficeXConstBox& box)
         }
     }
     info.width = width;
-    frame.SetDefFontPara(FitDiagramFont(info, [&frame](int32_t size) { return GetMaxAreaText(frame, size); }));
+    // The widest line is chosen once; the fitting measures only it (a frame can show 100,000 lines).
+    const std::vector<BString> lines = FrameLines(frame);
+    const BString widest = lines.empty() ? BString() : lines[WidestDiagramLine(DiagramFace(), info.fontSize, lines)];
+    frame.SetDefFontPara(FitDiagramFont(
+        info, [&](int32_t size) { return lines.empty() ? 0 : MeasureDiagramText(DiagramFace(), size, widest); }));
     if (rotation != 0 && rotation % 90 == 0 && text.rotationMode == 0)
         frame.SetDefTextRotateAngle(-rotation);
     if (text.alignment != 0)
@@ -257,6 +270,10 @@ void PlaceConnector(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, uint8_t di
             box.h = HeldConstLength(double(box.h) - startPad - endPad);
         }
     }
+    // A curve that is neither arrow nor block arc bends over its parent's box.
+    if (p.routing == kXConnCurve && info.shapeType != kXShapeCircularArrow && info.shapeType != kXShapeBlockArc &&
+        p.beginPoints != kXConnPtRadial && node.parent != nullptr && node.parent->frame != nullptr)
+        box = CurrentBox(*node.parent->frame);
     Place(frame, box);
     if (info.shapeType == kXShapeArc)
         frame.SetPropertyFlag(BCOfficeXDMPresPoint::kNoLabelFill);

@@ -72,17 +72,55 @@ BCOfficeXDiagramFontInfo FitDiagramFont(const _tagXTXFONT_INFO& info,
     return out;
 }
 
+namespace {
+
+// The engine's font at a size, selected for measuring while it lives.
+class DiagramMeasure {
+public:
+    DiagramMeasure(const BString& face, int32_t size)
+    {
+        font.setFontCoordinateType(kTwipsCoordinates, kFullZoom, kScreenDpi, kScreenDpi);
+        font.setFontName(reinterpret_cast<const uint16_t*>(face.unicode()), static_cast<int>(face.length()));
+        font.setFontInfo(HeldSize(size), 0, 0, 0, 0, -1, 0, 0);
+        before = dc.setFont(&font);
+    }
+    ~DiagramMeasure() { dc.setFont(before); }
+    DiagramMeasure(const DiagramMeasure&) = delete;
+    DiagramMeasure& operator=(const DiagramMeasure&) = delete;
+
+    int32_t Width(const BString& text)
+    {
+        int64_t width = 0;
+        for (uint32_t k = 0; k < text.length(); ++k)
+            width += std::max<int64_t>(font.getBCharWidthExact(text.at(k)), 0);
+        return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+    }
+
+private:
+    BFont font;
+    TqDC dc;
+    BFont* before = nullptr;
+};
+
+}  // namespace
+
 int32_t MeasureDiagramText(const BString& face, int32_t size, const BString& text)
 {
-    BFont font;
-    font.setFontCoordinateType(kTwipsCoordinates, kFullZoom, kScreenDpi, kScreenDpi);
-    font.setFontName(reinterpret_cast<const uint16_t*>(face.unicode()), static_cast<int>(face.length()));
-    font.setFontInfo(HeldSize(size), 0, 0, 0, 0, -1, 0, 0);
-    TqDC dc;
-    BFont* before = dc.setFont(&font);
-    int64_t width = 0;
-    for (uint32_t k = 0; k < text.length(); ++k)
-        width += std::max<int64_t>(font.getBCharWidthExact(text.at(k)), 0);
-    dc.setFont(before);
-    return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+    DiagramMeasure measure(face, size);
+    return measure.Width(text);
+}
+
+size_t WidestDiagramLine(const BString& face, int32_t size, const std::vector<BString>& lines)
+{
+    DiagramMeasure measure(face, size);
+    size_t widest = 0;
+    int32_t most = -1;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const int32_t width = measure.Width(lines[k]);
+        if (width > most) {
+            most = width;
+            widest = k;
+        }
+    }
+    return widest;
 }

@@ -54,6 +54,21 @@ TEST(SmartArtLayoutUnitTest, ABasicProcessLaysItsNodesEdgeToEdge)
     EXPECT_EQ(w->SourceNameIndex(), 1);
 }
 
+TEST(SmartArtLayoutUnitTest, AUnitOfFontSizesTakesTheSmallerOfTheFrameAndTheSize)
+{
+    DiagramBuilder d(5000, 2000);
+    BasicProcess(d, 3, 0.25);
+    _tagXCONSTATT size = d.Constraint(kXConstPrimFontSz, nullptr);
+    size.val = 12;
+    d.root->constraints[0].push_back(size);
+    d.root->stdFact =
+        std::make_unique<_tagCONST_STDFACT>(_tagCONST_STDFACT{kXConstW, kXConstPrimFontSz, kXConstW, 0, 0});
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    // 2000 / int(57 x 3.5) = 10 points fit, fewer than 12: 10 x 14400 / 254 twips a unit.
+    EXPECT_EQ(Widths(d.Boxes("node")), (std::vector<int32_t>{567, 567, 567}));
+    EXPECT_EQ(Widths(d.Boxes("sibTrans")), (std::vector<int32_t>{141, 141}));
+}
+
 TEST(SmartArtLayoutUnitTest, ConnectorsJoinTheNodesBesideThem)
 {
     DiagramBuilder d(5000, 2000);
@@ -163,6 +178,37 @@ TEST(SmartArtLayoutUnitTest, FiveCycleNodesGoRoundClockwise)
     EXPECT_LT(nodes[4].x, nodes[0].x);
 }
 
+TEST(SmartArtLayoutUnitTest, ACycleOfArcsJoinsEveryNodeToTheNext)
+{
+    DiagramBuilder d(9000, 9000);
+    d.Points("root", 1, smartart_point::kDocument);
+    for (int k = 0; k < 5; ++k) {
+        d.Points("node", 1);
+        d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
+    }
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kCycle);
+    d.Node("node", alg::kText, root);
+    BCOfficeXLayoutNode* arc = d.Node("sibTrans", alg::kConnector, root);
+    DiagramBuilder::Param(arc, kXParamConnRout, kXConnCurve);
+    DiagramBuilder::Param(arc, kXParamDim, kXConnOneDimension);
+    d.model.GetPresFrame(2)->SetShapeNode(-1, std::make_unique<BCOfficeXShapeNode>());
+    root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW, nullptr, 0.4));
+    root->constraints[0].push_back(d.Constraint(kXConstSibSp, nullptr, kXConstW, "node", 0.25));
+    root->stdFact = std::make_unique<_tagCONST_STDFACT>(MakeDefaultStdFact(kXConstW, nullptr, 0));
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    EXPECT_EQ(d.Boxes("node").size(), 5u);
+    ASSERT_EQ(d.Boxes("sibTrans").size(), 5u);
+    const BCOfficeXDMPresFrame& arcs = *d.model.GetPresFrame(2);
+    const BCOfficeXShapeNode* shape = arcs.shapeNodes.front().get();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->type, kXShapeArc);
+    EXPECT_EQ(shape->adjustments.size(), 2u);
+    int rotated = 0;
+    for (const BCOfficeXDMPresPoint* point : arcs.points)
+        rotated += (point->flags & BCOfficeXDMPresPoint::kOwnAngle) != 0 ? 1 : 0;
+    EXPECT_GE(rotated, 4) << "each arc turned towards its place on the circle";
+}
+
 TEST(SmartArtLayoutUnitTest, ACompositeRootKeepsItsAspectRatio)
 {
     DiagramBuilder d(6000, 3000);
@@ -184,6 +230,26 @@ TEST(SmartArtLayoutUnitTest, ACompositeRootKeepsItsAspectRatio)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].x, 1500 + 750);
     EXPECT_EQ(boxes[0].w, 1500);
+}
+
+TEST(SmartArtLayoutUnitTest, CompositeOffsetsMoveAndGrowTheirChild)
+{
+    DiagramBuilder d(8000, 4000);
+    d.Points("root", 1, smartart_point::kDocument);
+    d.Points("box", 1);
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+    d.Node("box", alg::kText, root);
+    root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 1));
+    root->constraints[0].push_back(d.Constraint(kXConstH, "box", kXConstH, nullptr, 0.5));
+    root->constraints[0].push_back(d.Constraint(kXConstT, "box", kXConstH, nullptr, 0.25));
+    _tagXCONSTATT grow = d.Constraint(kXConstHOff, "box", 0);
+    grow.val = 200;  // an absolute 200 twips
+    root->constraints[0].push_back(grow);
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].y, 1000 - 100) << "up by half the offset";
+    EXPECT_EQ(boxes[0].h, 2000 + 200);
 }
 
 TEST(SmartArtLayoutUnitTest, ACompositeRootCentresChildrenLeftOfItsMiddle)

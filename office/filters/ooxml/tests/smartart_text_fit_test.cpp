@@ -182,6 +182,15 @@ TEST_F(SmartArtFaceTest, ABoxOfHeightZeroGetsTheSmallestSize)
     EXPECT_EQ(narrow.model.GetPresFrame(1)->fontSize, 1);
 }
 
+TEST_F(SmartArtFaceTest, AFrameOfManyLinesIsMeasuredOnce)
+{
+    smartart_testing::DiagramBuilder d(20000, 2000);
+    TextNode(d, 100000, "ab");
+    const BCOfficeXDMPresFrame* frame = d.model.GetPresFrame(1);
+    EXPECT_EQ(frame->fontSize, 1) << "100,000 lines in 2000 twips";
+    EXPECT_GT(GetMaxAreaText(*frame, 240), 0);
+}
+
 TEST(SmartArtBaseFontTest, FontSizeChainsEndEvenWhenTheyCloseOnThemselves)
 {
     smartart_testing::DiagramBuilder d(1000, 1000);

@@ -61,7 +61,7 @@ enum BCOfficeXSnakeCorner : uint8_t { kXSnakeTopLeft = 0, kXSnakeTopRight, kXSna
 struct BCOfficeXSnakeParams {
     uint8_t corner = kXSnakeTopLeft;
     bool columnsFirst = false;
-    bool reverseEveryOther = false;
+    bool reverseEveryOther = false;  // contDir revDir
     bool centreLastRow = false;
 };
 

@@ -10,25 +10,35 @@
 class BCOfficeXDMPresFrame;
 
 // Linear directions as the layout reader codes them.
-enum BCOfficeXLinDir : uint8_t { kXLinFromB = 1, kXLinFromL = 2, kXLinFromR = 3, kXLinFromT = 4 };
+enum BCOfficeXLinDir : uint8_t {
+    kXLinFromB = 1,  // fromB
+    kXLinFromL = 2,  // fromL
+    kXLinFromR = 3,  // fromR
+    kXLinFromT = 4,  // fromT
+};
 // Connector routings and dimensions.
-enum BCOfficeXConnRouting : uint8_t { kXConnBend = 0, kXConnCurve = 1, kXConnLongCurve = 2, kXConnStraight = 3 };
+enum BCOfficeXConnRouting : uint8_t {
+    kXConnBend = 0,       // bend
+    kXConnCurve = 1,      // curve
+    kXConnLongCurve = 2,  // longCurve
+    kXConnStraight = 3,   // stra
+};
 enum : uint8_t { kXConnOneDimension = 1, kXConnTwoDimensions = 2 };
 // Arrow styles: 0 an arrow, 2 none.
-enum : uint8_t { kXConnArrow = 0, kXConnNoArrow = 2 };
+enum : uint8_t { kXConnArrow = 0 /* arr */, kXConnNoArrow = 2 /* noArr */ };
 // Connection point bits.
 enum : uint32_t {
-    kXConnPtAuto = 0,
-    kXConnPtBCtr = 1,
-    kXConnPtBL = 2,
-    kXConnPtBR = 4,
-    kXConnPtCtr = 8,
-    kXConnPtMidL = 16,
-    kXConnPtMidR = 32,
-    kXConnPtRadial = 64,
-    kXConnPtTCtr = 128,
-    kXConnPtTL = 256,
-    kXConnPtTR = 512,
+    kXConnPtAuto = 0,     // auto
+    kXConnPtBCtr = 1,     // bCtr
+    kXConnPtBL = 2,       // bL
+    kXConnPtBR = 4,       // bR
+    kXConnPtCtr = 8,      // ctr
+    kXConnPtMidL = 16,    // midL
+    kXConnPtMidR = 32,    // midR
+    kXConnPtRadial = 64,  // radial
+    kXConnPtTCtr = 128,   // tCtr
+    kXConnPtTL = 256,     // tL
+    kXConnPtTR = 512,     // tR
 };
 // Preset shapes a connector can become.
 enum : int16_t {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "ebase/bstring.h"
 
@@ -42,3 +43,5 @@ BCOfficeXDiagramFontInfo FitDiagramFont(const _tagXTXFONT_INFO& info,
 // The width in twips of `text` at `size` (twentieths of a point) in `face`, by the engine's
 // character widths.
 int32_t MeasureDiagramText(const BString& face, int32_t size, const BString& text);
+// The index of the widest of `lines` at `size` with one font for all; 0 for none.
+size_t WidestDiagramLine(const BString& face, int32_t size, const std::vector<BString>& lines);
