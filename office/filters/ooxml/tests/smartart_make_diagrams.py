@@ -4,16 +4,18 @@
 Usage: smartart_make_diagrams.py FOLDER
 
 Writes into FOLDER, with zipfile, for each diagram of DIAGRAMS a PPTX presentation
-(NAME.pptx, one slide) and a DOCX document (NAME.docx, one page) whose graphic frame holds
+(NAME-slide.pptx, one slide) and a DOCX document (NAME-page.docx, one page) whose graphic frame holds
 the diagram's four parts (data model, layout definition, quick style, colours) and no drawing
 part of a laid-out copy, so that a reader lays the diagram out itself. The layout definitions
 are written from the diagram schema: a basic process (`lin`, arrows between the nodes), a
 block list (`snake`), a basic cycle (`cycle`, arrows between the nodes), boxes placed by a
 `composite` root's constraints, a process whose direction a `choose` picks, and a
-`hierarchy` one. Then one LibreOffice start makes NAME.pptx.pdf and NAME.docx.pdf, and
-pdftotext -bbox NAME.*.html of each; DIAGRAMS.json records what the judge looks for (each
-file's frame in centimetres, node texts in their order, how the order runs, the count of
-connectors). Exit 0 when all are made and LibreOffice's page of each holds every node text.
+`hierarchy` one. Then one LibreOffice start makes NAME-slide.pdf of each presentation, and
+pdftotext -bbox its NAME-slide.html (Writer lays out no diagram without its drawing part:
+a page is judged by the slide). DIAGRAMS.json records what the judge looks for, by file
+stem: the file, its page and frame in centimetres, the node texts in their order, how the
+order runs, the count of connectors, and the stem of LibreOffice's slide of the diagram.
+Exit 0 when all are made and LibreOffice's slide of each diagram holds every node text.
 """
 import json
 import os
@@ -151,14 +153,15 @@ def node_box(kind="roundRect"):
                        NODE_MARGINS + NODE_RULES, "node1")
 
 
-def arrow():
-    """The sibling transition after a node drawn as an arrow from it to the next."""
+def arrow(last_hidden=True):
+    """The sibling transition after a node drawn as an arrow from it to the next (from the last
+    to the first unless `last_hidden`)."""
     body = (algorithm("conn") + shape("conn") + '<dgm:presOf axis="self"/>' +
             constraints(("h", {"refType": "w", "fact": "0.62"}), ("connDist", {}),
                         ("begPad", {"refType": "connDist", "fact": "0.25"}),
                         ("endPad", {"refType": "connDist", "fact": "0.22"})) + "<dgm:ruleLst/>")
-    return ('<dgm:forEach name="arrows" axis="followSib" ptType="sibTrans" cnt="1">%s</dgm:forEach>' %
-            layout_node("sibTrans", body, "sibTrans2D1"))
+    return ('<dgm:forEach name="arrows" axis="followSib" ptType="sibTrans"%s cnt="1">%s</dgm:forEach>' %
+            ("" if last_hidden else ' hideLastTrans="0"', layout_node("sibTrans", body, "sibTrans2D1")))
 
 
 def each_node(body):
@@ -209,14 +212,14 @@ def block_list():
 
 
 def basic_cycle():
-    sizes = (("w", {"for": "ch", "forName": "node", "refType": "w", "fact": "0.15"}),
+    sizes = (("w", {"for": "ch", "forName": "node", "refType": "w", "fact": "0.1"}),
              ("h", {"for": "ch", "forName": "node", "refType": "w", "refFor": "ch", "refForName": "node",
                     "fact": "0.6"}),
              ("w", {"for": "ch", "forName": "sibTrans", "refType": "w", "refFor": "ch", "refForName": "node",
                     "fact": "0.25"}),
              ("sp", {"refType": "w", "refFor": "ch", "refForName": "node", "fact": "0.4"}),
-             ("primFontSz", {"for": "ch", "forName": "node", "op": "equ", "val": "20"}))
-    return root(algorithm("cycle", stAng="0", spanAng="360"), sizes, each_node(node_box("ellipse") + arrow()))
+             ("primFontSz", {"for": "ch", "forName": "node", "op": "equ", "val": "12"}))
+    return root(algorithm("cycle", stAng="0", spanAng="360"), sizes, each_node(node_box("ellipse") + arrow(last_hidden=False)))
 
 
 def boxes():
@@ -288,7 +291,7 @@ DIAGRAMS = {
     "process": ("process", basic_process, flat(["Plan", "Build", "Ship"]), ARROWS, "across", 2),
     "blocks": ("list", block_list, flat(["Oak", "Ash", "Elm", "Fir", "Yew", "Bay"]),
                (nodes, [], False), "rows", 0),
-    "cycle": ("cycle", basic_cycle, flat(["North", "East", "South", "West", "Centre"]), (nodes, ["sibTrans"], True),
+    "cycle": ("cycle", basic_cycle, flat(["North", "East", "South", "West", "Pole"]), (nodes, ["sibTrans"], True),
               "clockwise", 5),
     "boxes": ("relationship", boxes, flat(["Left", "Upper", "Lower"]), (box_names, [], False), "boxes", 0),
     "chosen": ("process", chosen_process, flat(["First", "Second", "Third"]), ARROWS, "down", 2),
@@ -438,21 +441,24 @@ def main():
         return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
     folder = os.path.abspath(sys.argv[1])
     os.makedirs(folder, exist_ok=True)
-    records, paths = {}, []
+    records, slides = {}, []
     for name, (_, _, tree, _, order, connectors) in DIAGRAMS.items():
         for suffix, write, frame, page in CARRIERS:
             stem = "%s-%s" % (name, suffix.split(".")[0])
-            paths.append(os.path.join(folder, stem + "." + suffix.split(".")[1]))
-            write(paths[-1], name)
-            records[stem] = {"file": os.path.basename(paths[-1]), "page": page, "frame": frame,
-                             "texts": texts(tree), "order": order, "connectors": connectors}
+            path = os.path.join(folder, stem + "." + suffix.split(".")[1])
+            write(path, name)
+            records[stem] = {"file": os.path.basename(path), "page": page, "frame": frame, "texts": texts(tree),
+                             "order": order, "connectors": connectors, "reference": name + "-slide"}
+        slides.append(os.path.join(folder, name + "-slide.pptx"))
+    # Writer lays out no diagram without its drawing part: a page is judged by LibreOffice's
+    # slide of the same diagram.
     profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
-    subprocess.run(["soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", folder, *paths],
+    subprocess.run(["soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", folder, *slides],
                    check=True, capture_output=True, timeout=600)
     faults = []
-    for stem, record in records.items():
-        words = page_words(folder, stem)
-        faults += ["%s: LibreOffice's page has no %r" % (stem, t) for t in record["texts"] if t not in words]
+    for name in DIAGRAMS:
+        words = page_words(folder, name + "-slide")
+        faults += ["%s: LibreOffice's slide has no %r" % (name, t) for t in texts(DIAGRAMS[name][2]) if t not in words]
     with open(os.path.join(folder, "DIAGRAMS.json"), "w", encoding="utf-8") as f:
         json.dump(records, f, indent=1)
     for fault in faults:
