@@ -19,6 +19,7 @@ Exit 0 when all are made and LibreOffice's slide of each diagram holds every nod
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import zipfile
@@ -455,6 +456,7 @@ def main():
     profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
     subprocess.run(["soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", folder, *slides],
                    check=True, capture_output=True, timeout=600)
+    shutil.rmtree(os.path.join(folder, "profile"), ignore_errors=True)
     faults = []
     for name in DIAGRAMS:
         words = page_words(folder, name + "-slide")

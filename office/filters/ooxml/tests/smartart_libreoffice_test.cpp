@@ -1,0 +1,41 @@
+// SmartArt diagrams of slides and pages without the drawing part of a laid-out copy (the
+// diagrams of tests/smartart_make_diagrams.py: a process, a block list, a cycle, boxes a
+// composite places, a process whose direction a choice picks, a hierarchy), through the
+// viewer, judged with tests/smartart_libreoffice_judge.py by LibreOffice's slide of the same
+// diagram: the node texts, their order, the count of connectors; the hierarchy keeps the
+// placeholder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture_cache.h"
+#include "python_judge.h"
+#include "scratch_folder.h"
+
+namespace {
+
+// The files whose diagram the viewer is known to draw apart from LibreOffice (STEM:1): a
+// file listed that passes fails the judge, so the list only shrinks.
+const std::vector<std::string> kKnownToFail = {
+    "blocks-page:1",  "blocks-slide:1", "boxes-page:1",   "boxes-slide:1",   "chosen-page:1",
+    "chosen-slide:1", "cycle-page:1",   "cycle-slide:1",  "process-page:1",  "process-slide:1",
+};
+
+TEST(SmartArtLibreOffice, EachDiagramShowsLibreOfficesNodesInItsOrderAndItsConnectors)
+{
+    const std::string folder =
+        base_testing::MadeFixtureFolder(OOXML_TESTS_DIR "/smartart_make_diagrams.py", OOXML_FIXTURE_CACHE);
+    const base_testing::ScratchFolder scratch;
+    std::string line = vorn::tools::shell_quoted(OOXML_TESTS_DIR "/smartart_libreoffice_judge.py");
+    for (const std::string& argument : {folder, std::string(VANTOR_RENDER), scratch.path()}) {
+        line += " " + vorn::tools::shell_quoted(argument);
+    }
+    for (const std::string& known : kKnownToFail) {
+        line += " " + vorn::tools::shell_quoted(known);
+    }
+    const auto outcome = base_testing::RunPythonJudge(line);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
+
+}  // namespace
