@@ -33,6 +33,7 @@ int FuzzOoxmlPackage(const uint8_t* data, size_t size);
 int FuzzOoxmlTheme(const uint8_t* data, size_t size);
 int FuzzOoxmlShapes(const uint8_t* data, size_t size);
 int FuzzOoxmlTextBody(const uint8_t* data, size_t size);
+int FuzzOoxmlSmartart(const uint8_t* data, size_t size);
 int FuzzDocxPackage(const uint8_t* data, size_t size);
 int FuzzDocxVml(const uint8_t* data, size_t size);
 int FuzzDocxCopier(const uint8_t* data, size_t size);
@@ -101,6 +102,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ooxml_theme", FuzzOoxmlTheme},
     {"ooxml_shapes", FuzzOoxmlShapes},
     {"ooxml_text_body", FuzzOoxmlTextBody},
+    {"ooxml_smartart", FuzzOoxmlSmartart},
     {"docx_package", FuzzDocxPackage},
     {"docx_vml", FuzzDocxVml},
     {"docx_copier", FuzzDocxCopier},

@@ -1,5 +1,5 @@
 // DrawingML drawings of a run into frames of the editable document: pictures, shapes,
-// groups and canvases with their members, charts and diagrams as placeholders, inline in the
+// groups, canvases and laid-out diagrams with their members, charts as placeholders, inline in the
 // text or floating with their wrapping.
 #include "docx/docx_conv.h"
 #include "docx_frame_bits.h"

@@ -266,9 +266,17 @@ TEST(DocxDrawingStyles, CanvasTextScalesWithoutGrowing)
 // part `theme` when it is given.
 class DocxDrawingOpen : public DocxImport {
 protected:
-    std::string MakeDrawingDocx(const std::string& name, const std::string& body, const std::string& theme = "")
+    // `parts` are further entries (name, text), `relationships` further relationships of the
+    // document part.
+    std::string MakeDrawingDocx(const std::string& name, const std::string& body, const std::string& theme = "",
+                                const std::string& relationships = "",
+                                const std::vector<std::pair<std::string, std::string>>& parts = {})
     {
         const std::string path = folder.path() + "/" + name;
+        std::string further;
+        for (const auto& [entry, text] : parts) {
+            further += "    z.writestr('" + entry + "', '''" + text + "''')\n";
+        }
         wordproc_testing::RunPython(
             "import io, struct, zipfile\nfrom PIL import Image\n"
             "R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'\n"
@@ -289,9 +297,7 @@ protected:
             "'\">' + rel % ('rId10', 'media/image1.png', '') + rel % ('rId11', '../../x', '') + rel % ('rId12', "
             "'media/image1.png', ' TargetMode=\"External\"') + rel % ('rId13', 'media/image2.emf', '') + "
             "('<Relationship Id=\"rId14\" Type=\"' + R + '/theme\" Target=\"theme/theme1.xml\"/>' if '''" +
-            theme +
-            "''' else '') + '</Relationships>')\n"
-            "    if '''" +
+            theme + "''' else '') + '''" + relationships + "''' + '</Relationships>')\n" + further + "    if '''" +
             theme + "''': z.writestr('word/theme/theme1.xml', '''" + theme +
             "''')\n"
             "    z.writestr('word/media/image1.png', png.getvalue())\n"
@@ -826,3 +832,84 @@ TEST_F(DocxDrawingOpen, AnAlternateContentChoiceOfShapesIsReadInsteadOfItsFallba
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace {
+
+using docx_testing::DocxDrawingOpen;
+
+// A basic process of three nodes, and its layout, in the category given.
+std::string DiagramData(const std::string& category)
+{
+    const std::string ns = " xmlns:dgm=\"urn:dgm\" xmlns:a=\"urn:a\"";
+    std::string points = "<dgm:pt modelId=\"0\" type=\"doc\"><dgm:prSet loCatId=\"" + category + "\"/></dgm:pt>";
+    std::string connections;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        points += "<dgm:pt modelId=\"" + n + "\"><dgm:t><a:bodyPr/><a:p><a:r><a:t>n" + n +
+                  "</a:t></a:r></a:p></dgm:t></dgm:pt>";
+    }
+    points += "<dgm:pt modelId=\"r\" type=\"pres\"><dgm:prSet presAssocID=\"0\" presName=\"diagram\"/></dgm:pt>";
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        points += "<dgm:pt modelId=\"p" + n + "\" type=\"pres\"><dgm:prSet presAssocID=\"" + n +
+                  "\" presName=\"node\" presStyleCnt=\"3\"/></dgm:pt>";
+        connections += "<dgm:cxn modelId=\"q" + n + "\" type=\"presOf\" srcId=\"" + n + "\" destId=\"p" + n + "\"/>";
+    }
+    return "<dgm:dataModel" + ns + "><dgm:ptLst>" + points + "</dgm:ptLst><dgm:cxnLst>" + connections +
+           "</dgm:cxnLst></dgm:dataModel>";
+}
+
+std::string DiagramLayout(const std::string& category)
+{
+    return "<dgm:layoutDef xmlns:dgm=\"urn:dgm\"><dgm:catLst><dgm:cat type=\"" + category +
+           "\" pri=\"1000\"/></dgm:catLst><dgm:layoutNode name=\"diagram\"><dgm:alg type=\"lin\"/><dgm:shape/>"
+           "<dgm:constrLst><dgm:constr type=\"w\" for=\"ch\" forName=\"node\" refType=\"w\"/></dgm:constrLst>"
+           "<dgm:forEach name=\"n\" axis=\"ch\" ptType=\"node\"><dgm:layoutNode name=\"node\"><dgm:alg type=\"tx\"/>"
+           "<dgm:shape type=\"rect\"/></dgm:layoutNode></dgm:forEach></dgm:layoutNode></dgm:layoutDef>";
+}
+
+TEST_F(DocxDrawingOpen, DiagramsBecomeGroupFramesAtTheirExtent)
+{
+    const std::string relationships =
+        "<Relationship Id=\"rId20\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "diagramData\" Target=\"diagrams/data1.xml\"/><Relationship Id=\"rId21\" Type=\"http://schemas."
+        "openxmlformats.org/officeDocument/2006/relationships/diagramLayout\" Target=\"diagrams/layout1.xml\"/>"
+        "<Relationship Id=\"rId22\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "diagramQuickStyle\" Target=\"diagrams/quickStyle1.xml\"/><Relationship Id=\"rId23\" Type=\"http://schemas."
+        "openxmlformats.org/officeDocument/2006/relationships/diagramColors\" Target=\"diagrams/colors1.xml\"/>"
+        "<Relationship Id=\"rId31\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "diagramLayout\" Target=\"diagrams/layout2.xml\"/>";
+    const std::vector<std::pair<std::string, std::string>> parts = {
+        {"word/diagrams/data1.xml", DiagramData("process")},
+        {"word/diagrams/layout1.xml", DiagramLayout("process")},
+        {"word/diagrams/layout2.xml", DiagramLayout("hierarchy")},
+        {"word/diagrams/quickStyle1.xml", "<dgm:styleDef xmlns:dgm=\"urn:dgm\"/>"},
+        {"word/diagrams/colors1.xml", "<dgm:colorsDef xmlns:dgm=\"urn:dgm\"/>"}};
+    auto relIds = [](const char* layout) {
+        return std::string("<dgm:relIds xmlns:dgm='urn:dgm' r:dm='rId20' r:lo='") + layout +
+               "' r:qs='rId22' r:cs='rId23'/>";
+    };
+    const char* extent = "<wp:extent cx='5486400' cy='2743200'/>";
+    const std::string body = Drawing("", relIds("rId21"), extent) + Drawing("", relIds("rId31"), extent);
+    ASSERT_EQ(Open(MakeDrawingDocx("diagrams.docx", body, "", relationships, parts), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 2u);
+    for (CFrame* frame : frames) {
+        EXPECT_EQ(frame->m_rcFrame.right - frame->m_rcFrame.left, 8640 - 1) << "the extent, right inclusive";
+        EXPECT_EQ(frame->m_rcFrame.bottom - frame->m_rcFrame.top, 4320 - 1);
+    }
+    CFrameList* members = frames[0]->getChildList();
+    ASSERT_NE(members, nullptr) << "a laid-out diagram is a group";
+    int count = 0;
+    int32_t lastLeft = INT32_MIN;
+    for (CFrame* m = members->getFirst(); m != nullptr; m = members->getNext(m)) {
+        EXPECT_GT(m->m_rcFrame.left, lastLeft) << "left to right";
+        lastLeft = m->m_rcFrame.left;
+        ++count;
+    }
+    EXPECT_EQ(count, 3) << "one member a node";
+    const CFrameList* refused = frames[1]->getChildList();
+    EXPECT_TRUE(refused == nullptr || refused->getFirst() == nullptr) << "hierarchy keeps the placeholder";
+}
+
+}  // namespace

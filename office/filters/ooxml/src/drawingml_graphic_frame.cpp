@@ -151,14 +151,16 @@ void BCOfficeXShapeGraphicFrame::ReadGraphicChild(TQ_XML_Parser_Callback_Info* i
         ole->ReadAttributes(info);
         HandChildrenTo(info, ole);
     } else if (Named(info, "relIds")) {
-        // The diagram's parts are read by the diagram's own reader; until then the frame
-        // keeps their relationships and shows the placeholder.
+        // The four parts are read and laid out now, through the relationships of the part
+        // that holds the frame; a diagram whose parts cannot be read is dropped.
         auto diagram = std::make_unique<BCOfficeXGraphicDiagram>(this, package);
         diagram->dataId = TextOf(TqXmlAttribute(info, "r:dm"));
         diagram->layoutId = TextOf(TqXmlAttribute(info, "r:lo"));
         diagram->quickStyleId = TextOf(TqXmlAttribute(info, "r:qs"));
         diagram->colorsId = TextOf(TqXmlAttribute(info, "r:cs"));
-        graphicData = std::move(diagram);
+        if (diagram->ReadData(info->partName)) {
+            graphicData = std::move(diagram);
+        }
     }
     // Anything else (the alternate-content wrappers among them) passes its children on.
 }
@@ -181,8 +183,11 @@ void BCOfficeXShapeGraphicFrame::SetTransform2D(BCOfficeXShape* parent)
 
 bool BCOfficeXShapeGraphicFrame::ShowsPlaceholder() const
 {
-    return graphicData != nullptr &&
-           (graphicData->kind == BCOfficeXGraphicData::kChart || graphicData->kind == BCOfficeXGraphicData::kDiagram);
+    if (graphicData != nullptr && graphicData->kind == BCOfficeXGraphicData::kDiagram) {
+        // A diagram whose layout was refused draws no shape of its own.
+        return static_cast<const BCOfficeXGraphicDiagram&>(*graphicData).shapes.empty();
+    }
+    return graphicData != nullptr && graphicData->kind == BCOfficeXGraphicData::kChart;
 }
 
 BCOfficeXNonVisualDrawingProperties* BCOfficeXShapeGraphicFrame::DrawingProperties() const

@@ -424,16 +424,8 @@ BString FennikPackage::GetEmbedChartDataPackage(const char* partName, const char
 int FennikPackage::ReadDiagramData(const tagCallbackParam* param, const char* partName, const char* type,
                                    const char* id)
 {
-    FennikPackagePart* part = PartNamed(*this, partName);
-    if (part == nullptr || part->getRelationships() == nullptr) {
-        return 0;
-    }
-    for (PackageRelationship* relationship : part->getRelationships()->iterator(BString(type))) {
-        if (relationship->getId() == BString(id)) {
-            return StreamTarget(relationship, param);
-        }
-    }
-    return 0;
+    // The type is the relationship's short name ("diagramData"), as for every other read.
+    return StreamEach(PartNamed(*this, partName), type, id, param);
 }
 
 BString FennikPackage::GetVMLTargetPartName(const char* partName)

@@ -143,6 +143,7 @@ QbShape* MakeFrameShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame)
             case BCOfficeXGraphicData::kChart: made = MakeChartToQShape(slide, frame); break;
             case BCOfficeXGraphicData::kTable: made = MakeTableToQShape(slide, frame); break;
             case BCOfficeXGraphicData::kOle: made = MakeOleToQShape(slide, frame); break;
+            case BCOfficeXGraphicData::kDiagram: made = MakeDiagramToQShape(slide, frame); break;
             default: break;
         }
     }
@@ -388,6 +389,20 @@ QbShape* MakeChartToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame)
     delete made->picture;
     made->picture = picture.release();
     return made;
+}
+
+QbShape* MakeDiagramToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame)
+{
+    // The diagram's shapes are ordinary shapes in the slide's twips, drawn in their order; a
+    // diagram without shapes (its layout refused) keeps the frame's placeholder.
+    auto* diagram = static_cast<BCOfficeXGraphicDiagram*>(frame.graphicData.get());
+    QbShape* last = nullptr;
+    for (const auto& shape : diagram->shapes) {
+        if (const PptxMadeShape made = MakeAndSet(slide, *shape, 0); made.shape != nullptr) {
+            last = made.shape;
+        }
+    }
+    return last;
 }
 
 QbShape* MakeOleToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ooxml/drawingml_shape.h"
 #include "ooxml/drawingml_table.h"
@@ -63,18 +64,38 @@ public:
     std::string partName;
 };
 
-// A diagram's four parts, by relationship: data, layout, quick style and colours.
+// A SmartArt diagram: the four parts its `relIds` names (data, layout, quick style and
+// colours), read with their importers and laid out into ordinary shapes.
+class BCOfficeXDMDataProperty;
+class BCOfficeXDMLayoutProperty;
+class BCOfficeXDMQStyleProperty;
+class BCOfficeXDMCStyleProperty;
 class BCOfficeXGraphicDiagram : public BCOfficeXGraphicData {
 public:
-    BCOfficeXGraphicDiagram(class BCOfficeXShapeGraphicFrame* owner, FennikPackage* p)
-        : BCOfficeXGraphicData(p, kDiagram), frame(owner)
-    {}
+    // The frame's `a:off` and `a:ext` (EMU, as read) become the data model's box in twips.
+    BCOfficeXGraphicDiagram(class BCOfficeXShapeGraphicFrame* owner, FennikPackage* p);
+    ~BCOfficeXGraphicDiagram() override;
+    // Reads the four parts through the relationships of `partName` (the part holding the
+    // frame) and lays the diagram out; false when a part is missing or unreadable. A layout
+    // refused leaves the shape list empty and still succeeds.
+    bool ReadData(const char* partName);
+    // 1 when shapes were built, 0 when the layout refused the diagram.
+    int MakeDiagramPro();
+    // The box of a shape turned by `angle` degrees (0 to 359) about its centre.
+    static void RotateBox(int32_t& x, int32_t& y, int32_t& cx, int32_t& cy, int32_t angle);
 
     BCOfficeXShapeGraphicFrame* frame;
     std::string dataId;
     std::string layoutId;
     std::string quickStyleId;
     std::string colorsId;
+    std::unique_ptr<BCOfficeXDMDataProperty> dataModel;
+    std::unique_ptr<BCOfficeXDMLayoutProperty> layout;
+    std::unique_ptr<BCOfficeXDMQStyleProperty> quickStyle;
+    std::unique_ptr<BCOfficeXDMCStyleProperty> colors;
+    // In drawing order, first drawn first, in twips of the page (the frame box's space); the
+    // caller takes them.
+    std::vector<std::unique_ptr<BCOfficeXShape>> shapes;
 };
 
 class BCOfficeXShapeGraphicFrame : public BCOfficeXShapeWithPlaceholder {
@@ -85,8 +106,8 @@ public:
     int ProcessShapeChildElement(TQ_XML_Parser_Callback_Info* info);
     void GetPosInfo(BPoint& point, BSize& size) override;
     void SetTransform2D(BCOfficeXShape* parent) override;
-    // Charts and diagrams, which are not drawn here, show as a rectangle of the frame's size
-    // in kFennikOfficeXGraphicPlaceholderColor.
+    // Charts, which are not drawn here, and diagrams whose layout was refused show as a
+    // rectangle of the frame's size in kFennikOfficeXGraphicPlaceholderColor.
     bool ShowsPlaceholder() const;
 
     std::unique_ptr<BCOfficeXGraphicData> graphicData;

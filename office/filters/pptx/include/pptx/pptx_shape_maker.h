@@ -41,3 +41,5 @@ QbShape* MakeInvalidQShape(QbSlideX& slide, BCOfficeXShape& shape);
 QbShape* MakeChartToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame);
 QbShape* MakeTableToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame);
 QbShape* MakeOleToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame);
+// A SmartArt diagram's shapes made one after the other; the last, or null when it has none.
+QbShape* MakeDiagramToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame);

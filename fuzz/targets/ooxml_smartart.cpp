@@ -1,0 +1,61 @@
+// SmartArt diagrams: the bytes as the four parts of one diagram, separated by NUL bytes (data
+// model, layout definition, quick style, colour definition; a part not given is empty), each
+// read by its importer in the diagram's order, then laid out and assembled into shapes, and
+// every shape asked its box and style. A read that leaves a block of the engine's pool
+// behind aborts.
+#include <climits>
+#include <cstring>
+
+#include "harness.h"
+#include "model/kdw_stream.h"
+#include "ooxml/drawingml_graphic_frame.h"
+#include "ooxml/smartart_data_model.h"
+#include "ooxml/smartart_layout.h"
+#include "ooxml/smartart_style.h"
+#include "support/engine_pictures.h"
+
+namespace {
+
+void ReadDiagramPart(const uint8_t* data, size_t size, TqCallbackBase* root)
+{
+    TQ_XML_Parser_User_Data parse;
+    Initialize_XmlParser(&parse);
+    KDWMemStream stream(reinterpret_cast<char*>(const_cast<uint8_t*>(data)), static_cast<uint32_t>(size));
+    const tagCallbackParam param = {root, 0, 0};
+    ParseXMLInfo(&stream, &param, &parse);
+    Finalize_XmlParser(&parse);
+}
+
+}  // namespace
+
+int FuzzOoxmlSmartart(const uint8_t* data, size_t size)
+{
+    if (size > INT_MAX) {
+        return 0;
+    }
+    fuzz_pictures::EnsureEngine();
+    fuzz_pictures::ExpectNothingLeft([&] {
+        BCOfficeXGraphicDiagram diagram(nullptr, nullptr);
+        diagram.dataModel->SetBox(0, 0, 8640, 4320);
+        TqCallbackBase* importers[] = {diagram.dataModel.get(), diagram.layout.get(), diagram.quickStyle.get(),
+                                       diagram.colors.get()};
+        size_t start = 0;
+        for (TqCallbackBase* importer : importers) {
+            const auto* end = static_cast<const uint8_t*>(std::memchr(data + start, 0, size - start));
+            const size_t length = end != nullptr ? static_cast<size_t>(end - data) - start : size - start;
+            if (length > 0) {
+                ReadDiagramPart(data + start, length, importer);
+            }
+            start = end != nullptr ? start + length + 1 : size;
+        }
+        diagram.MakeDiagramPro();
+        for (const auto& shape : diagram.shapes) {
+            BPoint point;
+            BSize extent;
+            shape->GetPosInfo(point, extent);
+            shape->GetShapeStyle();
+            shape->GetShapeText();
+        }
+    });
+    return 0;
+}

@@ -1,0 +1,205 @@
+// The composite root's aspect ratio: the box keeps the `ar` ratio inside the frame, centred.
+#include <algorithm>
+#include <cmath>
+
+#include "ooxml/smartart_algorithms.h"
+#include "smartart_engine.h"
+
+BCOfficeXAspectFit CompositeAspectFit(const BCOfficeXConstBox& frame, double ratio)
+{
+    BCOfficeXAspectFit fit{frame, 0, 0};
+    if (ratio == 0 || !std::isfinite(ratio) || ratio < 0)
+        return fit;
+    if (frame.w < frame.h * ratio) {
+        fit.box.h = ClampConstLength(std::trunc(frame.w / ratio), frame.h);
+        fit.offsetY = (frame.h - fit.box.h) / 2;
+        fit.box.y += fit.offsetY;
+    } else {
+        fit.box.w = ClampConstLength(std::trunc(frame.h * ratio), frame.w);
+        fit.offsetX = (frame.w - fit.box.w) / 2;
+        fit.box.x += fit.offsetX;
+    }
+    return fit;
+}
+
+// --- the composite algorithm over a node's model ---
+
+namespace {
+
+// The box a position value refers to: the parent's box when it names the parent (or a frame
+// not placed yet), else that frame's current box.
+BCOfficeXConstBox ReferenceBox(const BCOfficeXLayoutNode& node, const _tagXCONST& v, const BCOfficeXConstBox& own)
+{
+    const BCOfficeXDMPresFrame* reference = node.dataModel->GetPresFrame(v.SourceNameIndex());
+    if (reference == nullptr || reference->GetPresPointOffset() == nullptr)
+        return own;
+    BCOfficeXConstBox box = CurrentBox(*reference);
+    box.w = reference->cx;
+    box.h = reference->cy;
+    return box;
+}
+
+int32_t SizeFrom(const _tagXCONST* v, int32_t whole, int32_t unit, int32_t second, uint8_t factorRef)
+{
+    if (v == nullptr || v->kind == kXConstInfinite)
+        return whole;
+    if (v->kind == kXConstAbsolute)
+        return ClampConstLength(v->value, whole);
+    return ClampConstLength(v->value * (v->ReferenceType() == factorRef ? unit : second), whole);
+}
+
+}  // namespace
+
+void ChildNodeMoveOffset(BCOfficeXLayoutNode& node, int32_t dx, int32_t dy)
+{
+    if (node.childGroups.empty())
+        return;
+    for (int16_t entry : node.childGroups.front()) {
+        BCOfficeXLayoutNode* child = ChildAt(node, entry);
+        if (child == nullptr || child->frame == nullptr)
+            continue;
+        for (int k = 0; k <= child->frame->cursor; ++k) {
+            BCOfficeXDMPresPoint& point = *child->frame->points[static_cast<size_t>(k)];
+            point.x = HeldConstLength(double(point.x) + dx);
+            point.y = HeldConstLength(double(point.y) + dy);
+        }
+        ChildNodeMoveOffset(*child, dx, dy);
+    }
+}
+
+void ChildNodeHorzNodeCentetAlign(BCOfficeXLayoutNode& node)
+{
+    if (node.childGroups.empty() || node.frame == nullptr)
+        return;
+    const BCOfficeXConstBox box = CurrentBox(*node.frame);
+    int64_t left = INT64_MAX, right = INT64_MIN;
+    std::vector<BCOfficeXLayoutNode*> moved;
+    for (int16_t entry : node.childGroups.front()) {
+        BCOfficeXLayoutNode* child = ChildAt(node, entry);
+        if (child == nullptr || child->frame == nullptr || child->frame->cursor < 0 || child->frame->cx == box.w)
+            continue;
+        const BCOfficeXConstBox c = CurrentBox(*child->frame);
+        left = std::min<int64_t>(left, c.x);
+        right = std::max<int64_t>(right, int64_t{c.x} + c.w);
+        moved.push_back(child);
+    }
+    if (moved.empty() || right - left >= box.w)
+        return;
+    const int32_t dx = static_cast<int32_t>((box.w + left - right) / 2);
+    for (BCOfficeXLayoutNode* child : moved) {
+        for (int k = 0; k <= child->frame->cursor; ++k)
+            child->frame->points[static_cast<size_t>(k)]->x = HeldConstLength(double(child->frame->points[k]->x) + dx);
+        ChildNodeMoveOffset(*child, dx, 0);
+    }
+}
+
+int MakeLayoutUnit_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary)
+{
+    if (node.frame == nullptr)
+        return 0;
+    BCOfficeXDMPresFrame& frame = *node.frame;
+    if (node.stdFact == nullptr)
+        node.stdFact = std::make_unique<_tagCONST_STDFACT>(
+            MakeDefaultStdFact(kXConstW, primary, static_cast<uint16_t>(std::max<int>(node.nameIndex, 0))));
+    _tagCONST_STDFACT& factor = *node.stdFact;
+    const double ratio = CompositeAspectRatioFrom(ParamsOf(node));
+    if (ratio != 0 && frame.cursor == 0 && !frame.points.empty()) {
+        const BCOfficeXAspectFit fit = CompositeAspectFit({frame.x, frame.y, frame.cx, frame.cy}, ratio);
+        BCOfficeXDMPresPoint& first = *frame.points.front();
+        frame.x = fit.box.x;
+        frame.y = fit.box.y;
+        frame.cx = first.cx = fit.box.w;
+        frame.cy = first.cy = fit.box.h;
+        first.x += fit.offsetX;
+        first.y += fit.offsetY;
+        first.hasExtent = false;
+        frame.dx = fit.offsetX;
+        frame.dy = fit.offsetY;
+    }
+    const BCOfficeXConstBox box = CurrentBox(frame);
+    const bool byHeight = factor.primaryType == kXConstH;
+    if (factor.value == 0)
+        factor.value = factor.referenceType == kXConstH ? box.h : box.w;
+    _tagCONST_SECFACT secondary{byHeight ? kXConstW : kXConstH, byHeight ? box.w : box.h};
+    if (!byHeight && factor.referenceType == kXConstH)
+        secondary.value = box.w;
+    return MakeConstSet_ComptAlg(node, &factor, &secondary);
+}
+
+int MakeConstSet_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary, _tagCONST_SECFACT* secondary)
+{
+    const _tagCONST_STDFACT& factor = *primary;
+    const BCOfficeXConstBox box = CurrentBox(*node.frame);
+    const bool byHeight = factor.primaryType == kXConstH;
+    const int32_t unit = factor.value;
+    const int32_t second = secondary->value;
+
+    const std::vector<int16_t>* group = node.CurrentGroup();
+    if (group == nullptr)
+        return 0;
+    BCOfficeXConnInfoList connectors;
+    std::vector<BCOfficeXDeferredConnector> deferred;
+    // The root's widest child while the children stand left of its centre.
+    bool tracking = node.parent == nullptr;
+    int32_t widest = 0;
+    for (int16_t entry : *group) {
+        BCOfficeXLayoutNode* child = ChildAt(node, entry);
+        if (child == nullptr || child->frame == nullptr)
+            continue;
+        const int point = child->frame->cursor + 1;
+        const auto value = [&](uint8_t type) { return ValueOf(*child, point, type); };
+        BCOfficeXConstBox b{box.x, box.y, 0, 0};
+        if (child->frame->cursor >= 0) {
+            b.w = child->frame->cx;
+            b.h = child->frame->cy;
+        } else {
+            b.w = SizeFrom(value(kXConstW), box.w, byHeight ? second : unit, byHeight ? unit : second,
+                           factor.referenceType);
+            b.h = SizeFrom(value(kXConstH), box.h, byHeight ? unit : second, byHeight ? second : unit,
+                           factor.referenceType == kXConstW ? kXConstW : kXConstH);
+            child->frame->CheckConstOPCode(b.w, b.h, *node.dataModel);
+        }
+        const auto offset = [&](uint8_t type, int32_t d) {
+            const _tagXCONST* v = value(type);
+            return v == nullptr ? d : GetSpecialConstOffsetValue(*v, d, type, ReferenceBox(node, *v, box));
+        };
+        if (value(kXConstL) != nullptr)
+            b.x = offset(kXConstL, b.x);
+        else if (value(kXConstCtrX) != nullptr)
+            b.x = HeldConstLength(offset(kXConstCtrX, b.x) - b.w / 2.0);
+        if (value(kXConstR) != nullptr) {
+            const int32_t right = offset(kXConstR, b.x + b.w);
+            if (value(kXConstL) != nullptr)
+                b.w = std::max(right - b.x, 0);
+            else
+                b.x = HeldConstLength(double(right) - b.w);
+        }
+        if (value(kXConstT) != nullptr)
+            b.y = offset(kXConstT, b.y);
+        else if (value(kXConstCtrY) != nullptr)
+            b.y = HeldConstLength(offset(kXConstCtrY, b.y) - b.h / 2.0);
+        if (value(kXConstB) != nullptr) {
+            const int32_t bottom = offset(kXConstB, b.y + b.h);
+            if (value(kXConstT) != nullptr)
+                b.h = std::max(bottom - b.y, 0);
+            else
+                b.y = HeldConstLength(double(bottom) - b.h);
+        }
+        if (tracking && int64_t{b.x} < int64_t{box.x} + (int64_t{box.w} - std::max(widest, b.w)) / 2)
+            widest = std::max(widest, b.w);
+        else
+            tracking = false;
+        if (child->AlgorithmType() == smartart_algorithm::kConnector) {
+            if (_tagXCONNNODE_INFO* info = GetConnData(*child, connectors, 0)) {
+                OfficeX_SetConnInfo(*child, *info, 0, nullptr, nullptr);
+                deferred.push_back({child, b, info, 0});
+                continue;
+            }
+        }
+        SetConstSet(*child, b, primary, nullptr, 0, nullptr);
+    }
+    PlaceDeferredConnectors(deferred, primary);
+    if (node.parent == nullptr && node.groupCounter == 0 && widest > 0 && widest < box.w)
+        ChildNodeHorzNodeCentetAlign(node);
+    return 1;
+}

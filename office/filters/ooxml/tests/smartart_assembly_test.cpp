@@ -1,0 +1,269 @@
+// The shapes a SmartArt diagram assembles from its laid-out presentation points: the
+// background, which points draw, styles, fills and lines from the labels, text, boxes with
+// their turns, and the drawing order.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ooxml/drawingml_graphic_frame.h"
+#include "ooxml/drawingml_text_body.h"
+#include "smartart_parts_fixture.h"
+
+namespace {
+
+using smartart_testing::Connection;
+using smartart_testing::DataPart;
+using smartart_testing::LayoutPart;
+using smartart_testing::Parts;
+using smartart_testing::Point;
+using smartart_testing::PresPoint;
+
+using SmartartAssemblyTest = ooxml_testing::OoxmlTest;
+
+TEST_F(SmartartAssemblyTest, RotateBoxRows)
+{
+    struct Row {
+        int32_t x, y, cx, cy, angle;
+        int32_t ex, ey, ecx, ecy;
+    } const rows[] = {
+        {0, 0, 100, 50, 90, 25, -25, 50, 100},
+        {0, 0, 100, 50, 270, 25, -25, 50, 100},
+        {0, 0, 100, 50, 180, 0, 0, 100, 50},
+        {10, 20, 100, 50, 0, 10, 20, 100, 50},
+    };
+    for (const Row& row : rows) {
+        int32_t x = row.x, y = row.y, cx = row.cx, cy = row.cy;
+        BCOfficeXGraphicDiagram::RotateBox(x, y, cx, cy, row.angle);
+        EXPECT_EQ((std::vector<int32_t>{x, y, cx, cy}), (std::vector<int32_t>{row.ex, row.ey, row.ecx, row.ecy}))
+            << row.angle;
+    }
+    // Any other angle keeps the centre and stays inside the turned box.
+    int32_t x = 0, y = 0, cx = 1000, cy = 500;
+    BCOfficeXGraphicDiagram::RotateBox(x, y, cx, cy, 45);
+    EXPECT_NEAR(x + cx / 2, 500, 1);
+    EXPECT_NEAR(y + cy / 2, 250, 1);
+    EXPECT_GE(cx, 0);
+    EXPECT_GE(cy, 0);
+}
+
+// A diagram of the parts given, read into the diagram's own importers in the diagram's order,
+// in a frame of 6000 × 3000 twips, and assembled.
+struct Assembled {
+    Assembled(const std::string& data, const std::string& layout, const std::string& quick = "",
+              const std::string& colors = "")
+        : diagram(nullptr, nullptr)
+    {
+        diagram.dataModel->SetBox(0, 0, 6000, 3000);
+        EXPECT_EQ(ooxml_testing::Parse(data, diagram.dataModel.get()), 1);
+        EXPECT_EQ(ooxml_testing::Parse(layout, diagram.layout.get()), 1);
+        if (!quick.empty()) {
+            EXPECT_EQ(ooxml_testing::Parse(quick, diagram.quickStyle.get()), 1);
+        }
+        if (!colors.empty()) {
+            EXPECT_EQ(ooxml_testing::Parse(colors, diagram.colors.get()), 1);
+        }
+        made = diagram.MakeDiagramPro();
+    }
+
+    // The text of each shape ("" for none), in drawing order.
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& shape : diagram.shapes) {
+            std::string text;
+            if (BCOfficeXShapeText* body = shape->GetShapeText()) {
+                for (const auto& paragraph : body->paragraphs) {
+                    for (const auto& run : paragraph->runs) {
+                        text += ooxml_testing::Utf8(run->text);
+                    }
+                }
+            }
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
+    BCOfficeXGraphicDiagram diagram;
+    int made = 0;
+};
+
+// A basic process: a document point, `count` nodes "n1" … and the sibling transitions
+// between them, in the layout of a row of boxes with arrows.
+std::string ProcessData(int count, const std::string& category = "process", const std::string& extra = "")
+{
+    std::string points = "<dgm:pt modelId='0' type='doc'><dgm:prSet loCatId='" + category + "'/></dgm:pt>";
+    std::string connections;
+    for (int i = 1; i <= count; ++i) {
+        points += Point(std::to_string(i), "node", "n" + std::to_string(i));
+        connections += Connection("parOf", "0", std::to_string(i));
+    }
+    points += PresPoint("root", "0", "diagram", 1, "");
+    for (int i = 1; i <= count; ++i) {
+        const std::string id = std::to_string(i);
+        points += PresPoint("p" + id, id, "node", count, "node1");
+        connections += Connection("presOf", id, "p" + id);
+    }
+    return DataPart(points, connections, extra);
+}
+
+std::string ProcessLayout(const std::string& categories = "<dgm:cat type='process' pri='1000'/>",
+                          const std::string& shape = "<dgm:shape type='roundRect'/>")
+{
+    return LayoutPart(
+        "<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/>"
+        "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w'/></dgm:constrLst>"
+        "<dgm:forEach name='nodes' axis='ch' ptType='node'><dgm:layoutNode name='node'>"
+        "<dgm:alg type='tx'/>" +
+            shape + "</dgm:layoutNode></dgm:forEach></dgm:layoutNode>",
+        categories);
+}
+
+TEST_F(SmartartAssemblyTest, ABasicProcessBecomesOneShapePerNode)
+{
+    Assembled a(ProcessData(3), ProcessLayout());
+    ASSERT_EQ(a.made, 1);
+    EXPECT_EQ(a.Texts(), (std::vector<std::string>{"n1", "n2", "n3"}));
+    int32_t lastX = INT32_MIN;
+    for (const auto& shape : a.diagram.shapes) {
+        const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->preset, nullptr);
+        EXPECT_EQ(p->preset->shapeNumber, 2) << "roundRect";
+        EXPECT_GT(p->x, lastX) << "left to right";
+        EXPECT_GE(p->x, 0);
+        EXPECT_LE(static_cast<int64_t>(p->x) + p->cx, 6000) << "inside the frame";
+        lastX = p->x;
+    }
+}
+
+TEST_F(SmartartAssemblyTest, RefusedLayoutsMakeNoShapes)
+{
+    struct Row {
+        const char* why;
+        std::string data;
+        std::string layout;
+    } const rows[] = {
+        {"hierarchy", ProcessData(3, "hierarchy"), ProcessLayout("<dgm:cat type='hierarchy' pri='1000'/>")},
+        {"an unknown root algorithm", ProcessData(3),
+         LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='hierRoot'/></dgm:layoutNode>")},
+        {"no root node", ProcessData(3), LayoutPart("")},
+        {"a root whose name is unknown", ProcessData(3),
+         LayoutPart("<dgm:layoutNode name='other'><dgm:alg type='lin'/></dgm:layoutNode>")},
+    };
+    for (const Row& row : rows) {
+        Assembled a(row.data, row.layout);
+        EXPECT_EQ(a.made, 0) << row.why;
+        EXPECT_TRUE(a.diagram.shapes.empty()) << row.why;
+    }
+}
+
+TEST_F(SmartartAssemblyTest, BackgroundComesFirstAndDrawBehindGoesBehindIt)
+{
+    Assembled a(ProcessData(2, "process", "<dgm:bg><a:solidFill><a:srgbClr val='FF0000'/></a:solidFill></dgm:bg>"),
+                ProcessLayout());
+    ASSERT_EQ(a.made, 1);
+    ASSERT_EQ(a.diagram.shapes.size(), 3u);
+    const BCOfficeXShapeProperty* background = a.diagram.shapes[0]->GetShapeProperty();
+    EXPECT_EQ((std::vector<int32_t>{background->x, background->y, background->cx, background->cy}),
+              (std::vector<int32_t>{0, 0, 6000, 3000}));
+    EXPECT_EQ(background->preset->shapeNumber, 1);
+    EXPECT_NE(background->fill, nullptr);
+    EXPECT_EQ(a.Texts(), (std::vector<std::string>{"", "n1", "n2"}));
+}
+
+TEST_F(SmartartAssemblyTest, ZOrderOffsetsOrderTheShapes)
+{
+    const std::string layout = LayoutPart(
+        "<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/>"
+        "<dgm:forEach name='nodes' axis='ch' ptType='node'><dgm:layoutNode name='node'><dgm:alg type='tx'/>"
+        "<dgm:choose name='c'><dgm:if name='first' func='pos' op='equ' val='1'>"
+        "<dgm:shape type='ellipse' zOrderOff='5'/></dgm:if></dgm:choose><dgm:shape type='rect'/>"
+        "</dgm:layoutNode></dgm:forEach></dgm:layoutNode>");
+    Assembled a(ProcessData(3), layout);
+    ASSERT_EQ(a.made, 1);
+    EXPECT_EQ(a.Texts(), (std::vector<std::string>{"n2", "n3", "n1"})) << "key 5 after the keys 0";
+}
+
+TEST_F(SmartartAssemblyTest, StyleLabelsGiveStylesFillsAndLines)
+{
+    const std::string quick =
+        "<dgm:styleDef xmlns:dgm='urn:dgm' xmlns:a='urn:a'><dgm:styleLbl name='node1'><dgm:style>"
+        "<a:lnRef idx='2'/><a:fillRef idx='1'/></dgm:style></dgm:styleLbl></dgm:styleDef>";
+    const std::string colors =
+        "<dgm:colorsDef xmlns:dgm='urn:dgm' xmlns:a='urn:a'><dgm:styleLbl name='node1'>"
+        "<dgm:fillClrLst meth='repeat'><a:srgbClr val='112233'/><a:srgbClr val='445566'/>"
+        "<a:srgbClr val='778899'/></dgm:fillClrLst><dgm:linClrLst><a:srgbClr val='AABBCC'/></dgm:linClrLst>"
+        "<dgm:txFillClrLst><a:srgbClr val='FFFFFF'/></dgm:txFillClrLst></dgm:styleLbl></dgm:colorsDef>";
+    Assembled a(ProcessData(2), ProcessLayout(), quick, colors);
+    ASSERT_EQ(a.made, 1);
+    ASSERT_EQ(a.diagram.shapes.size(), 2u);
+    for (const auto& shape : a.diagram.shapes) {
+        auto* normal = static_cast<BCOfficeXShapeNormal*>(shape.get());
+        EXPECT_NE(normal->style, nullptr);
+        EXPECT_NE(normal->ownership & BCOfficeXShapeNormal::kSharedStyle, 0) << "the label's, shared";
+        const BCOfficeXShapeProperty* p = normal->GetShapeProperty();
+        ASSERT_NE(p->fill, nullptr);
+        uint8_t r = 0, g = 0, b = 0;
+        ASSERT_EQ(p->fill->GetColor(r, g, b, nullptr, nullptr), 1);
+        EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0x11, 0x22, 0x33})) << "the first colour for both";
+        ASSERT_NE(p->line, nullptr);
+        ASSERT_NE(p->line->fill, nullptr);
+        const BCOfficeXTextRunProp* run = normal->textBody->paragraphs.at(0)->runs.at(0)->rPr.get();
+        ASSERT_NE(run, nullptr);
+        EXPECT_NE(run->fill, nullptr) << "text fill from the label";
+    }
+}
+
+TEST_F(SmartartAssemblyTest, PointsThatDrawNothing)
+{
+    // Count 0 outside a text node, a preset that draws nothing, and a frame without a node.
+    const std::string data =
+        DataPart("<dgm:pt modelId='0' type='doc'><dgm:prSet loCatId='process'/></dgm:pt>" + Point("1", "node", "a") +
+                 Point("2", "node", "b") + PresPoint("root", "0", "diagram", 1, "") + PresPoint("p1", "1", "box", 0) +
+                 PresPoint("p2", "2", "tabs", 1) + PresPoint("p3", "2", "orphan", 1) + PresPoint("p4", "9", "box", 1));
+    const std::string layout = LayoutPart(
+        "<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/>"
+        "<dgm:layoutNode name='box'><dgm:alg type='sp'/><dgm:shape type='rect'/></dgm:layoutNode>"
+        "<dgm:layoutNode name='tabs'><dgm:alg type='sp'/><dgm:shape type='squareTabs'/></dgm:layoutNode>"
+        "</dgm:layoutNode>");
+    Assembled a(data, layout);
+    ASSERT_EQ(a.made, 1);
+    EXPECT_TRUE(a.diagram.shapes.empty());
+}
+
+TEST_F(SmartartAssemblyTest, HostileDiagramsDrawOrRefuse)
+{
+    struct Row {
+        const char* why;
+        std::string data;
+        std::string layout;
+    } const rows[] = {
+        {"no nodes", ProcessData(0), ProcessLayout()},
+        {"one node", ProcessData(1), ProcessLayout()},
+        {"a factor of 1e308", ProcessData(3),
+         LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/><dgm:constrLst>"
+                    "<dgm:constr type='w' for='ch' forName='node' refType='w' fact='1e308'/>"
+                    "<dgm:constr type='h' for='ch' forName='node' refType='h' fact='NaN'/>"
+                    "<dgm:constr type='sp' val='INF'/></dgm:constrLst>"
+                    "<dgm:forEach name='n' axis='ch' ptType='node'><dgm:layoutNode name='node'><dgm:alg type='tx'/>"
+                    "<dgm:shape type='rect' rot='1e308'/></dgm:layoutNode></dgm:forEach></dgm:layoutNode>")},
+        {"snake of no node", ProcessData(0),
+         LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='snake'/><dgm:shape/></dgm:layoutNode>")},
+        {"cycle of one node over 180", ProcessData(1, "cycle"),
+         LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='cycle'><dgm:param type='spanAng' val='180'/>"
+                    "</dgm:alg><dgm:shape/><dgm:forEach name='n' axis='ch' ptType='node'>"
+                    "<dgm:layoutNode name='node'><dgm:alg type='tx'/><dgm:shape type='ellipse'/></dgm:layoutNode>"
+                    "</dgm:forEach></dgm:layoutNode>",
+                    "<dgm:cat type='cycle' pri='1000'/>")},
+    };
+    for (const Row& row : rows) {
+        Assembled a(row.data, row.layout);
+        for (const auto& shape : a.diagram.shapes) {
+            const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
+            EXPECT_GE(p->cx, 0) << row.why;
+            EXPECT_GE(p->cy, 0) << row.why;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// What the diagram algorithms read from their parameters, in the order written.
+#include <gtest/gtest.h>
+
+#include "ooxml/smartart_params.h"
+
+namespace {
+
+TEST(SmartArtParamsTest, TheLinearDirectionSetsTheFactorTypeAndAlignments)
+{
+    EXPECT_EQ(GetStdFactTypeByLinDir(nullptr), kXConstW);
+    const BCOfficeXLayoutParams none;
+    EXPECT_EQ(GetStdFactTypeByLinDir(&none), kXConstW) << "no parameters";
+    const BCOfficeXLayoutParams other{{kXParamHorzAlign, 1}};
+    EXPECT_EQ(GetStdFactTypeByLinDir(&other), 0) << "parameters without a direction";
+    struct Row {
+        BCOfficeXLayoutParams params;
+        uint8_t factor, direction, vertical, horizontal;
+        bool backwards;
+        uint8_t nodeVertical, nodeHorizontal;
+    };
+    const Row rows[] = {
+        {{{kXParamLinDir, kXLinFromL}}, kXConstW, kXLinFromL, 2, 2, false, 0, 0},
+        {{{kXParamLinDir, kXLinFromR}}, kXConstW, kXLinFromR, 2, 3, true, 0, 0},
+        {{{kXParamLinDir, kXLinFromT}}, kXConstH, kXLinFromT, 3, 1, false, 0, 0},
+        {{{kXParamLinDir, kXLinFromB}}, kXConstH, kXLinFromB, 1, 1, true, 0, 0},
+        {{{kXParamLinDir, kXLinFromL}, {kXParamHorzAlign, 3}, {kXParamVertAlign, 1}},
+         kXConstW,
+         kXLinFromL,
+         1,
+         3,
+         false,
+         0,
+         0},
+        {{{kXParamHorzAlign, 3}, {kXParamLinDir, kXLinFromL}}, 0 + kXConstW, kXLinFromL, 2, 2, false, 0, 0},
+        {{{kXParamNodeHorzAlign, 2}, {kXParamNodeVertAlign, 3}}, 0, kXLinFromL, 2, 1, false, 3, 2},
+        {{{kXParamHorzAlign, 1}, {kXParamNodeHorzAlign, 2}}, 0, kXLinFromL, 2, 1, false, 0, 0},
+        {{{kXParamLinDir, 9}}, 0, kXLinFromL, 2, 1, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(GetStdFactTypeByLinDir(&row.params), row.factor);
+        const BCOfficeXLinearAlign align = LinearAlignFromParams(row.params);
+        EXPECT_EQ(align.direction, row.direction);
+        EXPECT_EQ(align.vertical, row.vertical);
+        EXPECT_EQ(align.horizontal, row.horizontal);
+        EXPECT_EQ(align.backwards, row.backwards);
+        EXPECT_EQ(align.nodeVertical, row.nodeVertical);
+        EXPECT_EQ(align.nodeHorizontal, row.nodeHorizontal);
+    }
+}
+
+TEST(SmartArtParamsTest, ARowNarrowerThanItsBoxIsPlacedByItsAlignment)
+{
+    const BCOfficeXConstBox box{1000, 2000, 8000, 3000};
+    const auto rowWith = [&](uint8_t horizontal, uint8_t vertical) {
+        BCOfficeXLinearAlign align;
+        align.horizontal = horizontal;
+        align.vertical = vertical;
+        return LinearContentOrigin(align, false, box, 1000, 4000);
+    };
+    EXPECT_EQ(rowWith(1, 2).x, 3000);  // centred
+    EXPECT_EQ(rowWith(3, 2).x, 5000) << "right: against the right edge";
+    EXPECT_EQ(rowWith(2, 2).x, 3000) << "left: still centred when narrower";
+    EXPECT_EQ(rowWith(1, 2).crossAlign, kXCrossCentre);
+    EXPECT_EQ(rowWith(1, 1).crossAlign, kXCrossFar);
+    EXPECT_EQ(rowWith(1, 3).crossAlign, kXCrossNear);
+    BCOfficeXLinearAlign column;
+    column.vertical = 1;
+    column.horizontal = 3;
+    const BCOfficeXLinearOrigin bottom = LinearContentOrigin(column, true, box, 1000, 4000);
+    EXPECT_EQ(bottom.y, 4000);
+    EXPECT_EQ(bottom.x, 1000);
+    EXPECT_EQ(bottom.crossAlign, kXCrossFar);
+    EXPECT_EQ(AlignAcross(kXCrossCentre, 100, 1000, 400), 400);
+    EXPECT_EQ(AlignAcross(kXCrossFar, 100, 1000, 400), 700);
+    EXPECT_EQ(AlignAcross(kXCrossNear, 100, 1000, 400), 100);
+    EXPECT_EQ(AlignAcross(kXCrossFar, INT32_MAX, INT32_MAX, INT32_MIN), INT32_MAX);
+}
+
+TEST(SmartArtParamsTest, SnakeCycleAndCompositeParameters)
+{
+    const BCOfficeXSnakeParams snake = SnakeParamsFrom(
+        {{kXParamGrDir, kXSnakeBottomRight}, {kXParamFlowDir, 1}, {kXParamContDir, 1}, {kXParamOff, 0}});
+    EXPECT_EQ(snake.corner, kXSnakeBottomRight);
+    EXPECT_TRUE(snake.columnsFirst);
+    EXPECT_TRUE(snake.reverseEveryOther);
+    EXPECT_TRUE(snake.centreLastRow);
+    EXPECT_FALSE(SnakeParamsFrom({}).centreLastRow) << "`off` is 1 by default";
+    EXPECT_EQ(SnakeParamsFrom({{kXParamGrDir, 77}}).corner, kXSnakeTopLeft);
+
+    const BCOfficeXCycleParams cycle =
+        CycleParamsFrom({{kXParamSpanAng, 180}, {kXParamStAng, 90}, {kXParamCtrShpMap, 1}, {kXParamRotPath, 0}});
+    EXPECT_EQ(cycle.span, 180);
+    EXPECT_EQ(cycle.startAngle, 90);
+    EXPECT_TRUE(cycle.centre);
+    EXPECT_TRUE(cycle.path) << "any rotPath, whatever its value";
+    EXPECT_EQ(CycleParamsFrom({}).span, 360);
+
+    EXPECT_EQ(CompositeAspectRatioFrom({{kXParamAr, 0, 2}, {kXParamAr, 0, 1.5}}), 1.5);
+    EXPECT_EQ(CompositeAspectRatioFrom({}), 0);
+}
+
+TEST(SmartArtParamsTest, TextDefaults)
+{
+    struct Row {
+        BCOfficeXLayoutParams params;
+        int32_t bulletEnabled;
+        uint8_t alignment, anchor, anchorCentre;
+        int32_t bullet;
+        uint8_t rotation;
+    };
+    const Row rows[] = {
+        {{}, -1, 1, 3, 255, 0, 0},
+        {{{kXParamTxAnchorVert, 2}}, -1, 1, 6, 255, 0, 0},    // t
+        {{{kXParamTxAnchorVert, 1}}, -1, 1, 3, 255, 0, 0},    // mid
+        {{{kXParamTxAnchorVertCh, 0}}, -1, 1, 2, 255, 0, 0},  // b
+        {{{kXParamTxAnchorHorz, 1}}, -1, 1, 3, 1, 0, 0},
+        {{{kXParamParTxLTRAlign, 1}}, -1, 5, 3, 255, 0, 0},
+        {{{kXParamParTxLTRAlign, 2}}, -1, 6, 3, 255, 0, 0},
+        {{{kXParamParTxRTLAlign, 1}}, -1, 6, 3, 255, 0, 0},
+        {{{kXParamParTxLTRAlign, 1}, {kXParamParTxRTLAlign, 1}}, -1, 5, 3, 255, 0, 0},
+        {{{kXParamStBulletLvl, 1}}, 1, 0, 3, 255, 1, 0},
+        {{{kXParamStBulletLvl, 1}}, -1, 0, 3, 255, 0, 0},
+        {{{kXParamAutoTxRot, 1}}, -1, 1, 3, 255, 0, 1},
+    };
+    for (const Row& row : rows) {
+        const BCOfficeXTextDefaults text = DiagramTextDefaults(row.params, row.bulletEnabled);
+        EXPECT_EQ(text.alignment, row.alignment);
+        EXPECT_EQ(text.anchor, row.anchor);
+        EXPECT_EQ(text.anchorCentre, row.anchorCentre);
+        EXPECT_EQ(text.bullet, row.bullet);
+        EXPECT_EQ(text.rotationMode, row.rotation);
+    }
+}
+
+TEST(SmartArtParamsTest, ConnectorParametersAndTheirShape)
+{
+    const _tagXCONNALG_PARAM defaults = ConnParamsFrom({});
+    EXPECT_EQ(defaults.beginStyle, kXConnNoArrow);
+    EXPECT_EQ(defaults.endStyle, kXConnArrow);
+    EXPECT_EQ(defaults.routing, kXConnStraight);
+    EXPECT_EQ(defaults.dimension, kXConnTwoDimensions);
+    EXPECT_EQ(defaults.shapeType, 0) << "a straight arrow keeps the layout's own shape";
+    const _tagXCONNALG_PARAM rect = ConnParamsFrom({{kXParamBegSty, 2}, {kXParamEndSty, 2}, {kXParamBegPts, 64}});
+    EXPECT_EQ(rect.shapeType, kXShapeRect);
+    EXPECT_EQ(rect.beginPoints, kXConnPtRadial);
+    EXPECT_EQ(ConnParamsFrom({{kXParamConnRout, kXConnBend}}).shapeType, 0) << "bends are shaped by direction";
+    EXPECT_EQ(ConnParamsFrom({{kXParamConnRout, kXConnCurve}, {kXParamDim, 1}}).shapeType, kXShapeArc);
+}
+
+}  // namespace

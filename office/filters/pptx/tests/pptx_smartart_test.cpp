@@ -1,0 +1,145 @@
+// SmartArt graphic frames on a slide: the diagram's four parts read through the slide's
+// relationships and laid out into the slide's own shapes; a refused layout keeps the frame's
+// placeholder, and so does a diagram whose parts cannot all be read.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ooxml/drawingml_shape.h"
+#include "ppt/qbshape.h"
+#include "pptx/pptx_importer.h"
+#include "pptx/pptx_slide_importers.h"
+#include "pptx_fixture.h"
+
+namespace {
+
+using pptx_testing::PptxTest;
+using pptx_testing::PresentationParts;
+
+constexpr char kDiagramNamespaces[] =
+    " xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\""
+    " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+
+// A basic process of three nodes in the category given.
+std::string DataPart(const std::string& category)
+{
+    std::string points = "<dgm:pt modelId=\"0\" type=\"doc\"><dgm:prSet loCatId=\"" + category + "\"/></dgm:pt>";
+    std::string connections;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        points += "<dgm:pt modelId=\"" + n + "\"><dgm:prSet/><dgm:t><a:bodyPr/><a:p><a:r><a:t>n" + n +
+                  "</a:t></a:r></a:p></dgm:t></dgm:pt>";
+        connections += "<dgm:cxn modelId=\"c" + n + "\" srcId=\"0\" destId=\"" + n + "\"/>";
+    }
+    points += "<dgm:pt modelId=\"r\" type=\"pres\"><dgm:prSet presAssocID=\"0\" presName=\"diagram\"/></dgm:pt>";
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        points += "<dgm:pt modelId=\"p" + n + "\" type=\"pres\"><dgm:prSet presAssocID=\"" + n +
+                  "\" presName=\"node\" presStyleLbl=\"node1\" presStyleIdx=\"" + std::to_string(i - 1) +
+                  "\" presStyleCnt=\"3\"/></dgm:pt>";
+        connections += "<dgm:cxn modelId=\"q" + n + "\" type=\"presOf\" srcId=\"" + n + "\" destId=\"p" + n + "\"/>";
+    }
+    return std::string("<dgm:dataModel") + kDiagramNamespaces + "><dgm:ptLst>" + points + "</dgm:ptLst><dgm:cxnLst>" +
+           connections + "</dgm:cxnLst></dgm:dataModel>";
+}
+
+std::string LayoutPart(const std::string& category)
+{
+    return std::string("<dgm:layoutDef") + kDiagramNamespaces + "><dgm:catLst><dgm:cat type=\"" + category +
+           "\" pri=\"1000\"/></dgm:catLst><dgm:layoutNode name=\"diagram\"><dgm:alg type=\"lin\"/><dgm:shape/>"
+           "<dgm:constrLst><dgm:constr type=\"w\" for=\"ch\" forName=\"node\" refType=\"w\"/></dgm:constrLst>"
+           "<dgm:forEach name=\"n\" axis=\"ch\" ptType=\"node\"><dgm:layoutNode name=\"node\"><dgm:alg type=\"tx\"/>"
+           "<dgm:shape type=\"roundRect\"/></dgm:layoutNode></dgm:forEach></dgm:layoutNode></dgm:layoutDef>";
+}
+
+const char kFrame[] =
+    "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"4\" name=\"Diagram\"/><p:cNvGraphicFramePr/><p:nvPr/>"
+    "</p:nvGraphicFramePr><p:xfrm><a:off x=\"914400\" y=\"914400\"/><a:ext cx=\"5486400\" cy=\"2743200\"/></p:xfrm>"
+    "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\">"
+    "<dgm:relIds xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\" r:dm=\"rId11\" "
+    "r:lo=\"rId12\" r:qs=\"rId13\" r:cs=\"rId14\"/></a:graphicData></a:graphic></p:graphicFrame>";
+
+class PptxSmartartTest : public PptxTest {
+protected:
+    void TearDown() override
+    {
+        doc.reset();
+        PptxTest::TearDown();
+    }
+
+    // Slide 1 holding the frame, with the parts given (a part left empty is not written).
+    std::unique_ptr<QbSlideX> Import(const std::string& category, bool withLayout = true)
+    {
+        PresentationParts presentation;
+        presentation.AddSlide(kFrame);
+        std::map<std::string, std::string> parts = presentation.Parts();
+        const std::string types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+        std::string rels;
+        const char* const names[][2] = {{"rId11", "diagramData"},
+                                        {"rId12", "diagramLayout"},
+                                        {"rId13", "diagramQuickStyle"},
+                                        {"rId14", "diagramColors"}};
+        for (const auto& name : names) {
+            rels += std::string("<Relationship Id=\"") + name[0] + "\" Type=\"" + types + name[1] +
+                    "\" Target=\"../diagrams/" + name[1] + "1.xml\"/>";
+        }
+        std::string& slideRels = parts["ppt/slides/_rels/slide1.xml.rels"];
+        slideRels.insert(slideRels.rfind("</Relationships>"), rels);
+        parts["ppt/diagrams/diagramData1.xml"] = DataPart(category);
+        if (withLayout) {
+            parts["ppt/diagrams/diagramLayout1.xml"] = LayoutPart(category);
+        }
+        parts["ppt/diagrams/diagramQuickStyle1.xml"] = std::string("<dgm:styleDef") + kDiagramNamespaces + "/>";
+        parts["ppt/diagrams/diagramColors1.xml"] = std::string("<dgm:colorsDef") + kDiagramNamespaces + "/>";
+        std::string path = WritePackage("d.pptx", parts);
+        doc = std::make_unique<QbDocumentX>();
+        EXPECT_EQ(doc->Initialize(path.data()), 1);
+        EXPECT_EQ(doc->ReadPptxMain(), 1);
+        PptxImportManager& m = *doc->Manager();
+        m.SetSlideMasterID(0, static_cast<uint32_t>(m.FindSlideMasterID("rIdS1")));
+        auto master = std::make_unique<QbSlideX>(&m, QbSlideX::Kind::kMaster, 1, 14400, 10800);
+        master->ImportSlideX("rIdM1", nullptr);
+        auto slide = std::make_unique<QbSlideX>(&m, QbSlideX::Kind::kSlide, 1, 14400, 10800);
+        slide->ImportSlideX("rIdS1", layoutPath);
+        return slide;
+    }
+
+    std::unique_ptr<QbDocumentX> doc;
+    char layoutPath[kPptxLayoutPathSize] = {};
+};
+
+TEST_F(PptxSmartartTest, ADiagramBecomesTheSlidesShapes)
+{
+    std::unique_ptr<QbSlideX> slide = Import("process");
+    ASSERT_EQ(slide->shapes.count(), 3u) << "one shape a node";
+    int32_t lastLeft = INT32_MIN;
+    for (uint32_t i = 0; i < slide->shapes.count(); ++i) {
+        const BRect box = slide->shapes.at(i)->Box();
+        EXPECT_GT(box.left, lastLeft) << "left to right";
+        EXPECT_GE(box.left, 1440) << "inside the frame";
+        EXPECT_LE(box.right, 1440 + 8640);
+        lastLeft = box.left;
+    }
+}
+
+TEST_F(PptxSmartartTest, RefusedOrUnreadableDiagramsKeepThePlaceholder)
+{
+    struct Row {
+        const char* why;
+        const char* category;
+        bool withLayout;
+    } const rows[] = {{"hierarchy", "hierarchy", true}, {"no layout part", "process", false}};
+    for (const Row& row : rows) {
+        std::unique_ptr<QbSlideX> slide = Import(row.category, row.withLayout);
+        ASSERT_EQ(slide->shapes.count(), 1u) << row.why;
+        const BRect box = slide->shapes.at(0)->Box();
+        EXPECT_EQ(box.left, 1440) << row.why;
+        EXPECT_EQ(box.right - box.left, 8640) << row.why;
+        slide.reset();
+        doc.reset();
+    }
+}
+
+}  // namespace
