@@ -18,8 +18,17 @@ namespace {
 // The files whose diagram the viewer is known to draw apart from LibreOffice (STEM:1): a
 // file listed that passes fails the judge, so the list only shrinks.
 const std::vector<std::string> kKnownToFail = {
-    "blocks-page:1",  "blocks-slide:1", "boxes-page:1",   "boxes-slide:1",   "chosen-page:1",
-    "chosen-slide:1", "cycle-page:1",   "cycle-slide:1",  "process-page:1",  "process-slide:1",
+    // The transitions' arrows are not drawn between the nodes (none on the slide, one past the
+    // last node on the page).
+    "process-slide:1",
+    "process-page:1",
+    "chosen-slide:1",
+    "chosen-page:1",
+    // The cycle is drawn at a fraction of the frame without its arrows, two node texts lost.
+    "cycle-slide:1",
+    "cycle-page:1",
+    // The right boxes are sized past their constraints and their texts wrap out of the page's.
+    "boxes-page:1",
 };
 
 TEST(SmartArtLibreOffice, EachDiagramShowsLibreOfficesNodesInItsOrderAndItsConnectors)

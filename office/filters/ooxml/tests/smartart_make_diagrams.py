@@ -61,16 +61,20 @@ def text_body(text):
     return '<dgm:t><a:bodyPr/><a:lstStyle/><a:p>%s<a:endParaRPr lang="en-US"/></a:p></dgm:t>' % run
 
 
-def data_model(tree, presented):
+def data_model(tree, presented, layout):
     """The data model of `tree`, (text, children) pairs under the document point, each child
     joined to its parent by a connection whose parent and sibling transitions are points; and
     the presentation points a reader that keeps them binds layout nodes by (each with its
     `presOf` connection from the point it shows, under the root's by `presParOf`):
     `presented` is (the layout node names of the node at an index, of the sibling transition
-    after it, whether the last node's transition has one)."""
+    after it, whether the last node's transition has one). The document point names the
+    layout definition and its category (`layout`: (name, category)), the quick style and the
+    colours."""
     node_names, transition_names, last_shown = presented
     document = guid(0, 0)
-    points = ['<dgm:pt modelId="%s" type="doc"><dgm:prSet/><dgm:spPr/>%s</dgm:pt>' % (document, text_body(""))]
+    points = ['<dgm:pt modelId="%s" type="doc"><dgm:prSet loTypeId="urn:vorn.test/layout/%s" loCatId="%s" '
+              'qsTypeId="urn:vorn.test/style" qsCatId="simple" csTypeId="urn:vorn.test/colours" csCatId="accent1"/>'
+              '<dgm:spPr/>%s</dgm:pt>' % (document, layout[0], layout[1], text_body(""))]
     connections, shown = [], []
 
     def add(parent, children):
@@ -303,7 +307,7 @@ DIAGRAMS = {
 
 def diagram_parts(name):
     category, make_root, tree, presented, _, _ = DIAGRAMS[name]
-    return {"data": data_model(tree, presented), "layout": layout_definition(name, category, make_root()),
+    return {"data": data_model(tree, presented, (name, category)), "layout": layout_definition(name, category, make_root()),
             "quickStyle": style_definition(), "colors": colour_definition()}
 
 
