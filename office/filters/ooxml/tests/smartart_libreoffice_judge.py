@@ -109,14 +109,15 @@ def shows_placeholder(page, frame):
     return bool(middle.size) and bool((numpy.abs(middle - PLACEHOLDER) <= PLACEHOLDER_SLACK).all())
 
 
-def libreoffice_faults(folder, scratch, record):
+def libreoffice_faults(folder, scratch, records, record):
     """LibreOffice's slide of the record's diagram against what was asked: (faults, its
     connector count)."""
     stem = record["reference"]
+    frame_height = records[stem]["frame"][3] * POINTS_PER_CM
     points = centres(libreoffice_boxes(folder, stem), record["texts"])
     faults = ["no %r" % t for t, p in zip(record["texts"], points) if p is None]
     if not faults:
-        faults += order_faults(record["order"], points, record["texts"], 540)
+        faults += order_faults(record["order"], points, record["texts"], frame_height)
     prefix = os.path.join(scratch, stem + "-lo")
     subprocess.run(["pdftoppm", "-r", str(DPI), "-png", "-singlefile", os.path.join(folder, stem + ".pdf"), prefix],
                    check=True, timeout=120)
@@ -187,7 +188,7 @@ def main():
     references = {}
     for record in records.values():
         if record["reference"] not in references:
-            references[record["reference"]] = libreoffice_faults(folder, scratch, record)
+            references[record["reference"]] = libreoffice_faults(folder, scratch, records, record)
     try:
         runs = viewer_runs(folder, viewer, scratch, records)
     except AssertionError as error:
