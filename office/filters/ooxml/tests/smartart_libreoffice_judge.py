@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Judges the viewer's SmartArt diagrams by LibreOffice's drawing of the same diagrams.
 
-Usage: smartart_libreoffice_judge.py FOLDER VANTOR_RENDER SCRATCH [STEM:1...]
+Usage: smartart_libreoffice_judge.py [--libreoffice-pdf] FOLDER VANTOR_RENDER SCRATCH [STEM:1...]
 
 For each file of FOLDER's DIAGRAMS.json (smartart_make_diagrams.py's), reads the viewer's
 text (`VANTOR_RENDER text`), the box of each node text (`find`) and its drawing (`render
@@ -17,6 +17,8 @@ diagram (pdftotext -bbox, `pdftoppm -r 96`), and checks:
               pixels) is LibreOffice's, which is the count recorded;
   placeholder (a "placeholder" diagram, of a category laid out by nobody here) the viewer
               draws none of its node texts and the frame shows the placeholder's grey.
+With --libreoffice-pdf the files judged are LibreOffice's own PDFs of the slides (the
+diagrams LibreOffice lays out) through the viewer, which pass when the judge is fair.
 Files given as STEM:1 are known to fail: their faults are shown and pass, and a known file
 that passes fails, so that the list only shrinks. Prints one line a file. Exit 0 when all
 pass, 1 when any fails, 2 on a usage error.
@@ -172,18 +174,29 @@ def viewer_faults(record, runs, connectors):
     return faults
 
 
+def libreoffice_pdfs(records):
+    """The records of LibreOffice's PDFs of the slides of laid-out diagrams, as files judged."""
+    return {stem: dict(record, file=stem + ".pdf") for stem, record in records.items()
+            if stem == record["reference"] and record["order"] != "placeholder"}
+
+
 def main():
-    if len(sys.argv) < 4 or sys.argv[1] in ("-h", "--help"):
+    arguments = sys.argv[1:]
+    own = arguments[:1] == ["--libreoffice-pdf"]
+    arguments = arguments[1:] if own else arguments
+    if len(arguments) < 3 or arguments[0] in ("-h", "--help"):
         print(__doc__)
-        return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
-    known, rest = known_slides(sys.argv[4:])
+        return 0 if arguments[:1] in (["-h"], ["--help"]) else 2
+    known, rest = known_slides(arguments[3:])
     if rest:
         print("smartart_libreoffice_judge.py: not a file (STEM:1): %s" % " ".join(rest), file=sys.stderr)
         return 2
-    folder, viewer, scratch = sys.argv[1:4]
+    folder, viewer, scratch = arguments[:3]
     os.makedirs(scratch, exist_ok=True)
     with open(os.path.join(folder, "DIAGRAMS.json"), encoding="utf-8") as f:
         records = json.load(f)
+    if own:
+        records = libreoffice_pdfs(records)
     verdicts = Verdicts(known)
     references = {}
     for record in records.values():

@@ -31,19 +31,34 @@ const std::vector<std::string> kKnownToFail = {
     "boxes-page:1",
 };
 
-TEST(SmartArtLibreOffice, EachDiagramShowsLibreOfficesNodesInItsOrderAndItsConnectors)
+// The judge's run over the diagrams' files, or with `--libreoffice-pdf` over LibreOffice's
+// own PDFs of them, with the files known to fail.
+vorn::tools::CommandOutcome Judged(const std::vector<std::string>& options, const std::vector<std::string>& known)
 {
     const std::string folder =
         base_testing::MadeFixtureFolder(OOXML_TESTS_DIR "/smartart_make_diagrams.py", OOXML_FIXTURE_CACHE);
     const base_testing::ScratchFolder scratch;
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {folder, VANTOR_RENDER, scratch.path()});
+    arguments.insert(arguments.end(), known.begin(), known.end());
     std::string line = vorn::tools::shell_quoted(OOXML_TESTS_DIR "/smartart_libreoffice_judge.py");
-    for (const std::string& argument : {folder, std::string(VANTOR_RENDER), scratch.path()}) {
+    for (const std::string& argument : arguments) {
         line += " " + vorn::tools::shell_quoted(argument);
     }
-    for (const std::string& known : kKnownToFail) {
-        line += " " + vorn::tools::shell_quoted(known);
-    }
-    const auto outcome = base_testing::RunPythonJudge(line);
+    return base_testing::RunPythonJudge(line);
+}
+
+TEST(SmartArtLibreOffice, EachDiagramShowsLibreOfficesNodesInItsOrderAndItsConnectors)
+{
+    const auto outcome = Judged({}, kKnownToFail);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+}
+
+// LibreOffice's own drawing of each diagram passes the judge: its counts and orders are ones
+// a drawing can meet, read through the viewer as the viewer's own pages are.
+TEST(SmartArtLibreOffice, LibreOfficesOwnSlidesPassTheJudge)
+{
+    const auto outcome = Judged({"--libreoffice-pdf"}, {});
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
 }
 
