@@ -10,8 +10,10 @@ diagram (pdftotext -bbox, `pdftoppm -r 96`), and checks:
   texts       every node text is in the viewer's text of the page;
   order       the node texts' boxes run in the recorded order: "across" left to right,
               "down" top to bottom, "rows" row after row (a row: centres within a tenth of
-              the frame's height) each left to right, "clockwise" round their centroid
-              clockwise, as LibreOffice's do (LibreOffice's are checked first);
+              the frame's height) each left to right, in rows of the recorded lengths,
+              "clockwise" round their centroid clockwise, as LibreOffice's do
+              (LibreOffice's are checked first); "boxes", which a composite's constraints
+              place, each text's centre within PLACE_SLACK of the frame of LibreOffice's;
   connectors  the count of the connectors drawn (the areas of a red hue, the transitions'
               colour, with their gaps of a pixel or two closed, of at least MIN_AREA
               pixels) is LibreOffice's, which is the count recorded;
@@ -47,6 +49,9 @@ ROW_SHARE = 0.1
 # the second accent; the nodes are of the first, blue, their text white).
 RED_HUE = 30
 MIN_AREA = 30
+# How far a box's text may sit from LibreOffice's, as a share of the frame's width or height,
+# where constraints alone place the boxes.
+PLACE_SLACK = 0.05
 PLACEHOLDER = (0xF0, 0xF0, 0xF0)
 # (a renderer of 16-bit colour draws it as #f7f3f7)
 PLACEHOLDER_SLACK = 8
@@ -70,8 +75,21 @@ def centres(boxes, texts):
     return [found.get(text) for text in texts]
 
 
-def order_faults(order, points, texts, frame_height):
-    """What keeps the points (in `texts`' order) from running as `order` says."""
+def row_lengths(points, slack):
+    """The counts of the points (in reading order) of each row, a row's centres within
+    `slack` of its first's height."""
+    lengths, top = [], None
+    for _, y in points:
+        if top is None or abs(y - top) > slack:
+            lengths.append(0)
+            top = y
+        lengths[-1] += 1
+    return lengths
+
+
+def order_faults(order, points, texts, frame_height, rows=None):
+    """What keeps the points (in `texts`' order) from running as `order` says ("rows" in
+    rows of the lengths `rows` when given)."""
     if order in ("boxes", "placeholder") or len(points) < 2:
         return []
     ok = True
@@ -82,6 +100,8 @@ def order_faults(order, points, texts, frame_height):
     elif order == "rows":
         slack = ROW_SHARE * frame_height
         ok = all((abs(b[1] - a[1]) <= slack and a[0] < b[0]) or b[1] - a[1] > slack for a, b in zip(points, points[1:]))
+        if ok and rows is not None and row_lengths(points, slack) != rows:
+            return ["rows of %s nodes, not %s" % (row_lengths(points, slack), rows)]
     elif order == "clockwise":
         cx = sum(p[0] for p in points) / len(points)
         cy = sum(p[1] for p in points) / len(points)
@@ -119,14 +139,28 @@ def libreoffice_faults(folder, scratch, records, record):
     points = centres(libreoffice_boxes(folder, stem), record["texts"])
     faults = ["no %r" % t for t, p in zip(record["texts"], points) if p is None]
     if not faults:
-        faults += order_faults(record["order"], points, record["texts"], frame_height)
+        faults += order_faults(record["order"], points, record["texts"], frame_height, record.get("rows"))
     prefix = os.path.join(scratch, stem + "-lo")
     subprocess.run(["pdftoppm", "-r", str(DPI), "-png", "-singlefile", os.path.join(folder, stem + ".pdf"), prefix],
                    check=True, timeout=120)
     count = connector_count(pixels(prefix + ".png"))
     if count != record["connectors"]:
         faults.append("%d connectors, %d asked" % (count, record["connectors"]))
-    return faults, count
+    return faults, count, None if None in points else in_frame(points, records[stem]["frame"])
+
+
+def in_frame(points, frame):
+    """The points (in points) as shares of the frame (centimetres) from its top-left corner."""
+    x, y, w, h = (v * POINTS_PER_CM for v in frame)
+    return [((px - x) / w, (py - y) / h) for px, py in points]
+
+
+def placement_faults(texts, points, theirs):
+    """The node texts whose centres, as shares of the frame, are farther than PLACE_SLACK
+    from LibreOffice's."""
+    return ["%r at %.2f %.2f of the frame, LibreOffice's at %.2f %.2f" % (t, *p, *q)
+            for t, p, q in zip(texts, points, theirs)
+            if abs(p[0] - q[0]) > PLACE_SLACK or abs(p[1] - q[1]) > PLACE_SLACK]
 
 
 def viewer_runs(folder, viewer, scratch, records):
@@ -154,7 +188,10 @@ def found_centre(run):
     return (x0 + x1) / 2, (y0 + y1) / 2
 
 
-def viewer_faults(record, runs, connectors):
+def viewer_faults(record, runs, connectors, theirs):
+    """What keeps the viewer's page from showing the diagram as LibreOffice does (its slide
+    of `connectors` connectors, in the rows recorded, its node texts at `theirs`, shares of
+    the frame)."""
     text_run, finds, render_run, png = runs
     if text_run.returncode != 0 or render_run.returncode != 0:
         return ["the viewer failed: %s" % (text_run.stderr + render_run.stderr).strip()]
@@ -167,7 +204,10 @@ def viewer_faults(record, runs, connectors):
     points = [found_centre(run) for run in finds]
     faults += ["no box of %r" % t for t, p in zip(record["texts"], points) if p is None]
     if not faults:
-        faults += order_faults(record["order"], points, record["texts"], record["frame"][3] * POINTS_PER_CM)
+        faults += order_faults(record["order"], points, record["texts"], record["frame"][3] * POINTS_PER_CM,
+                               record.get("rows"))
+        if record["order"] == "boxes":
+            faults += placement_faults(record["texts"], in_frame(points, record["frame"]), theirs)
     count = connector_count(page)
     if count != connectors:
         faults.append("%d connectors, LibreOffice %d" % (count, connectors))
@@ -208,11 +248,11 @@ def main():
         print("smartart_libreoffice_judge.py: %s" % error, file=sys.stderr)
         return 1
     for stem, record in sorted(records.items()):
-        theirs, connectors = references[record["reference"]]
-        if theirs:
-            verdicts.presentation(stem, "LibreOffice's slide: " + "; ".join(theirs))
+        faults, connectors, places = references[record["reference"]]
+        if faults:
+            verdicts.presentation(stem, "LibreOffice's slide: " + "; ".join(faults))
             continue
-        verdicts.slide(stem, 1, viewer_faults(record, runs[stem], connectors))
+        verdicts.slide(stem, 1, viewer_faults(record, runs[stem], connectors, places))
     return 1 if verdicts.failed else 0
 
 

@@ -14,7 +14,8 @@ block list (`snake`), a basic cycle (`cycle`, arrows between the nodes), boxes p
 pdftotext -bbox its NAME-slide.html (Writer lays out no diagram without its drawing part:
 a page is judged by the slide). DIAGRAMS.json records what the judge looks for, by file
 stem: the file, its page and frame in centimetres, the node texts in their order, how the
-order runs, the count of connectors, and the stem of LibreOffice's slide of the diagram.
+order runs (and a snake's row lengths), the count of connectors, and the stem of
+LibreOffice's slide of the diagram.
 Exit 0 when all are made and LibreOffice's slide of each diagram holds every node text.
 """
 import json
@@ -27,9 +28,10 @@ from xml.sax.saxutils import escape
 
 EMU_PER_CM = 360000
 SLIDE = (25.4, 19.05)
-# The frame on the slide and, inline at the top margin (2.54 cm), on an A4 page.
-FRAME = (2.0, 1.5, 21.4, 10.0)
-PAGE_FRAME = (2.54, 2.54, 15.9, 8.0)
+# The frame on the slide and, of the same shape, inline at the top margin (2.54 cm) of an A4
+# page: a block list's six nodes (h 0.6 w, spaced 0.1 w) are largest in two columns of it.
+FRAME = (2.0, 1.0, 21.4, 17.0)
+PAGE_FRAME = (2.54, 2.54, 15.9, 12.63)
 
 HEAD = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
 A = "http://schemas.openxmlformats.org/drawingml/2006/main"
@@ -281,6 +283,11 @@ def colour_definition():
                    '<a:schemeClr val="accent2"><a:tint val="60000"/></a:schemeClr>')))
 
 
+# The block list's rows: two columns are the largest nodes of its frame (three would be
+# 6.7 cm wide, two height-bound at 8.5).
+BLOCK_ROWS = [2, 2, 2]
+
+
 def nodes(index):
     return ["node"]
 
@@ -454,6 +461,8 @@ def main():
             write(path, name)
             records[stem] = {"file": os.path.basename(path), "page": page, "frame": frame, "texts": texts(tree),
                              "order": order, "connectors": connectors, "reference": name + "-slide"}
+            if order == "rows":
+                records[stem]["rows"] = BLOCK_ROWS
         slides.append(os.path.join(folder, name + "-slide.pptx"))
     # Writer lays out no diagram without its drawing part: a page is judged by LibreOffice's
     # slide of the same diagram.
