@@ -17,6 +17,8 @@ diagram (pdftotext -bbox, `pdftoppm -r 96`), and checks:
   connectors  the count of the connectors drawn (the areas of a red hue, the transitions'
               colour, with their gaps of a pixel or two closed, of at least MIN_AREA
               pixels) is LibreOffice's, which is the count recorded;
+  fill        the nodes' fill, the commonest colour not near white, is within FILL_SLACK
+              of LibreOffice's in each channel;
   placeholder (a "placeholder" diagram, of a category laid out by nobody here) the viewer
               draws none of its node texts and the frame shows the placeholder's grey.
 With --libreoffice-pdf the files judged are LibreOffice's own PDFs of the slides (the
@@ -52,6 +54,10 @@ MIN_AREA = 30
 # How far a box's text may sit from LibreOffice's, as a share of the frame's width or height,
 # where constraints alone place the boxes.
 PLACE_SLACK = 0.05
+# The nodes' fill (the colour list's first accent through the quick style's fill reference)
+# within this of LibreOffice's in each channel; a pixel this close to white is no fill.
+FILL_SLACK = 24
+WHITE_SLACK = 16
 PLACEHOLDER = (0xF0, 0xF0, 0xF0)
 # (a renderer of 16-bit colour draws it as #f7f3f7)
 PLACEHOLDER_SLACK = 8
@@ -124,6 +130,23 @@ def connector_count(page):
     return int((sizes >= MIN_AREA).sum())
 
 
+def node_fill(page):
+    """The commonest colour of the page that is not near white: the nodes' fill."""
+    inked = page[(page < 255 - WHITE_SLACK).any(axis=2)]
+    if inked.size == 0:
+        return None
+    colours, counts = numpy.unique(inked, axis=0, return_counts=True)
+    return colours[counts.argmax()]
+
+
+def fill_faults(ours, theirs):
+    if ours is None or theirs is None:
+        return [] if ours is theirs else ["no node fill"]
+    if (numpy.abs(ours - theirs) > FILL_SLACK).any():
+        return ["nodes filled #%02x%02x%02x, LibreOffice's #%02x%02x%02x" % (*ours, *theirs)]
+    return []
+
+
 def shows_placeholder(page, frame):
     """Whether the middle of the frame (centimetres) is the placeholder's grey."""
     x, y, w, h = (v / 2.54 * DPI for v in frame)
@@ -143,10 +166,12 @@ def libreoffice_faults(folder, scratch, records, record):
     prefix = os.path.join(scratch, stem + "-lo")
     subprocess.run(["pdftoppm", "-r", str(DPI), "-png", "-singlefile", os.path.join(folder, stem + ".pdf"), prefix],
                    check=True, timeout=120)
-    count = connector_count(pixels(prefix + ".png"))
+    page = pixels(prefix + ".png")
+    count = connector_count(page)
     if count != record["connectors"]:
         faults.append("%d connectors, %d asked" % (count, record["connectors"]))
-    return faults, count, None if None in points else in_frame(points, records[stem]["frame"])
+    places = None if None in points else in_frame(points, records[stem]["frame"])
+    return faults, count, places, node_fill(page)
 
 
 def in_frame(points, frame):
@@ -188,10 +213,10 @@ def found_centre(run):
     return (x0 + x1) / 2, (y0 + y1) / 2
 
 
-def viewer_faults(record, runs, connectors, theirs):
+def viewer_faults(record, runs, connectors, theirs, fill):
     """What keeps the viewer's page from showing the diagram as LibreOffice does (its slide
     of `connectors` connectors, in the rows recorded, its node texts at `theirs`, shares of
-    the frame)."""
+    the frame, its nodes filled `fill`)."""
     text_run, finds, render_run, png = runs
     if text_run.returncode != 0 or render_run.returncode != 0:
         return ["the viewer failed: %s" % (text_run.stderr + render_run.stderr).strip()]
@@ -211,7 +236,7 @@ def viewer_faults(record, runs, connectors, theirs):
     count = connector_count(page)
     if count != connectors:
         faults.append("%d connectors, LibreOffice %d" % (count, connectors))
-    return faults
+    return faults + fill_faults(node_fill(page), fill)
 
 
 def libreoffice_pdfs(records):
@@ -248,11 +273,11 @@ def main():
         print("smartart_libreoffice_judge.py: %s" % error, file=sys.stderr)
         return 1
     for stem, record in sorted(records.items()):
-        faults, connectors, places = references[record["reference"]]
+        faults, connectors, places, fill = references[record["reference"]]
         if faults:
             verdicts.presentation(stem, "LibreOffice's slide: " + "; ".join(faults))
             continue
-        verdicts.slide(stem, 1, viewer_faults(record, runs[stem], connectors, places))
+        verdicts.slide(stem, 1, viewer_faults(record, runs[stem], connectors, places, fill))
     return 1 if verdicts.failed else 0
 
 
