@@ -118,8 +118,17 @@ int MakeLayoutUnit_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
     }
     const BCOfficeXConstBox box = CurrentBox(frame);
     const bool byHeight = factor.primaryType == kXConstH;
-    if (factor.value == 0)
+    if (factor.value == 0 && factor.referenceType == kXConstPrimFontSz) {
+        double sum = 0;
+        for (const auto& child : node.children)
+            if (const _tagXCONST* v = ValueOf(*child, 0, factor.primaryType))
+                sum += v->kind == kXConstInfinite   ? child->GetChildConstFact(factor.primaryType)
+                       : v->kind == kXConstRelative ? v->value
+                                                    : 0;
+        factor.value = FontSizeUnit(*node.dataModel, factor, sum);
+    } else if (factor.value == 0) {
         factor.value = factor.referenceType == kXConstH ? box.h : box.w;
+    }
     _tagCONST_SECFACT secondary{byHeight ? kXConstW : kXConstH, byHeight ? box.w : box.h};
     if (!byHeight && factor.referenceType == kXConstH)
         secondary.value = box.w;
@@ -174,10 +183,24 @@ int MakeConstSet_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary,
             else
                 b.x = HeldConstLength(double(right) - b.w);
         }
+        const _tagXCONST* horizontalOffset = value(kXConstLOff);
+        if (horizontalOffset == nullptr && value(kXConstR) == nullptr)
+            horizontalOffset = value(kXConstROff);
+        if (horizontalOffset != nullptr)
+            b.x = HeldConstLength(b.x + horizontalOffset->value * (byHeight ? second : unit));
+        const bool fresh = child->frame->cursor < 0;
         if (value(kXConstT) != nullptr)
             b.y = offset(kXConstT, b.y);
         else if (value(kXConstCtrY) != nullptr)
             b.y = HeldConstLength(offset(kXConstCtrY, b.y) - b.h / 2.0);
+        if (const _tagXCONST* grow = fresh ? value(kXConstHOff) : nullptr) {
+            const int32_t o =
+                grow->kind == kXConstAbsolute ? ClampConstLength(grow->value, box.h) : offset(kXConstHOff, 0);
+            if (grow->value != 0 && o != 0) {
+                b.y = HeldConstLength(b.y - o / 2.0);
+                b.h = HeldConstLength(double(b.h) + o / 2 * 2);
+            }
+        }
         if (value(kXConstB) != nullptr) {
             const int32_t bottom = offset(kXConstB, b.y + b.h);
             if (value(kXConstT) != nullptr)
@@ -185,6 +208,10 @@ int MakeConstSet_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary,
             else
                 b.y = HeldConstLength(double(bottom) - b.h);
         }
+        if (fresh && value(kXConstBOff) != nullptr)
+            b.h = std::max(HeldConstLength(double(offset(kXConstBOff, b.y + b.h)) - b.y), 0);
+        if (fresh && value(kXConstWOff) != nullptr)
+            b.w = std::max(HeldConstLength(double(offset(kXConstWOff, b.x + b.w)) - b.x), 0);
         if (tracking && int64_t{b.x} < int64_t{box.x} + (int64_t{box.w} - std::max(widest, b.w)) / 2)
             widest = std::max(widest, b.w);
         else

@@ -15,6 +15,10 @@ void SetConstSet(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, _tagCONST_STD
                  _tagCONST_SECFACT* secondary, uint8_t direction, _tagXCONNNODE_INFO* connector);
 
 int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary, _tagCONST_SECFACT* secondary);
+// The unit a perpendicular linear child with lines of its own gives (0 when it gives none):
+// the cross extent shared among its lines; `sum` becomes its factor, recorded on its frame.
+int32_t MakeLayoutUnit_LinearAlgbyChildNode(BCOfficeXLayoutNode& child, const _tagCONST_STDFACT& primary,
+                                            int32_t crossExtent, double& sum, bool& ratioFlag);
 // Places the current group in a content box of `height` x `width`.
 int MakeConstSet_LinearAlg(BCOfficeXLayoutNode& node, int32_t height, int32_t width, _tagCONST_STDFACT* primary,
                            _tagCONST_SECFACT* secondary);
@@ -65,6 +69,10 @@ int32_t OfficeX_GetBaseFontSize(const BCOfficeXDMDataProperty& model, const _tag
 uint8_t OfficeX_GetMarginConstValue(const BCOfficeXLayoutNode& node, const _tagXCONST& value, double& out,
                                     bool horizontal);
 double OfficeX_GetMarginSpecalConstValue(const BCOfficeXLayoutNode& node, const _tagXCONST& value, bool horizontal);
+
+// The unit of a factor measured in font sizes: `PrimFontSzToConstUnit` of the factor's source
+// frame for a factor sum of `sum`.
+int32_t FontSizeUnit(const BCOfficeXDMDataProperty& model, const _tagCONST_STDFACT& factor, double sum);
 
 // The node's algorithm parameters in the algorithms' form.
 BCOfficeXLayoutParams ParamsOf(const BCOfficeXLayoutNode& node);

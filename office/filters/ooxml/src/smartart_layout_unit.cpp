@@ -303,6 +303,13 @@ BCOfficeXLayoutParams ParamsOf(const BCOfficeXLayoutNode& node)
     return params;
 }
 
+int32_t FontSizeUnit(const BCOfficeXDMDataProperty& model, const _tagCONST_STDFACT& factor, double sum)
+{
+    BCOfficeXDMPresFrame* source = model.GetPresFrame(factor.sourceNameIndex);
+    const _tagXCONST* size = source != nullptr ? source->GetConst(0, kXConstPrimFontSz, false) : nullptr;
+    return PrimFontSzToConstUnit(size != nullptr ? size->value : -1, source != nullptr ? source->cy : 0, sum);
+}
+
 BCOfficeXConstBox CurrentBox(const BCOfficeXDMPresFrame& frame)
 {
     BCOfficeXConstBox box{frame.x, frame.y, frame.cx, frame.cy};

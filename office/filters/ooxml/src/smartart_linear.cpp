@@ -180,6 +180,52 @@ void ChildNodeVertNodeAlign(BCOfficeXLayoutNode& node, uint8_t alignment)
         AlignToEdge(node, alignment == 3, false);
 }
 
+int32_t MakeLayoutUnit_LinearAlgbyChildNode(BCOfficeXLayoutNode& child, const _tagCONST_STDFACT& primary,
+                                            int32_t crossExtent, double& sum, bool& ratioFlag)
+{
+    if (child.childGroups.empty() || child.AlgorithmType() != smartart_algorithm::kLinear || child.frame == nullptr)
+        return 0;
+    const BCOfficeXLayoutParams params = ParamsOf(child);
+    const uint8_t t = GetStdFactTypeByLinDir(&params);
+    const bool perpendicular =
+        (t == kXConstH && primary.primaryType == kXConstW) || (t == kXConstW && primary.primaryType == kXConstH);
+    const std::vector<int16_t>* group = child.CurrentGroup();
+    if (!perpendicular || group == nullptr)
+        return 0;
+    double d = 0, lines = 0;
+    for (int16_t entry : *group) {
+        const BCOfficeXLayoutNode* grandchild = ChildAt(child, entry);
+        if (grandchild == nullptr || grandchild->frame == nullptr)
+            continue;
+        const _tagXCONST* v = grandchild->frame->GetConst(0, primary.primaryType, false);
+        if (d == 0 && v != nullptr && v->kind == kXConstRelative && v->value != 1 && std::isfinite(v->value)) {
+            if (v->SourceNameIndex() == grandchild->nameIndex && v->value > 1) {
+                child.linearRatio = v->value;
+                ratioFlag = true;
+                d = 1;
+            } else {
+                d = v->value;
+            }
+        }
+        if (const _tagXCONST* line = grandchild->frame->GetConst(0, t, false))
+            if (std::isfinite(line->value))
+                lines += line->value;
+    }
+    if (d == 0)
+        return 0;
+    sum = d;
+    _tagXCONST share;
+    share.type = primary.primaryType;
+    share.kind = kXConstRelative;
+    share.value = d;
+    share.source = share.firstSource = MakeConstSource(child.nameIndex, primary.primaryType);
+    if (_tagXCONST* existing = child.frame->GetConst(0, primary.primaryType, false))
+        *existing = share;
+    else
+        child.frame->AddConst(0, share);
+    return lines > 0 ? ClampConstLength(std::trunc(crossExtent / lines), crossExtent) : 0;
+}
+
 int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primaryGiven,
                              _tagCONST_SECFACT* secondaryGiven)
 {
@@ -202,8 +248,15 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
     BCOfficeXLinearFactorSum sum;
     double fixed = 0;
     double crossLargest = 0;
+    int32_t childUnit = 0;
+    double childSum = 0;
+    bool ratioFlag = false;
     for (const LinearEntry& e : entries) {
-        if (const _tagXCONST* v = ValueOf(*e.child, e.point, mainType)) {
+        const _tagXCONST* own = ValueOf(*e.child, e.point, mainType);
+        if (own == nullptr && childUnit == 0)
+            childUnit = MakeLayoutUnit_LinearAlgbyChildNode(*e.child, *primary, column ? frameBox.w : frameBox.h,
+                                                            childSum, ratioFlag);
+        if (const _tagXCONST* v = own) {
             if (v->kind == kXConstRelative)
                 sum.Add(v->value);
             else if (v->kind == kXConstAbsolute && std::isfinite(v->value))
@@ -215,8 +268,18 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
             if (v->kind == kXConstRelative && std::isfinite(v->value))
                 crossLargest = std::max(crossLargest, v->value);
     }
+    // A perpendicular linear child's own lines give the unit: its extent is their share.
+    if (childUnit != 0 && primary->value == 0) {
+        primary->value = childUnit;
+        _tagCONST_SECFACT secondary{crossType, crossExtent};
+        const int32_t content = ClampConstLength(double(childUnit) * childSum, mainExtent);
+        return MakeConstSet_LinearAlg(node, column ? content : frameBox.h, column ? frameBox.w : content, primary,
+                                      &secondary);
+    }
     const bool unitGiven = primary->value != 0;
-    if (!unitGiven)
+    if (!unitGiven && primary->referenceType == kXConstPrimFontSz)
+        primary->value = FontSizeUnit(*node.dataModel, *primary, sum.Sum());
+    else if (!unitGiven)
         primary->value = LinearUnit(mainExtent, ClampConstLength(fixed, mainExtent), sum.Sum());
     _tagCONST_SECFACT secondary{crossType, crossLargest == 0 || crossLargest == 1 ? crossExtent : primary->value};
     // The content spans the frame unless the unit came from above.

@@ -54,6 +54,41 @@ TEST(SmartArtLayoutUnitTest, ABasicProcessLaysItsNodesEdgeToEdge)
     EXPECT_EQ(w->SourceNameIndex(), 1);
 }
 
+TEST(SmartArtLayoutUnitTest, AUnitOfFontSizesTakesTheSmallerOfTheFrameAndTheSize)
+{
+    DiagramBuilder d(5000, 2000);
+    BasicProcess(d, 3, 0.25);
+    _tagXCONSTATT size = d.Constraint(kXConstPrimFontSz, nullptr);
+    size.val = 12;
+    d.root->constraints[0].push_back(size);
+    d.root->stdFact =
+        std::make_unique<_tagCONST_STDFACT>(_tagCONST_STDFACT{kXConstW, kXConstPrimFontSz, kXConstW, 0, 0});
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    // 2000 / int(57 x 3.5) = 10 points fit, fewer than 12: 10 x 14400 / 254 twips a unit.
+    EXPECT_EQ(Widths(d.Boxes("node")), (std::vector<int32_t>{567, 567, 567}));
+    EXPECT_EQ(Widths(d.Boxes("sibTrans")), (std::vector<int32_t>{141, 141}));
+}
+
+TEST(SmartArtLayoutUnitTest, APerpendicularChildRowGivesTheUnitByItsLines)
+{
+    DiagramBuilder d(9000, 3000);
+    d.Points("root", 1, smartart_point::kDocument);
+    d.Points("column", 1);
+    d.Points("item", 3);
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kLinear);
+    DiagramBuilder::Param(root, kXParamLinDir, kXLinFromL);
+    BCOfficeXLayoutNode* column = d.Node("column", alg::kLinear, root);
+    DiagramBuilder::Param(column, kXParamLinDir, kXLinFromT);
+    d.Node("item", alg::kText, column);
+    column->constraints[0].push_back(d.Constraint(kXConstW, "item", kXConstH, nullptr, 1.5));
+    column->constraints[0].push_back(d.Constraint(kXConstH, "item", kXConstH));
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    // Three lines share the 3000 high frame: a unit of 1000, the column 1.5 units wide.
+    const std::vector<BCOfficeXConstBox> columns = d.Boxes("column");
+    ASSERT_EQ(columns.size(), 1u);
+    EXPECT_EQ(columns[0].w, 1500);
+}
+
 TEST(SmartArtLayoutUnitTest, ConnectorsJoinTheNodesBesideThem)
 {
     DiagramBuilder d(5000, 2000);
@@ -215,6 +250,26 @@ TEST(SmartArtLayoutUnitTest, ACompositeRootKeepsItsAspectRatio)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].x, 1500 + 750);
     EXPECT_EQ(boxes[0].w, 1500);
+}
+
+TEST(SmartArtLayoutUnitTest, CompositeOffsetsMoveAndGrowTheirChild)
+{
+    DiagramBuilder d(8000, 4000);
+    d.Points("root", 1, smartart_point::kDocument);
+    d.Points("box", 1);
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+    d.Node("box", alg::kText, root);
+    root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 1));
+    root->constraints[0].push_back(d.Constraint(kXConstH, "box", kXConstH, nullptr, 0.5));
+    root->constraints[0].push_back(d.Constraint(kXConstT, "box", kXConstH, nullptr, 0.25));
+    _tagXCONSTATT grow = d.Constraint(kXConstHOff, "box", 0);
+    grow.val = 200;  // an absolute 200 twips
+    root->constraints[0].push_back(grow);
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].y, 1000 - 100) << "up by half the offset";
+    EXPECT_EQ(boxes[0].h, 2000 + 200);
 }
 
 TEST(SmartArtLayoutUnitTest, ACompositeRootCentresChildrenLeftOfItsMiddle)
