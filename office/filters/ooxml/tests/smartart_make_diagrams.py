@@ -4,9 +4,10 @@
 Usage: smartart_make_diagrams.py FOLDER
 
 Writes into FOLDER, with zipfile, for each diagram of DIAGRAMS a PPTX presentation
-(NAME-slide.pptx, one slide) and a DOCX document (NAME-page.docx, one page) whose graphic frame holds
-the diagram's four parts (data model, layout definition, quick style, colours) and no drawing
-part of a laid-out copy, so that a reader lays the diagram out itself. The layout definitions
+(NAME-slide.pptx, one slide) and a DOCX document (NAME-page.docx, one page) whose graphic
+frame holds the diagram's four parts (data model, layout definition, quick style, colours)
+and no drawing part of a laid-out copy, so that a reader lays the diagram out itself; the
+data model holds the presentation points that bind its points to the layout nodes. The layout definitions
 are written from the diagram schema: a basic process (`lin`, arrows between the nodes), a
 block list (`snake`), a basic cycle (`cycle`, arrows between the nodes), boxes placed by a
 `composite` root's constraints, a process whose direction a `choose` picks, and a
@@ -91,9 +92,10 @@ def data_model(tree, presented, layout):
                                'parTransId="%s" sibTransId="%s"/>' %
                                (guid(4, number), parent, node, order, parent_transition, sibling_transition))
             index = len(shown) // 2
-            shown.append([(node, name) for name in node_names(index)])
+            shown.append([(node, name, "node1") for name in node_names(index)])
             last = order == len(children) - 1 and not grandchildren
-            shown.append([] if last and not last_shown else [(sibling_transition, name) for name in transition_names])
+            shown.append([] if last and not last_shown else
+                         [(sibling_transition, name, "sibTrans2D1") for name in transition_names])
             add(node, grandchildren)
 
     add(document, tree)
@@ -102,18 +104,20 @@ def data_model(tree, presented, layout):
                   'presStyleCnt="0"/><dgm:spPr/></dgm:pt>' % (root, document))
     connections.append('<dgm:cxn modelId="%s" type="presOf" srcId="%s" destId="%s" srcOrd="0" destOrd="0"/>' %
                        (guid(7, 0), document, root))
-    for name in sorted(set(n for row in shown for _, n in row)):
-        same = [(source, n) for row in shown for source, n in row if n == name]
-        for index, (source, _) in enumerate(same):
-            pres = guid(6, len(points))
+    # A layout node's presentation points in the order its forEach meets their points.
+    order = 0
+    for name in sorted(set(name for row in shown for _, name, _ in row)):
+        same = [(source, label) for row in shown for source, n, label in row if n == name]
+        for index, (source, label) in enumerate(same):
+            pres = guid(6, order)
             points.append('<dgm:pt modelId="%s" type="pres"><dgm:prSet presAssocID="%s" presName="%s" '
                           'presStyleLbl="%s" presStyleIdx="%d" presStyleCnt="%d"/><dgm:spPr/></dgm:pt>' %
-                          (pres, source, name, "sibTrans2D1" if source.startswith("{00000003") else "node1", index,
-                           len(same)))
-            connections.append('<dgm:cxn modelId="%s" type="presOf" srcId="%s" destId="%s" srcOrd="0" destOrd="0"/>'
-                               % (guid(7, len(connections)), source, pres))
+                          (pres, source, name, label, index, len(same)))
+            connections.append('<dgm:cxn modelId="%s" type="presOf" srcId="%s" destId="%s" srcOrd="0" '
+                               'destOrd="0"/>' % (guid(7, order + 1), source, pres))
             connections.append('<dgm:cxn modelId="%s" type="presParOf" srcId="%s" destId="%s" srcOrd="%d" '
-                               'destOrd="0"/>' % (guid(8, len(connections)), root, pres, len(connections)))
+                               'destOrd="0"/>' % (guid(8, order), root, pres, order))
+            order += 1
     return (HEAD + '<dgm:dataModel %s><dgm:ptLst>%s</dgm:ptLst><dgm:cxnLst>%s</dgm:cxnLst><dgm:bg/><dgm:whole/>'
             '</dgm:dataModel>' % (NS, "".join(points), "".join(connections)))
 
