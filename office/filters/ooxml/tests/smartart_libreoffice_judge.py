@@ -14,9 +14,9 @@ diagram (pdftotext -bbox, `pdftoppm -r 96`), and checks:
               "clockwise" round their centroid clockwise, as LibreOffice's do
               (LibreOffice's are checked first); "boxes", which a composite's constraints
               place, each text's centre within PLACE_SLACK of the frame of LibreOffice's;
-  connectors  the count of the connectors drawn (the areas of a red hue, the transitions'
-              colour, with their gaps of a pixel or two closed, of at least MIN_AREA
-              pixels) is LibreOffice's, which is the count recorded;
+  connectors  the count of the connectors drawn (the areas of ink outside the nodes, whose
+              fill is the page's commonest colour, of at least MIN_AREA pixels) is
+              LibreOffice's, which is the count recorded;
   fill        the nodes' fill, the commonest colour not near white, is within FILL_SLACK
               of LibreOffice's in each channel;
   placeholder (a "placeholder" diagram, of a category laid out by nobody here) the viewer
@@ -43,14 +43,14 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "ppt", "tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "tools", "vantor-render", "tests"))
 from batch_runs import run_each  # noqa: E402
 from presentation_judging import Verdicts, known_slides  # noqa: E402
-from render_judge import DPI, pixels  # noqa: E402
+from render_judge import DPI, INK, pixels  # noqa: E402
 
 POINTS_PER_CM = 72 / 2.54
 ROW_SHARE = 0.1
-# A connector's pixel: red over blue and over green by this much (the transitions' tint of
-# the second accent; the nodes are of the first, blue, their text white).
-RED_HUE = 30
+# A connector: an area of ink (render_judge's) of this many pixels at the least, outside the
+# nodes grown by this many.
 MIN_AREA = 30
+NODE_REACH = 3
 # How far a box's text may sit from LibreOffice's, as a share of the frame's width or height,
 # where constraints alone place the boxes.
 PLACE_SLACK = 0.05
@@ -120,13 +120,19 @@ def order_faults(order, points, texts, frame_height, rows=None):
 
 
 def connector_count(page):
-    """The count of the connector areas of a page's pixels."""
-    red = page[:, :, 0]
-    mask = (red - page[:, :, 2] > RED_HUE) & (red - page[:, :, 1] > RED_HUE)
-    areas, count = ndimage.label(ndimage.binary_closing(mask, iterations=2))
+    """The count of the connector areas of a page's pixels: the ink outside the nodes (the
+    areas of their fill with what they enclose, grown by NODE_REACH pixels over their edges'
+    antialiasing and outlines), its gaps of a pixel or two closed, in areas of MIN_AREA pixels
+    or more."""
+    fill = node_fill(page)
+    if fill is None:
+        return 0
+    nodes = ndimage.binary_fill_holes((numpy.abs(page - fill) <= FILL_SLACK).all(axis=2))
+    rest = (page < 255 - INK).any(axis=2) & ~ndimage.binary_dilation(nodes, iterations=NODE_REACH)
+    areas, count = ndimage.label(ndimage.binary_closing(rest, iterations=2))
     if count == 0:
         return 0
-    sizes = ndimage.sum(mask, areas, range(1, count + 1))
+    sizes = ndimage.sum(rest, areas, range(1, count + 1))
     return int((sizes >= MIN_AREA).sum())
 
 
