@@ -141,8 +141,9 @@ def node_fill(page):
     inked = page[(page < 255 - WHITE_SLACK).any(axis=2)]
     if inked.size == 0:
         return None
-    colours, counts = numpy.unique(inked, axis=0, return_counts=True)
-    return colours[counts.argmax()]
+    packed = (inked[:, 0] << 16) | (inked[:, 1] << 8) | inked[:, 2]
+    commonest = int(numpy.bincount(packed).argmax())
+    return numpy.array([commonest >> 16, (commonest >> 8) & 0xFF, commonest & 0xFF])
 
 
 def fill_faults(ours, theirs):
