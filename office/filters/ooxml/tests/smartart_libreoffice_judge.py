@@ -115,8 +115,13 @@ def order_faults(order, points, texts, frame_height, rows=None):
         angles = [math.atan2(p[0] - cx, cy - p[1]) % (2 * math.pi) for p in points]
         turns = [(b - a) % (2 * math.pi) for a, b in zip(angles, angles[1:] + angles[:1])]
         ok = abs(sum(turns) - 2 * math.pi) < 1e-6
-    return [] if ok else ["the nodes run %s" % " ".join(t for _, t in sorted(zip(points, texts)))
-                          if order != "clockwise" else "the nodes do not run clockwise in their order"]
+    if ok:
+        return []
+    if order == "clockwise":
+        return ["the nodes do not run clockwise in their order"]
+    # Across by x, else (down, rows) by y then x.
+    key = (lambda item: item[0]) if order == "across" else (lambda item: (item[0][1], item[0][0]))
+    return ["the nodes run %s" % " ".join(t for _, t in sorted(zip(points, texts), key=key))]
 
 
 def connector_count(page):
