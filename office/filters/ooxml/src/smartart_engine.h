@@ -74,8 +74,8 @@ double OfficeX_GetMarginSpecalConstValue(const BCOfficeXLayoutNode& node, const 
 // frame for a factor sum of `sum`.
 int32_t FontSizeUnit(const BCOfficeXDMDataProperty& model, const _tagCONST_STDFACT& factor, double sum);
 
-// The node's algorithm parameters in the algorithms' form.
-BCOfficeXLayoutParams ParamsOf(const BCOfficeXLayoutNode& node);
+// The node's algorithm parameters; none without an algorithm.
+const BCOfficeXAlgPara& ParamsOf(const BCOfficeXLayoutNode& node);
 // The box of the node's current point, or its frame's default box.
 BCOfficeXConstBox CurrentBox(const BCOfficeXDMPresFrame& frame);
 // The value of `type` for the point `point` of `node`'s frame; null without frame or value.

@@ -287,20 +287,10 @@ int BCOfficeXLayoutNode::MakeLayoutUnit()
 
 // --- views shared by the algorithms ---
 
-BCOfficeXLayoutParams ParamsOf(const BCOfficeXLayoutNode& node)
+const BCOfficeXAlgPara& ParamsOf(const BCOfficeXLayoutNode& node)
 {
-    BCOfficeXLayoutParams params;
-    if (node.algorithm == nullptr)
-        return params;
-    const BCOfficeXAlgPara& p = node.algorithm->params;
-    params.reserve(p.entries.size());
-    for (const _tagXALGPARA& e : p.entries) {
-        double real = 0;
-        if (e.kind == _tagXALGPARA::kDouble && e.value >= 0 && static_cast<size_t>(e.value) < p.doubles.size())
-            real = p.doubles[static_cast<size_t>(e.value)];
-        params.push_back({e.id, e.value, real});
-    }
-    return params;
+    static const BCOfficeXAlgPara kNone;
+    return node.algorithm != nullptr ? node.algorithm->params : kNone;
 }
 
 int32_t FontSizeUnit(const BCOfficeXDMDataProperty& model, const _tagCONST_STDFACT& factor, double sum)

@@ -39,7 +39,7 @@ bool IsSelfFactor(const _tagXCONST& v, const BCOfficeXLayoutNode& child)
 // The primary factor the node lays its group out by; null when none.
 _tagCONST_STDFACT* ChooseFactor(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* given)
 {
-    const BCOfficeXLayoutParams params = ParamsOf(node);
+    const BCOfficeXAlgPara& params = ParamsOf(node);
     const uint8_t direction = GetStdFactTypeByLinDir(&params);
     if (given == nullptr && node.stdFact == nullptr) {
         node.stdFact = std::make_unique<_tagCONST_STDFACT>(MakeDefaultStdFact(
@@ -185,7 +185,7 @@ int32_t MakeLayoutUnit_LinearAlgbyChildNode(BCOfficeXLayoutNode& child, const _t
 {
     if (child.childGroups.empty() || child.AlgorithmType() != smartart_algorithm::kLinear || child.frame == nullptr)
         return 0;
-    const BCOfficeXLayoutParams params = ParamsOf(child);
+    const BCOfficeXAlgPara& params = ParamsOf(child);
     const uint8_t t = GetStdFactTypeByLinDir(&params);
     const bool perpendicular =
         (t == kXConstH && primary.primaryType == kXConstW) || (t == kXConstW && primary.primaryType == kXConstH);

@@ -12,11 +12,11 @@ constexpr uint8_t kAnchorBottom = 2, kAnchorCentre = 3, kAnchorTop = 6;
 
 }  // namespace
 
-uint8_t GetStdFactTypeByLinDir(const BCOfficeXLayoutParams* params)
+uint8_t GetStdFactTypeByLinDir(const BCOfficeXAlgPara* params)
 {
-    if (params == nullptr || params->empty())
+    if (params == nullptr || params->entries.empty())
         return kXConstW;
-    for (const BCOfficeXLayoutParam& p : *params) {
+    for (const _tagXALGPARA& p : params->entries) {
         if (p.id != kXParamLinDir)
             continue;
         if (p.value == kXLinFromL || p.value == kXLinFromR)
@@ -27,11 +27,11 @@ uint8_t GetStdFactTypeByLinDir(const BCOfficeXLayoutParams* params)
     return 0;
 }
 
-BCOfficeXLinearAlign LinearAlignFromParams(const BCOfficeXLayoutParams& params)
+BCOfficeXLinearAlign LinearAlignFromParams(const BCOfficeXAlgPara& params)
 {
     BCOfficeXLinearAlign align;
     bool horizontalGiven = false, verticalGiven = false;
-    for (const BCOfficeXLayoutParam& p : params) {
+    for (const _tagXALGPARA& p : params.entries) {
         switch (p.id) {
             case kXParamLinDir:
                 align.direction = static_cast<uint8_t>(p.value);
@@ -97,10 +97,10 @@ int32_t AlignAcross(uint8_t crossAlign, int32_t start, int32_t length, int32_t s
     return static_cast<int32_t>(std::clamp<int64_t>(at, INT32_MIN, INT32_MAX));
 }
 
-BCOfficeXSnakeParams SnakeParamsFrom(const BCOfficeXLayoutParams& params)
+BCOfficeXSnakeParams SnakeParamsFrom(const BCOfficeXAlgPara& params)
 {
     BCOfficeXSnakeParams snake;
-    for (const BCOfficeXLayoutParam& p : params) {
+    for (const _tagXALGPARA& p : params.entries) {
         if (p.id == kXParamGrDir && p.value >= kXSnakeTopLeft && p.value <= kXSnakeBottomRight)
             snake.corner = static_cast<uint8_t>(p.value);
         else if (p.id == kXParamFlowDir)
@@ -113,10 +113,10 @@ BCOfficeXSnakeParams SnakeParamsFrom(const BCOfficeXLayoutParams& params)
     return snake;
 }
 
-BCOfficeXCycleParams CycleParamsFrom(const BCOfficeXLayoutParams& params)
+BCOfficeXCycleParams CycleParamsFrom(const BCOfficeXAlgPara& params)
 {
     BCOfficeXCycleParams cycle;
-    for (const BCOfficeXLayoutParam& p : params) {
+    for (const _tagXALGPARA& p : params.entries) {
         if (p.id == kXParamSpanAng)
             cycle.span = p.value;
         else if (p.id == kXParamStAng)
@@ -129,19 +129,12 @@ BCOfficeXCycleParams CycleParamsFrom(const BCOfficeXLayoutParams& params)
     return cycle;
 }
 
-double CompositeAspectRatioFrom(const BCOfficeXLayoutParams& params)
-{
-    double ratio = 0;
-    for (const BCOfficeXLayoutParam& p : params)
-        if (p.id == kXParamAr)
-            ratio = p.real;
-    return ratio;
-}
+double CompositeAspectRatioFrom(const BCOfficeXAlgPara& params) { return params.Double(kXParamAr, 0); }
 
-BCOfficeXTextDefaults DiagramTextDefaults(const BCOfficeXLayoutParams& params, int32_t bulletEnabled)
+BCOfficeXTextDefaults DiagramTextDefaults(const BCOfficeXAlgPara& params, int32_t bulletEnabled)
 {
     BCOfficeXTextDefaults text;
-    for (const BCOfficeXLayoutParam& p : params) {
+    for (const _tagXALGPARA& p : params.entries) {
         switch (p.id) {
             case kXParamAutoTxRot: text.rotationMode = static_cast<uint8_t>(p.value); break;
             case kXParamParTxLTRAlign:
@@ -171,10 +164,10 @@ BCOfficeXTextDefaults DiagramTextDefaults(const BCOfficeXLayoutParams& params, i
     return text;
 }
 
-_tagXCONNALG_PARAM ConnParamsFrom(const BCOfficeXLayoutParams& params)
+_tagXCONNALG_PARAM ConnParamsFrom(const BCOfficeXAlgPara& params)
 {
     _tagXCONNALG_PARAM conn;
-    for (const BCOfficeXLayoutParam& p : params) {
+    for (const _tagXALGPARA& p : params.entries) {
         switch (p.id) {
             case kXParamBegPts: conn.beginPoints = static_cast<uint32_t>(p.value); break;
             case kXParamEndPts: conn.endPoints = static_cast<uint32_t>(p.value); break;

@@ -1,40 +1,46 @@
 // What the diagram algorithms read from their parameters, in the order written.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "ooxml/smartart_params.h"
 
 namespace {
 
+// Parameters as the layout reader records them: each an id and the code of its value.
+BCOfficeXAlgPara Params(std::initializer_list<std::pair<uint8_t, int32_t>> words)
+{
+    BCOfficeXAlgPara params;
+    for (const auto& [id, value] : words)
+        params.entries.push_back({id, _tagXALGPARA::kWord, value});
+    return params;
+}
+
 TEST(SmartArtParamsTest, TheLinearDirectionSetsTheFactorTypeAndAlignments)
 {
     EXPECT_EQ(GetStdFactTypeByLinDir(nullptr), kXConstW);
-    const BCOfficeXLayoutParams none;
+    const BCOfficeXAlgPara none;
     EXPECT_EQ(GetStdFactTypeByLinDir(&none), kXConstW) << "no parameters";
-    const BCOfficeXLayoutParams other{{kXParamHorzAlign, 1}};
+    const BCOfficeXAlgPara other = Params({{kXParamHorzAlign, 1}});
     EXPECT_EQ(GetStdFactTypeByLinDir(&other), 0) << "parameters without a direction";
     struct Row {
-        BCOfficeXLayoutParams params;
+        BCOfficeXAlgPara params;
         uint8_t factor, direction, vertical, horizontal;
         bool backwards;
         uint8_t nodeVertical, nodeHorizontal;
     };
     const Row rows[] = {
-        {{{kXParamLinDir, kXLinFromL}}, kXConstW, kXLinFromL, 2, 2, false, 0, 0},
-        {{{kXParamLinDir, kXLinFromR}}, kXConstW, kXLinFromR, 2, 3, true, 0, 0},
-        {{{kXParamLinDir, kXLinFromT}}, kXConstH, kXLinFromT, 3, 1, false, 0, 0},
-        {{{kXParamLinDir, kXLinFromB}}, kXConstH, kXLinFromB, 1, 1, true, 0, 0},
-        {{{kXParamLinDir, kXLinFromL}, {kXParamHorzAlign, 3}, {kXParamVertAlign, 1}},
-         kXConstW,
-         kXLinFromL,
-         1,
-         3,
-         false,
-         0,
-         0},
-        {{{kXParamHorzAlign, 3}, {kXParamLinDir, kXLinFromL}}, 0 + kXConstW, kXLinFromL, 2, 2, false, 0, 0},
-        {{{kXParamNodeHorzAlign, 2}, {kXParamNodeVertAlign, 3}}, 0, kXLinFromL, 2, 1, false, 3, 2},
-        {{{kXParamHorzAlign, 1}, {kXParamNodeHorzAlign, 2}}, 0, kXLinFromL, 2, 1, false, 0, 0},
-        {{{kXParamLinDir, 9}}, 0, kXLinFromL, 2, 1, false, 0, 0},
+        {Params({{kXParamLinDir, kXLinFromL}}), kXConstW, kXLinFromL, 2, 2, false, 0, 0},
+        {Params({{kXParamLinDir, kXLinFromR}}), kXConstW, kXLinFromR, 2, 3, true, 0, 0},
+        {Params({{kXParamLinDir, kXLinFromT}}), kXConstH, kXLinFromT, 3, 1, false, 0, 0},
+        {Params({{kXParamLinDir, kXLinFromB}}), kXConstH, kXLinFromB, 1, 1, true, 0, 0},
+        {Params({{kXParamLinDir, kXLinFromL}, {kXParamHorzAlign, 3}, {kXParamVertAlign, 1}}), kXConstW, kXLinFromL, 1,
+         3, false, 0, 0},
+        {Params({{kXParamHorzAlign, 3}, {kXParamLinDir, kXLinFromL}}), 0 + kXConstW, kXLinFromL, 2, 2, false, 0, 0},
+        {Params({{kXParamNodeHorzAlign, 2}, {kXParamNodeVertAlign, 3}}), 0, kXLinFromL, 2, 1, false, 3, 2},
+        {Params({{kXParamHorzAlign, 1}, {kXParamNodeHorzAlign, 2}}), 0, kXLinFromL, 2, 1, false, 0, 0},
+        {Params({{kXParamLinDir, 9}}), 0, kXLinFromL, 2, 1, false, 0, 0},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(GetStdFactTypeByLinDir(&row.params), row.factor);
@@ -79,48 +85,51 @@ TEST(SmartArtParamsTest, ARowNarrowerThanItsBoxIsPlacedByItsAlignment)
 TEST(SmartArtParamsTest, SnakeCycleAndCompositeParameters)
 {
     const BCOfficeXSnakeParams snake = SnakeParamsFrom(
-        {{kXParamGrDir, kXSnakeBottomRight}, {kXParamFlowDir, 1}, {kXParamContDir, 1}, {kXParamOff, 0}});
+        Params({{kXParamGrDir, kXSnakeBottomRight}, {kXParamFlowDir, 1}, {kXParamContDir, 1}, {kXParamOff, 0}}));
     EXPECT_EQ(snake.corner, kXSnakeBottomRight);
     EXPECT_TRUE(snake.columnsFirst);
     EXPECT_TRUE(snake.reverseEveryOther);
     EXPECT_TRUE(snake.centreLastRow);
-    EXPECT_FALSE(SnakeParamsFrom({}).centreLastRow) << "`off` is 1 by default";
-    EXPECT_EQ(SnakeParamsFrom({{kXParamGrDir, 77}}).corner, kXSnakeTopLeft);
+    EXPECT_FALSE(SnakeParamsFrom(Params({})).centreLastRow) << "`off` is 1 by default";
+    EXPECT_EQ(SnakeParamsFrom(Params({{kXParamGrDir, 77}})).corner, kXSnakeTopLeft);
 
-    const BCOfficeXCycleParams cycle =
-        CycleParamsFrom({{kXParamSpanAng, 180}, {kXParamStAng, 90}, {kXParamCtrShpMap, 1}, {kXParamRotPath, 0}});
+    const BCOfficeXCycleParams cycle = CycleParamsFrom(
+        Params({{kXParamSpanAng, 180}, {kXParamStAng, 90}, {kXParamCtrShpMap, 1}, {kXParamRotPath, 0}}));
     EXPECT_EQ(cycle.span, 180);
     EXPECT_EQ(cycle.startAngle, 90);
     EXPECT_TRUE(cycle.centre);
     EXPECT_TRUE(cycle.path) << "any rotPath, whatever its value";
-    EXPECT_EQ(CycleParamsFrom({}).span, 360);
+    EXPECT_EQ(CycleParamsFrom(Params({})).span, 360);
 
-    EXPECT_EQ(CompositeAspectRatioFrom({{kXParamAr, 0, 2}, {kXParamAr, 0, 1.5}}), 1.5);
-    EXPECT_EQ(CompositeAspectRatioFrom({}), 0);
+    BCOfficeXAlgPara ratios;
+    OfficeX_AddAlgorithmParameter(ratios, "ar", "2");
+    OfficeX_AddAlgorithmParameter(ratios, "ar", "1.5");
+    EXPECT_EQ(CompositeAspectRatioFrom(ratios), 1.5) << "the last `ar` holds";
+    EXPECT_EQ(CompositeAspectRatioFrom(Params({})), 0);
 }
 
 TEST(SmartArtParamsTest, TextDefaults)
 {
     struct Row {
-        BCOfficeXLayoutParams params;
+        BCOfficeXAlgPara params;
         int32_t bulletEnabled;
         uint8_t alignment, anchor, anchorCentre;
         int32_t bullet;
         uint8_t rotation;
     };
     const Row rows[] = {
-        {{}, -1, 1, 3, 255, 0, 0},
-        {{{kXParamTxAnchorVert, 2}}, -1, 1, 6, 255, 0, 0},    // t
-        {{{kXParamTxAnchorVert, 1}}, -1, 1, 3, 255, 0, 0},    // mid
-        {{{kXParamTxAnchorVertCh, 0}}, -1, 1, 2, 255, 0, 0},  // b
-        {{{kXParamTxAnchorHorz, 1}}, -1, 1, 3, 1, 0, 0},
-        {{{kXParamParTxLTRAlign, 1}}, -1, 5, 3, 255, 0, 0},
-        {{{kXParamParTxLTRAlign, 2}}, -1, 6, 3, 255, 0, 0},
-        {{{kXParamParTxRTLAlign, 1}}, -1, 6, 3, 255, 0, 0},
-        {{{kXParamParTxLTRAlign, 1}, {kXParamParTxRTLAlign, 1}}, -1, 5, 3, 255, 0, 0},
-        {{{kXParamStBulletLvl, 1}}, 1, 0, 3, 255, 1, 0},
-        {{{kXParamStBulletLvl, 1}}, -1, 0, 3, 255, 0, 0},
-        {{{kXParamAutoTxRot, 1}}, -1, 1, 3, 255, 0, 1},
+        {Params({}), -1, 1, 3, 255, 0, 0},
+        {Params({{kXParamTxAnchorVert, 2}}), -1, 1, 6, 255, 0, 0},    // t
+        {Params({{kXParamTxAnchorVert, 1}}), -1, 1, 3, 255, 0, 0},    // mid
+        {Params({{kXParamTxAnchorVertCh, 0}}), -1, 1, 2, 255, 0, 0},  // b
+        {Params({{kXParamTxAnchorHorz, 1}}), -1, 1, 3, 1, 0, 0},
+        {Params({{kXParamParTxLTRAlign, 1}}), -1, 5, 3, 255, 0, 0},
+        {Params({{kXParamParTxLTRAlign, 2}}), -1, 6, 3, 255, 0, 0},
+        {Params({{kXParamParTxRTLAlign, 1}}), -1, 6, 3, 255, 0, 0},
+        {Params({{kXParamParTxLTRAlign, 1}, {kXParamParTxRTLAlign, 1}}), -1, 5, 3, 255, 0, 0},
+        {Params({{kXParamStBulletLvl, 1}}), 1, 0, 3, 255, 1, 0},
+        {Params({{kXParamStBulletLvl, 1}}), -1, 0, 3, 255, 0, 0},
+        {Params({{kXParamAutoTxRot, 1}}), -1, 1, 3, 255, 0, 1},
     };
     for (const Row& row : rows) {
         const BCOfficeXTextDefaults text = DiagramTextDefaults(row.params, row.bulletEnabled);
@@ -134,17 +143,18 @@ TEST(SmartArtParamsTest, TextDefaults)
 
 TEST(SmartArtParamsTest, ConnectorParametersAndTheirShape)
 {
-    const _tagXCONNALG_PARAM defaults = ConnParamsFrom({});
+    const _tagXCONNALG_PARAM defaults = ConnParamsFrom(Params({}));
     EXPECT_EQ(defaults.beginStyle, kXConnNoArrow);
     EXPECT_EQ(defaults.endStyle, kXConnArrow);
     EXPECT_EQ(defaults.routing, kXConnStraight);
     EXPECT_EQ(defaults.dimension, kXConnTwoDimensions);
     EXPECT_EQ(defaults.shapeType, 0) << "a straight arrow keeps the layout's own shape";
-    const _tagXCONNALG_PARAM rect = ConnParamsFrom({{kXParamBegSty, 2}, {kXParamEndSty, 2}, {kXParamBegPts, 64}});
+    const _tagXCONNALG_PARAM rect =
+        ConnParamsFrom(Params({{kXParamBegSty, 2}, {kXParamEndSty, 2}, {kXParamBegPts, 64}}));
     EXPECT_EQ(rect.shapeType, kXShapeRect);
     EXPECT_EQ(rect.beginPoints, kXConnPtRadial);
-    EXPECT_EQ(ConnParamsFrom({{kXParamConnRout, kXConnBend}}).shapeType, 0) << "bends are shaped by direction";
-    EXPECT_EQ(ConnParamsFrom({{kXParamConnRout, kXConnCurve}, {kXParamDim, 1}}).shapeType, kXShapeArc);
+    EXPECT_EQ(ConnParamsFrom(Params({{kXParamConnRout, kXConnBend}})).shapeType, 0) << "bends are shaped by direction";
+    EXPECT_EQ(ConnParamsFrom(Params({{kXParamConnRout, kXConnCurve}, {kXParamDim, 1}})).shapeType, kXShapeArc);
 }
 
 }  // namespace

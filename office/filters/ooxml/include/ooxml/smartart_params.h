@@ -1,7 +1,7 @@
 // What the diagram algorithms read from their parameters: the linear row's direction and
 // alignments, the snake's corner and flow, the cycle's angles, the text node's defaults and
-// the connector's ends, routing and styles. Parameters come as the layout reader codes them
-// (an id and the value's code), in the order written; later ones override earlier ones.
+// the connector's ends, routing and styles. Parameters are read as the layout reader records
+// them (an id and the value's code), in the order written; later ones override earlier ones.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,7 @@
 
 #include "ooxml/smartart_algorithms.h"
 #include "ooxml/smartart_connector.h"
-
-struct BCOfficeXLayoutParam {
-    uint8_t id;
-    int32_t value;    // the code of the value, or an integer
-    double real = 0;  // `ar`
-};
-using BCOfficeXLayoutParams = std::vector<BCOfficeXLayoutParam>;
+#include "ooxml/smartart_layout.h"
 
 enum BCOfficeXParamId : uint8_t {
     kXParamAr = 2,
@@ -52,7 +46,7 @@ enum BCOfficeXParamId : uint8_t {
 
 // The standard factor type a linear node's direction gives: w without parameters, w for a
 // row, h for a column, 0 without a direction.
-uint8_t GetStdFactTypeByLinDir(const BCOfficeXLayoutParams* params);
+uint8_t GetStdFactTypeByLinDir(const BCOfficeXAlgPara* params);
 
 // A linear row's direction and alignments (vertical a: 1 bottom, 2 middle, 3 top;
 // horizontal b: 1 centre, 2 left, 3 right); node alignments 0 when not set.
@@ -64,7 +58,7 @@ struct BCOfficeXLinearAlign {
     uint8_t nodeVertical = 0;
     uint8_t nodeHorizontal = 0;
 };
-BCOfficeXLinearAlign LinearAlignFromParams(const BCOfficeXLayoutParams& params);
+BCOfficeXLinearAlign LinearAlignFromParams(const BCOfficeXAlgPara& params);
 
 // Where the content of a row (width d) or column (height c) starts in the W x H box at
 // (x, y), and how each child is aligned across it: 0 near end, 1 centre, 2 far end.
@@ -78,10 +72,10 @@ BCOfficeXLinearOrigin LinearContentOrigin(const BCOfficeXLinearAlign& align, boo
 // A child's cross position in a line of `length` from `start`.
 int32_t AlignAcross(uint8_t crossAlign, int32_t start, int32_t length, int32_t size);
 
-BCOfficeXSnakeParams SnakeParamsFrom(const BCOfficeXLayoutParams& params);
-BCOfficeXCycleParams CycleParamsFrom(const BCOfficeXLayoutParams& params);
+BCOfficeXSnakeParams SnakeParamsFrom(const BCOfficeXAlgPara& params);
+BCOfficeXCycleParams CycleParamsFrom(const BCOfficeXAlgPara& params);
 // The last `ar`, 0 without one.
-double CompositeAspectRatioFrom(const BCOfficeXLayoutParams& params);
+double CompositeAspectRatioFrom(const BCOfficeXAlgPara& params);
 
 // A text node's defaults before fitting: paragraph alignment (1 centre, 5 left, 6 right, 0
 // none), anchor (2 bottom, 3 centre, 6 top, 0 none), anchor-centre (1, or 255 unset), bullet
@@ -94,8 +88,8 @@ struct BCOfficeXTextDefaults {
     uint8_t rotationMode = 0;
 };
 // `bulletEnabled` is the node's variable, negative when it has none.
-BCOfficeXTextDefaults DiagramTextDefaults(const BCOfficeXLayoutParams& params, int32_t bulletEnabled);
+BCOfficeXTextDefaults DiagramTextDefaults(const BCOfficeXAlgPara& params, int32_t bulletEnabled);
 
 // The connector parameters a node's algorithm gives (source and destination frames are the
 // caller's to look up); with a routing other than bend the shape type too.
-_tagXCONNALG_PARAM ConnParamsFrom(const BCOfficeXLayoutParams& params);
+_tagXCONNALG_PARAM ConnParamsFrom(const BCOfficeXAlgPara& params);
