@@ -197,9 +197,9 @@ int CPptxWriter::createPPTtheme()
 
 int CPptxWriter::createDocProps(const BString& path)
 {
-    // The application's properties are all fixed values: only the core part can fail the save.
-    createDocPropsApp();
-    return createDocPropsCore(path);
+    // The package names both parts: one that cannot be written fails the save, or the
+    // package would point at a part it does not hold.
+    return createDocPropsApp() != 0 && createDocPropsCore(path) != 0 ? 1 : 0;
 }
 
 int CPptxWriter::createDocPropsApp()

@@ -199,7 +199,7 @@ TEST_F(PartialSave, ASlideThatCannotBeReadFailsTheSave)
         ASSERT_NE(doc, nullptr);
         const std::string target = scratch.Write("kept.pptx", "the old file");
         EXPECT_EQ(Save(*doc, target), 0);
-        EXPECT_NE(doc->resultCode, 1);
+        EXPECT_EQ(doc->resultCode, -17) << "the target not replaced";
         EXPECT_EQ(Contents(target), "the old file");
         EXPECT_NE(access((target + ".qbk").c_str(), F_OK), 0) << "the temporary is removed";
         gpPaint = nullptr;
