@@ -251,9 +251,11 @@ function(vorn_use_test_pch name)
     target_compile_options(vorn_test_pch PRIVATE ${VORN_WARNINGS} ${VORN_TEST_CODE_FLAGS})
     target_link_libraries(vorn_test_pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
     # With the standard headers a third of the test files include beyond GoogleTest's own
-    # (some half a second of CPU each under the sanitizers).
+    # (some half a second of CPU each under the sanitizers), and nlohmann json, which the
+    # batches of the push engine's, IM's, store's, music's and sharing's tests read (0.6 s
+    # each; a batch that does not include it compiles in the same time from the larger header).
     target_precompile_headers(vorn_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem> <fstream> <random>
-                              <thread>)
+                              <thread> <nlohmann/json.hpp>)
     vorn_ccache_takes_pch(vorn_test_pch)
   endif()
   target_precompile_headers(${name} REUSE_FROM vorn_test_pch)

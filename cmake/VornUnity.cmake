@@ -1,25 +1,22 @@
-# Unity builds: each target's sources compile in batches of sixteen, one file including the
-# next, so that the headers they share (GoogleTest, the platform's headers, nlohmann json)
-# are parsed, instantiated and code-generated once per batch instead of once per file.
-# Under the sanitizers that halves the CPU of a target's compile, which is most of what a
-# fresh tree's build costs (sixteen rather than eight took a further tenth off). A test
-# program's files compile in batches of 32: their headers and GoogleTest's templates are the
-# same in every file, and fourteen batches of 17 to 32 test files took 128.8 s of CPU against
-# 145.5 s in batches of sixteen (the libraries' own files share less). Libraries in batches of
-# 24 or 32 were measured again on 5 January, cold (CCACHE_DISABLE=1), twice each: the four of
-# ten office and platform libraries that still compiled (FKwd, office_graphics, the word
-# processor's optimised files, office_sheet_chart) took 83.3 and 82.0 s of CPU at 16, 80.1 and
-# 79.6 s at 24, 77.4 and 77.1 s at 32 (a sixteenth, some 45 s of the build if it held for
-# every library), while at 32 six of the ten and three libraries they link, at 24 four and
-# two, failed on file-scope names two files of a batch define (kWhite, kPi, IsLetter, LocalAttribute, g_own and others), each of
-# which would need a name of its own or a file compiled alone first. Names at
-# file scope (an anonymous namespace's constants and helpers, a `using namespace`) are
-# shared by the files of a batch: give file-local helpers names of their own, or share one
-# definition from a header.
+# Unity builds: each target's sources compile in batches of 24, one file including the next,
+# so that the headers they share (GoogleTest, the platform's headers, nlohmann json) are
+# parsed, instantiated and code-generated once per batch instead of once per file. Under the
+# sanitizers that halves the CPU of a target's compile, which is most of what a fresh tree's
+# build costs (sixteen rather than eight took a further tenth off). A test program's files
+# compile in batches of 32: their headers and GoogleTest's templates are the same in every
+# file, and fourteen batches of 17 to 32 test files took 128.8 s of CPU against 145.5 s in
+# batches of sixteen (the libraries' own files share less). Libraries went from sixteen to 24
+# on 5 January, once the file-scope names two files of a batch defined had names of their own
+# or one shared definition: the 50 targets whose batches changed, compiled cold side by side in
+# both forms, took 397.9 s of CPU in 127 batches against 419.2 s in 180. Test programs in
+# batches of 64 gained little more (the four that compiled: 46.0 s against 42.6 s), and six
+# of ten failed on names their files share. Names at file scope (an anonymous namespace's
+# constants and helpers, a `using namespace`) are shared by the files of a batch: give
+# file-local helpers names of their own, or share one definition from a header.
 # -DVORN_UNITY_BUILD=OFF compiles file by file (an editor's single-file rebuild).
 option(VORN_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${VORN_UNITY_BUILD})
-set(VORN_UNITY_BATCH_SIZE 16 CACHE STRING "Files per unity batch")
+set(VORN_UNITY_BATCH_SIZE 24 CACHE STRING "Files per unity batch")
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VORN_UNITY_BATCH_SIZE})
 set(VORN_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Files per unity batch of a test program")
 if(VORN_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

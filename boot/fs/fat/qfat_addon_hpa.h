@@ -62,6 +62,9 @@ struct HPAInfo {
 
 inline HPAInfo* VOL_HPA(const QFatVol* pVol) { return static_cast<HPAInfo*>(pVol->stAddon.pHPA); }
 
+// Whether the node lies in the hidden area (its root and everything below it).
+inline bool IsHPANode(const QFatNode* pNode) { return (pNode->stAddon.dwFlag & ADDON_NODE_HPA) != 0; }
+
 // The layout of an area on the volume. QFAT_ENOSUPPORT when the first FAT has more sectors
 // than dwBitmapBytes of bitmap hold; QFAT_ENOSPC when the volume is too small to hold the
 // area's own clusters.

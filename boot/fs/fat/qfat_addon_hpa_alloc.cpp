@@ -181,8 +181,6 @@ QFatErr AllocateOutside(QFatVol* pVol, uint32_t dwHint, Want* pWant, ComCxt* pCx
     return QFAT_ENOSPC;
 }
 
-bool IsHPANode(const QFatNode* pNode) { return (pNode->stAddon.dwFlag & ADDON_NODE_HPA) != 0; }
-
 // The FAT sectors a list of clusters touches.
 template <typename F>
 void ForEachSectorPiece(const FatVolInfo* pVI, const QFatVC* pVC, F&& f)

@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsHPANode(const QFatNode* pNode) { return (pNode->stAddon.dwFlag & ADDON_NODE_HPA) != 0; }
-
 bool IsHPARoot(const QFatNode* pNode)
 {
     const HPAInfo* pHPA = VOL_HPA(pNode->pVol);

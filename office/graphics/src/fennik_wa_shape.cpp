@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 #include "ebase/tq_math.h"
 #include "ebase/tq_units.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The box of a warp and its halves, in 64 bits so far points cannot wrap.
 struct ShapeBox {
@@ -56,8 +55,8 @@ public:
         }
         return TqMulDiv2(ia, ib, ic);
     }
-    double Sin(double degrees) { return Checked(TqSin(degrees * kPi / 180)); }
-    double Cos(double degrees) { return Checked(TqCos(degrees * kPi / 180)); }
+    double Sin(double degrees) { return Checked(TqSin(degrees * std::numbers::pi / 180)); }
+    double Cos(double degrees) { return Checked(TqCos(degrees * std::numbers::pi / 180)); }
 
 private:
     double Checked(double v)
@@ -361,7 +360,7 @@ void FennikWAShape::ArcCenterPushTopBottom2(tagBPoint* points, int count, BRect&
 {
     Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D s = c.Sin((x - b.L) * 90 / b.W + 45);
-        D f = c.Trunc(b.H - b.hh * s - b.hh * TqSin(kPi / 8));
+        D f = c.Trunc(b.H - b.hh * s - b.hh * TqSin(std::numbers::pi / 8));
         return Moved{x, b.T + b.hh + c.MD(y - b.T - b.hh, f, b.hh)};
     });
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBackdropWhite = 0xFFFFFF;
 // The phone's back key as the shell hands it to windows (its key 19 through the browser key
 // table).
 constexpr int kBackKey = 16;
@@ -349,14 +349,14 @@ int dvDocBase::OnWidgetPaint(const dvWidget& widget, mfDC* dc)
     dvRect box;
     widget.GetRect(box);
     if (!frameBuffer_ || drawn_ == 0) {
-        dc->DrawFillRect(box, kWhite);
+        dc->DrawFillRect(box, kBackdropWhite);
         return 1;
     }
     auto* image = static_cast<palCImage*>(frameBuffer_.Get());
     const dvDocInfo* info = info_;
     if (info != nullptr && info->saving != 0) {
         // While saving the page stands still in the middle, whatever the widget's size now.
-        dc->DrawFillRect(box, kWhite);
+        dc->DrawFillRect(box, kBackdropWhite);
         const int left = box.left + (box.Width() - pageWidth_) / 2;
         const int top = box.top + (box.Height() - pageHeight_) / 2;
         dc->DrawImage(image, {left, top}, {pageWidth_, pageHeight_});

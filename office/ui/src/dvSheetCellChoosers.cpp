@@ -15,8 +15,8 @@ constexpr dvSheetCellChooser::Item kInsertItems[] = {
 constexpr int kClearFormats = 1;
 constexpr int kShiftLeft = 0;
 // SheetInsertCell's first argument.
-constexpr uint8_t kDelete = 0;
-constexpr uint8_t kInsert = 1;
+constexpr uint8_t kSheetCellsDelete = 0;
+constexpr uint8_t kSheetCellsInsert = 1;
 
 }  // namespace
 
@@ -53,7 +53,7 @@ dvSheetDeleteCells::dvSheetDeleteCells()
 void dvSheetDeleteCells::Send(int kind)
 {
     if (evCompInterface* engine = ui_engine::Proxy()) {
-        engine->SheetInsertCell(kDelete, kind);
+        engine->SheetInsertCell(kSheetCellsDelete, kind);
     }
 }
 
@@ -64,7 +64,7 @@ dvSheetInsertCells::dvSheetInsertCells()
 void dvSheetInsertCells::Send(int kind)
 {
     if (evCompInterface* engine = ui_engine::Proxy()) {
-        engine->SheetInsertCell(kInsert, kind);
+        engine->SheetInsertCell(kSheetCellsInsert, kind);
     }
 }
 

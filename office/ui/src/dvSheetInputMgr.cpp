@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kUtf8CodePage = 51;
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kUnfilledCellWhite = 0xFFFFFF;
 constexpr uint32_t kUnboundedMargin = 0xffff;
 
 }  // namespace
@@ -174,7 +174,7 @@ void dvSheetInputMgr::InitInlineCelldata()
     cell_->SetEditWidgetStyle(kCellStyle);
     cell_->SetTextAlign(0, 4);
     cell_->SetMaxLength(kEngineTextBytes);
-    const uint32_t fill = format.fillColour == -1 ? kWhite : static_cast<uint32_t>(format.fillColour);
+    const uint32_t fill = format.fillColour == -1 ? kUnfilledCellWhite : static_cast<uint32_t>(format.fillColour);
     cell_->SetBGColor(kDvStateNormal, fill);
     cell_->SetBGColor(kDvStateFocused, fill);
     if (function_ != nullptr) {

@@ -10,22 +10,22 @@
 namespace {
 
 // CellInsertDelete's kinds, and CaretMark's mode of the current table's parts.
-constexpr int kInsert = 0;
-constexpr int kDelete = 1;
+constexpr int kTableCellsInsert = 0;
+constexpr int kTableCellsDelete = 1;
 constexpr int kTablePart = 3;
 constexpr int kSplit = 1;
 // The bit of the proxy's result words that says the engine answered.
 constexpr uint32_t kAnswered = 0x40000000u;
 
 constexpr dvCellMenuPopup::Operation kInsertOperations[] = {
-    {"insert_columns_left", [](evCompInterface& engine) { engine.CellInsertDelete(kInsert, 0); }},
-    {"insert_columns_right", [](evCompInterface& engine) { engine.CellInsertDelete(kInsert, 1); }},
-    {"insert_rows_above", [](evCompInterface& engine) { engine.CellInsertDelete(kInsert, 2); }},
-    {"insert_rows_below", [](evCompInterface& engine) { engine.CellInsertDelete(kInsert, 3); }},
+    {"insert_columns_left", [](evCompInterface& engine) { engine.CellInsertDelete(kTableCellsInsert, 0); }},
+    {"insert_columns_right", [](evCompInterface& engine) { engine.CellInsertDelete(kTableCellsInsert, 1); }},
+    {"insert_rows_above", [](evCompInterface& engine) { engine.CellInsertDelete(kTableCellsInsert, 2); }},
+    {"insert_rows_below", [](evCompInterface& engine) { engine.CellInsertDelete(kTableCellsInsert, 3); }},
 };
 constexpr dvCellMenuPopup::Operation kDeleteOperations[] = {
-    {"delete_rows", [](evCompInterface& engine) { engine.CellInsertDelete(kDelete, 0); }},
-    {"delete_columns", [](evCompInterface& engine) { engine.CellInsertDelete(kDelete, 1); }},
+    {"delete_rows", [](evCompInterface& engine) { engine.CellInsertDelete(kTableCellsDelete, 0); }},
+    {"delete_columns", [](evCompInterface& engine) { engine.CellInsertDelete(kTableCellsDelete, 1); }},
 };
 constexpr dvCellMenuPopup::Operation kSelectOperations[] = {
     {"table", [](evCompInterface& engine) { engine.CaretMark(kTablePart, 0); }},

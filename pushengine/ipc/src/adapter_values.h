@@ -1,17 +1,20 @@
 // What every adapter takes of a request's values and answers with: a short's low byte (only it
-// counts: account ids, modes and kinds travel as shorts), an error with its text as given, and
-// the identifiers and services a handler holds.
+// counts: account ids, modes and kinds travel as shorts), an error with its text as given, the
+// errors and task ids every adapter answers with, and the identifiers and services a handler
+// holds.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "yx/accounts/client_task_processor.h"
 #include "yx/base/error.h"
 #include "yx/base/object.h"
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/ipc/ipc_packet.h"
 #include "yx/ipc/packet_bound.h"
+#include "yx/ipc/server_adapter.h"
 
 namespace yx::ipc {
 
@@ -33,6 +36,18 @@ inline constexpr uint32_t kContactsReloadSetting = 4;
 inline YxError plain(int32_t code, YxResult result, const char16_t* text)
 {
     return YxError(code, result, YxString(text));
+}
+
+// The id a started task answers with: the processor's own, or the one that says none started.
+inline uint32_t pendingTaskOf(uint32_t taskId)
+{
+    return taskId == YxClientTaskProcessor::kNoTask ? YxDeviceIPCServerAdapter::kTaskNotStarted : taskId;
+}
+
+// The answer of every adapter to a folder that is not there.
+inline YxError folderMissing()
+{
+    return plain(kErrorBadRequest, yx::kNotFound, u"the specified folder does not exist");
 }
 
 // An identifier the handler made or was handed, released when it goes.

@@ -136,15 +136,6 @@ YxSyncItemIdentifier* itemOf(YxDeviceIPCCalendarAdapter& adapter, YxClientServic
 
 // ---- Reload and GetUpdates ----
 
-namespace {
-
-uint32_t pendingTaskOf(uint32_t taskId)
-{
-    return taskId == YxClientTaskProcessor::kNoTask ? YxDeviceIPCServerAdapter::kTaskNotStarted : taskId;
-}
-
-}  // namespace
-
 YxError YxDeviceIPCCalendarAdapter::handleReload(const Args& args, YxObject& result)
 {
     Target target;

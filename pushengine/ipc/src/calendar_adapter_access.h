@@ -16,18 +16,16 @@
 namespace yx::ipc::calendar {
 
 using yx::ipc::fitsOnePacket;
+using yx::ipc::folderMissing;
 using yx::ipc::kErrorBadRequest;
 using yx::ipc::kErrorFailed;
 using yx::ipc::lowByte;
+using yx::ipc::pendingTaskOf;
 using yx::ipc::plain;
 using yx::ipc::tooLargeForOnePacket;
 
 inline YxLogger* calendarLog() { return YxLogger::getLogger("IPC.Calendar"); }
 
-inline YxError folderMissing()
-{
-    return plain(kErrorBadRequest, yx::kNotFound, u"the specified folder does not exist");
-}
 inline YxError noNativeIdentifier()
 {
     return plain(kErrorFailed, yx::kOutOfMemory, u"failed to create native identifier");

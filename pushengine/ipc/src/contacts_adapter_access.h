@@ -51,7 +51,7 @@ inline uint32_t startReloadTask(YxClientService* service)
     YxClientSyncService* sync = syncOf(service);
     const uint32_t task =
         sync ? sync->startLocalBlockingTask(sync->reloadTaskType(), YxObject()) : YxClientTaskProcessor::kNoTask;
-    return task == YxClientTaskProcessor::kNoTask ? YxDeviceIPCServerAdapter::kTaskNotStarted : task;
+    return pendingTaskOf(task);
 }
 
 }  // namespace yx::ipc::contacts

@@ -174,15 +174,6 @@ YxResult YxDeviceIPCMailAdapter::onDataStoreChanged(YxClientSyncService* service
 
 // ---- Reload, GetUpdates and the extra features ----
 
-namespace {
-
-uint32_t pendingTaskOf(uint32_t taskId)
-{
-    return taskId == YxClientTaskProcessor::kNoTask ? YxDeviceIPCServerAdapter::kTaskNotStarted : taskId;
-}
-
-}  // namespace
-
 YxError YxDeviceIPCMailAdapter::handleReload(const Args& args, YxObject& result)
 {
     YxClientService* service = nullptr;

@@ -26,11 +26,13 @@ inline YxLogger* mailLog() { return YxLogger::getLogger("IPC.Mail"); }
 inline constexpr int32_t kErrorNoMailService = 302;
 // The store refused a change the request asked for.
 inline constexpr int32_t kErrorStoreChange = 3100;
+using yx::ipc::folderMissing;
 using yx::ipc::kBusy;
 using yx::ipc::kErrorBadRequest;
 using yx::ipc::kErrorFailed;
 using yx::ipc::kMaxPacketValues;
 using yx::ipc::lowByte;
+using yx::ipc::pendingTaskOf;
 using yx::ipc::plain;
 inline constexpr int32_t kKeySyncId = 0x100C01;
 inline constexpr int32_t kKeyParentFolderId = 0x100C19;
@@ -51,10 +53,6 @@ using yx::ipc::syncOf;
 inline YxError formatted(int32_t code, YxResult result, const char16_t* text)
 {
     return YxError::create(code, result, text);
-}
-inline YxError folderMissing()
-{
-    return plain(kErrorBadRequest, yx::kNotFound, u"the specified folder does not exist");
 }
 inline YxError messageMissing()
 {

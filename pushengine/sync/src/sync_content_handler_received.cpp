@@ -15,7 +15,6 @@
 namespace {
 
 constexpr YxResult kConsumed = 0x00010004;
-constexpr uint16_t kFolderType = 1;
 // The flags by which the server asks for a duplicate to be found, merged or kept.
 constexpr uint32_t kDuplicateFlags =
     YX_SYNC_UPDATE_FLAG_FIND_DUPLICATE | YX_SYNC_UPDATE_FLAG_MERGE_DUPLICATE | YX_SYNC_UPDATE_FLAG_LOCAL_WINS;
@@ -112,7 +111,7 @@ YxSyncItemResult YxSyncContentHandler::processReceivedItemChangeForNewItem(const
                      static_cast<long>(item.getUpdateType()));
         return resultOf(yx::sync::kInvalidSyncUpdate);
     }
-    const bool isFolder = item.getDataType() == kFolderType;
+    const bool isFolder = item.getDataType() == YxSyncMapItem::kFolderType;
     if (isFolder)
         log->info("About to try adding folder name='%ws' id='%#x' parent_id='%#x'",
                   YxFolder(data).getFolderName().c_str(), item.getId(), item.getParentFolderId());
@@ -389,7 +388,8 @@ YxResult YxSyncContentHandler::applyReceivedChange(const YxSyncItem& item, YxSyn
     const uint16_t rc = item.getLocalChangeCount();
     auto* native = entry->nativeId();
     // Only an identifier that says it is a folder's is taken as one.
-    const bool isFolder = entry->dataType() == kFolderType && native->getDataType() == kFolderType;
+    const bool isFolder =
+        entry->dataType() == YxSyncMapItem::kFolderType && native->getDataType() == YxSyncMapItem::kFolderType;
     auto* nativeFolder = isFolder ? static_cast<YxSyncFolderIdentifier*>(native) : nullptr;
     Ref<YxSyncFolderIdentifier> folder, newParent;
     YxResult result = map->getNativeFolderIdFromSyncFolderId(entry->parentSyncId(), &folder.id);

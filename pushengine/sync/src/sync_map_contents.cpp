@@ -6,10 +6,6 @@
 #include "yx/sync/sync_map_item.h"
 #include "yx/sync/sync_map_item_iterator.h"
 
-namespace {
-constexpr uint16_t kFolderType = 1;
-}
-
 namespace yx::sync {
 
 std::vector<int32_t> contentsOf(YxSyncMap* map, int32_t folder, bool foldersToo, bool allLevels)
@@ -22,7 +18,8 @@ std::vector<int32_t> contentsOf(YxSyncMap* map, int32_t folder, bool foldersToo,
     while (walk->getNext(&got)) {
         auto* entry = static_cast<YxSyncMapItem*>(got);
         if (!entry->isRemoved())
-            children.emplace(entry->parentSyncId(), std::make_pair(entry->syncId(), entry->dataType() == kFolderType));
+            children.emplace(entry->parentSyncId(),
+                             std::make_pair(entry->syncId(), entry->dataType() == YxSyncMapItem::kFolderType));
         entry->release();
     }
     walk->release();

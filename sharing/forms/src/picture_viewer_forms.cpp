@@ -34,12 +34,13 @@ namespace FormHelper = Marlo::FormHelper;
 
 namespace {
 
-constexpr unsigned long kShareAndBrowser = FormHelper::FOOTER_BIT_SHARE_VIA | FormHelper::FOOTER_BIT_OPEN_IN_BROWSER;
+constexpr unsigned long kShareAndBrowserFooter =
+    FormHelper::FOOTER_BIT_SHARE_VIA | FormHelper::FOOTER_BIT_OPEN_IN_BROWSER;
 constexpr int kVideoLoadKind = 9;
 constexpr int kVideoThumbnailHeight = 344;
 constexpr int kMapHeight = 344;
 
-long long Ticks()
+long long NowTicks()
 {
     long long now = 0;
     Kwd::System::SystemTime::GetTicks(now);
@@ -119,7 +120,7 @@ void PictureViewerForm::LoadPicture()
     }
     if (!picture_ && !failed_ && !requested_ && manager_) {
         requested_ = true;
-        tickStart_ = Ticks();
+        tickStart_ = NowTicks();
         timer_.Start(200);
         if (manager_->LoadThumbnail(contentId_, content_.typeId, folderPath_, String(content_.contentUrl.c_str()),
                                     loadKind_, -1, false)) {
@@ -178,7 +179,7 @@ void PictureViewerForm::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Colle
 
 void PictureViewerForm::OnTimerExpired(Kwd::Base::Runtime::Timer&)
 {
-    const long long start = Ticks();
+    const long long start = NowTicks();
     if (picture_ || failed_) {
         DrawPicture();
         return;
@@ -222,8 +223,9 @@ void PictureViewerForm::OnTouchDoublePressed(const Kwd::Ui::Control&, const Kwd:
 }
 
 FormContentViewImage::FormContentViewImage(Web2MobileContentManager* manager, const wchar_t* contentId)
-    : PictureViewerForm(manager, CONTENT_TYPE_IMAGE, contentId, kShareAndBrowser | FormHelper::FOOTER_BIT_SAVE_IMAGE,
-                        ".jpg", ThumbnailCache::kPictureKind)
+    : PictureViewerForm(manager, CONTENT_TYPE_IMAGE, contentId,
+                        kShareAndBrowserFooter | FormHelper::FOOTER_BIT_SAVE_IMAGE, ".jpg",
+                        ThumbnailCache::kPictureKind)
 {}
 
 result FormContentViewImage::_Set_LinkedControls()
@@ -258,7 +260,7 @@ void FormContentViewImage::DrawPicture()
 }
 
 FormContentViewVideo::FormContentViewVideo(Web2MobileContentManager* manager, const wchar_t* contentId)
-    : PictureViewerForm(manager, CONTENT_TYPE_VIDEO, contentId, kShareAndBrowser, ".thumb", kVideoLoadKind)
+    : PictureViewerForm(manager, CONTENT_TYPE_VIDEO, contentId, kShareAndBrowserFooter, ".thumb", kVideoLoadKind)
 {}
 
 FormContentViewVideo::~FormContentViewVideo() = default;
@@ -351,7 +353,8 @@ void FormContentViewVideo::DrawPicture()
 }
 
 FormContentViewLocation::FormContentViewLocation(Web2MobileContentManager* manager, const wchar_t* contentId)
-    : PictureViewerForm(manager, CONTENT_TYPE_MAP, contentId, kShareAndBrowser, ".jpg", ThumbnailCache::kPictureKind)
+    : PictureViewerForm(manager, CONTENT_TYPE_MAP, contentId, kShareAndBrowserFooter, ".jpg",
+                        ThumbnailCache::kPictureKind)
 {}
 
 result FormContentViewLocation::_InitalizeHeader()

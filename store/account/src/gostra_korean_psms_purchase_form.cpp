@@ -18,8 +18,6 @@ namespace {
 
 constexpr GostraPopupId kCarrierPopup = 2024;
 
-String Localized(const wchar_t* id) { return GostraViewUtil::LocalizedString(id); }
-
 String TextOf(const Kwd::Ui::Controls::EditField* field) { return field != nullptr ? field->GetText() : String(); }
 
 }  // namespace
@@ -27,7 +25,7 @@ String TextOf(const Kwd::Ui::Controls::EditField* field) { return field != nullp
 GostraKoreanPsmsPurchaseForm::GostraKoreanPsmsPurchaseForm()
 {
     formStyle_ = kDetailFormStyle;
-    title_ = Localized(L"IDS_VENDRA_HEADER_PHONE_BILL");
+    title_ = GostraViewUtil::LocalizedString(L"IDS_VENDRA_HEADER_PHONE_BILL");
 }
 
 GostraKoreanPsmsPurchaseForm::~GostraKoreanPsmsPurchaseForm()
@@ -130,7 +128,7 @@ result GostraKoreanPsmsPurchaseForm::Build()
     const int half = (width - 12) / 2;
     layoutY_ = 12;
     auto label = [&](const wchar_t* id) {
-        const String text = Localized(id);
+        const String text = GostraViewUtil::LocalizedString(id);
         int height = 30;
         GostraViewUtil::GetTextHeight(width, 30, text, height);
         height = std::max(height, 30);
@@ -163,20 +161,22 @@ result GostraKoreanPsmsPurchaseForm::Build()
     layoutY_ += 60 + 12;
     if (typed_) {
         built = built && label(L"IDS_VENDRA_MBODY_VERIFICATION_CODE") &&
-                AddButton(Rectangle(12, layoutY_, half, 60), Localized(L"IDS_VENDRA_BODY_REQUEST"), kRequestCode) !=
-                    nullptr;
+                AddButton(Rectangle(12, layoutY_, half, 60),
+                          GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_REQUEST"), kRequestCode) != nullptr;
         code_ =
             AddField(Rectangle(24 + half, layoutY_, half, 60), Kwd::Ui::Controls::EDIT_FIELD_STYLE_NORMAL, 255, code);
         built = built && code_ != nullptr;
         layoutY_ += 60 + 12;
     }
-    built = built && AddButton(Rectangle(12, layoutY_, width, 80), Localized(L"IDS_VENDRA_SK1_TERMS_AND_CONDITIONS"),
-                               kTerms) != nullptr;
+    built =
+        built && AddButton(Rectangle(12, layoutY_, width, 80),
+                           GostraViewUtil::LocalizedString(L"IDS_VENDRA_SK1_TERMS_AND_CONDITIONS"), kTerms) != nullptr;
     layoutY_ += 80 + 12;
     auto check = std::make_unique<Kwd::Ui::Controls::CheckButton>();
-    result r = check->Construct(Rectangle(12, layoutY_, width, 80), Kwd::Ui::Controls::CHECK_BUTTON_STYLE_MARK,
-                                Kwd::Ui::Controls::BACKGROUND_STYLE_DEFAULT, false,
-                                Localized(L"IDS_VENDRA_BODY_I_HAVE_READ_AND_ACCEPT_THE_TERMS_AND_CONDITIONS"));
+    result r = check->Construct(
+        Rectangle(12, layoutY_, width, 80), Kwd::Ui::Controls::CHECK_BUTTON_STYLE_MARK,
+        Kwd::Ui::Controls::BACKGROUND_STYLE_DEFAULT, false,
+        GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_I_HAVE_READ_AND_ACCEPT_THE_TERMS_AND_CONDITIONS"));
     if (!IsFailed(r)) {
         check->SetActionId(kAccepted, kCleared);
         check->SetSelected(termsAccepted_);
@@ -230,10 +230,11 @@ void GostraKoreanPsmsPurchaseForm::HandleButtonAction(int actionId)
         case kCarrier: manager->OpenPopup(kCarrierPopup, nullptr); return;
         case kOtherNumber: {
             GostraViewParam params;
-            params.AddParam(VP_POPUP_TITLE, Localized(L"IDS_VENDRA_POP_CHANGE_NUMBER_KOR"));
+            params.AddParam(VP_POPUP_TITLE, GostraViewUtil::LocalizedString(L"IDS_VENDRA_POP_CHANGE_NUMBER_KOR"));
             params.AddParam(
                 VP_POPUP_MESSAGE,
-                Localized(L"IDS_VENDRA_POP_TO_PURCHASE_WITH_A_DIFFERENT_PHONE_NUMBER_PRESS_OK_TO_CONTINUE_MSG_KOR"));
+                GostraViewUtil::LocalizedString(
+                    L"IDS_VENDRA_POP_TO_PURCHASE_WITH_A_DIFFERENT_PHONE_NUMBER_PRESS_OK_TO_CONTINUE_MSG_KOR"));
             manager->OpenPopup(GOSTRA_POPUP_YES_NO, &params);
             return;
         }
@@ -246,7 +247,7 @@ void GostraKoreanPsmsPurchaseForm::HandleButtonAction(int actionId)
                                      : !termsAccepted_ ? L"IDS_VENDRA_POP_YOU_MUST_AGREE_TO_THE_TERMS_AND_CONDITIONS"
                                                        : nullptr;
             if (problem != nullptr) {
-                manager->OpenErrorMessageBox(0, Localized(problem));
+                manager->OpenErrorMessageBox(0, GostraViewUtil::LocalizedString(problem));
                 return;
             }
             SendCertificationNumber();
@@ -307,7 +308,8 @@ result GostraKoreanPsmsPurchaseForm::FillForm(CGostraRespSpecBase* response)
     result r = GostraScrollableDetailFormBase::FillForm(response);
     if (response != nullptr && response->GetFunctionId() == EGOSTRA_FUNC_MICRO_PURCHASE) {
         OpenMessage(0,
-                    Localized(L"IDS_VENDRA_POP_VERIFICATION_CODE_HAS_BEEN_SENT_CHECK_SMS_AND_ENTER_VERIFICATION_CODE"),
+                    GostraViewUtil::LocalizedString(
+                        L"IDS_VENDRA_POP_VERIFICATION_CODE_HAS_BEEN_SENT_CHECK_SMS_AND_ENTER_VERIFICATION_CODE"),
                     GOSTRA_RETURN_NONE);
     }
     return r;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr GostraFormId kCardTypeForm = 1050;
 constexpr GostraFormId kCardNumberForm = 1051;
-constexpr GostraFormId kSecurityCodeForm = 1052;
+constexpr GostraFormId kCardSecurityCodeForm = 1052;
 constexpr GostraFormId kExpiryForm = 1053;
 constexpr GostraPopupId kSkipPopup = 2006;
 
@@ -183,7 +183,7 @@ void GostraPaymentRegisterForm::OnGroupedListViewItemStateChanged(Kwd::Ui::Contr
         return;
     }
     if (groupIndex == 0 && itemIndex >= 0 && itemIndex <= 2) {
-        const GostraFormId forms[] = {kCardTypeForm, kCardNumberForm, kSecurityCodeForm};
+        const GostraFormId forms[] = {kCardTypeForm, kCardNumberForm, kCardSecurityCodeForm};
         manager->StackForm(forms[itemIndex], nullptr);
     } else if (groupIndex == 1) {
         manager->StackForm(kExpiryForm, nullptr);
@@ -238,7 +238,7 @@ void GostraPaymentRegisterForm::OnUpperFormClosed(GostraFormId formId, GostraRet
                 RefreshRow(0, 1);
             }
             return;
-        case kSecurityCodeForm:
+        case kCardSecurityCodeForm:
             if (returnValue == 7062 && take(VP_CARD_SECURITY_CODE, securityCode_)) {
                 RefreshRow(0, 2);
             }

@@ -23,8 +23,6 @@ String TwoDecimals(double value)
     return String(text);
 }
 
-String Localized(const wchar_t* id) { return GostraViewUtil::LocalizedString(id); }
-
 // A label of the measured height for `text` at `y`; answers the height used, or -1.
 int AddTextLabel(Kwd::Ui::Container& panel, int y, int width, const String& text, int textSize)
 {
@@ -63,7 +61,7 @@ void RemoveThisForm()
 GostraCyberCashPurchaseForm::GostraCyberCashPurchaseForm()
 {
     formStyle_ = kDetailFormStyle;
-    title_ = Localized(L"IDS_VENDRA_BUTTON2_SINA_CYBERCASH_CHN");
+    title_ = GostraViewUtil::LocalizedString(L"IDS_VENDRA_BUTTON2_SINA_CYBERCASH_CHN");
 }
 
 GostraCyberCashPurchaseForm::~GostraCyberCashPurchaseForm() { WipeField(passwordField_); }
@@ -89,8 +87,9 @@ result GostraCyberCashPurchaseForm::CreateScrollPanelDetail()
     const int width = ClientRect().width - 24;
     layoutY_ = 12;
     auto picker = std::make_unique<GostraItemPicker>();
-    result r = picker->Construct(Rectangle(12, layoutY_, width, 30), Localized(L"IDS_VENDRA_BODY_PAYMENT_METHOD"),
-                                 Localized(L"IDS_VENDRA_BODY_LOADING_ING"));
+    result r = picker->Construct(Rectangle(12, layoutY_, width, 30),
+                                 GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_PAYMENT_METHOD"),
+                                 GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_LOADING_ING"));
     if (!IsFailed(r)) {
         r = scrollPanel_->AddControl(*picker);
     }
@@ -126,7 +125,8 @@ result GostraCyberCashPurchaseForm::UpdateHelpUrl()
         GostraLog("[GostraView] Failed: %s", "no help address");
         return E_FAILURE;
     }
-    String text = Localized(L"IDS_VENDRA_BODY_YOU_CAN_REGISTER_FOR_SINA_CYBERCASH_USING_ANY_EMAIL_ACCOUNT_MSG_CHN");
+    String text = GostraViewUtil::LocalizedString(
+        L"IDS_VENDRA_BODY_YOU_CAN_REGISTER_FOR_SINA_CYBERCASH_USING_ANY_EMAIL_ACCOUNT_MSG_CHN");
     text.Append(String(L": "));
     text.Append(helpUrls_[static_cast<std::size_t>(index)]);
     helpLabel_->SetText(text);
@@ -198,7 +198,7 @@ void GostraCyberCashPurchaseForm::HandleButtonAction(int actionId)
 GostraPrepaidCardPurchaseForm::GostraPrepaidCardPurchaseForm()
 {
     formStyle_ = kDetailFormStyle;
-    title_ = Localized(L"IDS_VENDRA_BUTTON_PREPAID_CARD");
+    title_ = GostraViewUtil::LocalizedString(L"IDS_VENDRA_BUTTON_PREPAID_CARD");
 }
 
 result GostraPrepaidCardPurchaseForm::CreateFooterItem()
@@ -244,7 +244,7 @@ result GostraPrepaidCardPurchaseForm::CreateScrollPanelDetail()
                   GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(currency, GostraFieldAt(fields, 1))},
               std::pair{L"IDS_VENDRA_BODY_WILL_DEDUCT", GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(
                                                             currency, TwoDecimals(deduction))}}) {
-            cardText_.Append(Localized(id));
+            cardText_.Append(GostraViewUtil::LocalizedString(id));
             cardText_.Append(String(L": "));
             cardText_.Append(value);
             cardText_.Append(String(L"\n"));
@@ -255,9 +255,10 @@ result GostraPrepaidCardPurchaseForm::CreateScrollPanelDetail()
     }
     const int width = ClientRect().width - 24;
     layoutY_ = 12;
-    for (const String& text : {Localized(L"IDS_VENDRA_HEADER_PURCHASE_INFORMATION"), cardText_,
-                               Localized(L"IDS_VENDRA_BODY_PREPAID_CARD_REGISTERED_PAYMENTS_WILL_AUTOMATICALLY_BE_"
-                                         L"DEDUCTED_FROM_REGISTERED_CARD")}) {
+    for (const String& text :
+         {GostraViewUtil::LocalizedString(L"IDS_VENDRA_HEADER_PURCHASE_INFORMATION"), cardText_,
+          GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_PREPAID_CARD_REGISTERED_PAYMENTS_WILL_AUTOMATICALLY_BE_"
+                                          L"DEDUCTED_FROM_REGISTERED_CARD")}) {
         const int height = AddTextLabel(*scrollPanel_, layoutY_, width, text, 30);
         if (height < 0) {
             return E_FAILURE;
@@ -303,7 +304,7 @@ void GostraPrepaidCardPurchaseForm::HandleButtonAction(int actionId)
 GostraPrepaidCardRegisterForm::GostraPrepaidCardRegisterForm()
 {
     formStyle_ = kDetailFormStyle;
-    title_ = Localized(L"IDS_VENDRA_HEADER_PREPAID_CARD_REGISTRATION_ABB");
+    title_ = GostraViewUtil::LocalizedString(L"IDS_VENDRA_HEADER_PREPAID_CARD_REGISTRATION_ABB");
 }
 
 GostraPrepaidCardRegisterForm::~GostraPrepaidCardRegisterForm()
@@ -328,12 +329,13 @@ result GostraPrepaidCardRegisterForm::CreateScrollPanelDetail()
     }
     const int width = ClientRect().width - 24;
     layoutY_ = 12;
-    String total = Localized(L"IDS_VENDRA_BODY_TOTAL_PAYMENT");
+    String total = GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_TOTAL_PAYMENT");
     total.Append(String(L": "));
     total.Append(GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(
         ParamText(ViewParam(), VP_CURRENCY_UNIT), TwoDecimals(shortfall)));
-    for (const String& text : {total, Localized(L"IDS_VENDRA_BODY_NOTE_C_YOU_CAN_ONLY_USE_NATIONAL_PREPAID_CARDS"),
-                               Localized(L"IDS_VENDRA_HEADER_PAYMENT_INFORMATION")}) {
+    for (const String& text :
+         {total, GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_NOTE_C_YOU_CAN_ONLY_USE_NATIONAL_PREPAID_CARDS"),
+          GostraViewUtil::LocalizedString(L"IDS_VENDRA_HEADER_PAYMENT_INFORMATION")}) {
         const int height = AddTextLabel(*scrollPanel_, layoutY_, width, text, 30);
         if (height < 0) {
             return E_FAILURE;
@@ -346,9 +348,9 @@ result GostraPrepaidCardRegisterForm::CreateScrollPanelDetail()
         corpSeqs_.push_back(GostraFieldAt(fields, 3));
     }
     auto picker = std::make_unique<GostraItemPicker>();
-    result r =
-        picker->Construct(Rectangle(12, layoutY_, width, 60), Localized(L"IDS_VENDRA_BODY_PREPAID_CARD_TYPE_ABB"),
-                          Localized(L"IDS_VENDRA_BODY_LOADING_ING"));
+    result r = picker->Construct(Rectangle(12, layoutY_, width, 60),
+                                 GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_PREPAID_CARD_TYPE_ABB"),
+                                 GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_LOADING_ING"));
     if (!IsFailed(r)) {
         r = scrollPanel_->AddControl(*picker);
     }
@@ -379,7 +381,7 @@ result GostraPrepaidCardRegisterForm::CreateScrollPanelDetail()
     auto check = std::make_unique<Kwd::Ui::Controls::CheckButton>();
     r = check->Construct(Rectangle(12, layoutY_, width - 80, 80), Kwd::Ui::Controls::CHECK_BUTTON_STYLE_MARK,
                          Kwd::Ui::Controls::BACKGROUND_STYLE_DEFAULT, false,
-                         Localized(L"IDS_VENDRA_HEADER_TERMS_AND_CONDITIONS"));
+                         GostraViewUtil::LocalizedString(L"IDS_VENDRA_HEADER_TERMS_AND_CONDITIONS"));
     if (!IsFailed(r)) {
         check->SetActionId(kAccepted, kCleared);
         check->AddActionEventListener(*this);
@@ -485,7 +487,10 @@ void GostraPrepaidCardRegisterForm::NotifyPrepaidCardHelperStatus(EGostraPrepaid
         if (state == EGOSTRA_PREPAID_REGISTERED && (response->GetErrorCode() != 0 || response->GetResultCode() != 0)) {
             manager->OpenErrorMessageBox(response->GetErrorCode(), String());
         } else if (state == EGOSTRA_PREPAID_REGISTERED) {
-            OpenMessage(0, Localized(L"IDS_VENDRA_POP_PREPAID_CARD_NOW_REGISTERED_TO_TARVINE_APPS_ACCOUNT"), 7015);
+            OpenMessage(
+                0,
+                GostraViewUtil::LocalizedString(L"IDS_VENDRA_POP_PREPAID_CARD_NOW_REGISTERED_TO_TARVINE_APPS_ACCOUNT"),
+                7015);
         } else if (state == EGOSTRA_PREPAID_FAILED) {
             manager->OpenErrorMessageBox(response->GetErrorCode(), String());
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
+#include <numbers>
 
 #include "ebase/bpointarray.h"
 #include "ebase/bwmatrix.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // π/2 in 16.16.
 constexpr int64_t kHalfPiFixed = 102944;
 constexpr int32_t kFullTurn = 5760;
@@ -318,15 +318,15 @@ int BPointArray::makeArc(int32_t x, int32_t y, int32_t w, int32_t h, int32_t a1,
         return Take(ellipse, false);
     }
 
-    double angle = a1 * kPi / 2880;
+    double angle = a1 * std::numbers::pi / 2880;
     int quarter = 0;
-    while (angle >= kPi / 2 && quarter < 3) {
-        angle -= kPi / 2;
+    while (angle >= std::numbers::pi / 2 && quarter < 3) {
+        angle -= std::numbers::pi / 2;
         ++quarter;
     }
     double step = 1.0 / static_cast<double>(int64_t{1} << m);
     int64_t first = quarterStart[quarter] + static_cast<int64_t>(angle / step + 0.5);
-    int64_t k = static_cast<int64_t>(a2 * kPi / 2880 / step + 0.5);
+    int64_t k = static_cast<int64_t>(a2 * std::numbers::pi / 2880 / step + 0.5);
     BPointArray arc;
     if (arc.resize(static_cast<uint32_t>(k)) == 0 && k > 0) {
         return 0;

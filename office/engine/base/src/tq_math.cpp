@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kTwoPi = 2 * kPi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // From here on every double is an integer.
@@ -50,7 +50,7 @@ double TqSin(double x)
         return kNaN;
     }
     // Adding 2π no longer moves a large angle: bring it near first (fmod is exact).
-    if (std::fabs(x) > 64 * kPi) {
+    if (std::fabs(x) > 64 * std::numbers::pi) {
         x = std::fmod(x, kTwoPi);
     }
     while (x < -kHalfPi) {
@@ -61,7 +61,7 @@ double TqSin(double x)
     }
     double sign = 1;
     if (x > kHalfPi) {
-        x -= kPi;
+        x -= std::numbers::pi;
         sign = -1;
     }
     double y = x / 1.57079632679;
@@ -206,7 +206,7 @@ double TqAtan2(double y, double x)
     if (x > 0) {
         return a;
     }
-    return y < 0 ? a - kPi : a + kPi;
+    return y < 0 ? a - std::numbers::pi : a + std::numbers::pi;
 }
 
 }  // extern "C"

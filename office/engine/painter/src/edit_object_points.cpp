@@ -2,7 +2,7 @@
 
 namespace {
 
-EditObjectPoints record;
+EditObjectPoints g_editObjectPoints;
 
 }  // namespace
 
@@ -34,6 +34,6 @@ void EditObjectPoints::encode(uint8_t (&bytes)[kBytes]) const
     }
 }
 
-EditObjectPoints& TheEditObjectPoints() { return record; }
+EditObjectPoints& TheEditObjectPoints() { return g_editObjectPoints; }
 
-void ClearEditObjectPoints() { record = EditObjectPoints(); }
+void ClearEditObjectPoints() { g_editObjectPoints = EditObjectPoints(); }

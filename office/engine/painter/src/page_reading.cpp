@@ -34,7 +34,8 @@ constexpr uint32_t kRemainingDataPage = 2;
 FilterModeTable<PageFilterCall, 16> g_pageFilters;
 std::array<FilterCloseCall, 8> g_filterCloses{};
 
-constexpr int32_t kSearchRunning = 8194;
+// The search state of the status record while a search reads pages: they are not cached.
+constexpr int32_t kStatusSearchUnderWay = 8194;
 
 void SetResult(int32_t code)
 {
@@ -341,7 +342,7 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
     setWorkbookExtent_Painter(painter);
     const bool sheetOutsideReflow = IsSheetDocumentType(getDocType()) && IsFixedMode(painter) == 0;
     if (!sheetOutsideReflow && Tqcontext.previewActive == 0 && !fixedWidth && !fromCache && use == ReadFor::kShowing &&
-        g_FennikThreadAtom.searchState != kSearchRunning) {
+        g_FennikThreadAtom.searchState != kStatusSearchUnderWay) {
         MakePageCacheStream(painter, painter->page, *pageNumber, ownedExtra.release());
     }
     ReflowWhenShown(painter);

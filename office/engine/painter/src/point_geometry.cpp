@@ -2,12 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "ebase/tq_math.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 int32_t Offset(int32_t centre, double product)
 {
@@ -35,7 +34,7 @@ BRect getScaleRect(const BPoint& centre, const BRect& rect, double s) { return g
 
 BPoint getRotatePoint(const BPoint& centre, const BPoint& point, double degrees)
 {
-    const double a = degrees * kPi / 180.0;
+    const double a = degrees * std::numbers::pi / 180.0;
     const double sine = TqSin(a);
     const double cosine = TqCos(a);
     const double dx = static_cast<double>(point.x) - centre.x;

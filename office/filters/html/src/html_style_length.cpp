@@ -81,22 +81,30 @@ int CHtmlStyleSheet::getVMLLength(const char* text, int property, const CHtmlVML
     }
     const double number = std::strtod(value.c_str(), nullptr);
     // Declaration property ids of the lengths a group's space converts.
-    enum : int { kHeight = 31, kLeft = 32, kMargin = 35, kMarginLeft = 37, kMarginTop = 39, kTop = 50, kWidth = 55 };
-    const bool across = property == kMarginLeft || property == kWidth || property == kLeft;
-    const bool down = property == kMarginTop || property == kHeight || property == kTop;
+    enum : int {
+        kHeightId = 31,
+        kLeftId = 32,
+        kMarginId = 35,
+        kMarginLeftId = 37,
+        kMarginTopId = 39,
+        kTopId = 50,
+        kWidthId = 55
+    };
+    const bool across = property == kMarginLeftId || property == kWidthId || property == kLeftId;
+    const bool down = property == kMarginTopId || property == kHeightId || property == kTopId;
     if (group == nullptr || (across && group->sizeX == 0) || (down && group->sizeY == 0)) {
         return ClampedInt(Whole(number) * 15);
     }
     const double width = group->right - group->left;
     const double height = group->bottom - group->top;
     switch (property) {
-        case kMarginLeft:
-        case kWidth: return ClampedInt(Whole(width * number / group->sizeX));
-        case kMarginTop:
-        case kHeight: return ClampedInt(Whole(height * number / group->sizeY));
-        case kLeft: return ClampedInt(Whole(group->left + width * (number - group->originX) / group->sizeX));
-        case kTop: return ClampedInt(Whole(group->top + height * (number - group->originY) / group->sizeY));
-        case kMargin: return 0;
+        case kMarginLeftId:
+        case kWidthId: return ClampedInt(Whole(width * number / group->sizeX));
+        case kMarginTopId:
+        case kHeightId: return ClampedInt(Whole(height * number / group->sizeY));
+        case kLeftId: return ClampedInt(Whole(group->left + width * (number - group->originX) / group->sizeX));
+        case kTopId: return ClampedInt(Whole(group->top + height * (number - group->originY) / group->sizeY));
+        case kMarginId: return 0;
         default: return ClampedInt(Whole(number) * 15);
     }
 }

@@ -280,7 +280,7 @@ void CHtmlCell::takeStylePadding()
     const bool shorthand = !item.m_padding.IsEmpty() &&
                            CHtmlStyleSheet::getStyleMargin(item.m_padding, sides[0], sides[1], sides[2], sides[3]) > 0;
     const CHString* own[4] = {&item.m_paddingTop, &item.m_paddingRight, &item.m_paddingBottom, &item.m_paddingLeft};
-    static const int kCellSide[4] = {kCellTop, kCellRight, kCellBottom, kCellLeft};
+    static const int kCellSide[4] = {kHtmlCellTop, kHtmlCellRight, kHtmlCellBottom, kHtmlCellLeft};
     for (int i = 0; i < 4; ++i) {
         const bool given = !own[i]->IsEmpty();
         if (!given && !shorthand) {

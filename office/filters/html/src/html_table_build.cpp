@@ -263,10 +263,10 @@ void CHtmlTable::changeTablePadding()
             return std::max(0, half + own);
         };
         BRect& inner = frame->m_rcInner;
-        inner.left = margin(CCellPen::kLeft, kCellLeft, inner.left);
-        inner.top = margin(CCellPen::kTop, kCellTop, inner.top);
-        inner.right = margin(CCellPen::kRight, kCellRight, inner.right);
-        inner.bottom = margin(CCellPen::kBottom, kCellBottom, inner.bottom);
+        inner.left = margin(CCellPen::kLeft, kHtmlCellLeft, inner.left);
+        inner.top = margin(CCellPen::kTop, kHtmlCellTop, inner.top);
+        inner.right = margin(CCellPen::kRight, kHtmlCellRight, inner.right);
+        inner.bottom = margin(CCellPen::kBottom, kHtmlCellBottom, inner.bottom);
     });
 }
 

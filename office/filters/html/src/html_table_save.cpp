@@ -295,15 +295,15 @@ CHString CHtmlCell::getAttrString(FennikDoc*, CHtmlPage*)
     };
     const bool firstRow = m_nRowIndex == 0;
     const bool firstCol = m_nCellIndex == 0;
-    std::string style = firstRow ? side("top", kCellTop) : "border-top:none;";
-    style += firstCol ? side("left", kCellLeft) : "border-left:none;";
-    style += side("bottom", kCellBottom) + side("right", kCellRight);
+    std::string style = firstRow ? side("top", kHtmlCellTop) : "border-top:none;";
+    style += firstCol ? side("left", kHtmlCellLeft) : "border-left:none;";
+    style += side("bottom", kHtmlCellBottom) + side("right", kHtmlCellRight);
     if (std::any_of(std::begin(m_nPadding), std::end(m_nPadding), [](int32_t p) { return p != 0; })) {
         const auto padding = [&](int s) {
             return m_nPadding[s] > 0 ? CutPoints(m_nPadding[s]) + "pt" : std::string("0");
         };
-        style += "padding:" + padding(kCellTop) + " " + padding(kCellRight) + " " + padding(kCellBottom) + " " +
-                 padding(kCellLeft);
+        style += "padding:" + padding(kHtmlCellTop) + " " + padding(kHtmlCellRight) + " " + padding(kHtmlCellBottom) +
+                 " " + padding(kHtmlCellLeft);
     }
     Attribute(out, "style", style);
     return CHString(out.c_str());

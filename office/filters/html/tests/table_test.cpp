@@ -883,7 +883,7 @@ TEST_F(HtmlTables, SavedCellsWriteSharedBordersOnceAndPaddingInPoints)
         for (int side = 0; side < 4; ++side) {
             cell.m_nLineColor[side] = 0;
             cell.m_nLineStyle[side] = 257;
-            cell.m_nLineWidth[side] = side == kCellLeft ? 53 : 15;
+            cell.m_nLineWidth[side] = side == kHtmlCellLeft ? 53 : 15;
             cell.m_nPadding[side] = 60 - 15 / 2;
         }
         const std::string text = static_cast<const char*>(cell.getAttrString(nullptr, nullptr));
@@ -942,7 +942,7 @@ TEST_F(HtmlTables, SavedCellsReadTheDocumentCellBack)
     ASSERT_EQ(written.processCellFrame(doc, nullptr, text, 0, 0, false, false, 0, 0), 1);
     EXPECT_EQ(written.m_nWidth, (text->width() + 7) / 15);
     EXPECT_EQ(written.m_nBorderColor, 0) << "four black sides";
-    EXPECT_EQ(written.m_nPadding[kCellLeft], text->m_pFrame->m_rcInner.left - 7);
+    EXPECT_EQ(written.m_nPadding[kHtmlCellLeft], text->m_pFrame->m_rcInner.left - 7);
     EXPECT_EQ(written.getSize(), 0) << "text is the page writer's";
     ASSERT_EQ(blank.processCellFrame(doc, nullptr, empty, 1, 0, false, false, 0, 0), 1);
     EXPECT_EQ(blank.m_nVAlign, 2);

@@ -17,7 +17,7 @@ using ooxml_read::Truncated;
 namespace state = drawingml_state;
 
 // The value of the attribute whose name after its prefix is `local`, or null.
-const char* LocalAttribute(const TQ_XML_Parser_Callback_Info* info, const char* local)
+const char* GraphicFrameAttribute(const TQ_XML_Parser_Callback_Info* info, const char* local)
 {
     for (const char** a = info->element->attributes; a != nullptr && a[0] != nullptr; a += 2) {
         if (std::strcmp(trimNamespace(a[0]), local) == 0) {
@@ -137,7 +137,7 @@ void BCOfficeXShapeGraphicFrame::ReadGraphicChild(TQ_XML_Parser_Callback_Info* i
         graphicData = std::move(table);
     } else if (Named(info, "chart")) {
         auto chart = std::make_unique<BCOfficeXGraphicChart>(package);
-        chart->relationshipId = TextOf(LocalAttribute(info, "id"));
+        chart->relationshipId = TextOf(GraphicFrameAttribute(info, "id"));
         chart->partName = TextOf(info->partName);
         graphicData = std::move(chart);
         HandChildrenTo(info, graphicData.get());

@@ -213,7 +213,7 @@ void PPTStyleTextPropReader::ReadSpecialInfo(SvStream& body, const std::vector<u
     for (PPT_BIDI_Info run : directionRuns) {
         uint32_t returns = 0;
         for (uint32_t i = run.first; i <= run.last; ++i) {
-            returns += text[i] == kCarriageReturn ? 1 : 0;
+            returns += text[i] == ppt_text::kCarriageReturn ? 1 : 0;
         }
         if (returns == run.last - run.first + 1) {
             shift += returns;
@@ -255,7 +255,7 @@ std::vector<PPTParaPropSet> PPTStyleTextPropReader::ReadParagraphRuns(SvStream& 
         const uint32_t end = pastEnd ? textLength : position + length;
         size_t count = 1;
         for (uint32_t i = position; i + 1 < end || (pastEnd && i < end); ++i) {
-            count += atoms.text[i] == kCarriageReturn ? 1 : 0;
+            count += atoms.text[i] == ppt_text::kCarriageReturn ? 1 : 0;
         }
         runs.insert(runs.end(), count, set);
         if (pastEnd || length == 0) {
@@ -375,7 +375,7 @@ void PPTStyleTextPropReader::SplitIntoPortions(const std::vector<uint16_t>& text
         };
         for (uint32_t i = run.set.firstPos; i < end; ++i) {
             const uint16_t c = text[i];
-            if (c == kCarriageReturn) {
+            if (c == ppt_text::kCarriageReturn) {
                 addPortion(i);
                 if (paragraphs.back().portions.empty()) {
                     PPTCharPropSet empty = run.set;
@@ -445,7 +445,8 @@ void PPTStyleTextPropReader::NumberParagraphs(const std::vector<uint16_t>& text)
         const uint32_t flags = run.extFlags;
         PPTNumberingPosition& position = paragraph.numbering;
         const uint32_t first = run.firstPos;
-        const bool breakAtStart = first < text.size() && (text[first] == kCarriageReturn || IsSymbol(text[first]));
+        const bool breakAtStart =
+            first < text.size() && (text[first] == ppt_text::kCarriageReturn || IsSymbol(text[first]));
         if (run.hasScheme != 0) {
             position.count = 0;
             if (paragraph.props.attributes.bulletOn == 0 || (i == 0 && breakAtStart)) {
@@ -513,7 +514,7 @@ PPTReadParagraph PPTStyleTextPropReader::readStyleTextPropAtom(SvStream& styleTe
                                                                const PPTTextRulerInterpreter* ruler)
 {
     PPTTextAtoms atoms;
-    atoms.text = {kCarriageReturn};
+    atoms.text = {ppt_text::kCarriageReturn};
     atoms.styleTextProp = &styleTextProp;
     atoms.ruler = ruler;
     atoms.textType = textType;

@@ -53,8 +53,8 @@ constexpr char16_t kPictureChar = 1;
 // A row's height is a signed 16-bit value, positive for "at least".
 constexpr int32_t kMostRowHeight = 0x7FFF;
 constexpr uint16_t kUnwritten = 3;
-constexpr uint8_t kHyperlinkField = 88;
-constexpr uint8_t kPageField = 33;
+constexpr uint8_t kHyperlinkFieldType = 88;
+constexpr uint8_t kPageFieldType = 33;
 constexpr int kMostDepth = 64;
 
 constexpr uint16_t kSprmCFSpec = 0x0855;
@@ -708,7 +708,7 @@ int DOvizWriter::ConvertLine(CLine* line, int depth)
             const CField* field = doc.fieldArray.getField(c->code);
             if (c->isFieldStartLink() && field != nullptr && field->kind == CField::kHyperlink && !fieldOpen) {
                 const auto* hyper = static_cast<const CFieldHyper*>(field);
-                appendField(u" HYPERLINK \"" + w97::Text(hyper->getTarget()) + u"\" ", c->attrId, kHyperlinkField);
+                appendField(u" HYPERLINK \"" + w97::Text(hyper->getTarget()) + u"\" ", c->attrId, kHyperlinkFieldType);
                 fieldOpen = true;
             } else if (c->isFieldEndLink() && fieldOpen) {
                 storyFields().Append(storyCp(), kFieldEndChar, 0x80);
@@ -719,7 +719,7 @@ int DOvizWriter::ConvertLine(CLine* line, int depth)
         }
         if (c->isPageNumLink()) {
             // The page's number as Word's PAGE field, its result the number shown.
-            appendField(u" PAGE ", c->attrId, kPageField);
+            appendField(u" PAGE ", c->attrId, kPageFieldType);
             appendChar(u'1', c->attrId, CNode::kText);
             storyFields().Append(storyCp(), kFieldEndChar, 0x80);
             appendChar(kFieldEndChar, c->attrId, CNode::kSpecial);

@@ -2,6 +2,7 @@
 // inner arcs, stroked but not filled, in a 43200 square scaled to the pen's frame; the binary
 // callout's outline runs its eleven arcs in a unit square of its own.
 #include <cmath>
+#include <numbers>
 
 #include "kdw_preset_pen.h"
 
@@ -56,7 +57,6 @@ void CloudArcs(Pen& p, bool inner)
 // one's end, since their ends and starts do not meet: a straight cubic, so that the body stays
 // one run of cubics (the row keeps its segment count) and the stroke joins it to the arcs as
 // corners; so does the line that closes the body.
-constexpr double kPi = 3.141592653589793;
 
 struct UnitCloudArc {
     double x, y, w, h, s, e;
@@ -71,8 +71,8 @@ constexpr UnitCloudArc kUnitCloudBody[] = {
 // counter-clockwise: the pen takes polar angles seen from the centre.
 double PenAngle(double wr, double hr, double t)
 {
-    const double r = t * kPi / 180;
-    return -std::atan2(hr * std::sin(r), wr * std::cos(r)) * 180 / kPi;
+    const double r = t * std::numbers::pi / 180;
+    return -std::atan2(hr * std::sin(r), wr * std::cos(r)) * 180 / std::numbers::pi;
 }
 
 void UnitCloudBody(Pen& p)
@@ -81,7 +81,7 @@ void UnitCloudBody(Pen& p)
     bool first = true;
     double startX = 0, startY = 0;
     for (const UnitCloudArc& a : kUnitCloudBody) {
-        const double wr = a.w / 2, hr = a.h / 2, r = a.s * kPi / 180;
+        const double wr = a.w / 2, hr = a.h / 2, r = a.s * std::numbers::pi / 180;
         const double x0 = (a.x + wr + wr * std::cos(r)) * sx, y0 = (a.y + hr - hr * std::sin(r)) * sy;
         if (first) {
             p.move(x0, y0);

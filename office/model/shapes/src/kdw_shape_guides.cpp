@@ -2,6 +2,7 @@
 // (the cache marks it while it is computed), so guides that refer to each other in a cycle
 // end at the guide met again, which counts 0.
 #include <cmath>
+#include <numbers>
 
 #include "ebase/tq_math.h"
 #include "shapes/kdw_shape.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr double kDegree = 0.017453292519943295;
-constexpr double kPi = 3.141592653589793;
 constexpr uint16_t kOperationMask = 0xFF;
 constexpr uint16_t kRef1 = 0x2000;
 constexpr uint16_t kRef2 = 0x4000;
@@ -56,7 +56,7 @@ double KDWShape::getEqutionConstValue(int16_t v, bool isRef)
     switch (v) {
         case 1: return scaleX;
         case 2: return scaleY;
-        case 3: return kPi;
+        case 3: return std::numbers::pi;
         case 11: return geometry.width;
         case 12: return geometry.height;
         case 320:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 
 #include "sheetformula/xls_cal_value.h"
@@ -365,8 +366,6 @@ void Erfc(xlsEvaluator* evaluator, int index, int count)
     }
 }
 
-constexpr double kPi = 3.141592653589793;
-
 // Integer-order Bessel functions by their integral forms: J and I over a full period,
 // where the trapezoid rule converges faster than any power once its points outnumber the
 // order and the argument; K and the tail of Y over a line, where the integrand dies off
@@ -376,7 +375,7 @@ double jn(int n, double x)
     int m = static_cast<int>(std::min(2.0 * (std::fabs(x) + n) + 64, 1e6));
     double sum = 0;
     for (int k = 0; k < m; ++k) {
-        double t = 2 * kPi * k / m;
+        double t = 2 * std::numbers::pi * k / m;
         sum += std::cos(n * t - x * std::sin(t));
     }
     return sum / m;
@@ -387,7 +386,7 @@ double in(int n, double x)
     int m = static_cast<int>(std::min(2.0 * (std::fabs(x) + n) + 64, 1e6));
     double sum = 0;
     for (int k = 0; k < m; ++k) {
-        double t = 2 * kPi * k / m;
+        double t = 2 * std::numbers::pi * k / m;
         sum += std::exp(x * std::cos(t)) * std::cos(n * t);
     }
     return sum / m;
@@ -420,7 +419,7 @@ double Settled(F f)
 {
     double previous = 0;
     for (int n = 64;; n *= 2) {
-        double h = kPi / n, sum = f(0.0) + f(kPi);
+        double h = std::numbers::pi / n, sum = f(0.0) + f(std::numbers::pi);
         for (int k = 1; k < n; ++k) {
             sum += (k % 2 == 1 ? 4 : 2) * f(k * h);
         }
@@ -438,7 +437,7 @@ double yn(int n, double x)
     double sign = n % 2 == 0 ? 1 : -1;
     double tail = Tail(
         [n, x, sign](double t) { return (std::exp(n * t) + sign * std::exp(-n * t)) * std::exp(-x * std::sinh(t)); });
-    return (oscillating - tail) / kPi;
+    return (oscillating - tail) / std::numbers::pi;
 }
 
 enum class Bessel { kI, kJ, kK, kY };

@@ -9,6 +9,7 @@
 #include "painter/sheet_painting.h"
 #include "painter/zoom.h"
 #include "rt/mem_pool.h"
+#include "rt/thread_manager.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetframe/xls_kdw_write.h"
 #include "sheetmodel/xls_cell.h"

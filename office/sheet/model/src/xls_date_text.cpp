@@ -94,7 +94,7 @@ const std::vector<MonthSpelling>& MonthSpellings()
     return months;
 }
 
-bool IsLetter(BChar c)
+bool UppercasesToAsciiLetter(BChar c)
 {
     uint16_t u = c.upper().unicode;
     return u >= 'A' && u <= 'Z';
@@ -174,7 +174,7 @@ private:
     bool MonthName()
     {
         int start = m_at;
-        while (m_at < m_text.getLength() && IsLetter(Peek())) {
+        while (m_at < m_text.getLength() && UppercasesToAsciiLetter(Peek())) {
             ++m_at;
         }
         const int n = m_at - start;

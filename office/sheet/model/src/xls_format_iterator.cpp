@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_copy_info.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
 

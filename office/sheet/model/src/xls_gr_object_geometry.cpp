@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_math.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265F;
 // The full turn the arc points are measured with.
 constexpr float kFullTurn = 6.283184F;
 
@@ -34,7 +34,7 @@ void xlsGRObject::rotatePoint(const BPoint& centre, BPoint& point, double degree
     if (degrees == 0) {
         return;
     }
-    const float a = static_cast<float>(degrees) * kPi / 180.0F;
+    const float a = static_cast<float>(degrees) * std::numbers::pi_v<float> / 180.0F;
     const float c = std::cos(a);
     const float s = std::sin(a);
     const float dx = static_cast<float>(point.x - centre.x);

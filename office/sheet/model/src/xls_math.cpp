@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
 constexpr double kLn10 = 2.302585092994046;
 constexpr double kFudgeLimit = 399999999999999.56;
 constexpr double kRelativeFudge = 2.5e-16;
-constexpr double kPi = 3.141592653589793;
 
 // floor(e + 0.5) with the nudge, for e >= 0.
 double RoundHalfUp(double e)
@@ -154,9 +154,9 @@ double xlsMath::Ceil(double x) { return std::ceil(x); }
 double xlsMath::Floor(double x) { return std::floor(x); }
 double xlsMath::Sqrt(double x) { return std::sqrt(x); }
 double xlsMath::Atan2(double y, double x) { return std::atan2(y, x); }
-double xlsMath::Sin(double degrees) { return std::sin(degrees * kPi / 180); }
-double xlsMath::Cos(double degrees) { return std::cos(degrees * kPi / 180); }
-double xlsMath::Acos(double x) { return std::acos(x) * 180 / kPi; }
+double xlsMath::Sin(double degrees) { return std::sin(degrees * std::numbers::pi / 180); }
+double xlsMath::Cos(double degrees) { return std::cos(degrees * std::numbers::pi / 180); }
+double xlsMath::Acos(double x) { return std::acos(x) * 180 / std::numbers::pi; }
 
 bool xlsMath::isPointOnLine(int x1, int y1, int x2, int y2, int px, int py, int tolerance)
 {

@@ -46,8 +46,8 @@ int32_t xlsTextLayout::getTextExtentX(const BChar* units, int32_t from, int32_t 
 int32_t xlsTextLayout::charWidthTwips(BChar c)
 {
     // Twips per pixel at 96 dots per inch.
-    constexpr int32_t kTwipsPerPixel = 15;
-    return getTextExtentX(&c, 0, 1) * kTwipsPerPixel;
+    constexpr int32_t kPixelTwips = 15;
+    return getTextExtentX(&c, 0, 1) * kPixelTwips;
 }
 
 int32_t xlsTextLayout::widthString(const xlsCharBuffer& text, int32_t from, int32_t to)

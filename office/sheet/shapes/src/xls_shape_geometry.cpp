@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "ebase/tq_math.h"
 #include "sheetshapes/xls_shape.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kDegree = 0.017453292519943295;
 
 // Guide values come from files: an infinity or not-a-number counts 0, a huge value stops at
@@ -39,7 +39,7 @@ double xlsShape::getEqutionConstValue(int16_t value, bool isReference)
     switch (value) {
         case 1: return m_scaleX;
         case 2: return m_scaleY;
-        case 3: return kPi;
+        case 3: return std::numbers::pi;
         case 11: return m_geometry.width;
         case 12: return m_geometry.height;
         case 320:

@@ -2,6 +2,7 @@
 // frozen rows and columns shown unscrolled in the frozen pane and scrolled in the others.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "sheetmodel/xls_gr_object.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr int32_t kFarthest = 32000;  // objects beyond this many pixels are not laid out
 constexpr int kRowUnit = 256;
 constexpr int kColUnit = 1024;
-constexpr double kPi = 3.14159265358979323846;
 
 // Turned by a quarter either way, an object's box is its width and height exchanged about
 // its centre.
@@ -62,7 +62,7 @@ xlsPixelRect RotatedBounds(const xlsPixelRect& rect, int degrees)
         return {static_cast<int32_t>(std::floor(cx - halfHeight)), static_cast<int32_t>(std::floor(cy - halfWidth)),
                 static_cast<int32_t>(std::ceil(cx + halfHeight)), static_cast<int32_t>(std::ceil(cy + halfWidth))};
     }
-    double angle = degrees * kPi / 180.0;
+    double angle = degrees * std::numbers::pi / 180.0;
     double xs[4] = {double(rect.left), double(rect.right), double(rect.right), double(rect.left)};
     double ys[4] = {double(rect.top), double(rect.top), double(rect.bottom), double(rect.bottom)};
     for (int i = 0; i < 4; ++i) {

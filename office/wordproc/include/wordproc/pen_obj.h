@@ -62,6 +62,8 @@ public:
     int setEndArrowSizeIndex(int32_t index);
     int32_t getStartArrowType() const;
     int32_t getEndArrowType() const;
+    // Whether either end of the line carries an arrow head.
+    bool hasArrowHead() const;
     int32_t getStartArrowSizeIndex() const;
     int32_t getEndArrowSizeIndex() const;
     // Deletes a record that holds only the defaults; 1 when a record remains.

@@ -128,7 +128,7 @@ void CFrame::getPictureBoundary(BRect& rect) const
     }
     const CPenObj& pen = object->m_Pen;
     int32_t outside = pen.m_nWidth > 0 ? (pen.m_nWidth + 1) / 2 : 0;
-    if (pen.getStartArrowType() != 0 || pen.getEndArrowType() != 0) {
+    if (pen.hasArrowHead()) {
         // A head stands across the figure's end, up to 7/3 of its base each side and the
         // open head's round ends beyond; the base is the pen's width, or the floor above.
         outside += 10 * std::max(pen.m_nWidth, kHeadBaseFloor) / 3;

@@ -73,15 +73,13 @@ ShapePainterView EditorView(TqDC* dc, const CDrawUnit& unit)
     return view;
 }
 
-bool HasArrow(const CPenObj& pen) { return pen.getStartArrowType() != 0 || pen.getEndArrowType() != 0; }
-
 }  // namespace
 
 bool DrawFrameLine(Painter*, TqDC* dc, CDrawUnit& unit, CFrame& frame)
 {
     const CDrawObj* line = frame.m_nType == CFrame::kLine ? frame.getDrawObj() : nullptr;
     CKDWExport* exporter = GetKDWExport_ZAD();
-    if (line == nullptr || !HasArrow(line->m_Pen) || exporter == nullptr || dc == nullptr ||
+    if (line == nullptr || !line->m_Pen.hasArrowHead() || exporter == nullptr || dc == nullptr ||
         exporter->AddKDWLineTemlpate(nullptr, nullptr, &frame) == 0) {
         return false;
     }

@@ -38,10 +38,8 @@ int8_t LineStyleOf(const CPenObj& pen) { return static_cast<int8_t>(pen.m_nLineK
 uint16_t WidthOf(const CPenObj& pen) { return static_cast<uint16_t>(pen.m_nWidth); }
 int32_t ColourOf(const CPenObj& pen) { return static_cast<int32_t>(pen.m_nColor); }
 
-bool HasArrow(const CPenObj& pen) { return pen.getStartArrowType() != 0 || pen.getEndArrowType() != 0; }
-
 // Only an open figure shows its heads; as separate graph lines it would lose them.
-bool CarriesHeads(const CDrawPoly& poly) { return poly.m_bClosed == 0 && HasArrow(poly.m_Pen); }
+bool CarriesHeads(const CDrawPoly& poly) { return poly.m_bClosed == 0 && poly.m_Pen.hasArrowHead(); }
 
 // Flip pair A of a drawing object: its horizontal and vertical flags.
 int FlipPairA(const CGrapAtt& object) { return kdw_records::FlipOf(object.m_bFlip2 != 0, object.m_bFlip1 != 0); }
@@ -209,7 +207,7 @@ int CKDWExport::SetImageFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, i
         const int32_t fill = brush == 1 ? static_cast<int32_t>(object->m_Brush.m_nForeColor) : -1;
         switch (frame->m_nType) {
             case CFrame::kLine: {
-                if (HasArrow(pen)) {
+                if (pen.hasArrowHead()) {
                     return AddKDWLineTemlpate(viewerPage, page, frame);
                 }
                 auto* line = static_cast<CDrawLine*>(object);
@@ -388,7 +386,7 @@ int CKDWExport::AddKDWTemlpate(KDWPage* viewerPage, CPage*, CFrame* frame, int)
     }
     const CPenObj& pen = shape->m_Pen;
     kdw_records::AddLineRecords(*this, tmpl, PenTypeOf(pen), LineStyleOf(pen), ColourOf(pen), WidthOf(pen));
-    if (HasArrow(pen)) {
+    if (pen.hasArrowHead()) {
         SetKDWArrowInfo(shape, tmpl);
     }
     if (shape->isWordArt() != 0 && shape->wordartInfo != nullptr) {

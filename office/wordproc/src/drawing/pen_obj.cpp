@@ -151,6 +151,8 @@ int CPenObj::setEndArrowSizeIndex(int32_t index)
 
 int32_t CPenObj::getStartArrowType() const { return m_pArrow != nullptr ? m_pArrow->m_nStartArrowType : 0; }
 int32_t CPenObj::getEndArrowType() const { return m_pArrow != nullptr ? m_pArrow->m_nEndArrowType : 0; }
+
+bool CPenObj::hasArrowHead() const { return getStartArrowType() != 0 || getEndArrowType() != 0; }
 int32_t CPenObj::getStartArrowSizeIndex() const { return m_pArrow != nullptr ? m_pArrow->m_nStartArrowSize : 0; }
 int32_t CPenObj::getEndArrowSizeIndex() const { return m_pArrow != nullptr ? m_pArrow->m_nEndArrowSize : 0; }
 

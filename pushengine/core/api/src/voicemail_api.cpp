@@ -18,8 +18,8 @@ constexpr int32_t kTelephoneField = 4, kTypeParameter = 0;
 // The caller look-up compares this many of the sender's last characters.
 constexpr uint32_t kMatchedDigits = 4;
 
-constexpr yx::api::folders::SpecialName kSpecialNames[] = {{u"Inbox", 1}, {u"Trash", 3},  {u"Outbox", 2},
-                                                           {u"Sent", 5},  {u"Drafts", 4}, {u"Junk", 6}};
+constexpr yx::api::folders::SpecialName kVoicemailSpecialNames[] = {{u"Inbox", 1}, {u"Trash", 3},  {u"Outbox", 2},
+                                                                    {u"Sent", 5},  {u"Drafts", 4}, {u"Junk", 6}};
 
 // The address id of a number by its type words; the first of these it holds decides.
 int32_t callerIdOfType(const YxContactParameter& type)
@@ -266,5 +266,5 @@ YxSyncFolderIdentifier* YxVoicemailGetSpecialFolderIdentifier(YxClientService* s
 YxResult YxVoicemailGetFolderIdByPath(YxClientService* service, const YxString& path, YxSyncFolderIdentifier** out)
 {
     traceCall("YxVoicemailGetFolderIdByPath; folder=%ws", path.isNull() ? u"" : path.c_str());
-    return yx::api::folders::byPath(service, path, kSpecialNames, std::size(kSpecialNames), out);
+    return yx::api::folders::byPath(service, path, kVoicemailSpecialNames, std::size(kVoicemailSpecialNames), out);
 }

@@ -177,4 +177,4 @@ public:
 };
 
 // Side order of the cells' line arrays.
-enum HtmlCellSide { kCellLeft = 0, kCellRight = 1, kCellTop = 2, kCellBottom = 3 };
+enum HtmlCellSide { kHtmlCellLeft = 0, kHtmlCellRight = 1, kHtmlCellTop = 2, kHtmlCellBottom = 3 };
