@@ -122,6 +122,20 @@ BRect MemberRect(BCOfficeXShape* shape, const BPoint& origin)
     return Box(at.x - origin.x, at.y - origin.y, size.width, size.height);
 }
 
+// A group member's diagram, when its layout made shapes; null for any other member.
+BCOfficeXGraphicDiagram* LaidOutDiagram(BCOfficeXShape& shape)
+{
+    if (shape.shapeKind != BCOfficeXShape::kGraphicFrame) {
+        return nullptr;
+    }
+    BCOfficeXGraphicData* data = static_cast<BCOfficeXShapeGraphicFrame&>(shape).graphicData.get();
+    if (data == nullptr || data->kind != BCOfficeXGraphicData::kDiagram) {
+        return nullptr;
+    }
+    auto* diagram = static_cast<BCOfficeXGraphicDiagram*>(data);
+    return diagram->shapes.empty() ? nullptr : diagram;
+}
+
 int32_t Moved(int32_t v, int64_t by) { return static_cast<int32_t>(std::clamp<int64_t>(v + by, INT32_MIN, INT32_MAX)); }
 
 // The members of a group, and theirs, moved by (dx, dy); the shape model bounds the nesting.
@@ -672,16 +686,22 @@ void CDocxConv::setDrawingBody(const BCOfficeXTextBodyProp& body, CFrame* frame)
 
 // ---- groups ----
 
-bool CDocxConv::ConvertLockedData(BCOfficeXShapeGroup* group, CDocxDrawing* drawing, CFrame* groupFrame)
+bool CDocxConv::ConvertLockedData(BCOfficeXShapeGroup* group, CDocxDrawing* drawing, CFrame* groupFrame,
+                                  const BPoint& origin)
 {
-    BCOfficeXShapeProperty* p = group->GetShapeProperty();
-    if (CShape* shape = groupFrame->getShape(); shape != nullptr && p != nullptr) {
-        setDrawingTurn(*p, shape);
+    if (CShape* shape = groupFrame->getShape(); shape != nullptr && group->GetShapeProperty() != nullptr) {
+        setDrawingTurn(*group->GetShapeProperty(), shape);
     }
-    const BPoint origin{p != nullptr ? std::max(p->x, 0) : 0, p != nullptr ? std::max(p->y, 0) : 0};
+    return ConvertMembers(group->children, origin, drawing, groupFrame);
+}
+
+bool CDocxConv::ConvertMembers(const std::vector<std::unique_ptr<BCOfficeXShape>>& children, const BPoint& origin,
+                               CDocxDrawing* drawing, CFrame* groupFrame)
+{
     CFrameList* members = groupFrame->getChildList();
-    for (const auto& child : group->children) {
+    for (const auto& child : children) {
         const BRect rect = MemberRect(child.get(), origin);
+        BCOfficeXGraphicDiagram* diagram = LaidOutDiagram(*child);
         std::unique_ptr<CFrame> frame;
         switch (child->shapeKind) {
             case BCOfficeXShape::kNormal: frame = ConvertShapeFromLockedCanvas(child.get(), rect); break;
@@ -690,15 +710,19 @@ bool CDocxConv::ConvertLockedData(BCOfficeXShapeGroup* group, CDocxDrawing* draw
                 break;
             case BCOfficeXShape::kConnection: frame = ConvertShapeConnectionFromLockedCanvas(child.get(), rect); break;
             case BCOfficeXShape::kGroup: frame = makeDrawingGroup(rect); break;
-            default: frame = MakeInvalidShape(rect, 1); break;
+            default: frame = diagram != nullptr ? makeDrawingGroup(rect) : MakeInvalidShape(rect, 1); break;
         }
         if (frame == nullptr) {
             continue;  // a member without a frame is skipped
         }
         turnBoxAcross(frame.get(), TurnOfFrame(*frame));
-        // The model bounds the nesting it reads, so this recursion is bounded too.
+        // The model bounds the nesting it reads, so this recursion is bounded too. A nested
+        // group's members, and a diagram's shapes, stand in the same space as this group's.
         if (child->shapeKind == BCOfficeXShape::kGroup &&
-            !ConvertLockedData(static_cast<BCOfficeXShapeGroup*>(child.get()), drawing, frame.get())) {
+            !ConvertLockedData(static_cast<BCOfficeXShapeGroup*>(child.get()), drawing, frame.get(), origin)) {
+            return false;
+        }
+        if (diagram != nullptr && !ConvertMembers(diagram->shapes, origin, drawing, frame.get())) {
             return false;
         }
         if (members == nullptr) {
@@ -865,7 +889,10 @@ std::unique_ptr<CFrame> CDocxConv::drawingCanvas(CDocxDrawing* drawing, const BR
     if (frame == nullptr) {
         return nullptr;
     }
-    const bool converted = ConvertLockedData(group, drawing, frame.get());
+    // Members at every depth stand in the drawing's space, the group's origin at its corner.
+    const BCOfficeXShapeProperty* p = group->GetShapeProperty();
+    const BPoint origin{p != nullptr ? std::max(p->x, 0) : 0, p != nullptr ? std::max(p->y, 0) : 0};
+    const bool converted = ConvertLockedData(group, drawing, frame.get(), origin);
     canvasRatio = {1.0, 1.0};
     if (!converted) {
         memoryShort = true;

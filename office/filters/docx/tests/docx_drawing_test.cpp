@@ -868,30 +868,49 @@ std::string DiagramLayout(const std::string& category)
            "<dgm:shape type=\"rect\"/></dgm:layoutNode></dgm:forEach></dgm:layoutNode></dgm:layoutDef>";
 }
 
+// The relationships and parts of the document's diagrams: rId21 lays a process out, rId31
+// is a hierarchy (refused).
+const char kDiagramRelationships[] =
+    "<Relationship Id=\"rId20\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    "diagramData\" Target=\"diagrams/data1.xml\"/><Relationship Id=\"rId21\" Type=\"http://schemas."
+    "openxmlformats.org/officeDocument/2006/relationships/diagramLayout\" Target=\"diagrams/layout1.xml\"/>"
+    "<Relationship Id=\"rId22\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    "diagramQuickStyle\" Target=\"diagrams/quickStyle1.xml\"/><Relationship Id=\"rId23\" Type=\"http://schemas."
+    "openxmlformats.org/officeDocument/2006/relationships/diagramColors\" Target=\"diagrams/colors1.xml\"/>"
+    "<Relationship Id=\"rId31\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+    "diagramLayout\" Target=\"diagrams/layout2.xml\"/>";
+
+std::vector<std::pair<std::string, std::string>> DiagramParts()
+{
+    return {{"word/diagrams/data1.xml", DiagramData("process")},
+            {"word/diagrams/layout1.xml", DiagramLayout("process")},
+            {"word/diagrams/layout2.xml", DiagramLayout("hierarchy")},
+            {"word/diagrams/quickStyle1.xml", "<dgm:styleDef xmlns:dgm=\"urn:dgm\"/>"},
+            {"word/diagrams/colors1.xml", "<dgm:colorsDef xmlns:dgm=\"urn:dgm\"/>"}};
+}
+
+std::string RelIds(const char* layout)
+{
+    return std::string("<dgm:relIds xmlns:dgm='urn:dgm' r:dm='rId20' r:lo='") + layout +
+           "' r:qs='rId22' r:cs='rId23'/>";
+}
+
+// The members of a group frame, in their order.
+std::vector<CFrame*> Members(CFrame* group)
+{
+    std::vector<CFrame*> out;
+    CFrameList* members = group->getChildList();
+    for (CFrame* m = members != nullptr ? members->getFirst() : nullptr; m != nullptr; m = members->getNext(m)) {
+        out.push_back(m);
+    }
+    return out;
+}
+
 TEST_F(DocxDrawingOpen, DiagramsBecomeGroupFramesAtTheirExtent)
 {
-    const std::string relationships =
-        "<Relationship Id=\"rId20\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-        "diagramData\" Target=\"diagrams/data1.xml\"/><Relationship Id=\"rId21\" Type=\"http://schemas."
-        "openxmlformats.org/officeDocument/2006/relationships/diagramLayout\" Target=\"diagrams/layout1.xml\"/>"
-        "<Relationship Id=\"rId22\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-        "diagramQuickStyle\" Target=\"diagrams/quickStyle1.xml\"/><Relationship Id=\"rId23\" Type=\"http://schemas."
-        "openxmlformats.org/officeDocument/2006/relationships/diagramColors\" Target=\"diagrams/colors1.xml\"/>"
-        "<Relationship Id=\"rId31\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-        "diagramLayout\" Target=\"diagrams/layout2.xml\"/>";
-    const std::vector<std::pair<std::string, std::string>> parts = {
-        {"word/diagrams/data1.xml", DiagramData("process")},
-        {"word/diagrams/layout1.xml", DiagramLayout("process")},
-        {"word/diagrams/layout2.xml", DiagramLayout("hierarchy")},
-        {"word/diagrams/quickStyle1.xml", "<dgm:styleDef xmlns:dgm=\"urn:dgm\"/>"},
-        {"word/diagrams/colors1.xml", "<dgm:colorsDef xmlns:dgm=\"urn:dgm\"/>"}};
-    auto relIds = [](const char* layout) {
-        return std::string("<dgm:relIds xmlns:dgm='urn:dgm' r:dm='rId20' r:lo='") + layout +
-               "' r:qs='rId22' r:cs='rId23'/>";
-    };
     const char* extent = "<wp:extent cx='5486400' cy='2743200'/>";
-    const std::string body = Drawing("", relIds("rId21"), extent) + Drawing("", relIds("rId31"), extent);
-    ASSERT_EQ(Open(MakeDrawingDocx("diagrams.docx", body, "", relationships, parts), INT_MAX), 1);
+    const std::string body = Drawing("", RelIds("rId21"), extent) + Drawing("", RelIds("rId31"), extent);
+    ASSERT_EQ(Open(MakeDrawingDocx("diagrams.docx", body, "", kDiagramRelationships, DiagramParts()), INT_MAX), 1);
     const std::vector<CFrame*> frames = Drawings();
     ASSERT_EQ(frames.size(), 2u);
     for (CFrame* frame : frames) {
@@ -906,10 +925,52 @@ TEST_F(DocxDrawingOpen, DiagramsBecomeGroupFramesAtTheirExtent)
         EXPECT_GT(m->m_rcFrame.left, lastLeft) << "left to right";
         lastLeft = m->m_rcFrame.left;
         ++count;
+        EXPECT_EQ(LineText(m->getFirstLine()), "n" + std::to_string(count)) << "the nodes' texts in their order";
     }
     EXPECT_EQ(count, 3) << "one member a node";
     const CFrameList* refused = frames[1]->getChildList();
     EXPECT_TRUE(refused == nullptr || refused->getFirst() == nullptr) << "hierarchy keeps the placeholder";
+}
+
+// A diagram in a group with a circle at the child space's corner: the children's box, (0, 0)
+// to (6400800, 3657600), is drawn at half its size. The diagram's nodes follow its frame as
+// the circle does, and stand in the drawing's space as every member does.
+TEST_F(DocxDrawingOpen, ADiagramInAGroupIsMappedAsTheGroupsMembers)
+{
+    const std::string group =
+        "<wpg:wgp><wpg:grpSpPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='3200400' cy='1828800'/>"
+        "<a:chOff x='0' y='0'/><a:chExt cx='6400800' cy='3657600'/></a:xfrm></wpg:grpSpPr>"
+        "<wps:wsp><wps:spPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='914400'/></a:xfrm>"
+        "<a:prstGeom prst='ellipse'/></wps:spPr><wps:bodyPr/></wps:wsp><wpg:graphicFrame><wpg:cNvPr id='5' "
+        "name='d'/><wpg:cNvFrPr/><wpg:xfrm><a:off x='914400' y='914400'/><a:ext cx='5486400' cy='2743200'/>"
+        "</wpg:xfrm><a:graphic><a:graphicData>" +
+        RelIds("rId21") + "</a:graphicData></a:graphic></wpg:graphicFrame></wpg:wgp>";
+    const std::string body = Drawing("", RelIds("rId21"), "<wp:extent cx='5486400' cy='2743200'/>") +
+                             Drawing("", group, "<wp:extent cx='3200400' cy='1828800'/>");
+    ASSERT_EQ(Open(MakeDrawingDocx("grouped.docx", body, "", kDiagramRelationships, DiagramParts()), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 2u);
+    const std::vector<CFrame*> laidOut = Members(frames[0]);
+    const std::vector<CFrame*> members = Members(frames[1]);
+    ASSERT_EQ(laidOut.size(), 3u);
+    ASSERT_EQ(members.size(), 2u) << "the circle and the diagram";
+    const BRect drawn = frames[1]->m_rcFrame;
+    EXPECT_EQ(members[0]->m_rcFrame.left - drawn.left, 0);
+    EXPECT_EQ(members[0]->width(), 720);
+    const BRect frame = members[1]->m_rcFrame;
+    EXPECT_EQ(frame.left - drawn.left, 720) << "the frame's place in the child space, halved";
+    EXPECT_EQ(frame.top - drawn.top, 720);
+    const std::vector<CFrame*> nodes = Members(members[1]);
+    ASSERT_EQ(nodes.size(), laidOut.size());
+    const BRect alone = frames[0]->m_rcFrame;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const BRect& node = nodes[i]->m_rcFrame;
+        const BRect& was = laidOut[i]->m_rcFrame;
+        EXPECT_NEAR(node.left - frame.left, (was.left - alone.left) / 2, 1) << i;
+        EXPECT_NEAR(node.top - frame.top, (was.top - alone.top) / 2, 1) << i;
+        EXPECT_NEAR(nodes[i]->width(), laidOut[i]->width() / 2, 1) << i;
+        EXPECT_NEAR(nodes[i]->height(), laidOut[i]->height() / 2, 1) << i;
+    }
 }
 
 }  // namespace

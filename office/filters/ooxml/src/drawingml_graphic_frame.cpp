@@ -178,6 +178,11 @@ void BCOfficeXShapeGraphicFrame::SetTransform2D(BCOfficeXShape* parent)
         BCOfficeXShapeProperty::ToTwips({&x, &y, &cx, &cy});
     } else if (const BCOfficeXShapeProperty* p = parent->GetShapeProperty()) {
         BCOfficeXShapeProperty::MapIntoGroup(*p, x, y, cx, cy, true);
+        // A diagram was laid out in the frame's box as read, the group's child space: its
+        // shapes follow the frame into the group's box.
+        if (graphicData != nullptr && graphicData->kind == BCOfficeXGraphicData::kDiagram) {
+            static_cast<BCOfficeXGraphicDiagram&>(*graphicData).MapInto(x, y, cx, cy);
+        }
     }
 }
 

@@ -72,16 +72,20 @@ void BCOfficeXShapeGroup::SetChildOffset()
     int64_t maxY = 0;
     for (const auto& child : children) {
         BCOfficeXShapeProperty* p = child->GetShapeProperty();
-        if (p == nullptr) {
-            continue;
-        }
-        if (TurnedUpright(p->rotation)) {
+        if (p != nullptr && TurnedUpright(p->rotation)) {
             SwapPosAndWH(p);
         }
-        minX = std::min<int64_t>(minX, p->x);
-        minY = std::min<int64_t>(minY, p->y);
-        maxX = std::max<int64_t>(maxX, static_cast<int64_t>(p->x) + p->cx);
-        maxY = std::max<int64_t>(maxY, static_cast<int64_t>(p->y) + p->cy);
+        // A graphic frame holds its box itself; it is a child as much as a shape is.
+        if (p == nullptr && child->shapeKind != kGraphicFrame) {
+            continue;
+        }
+        BPoint at{0, 0};
+        BSize size{0, 0};
+        child->GetPosInfo(at, size);
+        minX = std::min<int64_t>(minX, at.x);
+        minY = std::min<int64_t>(minY, at.y);
+        maxX = std::max<int64_t>(maxX, static_cast<int64_t>(at.x) + size.width);
+        maxY = std::max<int64_t>(maxY, static_cast<int64_t>(at.y) + size.height);
     }
     auto narrow = [](int64_t v) { return ooxml_read::Truncated(static_cast<double>(v)); };
     properties->childOffsetX = narrow(minX);

@@ -34,6 +34,26 @@ BCOfficeXGraphicDiagram::~BCOfficeXGraphicDiagram()
     layout.reset();
 }
 
+void BCOfficeXGraphicDiagram::MapInto(int32_t bx, int32_t by, int32_t bcx, int32_t bcy)
+{
+    // The laid-out box is the child space of the box the frame now takes.
+    BCOfficeXShapeProperty space(package);
+    space.childOffsetX = dataModel->x;
+    space.childOffsetY = dataModel->y;
+    space.childExtentCx = dataModel->cx;
+    space.childExtentCy = dataModel->cy;
+    space.x = bx;
+    space.y = by;
+    space.cx = bcx;
+    space.cy = bcy;
+    for (const auto& shape : shapes) {
+        if (BCOfficeXShapeProperty* p = shape->GetShapeProperty()) {
+            BCOfficeXShapeProperty::MapIntoGroup(space, p->x, p->y, p->cx, p->cy, false);
+        }
+    }
+    dataModel->SetBox(bx, by, bcx, bcy);
+}
+
 void BCOfficeXGraphicDiagram::RotateBox(int32_t& x, int32_t& y, int32_t& cx, int32_t& cy, int32_t angle)
 {
     if (angle % 180 == 0) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ooxml/drawingml_shape.h"
 #include "ppt/qbshape.h"
@@ -61,6 +62,16 @@ const char kFrame[] =
     "<dgm:relIds xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\" r:dm=\"rId11\" "
     "r:lo=\"rId12\" r:qs=\"rId13\" r:cs=\"rId14\"/></a:graphicData></a:graphic></p:graphicFrame>";
 
+// The frame in a group with a square at the child space's corner: the children's box, (0, 0)
+// to (6400800, 3657600), is drawn at half its size from (457200, 1371600).
+const std::string kGroupedFrame =
+    "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"2\" name=\"Group\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr>"
+    "<a:xfrm><a:off x=\"457200\" y=\"1371600\"/><a:ext cx=\"3200400\" cy=\"1828800\"/><a:chOff x=\"0\" y=\"0\"/>"
+    "<a:chExt cx=\"6400800\" cy=\"3657600\"/></a:xfrm></p:grpSpPr><p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Corner\"/>"
+    "<p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/>"
+    "</a:xfrm><a:prstGeom prst=\"ellipse\"/></p:spPr></p:sp>" +
+    std::string(kFrame) + "</p:grpSp>";
+
 class PptxSmartartTest : public PptxTest {
 protected:
     void TearDown() override
@@ -70,10 +81,11 @@ protected:
     }
 
     // Slide 1 holding the frame, with the parts given (a part left empty is not written).
-    std::unique_ptr<QbSlideX> Import(const std::string& category, bool withLayout = true)
+    std::unique_ptr<QbSlideX> Import(const std::string& category, bool withLayout = true,
+                                     const std::string& shapes = kFrame)
     {
         PresentationParts presentation;
-        presentation.AddSlide(kFrame);
+        presentation.AddSlide(shapes);
         std::map<std::string, std::string> parts = presentation.Parts();
         const std::string types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
         std::string rels;
@@ -121,6 +133,40 @@ TEST_F(PptxSmartartTest, ADiagramBecomesTheSlidesShapes)
         EXPECT_GE(box.left, 1440) << "inside the frame";
         EXPECT_LE(box.right, 1440 + 8640);
         lastLeft = box.left;
+    }
+}
+
+constexpr ShapeType kRoundRectangle = 2;
+
+// The boxes of the slide's shapes made of round rectangles (the diagram's nodes).
+std::vector<BRect> NodeBoxes(const QbSlideX& slide)
+{
+    std::vector<BRect> boxes;
+    for (uint32_t i = 0; i < slide.shapes.count(); ++i) {
+        if (slide.shapes.at(i)->shapeType == kRoundRectangle) {
+            boxes.push_back(slide.shapes.at(i)->Box());
+        }
+    }
+    return boxes;
+}
+
+TEST_F(PptxSmartartTest, ADiagramInAGroupIsMappedAsTheGroupsChildren)
+{
+    std::unique_ptr<QbSlideX> alone = Import("process");
+    const std::vector<BRect> laidOut = NodeBoxes(*alone);
+    alone.reset();
+    doc.reset();
+    std::unique_ptr<QbSlideX> grouped = Import("process", true, kGroupedFrame);
+    const std::vector<BRect> mapped = NodeBoxes(*grouped);
+    ASSERT_EQ(laidOut.size(), 3u);
+    ASSERT_EQ(mapped.size(), laidOut.size());
+    // The frame's box, (1440, 1440) in twips of the child space, is drawn from (1440, 2880)
+    // at half its size: every node with it.
+    for (size_t i = 0; i < mapped.size(); ++i) {
+        EXPECT_NEAR(mapped[i].left, 1440 + (laidOut[i].left - 1440) / 2, 1) << i;
+        EXPECT_NEAR(mapped[i].top, 2880 + (laidOut[i].top - 1440) / 2, 1) << i;
+        EXPECT_NEAR(mapped[i].right - mapped[i].left, (laidOut[i].right - laidOut[i].left) / 2, 1) << i;
+        EXPECT_NEAR(mapped[i].bottom - mapped[i].top, (laidOut[i].bottom - laidOut[i].top) / 2, 1) << i;
     }
 }
 

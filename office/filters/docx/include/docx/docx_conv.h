@@ -506,7 +506,11 @@ public:
     // The four wrap distances of a floating drawing whose left edge is `left` (twips).
     static BRect wrapDistances(const CDocxDrawing& drawing, int32_t left, int32_t width, const DocxPageBox& page);
     // False when memory was refused.
-    bool ConvertLockedData(BCOfficeXShapeGroup* group, CDocxDrawing* drawing, CFrame* groupFrame);
+    // A group's turn and members; `origin` (twips of the drawing) is the group frame's corner.
+    bool ConvertLockedData(BCOfficeXShapeGroup* group, CDocxDrawing* drawing, CFrame* groupFrame, const BPoint& origin);
+    // The members of a group, or a laid-out diagram's shapes, placed from `origin`.
+    bool ConvertMembers(const std::vector<std::unique_ptr<BCOfficeXShape>>& children, const BPoint& origin,
+                        CDocxDrawing* drawing, CFrame* groupFrame);
     std::unique_ptr<CFrame> ConvertShapeFromLockedCanvas(BCOfficeXShape* shape, const BRect& rect);
     std::unique_ptr<CFrame> ConvertImageFromLockedCanvas(BCOfficeXShapePic* picture, const BRect& rect);
     std::unique_ptr<CFrame> ConvertShapeConnectionFromLockedCanvas(BCOfficeXShape* shape, const BRect& rect);

@@ -81,6 +81,10 @@ public:
     bool ReadData(const char* partName);
     // 1 when shapes were built, 0 when the layout refused the diagram.
     int MakeDiagramPro();
+    // The shapes, laid out in the data model's box, mapped into the box (twips) the frame
+    // takes in its group's parent, as a group maps its children; the box becomes the data
+    // model's.
+    void MapInto(int32_t bx, int32_t by, int32_t bcx, int32_t bcy);
     // The box of a shape turned by `angle` degrees (0 to 359) about its centre.
     static void RotateBox(int32_t& x, int32_t& y, int32_t& cx, int32_t& cy, int32_t angle);
 
