@@ -440,6 +440,21 @@ TEST(SmartArtLayoutUnitTest, HostileDiagramsGiveADiagramWithoutCrashing)
             EXPECT_EQ(d.Boxes("node").size(), static_cast<size_t>(nodes)) << int(type);
         }
     }
+    // Hostile factors behind a column measured in font sizes, and stacked across a row.
+    for (double hostile : {1e308, -1e308, kInf, kNaN, 0.0}) {
+        DiagramBuilder d(4000, 6000);
+        BCOfficeXLayoutNode* root = LinearRoot(d, kXLinFromT, {{"back", 1}, {"item", 2}});
+        root->stdFact =
+            std::make_unique<_tagCONST_STDFACT>(_tagCONST_STDFACT{kXConstW, kXConstPrimFontSz, kXConstH, 0, 0});
+        root->constraints[0].push_back(d.Constraint(kXConstW, "back", kXConstW, nullptr, hostile));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "item", kXConstH, nullptr, hostile));
+        root->constraints[0].push_back(d.Constraint(kXConstW, "item", kXConstW, nullptr, hostile));
+        EXPECT_EQ(d.root->MakeLayoutUnit(), 1) << hostile;
+        for (const BCOfficeXConstBox& b : d.Boxes("back")) {
+            EXPECT_LE(b.w, 4000) << hostile;
+            EXPECT_GE(b.w, 0) << hostile;
+        }
+    }
 }
 
 }  // namespace
