@@ -3,7 +3,9 @@
 // trees and factors a file can bring.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ooxml/smartart_params.h"
@@ -34,6 +36,20 @@ void BasicProcess(DiagramBuilder& d, int count, double gap)
     d.Node("sibTrans", alg::kSpace, root);
     root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW));
     root->constraints[0].push_back(d.Constraint(kXConstW, "sibTrans", kXConstW, "node", gap));
+}
+
+// A linear root running `direction` over text children of the given point counts.
+BCOfficeXLayoutNode* LinearRoot(DiagramBuilder& d, uint8_t direction,
+                                std::initializer_list<std::pair<const char*, int>> children)
+{
+    d.Points("root", 1, smartart_point::kDocument);
+    for (const auto& [name, points] : children)
+        d.Points(name, points);
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kLinear);
+    DiagramBuilder::Param(root, kXParamLinDir, direction);
+    for (const auto& child : children)
+        d.Node(child.first, alg::kText, root);
+    return root;
 }
 
 TEST(SmartArtLayoutUnitTest, ABasicProcessLaysItsNodesEdgeToEdge)
@@ -89,6 +105,55 @@ TEST(SmartArtLayoutUnitTest, APerpendicularChildRowGivesTheUnitByItsLines)
     EXPECT_EQ(columns[0].w, 1500);
 }
 
+TEST(SmartArtLayoutUnitTest, AChildOfTheFontSizeReferenceIsDrawnBehindTheColumn)
+{
+    DiagramBuilder d(4000, 6000);
+    BCOfficeXLayoutNode* root = LinearRoot(d, kXLinFromT, {{"back", 1}, {"item", 2}});
+    // The root measures widths in font sizes; its column runs down.
+    root->stdFact = std::make_unique<_tagCONST_STDFACT>(_tagCONST_STDFACT{kXConstW, kXConstPrimFontSz, kXConstW, 0, 0});
+    root->constraints[0].push_back(d.Constraint(kXConstW, "back", kXConstW, nullptr, 0.5));
+    root->constraints[0].push_back(d.Constraint(kXConstH, "item", kXConstH));
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    // The reference unit: 65 points (6000 / int(57 x 0.5) = 214 is more), 3685 twips; half of it.
+    const std::vector<BCOfficeXConstBox> back = d.Boxes("back");
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].w, 1842);
+    EXPECT_EQ(back[0].h, 6000) << "the whole column's height";
+    EXPECT_EQ(back[0].x, (4000 - 1842) / 2) << "centred across";
+    EXPECT_EQ(back[0].y, 0);
+    const BCOfficeXDMPresFrame* frame = d.model.GetPresFrame(d.model.GetRegPresName("back"));
+    EXPECT_NE(frame->points[0]->flags & BCOfficeXDMPresPoint::kDrawBehind, 0) << "drawn behind";
+    // The items share the column by their own (temporary) height unit, from its top.
+    const std::vector<BCOfficeXConstBox> items = d.Boxes("item");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].y, 0) << "the child behind does not move the column on";
+    EXPECT_EQ(items[0].h, 3000);
+    EXPECT_EQ(items[1].y, 3000);
+}
+
+TEST(SmartArtLayoutUnitTest, AFactorMeasuringAcrossStacksTheChildrenAcross)
+{
+    for (const uint8_t secondary : {kXConstW, kXConstH}) {
+        DiagramBuilder d(4000, 2000);
+        BCOfficeXLayoutNode* root = LinearRoot(d, kXLinFromL, {{"a", 1}, {"b", 1}});
+        root->stdFact = std::make_unique<_tagCONST_STDFACT>(_tagCONST_STDFACT{kXConstW, kXConstW, secondary, 0, 0});
+        for (const char* name : {"a", "b"}) {
+            root->constraints[0].push_back(d.Constraint(kXConstW, name, kXConstW, nullptr, 0.5));
+            root->constraints[0].push_back(d.Constraint(kXConstH, name, kXConstH, nullptr, 0.25));
+        }
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+        const std::vector<BCOfficeXConstBox> a = d.Boxes("a"), b = d.Boxes("b");
+        ASSERT_EQ(a.size(), 1u);
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_EQ(a[0].x, 0);
+        EXPECT_EQ(b[0].x, 2000);
+        EXPECT_EQ(a[0].h, 1000);
+        EXPECT_EQ(a[0].y, 500) << "the first is centred across";
+        // Measuring across in heights, the next child starts below the first; else it is centred.
+        EXPECT_EQ(b[0].y, secondary == kXConstH ? 1500 : 500) << int(secondary);
+    }
+}
+
 TEST(SmartArtLayoutUnitTest, ConnectorsJoinTheNodesBesideThem)
 {
     DiagramBuilder d(5000, 2000);
@@ -109,6 +174,35 @@ TEST(SmartArtLayoutUnitTest, ConnectorsJoinTheNodesBesideThem)
     ASSERT_NE(frame->connParams, nullptr);
     EXPECT_EQ(frame->connParams->shapeType, kXShapeRect);
     EXPECT_TRUE(frame->connParams->Bound());
+}
+
+TEST(SmartArtLayoutUnitTest, ACompositeConnectorJoinsTheEntriesBesideItUnlessItNamesItsEnds)
+{
+    for (const bool named : {false, true}) {
+        DiagramBuilder d(8000, 4000);
+        d.Points("root", 1, smartart_point::kDocument);
+        d.Points("left", 1);
+        d.Points("arrow", 1, smartart_point::kSiblingTransition);
+        d.Points("right", 1);
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+        d.Node("left", alg::kText, root);
+        BCOfficeXLayoutNode* arrow = d.Node("arrow", alg::kConnector, root);
+        d.Node("right", alg::kText, root);
+        DiagramBuilder::Param(arrow, kXParamEndSty, kXConnArrow);
+        if (named) {  // the arrow names its own ends: right to right
+            OfficeX_AddAlgorithmParameter(arrow->algorithm->params, "srcNode", "right");
+            OfficeX_AddAlgorithmParameter(arrow->algorithm->params, "dstNode", "right");
+        }
+        root->constraints[0].push_back(d.Constraint(kXConstW, "left", kXConstW, nullptr, 0.25));
+        root->constraints[0].push_back(d.Constraint(kXConstW, "right", kXConstW, nullptr, 0.25));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+        const BCOfficeXDMPresFrame* frame = d.model.GetPresFrame(d.model.GetRegPresName("arrow"));
+        ASSERT_NE(frame->connParams, nullptr) << named;
+        const BCOfficeXDMPresFrame* left = d.model.GetPresFrame(d.model.GetRegPresName("left"));
+        const BCOfficeXDMPresFrame* right = d.model.GetPresFrame(d.model.GetRegPresName("right"));
+        EXPECT_EQ(frame->connParams->source, named ? right : left) << named;
+        EXPECT_EQ(frame->connParams->destination, right) << named;
+    }
 }
 
 TEST(SmartArtLayoutUnitTest, NodeAlignmentsMoveNarrowerChildrenToOneEdge)
@@ -272,6 +366,39 @@ TEST(SmartArtLayoutUnitTest, CompositeOffsetsMoveAndGrowTheirChild)
     EXPECT_EQ(boxes[0].h, 2000 + 200);
 }
 
+TEST(SmartArtLayoutUnitTest, CompositeChildrenAreMeasuredInTheirFactorsUnits)
+{
+    // Rows: the root's factor; the child's width and height from its values (w 0.25 of a width,
+    // h 0.5 of a height, primFontSz 0.125 of a width) in the 8000 x 4000 root.
+    struct Row {
+        _tagCONST_STDFACT factor;
+        int32_t width, height;
+    } const rows[] = {
+        {{kXConstW, kXConstW, kXConstW, 0, 0}, 2000, 4000},  // unit W: a height of the cross type too
+        {{kXConstH, kXConstH, kXConstH, 0, 0}, 1000, 2000},  // unit H: a width of the cross type too
+        // Font-size units: the unit from the font size; the secondary value is the width.
+        {{kXConstW, kXConstPrimFontSz, kXConstW, 0, 0}, 2000, 4000},
+        // A primary of neither `w` nor `h`: its own value is the main length, along the width.
+        {{kXConstPrimFontSz, kXConstW, kXConstPrimFontSz, 0, 0}, 1000, 1000},
+    };
+    for (const Row& row : rows) {
+        DiagramBuilder d(8000, 4000);
+        d.Points("root", 1, smartart_point::kDocument);
+        d.Points("box", 1);
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+        d.Node("box", alg::kText, root);
+        root->stdFact = std::make_unique<_tagCONST_STDFACT>(row.factor);
+        root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 0.25));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "box", kXConstH, nullptr, 0.5));
+        root->constraints[0].push_back(d.Constraint(kXConstPrimFontSz, "box", kXConstW, nullptr, 0.125));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+        const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].w, row.width) << int(row.factor.primaryType) << "/" << int(row.factor.referenceType);
+        EXPECT_EQ(boxes[0].h, row.height) << int(row.factor.primaryType) << "/" << int(row.factor.referenceType);
+    }
+}
+
 TEST(SmartArtLayoutUnitTest, ACompositeRootCentresChildrenLeftOfItsMiddle)
 {
     DiagramBuilder d(8000, 3000);
@@ -311,6 +438,21 @@ TEST(SmartArtLayoutUnitTest, HostileDiagramsGiveADiagramWithoutCrashing)
             root->stdFact = std::make_unique<_tagCONST_STDFACT>(MakeDefaultStdFact(kXConstW, nullptr, 0));
             d.root->MakeLayoutUnit();
             EXPECT_EQ(d.Boxes("node").size(), static_cast<size_t>(nodes)) << int(type);
+        }
+    }
+    // Hostile factors behind a column measured in font sizes, and stacked across a row.
+    for (double hostile : {1e308, -1e308, kInf, kNaN, 0.0}) {
+        DiagramBuilder d(4000, 6000);
+        BCOfficeXLayoutNode* root = LinearRoot(d, kXLinFromT, {{"back", 1}, {"item", 2}});
+        root->stdFact =
+            std::make_unique<_tagCONST_STDFACT>(_tagCONST_STDFACT{kXConstW, kXConstPrimFontSz, kXConstH, 0, 0});
+        root->constraints[0].push_back(d.Constraint(kXConstW, "back", kXConstW, nullptr, hostile));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "item", kXConstH, nullptr, hostile));
+        root->constraints[0].push_back(d.Constraint(kXConstW, "item", kXConstW, nullptr, hostile));
+        EXPECT_EQ(d.root->MakeLayoutUnit(), 1) << hostile;
+        for (const BCOfficeXConstBox& b : d.Boxes("back")) {
+            EXPECT_LE(b.w, 4000) << hostile;
+            EXPECT_GE(b.w, 0) << hostile;
         }
     }
 }
