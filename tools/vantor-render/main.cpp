@@ -290,6 +290,9 @@ int RunCommand(int argc, char** argv)
     }
     vantor_render::ViewerSession session;
     session.SetBandLimits(limits);
+    if (settings.command == "save") {
+        session.EditPresentations();
+    }
     // Text is read, never drawn.
     const auto drawing = settings.command == "text" || settings.command == "save"
                              ? vantor_render::ViewerSession::Drawing::kNone

@@ -17,6 +17,7 @@
 #include "hwp/hwp_reader.h"
 #include "ppt/PPTFilter.h"
 #include "pptx/pptx_filter.h"
+#include "pptx/pptx_main.h"
 #include "html/html_reader.h"
 #include "html/html_writer.h"
 #include "rtf/rtf_reader.h"
@@ -36,8 +37,10 @@
 #include "painter/find_and_go.h"
 #include "painter/page_composition.h"
 #include "painter/painter.h"
+#include "painter/word_editor_registration.h"
 #include "painter/word_editor_save.h"
 #include "painter/text_extraction.h"
+#include "wordproc/fennik_doc.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
 #include "pdf/pdf_page.h"
@@ -300,7 +303,12 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
     RegisterHtmlWriter();
     RegisterDocxWriter();
     RegisterWord97Writer();
+    RegisterPptxWriter();
     RegisterWordEditorSave();
+    // The slide editor, for a presentation opened to be saved.
+    if (editPresentations_ && !RegisterWordEditor()) {
+        return Failed("the slide editor could not be installed");
+    }
 
     const bool flowing = kind_ == DocumentKind::kPlainText;
     startWidth_ = flowing ? kPhoneScreenWidth : kStartWidth;
@@ -320,7 +328,10 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
         return false;
     }
     unitsPerPoint_ = kind_ == DocumentKind::kPdf ? PdfPointsToKDW(1) : kTwipsPerPoint;
-    const int flags = drawing == Drawing::kNone ? kOpenWithoutDrawing : 0;
+    // A presentation to be saved opens as the slide editor opens it, which makes the editable
+    // document the save writes.
+    const int editing = editPresentations_ && IsPresentation(kind_) ? kOpenForEditing : 0;
+    const int flags = (drawing == Drawing::kNone ? kOpenWithoutDrawing : 0) | editing;
     if (object_->IOpen(name.c_str(), width, height, 0, flags, nullptr, 0, 0, 0, 0, 0, 0, 0, 0) != evcomp::kOk) {
         return Failed(path + ": the engine refused to open it");
     }
@@ -689,12 +700,26 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
     return true;
 }
 
+bool ViewerSession::InSlideEditor()
+{
+    // The save writes the slide editor's document: a presentation the editor did not take has
+    // none to write.
+    const Painter* painter = getPainter();
+    if (painter == nullptr || painter->editorMode != kSlideEditorMode || theDOvizDoc == nullptr) {
+        return Failed(path_ + ": the slide editor did not take it");
+    }
+    return true;
+}
+
 bool ViewerSession::Save(const std::string& target)
 {
     std::error_code error;
     const std::string path = std::filesystem::absolute(target, error).string();
     if (error) {
         return Failed(target + ": not a path the document can be saved to");
+    }
+    if (IsPresentation(kind_) && !InSlideEditor()) {
+        return false;
     }
     saveAnswered_ = false;
     if (object_->ISaveDocument(path.c_str()) != evcomp::kOk) {

@@ -170,8 +170,11 @@ public:
     // Each page's text, as the engine hands it out for the page (empty for a page without).
     bool Text(std::vector<std::string>& pages);
     // The document saved to `target` through the interface object, in the format of its
-    // extension (.docx, .doc, .txt, ...): false with Error() when the engine did not save it.
+    // extension (.docx, .doc, .txt, .pptx, ...): false with Error() when the engine did not save
+    // it. A presentation is saved from the slide editor (EditPresentations before Open).
     bool Save(const std::string& target);
+    // A presentation opened from now on opens in the slide editor, as the editor app opens it.
+    void EditPresentations() { editPresentations_ = true; }
     const std::string& Error() const { return error_; }
     // Whether the engine opened only part of the document (a table past its memory or its
     // sheet), as the status of the first page it drew says.
@@ -199,6 +202,8 @@ private:
     bool OnlyReadingLeft() const;
     // After the open: the engine driven until it has read every page of the document.
     bool ReadEveryPage(const std::string& path);
+    // Whether the slide editor holds the presentation opened (false with Error() if not).
+    bool InSlideEditor();
     // The page shown, `width` x `height` pixels at the zoom in place, drawn a band of rows
     // at a time into `sink`: memory for a band, whatever the page's height.
     bool RenderInBands(int page, int32_t width, int32_t height, bool continuous, RowSink& sink);
@@ -237,6 +242,8 @@ private:
     std::vector<std::string> pieces_;
     // The save's result, once the engine sent it.
     bool saveAnswered_ = false;
+    // Presentations open in the slide editor (for a save).
+    bool editPresentations_ = false;
     int32_t saveCode_ = 0;
     // The box of the hit the last search result showed (page units), and whether it had one.
     int32_t hitBox_[4] = {};

@@ -19,6 +19,8 @@
 #include "rt/thread_manager.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/filter_face.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc/viewer_request.h"
 
 QbDocument* mp_doc = nullptr;
 
@@ -205,6 +207,37 @@ void DezizEvavido_Close_Ppt()
     DezizEvavido_Close_Zad();
 }
 
+namespace {
+
+// A presentation opened for editing is read as the slide editor reads it, into the editable
+// document the editor then takes; the page shown meanwhile is the editable page exported as a
+// viewer page, as the editor's own page export makes it.
+bool OpenedForEditing(const Painter* painter) { return painter != nullptr && painter->editFlag != 0; }
+
+int ShowEditablePage(int page, KDWFilterInterfaceType* record)
+{
+    CKDWExport* exporter = GetKDWExport_ZAD();
+    if (exporter == nullptr || theDOvizDoc == nullptr) {
+        return 0;
+    }
+    if (record->document != nullptr) {
+        exporter->perPage().adoptDoc(record->document);
+    }
+    ViewerPageRequest request;
+    request.document = record->document;
+    const int shown = std::clamp(page, 1, std::max(theDOvizDoc->getEditingTotalPage(), 1));
+    if (exporter->DoPageSaveFile(theDOvizDoc->docType, shown, &request, 0) == 0 || request.page == nullptr) {
+        return 0;
+    }
+    record->document = request.document;
+    record->page = request.page;
+    record->masterPage = nullptr;
+    record->hasMaster = 0;
+    return 1;
+}
+
+}  // namespace
+
 int ReadPresentationPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record,
                          PresentationEntry entry, void (*close)(), bool pptx)
 {
@@ -213,8 +246,15 @@ int ReadPresentationPage(Painter* painter, const char* fileName, uint32_t pageNu
         close();
     }
     const int number = static_cast<int>(std::min<uint32_t>(pageNumber, 0xFFFF));
+    const bool editing = OpenedForEditing(painter);
+    if (editing) {
+        record->filterWord2 = ppt::kSlideEditorWord;
+    }
     if (entry(painter, const_cast<char*>(fileName), number, number, record) == 0) {
         return 0;
+    }
+    if (editing) {
+        return ShowEditablePage(number, record);
     }
     KDWPage* master = record->masterPage;
     record->masterPage = nullptr;

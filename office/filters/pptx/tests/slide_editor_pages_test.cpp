@@ -301,4 +301,58 @@ TEST_F(PptxSlideEditorPages, EachPowerPoint97PresentationSavedAsPptxReadsAsItsSo
     JudgeSaved(scratch.path(), fixtures, saved, kKnownSavedPptSlides, kKnownReadPptSlides, kKnownShapePptSlides);
 }
 
+// `source` saved by the tool as the user saves it (`vantor-render save --output`), which opens
+// it in the slide editor and saves through the engine's PPTX save: the target, or "" (with
+// the tool's failure recorded) when the tool failed or wrote nothing.
+std::string SavedByTheTool(const std::string& source, const std::string& folder, const std::string& name)
+{
+    const std::string target = folder + "/" + name + ".pptx";
+    const auto done =
+        vorn::tools::run_command(vorn::tools::shell_quoted(VANTOR_RENDER) + " save --output " +
+                                 vorn::tools::shell_quoted(target) + " " + vorn::tools::shell_quoted(source) + " 2>&1");
+    EXPECT_EQ(done.exit_code, 0) << source << ": " << done.out;
+    return done.exit_code == 0 && access(target.c_str(), R_OK) == 0 ? target : std::string();
+}
+
+// The user's road through the tool: a share of the PPTX and of the PowerPoint 97 presentations
+// (the two tests above judge every one along the editor's own road) saved by vantor-render,
+// each read back by our reader and by LibreOffice and judged by its source.
+TEST(PptxToolSave, EachPresentationSavedByTheToolReadsAsItsSource)
+{
+    struct Road {
+        const std::string& fixtures;
+        const char* extension;
+        std::vector<const char*> names;
+        const std::vector<std::string>& knownSaved;
+        const std::vector<std::string>& knownRead;
+        const std::vector<std::string>& knownShapes;
+    };
+    const Road roads[] = {
+        {EditorFixtures(),
+         ".pptx",
+         {"bullets", "shapes", "notes"},
+         kKnownSavedSlides,
+         kKnownReadSlides,
+         kKnownShapeSlides},
+        {ppt_test::LibreOfficePresentations(),
+         ".ppt",
+         {"groups", "tables", "notes"},
+         kKnownSavedPptSlides,
+         kKnownReadPptSlides,
+         kKnownShapePptSlides},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.extension);
+        const base_testing::ScratchFolder scratch;
+        std::vector<std::string> saved;
+        for (const char* name : road.names) {
+            const std::string target =
+                SavedByTheTool(road.fixtures + "/" + name + road.extension, scratch.path(), name);
+            ASSERT_FALSE(target.empty()) << name;
+            saved.push_back(target);
+        }
+        JudgeSaved(scratch.path(), road.fixtures, saved, road.knownSaved, road.knownRead, road.knownShapes);
+    }
+}
+
 }  // namespace
