@@ -925,6 +925,7 @@ TEST_F(DocxDrawingOpen, DiagramsBecomeGroupFramesAtTheirExtent)
         EXPECT_GT(m->m_rcFrame.left, lastLeft) << "left to right";
         lastLeft = m->m_rcFrame.left;
         ++count;
+        EXPECT_EQ(LineText(m->getFirstLine()), "n" + std::to_string(count)) << "the nodes' texts in their order";
     }
     EXPECT_EQ(count, 3) << "one member a node";
     const CFrameList* refused = frames[1]->getChildList();

@@ -1,6 +1,7 @@
 // The cycle algorithm's circle: node centres turned about the origin from the top.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ebase/tq_units.h"
 #include "images/image_load.h"
@@ -180,6 +181,48 @@ BCOfficeXArcAngles CycleArcAngles(const BCOfficeXCycleParams& params, int32_t pl
     return {a, b};
 }
 
+BCOfficeXCycleConnectorSize CycleConnectorSize(const BCOfficeXCycleFigure& figure, bool centreNode,
+                                               const BCOfficeXCycleConnectorKind& kind)
+{
+    double length = figure.radius;
+    const size_t firstRing = centreNode ? 1 : 0;
+    if (!kind.endPoints && firstRing < figure.nodes.size())
+        length -= figure.nodes[firstRing].w / 2.0;
+    if (!kind.beginPoints && centreNode && !figure.nodes.empty())
+        length -= figure.nodes[0].w / 2.0;
+    return {std::max(HeldConstLength(length), 1), std::max(figure.spacingHeight, 1)};
+}
+
+BCOfficeXConstBox CycleConnectorBox(const BCOfficeXCycleFigure& figure, bool centreNode,
+                                    const BCOfficeXCycleConnectorKind& kind, BCOfficeXCycleConnectorSize size,
+                                    int32_t placed)
+{
+    if (kind.around)
+        return figure.fullCircle;
+    const auto middle = [&](size_t k) {
+        const BCOfficeXConstBox& b = figure.nodes[k % figure.nodes.size()];
+        return BCOfficeXCyclePoint{HeldConstLength(b.x + b.w / 2.0), HeldConstLength(b.y + b.h / 2.0)};
+    };
+    double x = figure.centre.x, y = figure.centre.y;
+    if (figure.nodes.size() > (centreNode ? 1u : 0u)) {
+        if (centreNode) {
+            const size_t ring = figure.nodes.size() - 1;
+            const BCOfficeXCyclePoint spoke = middle(1 + static_cast<size_t>(std::max(placed - 1, 0)) % ring);
+            if (kind.straightLine)
+                return {HeldConstLength(spoke.x - size.length / 2.0),
+                        HeldConstLength((spoke.y + double(figure.centre.y)) / 2), size.length, 0};
+            x = spoke.x;
+            y = spoke.y;
+        } else {
+            const size_t from = static_cast<size_t>(std::max(placed - 1, 0));
+            const BCOfficeXCyclePoint a = middle(from), b = middle(from + 1);
+            x = (double(a.x) + b.x) / 2;
+            y = (double(a.y) + b.y) / 2;
+        }
+    }
+    return {HeldConstLength(x - size.length / 2.0), HeldConstLength(y - size.height / 2.0), size.length, size.height};
+}
+
 // --- the cycle over a node's model ---
 
 namespace {
@@ -257,6 +300,23 @@ int32_t CycleConnectorAngle(const BCOfficeXLayoutNode& child, const _tagXCONNNOD
     return Wrapped(angle);
 }
 
+// The frame of the entry next to entry k (cyclically), a space stepped over to the one beyond.
+BCOfficeXDMPresFrame* NeighbourFrame(const BCOfficeXLayoutNode& node, const std::vector<int16_t>& group, size_t k,
+                                     int step)
+{
+    const size_t n = group.size();
+    size_t at = k;
+    for (int hops = 0; hops < 2; ++hops) {
+        at = step > 0 ? (at + 1) % n : (at + n - 1) % n;
+        const BCOfficeXLayoutNode* child = ChildAt(node, group[at]);
+        if (child == nullptr)
+            return nullptr;
+        if (child->AlgorithmType() != smartart_algorithm::kSpace)
+            return child->frame;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int MakeLayoutUnit_CycleAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary)
@@ -290,6 +350,7 @@ int MakeLayoutUnit_CycleAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
     BCOfficeXConnInfoList connectors;
     std::vector<BCOfficeXDeferredConnector> deferred;
     std::vector<int32_t> angles;
+    std::optional<BCOfficeXCycleConnectorSize> connectorSize;
     int32_t placed = 0;
     for (size_t k = 0; k < group->size(); ++k) {
         BCOfficeXLayoutNode* child = ChildAt(node, (*group)[k]);
@@ -310,17 +371,14 @@ int MakeLayoutUnit_CycleAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
         _tagXCONNNODE_INFO* info = GetConnData(*child, connectors, 0);
         if (info == nullptr || figure.nodes.empty())
             continue;
-        const size_t from = static_cast<size_t>(std::max(placed - 1, 0)) % figure.nodes.size();
-        const size_t to = (from + 1) % figure.nodes.size();
-        const BCOfficeXConstBox& a = figure.nodes[from];
-        const BCOfficeXConstBox& b = figure.nodes[to];
-        const double midX = (a.x + a.w / 2.0 + b.x + b.w / 2.0) / 2, midY = (a.y + a.h / 2.0 + b.y + b.h / 2.0) / 2;
-        const int32_t length = std::max(HeldConstLength(figure.radius / 2.0), 1);
-        const int32_t height = std::max(figure.spacingHeight, 1);
-        const BCOfficeXConstBox box{HeldConstLength(midX - length / 2.0), HeldConstLength(midY - height / 2.0), length,
-                                    height};
-        BCOfficeXDMPresFrame* previous = ChildAt(node, (*group)[k > 0 ? k - 1 : k])->frame;
-        BCOfficeXDMPresFrame* next = ChildAt(node, (*group)[k + 1 < group->size() ? k + 1 : 0])->frame;
+        const _tagXCONNALG_PARAM& p = *info->params;
+        const BCOfficeXCycleConnectorKind kind{p.beginPoints != 0, p.endPoints != 0, GoesAround(p),
+                                               p.routing == kXConnStraight && p.dimension == kXConnOneDimension};
+        if (!connectorSize)
+            connectorSize = CycleConnectorSize(figure, params.centre, kind);
+        const BCOfficeXConstBox box = CycleConnectorBox(figure, params.centre, kind, *connectorSize, placed);
+        BCOfficeXDMPresFrame* previous = NeighbourFrame(node, *group, k, -1);
+        BCOfficeXDMPresFrame* next = NeighbourFrame(node, *group, k, +1);
         const bool wasBound = info->params->Bound();
         OfficeX_SetConnInfo(*child, *info, 0, previous, next);
         if (!wasBound)

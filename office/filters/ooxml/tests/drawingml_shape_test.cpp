@@ -186,19 +186,41 @@ TEST_F(DrawingMLShape, GroupChildrenMapIntoTheGroupBox)
     ASSERT_EQ(group.children.size(), 3u);
     EXPECT_EQ(group.children[0]->UseBackgroundColor(), 1);
     group.SetTransform2D(nullptr);
-    EXPECT_EQ(group.properties->childOffsetX, 0) << "the children's bounding box, in twips";
-    EXPECT_EQ(group.properties->childExtentCx, 2880);
+    // The children's bounding box, the frame's among them: 4320 × 2880 twips drawn in 1440
+    // × 1440, a third across and a half down.
+    EXPECT_EQ(group.properties->childOffsetX, 0) << "in twips";
+    EXPECT_EQ(group.properties->childExtentCx, 4320);
+    EXPECT_EQ(group.properties->childExtentCy, 2880);
     const BCOfficeXShapeProperty* a = group.children[0]->GetShapeProperty();
     const BCOfficeXShapeProperty* b = group.children[1]->GetShapeProperty();
     EXPECT_EQ(a->x, 1440);
-    EXPECT_EQ(a->cx, 720);
-    EXPECT_EQ(b->x, 2160);
+    EXPECT_EQ(a->cx, 480);
+    EXPECT_EQ(b->x, 1920);
     EXPECT_EQ(b->y, 720);
     EXPECT_EQ(b->cy, 720);
     auto& frame = static_cast<BCOfficeXShapeGraphicFrame&>(*group.children[2]);
-    EXPECT_EQ(frame.x, 2160) << "a frame maps and converts itself";
-    EXPECT_EQ(frame.cx, 1440);
+    EXPECT_EQ(frame.x, 1920) << "a frame maps and converts itself";
+    EXPECT_EQ(frame.cx, 960);
+    EXPECT_EQ(frame.cy, 1440);
     EXPECT_EQ(group.properties->x, 1440);
+}
+
+// A group of one graphic frame: the frame is the children's box, and fills the group's (a box
+// of no children would map it from the far corner of the declared child space).
+TEST_F(DrawingMLShape, AFrameAloneInAGroupFillsTheGroupsBox)
+{
+    Drawing d(
+        "<p:grpSp><p:grpSpPr><a:xfrm><a:off x='914400' y='457200'/><a:ext cx='914400' cy='914400'/>"
+        "<a:chOff x='0' y='0'/><a:chExt cx='1828800' cy='1828800'/></a:xfrm></p:grpSpPr>"
+        "<p:graphicFrame><p:xfrm><a:off x='457200' y='457200'/><a:ext cx='1828800' cy='914400'/></p:xfrm>"
+        "</p:graphicFrame></p:grpSp>");
+    auto& group = d.As<BCOfficeXShapeGroup>();
+    group.SetTransform2D(nullptr);
+    auto& frame = static_cast<BCOfficeXShapeGraphicFrame&>(*group.children[0]);
+    EXPECT_EQ(frame.x, 1440);
+    EXPECT_EQ(frame.y, 720);
+    EXPECT_EQ(frame.cx, 1440);
+    EXPECT_EQ(frame.cy, 1440);
 }
 
 // All children have no width: the child extent is 0 and would divide by zero.
@@ -209,7 +231,7 @@ TEST_F(DrawingMLShape, AChildExtentOfZeroMapsTheChildrenUnscaled)
         "<a:chOff x='0' y='0'/><a:chExt cx='0' cy='0'/></a:xfrm></p:grpSpPr>"
         "<p:sp><p:spPr><a:xfrm><a:off x='0' y='0'/><a:ext cx='0' cy='914400'/></a:xfrm></p:spPr></p:sp>"
         "<p:sp><p:spPr><a:xfrm><a:off x='0' y='914400'/><a:ext cx='0' cy='914400'/></a:xfrm></p:spPr></p:sp>"
-        "<p:graphicFrame><p:xfrm><a:off x='0' y='0'/><a:ext cx='914400' cy='0'/></p:xfrm></p:graphicFrame>"
+        "<p:graphicFrame><p:xfrm><a:off x='0' y='0'/><a:ext cx='0' cy='0'/></p:xfrm></p:graphicFrame>"
         "</p:grpSp>");
     auto& group = d.As<BCOfficeXShapeGroup>();
     group.SetTransform2D(nullptr);
@@ -221,7 +243,7 @@ TEST_F(DrawingMLShape, AChildExtentOfZeroMapsTheChildrenUnscaled)
     EXPECT_EQ(b->cy, 720);
     auto& frame = static_cast<BCOfficeXShapeGraphicFrame&>(*group.children[2]);
     EXPECT_EQ(frame.x, 1440);
-    EXPECT_EQ(frame.cx, 1440);
+    EXPECT_EQ(frame.cx, 0);
 }
 
 TEST_F(DrawingMLShape, ChildrenTurnedAQuarterSwapAboutTheirCentre)

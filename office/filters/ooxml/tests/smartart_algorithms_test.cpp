@@ -261,6 +261,55 @@ TEST(SmartArtCycleTest, TheFigureIsScaledIntoTheFrameWithTheFirstNodeOnTop)
     EXPECT_EQ(centred.nodes[1].w * 2, centred.nodes[0].w);
 }
 
+TEST(SmartArtCycleTest, ConnectorsAreSizedFromTheRadiusAndGoAroundInTheFullCircle)
+{
+    // Four ring nodes 1000 wide round (5000, 5000) at radius 3000; the centre node 2000 wide.
+    BCOfficeXCycleFigure figure;
+    figure.nodes = {
+        {4500, 1500, 1000, 1000}, {7500, 4500, 1000, 1000}, {4500, 7500, 1000, 1000}, {1500, 4500, 1000, 1000}};
+    figure.centre = {5000, 5000};
+    figure.radius = 3000;
+    figure.spacingHeight = 400;
+    figure.fullCircle = {2000, 2000, 6000, 6000};
+    using Kind = BCOfficeXCycleConnectorKind;
+    struct Row {
+        Kind kind;
+        bool centre;
+        int32_t length;
+    };
+    const Row rows[] = {
+        {{true, true, false, false}, false, 3000},   // both ends given: the whole radius
+        {{true, false, false, false}, false, 2500},  // no end points: half the first ring node off
+        {{false, true, false, false}, false, 3000},  // no begin points, no centre node: nothing off
+        {{false, true, false, false}, true, 2500},   // ... with a centre node (the first, 1000 wide)
+        {{false, false, false, false}, true, 2000},  // both off
+    };
+    for (const Row& row : rows) {
+        const BCOfficeXCycleConnectorSize size = CycleConnectorSize(figure, row.centre, row.kind);
+        EXPECT_EQ(size.length, row.length);
+        EXPECT_EQ(size.height, 400);
+    }
+    const BCOfficeXCycleConnectorSize size{2000, 400};
+    const BCOfficeXConstBox between = CycleConnectorBox(figure, false, {}, size, 1);
+    EXPECT_EQ(between.x + between.w / 2, 6500) << "halfway between the first two nodes";
+    EXPECT_EQ(between.y + between.h / 2, 3500);
+    EXPECT_EQ(between.w, 2000);
+    const BCOfficeXConstBox wrapped = CycleConnectorBox(figure, false, {}, size, 4);
+    EXPECT_EQ(wrapped.x + wrapped.w / 2, 3500) << "the last joins the first";
+    EXPECT_EQ(wrapped.y + wrapped.h / 2, 3500);
+    const BCOfficeXConstBox around = CycleConnectorBox(figure, false, {false, false, true, false}, size, 2);
+    EXPECT_EQ(around.x, 2000);
+    EXPECT_EQ(around.w, 6000) << "all round: the full circle's square";
+    // With a centre node (entry 0) the ring is entries 1 to 3: spokes out to them.
+    const BCOfficeXConstBox spoke = CycleConnectorBox(figure, true, {}, size, 1);
+    EXPECT_EQ(spoke.x + spoke.w / 2, 8000);
+    EXPECT_EQ(spoke.y + spoke.h / 2, 5000);
+    const BCOfficeXConstBox line = CycleConnectorBox(figure, true, {false, false, false, true}, size, 2);
+    EXPECT_EQ(line.y, (8000 + 5000) / 2) << "a straight line starts halfway along its spoke";
+    EXPECT_EQ(line.h, 0);
+    EXPECT_EQ(CycleConnectorBox(BCOfficeXCycleFigure{}, true, {}, size, 3).w, 2000) << "no nodes: at the centre";
+}
+
 TEST(SmartArtCycleTest, CloseNodesPushTheCircleOut)
 {
     // Ten nodes of width 1 on a radius of 1: 6180 apart, 20000 wanted: the radius grows.

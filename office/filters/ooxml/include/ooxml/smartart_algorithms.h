@@ -121,6 +121,28 @@ struct BCOfficeXArcAngles {
 };
 BCOfficeXArcAngles CycleArcAngles(const BCOfficeXCycleParams& params, int32_t placed, int32_t divisor);
 
+// What a cycle's connector box depends on in its connector's parameters.
+struct BCOfficeXCycleConnectorKind {
+    bool beginPoints = false;   // `begPts` given
+    bool endPoints = false;     // `endPts` given
+    bool around = false;        // runs all round the circle
+    bool straightLine = false;  // a one-dimensional straight connector
+};
+// The length and height every connector of the figure takes, fixed by its first one: the
+// circle's radius, less half the first ring node without end points and half the centre
+// node without begin points; the spacing height.
+struct BCOfficeXCycleConnectorSize {
+    int32_t length, height;
+};
+BCOfficeXCycleConnectorSize CycleConnectorSize(const BCOfficeXCycleFigure& figure, bool centreNode,
+                                               const BCOfficeXCycleConnectorKind& kind);
+// The box of the connector after `placed` nodes: the full-circle square when it runs all round;
+// with a centre node, on the spoke to ring node `placed` (a straight line from halfway along it);
+// otherwise halfway between the last node placed and the next.
+BCOfficeXConstBox CycleConnectorBox(const BCOfficeXCycleFigure& figure, bool centreNode,
+                                    const BCOfficeXCycleConnectorKind& kind, BCOfficeXCycleConnectorSize size,
+                                    int32_t placed);
+
 // --- Composite ---
 
 // The root box after the `ar` parameter r: the box keeps ratio r inside itself, centred.
