@@ -1,7 +1,8 @@
 // SmartArt diagrams: the bytes as the four parts of one diagram, separated by NUL bytes (data
 // model, layout definition, quick style, colour definition; a part not given is empty), each
-// read by its importer in the diagram's order, then laid out and assembled into shapes, and
-// every shape asked its box and style. A read that leaves a block of the engine's pool
+// read by its importer in the diagram's order, then laid out and assembled into shapes, the
+// shapes mapped into a group's box as a grouped frame's are, and every shape asked its box
+// and style. A read that leaves a block of the engine's pool
 // behind aborts.
 #include <climits>
 #include <cstring>
@@ -49,6 +50,7 @@ int FuzzOoxmlSmartart(const uint8_t* data, size_t size)
             start = end != nullptr ? start + length + 1 : size;
         }
         diagram.MakeDiagramPro();
+        diagram.MapInto(720, 2160, 4320, 2160);
         for (const auto& shape : diagram.shapes) {
             BPoint point;
             BSize extent;

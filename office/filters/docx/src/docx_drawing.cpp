@@ -13,7 +13,6 @@
 #include "docx/docx_vml.h"
 #include "docx_kinds.h"
 #include "ooxml/drawingml_graphic_frame.h"
-#include "ooxml/smartart_data_model.h"
 #include "ooxml/drawingml_shape.h"
 #include "ooxml/drawingml_text_body.h"
 #include "opc/fennik_package.h"
@@ -79,28 +78,6 @@ int32_t DiagramEmu(int32_t twips)
 {
     const double emu = std::trunc((twips - 0.5) * 635);
     return static_cast<int32_t>(std::clamp(emu, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
-}
-
-// The diagram's shapes (twips of the page) as the members of a drawing canvas: EMU from the
-// diagram's own box, as a canvas's members stand. The diagram keeps what they share.
-std::unique_ptr<BCOfficeXShapeGroup> DiagramCanvas(BCOfficeXGraphicDiagram& diagram)
-{
-    auto canvas = std::make_unique<BCOfficeXShapeGroup>(diagram.package);
-    const BCOfficeXDMDataProperty& box = *diagram.dataModel;
-    auto emu = [](int64_t twips) {
-        return static_cast<int32_t>(std::clamp<int64_t>(twips * 635, INT32_MIN, INT32_MAX));
-    };
-    for (auto& shape : diagram.shapes) {
-        if (BCOfficeXShapeProperty* p = shape->GetShapeProperty()) {
-            p->x = emu(int64_t{p->x} - box.x);
-            p->y = emu(int64_t{p->y} - box.y);
-            p->cx = emu(p->cx);
-            p->cy = emu(p->cy);
-        }
-        canvas->children.push_back(std::move(shape));
-    }
-    diagram.shapes.clear();
-    return canvas;
 }
 
 }  // namespace
@@ -232,11 +209,9 @@ void CDocxDrawing::readDiagram(TQ_XML_Parser_Callback_Info* info)
     made->layoutId = text("r:lo");
     made->quickStyleId = text("r:qs");
     made->colorsId = text("r:cs");
-    // A diagram laid out becomes a canvas of its shapes at the drawing's extent; one refused
-    // or unreadable shows as its placeholder.
-    if (made->ReadData(info->partName) && !made->shapes.empty()) {
-        canvas = DiagramCanvas(*made);
-    }
+    // A diagram laid out becomes a group of its shapes at the drawing's extent; one refused or
+    // unreadable (no shapes) shows as its placeholder.
+    made->ReadData(info->partName);
     diagram = made.get();
     diagramFrame->graphicData = std::move(made);
     info->flags |= kTqXmlSkip;

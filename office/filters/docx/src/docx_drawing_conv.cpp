@@ -21,6 +21,7 @@
 #include "model/kdw_template.h"
 #include "ooxml/drawingml_custom_geometry.h"
 #include "ooxml/drawingml_graphic_frame.h"
+#include "ooxml/smartart_data_model.h"
 #include "ooxml/drawingml_line.h"
 #include "ooxml/drawingml_paragraph_style.h"
 #include "ooxml/drawingml_shape.h"
@@ -831,6 +832,8 @@ void CDocxConv::setDrawingInfo(CDocxDrawing* drawing)
         frame = drawingShape(drawing, rect);
     } else if (drawing->canvas != nullptr) {
         frame = drawingCanvas(drawing, rect);
+    } else if (drawing->diagram != nullptr && !drawing->diagram->shapes.empty()) {
+        frame = drawingDiagram(drawing, rect);
     } else if (drawing->chart != nullptr) {
         frame = ConvertImageFromChart(drawing->chart.get(), rect, 0);
     } else {
@@ -865,6 +868,22 @@ std::unique_ptr<CFrame> CDocxConv::drawingShape(CDocxDrawing* drawing, const BRe
     takeTextBoxLines(frame.get(), drawing->shapeText.get());
     if (drawing->shapeBody != nullptr) {
         setDrawingBody(*drawing->shapeBody, frame.get());
+    }
+    return frame;
+}
+
+std::unique_ptr<CFrame> CDocxConv::drawingDiagram(CDocxDrawing* drawing, const BRect& rect)
+{
+    // The shapes stand in twips of the page about the diagram's box, whose corner is the
+    // group frame's.
+    const BCOfficeXDMDataProperty& box = *drawing->diagram->dataModel;
+    std::unique_ptr<CFrame> frame = makeDrawingGroup(rect);
+    if (frame == nullptr) {
+        return nullptr;
+    }
+    if (!ConvertMembers(drawing->diagram->shapes, BPoint(box.x, box.y), drawing, frame.get())) {
+        memoryShort = true;
+        return nullptr;
     }
     return frame;
 }

@@ -117,7 +117,8 @@ int MakeLayoutUnit_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
         frame.dy = fit.offsetY;
     }
     const BCOfficeXConstBox box = CurrentBox(frame);
-    const bool byHeight = factor.primaryType == kXConstH;
+    const bool byWidth = factor.primaryType == kXConstW;
+    _tagCONST_SECFACT secondary{byWidth ? kXConstH : kXConstW, 0};
     if (factor.value == 0 && factor.referenceType == kXConstPrimFontSz) {
         double sum = 0;
         for (const auto& child : node.children)
@@ -126,12 +127,16 @@ int MakeLayoutUnit_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
                        : v->kind == kXConstRelative ? v->value
                                                     : 0;
         factor.value = FontSizeUnit(*node.dataModel, factor, sum);
-    } else if (factor.value == 0) {
-        factor.value = factor.referenceType == kXConstH ? box.h : box.w;
-    }
-    _tagCONST_SECFACT secondary{byHeight ? kXConstW : kXConstH, byHeight ? box.w : box.h};
-    if (!byHeight && factor.referenceType == kXConstH)
         secondary.value = box.w;
+    } else if (byWidth) {
+        if (factor.value == 0)
+            factor.value = factor.referenceType == kXConstH ? box.h : box.w;
+        secondary.value = factor.referenceType == kXConstH ? box.w : box.h;
+    } else {
+        if (factor.value == 0)
+            factor.value = factor.referenceType == kXConstW ? box.w : box.h;
+        secondary.value = factor.referenceType == kXConstW ? box.h : box.w;
+    }
     return MakeConstSet_ComptAlg(node, &factor, &secondary);
 }
 
@@ -139,7 +144,9 @@ int MakeConstSet_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary,
 {
     const _tagCONST_STDFACT& factor = *primary;
     const BCOfficeXConstBox box = CurrentBox(*node.frame);
+    // The main length lies along the primary type's dimension: the height for `h`, else the width.
     const bool byHeight = factor.primaryType == kXConstH;
+    const uint8_t mainType = factor.primaryType, crossType = secondary->type;
     const int32_t unit = factor.value;
     const int32_t second = secondary->value;
 
@@ -151,8 +158,12 @@ int MakeConstSet_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary,
     // The root's widest child while the children stand left of its centre.
     bool tracking = node.parent == nullptr;
     int32_t widest = 0;
-    for (int16_t entry : *group) {
-        BCOfficeXLayoutNode* child = ChildAt(node, entry);
+    const auto frameAt = [&](size_t k) {
+        const BCOfficeXLayoutNode* c = k < group->size() ? ChildAt(node, (*group)[k]) : nullptr;
+        return c != nullptr ? c->frame : nullptr;
+    };
+    for (size_t k = 0; k < group->size(); ++k) {
+        BCOfficeXLayoutNode* child = ChildAt(node, (*group)[k]);
         if (child == nullptr || child->frame == nullptr)
             continue;
         const int point = child->frame->cursor + 1;
@@ -162,10 +173,12 @@ int MakeConstSet_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary,
             b.w = child->frame->cx;
             b.h = child->frame->cy;
         } else {
-            b.w = SizeFrom(value(kXConstW), box.w, byHeight ? second : unit, byHeight ? unit : second,
-                           factor.referenceType);
-            b.h = SizeFrom(value(kXConstH), box.h, byHeight ? unit : second, byHeight ? second : unit,
-                           factor.referenceType == kXConstW ? kXConstW : kXConstH);
+            const int32_t main =
+                SizeFrom(value(mainType), byHeight ? box.h : box.w, unit, second, factor.referenceType);
+            const int32_t cross = SizeFrom(value(crossType), byHeight ? box.w : box.h, second, unit,
+                                           factor.referenceType == kXConstW ? kXConstW : kXConstH);
+            b.w = byHeight ? cross : main;
+            b.h = byHeight ? main : cross;
             child->frame->CheckConstOPCode(b.w, b.h, *node.dataModel);
         }
         const auto offset = [&](uint8_t type, int32_t d) {
@@ -218,7 +231,7 @@ int MakeConstSet_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary,
             tracking = false;
         if (child->AlgorithmType() == smartart_algorithm::kConnector) {
             if (_tagXCONNNODE_INFO* info = GetConnData(*child, connectors, 0)) {
-                OfficeX_SetConnInfo(*child, *info, 0, nullptr, nullptr);
+                OfficeX_SetConnInfo(*child, *info, 0, k > 0 ? frameAt(k - 1) : nullptr, frameAt(k + 1));
                 deferred.push_back({child, b, info, 0});
                 continue;
             }

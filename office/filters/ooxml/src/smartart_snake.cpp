@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ooxml/smartart_algorithms.h"
+#include "ooxml/smartart_connector.h"
 #include "smartart_engine.h"
 
 namespace {
@@ -143,6 +144,30 @@ int MakeLayoutUnit_SnakeAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
     return MakeConstSet_SnakeAlg(node, info, primary);
 }
 
+BCOfficeXConstBox SnakeRowJoinBox(const _tagCONSTCALC_INFO& info, BCOfficeXConstBox box, uint32_t beginPoints,
+                                  uint32_t endPoints)
+{
+    const double d = info.nodeWidth, columns = info.columns;
+    double width = (columns - 1) * info.spacing, x = box.x;
+    if ((beginPoints & kXConnPtBL) != 0)
+        width += (columns - 2) * d;
+    else if ((beginPoints & kXConnPtBR) != 0)
+        width += (columns - 1) * d;
+    else if ((beginPoints & kXConnPtBCtr) != 0)
+        width += (columns - 2) * d + d / 2;
+    if ((endPoints & kXConnPtTL) != 0) {
+        width += d;
+    } else if ((endPoints & kXConnPtTR) != 0) {
+        x += d;
+    } else if ((endPoints & kXConnPtTCtr) != 0) {
+        x += d / 2;
+        width += d / 2;
+    }
+    box.x = HeldConstLength(x);
+    box.w = std::max(HeldConstLength(width), 0);
+    return box;
+}
+
 int MakeConstSet_SnakeAlg(BCOfficeXLayoutNode& node, const _tagCONSTCALC_INFO& info, _tagCONST_STDFACT* primary)
 {
     BCOfficeXLayoutNode& repeated = *node.children[0];
@@ -177,9 +202,11 @@ int MakeConstSet_SnakeAlg(BCOfficeXLayoutNode& node, const _tagCONSTCALC_INFO& i
         if (transition->AlgorithmType() == smartart_algorithm::kConnector) {
             if (_tagXCONNNODE_INFO* conn = GetConnData(*transition, connectors, direction)) {
                 OfficeX_SetConnInfo(*transition, *conn, direction, repeated.frame, repeated.frame);
-                if (conn->params->routing == kXConnBend) {
+                if (conn->params->routing == kXConnBend && sameRow) {
                     box.y = HeldConstLength(box.y + box.h / 2.0);
                     box.h = 1;
+                } else if (conn->params->routing == kXConnBend) {
+                    box = SnakeRowJoinBox(info, box, conn->params->beginPoints, conn->params->endPoints);
                 }
                 deferred.push_back({transition, box, conn, direction});
                 continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ooxml/smartart_algorithms.h"
+#include "ooxml/smartart_connector.h"
 #include "smartart_fixture.h"
 
 namespace {
@@ -168,6 +169,36 @@ TEST(SmartArtSnakeTest, ColumnsFirstFillsDownwards)
     EXPECT_GT(cells[2].x, cells[0].x);
     EXPECT_EQ(cells[0].w, 1000) << "a column's cells keep the node's width";
     EXPECT_EQ(cells[0].h, 500);
+}
+
+TEST(SmartArtSnakeTest, ABentConnectorBetweenRowsSpansTheRowItLeaves)
+{
+    _tagCONSTCALC_INFO info;
+    info.columns = 4;
+    info.nodeWidth = 2000;
+    info.spacing = 200;
+    const BCOfficeXConstBox under{7000, 1000, 2000, 200};
+    struct Row {
+        uint32_t begin, end;
+        int32_t x, w;
+    } const rows[] = {
+        {0, 0, 7000, 600},                                      // the spacings only
+        {kXConnPtBL, 0, 7000, 600 + 4000},                      // from the left of the last cell
+        {kXConnPtBR, 0, 7000, 600 + 6000},                      // from its right
+        {kXConnPtBCtr, 0, 7000, 600 + 5000},                    // from its middle
+        {kXConnPtBCtr, kXConnPtTL, 7000, 600 + 5000 + 2000},    // into the next row's first cell, left
+        {kXConnPtBCtr, kXConnPtTR, 9000, 600 + 5000},           // ... its right
+        {kXConnPtBCtr, kXConnPtTCtr, 8000, 600 + 5000 + 1000},  // ... its middle
+    };
+    for (const Row& row : rows) {
+        const BCOfficeXConstBox box = SnakeRowJoinBox(info, under, row.begin, row.end);
+        EXPECT_EQ(box.x, row.x) << row.begin << "/" << row.end;
+        EXPECT_EQ(box.w, row.w) << row.begin << "/" << row.end;
+        EXPECT_EQ(box.y, under.y);
+        EXPECT_EQ(box.h, under.h);
+    }
+    info.columns = 1;
+    EXPECT_EQ(SnakeRowJoinBox(info, under, kXConnPtBL, 0).w, 0) << "one column: no negative width";
 }
 
 TEST(SmartArtSnakeTest, NoNodesOrHostileFactorsGiveAGridWithoutDividingByZero)

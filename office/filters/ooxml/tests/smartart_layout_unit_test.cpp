@@ -111,6 +111,35 @@ TEST(SmartArtLayoutUnitTest, ConnectorsJoinTheNodesBesideThem)
     EXPECT_TRUE(frame->connParams->Bound());
 }
 
+TEST(SmartArtLayoutUnitTest, ACompositeConnectorJoinsTheEntriesBesideItUnlessItNamesItsEnds)
+{
+    for (const bool named : {false, true}) {
+        DiagramBuilder d(8000, 4000);
+        d.Points("root", 1, smartart_point::kDocument);
+        d.Points("left", 1);
+        d.Points("arrow", 1, smartart_point::kSiblingTransition);
+        d.Points("right", 1);
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+        d.Node("left", alg::kText, root);
+        BCOfficeXLayoutNode* arrow = d.Node("arrow", alg::kConnector, root);
+        d.Node("right", alg::kText, root);
+        DiagramBuilder::Param(arrow, kXParamEndSty, kXConnArrow);
+        if (named) {  // the arrow names its own ends: right to right
+            OfficeX_AddAlgorithmParameter(arrow->algorithm->params, "srcNode", "right");
+            OfficeX_AddAlgorithmParameter(arrow->algorithm->params, "dstNode", "right");
+        }
+        root->constraints[0].push_back(d.Constraint(kXConstW, "left", kXConstW, nullptr, 0.25));
+        root->constraints[0].push_back(d.Constraint(kXConstW, "right", kXConstW, nullptr, 0.25));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+        const BCOfficeXDMPresFrame* frame = d.model.GetPresFrame(d.model.GetRegPresName("arrow"));
+        ASSERT_NE(frame->connParams, nullptr) << named;
+        const BCOfficeXDMPresFrame* left = d.model.GetPresFrame(d.model.GetRegPresName("left"));
+        const BCOfficeXDMPresFrame* right = d.model.GetPresFrame(d.model.GetRegPresName("right"));
+        EXPECT_EQ(frame->connParams->source, named ? right : left) << named;
+        EXPECT_EQ(frame->connParams->destination, right) << named;
+    }
+}
+
 TEST(SmartArtLayoutUnitTest, NodeAlignmentsMoveNarrowerChildrenToOneEdge)
 {
     // A column of 0.5 and 0.25 of the unit (2000) across: 1000 and 500 wide, centred; then to
@@ -270,6 +299,39 @@ TEST(SmartArtLayoutUnitTest, CompositeOffsetsMoveAndGrowTheirChild)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].y, 1000 - 100) << "up by half the offset";
     EXPECT_EQ(boxes[0].h, 2000 + 200);
+}
+
+TEST(SmartArtLayoutUnitTest, CompositeChildrenAreMeasuredInTheirFactorsUnits)
+{
+    // Rows: the root's factor; the child's width and height from its values (w 0.25 of a width,
+    // h 0.5 of a height, primFontSz 0.125 of a width) in the 8000 x 4000 root.
+    struct Row {
+        _tagCONST_STDFACT factor;
+        int32_t width, height;
+    } const rows[] = {
+        {{kXConstW, kXConstW, kXConstW, 0, 0}, 2000, 4000},  // unit W: a height of the cross type too
+        {{kXConstH, kXConstH, kXConstH, 0, 0}, 1000, 2000},  // unit H: a width of the cross type too
+        // Font-size units: the unit from the font size; the secondary value is the width.
+        {{kXConstW, kXConstPrimFontSz, kXConstW, 0, 0}, 2000, 4000},
+        // A primary of neither `w` nor `h`: its own value is the main length, along the width.
+        {{kXConstPrimFontSz, kXConstW, kXConstPrimFontSz, 0, 0}, 1000, 1000},
+    };
+    for (const Row& row : rows) {
+        DiagramBuilder d(8000, 4000);
+        d.Points("root", 1, smartart_point::kDocument);
+        d.Points("box", 1);
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+        d.Node("box", alg::kText, root);
+        root->stdFact = std::make_unique<_tagCONST_STDFACT>(row.factor);
+        root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 0.25));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "box", kXConstH, nullptr, 0.5));
+        root->constraints[0].push_back(d.Constraint(kXConstPrimFontSz, "box", kXConstW, nullptr, 0.125));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+        const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].w, row.width) << int(row.factor.primaryType) << "/" << int(row.factor.referenceType);
+        EXPECT_EQ(boxes[0].h, row.height) << int(row.factor.primaryType) << "/" << int(row.factor.referenceType);
+    }
 }
 
 TEST(SmartArtLayoutUnitTest, ACompositeRootCentresChildrenLeftOfItsMiddle)

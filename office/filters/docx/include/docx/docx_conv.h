@@ -551,6 +551,7 @@ public:
     std::unique_ptr<CFrame> drawingPicture(BCOfficeXBlipFillStyle* blip, const BRect& rect);
     std::unique_ptr<CFrame> drawingShape(CDocxDrawing* drawing, const BRect& rect);
     std::unique_ptr<CFrame> drawingCanvas(CDocxDrawing* drawing, const BRect& rect);
+    std::unique_ptr<CFrame> drawingDiagram(CDocxDrawing* drawing, const BRect& rect);
     std::unique_ptr<CFrame> makeDrawingGroup(const BRect& rect);
     // Shape text of a canvas drawn at another size than its own: horizontal values (insets)
     // by the width's ratio, vertical ones (insets, font sizes) by the height's, so that none grows.

@@ -71,7 +71,7 @@ public:
     uint8_t converted = 0;
     int32_t convertedValue = 0;
     std::unique_ptr<BCOfficeXShapeGraphicFrame> diagramFrame;
-    BCOfficeXGraphicDiagram* diagram = nullptr;  // the frame's graphic data, when read
+    BCOfficeXGraphicDiagram* diagram = nullptr;  // the frame's graphic data, when laid out
 
 private:
     void readPosition(TQ_XML_Parser_Callback_Info* info, bool horizontal);

@@ -69,6 +69,12 @@ struct BCOfficeXSnakeParams {
 std::vector<BCOfficeXConstBox> SnakeCellBoxes(const _tagCONSTCALC_INFO& info, const BCOfficeXSnakeParams& params,
                                               const BCOfficeXConstBox& frame);
 
+// A bent connector joining two rows spans the row it leaves: the spacings between its cells,
+// and cells by where it starts (`bL`, `bR`, `bCtr` among `beginPoints`) and ends (`tL`, `tR`,
+// `tCtr` among `endPoints`). `box` is the transition's box under the row's last cell.
+BCOfficeXConstBox SnakeRowJoinBox(const _tagCONSTCALC_INFO& info, BCOfficeXConstBox box, uint32_t beginPoints,
+                                  uint32_t endPoints);
+
 // --- Cycle ---
 
 struct BCOfficeXCyclePoint {
