@@ -21,7 +21,7 @@ int32_t MakeLayoutUnit_LinearAlgbyChildNode(BCOfficeXLayoutNode& child, const _t
                                             int32_t crossExtent, double& sum, bool& ratioFlag);
 // Places the current group in a content box of `height` x `width`.
 int MakeConstSet_LinearAlg(BCOfficeXLayoutNode& node, int32_t height, int32_t width, _tagCONST_STDFACT* primary,
-                           _tagCONST_SECFACT* secondary);
+                           _tagCONST_SECFACT* secondary, const _tagCONST_STDFACT* reference = nullptr);
 // Alignment helpers of the linear algorithm (alignments: 2 centre or near, 1 far or centre, 3
 // near or far, by the helper): a child shrunk to its children's span, children to one edge.
 void ChildNodeHorzAlign(BCOfficeXLayoutNode& node, uint8_t alignment);

@@ -36,8 +36,10 @@ bool IsSelfFactor(const _tagXCONST& v, const BCOfficeXLayoutNode& child)
     return v.kind == kXConstFactorOnly && v.SourceNameIndex() == child.nameIndex && v.ReferenceType() == v.type;
 }
 
-// The primary factor the node lays its group out by; null when none.
-_tagCONST_STDFACT* ChooseFactor(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* given)
+// The primary factor the node lays its group out by; null when none. A font-size factor of
+// the node's own across its direction becomes the `reference` of a `temporary` one along it.
+_tagCONST_STDFACT* ChooseFactor(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* given,
+                                std::unique_ptr<_tagCONST_STDFACT>& temporary, _tagCONST_STDFACT*& reference)
 {
     const BCOfficeXAlgPara& params = ParamsOf(node);
     const uint8_t direction = GetStdFactTypeByLinDir(&params);
@@ -63,10 +65,17 @@ _tagCONST_STDFACT* ChooseFactor(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* gi
                 own.value = 0;
                 return &own;
             }
-            return given;
-        }
-        if (given->primaryType == own.referenceType)
+            if (given != &own)
+                return given;
+        } else if (given->primaryType == own.referenceType) {
             own.value = given->value;
+        }
+    }
+    if (own.referenceType == kXConstPrimFontSz && direction != 0 && direction != own.primaryType) {
+        temporary = std::make_unique<_tagCONST_STDFACT>(
+            MakeDefaultStdFact(direction, nullptr, static_cast<uint16_t>(std::max<int>(node.nameIndex, 0))));
+        reference = &own;
+        return temporary.get();
     }
     return &own;
 }
@@ -231,7 +240,9 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
 {
     if (node.frame == nullptr)
         return 0;
-    _tagCONST_STDFACT* primary = ChooseFactor(node, primaryGiven);
+    std::unique_ptr<_tagCONST_STDFACT> temporary;
+    _tagCONST_STDFACT* reference = nullptr;
+    _tagCONST_STDFACT* primary = ChooseFactor(node, primaryGiven, temporary, reference);
     if (primary == nullptr)
         return 0;
     std::vector<LinearEntry> entries = GroupEntries(node, false);
@@ -247,7 +258,7 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
     // The unit: relative lengths share what the absolute ones leave.
     BCOfficeXLinearFactorSum sum;
     double fixed = 0;
-    double crossLargest = 0;
+    double crossLargest = 0, crossSum = 0;
     int32_t childUnit = 0;
     double childSum = 0;
     bool ratioFlag = false;
@@ -264,10 +275,16 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
             else if (v->kind == kXConstInfinite)
                 sum.Add(e.child->GetChildConstFact(mainType));
         }
-        if (const _tagXCONST* v = ValueOf(*e.child, e.point, crossType))
-            if (v->kind == kXConstRelative && std::isfinite(v->value))
+        if (const _tagXCONST* v = ValueOf(*e.child, e.point, crossType)) {
+            if (reference != nullptr && v->kind == kXConstInfinite)
+                crossSum += e.child->GetChildConstFact(crossType);
+            else if (v->kind == kXConstRelative && std::isfinite(v->value)) {
                 crossLargest = std::max(crossLargest, v->value);
+                crossSum += v->value;
+            }
+        }
     }
+    const double crossFactor = reference != nullptr ? crossSum : crossLargest;
     // A perpendicular linear child's own lines give the unit: its extent is their share.
     if (childUnit != 0 && primary->value == 0) {
         primary->value = childUnit;
@@ -281,20 +298,28 @@ int MakeLayoutUnit_LinearAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* prima
         primary->value = FontSizeUnit(*node.dataModel, *primary, sum.Sum());
     else if (!unitGiven)
         primary->value = LinearUnit(mainExtent, ClampConstLength(fixed, mainExtent), sum.Sum());
-    _tagCONST_SECFACT secondary{crossType, crossLargest == 0 || crossLargest == 1 ? crossExtent : primary->value};
+    _tagCONST_SECFACT secondary{crossType, crossFactor == 0 || crossFactor == 1 ? crossExtent : primary->value};
+    if (reference != nullptr) {
+        if (reference->value == 0)
+            reference->value = FontSizeUnit(*node.dataModel, *reference, crossFactor);
+        secondary.value = reference->value;
+    }
     // The content spans the frame unless the unit came from above.
     int64_t total = 0;
     for (const LinearEntry& e : entries)
         if (const _tagXCONST* v = ValueOf(*e.child, e.point, mainType))
             total += LinearChildMainLength(*v, IsSelfFactor(*v, *e.child), primary->value, 0, mainExtent);
     const int32_t content = unitGiven ? static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)) : mainExtent;
-    (void)secondaryGiven;
-    return MakeConstSet_LinearAlg(node, column ? content : frameBox.h, column ? frameBox.w : content, primary,
-                                  &secondary);
+    // Across, the content fills the frame when the parent measures it that way, else its factors.
+    const int32_t across = secondaryGiven != nullptr && secondaryGiven->type == crossType
+                               ? crossExtent
+                               : ClampConstLength(crossFactor * secondary.value, crossExtent);
+    return MakeConstSet_LinearAlg(node, column ? content : across, column ? across : content, primary, &secondary,
+                                  reference);
 }
 
 int MakeConstSet_LinearAlg(BCOfficeXLayoutNode& node, int32_t height, int32_t width, _tagCONST_STDFACT* primary,
-                           _tagCONST_SECFACT* secondary)
+                           _tagCONST_SECFACT* secondary, const _tagCONST_STDFACT* reference)
 {
     const BCOfficeXLinearAlign align = LinearAlignFromParams(ParamsOf(node));
     const std::vector<LinearEntry> entries = GroupEntries(node, false);
@@ -322,22 +347,48 @@ int MakeConstSet_LinearAlg(BCOfficeXLayoutNode& node, int32_t height, int32_t wi
     const int32_t crossStart = column ? frameBox.x : frameBox.y;
     const std::vector<int32_t> at = LinearMainPositions(mains, mainStart, column ? height : width, align.backwards);
 
+    // With a factor that measures across in the cross type, children stack across instead.
+    const bool stacking = node.stdFact != nullptr && node.stdFact->secondaryType == secondary->type;
+    int64_t crossAt = crossStart;
+    int64_t drift = 0;  // what infinite children moved the row by
+    bool first = true;
     BCOfficeXConnInfoList connectors;
     std::vector<BCOfficeXDeferredConnector> deferred;
     for (size_t k = 0; k < entries.size(); ++k) {
         BCOfficeXLayoutNode& child = *entries[k].child;
-        if (ValueOf(child, entries[k].point, mainType) == nullptr &&
-            child.AlgorithmType() != smartart_algorithm::kConnector)
+        const int point = entries[k].point;
+        // A child sized by the reference factor lies behind the row, from the node's own corner.
+        if (const _tagXCONST* r = reference != nullptr ? ValueOf(child, point, reference->primaryType) : nullptr) {
+            const int32_t length = ClampConstLength(r->value * reference->value, column ? frameBox.w : frameBox.h);
+            int32_t w = column ? length : frameBox.w, h = column ? frameBox.h : length;
+            if (child.frame != nullptr)
+                child.frame->CheckConstOPCode(w, h, *node.dataModel);
+            BCOfficeXConstBox box{frameBox.x, frameBox.y, w, h};
+            if (first || reference->primaryType == secondary->type)
+                (column ? box.x : box.y) = AlignAcross(origin.crossAlign, crossStart, crossExtent, column ? w : h);
+            _tagCONST_STDFACT byReference = *reference;
+            SetConstSet(child, box, &byReference, nullptr, align.direction, nullptr);
+            if (child.frame != nullptr && child.frame->cursor >= 0)
+                child.frame->points[static_cast<size_t>(child.frame->cursor)]->flags |=
+                    BCOfficeXDMPresPoint::kDrawBehind;
+            first = false;
+            continue;
+        }
+        const _tagXCONST* mainValue = ValueOf(child, point, mainType);
+        if (mainValue == nullptr && child.AlgorithmType() != smartart_algorithm::kConnector)
             continue;
         int32_t w = column ? crosses[k] : mains[k];
         int32_t h = column ? mains[k] : crosses[k];
-        if (child.frame != nullptr)
-            child.frame->CheckConstOPCode(w, h, *node.dataModel);
-        const int32_t across = AlignAcross(origin.crossAlign, crossStart, crossExtent, column ? w : h);
+        const uint8_t changed = child.frame != nullptr ? child.frame->CheckConstOPCode(w, h, *node.dataModel) : 0;
+        const int32_t size = column ? w : h;
+        const int32_t across = first || !stacking
+                                   ? AlignAcross(origin.crossAlign, crossStart, crossExtent, size)
+                                   : static_cast<int32_t>(std::clamp<int64_t>(crossAt, INT32_MIN, INT32_MAX));
+        first = false;
         // Lengths are held to the frame one by one; their sum may not be: positions are too.
         const int32_t frameStart = column ? frameBox.y : frameBox.x;
-        const int32_t along = static_cast<int32_t>(
-            std::clamp<int64_t>(at[k], std::min<int64_t>(frameStart, mainStart), int64_t{frameStart} + mainExtent));
+        const int32_t along = static_cast<int32_t>(std::clamp<int64_t>(
+            at[k] + drift, std::min<int64_t>(frameStart, mainStart), int64_t{frameStart} + mainExtent));
         const BCOfficeXConstBox box =
             column ? BCOfficeXConstBox{across, along, w, h} : BCOfficeXConstBox{along, across, w, h};
         if (child.AlgorithmType() == smartart_algorithm::kConnector) {
@@ -349,11 +400,24 @@ int MakeConstSet_LinearAlg(BCOfficeXLayoutNode& node, int32_t height, int32_t wi
                 continue;
             }
         }
-        SetConstSet(child, box, primary, nullptr, align.direction, nullptr);
-        if (column)
+        if (mainValue != nullptr && mainValue->kind == kXConstInfinite) {
+            // An infinite child takes what it needs: the row goes on from its far edge.
+            _tagCONST_SECFACT farEdge{mainType, 0};
+            SetConstSet(child, box, primary, &farEdge, align.direction, nullptr);
+            if (!align.backwards)
+                drift += int64_t{farEdge.value} - (int64_t{along} + mains[k]);
+        } else {
+            SetConstSet(child, box, primary, nullptr, align.direction, nullptr);
+        }
+        const _tagXCONST* crossValue = ValueOf(child, point, secondary->type);
+        if (crossValue != nullptr && (changed != 0 || crossValue->value != 1)) {
+            if (stacking)
+                crossAt = int64_t{across} + size;
+        } else if (column) {
             ChildNodeHorzAlign(child, AlignmentCode(origin.crossAlign));
-        else
+        } else {
             ChildNodeVertiAlign(child, AlignmentCode(origin.crossAlign));
+        }
     }
     PlaceDeferredConnectors(deferred, primary);
     if (align.nodeVertical != 0 && align.nodeVertical != align.vertical)

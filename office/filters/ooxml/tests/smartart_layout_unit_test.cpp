@@ -89,6 +89,67 @@ TEST(SmartArtLayoutUnitTest, APerpendicularChildRowGivesTheUnitByItsLines)
     EXPECT_EQ(columns[0].w, 1500);
 }
 
+TEST(SmartArtLayoutUnitTest, AChildOfTheFontSizeReferenceIsDrawnBehindTheColumn)
+{
+    DiagramBuilder d(4000, 6000);
+    d.Points("root", 1, smartart_point::kDocument);
+    d.Points("back", 1);
+    d.Points("item", 2);
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kLinear);
+    DiagramBuilder::Param(root, kXParamLinDir, kXLinFromT);
+    d.Node("back", alg::kText, root);
+    d.Node("item", alg::kText, root);
+    // The root measures widths in font sizes; its column runs down.
+    root->stdFact = std::make_unique<_tagCONST_STDFACT>(_tagCONST_STDFACT{kXConstW, kXConstPrimFontSz, kXConstW, 0, 0});
+    root->constraints[0].push_back(d.Constraint(kXConstW, "back", kXConstW, nullptr, 0.5));
+    root->constraints[0].push_back(d.Constraint(kXConstH, "item", kXConstH));
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    // The reference unit: 65 points (6000 / int(57 x 0.5) = 214 is more), 3685 twips; half of it.
+    const std::vector<BCOfficeXConstBox> back = d.Boxes("back");
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].w, 1842);
+    EXPECT_EQ(back[0].h, 6000) << "the whole column's height";
+    EXPECT_EQ(back[0].x, (4000 - 1842) / 2) << "centred across";
+    EXPECT_EQ(back[0].y, 0);
+    const BCOfficeXDMPresFrame* frame = d.model.GetPresFrame(d.model.GetRegPresName("back"));
+    EXPECT_NE(frame->points[0]->flags & BCOfficeXDMPresPoint::kDrawBehind, 0) << "drawn behind";
+    // The items share the column by their own (temporary) height unit, from its top.
+    const std::vector<BCOfficeXConstBox> items = d.Boxes("item");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].y, 0) << "the child behind does not move the column on";
+    EXPECT_EQ(items[0].h, 3000);
+    EXPECT_EQ(items[1].y, 3000);
+}
+
+TEST(SmartArtLayoutUnitTest, AFactorMeasuringAcrossStacksTheChildrenAcross)
+{
+    for (const uint8_t secondary : {kXConstW, kXConstH}) {
+        DiagramBuilder d(4000, 2000);
+        d.Points("root", 1, smartart_point::kDocument);
+        d.Points("a", 1);
+        d.Points("b", 1);
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kLinear);
+        DiagramBuilder::Param(root, kXParamLinDir, kXLinFromL);
+        d.Node("a", alg::kText, root);
+        d.Node("b", alg::kText, root);
+        root->stdFact = std::make_unique<_tagCONST_STDFACT>(_tagCONST_STDFACT{kXConstW, kXConstW, secondary, 0, 0});
+        for (const char* name : {"a", "b"}) {
+            root->constraints[0].push_back(d.Constraint(kXConstW, name, kXConstW, nullptr, 0.5));
+            root->constraints[0].push_back(d.Constraint(kXConstH, name, kXConstH, nullptr, 0.25));
+        }
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+        const std::vector<BCOfficeXConstBox> a = d.Boxes("a"), b = d.Boxes("b");
+        ASSERT_EQ(a.size(), 1u);
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_EQ(a[0].x, 0);
+        EXPECT_EQ(b[0].x, 2000);
+        EXPECT_EQ(a[0].h, 1000);
+        EXPECT_EQ(a[0].y, 500) << "the first is centred across";
+        // Measuring across in heights, the next child starts below the first; else it is centred.
+        EXPECT_EQ(b[0].y, secondary == kXConstH ? 1500 : 500) << int(secondary);
+    }
+}
+
 TEST(SmartArtLayoutUnitTest, ConnectorsJoinTheNodesBesideThem)
 {
     DiagramBuilder d(5000, 2000);
