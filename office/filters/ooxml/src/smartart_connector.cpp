@@ -175,7 +175,8 @@ _tagXCONNALG_PARAM OfficeX_LoadConnData(const BCOfficeXLayoutNode& node)
 
 _tagXCONNNODE_INFO* GetConnData(BCOfficeXLayoutNode& node, BCOfficeXConnInfoList& list, uint8_t direction)
 {
-    if (node.algorithm == nullptr || node.algorithm->params.entries.empty() || node.frame == nullptr)
+    // A connector without parameters is one of every default, not a box that joins nothing.
+    if (node.algorithm == nullptr || node.frame == nullptr)
         return nullptr;
     BCOfficeXDMPresFrame& frame = *node.frame;
     if (frame.connParams == nullptr) {

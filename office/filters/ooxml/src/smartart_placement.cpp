@@ -235,6 +235,9 @@ void PlaceConnector(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, uint8_t di
     }
     if (shape != nullptr && info.shapeType > 0)
         shape->type = info.shapeType;
+    else if (shape != nullptr && shape->type == kXShapeConn)
+        // The layout leaves the shape to the connector, whose styles chose none: it points to its end.
+        shape->type = kXShapeRightArrow;
     bool flip = false;
     if (info.shapeType == kXShapeRect) {
         const int32_t m = box.h;

@@ -18,9 +18,6 @@ namespace {
 // The files whose diagram the viewer is known to draw apart from LibreOffice (STEM:1): a
 // file listed that passes fails the judge, so the list only shrinks.
 const std::vector<std::string> kKnownToFail = {
-    // The transitions' arrows are not drawn on the slide.
-    "process-slide:1",
-    "chosen-slide:1",
     // The snake stacks the six blocks in one column, where two columns give larger nodes.
     "blocks-slide:1",
     "blocks-page:1",
