@@ -3,7 +3,9 @@
 // trees and factors a file can bring.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ooxml/smartart_params.h"
@@ -34,6 +36,20 @@ void BasicProcess(DiagramBuilder& d, int count, double gap)
     d.Node("sibTrans", alg::kSpace, root);
     root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW));
     root->constraints[0].push_back(d.Constraint(kXConstW, "sibTrans", kXConstW, "node", gap));
+}
+
+// A linear root running `direction` over text children of the given point counts.
+BCOfficeXLayoutNode* LinearRoot(DiagramBuilder& d, uint8_t direction,
+                                std::initializer_list<std::pair<const char*, int>> children)
+{
+    d.Points("root", 1, smartart_point::kDocument);
+    for (const auto& [name, points] : children)
+        d.Points(name, points);
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kLinear);
+    DiagramBuilder::Param(root, kXParamLinDir, direction);
+    for (const auto& child : children)
+        d.Node(child.first, alg::kText, root);
+    return root;
 }
 
 TEST(SmartArtLayoutUnitTest, ABasicProcessLaysItsNodesEdgeToEdge)
@@ -92,13 +108,7 @@ TEST(SmartArtLayoutUnitTest, APerpendicularChildRowGivesTheUnitByItsLines)
 TEST(SmartArtLayoutUnitTest, AChildOfTheFontSizeReferenceIsDrawnBehindTheColumn)
 {
     DiagramBuilder d(4000, 6000);
-    d.Points("root", 1, smartart_point::kDocument);
-    d.Points("back", 1);
-    d.Points("item", 2);
-    BCOfficeXLayoutNode* root = d.Node("root", alg::kLinear);
-    DiagramBuilder::Param(root, kXParamLinDir, kXLinFromT);
-    d.Node("back", alg::kText, root);
-    d.Node("item", alg::kText, root);
+    BCOfficeXLayoutNode* root = LinearRoot(d, kXLinFromT, {{"back", 1}, {"item", 2}});
     // The root measures widths in font sizes; its column runs down.
     root->stdFact = std::make_unique<_tagCONST_STDFACT>(_tagCONST_STDFACT{kXConstW, kXConstPrimFontSz, kXConstW, 0, 0});
     root->constraints[0].push_back(d.Constraint(kXConstW, "back", kXConstW, nullptr, 0.5));
@@ -125,13 +135,7 @@ TEST(SmartArtLayoutUnitTest, AFactorMeasuringAcrossStacksTheChildrenAcross)
 {
     for (const uint8_t secondary : {kXConstW, kXConstH}) {
         DiagramBuilder d(4000, 2000);
-        d.Points("root", 1, smartart_point::kDocument);
-        d.Points("a", 1);
-        d.Points("b", 1);
-        BCOfficeXLayoutNode* root = d.Node("root", alg::kLinear);
-        DiagramBuilder::Param(root, kXParamLinDir, kXLinFromL);
-        d.Node("a", alg::kText, root);
-        d.Node("b", alg::kText, root);
+        BCOfficeXLayoutNode* root = LinearRoot(d, kXLinFromL, {{"a", 1}, {"b", 1}});
         root->stdFact = std::make_unique<_tagCONST_STDFACT>(_tagCONST_STDFACT{kXConstW, kXConstW, secondary, 0, 0});
         for (const char* name : {"a", "b"}) {
             root->constraints[0].push_back(d.Constraint(kXConstW, name, kXConstW, nullptr, 0.5));
@@ -434,6 +438,21 @@ TEST(SmartArtLayoutUnitTest, HostileDiagramsGiveADiagramWithoutCrashing)
             root->stdFact = std::make_unique<_tagCONST_STDFACT>(MakeDefaultStdFact(kXConstW, nullptr, 0));
             d.root->MakeLayoutUnit();
             EXPECT_EQ(d.Boxes("node").size(), static_cast<size_t>(nodes)) << int(type);
+        }
+    }
+    // Hostile factors behind a column measured in font sizes, and stacked across a row.
+    for (double hostile : {1e308, -1e308, kInf, kNaN, 0.0}) {
+        DiagramBuilder d(4000, 6000);
+        BCOfficeXLayoutNode* root = LinearRoot(d, kXLinFromT, {{"back", 1}, {"item", 2}});
+        root->stdFact =
+            std::make_unique<_tagCONST_STDFACT>(_tagCONST_STDFACT{kXConstW, kXConstPrimFontSz, kXConstH, 0, 0});
+        root->constraints[0].push_back(d.Constraint(kXConstW, "back", kXConstW, nullptr, hostile));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "item", kXConstH, nullptr, hostile));
+        root->constraints[0].push_back(d.Constraint(kXConstW, "item", kXConstW, nullptr, hostile));
+        EXPECT_EQ(d.root->MakeLayoutUnit(), 1) << hostile;
+        for (const BCOfficeXConstBox& b : d.Boxes("back")) {
+            EXPECT_LE(b.w, 4000) << hostile;
+            EXPECT_GE(b.w, 0) << hostile;
         }
     }
 }
