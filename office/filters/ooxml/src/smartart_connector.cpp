@@ -47,6 +47,14 @@ void OffceX_SetConnShapeType(const _tagXCONNALG_PARAM& params, uint8_t direction
     }
 }
 
+void TakeConnShapeType(BCOfficeXShapeNode& shape, int16_t chosen)
+{
+    if (chosen > 0)
+        shape.type = chosen;
+    else if (shape.type == kXShapeConn)
+        shape.type = kXShapeRightArrow;
+}
+
 void BindConnOffsets(_tagXCONNALG_PARAM& params, int32_t connector, int32_t source, int32_t destination)
 {
     if (connector < source)

@@ -233,11 +233,8 @@ void PlaceConnector(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, uint8_t di
             frame.SetShapeNode(static_cast<int>(next), std::move(made));
         }
     }
-    if (shape != nullptr && info.shapeType > 0)
-        shape->type = info.shapeType;
-    else if (shape != nullptr && shape->type == kXShapeConn)
-        // The layout leaves the shape to the connector, whose styles chose none: it points to its end.
-        shape->type = kXShapeRightArrow;
+    if (shape != nullptr)
+        TakeConnShapeType(*shape, info.shapeType);
     bool flip = false;
     if (info.shapeType == kXShapeRect) {
         const int32_t m = box.h;
