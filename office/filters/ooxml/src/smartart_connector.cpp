@@ -47,6 +47,14 @@ void OffceX_SetConnShapeType(const _tagXCONNALG_PARAM& params, uint8_t direction
     }
 }
 
+void TakeConnShapeType(BCOfficeXShapeNode& shape, int16_t chosen)
+{
+    if (chosen > 0)
+        shape.type = chosen;
+    else if (shape.type == kXShapeConn)
+        shape.type = kXShapeRightArrow;
+}
+
 void BindConnOffsets(_tagXCONNALG_PARAM& params, int32_t connector, int32_t source, int32_t destination)
 {
     if (connector < source)
@@ -175,7 +183,8 @@ _tagXCONNALG_PARAM OfficeX_LoadConnData(const BCOfficeXLayoutNode& node)
 
 _tagXCONNNODE_INFO* GetConnData(BCOfficeXLayoutNode& node, BCOfficeXConnInfoList& list, uint8_t direction)
 {
-    if (node.algorithm == nullptr || node.algorithm->params.entries.empty() || node.frame == nullptr)
+    // A connector without parameters is one of every default, not a box that joins nothing.
+    if (node.algorithm == nullptr || node.frame == nullptr)
         return nullptr;
     BCOfficeXDMPresFrame& frame = *node.frame;
     if (frame.connParams == nullptr) {

@@ -43,6 +43,9 @@ _tagXCONNNODE_INFO* GetConnData(BCOfficeXLayoutNode& node, BCOfficeXConnInfoList
 void OfficeX_SetConnInfo(BCOfficeXLayoutNode& node, _tagXCONNNODE_INFO& info, uint8_t direction,
                          BCOfficeXDMPresFrame* previous, BCOfficeXDMPresFrame* next);
 _tagXCONNALG_PARAM OfficeX_LoadConnData(const BCOfficeXLayoutNode& node);
+// Gives a connector's shape node the shape chosen (0: none); a layout's `conn`, which leaves
+// the shape to the connector, becomes an arrow to its end when the styles chose none.
+void TakeConnShapeType(BCOfficeXShapeNode& shape, int16_t chosen);
 // A circular arrow's centre and five adjustments from its ends (and the connector's `diam`
 // value); true when the arrow runs the other way round (flipped).
 bool AdjustCircularArrow(const BCOfficeXLayoutNode& node, BCOfficeXShapeNode& shape, BCOfficeXConnPoint p1,

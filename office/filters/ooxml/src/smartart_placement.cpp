@@ -233,8 +233,8 @@ void PlaceConnector(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, uint8_t di
             frame.SetShapeNode(static_cast<int>(next), std::move(made));
         }
     }
-    if (shape != nullptr && info.shapeType > 0)
-        shape->type = info.shapeType;
+    if (shape != nullptr)
+        TakeConnShapeType(*shape, info.shapeType);
     bool flip = false;
     if (info.shapeType == kXShapeRect) {
         const int32_t m = box.h;

@@ -15,6 +15,15 @@ double UsableFactor(double factor, double fallback)
     return std::isfinite(factor) && factor > 0 && factor < 1e6 ? factor : fallback;
 }
 
+// The grid is measured in node widths: a factor of the same length the node's width is a
+// factor of is taken as a share of the node's width.
+double InNodeWidths(const _tagXCONST& value, const _tagXCONST* nodeWidth)
+{
+    const bool shared = nodeWidth != nullptr && nodeWidth->kind == kXConstRelative &&
+                        nodeWidth->source == value.source && std::isfinite(nodeWidth->value) && nodeWidth->value > 0;
+    return shared ? value.value / nodeWidth->value : value.value;
+}
+
 struct SnakeSize {
     double width, height;
 };
@@ -131,10 +140,11 @@ int MakeLayoutUnit_SnakeAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
         return 0;
     _tagCONSTCALC_INFO info;
     info.count = static_cast<int32_t>(repeated.frame->points.size());
+    const _tagXCONST* width = ValueOf(repeated, 0, kXConstW);
     const _tagXCONST* height = ValueOf(repeated, 0, kXConstH);
-    info.heightFactor = height != nullptr && height->kind == kXConstRelative ? height->value : 1;
+    info.heightFactor = height != nullptr && height->kind == kXConstRelative ? InNodeWidths(*height, width) : 1;
     const _tagXCONST* spacing = node.frame->GetConst(0, kXConstSp, false);
-    info.spacingFactor = spacing != nullptr ? spacing->value : 0;
+    info.spacingFactor = spacing != nullptr ? InNodeWidths(*spacing, width) : 0;
     const BCOfficeXConstBox frame = CurrentBox(*node.frame);
     FactToConstValue_SnakeAlg(info, frame.w, frame.h);
     const _tagXCONST* transitionHeight = transition != nullptr ? ValueOf(*transition, 0, kXConstH) : nullptr;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_text_body.h"
@@ -133,6 +135,83 @@ TEST_F(SmartartAssemblyTest, ABasicProcessBecomesOneShapePerNode)
         EXPECT_GE(p->x, 0);
         EXPECT_LE(static_cast<int64_t>(p->x) + p->cx, 6000) << "inside the frame";
         lastX = p->x;
+    }
+}
+
+// Three nodes joined by their sibling transitions, each transition's presentation point after
+// its node's, in a row whose transitions are a quarter of a node wide and drawn by the connector
+// algorithm `conn` with the parameters given in a shape of `shape`.
+std::pair<std::string, std::string> ProcessWithTransitions(const std::string& params, const std::string& shape)
+{
+    std::string points = "<dgm:pt modelId='0' type='doc'><dgm:prSet loCatId='process'/></dgm:pt>" +
+                         PresPoint("root", "0", "diagram", 1, "");
+    std::string connections;
+    std::string presented;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string id = std::to_string(i), transition = "s" + id;
+        points += Point(id, "node", "n" + id) + Point(transition, "sibTrans");
+        connections += Connection("parOf", "0", id);
+        presented += PresPoint("p" + id, id, "node", 3, "node1");
+        connections += Connection("presOf", id, "p" + id);
+        if (i < 3) {
+            presented += PresPoint("t" + id, transition, "sibTrans", 2, "sibTrans2D1");
+            connections += Connection("presOf", transition, "t" + id);
+        }
+    }
+    const std::string layout = LayoutPart(
+        "<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/><dgm:constrLst>"
+        "<dgm:constr type='w' for='ch' forName='node' refType='w'/>"
+        "<dgm:constr type='w' for='ch' forName='sibTrans' refType='w' refFor='ch' refForName='node' fact='0.25'/>"
+        "</dgm:constrLst><dgm:forEach name='nodes' axis='ch' ptType='node'><dgm:layoutNode name='node'>"
+        "<dgm:alg type='tx'/><dgm:shape type='roundRect'/></dgm:layoutNode>"
+        "<dgm:forEach name='arrows' axis='followSib' ptType='sibTrans' cnt='1'><dgm:layoutNode name='sibTrans'>"
+        "<dgm:alg type='conn'>" +
+        params + "</dgm:alg><dgm:shape type='" + shape +
+        "'/></dgm:layoutNode></dgm:forEach></dgm:forEach></dgm:layoutNode>");
+    return {DataPart(points + presented, connections), layout};
+}
+
+// A connector's shape comes from its styles, or where they choose none and the layout leaves
+// the shape to the connector (`conn`), an arrow to its end; a connector without parameters is
+// one of all the defaults (straight, two-dimensional, an arrow at its end only).
+TEST_F(SmartartAssemblyTest, TransitionsDrawTheirConnectorsShapeBetweenTheNodes)
+{
+    struct Row {
+        const char* why;
+        std::string params, shape;
+        int16_t preset;
+    } const rows[] = {
+        {"no parameters, the connector's shape", "", "conn", 13},
+        {"an arrow at the end only, the connector's shape",
+         "<dgm:param type='begSty' val='noArr'/><dgm:param type='endSty' val='arr'/>", "conn", 13},
+        {"no parameters, the layout's own shape", "", "chevron", 55},
+        {"no arrows", "<dgm:param type='begSty' val='noArr'/><dgm:param type='endSty' val='noArr'/>", "conn", 1},
+        {"arrows at both ends", "<dgm:param type='begSty' val='arr'/><dgm:param type='endSty' val='arr'/>", "conn", 69},
+    };
+    for (const Row& row : rows) {
+        const auto [data, layout] = ProcessWithTransitions(row.params, row.shape);
+        Assembled a(data, layout);
+        ASSERT_EQ(a.made, 1) << row.why;
+        std::vector<const BCOfficeXShapeProperty*> nodes, transitions;
+        for (const auto& shape : a.diagram.shapes) {
+            const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
+            ASSERT_NE(p, nullptr) << row.why;
+            ASSERT_NE(p->preset, nullptr) << row.why;
+            (p->preset->shapeNumber == 2 ? nodes : transitions).push_back(p);
+        }
+        ASSERT_EQ(nodes.size(), 3u) << row.why;
+        ASSERT_EQ(transitions.size(), 2u) << row.why;
+        for (size_t k = 0; k < transitions.size(); ++k) {
+            const BCOfficeXShapeProperty& t = *transitions[k];
+            EXPECT_EQ(t.preset->shapeNumber, row.preset) << row.why;
+            EXPECT_GT(t.cx, 0) << row.why;
+            // (a bar starts in its node's middle, behind it)
+            EXPECT_GT(t.x + t.cx, nodes[k]->x + nodes[k]->cx) << row.why << ": past node " << k + 1;
+            if (row.preset != 1) {
+                EXPECT_GE(t.x, nodes[k]->x + nodes[k]->cx) << row.why << ": after node " << k + 1;
+            }
+            EXPECT_LE(t.x + t.cx, nodes[k + 1]->x) << row.why << ": before node " << k + 2;
+        }
     }
 }
 

@@ -246,30 +246,37 @@ TEST(SmartArtLayoutUnitTest, AnOperatorConstraintHoldsTheNodesHeight)
         EXPECT_LE(b.h, 2000);
 }
 
+// The grid is measured in node widths, whatever share of the frame the node's own width is
+// (0: no width of its own).
 TEST(SmartArtLayoutUnitTest, EightSnakeNodesFillTwoRowsOfFour)
 {
-    DiagramBuilder d(9000, 3000);
-    d.Points("root", 1, smartart_point::kDocument);
-    for (int k = 0; k < 8; ++k) {
-        d.Points("node", 1);
-        if (k < 7)
-            d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
+    for (const double widthFactor : {0.0, 1.0, 0.22, 0.5}) {
+        DiagramBuilder d(9000, 3000);
+        d.Points("root", 1, smartart_point::kDocument);
+        for (int k = 0; k < 8; ++k) {
+            d.Points("node", 1);
+            if (k < 7)
+                d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
+        }
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kSnake);
+        DiagramBuilder::Param(root, kXParamOff, 0);
+        d.Node("node", alg::kText, root);
+        d.Node("sibTrans", alg::kSpace, root);
+        if (widthFactor != 0)
+            root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW, nullptr, widthFactor));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "node", kXConstW, "node", 0.6));
+        _tagXCONSTATT sp = d.Constraint(kXConstSp, nullptr, kXConstW, "node", 0.1);
+        root->constraints[0].push_back(sp);
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1) << widthFactor;
+        const std::vector<BCOfficeXConstBox> nodes = d.Boxes("node");
+        ASSERT_EQ(nodes.size(), 8u) << widthFactor;
+        EXPECT_EQ(nodes[0].w, 2093) << widthFactor;  // 9000 / 4.3
+        EXPECT_EQ(nodes[0].h, 1255) << widthFactor;  // 0.6 of it
+        EXPECT_EQ(nodes[0].y, nodes[3].y) << widthFactor;
+        EXPECT_LT(nodes[3].y, nodes[4].y) << widthFactor;
+        EXPECT_EQ(nodes[4].x, nodes[0].x) << widthFactor;
+        EXPECT_EQ(d.Boxes("sibTrans").size(), 7u) << widthFactor;
     }
-    BCOfficeXLayoutNode* root = d.Node("root", alg::kSnake);
-    DiagramBuilder::Param(root, kXParamOff, 0);
-    d.Node("node", alg::kText, root);
-    d.Node("sibTrans", alg::kSpace, root);
-    root->constraints[0].push_back(d.Constraint(kXConstH, "node", kXConstW, "node", 0.6));
-    _tagXCONSTATT sp = d.Constraint(kXConstSp, nullptr, kXConstW, "node", 0.1);
-    root->constraints[0].push_back(sp);
-    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
-    const std::vector<BCOfficeXConstBox> nodes = d.Boxes("node");
-    ASSERT_EQ(nodes.size(), 8u);
-    EXPECT_EQ(nodes[0].w, 2093);  // 9000 / 4.3
-    EXPECT_EQ(nodes[0].y, nodes[3].y);
-    EXPECT_LT(nodes[3].y, nodes[4].y);
-    EXPECT_EQ(nodes[4].x, nodes[0].x);
-    EXPECT_EQ(d.Boxes("sibTrans").size(), 7u);
 }
 
 TEST(SmartArtLayoutUnitTest, FiveCycleNodesGoRoundClockwise)

@@ -18,15 +18,6 @@ namespace {
 // The files whose diagram the viewer is known to draw apart from LibreOffice (STEM:1): a
 // file listed that passes fails the judge, so the list only shrinks.
 const std::vector<std::string> kKnownToFail = {
-    // The transitions' arrows are not drawn between the nodes (none on the slide, one past the
-    // last node on the page).
-    "process-slide:1",
-    "process-page:1",
-    "chosen-slide:1",
-    "chosen-page:1",
-    // The snake stacks the six blocks in one column, where two columns give larger nodes.
-    "blocks-slide:1",
-    "blocks-page:1",
     // The cycle is drawn at a fraction of the frame without its arrows; on the slide two nodes
     // touch, so that the page's text runs their words together.
     "cycle-slide:1",

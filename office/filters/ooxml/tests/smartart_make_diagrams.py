@@ -104,20 +104,20 @@ def data_model(tree, presented, layout):
                   'presStyleCnt="0"/><dgm:spPr/></dgm:pt>' % (root, document))
     connections.append('<dgm:cxn modelId="%s" type="presOf" srcId="%s" destId="%s" srcOrd="0" destOrd="0"/>' %
                        (guid(7, 0), document, root))
-    # A layout node's presentation points in the order its forEach meets their points.
-    order = 0
-    for name in sorted(set(name for row in shown for _, name, _ in row)):
-        same = [(source, label) for row in shown for source, n, label in row if n == name]
-        for index, (source, label) in enumerate(same):
-            pres = guid(6, order)
-            points.append('<dgm:pt modelId="%s" type="pres"><dgm:prSet presAssocID="%s" presName="%s" '
-                          'presStyleLbl="%s" presStyleIdx="%d" presStyleCnt="%d"/><dgm:spPr/></dgm:pt>' %
-                          (pres, source, name, label, index, len(same)))
-            connections.append('<dgm:cxn modelId="%s" type="presOf" srcId="%s" destId="%s" srcOrd="0" '
-                               'destOrd="0"/>' % (guid(7, order + 1), source, pres))
-            connections.append('<dgm:cxn modelId="%s" type="presParOf" srcId="%s" destId="%s" srcOrd="%d" '
-                               'destOrd="0"/>' % (guid(8, order), root, pres, order))
-            order += 1
+    # The presentation points in the order the layout's forEach walk meets them: each node's,
+    # then its transition's; each numbered among those of its layout node.
+    rows = [entry for row in shown for entry in row]
+    for order, (source, name, label) in enumerate(rows):
+        same = [n for _, n, _ in rows if n == name]
+        index = [n for _, n, _ in rows[:order]].count(name)
+        pres = guid(6, order)
+        points.append('<dgm:pt modelId="%s" type="pres"><dgm:prSet presAssocID="%s" presName="%s" '
+                      'presStyleLbl="%s" presStyleIdx="%d" presStyleCnt="%d"/><dgm:spPr/></dgm:pt>' %
+                      (pres, source, name, label, index, len(same)))
+        connections.append('<dgm:cxn modelId="%s" type="presOf" srcId="%s" destId="%s" srcOrd="0" '
+                           'destOrd="0"/>' % (guid(7, order + 1), source, pres))
+        connections.append('<dgm:cxn modelId="%s" type="presParOf" srcId="%s" destId="%s" srcOrd="%d" '
+                           'destOrd="0"/>' % (guid(8, order), root, pres, order))
     return (HEAD + '<dgm:dataModel %s><dgm:ptLst>%s</dgm:ptLst><dgm:cxnLst>%s</dgm:cxnLst><dgm:bg/><dgm:whole/>'
             '</dgm:dataModel>' % (NS, "".join(points), "".join(connections)))
 

@@ -54,6 +54,7 @@ enum : int16_t {
     kXShapeUpDownArrow = 70,
     kXShapeBlockArc = 95,
     kXShapeCircularArrow = 99,
+    kXShapeConn = 212,  // the layout's `conn`: the connector's own shape
 };
 
 // The connector parameters of one presentation frame.
