@@ -90,8 +90,7 @@ protected:
         painter.filterMode = kPptxFilterMode;
         painter.editorMode = kSlideEditorMode;
         gpPaint = &painter;
-        std::strncpy(Tqcontext.config.documentFileName, source.c_str(),
-                     sizeof Tqcontext.config.documentFileName - 1);
+        std::strncpy(Tqcontext.config.documentFileName, source.c_str(), sizeof Tqcontext.config.documentFileName - 1);
         return doc;
     }
 
@@ -120,8 +119,8 @@ TEST_F(PartialSave, EverySlideNotReadYetIsReadAndSaved)
         EXPECT_NE(doc->getEditingPage(n)->m_nSlideIndex, 0) << "slide " << n << " read for the save";
     }
     // Our own reader's text of the package, pages apart by form feeds.
-    const auto read =
-        vorn::tools::run_command(vorn::tools::shell_quoted(VANTOR_RENDER) + " text " + vorn::tools::shell_quoted(target));
+    const auto read = vorn::tools::run_command(vorn::tools::shell_quoted(VANTOR_RENDER) + " text " +
+                                               vorn::tools::shell_quoted(target));
     ASSERT_EQ(read.exit_code, 0) << read.out;
     std::vector<std::string> pages(1);
     for (char c : read.out) {

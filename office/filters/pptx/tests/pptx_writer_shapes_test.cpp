@@ -125,6 +125,36 @@ TEST_F(SlideShapes, TransformIsTheRectangleInEmu)
               (Strings{"a:ext cx=914400 cy=457200", "a:ext cx=3175 cy=3810", "a:ext cx=2147483647 cy=6350"}));
 }
 
+TEST_F(SlideShapes, AnInvertedRectangleIsWrittenByItsCorners)
+{
+    // A frame whose right or bottom edge lies before its left or top (a mirrored anchor of
+    // an opened file) still has no negative extent, which no reader takes.
+    ASSERT_EQ(pptx->convertFrame(tree, ShapeFrame(1, BRect(2880, 1440, 1440, 720))), 1);
+    EXPECT_EQ(Elements("a:off"), (Strings{"a:off x=914400 y=457200"}));
+    EXPECT_EQ(Elements("a:ext"), (Strings{"a:ext cx=914400 cy=457200"}));
+}
+
+TEST_F(SlideShapes, WordArtTextIsEscapedAndKeepsOnlyWhatXmlAllows)
+{
+    constexpr int kTextPlain = 136;
+    CFrame* frame = ShapeFrame(kTextPlain);
+    CShape* shape = frame->getShape();
+    shape->wordartInfo = new CShapeWordartInfo();
+    const uint16_t units[] = {'a', '<', '&', 0x01, 0xD800, 'b', 0xFFFF, '"', 0};
+    shape->wordartInfo->text.setUnicodeCodes(units, 8);
+    shape->m_Brush.m_nFillType = CBrushObj::kFillSolid;
+    ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
+    ASSERT_EQ(pptx->closePart(), 1);
+    const std::string path = pptx->outputPackage()->part(0)->filePath.latin1();
+    const std::string text = wordproc_testing::RunPython(
+        "import xml.etree.ElementTree as ET\n"
+        "t = ET.parse('" +
+        path +
+        "').getroot().find('.//{http://schemas.openxmlformats.org/drawingml/2006/main}t')\n"
+        "print(ascii(t.text))\n");
+    EXPECT_EQ(text, "'a<&\\ufffdb\"'\n");
+}
+
 TEST_F(SlideShapes, OnlyShapeObjectsTurnAndFlip)
 {
     struct Case {
