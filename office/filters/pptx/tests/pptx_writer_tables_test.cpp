@@ -426,6 +426,22 @@ TEST_F(SlidePictures, APresentationsPicturesAreTheSameByTheirFile)
     EXPECT_EQ(pptx.isDuplicateImage(Picture("/tmp/media/image2.png", 1), nullptr), -1);
 }
 
+// Two different pictures whose files share a name (a presentation's own media and a picture
+// the user added from a folder of their own) keep apart: each relationship reaches its own
+// media part, never the other picture's.
+TEST_F(SlidePictures, PicturesOfOneFileNameInTwoFoldersKeepTheirOwnParts)
+{
+    doc->docType = 20;
+    CPptxWriter pptx(*doc);
+    const _SlideRelsItem* first = pptx.addImageData(Picture("/tmp/media/image1.png", 1), _SlideRelsItem{});
+    ASSERT_NE(first, nullptr);
+    const std::string firstTarget = first->target;
+    const _SlideRelsItem* second = pptx.addImageData(Picture("/tmp/photos/image1.png", 2), _SlideRelsItem{});
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->target, firstTarget);
+    EXPECT_EQ(pptx.searchSameImgRelItem(1), 1) << "the second picture's own relationship";
+}
+
 TEST_F(SlidePictures, RelationshipsOfASlideCountOnFromTheLayouts)
 {
     CPptxWriter pptx(*doc);
