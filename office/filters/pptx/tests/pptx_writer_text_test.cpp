@@ -567,4 +567,35 @@ TEST_F(SlideGeometry, AFreeDrawnShapesPathGuidesAndSites)
     EXPECT_EQ(writer.convertZad2DMLShapeCustomGeometry(&preset, &pro), 0);
 }
 
+// A file's segment counts are not trusted: a command is made only of vertices there are, and
+// a run of closes is one close, so a count far past the vertices neither writes commands no
+// reader takes (a line to no point) nor makes millions of them.
+TEST_F(SlideGeometry, SegmentCountsPastTheVerticesMakeNoEmptyCommands)
+{
+    CShape shape;
+    shape.shapeType = 206;
+    auto* vertices =
+        new (TqMalloc(sizeof(BArray<shape_geometry::_tagShapeVertices>))) BArray<shape_geometry::_tagShapeVertices>();
+    for (int x : {0, 100}) {
+        shape_geometry::_tagShapeVertices v{};
+        v.x.value = x;
+        v.y.value = 50;
+        vertices->Add(v);
+    }
+    auto* segments =
+        new (TqMalloc(sizeof(BArray<shape_geometry::_tagShapeSegment>))) BArray<shape_geometry::_tagShapeSegment>();
+    segments->Add({4, 1});
+    segments->Add({1, 65535});
+    segments->Add({16, 65535});
+    segments->Add({2, 65535});
+    shape.geometryAtts.Add({3, vertices});
+    shape.geometryAtts.Add({4, segments});
+    CTqDMLShapePro pro;
+    CPptxWriter writer(*doc);
+    ASSERT_EQ(writer.convertZad2DMLShapeCustomGeometry(&shape, &pro), 1);
+    const CTqXmlElement* path = pro.customGeometry->pathList->getChildElement(0);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(ChildNames(path), (std::vector<std::string>{"a:moveTo", "a:lnTo", "a:close"}));
+}
+
 }  // namespace
