@@ -423,15 +423,7 @@ void CPptxWriter::setDMLShapePropertyCoordinate(CTqDMLShapePro* shapePro, const 
         shapePro->extents = kNotesBodyExtents;
         return;
     }
-    // An opened file's mirrored anchor can leave the far edges first; an extent is never
-    // negative, so the box is written from its nearer corner.
-    const BRect& rect = frame->m_rcFrame;
-    const int64_t left = pptx_shape::EmuOfTwips(std::min(rect.left, rect.right));
-    const int64_t top = pptx_shape::EmuOfTwips(std::min(rect.top, rect.bottom));
-    const int64_t right = pptx_shape::EmuOfTwips(std::max(rect.left, rect.right));
-    const int64_t bottom = pptx_shape::EmuOfTwips(std::max(rect.top, rect.bottom));
-    shapePro->offset = CTqDMLXY{pptx_shape::Saturated(left), pptx_shape::Saturated(top)};
-    shapePro->extents = CTqDMLXY{pptx_shape::Saturated(right - left), pptx_shape::Saturated(bottom - top)};
+    pptx_shape::EmuBox(frame->m_rcFrame, shapePro->offset, shapePro->extents);
     if (group) {
         shapePro->childOffset = shapePro->offset;
         shapePro->childExtents = shapePro->extents;

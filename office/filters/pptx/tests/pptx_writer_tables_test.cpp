@@ -212,6 +212,19 @@ TEST_F(SlideTables, ATableWithoutRowsStillWritesItsTable)
     EXPECT_TRUE(Named(lines, "a:tr").empty());
 }
 
+// Edges of an opened file past what 32 bits of EMU hold are held at its ends, as a shape's
+// are, rather than overflow into another place and size.
+TEST_F(SlideTables, EdgesPastThirtyTwoBitsOfEmuAreHeldAtTheirEnds)
+{
+    constexpr int32_t kFar = 4000000;  // twips; times 635 is past 32 bits
+    MakeTable({{BRect(-kFar, 0, kFar, 720)}});
+    frame->m_rcFrame = BRect(-kFar, -kFar, kFar, kFar);
+    const std::vector<std::string> lines = Written();
+    EXPECT_EQ(Named(lines, "a:off"), std::vector<std::string>{"a:off x=-2147483648 y=-2147483648"});
+    EXPECT_EQ(Named(lines, "a:ext"), std::vector<std::string>{"a:ext cx=2147483647 cy=2147483647"});
+    EXPECT_EQ(Named(lines, "a:gridCol"), std::vector<std::string>{"a:gridCol w=2147483647"});
+}
+
 TEST_F(SlideTables, BordersOfTheStylesWidthAreLeftOut)
 {
     MakeTable({{BRect(0, 0, 1440, 720)}});
