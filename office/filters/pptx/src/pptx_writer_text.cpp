@@ -12,6 +12,7 @@
 #include "ooxml/dml_text_records.h"
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
+#include "pptx_shape_codes.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -36,8 +37,8 @@ constexpr uint8_t kFitModeBits = 0x06;
 // Bullet item types beside the numbering styles.
 constexpr uint16_t kSymbolBullet = 127;
 
-// A length in twips as EMU; twips are whole, so no rounding is lost.
-int32_t TextLengthToEmu(int32_t twips) { return twips * kTextEmuPerTwip; }
+// A length in twips as EMU, held to 32 bits; twips are whole, so no rounding is lost.
+int32_t TextLengthToEmu(int32_t twips) { return pptx_shape::Saturated(int64_t{twips} * kTextEmuPerTwip); }
 
 // Twips as hundredths of a point, whole points rounded half away from zero.
 double TwipsToPointHundredths(double twips) { return std::round(twips / 20.0) * 100.0; }

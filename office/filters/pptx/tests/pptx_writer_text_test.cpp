@@ -98,6 +98,17 @@ TEST_F(SlideText, BodyPropertiesFollowTheFrame)
     EXPECT_TRUE(body->listStyles->levels.empty());
 }
 
+TEST_F(SlideText, InsetsPastThirtyTwoBitsOfEmuAreHeldAtTheirEnds)
+{
+    constexpr int32_t kFar = 4000000;  // twips; times 635 is past 32 bits
+    frame->m_rcInner = BRect(kFar, -kFar, 0, 0);
+    AddLine(u"A", arial, kWhole, true);
+    const auto body = Body();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->bodyPro->leftInset, INT32_MAX);
+    EXPECT_EQ(body->bodyPro->topInset, INT32_MIN);
+}
+
 TEST_F(SlideText, RunSizesAreWholePoints)
 {
     const struct {
