@@ -407,6 +407,19 @@ TEST_F(SlidePictures, AFrameWithoutAPictureKeepsItsElement)
     EXPECT_TRUE(picture->nonVisualPicturePro->drawPro->name.isEmpty());
 }
 
+// A picture whose media file cannot be written (a full disk, a refused request) fails the
+// save rather than leave the saved file an empty picture element reported as done. Left
+// disabled: the picture converter answers null for a frame without a picture and for a
+// failed write alike, which the writer cannot tell apart.
+TEST_F(SlidePictures, DISABLED_APictureWhoseFileCannotBeWrittenFailsItsFrame)
+{
+    CPptxWriter pptx(*doc);
+    CFrame* frame = PictureFrame(4);
+    porting::SetTempPath((scratch.path() + "/missing").c_str());
+    const std::unique_ptr<CTqDMLPicture> picture = pptx.convertZad2DMLDrawing(frame);
+    EXPECT_EQ(picture, nullptr) << "the picture was dropped from the saved file";
+}
+
 TEST_F(SlidePictures, ALongFileNameIsTheWholeTarget)
 {
     CPptxWriter pptx(*doc);
