@@ -73,6 +73,15 @@ CGrapAtt* GraphicAttributesOf(const CFrame& frame)
     return frame.getShape();
 }
 
+// Drawings no shape is written for: charts (written as their own parts) and lines no pen
+// draws.
+bool IsUnwrittenDrawing(const CFrame& frame)
+{
+    const CDrawObj* drawing = frame.getDrawObj();
+    return CPptxWriter::isChart(&frame) ||
+           (frame.m_nType == CFrame::kLine && drawing != nullptr && drawing->m_Pen.m_nLineStyle == 0);
+}
+
 bool HasArrowHead(const CPenObj& pen)
 {
     return pen.m_pArrow != nullptr && (pen.getStartArrowType() != 0 || pen.getEndArrowType() != 0);
@@ -156,11 +165,7 @@ int CPptxWriter::convertFrameObject(CTqXmlElement* tree, CFrame* frame)
     }
     CTqDMLWriter dml = makeDMLWriter();
     if (IsDrawingKind(*frame)) {
-        if (isChart(frame)) {
-            return 1;
-        }
-        const CDrawObj* drawing = frame->getDrawObj();
-        if (frame->m_nType == CFrame::kLine && drawing != nullptr && drawing->m_Pen.m_nLineStyle == 0) {
+        if (IsUnwrittenDrawing(*frame)) {
             return 1;
         }
         if (frame->m_nPresA == pptx_shape::kPictureSubtype) {
@@ -327,9 +332,12 @@ std::unique_ptr<CTqDMLGroupShape> CPptxWriter::setDMLGroupShape(CFrame* frame)
     for (CFrame* member = members->getFirst(); member != nullptr; member = members->getNext(member)) {
         std::unique_ptr<CTqDMLShape> child;
         if (IsDrawingKind(*member)) {
-            // Of the drawing members only pictures are kept.
-            if (member->m_nType == CFrame::kRect && member->isPictureFrame()) {
-                child = convertZad2DMLDrawing(member);
+            // A grouped line or ellipse is the user's drawing as much as a grouped picture:
+            // dropping it would lose it from the saved file.
+            if (!IsUnwrittenDrawing(*member)) {
+                child = member->m_nType == CFrame::kRect && member->isPictureFrame()
+                            ? std::unique_ptr<CTqDMLShape>(convertZad2DMLDrawing(member))
+                            : convertZadDrawing2DMLShape(member);
                 if (child == nullptr) {
                     return nullptr;
                 }

@@ -354,13 +354,16 @@ TEST_F(SlideShapes, WordArtIsOneRunOverATextWarp)
     EXPECT_TRUE(Elements("a:prstDash").empty());
 }
 
-TEST_F(SlideShapes, GroupsKeepTheirShapesAndDropOtherDrawings)
+TEST_F(SlideShapes, GroupsKeepTheirShapesAndDrawings)
 {
     CFrame* group = Frame(CFrame::kGroup, BRect(0, 0, 2880, 2880));
     CFrame* member = ShapeFrame(1);
     CFrame* ellipse = DrawingFrame(CFrame::kEllipse, new CDrawEllipse());
+    auto* unseen = new CDrawLine();
+    unseen->m_Pen.m_nLineStyle = 0;
+    CFrame* line = DrawingFrame(CFrame::kLine, unseen);
     // The group's list owns its members from here.
-    for (CFrame* frame : {member, ellipse}) {
+    for (CFrame* frame : {member, ellipse, line}) {
         for (auto& owned : frames) {
             if (owned.get() == frame) {
                 group->getChildList()->insertAtTail(owned.release());
@@ -369,9 +372,9 @@ TEST_F(SlideShapes, GroupsKeepTheirShapesAndDropOtherDrawings)
     }
     ASSERT_EQ(pptx->convertFrame(tree, group), 1);
     EXPECT_EQ(Elements("p:grpSp").size(), 1u);
-    EXPECT_EQ(Elements("p:sp").size(), 1u);
+    EXPECT_EQ(Elements("p:sp").size(), 2u) << "the shape and the ellipse; a line no pen draws is left out";
     EXPECT_EQ(Elements("a:chOff"), (Strings{"a:chOff x=0 y=0"}));
-    EXPECT_TRUE(Elements("a:prstGeom prst=ellipse").empty());
+    EXPECT_EQ(Elements("a:prstGeom prst=ellipse").size(), 1u);
 }
 
 TEST_F(SlideShapes, KindsNoShapeExpressesFailTheFrame)
