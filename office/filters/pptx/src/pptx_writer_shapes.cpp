@@ -545,7 +545,8 @@ int CPptxWriter::convertWordArt(CFrame* frame, CTqDMLShape* shape)
     pro.lang = "en-US";
     pro.altLang = "ko-KR";
     if (wordArt != nullptr) {
-        pro.size = pptx_shape::Saturated(int64_t{wordArt->size} * 100);
+        // In hundredths of a point, within the 1 to 4000 points the format takes.
+        pro.size = static_cast<int32_t>(std::clamp<int64_t>(int64_t{wordArt->size} * 100, 100, 400000));
         pro.bold = wordArt->bold != 0 ? 1 : 0;
         pro.italic = wordArt->italic != 0 ? 1 : 0;
         if (wordArt->underline != 0) {

@@ -1,6 +1,7 @@
 // Slide text as DrawingML text bodies: a frame's lines become paragraphs of runs, breaks and
 // slide-number fields, with their paragraph, bullet, run and end-of-paragraph properties.
 // Runs never continue across display lines: each line starts its own run.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int32_t kTextEmuPerTwip = 635;
 constexpr uint16_t kNoFont = 0xFFFF;
+// Hundredths of a point.
+constexpr int32_t kSmallestRunSize = 100;
 constexpr uint16_t kTab = 9;
 // The frame kind of a slide's slide-number placeholder.
 constexpr uint8_t kSlideNumberFrame = 20;
@@ -88,8 +91,9 @@ bool HasCjkUnit(const uint16_t* face)
     return false;
 }
 
-// The run's size in hundredths of a point: whole points, the rest cut off.
-int32_t RunSize(const CTextAtt& att) { return (att.engSize / 20) * 100; }
+// The run's size in hundredths of a point: whole points, the rest cut off; a size under a
+// point is written as one, the format taking none smaller.
+int32_t RunSize(const CTextAtt& att) { return std::max((att.engSize / 20) * 100, kSmallestRunSize); }
 
 // The fields every run property record shares: size, underline, italic, bold, strike-out.
 void SetCommonRunFields(CTqDMLTextRunPro& pro, const CTextAtt& att)

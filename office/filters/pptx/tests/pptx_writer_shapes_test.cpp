@@ -354,6 +354,21 @@ TEST_F(SlideShapes, WordArtIsOneRunOverATextWarp)
     EXPECT_TRUE(Elements("a:prstDash").empty());
 }
 
+TEST_F(SlideShapes, WordArtSizesStayWithinWhatTheFormatTakes)
+{
+    constexpr int kTextPlain = 136;
+    for (int32_t size : {0, 5000}) {
+        CFrame* frame = ShapeFrame(kTextPlain);
+        frame->getShape()->wordartInfo = new CShapeWordartInfo();
+        frame->getShape()->wordartInfo->size = size;
+        ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
+    }
+    const Strings runs = Elements("a:rPr");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NE(runs[0].find(" sz=100"), std::string::npos) << runs[0];
+    EXPECT_NE(runs[1].find(" sz=400000"), std::string::npos) << runs[1];
+}
+
 TEST_F(SlideShapes, GroupsKeepTheirShapesAndDrawings)
 {
     CFrame* group = Frame(CFrame::kGroup, BRect(0, 0, 2880, 2880));

@@ -114,7 +114,7 @@ TEST_F(SlideText, RunSizesAreWholePoints)
     const struct {
         int twips;
         int32_t size;
-    } rows[] = {{360, 1800}, {210, 1000}, {200, 1000}, {19, 0}};
+    } rows[] = {{360, 1800}, {210, 1000}, {200, 1000}, {19, 100}, {0, 100}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.twips);
         Renew();
