@@ -139,10 +139,15 @@ int CTqDMLWriter::writeDMLDrawShape(CTqXmlElement* parent, CTqDMLShape* shape)
     if (shape->textBody == nullptr) {
         return 1;
     }
+    // Text art's letters are outlined round and undashed; the flag ends with its text, or
+    // every later line of the part (a group's members, a sheet's shapes) would lose its dash.
+    const uint8_t dashesBefore = noDash;
     if (shape->textArt != 0) {
         noDash = 1;
     }
-    return writeShapeTextBody(element, shape->textBody.get()) != 0 ? 1 : 0;
+    const int written = writeShapeTextBody(element, shape->textBody.get());
+    noDash = dashesBefore;
+    return written != 0 ? 1 : 0;
 }
 
 int CTqDMLWriter::writeConnectionShape(CTqXmlElement* parent, CTqDMLShape* shape)

@@ -237,9 +237,9 @@ std::unique_ptr<CTqDMLStroke> DashedLine()
     return line;
 }
 
-// Text art keeps its outline solid and round: once one is written, no later line of the
-// writer is dashed.
-TEST_F(DmlShapeWriter, TextArtEndsDashesForTheWritersLifetime)
+// Text art's letters are outlined solid and round; the lines of shapes written after it
+// keep their dashes.
+TEST_F(DmlShapeWriter, TextArtEndsDashesOnlyInItsOwnText)
 {
     DmlWritten scratch(CTqDMLWriter::kPresentation);
     auto before = MadeShape(1, "before");
@@ -252,16 +252,23 @@ TEST_F(DmlShapeWriter, TextArtEndsDashesForTheWritersLifetime)
     after->shapePro->line = DashedLine();
     ASSERT_EQ(scratch.dml.convertShape(scratch.root, before.get()), 1);
     EXPECT_EQ(scratch.dml.noDash, 0);
+    art->textBody->paragraphs[0]->runs.push_back(std::make_unique<CTqDMLTextRun>());
+    art->textBody->paragraphs[0]->runs[0]->runPro = std::make_unique<CTqDMLTextRunPro>();
+    art->textBody->paragraphs[0]->runs[0]->runPro->outline = DashedLine();
     ASSERT_EQ(scratch.dml.convertShape(scratch.root, art.get()), 1);
-    EXPECT_EQ(scratch.dml.noDash, 1);
+    EXPECT_EQ(scratch.dml.noDash, 0);
     ASSERT_EQ(scratch.dml.convertShape(scratch.root, after.get()), 1);
     const std::string outline = Outline(scratch);
     const std::string first = outline.substr(0, outline.find("name=art"));
+    const std::string text =
+        outline.substr(outline.find("p:txBody"), outline.find("name=after") - outline.find("p:txBody"));
     const std::string last = outline.substr(outline.find("name=after"));
     EXPECT_NE(first.find("a:prstDash val=dash"), std::string::npos) << first;
-    EXPECT_EQ(last.find("a:prstDash"), std::string::npos) << last;
-    EXPECT_NE(last.find("a:round"), std::string::npos) << last;
-    EXPECT_NE(outline.find("p:txBody"), std::string::npos);
+    // The letters' outline is round and undashed; the shape after keeps its dash.
+    EXPECT_EQ(text.find("a:prstDash"), std::string::npos) << text;
+    EXPECT_NE(text.find("a:round"), std::string::npos) << text;
+    EXPECT_NE(last.find("a:prstDash val=dash"), std::string::npos) << last;
+    EXPECT_EQ(last.find("a:round"), std::string::npos) << last;
 
     // A text body of a shape that is no text art leaves the dashes.
     DmlWritten plain(CTqDMLWriter::kPresentation);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ooxml/dml_shape.h"
 #include "ooxml/dml_text_records.h"
 #include "wordproc/frame.h"
 
@@ -46,5 +47,19 @@ inline int32_t Saturated(int64_t value)
 // A length in twips as EMU, rounded to the nearest (halves away from zero), before it is
 // held to 32 bits: sums and differences of edges are formed from this.
 inline int64_t EmuOfTwips(int32_t twips) { return std::llround(twips * (914400.0 / 1440.0)); }
+
+// The EMU between two edges in twips, held to 32 bits.
+inline int32_t EmuBetween(int32_t from, int32_t to) { return Saturated(EmuOfTwips(to) - EmuOfTwips(from)); }
+
+// A frame's box in EMU. An opened file's mirrored anchor can leave the far edges first; an
+// extent is never negative, so the box is taken from its nearer corner.
+inline void EmuBox(const BRect& rect, CTqDMLXY& offset, CTqDMLXY& extents)
+{
+    const int32_t left = std::min(rect.left, rect.right);
+    const int32_t top = std::min(rect.top, rect.bottom);
+    offset = CTqDMLXY{Saturated(EmuOfTwips(left)), Saturated(EmuOfTwips(top))};
+    extents =
+        CTqDMLXY{EmuBetween(left, std::max(rect.left, rect.right)), EmuBetween(top, std::max(rect.top, rect.bottom))};
+}
 
 }  // namespace pptx_shape

@@ -190,11 +190,15 @@ CPptxWriter::CustomPath CPptxWriter::setDMLCustGeomPathLst(CTqDMLCustomGeometry*
     const uint32_t vertexCount = vertices != nullptr ? vertices->count() : 0;
     for (uint32_t s = 0; segments != nullptr && s < segments->count(); ++s) {
         const shape_geometry::_tagShapeSegment& segment = (*segments)[s];
-        if (segment.count == 0 && segment.type == kClose) {
+        // The file's counts are not trusted: closes in a row close once, and a command is
+        // made only of vertices there are (a line to no point is no command a reader takes).
+        if (segment.type == kClose) {
             AddCommand(path, "a:close", {});
+            continue;
         }
         const char* name = convertChildPathName(static_cast<int16_t>(segment.type));
-        for (uint32_t n = 0; n < segment.count && name != nullptr && *name != 0; ++n) {
+        const auto wanted = static_cast<uint32_t>(VerticesOf(segment.type));
+        for (uint32_t n = 0; n < segment.count && name != nullptr && *name != 0 && vertexCount - next >= wanted; ++n) {
             std::vector<BPoint> points;
             for (int v = 0; v < VerticesOf(segment.type) && next < vertexCount; ++v, ++next) {
                 const shape_geometry::_tagShapeVertices& vertex = (*vertices)[next];

@@ -81,14 +81,6 @@ bool TextChild(CTqXmlWriter& writer, CTqXmlElement* parent, const char* name, co
 
 std::string Numbered(const char* stem, int number, const char* tail) { return stem + std::to_string(number) + tail; }
 
-// The file's name after its last "/".
-std::string LastSegment(const BString& path)
-{
-    const char* text = path.latin1();
-    const std::string whole = text != nullptr ? text : "";
-    return whole.substr(whole.find_last_of('/') + 1);
-}
-
 // The core properties' title: the target's file name after its last "/", up to its first ".".
 BString TitleOf(const BString& path)
 {
@@ -348,7 +340,7 @@ int CPptxWriter::createMedia()
     auto media = std::make_unique<CTqDMLMedia>();
     for (const CPptxPicture& picture : pictures) {
         auto entry = std::make_unique<_DMLImgInfo>();
-        entry->partName = "ppt/media/" + LastSegment(picture.filePath);
+        entry->partName = "ppt/media/" + picture.mediaName;
         entry->filePath = picture.filePath;
         media->images.push_back(std::move(entry));
     }

@@ -1,6 +1,7 @@
 // Pictures of slides, layouts and masters: each becomes a "p:pic" whose image is converted
 // once, listed for the media parts, and related from its part; a picture used again is
 // found in the list and related again under its first file's name.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -144,7 +145,7 @@ int CPptxWriter::searchSameImgRelItem(int pictureIndex) const
     if (pictureIndex < 0 || static_cast<size_t>(pictureIndex) >= pictures.size()) {
         return -1;
     }
-    const std::string name = FileNameOf(pictures[static_cast<size_t>(pictureIndex)].filePath);
+    const std::string& name = pictures[static_cast<size_t>(pictureIndex)].mediaName;
     for (size_t i = 0; i < relsItems.size(); ++i) {
         if (relsItems[i].target == name) {
             return static_cast<int>(i);
@@ -156,9 +157,15 @@ int CPptxWriter::searchSameImgRelItem(int pictureIndex) const
 _SlideRelsItem* CPptxWriter::addImageData(CPptxPicture picture, _SlideRelsItem item)
 {
     item.imageKind = picture.kind;
-    // The whole name, however long, so that the relationship reaches its media part.
-    item.target = FileNameOf(picture.filePath);
     picture.mediaIndex = static_cast<int32_t>(pictures.size()) + 1;
+    // The whole name, however long, so that the relationship reaches its media part; a
+    // name another picture's file already gave its part takes the picture's number first.
+    picture.mediaName = FileNameOf(picture.filePath);
+    const auto taken = [&](const CPptxPicture& listed) { return listed.mediaName == picture.mediaName; };
+    if (std::any_of(pictures.begin(), pictures.end(), taken)) {
+        picture.mediaName = std::to_string(picture.mediaIndex) + "-" + picture.mediaName;
+    }
+    item.target = picture.mediaName;
     picture.useCount = 1;
     pictures.push_back(std::move(picture));
     relsItems.push_back(std::move(item));

@@ -73,6 +73,15 @@ CGrapAtt* GraphicAttributesOf(const CFrame& frame)
     return frame.getShape();
 }
 
+// Drawings no shape is written for: charts (written as their own parts) and lines no pen
+// draws.
+bool IsUnwrittenDrawing(const CFrame& frame)
+{
+    const CDrawObj* drawing = frame.getDrawObj();
+    return CPptxWriter::isChart(&frame) ||
+           (frame.m_nType == CFrame::kLine && drawing != nullptr && drawing->m_Pen.m_nLineStyle == 0);
+}
+
 bool HasArrowHead(const CPenObj& pen)
 {
     return pen.m_pArrow != nullptr && (pen.getStartArrowType() != 0 || pen.getEndArrowType() != 0);
@@ -156,11 +165,7 @@ int CPptxWriter::convertFrameObject(CTqXmlElement* tree, CFrame* frame)
     }
     CTqDMLWriter dml = makeDMLWriter();
     if (IsDrawingKind(*frame)) {
-        if (isChart(frame)) {
-            return 1;
-        }
-        const CDrawObj* drawing = frame->getDrawObj();
-        if (frame->m_nType == CFrame::kLine && drawing != nullptr && drawing->m_Pen.m_nLineStyle == 0) {
+        if (IsUnwrittenDrawing(*frame)) {
             return 1;
         }
         if (frame->m_nPresA == pptx_shape::kPictureSubtype) {
@@ -327,9 +332,12 @@ std::unique_ptr<CTqDMLGroupShape> CPptxWriter::setDMLGroupShape(CFrame* frame)
     for (CFrame* member = members->getFirst(); member != nullptr; member = members->getNext(member)) {
         std::unique_ptr<CTqDMLShape> child;
         if (IsDrawingKind(*member)) {
-            // Of the drawing members only pictures are kept.
-            if (member->m_nType == CFrame::kRect && member->isPictureFrame()) {
-                child = convertZad2DMLDrawing(member);
+            // A grouped line or ellipse is the user's drawing as much as a grouped picture:
+            // dropping it would lose it from the saved file.
+            if (!IsUnwrittenDrawing(*member)) {
+                child = member->m_nType == CFrame::kRect && member->isPictureFrame()
+                            ? std::unique_ptr<CTqDMLShape>(convertZad2DMLDrawing(member))
+                            : convertZadDrawing2DMLShape(member);
                 if (child == nullptr) {
                     return nullptr;
                 }
@@ -423,12 +431,7 @@ void CPptxWriter::setDMLShapePropertyCoordinate(CTqDMLShapePro* shapePro, const 
         shapePro->extents = kNotesBodyExtents;
         return;
     }
-    const BRect& rect = frame->m_rcFrame;
-    const int64_t left = pptx_shape::EmuOfTwips(rect.left);
-    const int64_t top = pptx_shape::EmuOfTwips(rect.top);
-    shapePro->offset = CTqDMLXY{pptx_shape::Saturated(left), pptx_shape::Saturated(top)};
-    shapePro->extents = CTqDMLXY{pptx_shape::Saturated(pptx_shape::EmuOfTwips(rect.right) - left),
-                                 pptx_shape::Saturated(pptx_shape::EmuOfTwips(rect.bottom) - top)};
+    pptx_shape::EmuBox(frame->m_rcFrame, shapePro->offset, shapePro->extents);
     if (group) {
         shapePro->childOffset = shapePro->offset;
         shapePro->childExtents = shapePro->extents;
@@ -542,7 +545,8 @@ int CPptxWriter::convertWordArt(CFrame* frame, CTqDMLShape* shape)
     pro.lang = "en-US";
     pro.altLang = "ko-KR";
     if (wordArt != nullptr) {
-        pro.size = pptx_shape::Saturated(int64_t{wordArt->size} * 100);
+        // In hundredths of a point, within the 1 to 4000 points the format takes.
+        pro.size = static_cast<int32_t>(std::clamp<int64_t>(int64_t{wordArt->size} * 100, 100, 400000));
         pro.bold = wordArt->bold != 0 ? 1 : 0;
         pro.italic = wordArt->italic != 0 ? 1 : 0;
         if (wordArt->underline != 0) {

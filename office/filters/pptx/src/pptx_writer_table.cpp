@@ -13,6 +13,7 @@
 #include "ooxml/dml_table_records.h"
 #include "ooxml/dml_text_records.h"
 #include "pptx/pptx_writer.h"
+#include "pptx_shape_codes.h"
 #include "rt/engine_context.h"
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/frame.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kTableEmuPerTwip = 635;
 // The shape id of a table frame that has none of its own.
 constexpr int32_t kTableShapeId = 4;
 constexpr char kTableUri[] = "http://schemas.openxmlformats.org/drawingml/2006/table";
@@ -64,10 +64,7 @@ std::unique_ptr<CTqDMLGraphicFrame> CPptxWriter::convertZad2DMLGraphicFrame(CFra
     }
     try {
         auto graphicFrame = std::make_unique<CTqDMLGraphicFrame>();
-        const BRect& rect = frame->m_rcFrame;
-        graphicFrame->offset = {rect.left * kTableEmuPerTwip, rect.top * kTableEmuPerTwip};
-        graphicFrame->extents = {(rect.right - rect.left) * kTableEmuPerTwip,
-                                 (rect.bottom - rect.top) * kTableEmuPerTwip};
+        pptx_shape::EmuBox(frame->m_rcFrame, graphicFrame->offset, graphicFrame->extents);
         if (createZad2DMLNvGraphicFramePr(graphicFrame.get(), frame) == 0 ||
             createZad2DMLGraphic(graphicFrame.get(), frame) == 0) {
             return nullptr;
@@ -121,7 +118,7 @@ CTqDMLTable* CPptxWriter::createDMLTable(CFrame* frame)
         auto row = std::make_unique<CTqDMLTableRow>();
         for (const TqUtil::tagCellInfo& position : positions) {
             if (position.cell != nullptr) {
-                const int32_t height = (position.rect.bottom - position.rect.top) * kTableEmuPerTwip;
+                const int32_t height = pptx_shape::EmuBetween(position.rect.top, position.rect.bottom);
                 row->height = row->height < 0 ? height : std::min(row->height, height);
             }
             if (addDMLTableCells(row.get(), position, columns, rows) == 0) {
@@ -176,7 +173,7 @@ void CPptxWriter::createDMLTableGrid(CTqDMLTable* table, const std::vector<int32
 {
     table->grid = std::make_unique<CTqDMLTableGrid>();
     for (size_t k = 0; k + 1 < columns.size(); ++k) {
-        table->grid->columnWidths.push_back((columns[k + 1] - columns[k]) * kTableEmuPerTwip);
+        table->grid->columnWidths.push_back(pptx_shape::EmuBetween(columns[k], columns[k + 1]));
     }
 }
 

@@ -1,6 +1,7 @@
 // Slide text as DrawingML text bodies: a frame's lines become paragraphs of runs, breaks and
 // slide-number fields, with their paragraph, bullet, run and end-of-paragraph properties.
 // Runs never continue across display lines: each line starts its own run.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "ooxml/dml_text_records.h"
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
+#include "pptx_shape_codes.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int32_t kTextEmuPerTwip = 635;
 constexpr uint16_t kNoFont = 0xFFFF;
+// Hundredths of a point.
+constexpr int32_t kSmallestRunSize = 100;
 constexpr uint16_t kTab = 9;
 // The frame kind of a slide's slide-number placeholder.
 constexpr uint8_t kSlideNumberFrame = 20;
@@ -36,8 +40,8 @@ constexpr uint8_t kFitModeBits = 0x06;
 // Bullet item types beside the numbering styles.
 constexpr uint16_t kSymbolBullet = 127;
 
-// A length in twips as EMU; twips are whole, so no rounding is lost.
-int32_t TextLengthToEmu(int32_t twips) { return twips * kTextEmuPerTwip; }
+// A length in twips as EMU, held to 32 bits; twips are whole, so no rounding is lost.
+int32_t TextLengthToEmu(int32_t twips) { return pptx_shape::Saturated(int64_t{twips} * kTextEmuPerTwip); }
 
 // Twips as hundredths of a point, whole points rounded half away from zero.
 double TwipsToPointHundredths(double twips) { return std::round(twips / 20.0) * 100.0; }
@@ -87,8 +91,9 @@ bool HasCjkUnit(const uint16_t* face)
     return false;
 }
 
-// The run's size in hundredths of a point: whole points, the rest cut off.
-int32_t RunSize(const CTextAtt& att) { return (att.engSize / 20) * 100; }
+// The run's size in hundredths of a point: whole points, the rest cut off; a size under a
+// point is written as one, the format taking none smaller.
+int32_t RunSize(const CTextAtt& att) { return std::max((att.engSize / 20) * 100, kSmallestRunSize); }
 
 // The fields every run property record shares: size, underline, italic, bold, strike-out.
 void SetCommonRunFields(CTqDMLTextRunPro& pro, const CTextAtt& att)

@@ -125,6 +125,36 @@ TEST_F(SlideShapes, TransformIsTheRectangleInEmu)
               (Strings{"a:ext cx=914400 cy=457200", "a:ext cx=3175 cy=3810", "a:ext cx=2147483647 cy=6350"}));
 }
 
+TEST_F(SlideShapes, AnInvertedRectangleIsWrittenByItsCorners)
+{
+    // A frame whose right or bottom edge lies before its left or top (a mirrored anchor of
+    // an opened file) still has no negative extent, which no reader takes.
+    ASSERT_EQ(pptx->convertFrame(tree, ShapeFrame(1, BRect(2880, 1440, 1440, 720))), 1);
+    EXPECT_EQ(Elements("a:off"), (Strings{"a:off x=914400 y=457200"}));
+    EXPECT_EQ(Elements("a:ext"), (Strings{"a:ext cx=914400 cy=457200"}));
+}
+
+TEST_F(SlideShapes, WordArtTextIsEscapedAndKeepsOnlyWhatXmlAllows)
+{
+    constexpr int kTextPlain = 136;
+    CFrame* frame = ShapeFrame(kTextPlain);
+    CShape* shape = frame->getShape();
+    shape->wordartInfo = new CShapeWordartInfo();
+    const uint16_t units[] = {'a', '<', '&', 0x01, 0xD800, 'b', 0xFFFF, '"', 0};
+    shape->wordartInfo->text.setUnicodeCodes(units, 8);
+    shape->m_Brush.m_nFillType = CBrushObj::kFillSolid;
+    ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
+    ASSERT_EQ(pptx->closePart(), 1);
+    const std::string path = pptx->outputPackage()->part(0)->filePath.latin1();
+    const std::string text = wordproc_testing::RunPython(
+        "import xml.etree.ElementTree as ET\n"
+        "t = ET.parse('" +
+        path +
+        "').getroot().find('.//{http://schemas.openxmlformats.org/drawingml/2006/main}t')\n"
+        "print(ascii(t.text))\n");
+    EXPECT_EQ(text, "'a<&\\ufffdb\"'\n");
+}
+
 TEST_F(SlideShapes, OnlyShapeObjectsTurnAndFlip)
 {
     struct Case {
@@ -324,13 +354,31 @@ TEST_F(SlideShapes, WordArtIsOneRunOverATextWarp)
     EXPECT_TRUE(Elements("a:prstDash").empty());
 }
 
-TEST_F(SlideShapes, GroupsKeepTheirShapesAndDropOtherDrawings)
+TEST_F(SlideShapes, WordArtSizesStayWithinWhatTheFormatTakes)
+{
+    constexpr int kTextPlain = 136;
+    for (int32_t size : {0, 5000}) {
+        CFrame* frame = ShapeFrame(kTextPlain);
+        frame->getShape()->wordartInfo = new CShapeWordartInfo();
+        frame->getShape()->wordartInfo->size = size;
+        ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
+    }
+    const Strings runs = Elements("a:rPr");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NE(runs[0].find(" sz=100"), std::string::npos) << runs[0];
+    EXPECT_NE(runs[1].find(" sz=400000"), std::string::npos) << runs[1];
+}
+
+TEST_F(SlideShapes, GroupsKeepTheirShapesAndDrawings)
 {
     CFrame* group = Frame(CFrame::kGroup, BRect(0, 0, 2880, 2880));
     CFrame* member = ShapeFrame(1);
     CFrame* ellipse = DrawingFrame(CFrame::kEllipse, new CDrawEllipse());
+    auto* unseen = new CDrawLine();
+    unseen->m_Pen.m_nLineStyle = 0;
+    CFrame* line = DrawingFrame(CFrame::kLine, unseen);
     // The group's list owns its members from here.
-    for (CFrame* frame : {member, ellipse}) {
+    for (CFrame* frame : {member, ellipse, line}) {
         for (auto& owned : frames) {
             if (owned.get() == frame) {
                 group->getChildList()->insertAtTail(owned.release());
@@ -339,9 +387,9 @@ TEST_F(SlideShapes, GroupsKeepTheirShapesAndDropOtherDrawings)
     }
     ASSERT_EQ(pptx->convertFrame(tree, group), 1);
     EXPECT_EQ(Elements("p:grpSp").size(), 1u);
-    EXPECT_EQ(Elements("p:sp").size(), 1u);
+    EXPECT_EQ(Elements("p:sp").size(), 2u) << "the shape and the ellipse; a line no pen draws is left out";
     EXPECT_EQ(Elements("a:chOff"), (Strings{"a:chOff x=0 y=0"}));
-    EXPECT_TRUE(Elements("a:prstGeom prst=ellipse").empty());
+    EXPECT_EQ(Elements("a:prstGeom prst=ellipse").size(), 1u);
 }
 
 TEST_F(SlideShapes, KindsNoShapeExpressesFailTheFrame)

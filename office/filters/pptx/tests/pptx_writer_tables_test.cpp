@@ -212,6 +212,19 @@ TEST_F(SlideTables, ATableWithoutRowsStillWritesItsTable)
     EXPECT_TRUE(Named(lines, "a:tr").empty());
 }
 
+// Edges of an opened file past what 32 bits of EMU hold are held at its ends, as a shape's
+// are, rather than overflow into another place and size.
+TEST_F(SlideTables, EdgesPastThirtyTwoBitsOfEmuAreHeldAtTheirEnds)
+{
+    constexpr int32_t kFar = 4000000;  // twips; times 635 is past 32 bits
+    MakeTable({{BRect(-kFar, 0, kFar, 720)}});
+    frame->m_rcFrame = BRect(-kFar, -kFar, kFar, kFar);
+    const std::vector<std::string> lines = Written();
+    EXPECT_EQ(Named(lines, "a:off"), std::vector<std::string>{"a:off x=-2147483648 y=-2147483648"});
+    EXPECT_EQ(Named(lines, "a:ext"), std::vector<std::string>{"a:ext cx=2147483647 cy=2147483647"});
+    EXPECT_EQ(Named(lines, "a:gridCol"), std::vector<std::string>{"a:gridCol w=2147483647"});
+}
+
 TEST_F(SlideTables, BordersOfTheStylesWidthAreLeftOut)
 {
     MakeTable({{BRect(0, 0, 1440, 720)}});
@@ -394,6 +407,19 @@ TEST_F(SlidePictures, AFrameWithoutAPictureKeepsItsElement)
     EXPECT_TRUE(picture->nonVisualPicturePro->drawPro->name.isEmpty());
 }
 
+// A picture whose media file cannot be written (a full disk, a refused request) fails the
+// save rather than leave the saved file an empty picture element reported as done. Left
+// disabled: the picture converter answers null for a frame without a picture and for a
+// failed write alike, which the writer cannot tell apart.
+TEST_F(SlidePictures, DISABLED_APictureWhoseFileCannotBeWrittenFailsItsFrame)
+{
+    CPptxWriter pptx(*doc);
+    CFrame* frame = PictureFrame(4);
+    porting::SetTempPath((scratch.path() + "/missing").c_str());
+    const std::unique_ptr<CTqDMLPicture> picture = pptx.convertZad2DMLDrawing(frame);
+    EXPECT_EQ(picture, nullptr) << "the picture was dropped from the saved file";
+}
+
 TEST_F(SlidePictures, ALongFileNameIsTheWholeTarget)
 {
     CPptxWriter pptx(*doc);
@@ -424,6 +450,22 @@ TEST_F(SlidePictures, APresentationsPicturesAreTheSameByTheirFile)
     ASSERT_NE(pptx.addImageData(Picture("/tmp/media/image1.png", 1), _SlideRelsItem{}), nullptr);
     EXPECT_EQ(pptx.isDuplicateImage(Picture("/tmp/media/image1.png", 9), nullptr), 0);
     EXPECT_EQ(pptx.isDuplicateImage(Picture("/tmp/media/image2.png", 1), nullptr), -1);
+}
+
+// Two different pictures whose files share a name (a presentation's own media and a picture
+// the user added from a folder of their own) keep apart: each relationship reaches its own
+// media part, never the other picture's.
+TEST_F(SlidePictures, PicturesOfOneFileNameInTwoFoldersKeepTheirOwnParts)
+{
+    doc->docType = 20;
+    CPptxWriter pptx(*doc);
+    const _SlideRelsItem* first = pptx.addImageData(Picture("/tmp/media/image1.png", 1), _SlideRelsItem{});
+    ASSERT_NE(first, nullptr);
+    const std::string firstTarget = first->target;
+    const _SlideRelsItem* second = pptx.addImageData(Picture("/tmp/photos/image1.png", 2), _SlideRelsItem{});
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->target, firstTarget);
+    EXPECT_EQ(pptx.searchSameImgRelItem(1), 1) << "the second picture's own relationship";
 }
 
 TEST_F(SlidePictures, RelationshipsOfASlideCountOnFromTheLayouts)

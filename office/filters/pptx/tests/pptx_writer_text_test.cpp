@@ -98,12 +98,23 @@ TEST_F(SlideText, BodyPropertiesFollowTheFrame)
     EXPECT_TRUE(body->listStyles->levels.empty());
 }
 
+TEST_F(SlideText, InsetsPastThirtyTwoBitsOfEmuAreHeldAtTheirEnds)
+{
+    constexpr int32_t kFar = 4000000;  // twips; times 635 is past 32 bits
+    frame->m_rcInner = BRect(kFar, -kFar, 0, 0);
+    AddLine(u"A", arial, kWhole, true);
+    const auto body = Body();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->bodyPro->leftInset, INT32_MAX);
+    EXPECT_EQ(body->bodyPro->topInset, INT32_MIN);
+}
+
 TEST_F(SlideText, RunSizesAreWholePoints)
 {
     const struct {
         int twips;
         int32_t size;
-    } rows[] = {{360, 1800}, {210, 1000}, {200, 1000}, {19, 0}};
+    } rows[] = {{360, 1800}, {210, 1000}, {200, 1000}, {19, 100}, {0, 100}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.twips);
         Renew();
@@ -565,6 +576,37 @@ TEST_F(SlideGeometry, AFreeDrawnShapesPathGuidesAndSites)
     CShape preset;
     preset.shapeType = 1;
     EXPECT_EQ(writer.convertZad2DMLShapeCustomGeometry(&preset, &pro), 0);
+}
+
+// A file's segment counts are not trusted: a command is made only of vertices there are, and
+// a run of closes is one close, so a count far past the vertices neither writes commands no
+// reader takes (a line to no point) nor makes millions of them.
+TEST_F(SlideGeometry, SegmentCountsPastTheVerticesMakeNoEmptyCommands)
+{
+    CShape shape;
+    shape.shapeType = 206;
+    auto* vertices =
+        new (TqMalloc(sizeof(BArray<shape_geometry::_tagShapeVertices>))) BArray<shape_geometry::_tagShapeVertices>();
+    for (int x : {0, 100}) {
+        shape_geometry::_tagShapeVertices v{};
+        v.x.value = x;
+        v.y.value = 50;
+        vertices->Add(v);
+    }
+    auto* segments =
+        new (TqMalloc(sizeof(BArray<shape_geometry::_tagShapeSegment>))) BArray<shape_geometry::_tagShapeSegment>();
+    segments->Add({4, 1});
+    segments->Add({1, 65535});
+    segments->Add({16, 65535});
+    segments->Add({2, 65535});
+    shape.geometryAtts.Add({3, vertices});
+    shape.geometryAtts.Add({4, segments});
+    CTqDMLShapePro pro;
+    CPptxWriter writer(*doc);
+    ASSERT_EQ(writer.convertZad2DMLShapeCustomGeometry(&shape, &pro), 1);
+    const CTqXmlElement* path = pro.customGeometry->pathList->getChildElement(0);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(ChildNames(path), (std::vector<std::string>{"a:moveTo", "a:lnTo", "a:close"}));
 }
 
 }  // namespace

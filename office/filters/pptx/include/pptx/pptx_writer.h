@@ -95,7 +95,8 @@ struct _SlideRelsItem {
 // media part however many times the slides use it.
 struct CPptxPicture {
     BString filePath;
-    uint8_t kind = 0;  // as _SlideRelsItem::ImageKind
+    std::string mediaName;  // its part's name under ppt/media, unique in the package
+    uint8_t kind = 0;       // as _SlideRelsItem::ImageKind
     uint32_t byteSize = 0;
     uint8_t digest[16] = {};
     int32_t mediaIndex = 0;  // its position in the picture list
