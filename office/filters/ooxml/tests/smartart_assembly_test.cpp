@@ -356,6 +356,17 @@ TEST_F(SmartartAssemblyTest, HostileAttributesDrawInsideTheFrameOrRefuse)
                        "fact='1e308'/><dgm:constr type='h' for='ch' forName='node' refType='w' fact='-1e308'/>"
                        "</dgm:constrLst>",
                        "<dgm:shape type='rect'/>")},
+        {"a document shape keyed at the bottom of 32 bits",
+         DataPart("<dgm:pt modelId='0' type='doc'><dgm:prSet loCatId='process'/></dgm:pt>" + Point("1", "node", "a") +
+                      PresPoint("root", "0", "diagram", 1, "") + PresPoint("d1", "0", "under") +
+                      PresPoint("d2", "0", "lowest") + PresPoint("p1", "1", "node"),
+                  Connection("parOf", "0", "1") + Connection("presOf", "1", "p1")),
+         LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/>"
+                    "<dgm:layoutNode name='under'><dgm:alg type='sp'/><dgm:shape type='rect'/></dgm:layoutNode>"
+                    "<dgm:layoutNode name='lowest'><dgm:alg type='sp'/>"
+                    "<dgm:shape type='rect' zOrderOff='-2147483648'/></dgm:layoutNode>"
+                    "<dgm:forEach name='n' axis='ch' ptType='node'><dgm:layoutNode name='node'><dgm:alg type='tx'/>"
+                    "<dgm:shape type='rect'/></dgm:layoutNode></dgm:forEach></dgm:layoutNode>")},
         {"connectors naming no node", nodes,
          LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/>"
                     "<dgm:forEach name='n' axis='ch' ptType='node'><dgm:layoutNode name='node'><dgm:alg type='tx'/>"
