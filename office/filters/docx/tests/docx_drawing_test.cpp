@@ -974,3 +974,39 @@ TEST_F(DocxDrawingOpen, ADiagramInAGroupIsMappedAsTheGroupsMembers)
 }
 
 }  // namespace
+
+namespace {
+
+using docx_testing::DocxDrawingOpen;
+
+// A hostile drawing holding two diagrams: the second replaces the first whole, its extent
+// read once, and a refused or unreadable second one leaves the placeholder, not the first
+// diagram's members whose shared fills and styles went with it.
+TEST_F(DocxDrawingOpen, ASecondDiagramOfADrawingReplacesTheFirst)
+{
+    const char* extent = "<wp:extent cx='5486400' cy='2743200'/>";
+    const std::string missing = "<dgm:relIds xmlns:dgm='urn:dgm' r:dm='rId99' r:lo='rId21' r:qs='rId22' r:cs='rId23'/>";
+    struct Row {
+        const char* why;
+        std::string second;
+        size_t members;
+    } const rows[] = {
+        {"laid out twice", RelIds("rId21"), 3},
+        {"refused second", RelIds("rId31"), 0},
+        {"unreadable second", missing, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const std::string body = Drawing("", RelIds("rId21") + row.second, extent);
+        ASSERT_EQ(Open(MakeDrawingDocx("twice.docx", body, "", kDiagramRelationships, DiagramParts()), INT_MAX), 1);
+        const std::vector<CFrame*> frames = Drawings();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left, 8640 - 1) << "the extent converted once";
+        EXPECT_EQ(Members(frames[0]).size(), row.members);
+        for (CFrame* member : Members(frames[0])) {
+            EXPECT_GT(member->width(), 100) << "laid out at the drawing's extent";
+        }
+    }
+}
+
+}  // namespace
