@@ -278,7 +278,7 @@ std::string HostileLayout(const std::string& algorithm, const std::string& rootE
                           "<dgm:forEach name='n' axis='ch' ptType='node'><dgm:layoutNode name='node'>"
                           "<dgm:alg type='tx'/>" +
                           nodeExtra + "</dgm:layoutNode></dgm:forEach></dgm:layoutNode>",
-                      "<dgm:cat type='cycle' pri='1000'/>");
+                      "<dgm:cat type='process' pri='1000'/><dgm:cat type='cycle' pri='1000'/>");
 }
 
 TEST_F(SmartartAssemblyTest, HostileAttributesDrawInsideTheFrameOrRefuse)
@@ -309,9 +309,14 @@ TEST_F(SmartartAssemblyTest, HostileAttributesDrawInsideTheFrameOrRefuse)
                     "<dgm:layoutNode name='node'><dgm:alg type='tx'/><dgm:shape type='rect'/></dgm:layoutNode>"
                     "</dgm:forEach></dgm:layoutNode>")},
         {"cycle angles at the ends of 32 bits", ProcessData(3, "cycle"),
-         HostileLayout("<dgm:alg type='cycle'><dgm:param type='spanAng' val='-2147483648'/>"
-                       "<dgm:param type='stAng' val='2147483647'/></dgm:alg>",
-                       "", "<dgm:shape type='ellipse'/>")},
+         HostileLayout("<dgm:alg type='cycle'><dgm:param type='spanAng' val='2147483647'/>"
+                       "<dgm:param type='stAng' val='2147483647'/><dgm:param type='rotPath' val='alongPath'/>"
+                       "</dgm:alg>",
+                       "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w' fact='0.1'/>"
+                       "<dgm:constr type='h' for='ch' forName='node' refType='w' refFor='ch' refForName='node' "
+                       "fact='0.6'/><dgm:constr type='sp' refType='w' refFor='ch' refForName='node' fact='0.4'/>"
+                       "</dgm:constrLst>",
+                       "<dgm:shape type='ellipse'/>")},
         {"composite aspect ratios not finite", nodes,
          HostileLayout("<dgm:alg type='composite'><dgm:param type='ar' val='NaN'/></dgm:alg>", "",
                        "<dgm:shape type='rect'/>")},
@@ -380,6 +385,7 @@ TEST_F(SmartartAssemblyTest, HostileAttributesDrawInsideTheFrameOrRefuse)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         Assembled a(row.data, row.layout);
+        EXPECT_EQ(a.made, 1) << "laid out, not refused";
         for (const auto& shape : a.diagram.shapes) {
             const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
             ASSERT_NE(p, nullptr);
