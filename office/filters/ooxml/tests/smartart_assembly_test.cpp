@@ -297,12 +297,43 @@ TEST_F(SmartartAssemblyTest, HostileAttributesDrawInsideTheFrameOrRefuse)
         const char* why;
         std::string data;
         std::string layout;
+        bool mayRefuse = false;  // a diagram with no node to lay out keeps the placeholder
     } const rows[] = {
         {"a count of the whole range after a start", threeFrames,
          HostileLayout("<dgm:alg type='lin'/>",
                        both + "<dgm:choose name='c'><dgm:if name='i' axis='ch' ptType='node' func='cnt' op='gte' "
                               "val='1' st='2' cnt='2147483647'><dgm:shape type='rect'/></dgm:if></dgm:choose>",
                        "<dgm:shape type='rect'/>")},
+        {"a cycle of one node over 180", ProcessData(1, "cycle"),
+         HostileLayout("<dgm:alg type='cycle'><dgm:param type='spanAng' val='180'/></dgm:alg>",
+                       "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w' fact='0.1'/>"
+                       "<dgm:constr type='h' for='ch' forName='node' refType='w' refFor='ch' refForName='node' "
+                       "fact='0.6'/><dgm:constr type='sp' refType='w' refFor='ch' refForName='node' fact='0.4'/>"
+                       "</dgm:constrLst>",
+                       "<dgm:shape type='ellipse'/>")},
+        {"a cycle of one node over 180 around a centre", ProcessData(1, "cycle"),
+         HostileLayout("<dgm:alg type='cycle'><dgm:param type='spanAng' val='180'/>"
+                       "<dgm:param type='ctrShpMap' val='fNode'/></dgm:alg>",
+                       "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w' fact='0.1'/>"
+                       "<dgm:constr type='h' for='ch' forName='node' refType='w' refFor='ch' refForName='node' "
+                       "fact='0.6'/><dgm:constr type='sp' refType='w' refFor='ch' refForName='node' fact='0.4'/>"
+                       "</dgm:constrLst>",
+                       "<dgm:shape type='ellipse'/>")},
+        {"a snake of no node", ProcessData(0),
+         HostileLayout("<dgm:alg type='snake'/>",
+                       "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w' fact='0.1'/>"
+                       "<dgm:constr type='h' for='ch' forName='node' refType='w' refFor='ch' refForName='node' "
+                       "fact='0.6'/><dgm:constr type='sp' refType='w' refFor='ch' refForName='node' fact='0.4'/>"
+                       "</dgm:constrLst>",
+                       "<dgm:shape type='rect'/>"),
+         true},
+        {"a snake of one node in a box of height 0", ProcessData(1),
+         HostileLayout("<dgm:alg type='snake'/>",
+                       "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w'/>"
+                       "<dgm:constr type='h' for='ch' forName='node' val='0'/></dgm:constrLst>",
+                       "<dgm:shape type='rect'/>")},
+        {"a line of no node", ProcessData(0), HostileLayout("<dgm:alg type='lin'/>", both, "<dgm:shape type='rect'/>"),
+         true},
         {"a forEach of step 0 and huge start", nodes,
          LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/>"
                     "<dgm:forEach name='n' axis='ch' ptType='node' st='2147483647' step='0' cnt='-2147483648'>"
@@ -385,7 +416,7 @@ TEST_F(SmartartAssemblyTest, HostileAttributesDrawInsideTheFrameOrRefuse)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         Assembled a(row.data, row.layout);
-        EXPECT_EQ(a.made, 1) << "laid out, not refused";
+        EXPECT_TRUE(a.made == 1 || row.mayRefuse) << "laid out, not refused";
         for (const auto& shape : a.diagram.shapes) {
             const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
             ASSERT_NE(p, nullptr);
