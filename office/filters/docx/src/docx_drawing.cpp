@@ -193,9 +193,15 @@ std::unique_ptr<TqCallbackBase> CDocxDrawing::MakeTextBox(TQ_XML_Parser_Callback
 
 void CDocxDrawing::readDiagram(TQ_XML_Parser_Callback_Info* info)
 {
+    // A second diagram of a hostile drawing replaces the first whole: the first one's members
+    // go before the diagram that owns what they share, and the extent is in twips already.
+    canvas.reset();
+    if (diagram == nullptr) {
+        extentCx = CDocxUtil::MSEMUtoTWIP(extentCx);
+        extentCy = CDocxUtil::MSEMUtoTWIP(extentCy);
+    }
+    diagram = nullptr;
     diagramFrame = std::make_unique<BCOfficeXShapeGraphicFrame>(converter != nullptr ? converter->package : nullptr);
-    extentCx = CDocxUtil::MSEMUtoTWIP(extentCx);
-    extentCy = CDocxUtil::MSEMUtoTWIP(extentCy);
     diagramFrame->x = DiagramEmu(xOffset);
     diagramFrame->y = DiagramEmu(yOffset);
     diagramFrame->cx = DiagramEmu(extentCx);

@@ -974,3 +974,69 @@ TEST_F(DocxDrawingOpen, ADiagramInAGroupIsMappedAsTheGroupsMembers)
 }
 
 }  // namespace
+
+namespace {
+
+using docx_testing::DocxDrawingOpen;
+
+// A hostile drawing holding two diagrams: the second replaces the first whole, its extent
+// read once, and a refused or unreadable second one leaves the placeholder, not the first
+// diagram's members whose shared fills and styles went with it.
+TEST_F(DocxDrawingOpen, ASecondDiagramOfADrawingReplacesTheFirst)
+{
+    const char* extent = "<wp:extent cx='5486400' cy='2743200'/>";
+    const std::string missing = "<dgm:relIds xmlns:dgm='urn:dgm' r:dm='rId99' r:lo='rId21' r:qs='rId22' r:cs='rId23'/>";
+    struct Row {
+        const char* why;
+        std::string second;
+        size_t members;
+    } const rows[] = {
+        {"laid out twice", RelIds("rId21"), 3},
+        {"refused second", RelIds("rId31"), 0},
+        {"unreadable second", missing, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const std::string body = Drawing("", RelIds("rId21") + row.second, extent);
+        ASSERT_EQ(Open(MakeDrawingDocx("twice.docx", body, "", kDiagramRelationships, DiagramParts()), INT_MAX), 1);
+        const std::vector<CFrame*> frames = Drawings();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0]->m_rcFrame.right - frames[0]->m_rcFrame.left, 8640 - 1) << "the extent converted once";
+        EXPECT_EQ(Members(frames[0]).size(), row.members);
+        for (CFrame* member : Members(frames[0])) {
+            EXPECT_GT(member->width(), 100) << "laid out at the drawing's extent";
+        }
+    }
+}
+
+// A floating diagram stands at its position; its nodes are laid out as the inline one's, at
+// the same places within the frame.
+TEST_F(DocxDrawingOpen, AFloatingDiagramKeepsItsNodesInsideItsFrame)
+{
+    const char* extent = "<wp:extent cx='5486400' cy='2743200'/>";
+    const std::string floating =
+        " behindDoc='0'><wp:positionH relativeFrom='page'><wp:posOffset>914400</wp:posOffset></wp:positionH>"
+        "<wp:positionV relativeFrom='page'><wp:posOffset>1828800</wp:posOffset></wp:positionV><wp:wrapSquare/";
+    const std::string body = Drawing("", RelIds("rId21"), extent) + Drawing(floating, RelIds("rId21"), extent);
+    ASSERT_EQ(Open(MakeDrawingDocx("floating.docx", body, "", kDiagramRelationships, DiagramParts()), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 2u);
+    const std::vector<CFrame*> inlined = Members(frames[0]);
+    const std::vector<CFrame*> placed = Members(frames[1]);
+    ASSERT_EQ(inlined.size(), 3u);
+    ASSERT_EQ(placed.size(), 3u);
+    const BRect a = frames[0]->m_rcFrame, b = frames[1]->m_rcFrame;
+    EXPECT_EQ(b.right - b.left, a.right - a.left);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const BRect& m = placed[i]->m_rcFrame;
+        EXPECT_GE(m.left, b.left) << i;
+        EXPECT_LE(m.right, b.right) << i;
+        EXPECT_GE(m.top, b.top) << i;
+        EXPECT_LE(m.bottom, b.bottom) << i;
+        EXPECT_EQ(m.left - b.left, inlined[i]->m_rcFrame.left - a.left) << i;
+        EXPECT_EQ(m.top - b.top, inlined[i]->m_rcFrame.top - a.top) << i;
+        EXPECT_EQ(placed[i]->width(), inlined[i]->width()) << i;
+    }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // A SmartArt diagram read from its four parts and assembled into ordinary shapes: the
 // background, then one shape per visible presentation point with its geometry, fill, line,
 // style and text, in the drawing order the z-order rule gives.
+#include <algorithm>
+
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_nonvisual.h"
 #include "ooxml/smartart_data_model.h"
@@ -205,7 +207,8 @@ void InsertOrdered(std::vector<_tagDMSHAPE_ZODER>& ordered, int32_t key, bool on
 {
     for (auto entry = ordered.begin(); entry != ordered.end(); ++entry) {
         if (key < 0 && key != kDocumentKey && entry->key == kDocumentKey && onDocument) {
-            ordered.insert(entry, {key - 90000, shape});
+            // Held to 32 bits: the lowest keys from a file tie rather than wrap to the top.
+            ordered.insert(entry, {static_cast<int32_t>(std::max<int64_t>(int64_t{key} - 90000, INT32_MIN)), shape});
             return;
         }
         if (entry->key > key) {

@@ -432,7 +432,8 @@ bool BCOfficeXIf::ChildOperation(bool& decided, uint8_t ptType)
         case kCount:
             if (selection.st > 0 && selection.st < n) {
                 bool result = false;
-                const int32_t end = std::min<int32_t>(n, selection.st - 1 + std::max(selection.cnt, 0));
+                const auto end =
+                    static_cast<int32_t>(std::min<int64_t>(n, int64_t{selection.st} - 1 + std::max(selection.cnt, 0)));
                 for (int32_t k = selection.st - 1; k <= end && k < n && !decided; ++k) {
                     const BCOfficeXDMPresFrame* frame = model.GetPresFrame(candidates[static_cast<size_t>(k)]);
                     int32_t index = !frame->points.empty() && frame->points.front()->propertySet != nullptr

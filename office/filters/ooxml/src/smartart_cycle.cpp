@@ -361,7 +361,7 @@ int MakeLayoutUnit_CycleAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
                 SetConstSet(*child, figure.nodes[static_cast<size_t>(placed)], factor, nullptr, 0, nullptr);
             if (params.path && figure.divisor != 0 && !(params.centre && placed == 0)) {
                 const int32_t along =
-                    ((params.startAngle + TqMulDiv(params.span, placed, std::max(ring, 1))) % 360 + 360) % 360;
+                    Wrapped(int64_t{params.startAngle} + TqMulDiv(params.span, placed, std::max(ring, 1)));
                 if (along != 0 && child->frame != nullptr)
                     child->frame->SetRotateAngle(along);
             }

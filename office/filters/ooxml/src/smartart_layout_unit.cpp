@@ -3,6 +3,7 @@
 // algorithm run over the diagram's frame box.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "ooxml/smartart_layout.h"
 #include "smartart_engine.h"
@@ -213,28 +214,55 @@ void BCOfficeXLayoutNode::SetConstStdFact(const _tagXCONSTATT& c, const _tagXCON
 
 // --- grouping ---
 
-void BCOfficeXLayoutNode::AddChildLayoutNodeIndex(int index)
+namespace {
+
+// A named descendant and its place among its parent's children.
+struct NamedPlace {
+    BCOfficeXLayoutNode* node = nullptr;
+    int16_t at = -1;
+};
+
+NamedPlace PlaceOf(const BCOfficeXLayoutNode& root, int index)
 {
-    BCOfficeXLayoutNode* found = GetDesLayoutNode(index);
+    BCOfficeXLayoutNode* found = root.GetDesLayoutNode(index);
     if (found == nullptr || found->parent == nullptr)
+        return {};
+    const auto& siblings = found->parent->children;
+    const auto at =
+        std::find_if(siblings.begin(), siblings.end(), [found](const auto& child) { return child.get() == found; });
+    return {found, static_cast<int16_t>(at - siblings.begin())};
+}
+
+void AddToGroups(const NamedPlace& place)
+{
+    if (place.node == nullptr)
         return;
-    BCOfficeXLayoutNode& owner = *found->parent;
-    const auto at = std::find_if(owner.children.begin(), owner.children.end(),
-                                 [found](const auto& child) { return child.get() == found; });
+    BCOfficeXLayoutNode& owner = *place.node->parent;
     if (owner.childGroups.empty())
         owner.childGroups.emplace_back();
-    owner.childGroups.back().push_back(static_cast<int16_t>(at - owner.children.begin()));
-    if (!found->children.empty())
-        found->childGroups.emplace_back();
+    owner.childGroups.back().push_back(place.at);
+    if (!place.node->children.empty())
+        place.node->childGroups.emplace_back();
 }
+
+}  // namespace
+
+void BCOfficeXLayoutNode::AddChildLayoutNodeIndex(int index) { AddToGroups(PlaceOf(*this, index)); }
 
 void BCOfficeXLayoutNode::MakeNodeGenealogy()
 {
+    // Many points share a few names: each name's node is searched for once, not once a point
+    // (100,000 points over a wide layout would search for minutes).
+    std::unordered_map<int, NamedPlace> places;
     const auto& presPoints = dataModel->presPoints;
     for (size_t k = 1; k < presPoints.size(); ++k) {
         const BCOfficeXPropertySet* set = presPoints[k]->propertySet.get();
-        if (set != nullptr && set->presName >= 0)
-            AddChildLayoutNodeIndex(set->presName);
+        if (set == nullptr || set->presName < 0)
+            continue;
+        auto [place, fresh] = places.try_emplace(set->presName);
+        if (fresh)
+            place->second = PlaceOf(*this, set->presName);
+        AddToGroups(place->second);
     }
 }
 

@@ -346,3 +346,169 @@ TEST_F(SmartartAssemblyTest, HostileDiagramsDrawOrRefuse)
 }
 
 }  // namespace
+
+namespace {
+
+// A process whose root node carries `rootExtra` (constraints, a choose, parameters) and whose
+// node carries `nodeExtra`, over three nodes of ProcessData.
+std::string HostileLayout(const std::string& algorithm, const std::string& rootExtra, const std::string& nodeExtra)
+{
+    return LayoutPart("<dgm:layoutNode name='diagram'>" + algorithm + "<dgm:shape/>" + rootExtra +
+                          "<dgm:forEach name='n' axis='ch' ptType='node'><dgm:layoutNode name='node'>"
+                          "<dgm:alg type='tx'/>" +
+                          nodeExtra + "</dgm:layoutNode></dgm:forEach></dgm:layoutNode>",
+                      "<dgm:cat type='process' pri='1000'/><dgm:cat type='cycle' pri='1000'/>");
+}
+
+TEST_F(SmartartAssemblyTest, HostileAttributesDrawInsideTheFrameOrRefuse)
+{
+    const std::string both =
+        "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w'/>"
+        "<dgm:constr type='w' for='ch' forName='x' refType='w'/>"
+        "<dgm:constr type='w' for='ch' forName='y' refType='w'/></dgm:constrLst>";
+    const std::string nodes = ProcessData(3);
+    const std::string threeFrames =
+        DataPart("<dgm:pt modelId='0' type='doc'><dgm:prSet loCatId='process'/></dgm:pt>" + Point("1", "node", "a") +
+                     PresPoint("root", "0", "diagram", 1, "") + PresPoint("p1", "1", "node") +
+                     PresPoint("px", "1", "x") + PresPoint("py", "1", "y"),
+                 Connection("parOf", "0", "1") + Connection("presOf", "1", "p1"));
+    struct Row {
+        const char* why;
+        std::string data;
+        std::string layout;
+        bool mayRefuse = false;  // a diagram with no node to lay out keeps the placeholder
+    } const rows[] = {
+        {"a count of the whole range after a start", threeFrames,
+         HostileLayout("<dgm:alg type='lin'/>",
+                       both + "<dgm:choose name='c'><dgm:if name='i' axis='ch' ptType='node' func='cnt' op='gte' "
+                              "val='1' st='2' cnt='2147483647'><dgm:shape type='rect'/></dgm:if></dgm:choose>",
+                       "<dgm:shape type='rect'/>")},
+        {"a cycle of one node over 180", ProcessData(1, "cycle"),
+         HostileLayout("<dgm:alg type='cycle'><dgm:param type='spanAng' val='180'/></dgm:alg>",
+                       "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w' fact='0.1'/>"
+                       "<dgm:constr type='h' for='ch' forName='node' refType='w' refFor='ch' refForName='node' "
+                       "fact='0.6'/><dgm:constr type='sp' refType='w' refFor='ch' refForName='node' fact='0.4'/>"
+                       "</dgm:constrLst>",
+                       "<dgm:shape type='ellipse'/>")},
+        {"a cycle of one node over 180 around a centre", ProcessData(1, "cycle"),
+         HostileLayout("<dgm:alg type='cycle'><dgm:param type='spanAng' val='180'/>"
+                       "<dgm:param type='ctrShpMap' val='fNode'/></dgm:alg>",
+                       "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w' fact='0.1'/>"
+                       "<dgm:constr type='h' for='ch' forName='node' refType='w' refFor='ch' refForName='node' "
+                       "fact='0.6'/><dgm:constr type='sp' refType='w' refFor='ch' refForName='node' fact='0.4'/>"
+                       "</dgm:constrLst>",
+                       "<dgm:shape type='ellipse'/>")},
+        {"a snake of no node", ProcessData(0),
+         HostileLayout("<dgm:alg type='snake'/>",
+                       "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w' fact='0.1'/>"
+                       "<dgm:constr type='h' for='ch' forName='node' refType='w' refFor='ch' refForName='node' "
+                       "fact='0.6'/><dgm:constr type='sp' refType='w' refFor='ch' refForName='node' fact='0.4'/>"
+                       "</dgm:constrLst>",
+                       "<dgm:shape type='rect'/>"),
+         true},
+        {"a snake of one node in a box of height 0", ProcessData(1),
+         HostileLayout("<dgm:alg type='snake'/>",
+                       "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w'/>"
+                       "<dgm:constr type='h' for='ch' forName='node' val='0'/></dgm:constrLst>",
+                       "<dgm:shape type='rect'/>")},
+        {"a line of no node", ProcessData(0), HostileLayout("<dgm:alg type='lin'/>", both, "<dgm:shape type='rect'/>"),
+         true},
+        {"a forEach of step 0 and huge start", nodes,
+         LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/>"
+                    "<dgm:forEach name='n' axis='ch' ptType='node' st='2147483647' step='0' cnt='-2147483648'>"
+                    "<dgm:layoutNode name='node'><dgm:alg type='tx'/><dgm:shape type='rect'/></dgm:layoutNode>"
+                    "</dgm:forEach></dgm:layoutNode>")},
+        {"cycle angles at the ends of 32 bits", ProcessData(3, "cycle"),
+         HostileLayout("<dgm:alg type='cycle'><dgm:param type='spanAng' val='2147483647'/>"
+                       "<dgm:param type='stAng' val='2147483647'/><dgm:param type='rotPath' val='alongPath'/>"
+                       "</dgm:alg>",
+                       "<dgm:constrLst><dgm:constr type='w' for='ch' forName='node' refType='w' fact='0.1'/>"
+                       "<dgm:constr type='h' for='ch' forName='node' refType='w' refFor='ch' refForName='node' "
+                       "fact='0.6'/><dgm:constr type='sp' refType='w' refFor='ch' refForName='node' fact='0.4'/>"
+                       "</dgm:constrLst>",
+                       "<dgm:shape type='ellipse'/>")},
+        {"composite aspect ratios not finite", nodes,
+         HostileLayout("<dgm:alg type='composite'><dgm:param type='ar' val='NaN'/></dgm:alg>", "",
+                       "<dgm:shape type='rect'/>")},
+        {"composite aspect ratio infinite", nodes,
+         HostileLayout("<dgm:alg type='composite'><dgm:param type='ar' val='INF'/></dgm:alg>", "",
+                       "<dgm:shape type='rect'/>")},
+        {"composite aspect ratio huge", nodes,
+         HostileLayout("<dgm:alg type='composite'><dgm:param type='ar' val='1e308'/></dgm:alg>", "",
+                       "<dgm:shape type='rect'/>")},
+        {"composite aspect ratio tiny", nodes,
+         HostileLayout("<dgm:alg type='composite'><dgm:param type='ar' val='1e-308'/></dgm:alg>", "",
+                       "<dgm:shape type='rect'/>")},
+        {"custom sizes and angles at the ends of 32 bits",
+         DataPart("<dgm:pt modelId='0' type='doc'><dgm:prSet loCatId='process'/></dgm:pt>" + Point("1", "node", "a") +
+                      PresPoint("root", "0", "diagram", 1, "") +
+                      PresPoint("p1", "1", "node", 1, "node1",
+                                " custAng='-2147483648' custSzX='2147483647' custSzY='-2147483648' "
+                                "custScaleX='2147483647' custScaleY='-2147483648' custLinFactX='1e308' "
+                                "custLinFactNeighborY='NaN' custT='1'"),
+                  Connection("parOf", "0", "1") + Connection("presOf", "1", "p1")),
+         ProcessLayout()},
+        {"constraints of every extreme", nodes,
+         HostileLayout("<dgm:alg type='lin'/>",
+                       "<dgm:constrLst><dgm:constr type='l' for='ch' forName='node' val='1e308'/>"
+                       "<dgm:constr type='t' for='ch' forName='node' val='-1e308'/>"
+                       "<dgm:constr type='w' for='ch' forName='node' val='-INF'/>"
+                       "<dgm:constr type='h' for='ch' forName='node' val='NaN'/>"
+                       "<dgm:constr type='primFontSz' for='ch' forName='node' val='1e308'/>"
+                       "<dgm:constr type='sp' refType='w' fact='-1e308'/>"
+                       "<dgm:constr type='tMarg' for='ch' forName='node' refType='primFontSz' fact='1e308'/>"
+                       "<dgm:constr type='begPad' refType='connDist' fact='INF'/></dgm:constrLst>",
+                       "<dgm:shape type='rect' rot='NaN' zOrderOff='-2147483648'/>")},
+        {"rules of every extreme", nodes,
+         HostileLayout("<dgm:alg type='lin'/>",
+                       "<dgm:ruleLst><dgm:rule type='w' for='ch' forName='node' val='NaN' fact='1e308' "
+                       "max='-INF'/><dgm:rule type='primFontSz' val='0' fact='NaN' max='1e308'/></dgm:ruleLst>",
+                       "<dgm:shape type='rect'/>")},
+        {"a snake of every extreme parameter", nodes,
+         HostileLayout("<dgm:alg type='snake'><dgm:param type='bkpt' val='fixed'/>"
+                       "<dgm:param type='bkPtFixedVal' val='-2147483648'/></dgm:alg>",
+                       "<dgm:constrLst><dgm:constr type='sp' refType='w' refFor='ch' refForName='node' "
+                       "fact='1e308'/><dgm:constr type='h' for='ch' forName='node' refType='w' fact='-1e308'/>"
+                       "</dgm:constrLst>",
+                       "<dgm:shape type='rect'/>")},
+        {"a document shape keyed at the bottom of 32 bits",
+         DataPart("<dgm:pt modelId='0' type='doc'><dgm:prSet loCatId='process'/></dgm:pt>" + Point("1", "node", "a") +
+                      PresPoint("root", "0", "diagram", 1, "") + PresPoint("d1", "0", "under") +
+                      PresPoint("d2", "0", "lowest") + PresPoint("p1", "1", "node"),
+                  Connection("parOf", "0", "1") + Connection("presOf", "1", "p1")),
+         LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/>"
+                    "<dgm:layoutNode name='under'><dgm:alg type='sp'/><dgm:shape type='rect'/></dgm:layoutNode>"
+                    "<dgm:layoutNode name='lowest'><dgm:alg type='sp'/>"
+                    "<dgm:shape type='rect' zOrderOff='-2147483648'/></dgm:layoutNode>"
+                    "<dgm:forEach name='n' axis='ch' ptType='node'><dgm:layoutNode name='node'><dgm:alg type='tx'/>"
+                    "<dgm:shape type='rect'/></dgm:layoutNode></dgm:forEach></dgm:layoutNode>")},
+        {"connectors naming no node", nodes,
+         LayoutPart("<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/>"
+                    "<dgm:forEach name='n' axis='ch' ptType='node'><dgm:layoutNode name='node'><dgm:alg type='tx'/>"
+                    "<dgm:shape type='rect'/></dgm:layoutNode><dgm:forEach name='s' axis='followSib' "
+                    "ptType='sibTrans' cnt='1'><dgm:layoutNode name='sib'><dgm:alg type='conn'>"
+                    "<dgm:param type='srcNode' val='nothing'/><dgm:param type='dstNode' val=''/>"
+                    "<dgm:param type='begPts' val='radial'/><dgm:param type='endPts' val='2147483647'/>"
+                    "</dgm:alg><dgm:shape type='rightArrow'/></dgm:layoutNode></dgm:forEach></dgm:forEach>"
+                    "</dgm:layoutNode>")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        Assembled a(row.data, row.layout);
+        EXPECT_TRUE(a.made == 1 || row.mayRefuse) << "laid out, not refused";
+        for (const auto& shape : a.diagram.shapes) {
+            const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
+            ASSERT_NE(p, nullptr);
+            EXPECT_GE(p->cx, 0);
+            EXPECT_GE(p->cy, 0);
+            EXPECT_LE(p->cx, 6000 * 2);
+            EXPECT_LE(p->cy, 3000 * 2);
+            EXPECT_GE(p->x, -6000);
+            EXPECT_GE(p->y, -3000);
+            EXPECT_LE(p->x, 12000);
+            EXPECT_LE(p->y, 6000);
+        }
+    }
+}
+
+}  // namespace

@@ -465,3 +465,24 @@ TEST(SmartArtLayoutUnitTest, HostileDiagramsGiveADiagramWithoutCrashing)
 }
 
 }  // namespace
+
+namespace {
+
+// A frame of more points than 16 bits count places each once and then refuses, never
+// wrapping its cursor to a point before the first.
+TEST(SmartArtLayoutUnitTest, AFrameOfMorePointsThanSixteenBitsPlacesEachOnce)
+{
+    DiagramBuilder d(6000, 3000);
+    constexpr int kPoints = INT16_MAX + 2;
+    d.Points("node", kPoints);
+    BCOfficeXDMPresFrame& frame = *d.model.GetPresFrame(d.model.GetRegPresName("node"));
+    int placed = 0;
+    while (placed <= kPoints && frame.SetPresPointOffset(placed, 0, 10, 10))
+        ++placed;
+    EXPECT_EQ(placed, kPoints);
+    ASSERT_NE(frame.GetPresPointOffset(), nullptr);
+    EXPECT_EQ(frame.GetPresPointOffset()->x, kPoints - 1) << "the last point at the cursor";
+    EXPECT_EQ(frame.GetPresPointOffset(kPoints - 1), frame.points.back());
+}
+
+}  // namespace

@@ -184,7 +184,8 @@ public:
     int32_t y = 0;
     int32_t cx = 0;
     int32_t cy = 0;
-    int16_t cursor = -1;
+    // 32 bits: a frame can hold more points than 16 bits count.
+    int32_t cursor = -1;
     int32_t dx = 0;
     int32_t dy = 0;
     BCOfficeXLayoutNode* layoutNode = nullptr;                     // the node bound to this name, not owned
