@@ -353,14 +353,18 @@ TEST_F(DrawingMLShape, ExtremeBoxesSaturate)
 // reader here counts what it made and freed and hands out tokens it never dereferences.
 TEST_F(DrawingMLShape, TheTextBodyGoesToTheInstalledReader)
 {
-    Drawing without("<p:sp><p:txBody><a:p/></p:txBody></p:sp>");
-    EXPECT_EQ(without.Shape().GetShapeText(), nullptr) << "skipped without a reader";
+    // Tests before this one in the program may have installed the real reader.
+    const FennikOfficeXShapeTextReader saved = gFennikOfficeXShapeTextReader;
+    gFennikOfficeXShapeTextReader = {};
+    {
+        Drawing without("<p:sp><p:txBody><a:p/></p:txBody></p:sp>");
+        EXPECT_EQ(without.Shape().GetShapeText(), nullptr) << "skipped without a reader";
+    }
 
     static int made = 0;
     static int freed = 0;
     static char tokens[2];
     static ooxml_testing::Into accepting(nullptr);
-    const FennikOfficeXShapeTextReader saved = gFennikOfficeXShapeTextReader;
     gFennikOfficeXShapeTextReader.make = [](FennikPackage*, TQ_XML_Parser_Callback_Info* info) {
         info->handler = &accepting;
         return reinterpret_cast<BCOfficeXShapeText*>(&tokens[made++ % 2]);
