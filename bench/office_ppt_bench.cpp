@@ -10,18 +10,13 @@
 #include <filesystem>
 #include <string>
 
+#include "ppt_bench_deck.h"
 #include "viewer_session.h"
 #include "word_bench_document.h"
 
 namespace {
 
 constexpr char kProgram[] = "office_ppt_bench";
-
-void WriteDeck(int slides, const std::string& path)
-{
-    word_bench::TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + BENCH_DIR + "/office_ppt_deck.py' " +
-                             std::to_string(slides) + " '" + path + "'");
-}
 
 }  // namespace
 
@@ -33,15 +28,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string work = word_bench::MakeWorkFolder(kProgram);
-    WriteDeck(slides, work + "/bench.fodp");
-    WriteDeck(1, work + "/one.fodp");
-    const std::string profile = "-env:UserInstallation=file://" + work + "/profile";
-    const auto soffice = [&](const std::string& target, const std::string& files) {
-        return "soffice '" + profile + "' --headless --convert-to '" + target + "' --outdir '" + work + "' " + files +
-               " > /dev/null 2>&1";
-    };
     // Made before anything is timed: the .ppt files, and LibreOffice's profile with them.
-    word_bench::TimedCommand(soffice("ppt:MS PowerPoint 97", "'" + work + "/bench.fodp' '" + work + "/one.fodp'"));
+    ppt_bench::MakeDecks(work, slides);
+    const auto soffice = [&](const std::string& target, const std::string& files) {
+        return ppt_bench::Soffice(work, target, files);
+    };
     const std::string saved = work + "/bench.ppt";
 
     double first = 0;
