@@ -22,9 +22,8 @@ constexpr char kProgram[] = "office_pptx_bench";
 
 int main(int argc, char** argv)
 {
-    const int slides = argc > 1 ? std::atoi(argv[1]) : 100;
-    if (slides < 1 || slides > 10000) {
-        std::fprintf(stderr, "usage: %s [SLIDES]\n", kProgram);
+    const int slides = ppt_bench::SlidesWanted(argc, argv, kProgram);
+    if (slides == 0) {
         return 2;
     }
     const std::string work = word_bench::MakeWorkFolder(kProgram);

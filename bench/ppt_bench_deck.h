@@ -4,11 +4,25 @@
 // the folder's own profile.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "word_bench_document.h"
 
 namespace ppt_bench {
+
+// The deck's slide count from the command line (100 by default): 0, with the usage printed,
+// when it is out of range.
+inline int SlidesWanted(int argc, char** argv, const char* program)
+{
+    const int slides = argc > 1 ? std::atoi(argv[1]) : 100;
+    if (slides < 1 || slides > 10000) {
+        std::fprintf(stderr, "usage: %s [SLIDES]\n", program);
+        return 0;
+    }
+    return slides;
+}
 
 // LibreOffice converting `files` (quoted) to `target` in `work`, with the folder's profile.
 inline std::string Soffice(const std::string& work, const std::string& target, const std::string& files)
