@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ppt_bench_deck.h"
 #include "viewer_session.h"
 #include "word_bench_document.h"
 
@@ -17,31 +18,20 @@ namespace {
 
 constexpr char kProgram[] = "office_ppt_bench";
 
-void WriteDeck(int slides, const std::string& path)
-{
-    word_bench::TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + BENCH_DIR + "/office_ppt_deck.py' " +
-                             std::to_string(slides) + " '" + path + "'");
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int slides = argc > 1 ? std::atoi(argv[1]) : 100;
-    if (slides < 1 || slides > 10000) {
-        std::fprintf(stderr, "usage: %s [SLIDES]\n", kProgram);
+    const int slides = ppt_bench::SlidesWanted(argc, argv, kProgram);
+    if (slides == 0) {
         return 2;
     }
     const std::string work = word_bench::MakeWorkFolder(kProgram);
-    WriteDeck(slides, work + "/bench.fodp");
-    WriteDeck(1, work + "/one.fodp");
-    const std::string profile = "-env:UserInstallation=file://" + work + "/profile";
-    const auto soffice = [&](const std::string& target, const std::string& files) {
-        return "soffice '" + profile + "' --headless --convert-to '" + target + "' --outdir '" + work + "' " + files +
-               " > /dev/null 2>&1";
-    };
     // Made before anything is timed: the .ppt files, and LibreOffice's profile with them.
-    word_bench::TimedCommand(soffice("ppt:MS PowerPoint 97", "'" + work + "/bench.fodp' '" + work + "/one.fodp'"));
+    ppt_bench::MakeDecks(work, slides);
+    const auto soffice = [&](const std::string& target, const std::string& files) {
+        return ppt_bench::Soffice(work, target, files);
+    };
     const std::string saved = work + "/bench.ppt";
 
     double first = 0;

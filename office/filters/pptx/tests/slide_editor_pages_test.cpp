@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -352,6 +354,30 @@ TEST(PptxToolSave, EachPresentationSavedByTheToolReadsAsItsSource)
             saved.push_back(target);
         }
         JudgeSaved(scratch.path(), road.fixtures, saved, road.knownSaved, road.knownRead, road.knownShapes);
+    }
+}
+
+// A presentation the tool cannot open for editing (a PPTX package cut short, a PowerPoint 97
+// file of zeros after its signature) fails the save with a message and writes no target.
+TEST(PptxToolSave, APresentationThatCannotBeReadWritesNothing)
+{
+    const base_testing::ScratchFolder scratch;
+    std::ifstream whole(EditorFixtures() + "/bullets.pptx", std::ios::binary);
+    const std::string package((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    ASSERT_GT(package.size(), 200u);
+    const std::string compound = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4096, '\0');
+    for (const auto& [name, bytes] :
+         {std::pair{"cut.pptx", package.substr(0, package.size() / 2)}, std::pair{"zeros.ppt", compound}}) {
+        SCOPED_TRACE(name);
+        const std::string source = scratch.path() + "/" + name;
+        std::ofstream(source, std::ios::binary) << bytes;
+        const std::string target = scratch.path() + "/saved.pptx";
+        const auto done = vorn::tools::run_command(vorn::tools::shell_quoted(VANTOR_RENDER) + " save --output " +
+                                                   vorn::tools::shell_quoted(target) + " " +
+                                                   vorn::tools::shell_quoted(source) + " 2>&1");
+        EXPECT_NE(done.exit_code, 0) << done.out;
+        EXPECT_NE(done.out.find("vantor-render"), std::string::npos) << done.out;
+        EXPECT_NE(access(target.c_str(), F_OK), 0);
     }
 }
 
