@@ -175,8 +175,10 @@ int MakeConstSet_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary,
         } else {
             const int32_t main =
                 SizeFrom(value(mainType), byHeight ? box.h : box.w, unit, second, factor.referenceType);
-            const int32_t cross = SizeFrom(value(crossType), byHeight ? box.w : box.h, second, unit,
-                                           factor.referenceType == kXConstW ? kXConstW : kXConstH);
+            // A cross value referring to the factor's own type scales by the unit, any other
+            // (its own dimension) by the secondary value: `h` of `h` is a share of H.
+            const int32_t cross =
+                SizeFrom(value(crossType), byHeight ? box.w : box.h, unit, second, factor.referenceType);
             b.w = byHeight ? cross : main;
             b.h = byHeight ? main : cross;
             child->frame->CheckConstOPCode(b.w, b.h, *node.dataModel);

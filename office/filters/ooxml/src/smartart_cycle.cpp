@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "ebase/tq_units.h"
-#include "images/image_load.h"
+#include "images/image_load.h"  // ImageSizeResult
 #include "ooxml/smartart_algorithms.h"
 #include "ooxml/smartart_connector.h"
 #include "smartart_engine.h"
@@ -46,6 +46,18 @@ namespace {
 constexpr double kCycleUnit = 10000;  // abstract units of one width factor
 
 double Finite(double v) { return std::isfinite(v) ? std::clamp(v, -1e6, 1e6) : 0; }
+
+// The figure is laid out in abstract units: it is scaled up or down, keeping its shape, until
+// it fills the frame in one dimension. Fitting the width alone (and only ever shrinking) left
+// an abstract-sized figure a dot in the frame, or let a wide frame push it past its height.
+ImageSizeResult FitCycleBounds(int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight)
+{
+    if (width <= 0 || height <= 0 || frameWidth <= 0 || frameHeight <= 0)
+        return {width, height};
+    const double scale = std::min(double(frameWidth) / width, double(frameHeight) / height);
+    return {std::min(HeldConstLength(std::trunc(width * scale)), frameWidth),
+            std::min(HeldConstLength(std::trunc(height * scale)), frameHeight)};
+}
 
 struct CycleBounds {
     double left, top, right, bottom;
@@ -146,7 +158,7 @@ BCOfficeXCycleFigure MakeCycleFigure(const BCOfficeXCycleParams& params, int32_t
                      centreSize.heightFactor / 2);
     const int32_t boundsWidth = HeldConstLength(bounds.right - bounds.left);
     const int32_t boundsHeight = HeldConstLength(bounds.bottom - bounds.top);
-    const ImageSizeResult fitted = GetPaperFullSize(boundsWidth, boundsHeight, frame.w, frame.h);
+    const ImageSizeResult fitted = FitCycleBounds(boundsWidth, boundsHeight, frame.w, frame.h);
     // A figure of no extent has nothing to scale: it keeps its abstract size.
     const double sx = boundsWidth > 0 ? double(fitted.width) / boundsWidth : 1;
     const double sy = boundsHeight > 0 ? double(fitted.height) / boundsHeight : 1;
@@ -264,8 +276,7 @@ void ShapeCycleConnector(BCOfficeXLayoutNode& child, const _tagXCONNNODE_INFO& i
     BCOfficeXShapeNode* shape = next < frame.points.size() ? frame.GetShapeNode(*frame.points[next]) : nullptr;
     if (shape == nullptr)
         return;
-    if (info.shapeType > 0)
-        shape->type = info.shapeType;
+    TakeConnShapeType(*shape, info.shapeType);
     const BCOfficeXArcAngles arc = CycleArcAngles(params, placed, divisor);
     switch (shape->type) {
         case kXShapeArc:

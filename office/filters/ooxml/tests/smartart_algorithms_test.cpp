@@ -272,24 +272,34 @@ TEST(SmartArtCycleTest, TheFigureIsScaledIntoTheFrameWithTheFirstNodeOnTop)
     const BCOfficeXCycleFigure figure = MakeCycleFigure({}, 5, 0.25, 0, {{1, -1}}, frame);  // sibSp 0.25, nodes 1 wide
     ASSERT_EQ(figure.nodes.size(), 5u);
     EXPECT_EQ(figure.divisor, 5);
-    // Bounds 33775 wide in abstract units (radius 12500, nodes 10000): scaled to the frame's width.
+    // Bounds 33775 x 32627 in abstract units (radius 12500, nodes 10000): scaled, keeping their
+    // shape, until they fill the frame's height; fitting the width alone ran past the frame.
     const BCOfficeXConstBox& top = figure.nodes[0];
-    EXPECT_EQ(top.w, 9000 * 10000 / 33775);
+    EXPECT_EQ(top.w, 1839);
     EXPECT_EQ(top.w, top.h);
+    int32_t highest = INT32_MAX, lowest = INT32_MIN;
+    for (const BCOfficeXConstBox& node : figure.nodes) {
+        EXPECT_GE(node.x, frame.x);
+        EXPECT_LE(node.x + node.w, frame.x + frame.w);
+        highest = std::min(highest, node.y);
+        lowest = std::max(lowest, node.y + node.h);
+    }
+    EXPECT_NEAR(highest, frame.y, 2) << "the figure fills the frame's height";
+    EXPECT_NEAR(lowest, frame.y + frame.h, 2);
     EXPECT_NEAR(top.x + top.w / 2, frame.x + frame.w / 2, 1) << "straight above the centre";
     EXPECT_LT(top.y, figure.nodes[1].y);
     EXPECT_GT(figure.nodes[1].x, top.x) << "clockwise";
     EXPECT_LT(figure.nodes[4].x, top.x);
     EXPECT_NEAR(figure.nodes[1].y, figure.nodes[4].y, 1);
     EXPECT_EQ(figure.centre.x, 5500);
-    EXPECT_EQ(figure.fullCircle.w, 6000 * 6000 / 9000);
+    EXPECT_EQ(figure.fullCircle.w, 6000 * 6000 / 6214);  // the fitted figure is 6214 wide
 
     const BCOfficeXCycleFigure centred =
         MakeCycleFigure({360, 0, true, false}, 5, 0.25, 0.1, {{1, -1}, {0.5, -1}}, frame);
     ASSERT_EQ(centred.nodes.size(), 5u);
     EXPECT_EQ(centred.divisor, 4);
     EXPECT_NEAR(centred.nodes[0].x + centred.nodes[0].w / 2, 5500, 1) << "the first node in the centre";
-    EXPECT_EQ(centred.nodes[1].w * 2, centred.nodes[0].w);
+    EXPECT_NEAR(centred.nodes[1].w * 2, centred.nodes[0].w, 1);
 }
 
 TEST(SmartArtCycleTest, ConnectorsAreSizedFromTheRadiusAndGoAroundInTheFullCircle)

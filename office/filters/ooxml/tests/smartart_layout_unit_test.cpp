@@ -381,12 +381,14 @@ TEST(SmartArtLayoutUnitTest, CompositeChildrenAreMeasuredInTheirFactorsUnits)
         _tagCONST_STDFACT factor;
         int32_t width, height;
     } const rows[] = {
-        {{kXConstW, kXConstW, kXConstW, 0, 0}, 2000, 4000},  // unit W: a height of the cross type too
-        {{kXConstH, kXConstH, kXConstH, 0, 0}, 1000, 2000},  // unit H: a width of the cross type too
+        // Unit W: the cross `h` of `h` is a share of H (as W it made boxes 0.56 of a frame, not 0.45).
+        {{kXConstW, kXConstW, kXConstW, 0, 0}, 2000, 2000},
+        {{kXConstH, kXConstH, kXConstH, 0, 0}, 2000, 2000},  // unit H: the cross `w` of `w` a share of W
         // Font-size units: the unit from the font size; the secondary value is the width.
         {{kXConstW, kXConstPrimFontSz, kXConstW, 0, 0}, 2000, 4000},
-        // A primary of neither `w` nor `h`: its own value is the main length, along the width.
-        {{kXConstPrimFontSz, kXConstW, kXConstPrimFontSz, 0, 0}, 1000, 1000},
+        // A primary of neither `w` nor `h`: its own value is the main length, along the width; the
+        // cross `w` of `w`, in the unit W, the height.
+        {{kXConstPrimFontSz, kXConstW, kXConstPrimFontSz, 0, 0}, 1000, 2000},
     };
     for (const Row& row : rows) {
         DiagramBuilder d(8000, 4000);

@@ -22,9 +22,7 @@ const std::vector<std::string> kKnownToFail = {
     // touch, so that the page's text runs their words together.
     "cycle-slide:1",
     "cycle-page:1",
-    // The right boxes are sized past their constraints (0.56 of the frame, not 0.45), and on
-    // the page their texts wrap out of them.
-    "boxes-slide:1",
+    // On the page the right boxes' texts wrap out of them.
     "boxes-page:1",
 };
 
