@@ -57,6 +57,17 @@ protected:
         return line;
     }
 
+    // The body of a new text box of one line "x" (ascent 200, descent 70) in the paragraph's look.
+    std::unique_ptr<CTqDMLTextBody> OneParagraphBody(const CParaAtt& para)
+    {
+        Renew();
+        frame = ListedFrame(CFrame::kTextBox, BRect(0, 0, 1440, 1440));
+        CLine* line = AddLine(u"x", Att(u"Arial", 240), kWhole, true, doc->paraAttArray.getAttrID(para));
+        line->m_nAscent = 200;
+        line->m_nDescent = 70;
+        return Body();
+    }
+
     std::unique_ptr<CTqDMLTextBody> Body()
     {
         CPptxWriter writer(*doc);
@@ -210,8 +221,6 @@ TEST_F(SlideText, LineSpacingAndParagraphSpaces)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);
-        Renew();
-        frame = ListedFrame(CFrame::kTextBox, BRect(0, 0, 1440, 1440));
         CParaAtt para;
         para.lineSpaceKind = row.kind;
         para.lineSpace = row.value;
@@ -220,10 +229,7 @@ TEST_F(SlideText, LineSpacingAndParagraphSpaces)
         para.leftIndent = 720;
         para.firstIndent = -360;
         para.defaultTab = 0;
-        CLine* line = AddLine(u"x", Att(u"Arial", 240), kWhole, true, doc->paraAttArray.getAttrID(para));
-        line->m_nAscent = 200;
-        line->m_nDescent = 70;
-        const auto body = Body();
+        const auto body = OneParagraphBody(para);
         const CTqDMLParagraphPro& pro = *body->paragraphs.at(0)->paragraphPro;
         EXPECT_EQ(pro.lineSpacing, row.written);
         EXPECT_EQ(pro.lineSpacingPercent, row.percent);
@@ -260,8 +266,6 @@ TEST_F(SlideText, ParagraphLengthsStayWithinWhatTheFormatTakes)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.space);
-        Renew();
-        frame = ListedFrame(CFrame::kTextBox, BRect(0, 0, 1440, 1440));
         CParaAtt para;
         para.lineSpaceKind = row.kind;
         para.lineSpace = row.space;
@@ -270,10 +274,7 @@ TEST_F(SlideText, ParagraphLengthsStayWithinWhatTheFormatTakes)
         para.leftIndent = row.left;
         para.firstIndent = row.first;
         para.defaultTab = 0;
-        CLine* line = AddLine(u"x", Att(u"Arial", 240), kWhole, true, doc->paraAttArray.getAttrID(para));
-        line->m_nAscent = 200;
-        line->m_nDescent = 70;
-        const auto body = Body();
+        const auto body = OneParagraphBody(para);
         const CTqDMLParagraphPro& pro = *body->paragraphs.at(0)->paragraphPro;
         EXPECT_EQ(pro.lineSpacing, row.spacing);
         EXPECT_EQ(pro.spaceBefore, row.written);
