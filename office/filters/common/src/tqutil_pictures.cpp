@@ -28,6 +28,10 @@
 
 namespace {
 
+// Set when this thread's picture could not be stored (its copy refused, its file not
+// written), as against a picture missing or unreadable, which decoders also mark as errors.
+thread_local bool t_storeFailed = false;
+
 constexpr uint8_t kJpeg = 1;
 constexpr uint8_t kPng = 3;
 constexpr uint8_t kWmf = 10;
@@ -121,6 +125,8 @@ uint8_t* CopyOf(const uint8_t* data, uint32_t size)
     auto* copy = static_cast<uint8_t*>(TqTryMalloc(static_cast<int>(size)));
     if (copy != nullptr) {
         std::memcpy(copy, data, size);
+    } else {
+        t_storeFailed = true;
     }
     return copy;
 }
@@ -322,6 +328,7 @@ BString* makeTempImageFile(int n, uint8_t* data, int size, uint8_t type, char oo
     TqFILE* file = name != nullptr ? TqFileOpen(name->latin1(), "wb+", 0) : nullptr;
     if (file == nullptr) {
         delete name;
+        t_storeFailed = true;
         g_FennikThreadAtom.errorCode = -1;
         return nullptr;
     }
@@ -329,6 +336,7 @@ BString* makeTempImageFile(int n, uint8_t* data, int size, uint8_t type, char oo
     if (TqFileClose(file) != 0 || !written) {
         TqFileRemove(name->latin1());
         delete name;
+        t_storeFailed = true;
         g_FennikThreadAtom.errorCode = -1;
         return nullptr;
     }
@@ -392,15 +400,22 @@ TqWriterImage* createImageToPatternData(const CFrame* frame, const CBrushObj* br
     return image;
 }
 
-TqWriterImage* convertImageToMSType(CFrame* frame, uint8_t target, uint8_t source)
+TqWriterImage* convertImageToMSType(CFrame* frame, uint8_t target, uint8_t source, bool* writeFailed)
 {
+    if (writeFailed != nullptr) {
+        *writeFailed = false;
+    }
     FennikDoc* doc = frame != nullptr && frame->isPictureFrame() ? frame->getDocument() : nullptr;
     if (doc == nullptr) {
         return nullptr;
     }
     auto& picture = static_cast<CImageObject&>(*frame);
+    t_storeFailed = false;
     TqWriterImage* image = FramePicture(picture, *doc, target, source);
     if (image == nullptr) {
+        if (writeFailed != nullptr) {
+            *writeFailed = t_storeFailed;
+        }
         return nullptr;
     }
     image->frame = frame;

@@ -735,6 +735,20 @@ TEST_F(FramePictures, AFrameNotDrawnYetGivesItsStoredPicture)
     EXPECT_EQ(FileBytes(image->tempFile->latin1()), png);
 }
 
+TEST_F(FramePictures, APictureWhoseFileCannotBeWrittenIsAFailedWrite)
+{
+    // A missing temporary folder stands for a full disk: the picture is there, its file not.
+    std::unique_ptr<CImageObject> frame = PictureFrame();
+    InTable(*frame, PillowPicture("PNG", 4, 4));
+    porting::SetTempPath((folder_.path() + "/missing/").c_str());
+    const int before = g_FennikThreadAtom.errorCode;
+    bool writeFailed = false;
+    EXPECT_EQ(TqUtil::convertImageToMSType(frame.get(), 20, 16, &writeFailed), nullptr);
+    EXPECT_TRUE(writeFailed);
+    EXPECT_TRUE(frame->getImageName().isEmpty());
+    g_FennikThreadAtom.errorCode = before;
+}
+
 TEST_F(FramePictures, FramesWithoutAPictureGiveNothing)
 {
     EXPECT_EQ(TqUtil::convertImageToMSType(nullptr, 20, 16), nullptr);
@@ -764,7 +778,9 @@ TEST_F(FramePictures, FramesWithoutAPictureGiveNothing)
         for (const uint8_t target : {uint8_t{3}, uint8_t{16}, uint8_t{20}}) {
             std::unique_ptr<CImageObject> empty = PictureFrame();
             row.make(*empty);
-            EXPECT_EQ(TqUtil::convertImageToMSType(empty.get(), target, 16), nullptr) << int{target};
+            bool writeFailed = true;
+            EXPECT_EQ(TqUtil::convertImageToMSType(empty.get(), target, 16, &writeFailed), nullptr) << int{target};
+            EXPECT_FALSE(writeFailed) << "a missing picture is no failed write";
             EXPECT_TRUE(empty->getImageName().isEmpty());
         }
     }

@@ -66,8 +66,14 @@ std::unique_ptr<CTqDMLPicture> CPptxWriter::convertZad2DMLDrawing(CFrame* frame)
         nonVisual->pictureDrawPro->pictureLock = std::make_unique<CTqDMLPictureLock>();
         nonVisual->pictureDrawPro->pictureLock->noChangeAspect = 1;
         nonVisual->nonVisualPro = std::make_unique<CTqDMLNonVisualPro>();
-        // Without a relationship the picture keeps its element, with no image.
-        if (const _SlideRelsItem* item = MakeSlideIMGRelItem(frame, masterFlag); item != nullptr) {
+        // Without a relationship the picture keeps its element, with no image; a picture that
+        // could not be stored fails the frame, so the save fails rather than losing it.
+        bool writeFailed = false;
+        const _SlideRelsItem* item = MakeSlideIMGRelItem(frame, masterFlag, &writeFailed);
+        if (writeFailed) {
+            return nullptr;
+        }
+        if (item != nullptr) {
             nonVisual->drawPro->name = kPictureName;
             nonVisual->drawPro->description = item->target.c_str();
             picture->fill = std::make_unique<CTqDMLFill>();
@@ -92,7 +98,7 @@ std::unique_ptr<CTqDMLPicture> CPptxWriter::convertZad2DMLDrawing(CFrame* frame)
     }
 }
 
-_SlideRelsItem* CPptxWriter::MakeSlideIMGRelItem(CFrame* frame, uint8_t masterOwned)
+_SlideRelsItem* CPptxWriter::MakeSlideIMGRelItem(CFrame* frame, uint8_t masterOwned, bool* writeFailed)
 {
     if (frame == nullptr) {
         return nullptr;
@@ -102,8 +108,8 @@ _SlideRelsItem* CPptxWriter::MakeSlideIMGRelItem(CFrame* frame, uint8_t masterOw
     item.ownerId = currentOwnerId;
     item.pageNumber = PageNumberOf(frame);
     item.masterOwned = masterOwned;
-    const std::unique_ptr<TqWriterImage> image(
-        TqUtil::convertImageToMSType(frame, TqUtil::kOoxmlPresentation, static_cast<uint8_t>(doc.docType)));
+    const std::unique_ptr<TqWriterImage> image(TqUtil::convertImageToMSType(
+        frame, TqUtil::kOoxmlPresentation, static_cast<uint8_t>(doc.docType), writeFailed));
     if (image == nullptr) {
         return nullptr;
     }

@@ -46,31 +46,48 @@ int32_t TextLengthToEmu(int32_t twips) { return pptx_shape::Saturated(int64_t{tw
 // Twips as hundredths of a point, whole points rounded half away from zero.
 double TwipsToPointHundredths(double twips) { return std::round(twips / 20.0) * 100.0; }
 
+// What the format takes for paragraph lengths: spacing of 0..1584 points or 0..13200 percent
+// (in thousandths), a left margin of 0..51206400 EMU and an indent of as much either way.
+constexpr double kMostSpacingPoints = 158400.0;
+constexpr double kMostSpacingPercent = 13200000.0;
+constexpr int32_t kMostTextMargin = 51206400;
+
+double SpacingPoints(double twips) { return std::clamp(TwipsToPointHundredths(twips), 0.0, kMostSpacingPoints); }
+
+// One UTF-16 unit as its one or two code page 949 bytes.
+std::string Cp949Char(uint16_t unit)
+{
+    const uint32_t code = B_UnicodeToKsc5601(unit);
+    std::string bytes;
+    if (code > 0xFF) {
+        bytes.push_back(static_cast<char>(code >> 8));
+    }
+    bytes.push_back(static_cast<char>(code & 0xFF));
+    return bytes;
+}
+
 // The UTF-16 face (at most `most` units, or up to its terminator) as code page 949 bytes.
 std::string Cp949(const uint16_t* face, int most)
 {
     std::string bytes;
     for (int i = 0; face != nullptr && i < most && face[i] != 0; ++i) {
-        const uint32_t code = B_UnicodeToKsc5601(face[i]);
-        if (code > 0xFF) {
-            bytes.push_back(static_cast<char>(code >> 8));
-        }
-        bytes.push_back(static_cast<char>(code & 0xFF));
+        bytes += Cp949Char(face[i]);
     }
     return bytes;
 }
 
-// The bullet font's English name: code page 0 bytes, at most 31 of them.
+// The bullet font's English name: code page 949 bytes, at most 31 of them, cut between
+// characters so that no half of a two-byte character is left at the end.
 std::string BulletFace(const BString& face)
 {
-    std::vector<uint16_t> units;
-    for (uint32_t i = 0; i < face.length(); ++i) {
-        units.push_back(face.at(i).unicode);
-    }
-    units.push_back(0);
-    std::string bytes = Cp949(units.data(), static_cast<int>(units.size()));
-    if (bytes.size() > 31) {
-        bytes.resize(31);
+    constexpr size_t kMostBytes = 31;
+    std::string bytes;
+    for (uint32_t i = 0; i < face.length() && face.at(i).unicode != 0; ++i) {
+        const std::string one = Cp949Char(face.at(i).unicode);
+        if (bytes.size() + one.size() > kMostBytes) {
+            break;
+        }
+        bytes += one;
     }
     return bytes;
 }
@@ -436,23 +453,24 @@ void CPptxWriter::convertParaAtt(CLine* line, CTqDMLParagraphPro* pro)
     }
     switch (para.lineSpaceKind) {
         case CParaAtt::kPercent:
-            pro->lineSpacing = std::trunc((para.lineSpace + 5.0) / 6.0 * 5.0) * 1000.0;
+            pro->lineSpacing =
+                std::clamp(std::trunc((para.lineSpace + 5.0) / 6.0 * 5.0) * 1000.0, 0.0, kMostSpacingPercent);
             pro->lineSpacingPercent = 1;
             break;
         case CParaAtt::kExact:
-            pro->lineSpacing = TwipsToPointHundredths(para.lineSpace);
+            pro->lineSpacing = SpacingPoints(para.lineSpace);
             pro->lineSpacingPercent = 0;
             break;
         case CParaAtt::kFixed:
-            pro->lineSpacing = TwipsToPointHundredths(line->m_nAscent + line->m_nDescent + para.lineSpace);
+            pro->lineSpacing = SpacingPoints(static_cast<double>(line->m_nAscent) + line->m_nDescent + para.lineSpace);
             pro->lineSpacingPercent = 0;
             break;
         default: break;
     }
-    pro->spaceBefore = TwipsToPointHundredths(para.spaceBefore);
-    pro->spaceAfter = TwipsToPointHundredths(para.spaceAfter);
-    pro->marginLeft = TextLengthToEmu(para.leftIndent);
-    pro->indent = TextLengthToEmu(para.firstIndent);
+    pro->spaceBefore = SpacingPoints(para.spaceBefore);
+    pro->spaceAfter = SpacingPoints(para.spaceAfter);
+    pro->marginLeft = std::clamp(TextLengthToEmu(para.leftIndent), 0, kMostTextMargin);
+    pro->indent = std::clamp(TextLengthToEmu(para.firstIndent), -kMostTextMargin, kMostTextMargin);
     if (bulletFlag != 0 || para.defaultTab != 0) {
         pro->defaultTabSize = TextLengthToEmu(para.defaultTab);
     }

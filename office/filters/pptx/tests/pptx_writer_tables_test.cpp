@@ -411,7 +411,7 @@ TEST_F(SlidePictures, AFrameWithoutAPictureKeepsItsElement)
 // save rather than leave the saved file an empty picture element reported as done. Left
 // disabled: the picture converter answers null for a frame without a picture and for a
 // failed write alike, which the writer cannot tell apart.
-TEST_F(SlidePictures, DISABLED_APictureWhoseFileCannotBeWrittenFailsItsFrame)
+TEST_F(SlidePictures, APictureWhoseFileCannotBeWrittenFailsItsFrame)
 {
     CPptxWriter pptx(*doc);
     CFrame* frame = PictureFrame(4);

@@ -57,6 +57,17 @@ protected:
         return line;
     }
 
+    // The body of a new text box of one line "x" (ascent 200, descent 70) in the paragraph's look.
+    std::unique_ptr<CTqDMLTextBody> OneParagraphBody(const CParaAtt& para)
+    {
+        Renew();
+        frame = ListedFrame(CFrame::kTextBox, BRect(0, 0, 1440, 1440));
+        CLine* line = AddLine(u"x", Att(u"Arial", 240), kWhole, true, doc->paraAttArray.getAttrID(para));
+        line->m_nAscent = 200;
+        line->m_nDescent = 70;
+        return Body();
+    }
+
     std::unique_ptr<CTqDMLTextBody> Body()
     {
         CPptxWriter writer(*doc);
@@ -210,8 +221,6 @@ TEST_F(SlideText, LineSpacingAndParagraphSpaces)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);
-        Renew();
-        frame = ListedFrame(CFrame::kTextBox, BRect(0, 0, 1440, 1440));
         CParaAtt para;
         para.lineSpaceKind = row.kind;
         para.lineSpace = row.value;
@@ -220,10 +229,7 @@ TEST_F(SlideText, LineSpacingAndParagraphSpaces)
         para.leftIndent = 720;
         para.firstIndent = -360;
         para.defaultTab = 0;
-        CLine* line = AddLine(u"x", Att(u"Arial", 240), kWhole, true, doc->paraAttArray.getAttrID(para));
-        line->m_nAscent = 200;
-        line->m_nDescent = 70;
-        const auto body = Body();
+        const auto body = OneParagraphBody(para);
         const CTqDMLParagraphPro& pro = *body->paragraphs.at(0)->paragraphPro;
         EXPECT_EQ(pro.lineSpacing, row.written);
         EXPECT_EQ(pro.lineSpacingPercent, row.percent);
@@ -234,6 +240,47 @@ TEST_F(SlideText, LineSpacingAndParagraphSpaces)
         EXPECT_EQ(pro.defaultTabSize, -1);
         EXPECT_EQ(pro.noBullet, 1);
         EXPECT_EQ(pro.alignment, "l");
+    }
+}
+
+TEST_F(SlideText, ParagraphLengthsStayWithinWhatTheFormatTakes)
+{
+    // Spacing 0..158400 hundredths of a point or 0..13200000 thousandths of a percent, a
+    // left margin of 0..51206400 EMU, an indent of as much either way.
+    const struct {
+        uint8_t kind;
+        double space;
+        int32_t before;
+        int32_t left;
+        int32_t first;
+        double spacing;
+        double written;
+        int32_t margin;
+        int32_t indent;
+    } rows[] = {
+        {CParaAtt::kPercent, 1e9, 0, 0, 0, 13200000, 0, 0, 0},
+        {CParaAtt::kPercent, -100, 0, 0, 0, 0, 0, 0, 0},
+        {CParaAtt::kExact, 1e7, 1000000, 100000, 100000, 158400, 158400, 51206400, 51206400},
+        {CParaAtt::kExact, -200, -400, -720, -100000, 0, 0, 0, -51206400},
+        {CParaAtt::kFixed, 2147483647.0, 0, 0, 0, 158400, 0, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.space);
+        CParaAtt para;
+        para.lineSpaceKind = row.kind;
+        para.lineSpace = row.space;
+        para.spaceBefore = row.before;
+        para.spaceAfter = row.before;
+        para.leftIndent = row.left;
+        para.firstIndent = row.first;
+        para.defaultTab = 0;
+        const auto body = OneParagraphBody(para);
+        const CTqDMLParagraphPro& pro = *body->paragraphs.at(0)->paragraphPro;
+        EXPECT_EQ(pro.lineSpacing, row.spacing);
+        EXPECT_EQ(pro.spaceBefore, row.written);
+        EXPECT_EQ(pro.spaceAfter, row.written);
+        EXPECT_EQ(pro.marginLeft, row.margin);
+        EXPECT_EQ(pro.indent, row.indent);
     }
 }
 
@@ -421,6 +468,37 @@ TEST_F(SlideBullets, ASymbolBulletNamesItsCharacter)
     EXPECT_EQ(pro.noBullet, 0);
     EXPECT_EQ(pro.bulletChar, 0x2022);
     EXPECT_EQ(pro.autoNum, nullptr);
+}
+
+TEST_F(SlideBullets, ASymbolBulletFaceIsCutBetweenCharacters)
+{
+    // U+AC00 is the two bytes B0 A1 in code page 949; the name takes at most 31 bytes.
+    const struct {
+        const char* ascii;
+        int syllables;
+        int kept;
+    } rows[] = {{"A", 15, 15}, {"", 16, 15}, {"AB", 15, 14}, {"", 15, 15}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.ascii) + "+" + std::to_string(row.syllables));
+        Renew();
+        frame = ListedFrame(CFrame::kTextBox, BRect(0, 0, 1440, 1440));
+        arial = Att(u"Arial", 360);
+        std::vector<BChar> units;
+        for (const char* c = row.ascii; *c != 0; ++c) {
+            units.emplace_back(static_cast<uint16_t>(*c));
+        }
+        units.insert(units.end(), static_cast<size_t>(row.syllables), BChar(0xAC00));
+        CBullet bullet;
+        bullet.setEngFaceName(BString(units.data(), static_cast<uint32_t>(units.size())));
+        EXPECT_EQ(bullet.addBulletItem(new CBulletItem(0, 0, 0x22, CBulletItem::kBulletChar, 0, "", "")), 1);
+        BulletLine(doc->bulletArray.getAttrID(bullet) + 1, u"\u2022", u"dot", arial, kWhole);
+        std::string expected = row.ascii;
+        for (int i = 0; i < row.kept; ++i) {
+            expected += "\xB0\xA1";
+        }
+        const auto body = Body();
+        EXPECT_EQ(body->paragraphs.at(0)->paragraphPro->bulletTypeface, expected);
+    }
 }
 
 TEST_F(SlideBullets, AParagraphAfterABulletedOne)

@@ -145,8 +145,10 @@ constexpr uint8_t kOriginalPictureTarget = 3;
 // type `source` (an OOXML one zips its metafiles): its loader's bytes, its picture of the
 // document's table, or, for an OOXML writer, the picture file a loader reads from named as
 // it is. The record remembers the frame; a frame whose picture has no name takes the file's.
-// Null when the frame holds no picture or it cannot be made.
-TqWriterImage* convertImageToMSType(CFrame* frame, uint8_t target, uint8_t source);
+// Null when the frame holds no picture or it cannot be made; `writeFailed`, when given, tells
+// a picture that could not be stored (its file not written, its copy refused) apart from
+// one that is missing or unreadable.
+TqWriterImage* convertImageToMSType(CFrame* frame, uint8_t target, uint8_t source, bool* writeFailed = nullptr);
 
 // The brush's pattern drawn at the frame's size, as a PNG picture of that frame; null when
 // the brush has no pattern or the picture cannot be made.

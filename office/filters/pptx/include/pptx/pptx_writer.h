@@ -442,7 +442,9 @@ public:
     // The relationship of the frame's picture from the part being written, the picture
     // listed for the media parts when it is new; null when the picture cannot be converted.
     // Valid until the next item is made.
-    _SlideRelsItem* MakeSlideIMGRelItem(CFrame* frame, uint8_t masterOwned);
+    // Null when the frame has no picture; `writeFailed`, when given, is set when the picture
+    // could not be stored, which fails the frame rather than dropping its picture.
+    _SlideRelsItem* MakeSlideIMGRelItem(CFrame* frame, uint8_t masterOwned, bool* writeFailed = nullptr);
     // The index of the same picture in the list, or -1.
     int isDuplicateImage(const CPptxPicture& picture, CFrame* frame);
     // The item whose target is the listed picture's file name, or -1.
