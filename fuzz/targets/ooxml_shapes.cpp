@@ -12,12 +12,12 @@
 
 #include "ebase/tq_numtext.h"
 #include "harness.h"
-#include "model/kdw_stream.h"
 #include "ooxml/drawingml_custom_geometry.h"
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_table.h"
 #include "ooxml/vml_drawing.h"
 #include "support/engine_pictures.h"
+#include "support/xml_part.h"
 
 namespace {
 
@@ -34,16 +34,6 @@ public:
     }
     FennikOfficeXTableStyleList styles;
 };
-
-void Read(const uint8_t* data, size_t size, TqCallbackBase* root)
-{
-    TQ_XML_Parser_User_Data parse;
-    Initialize_XmlParser(&parse);
-    KDWMemStream stream(reinterpret_cast<char*>(const_cast<uint8_t*>(data)), static_cast<uint32_t>(size));
-    const tagCallbackParam param = {root, 0, 0};
-    ParseXMLInfo(&stream, &param, &parse);
-    Finalize_XmlParser(&parse);
-}
 
 void Resolve(BCOfficeXFillStyle* fill)
 {
@@ -129,15 +119,15 @@ int FuzzOoxmlShapes(const uint8_t* data, size_t size)
         // The part's root stands for the drawing that holds the shapes, and for the list of
         // table styles.
         TableStyles styles;
-        Read(data, size, &styles);
+        fuzz_xml::ReadPart(data, size, &styles);
         BCOfficeXShapeGroup drawing(nullptr);
-        Read(data, size, &drawing);
+        fuzz_xml::ReadPart(data, size, &drawing);
         for (const auto& shape : drawing.children) {
             shape->SetTransform2D(nullptr);
             Ask(*shape, styles.styles);
         }
         FennikVMLImporter vml(nullptr, "_x0000_s1025");
-        Read(data, size, &vml);
+        fuzz_xml::ReadPart(data, size, &vml);
     });
     return 0;
 }

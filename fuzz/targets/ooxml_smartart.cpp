@@ -8,26 +8,12 @@
 #include <cstring>
 
 #include "harness.h"
-#include "model/kdw_stream.h"
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/smartart_data_model.h"
 #include "ooxml/smartart_layout.h"
 #include "ooxml/smartart_style.h"
 #include "support/engine_pictures.h"
-
-namespace {
-
-void ReadDiagramPart(const uint8_t* data, size_t size, TqCallbackBase* root)
-{
-    TQ_XML_Parser_User_Data parse;
-    Initialize_XmlParser(&parse);
-    KDWMemStream stream(reinterpret_cast<char*>(const_cast<uint8_t*>(data)), static_cast<uint32_t>(size));
-    const tagCallbackParam param = {root, 0, 0};
-    ParseXMLInfo(&stream, &param, &parse);
-    Finalize_XmlParser(&parse);
-}
-
-}  // namespace
+#include "support/xml_part.h"
 
 int FuzzOoxmlSmartart(const uint8_t* data, size_t size)
 {
@@ -45,7 +31,7 @@ int FuzzOoxmlSmartart(const uint8_t* data, size_t size)
             const auto* end = static_cast<const uint8_t*>(std::memchr(data + start, 0, size - start));
             const size_t length = end != nullptr ? static_cast<size_t>(end - data) - start : size - start;
             if (length > 0) {
-                ReadDiagramPart(data + start, length, importer);
+                fuzz_xml::ReadPart(data + start, length, importer);
             }
             start = end != nullptr ? start + length + 1 : size;
         }
