@@ -10,6 +10,7 @@
 #include "ppt/editable_presentation.h"
 #include "rt/engine_context.h"
 #include "support/engine_pictures.h"
+#include "wordproc/fennik_doc.h"
 
 namespace fuzz_presentations {
 
@@ -34,13 +35,25 @@ void ReadSlides(const uint8_t* data, size_t size, const char* name, Entry entry,
         status.openLength = static_cast<int32_t>(size);
         KDWDoc* document = nullptr;
         std::string path = name;
-        for (const int slide : slides) {
+        const auto read = [&](int slide) {
             KDWFilterInterfaceType record{};
             record.document = document;
             record.filterWord2 = slideEditor ? ppt::kSlideEditorWord : 0;
             entry(nullptr, path.data(), slide, slide, &record);
             document = record.document;
             KDWDelete(record.page);
+        };
+        for (const int slide : slides) {
+            if (slide != kSlidesNotReadYet) {
+                read(slide);
+                continue;
+            }
+            FennikDoc* editable = theDOvizDoc;
+            for (int page = 1; editable != nullptr && page <= editable->getEditingTotalPage(); ++page) {
+                if (!ppt::HoldsSlide(*editable, page)) {
+                    read(page);
+                }
+            }
         }
         if (more) {
             more();

@@ -14,6 +14,10 @@ namespace fuzz_presentations {
 
 using Entry = int (*)(Painter* painter, char* path, int slide, int page, void* out);
 
+// In the slide editor's `slides`: each page of the editable document whose slide was not
+// read yet, in turn, as a save of the whole presentation needs them.
+constexpr int kSlidesNotReadYet = -1;
+
 // The document `data` opened from memory under `name` through `entry`, the `slides` read
 // in turn, then `more` (what the harness asks of the open presentation) and `close`. With
 // `slideEditor` the slides are asked for as the slide editor's reader asks (the record

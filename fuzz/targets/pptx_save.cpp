@@ -1,7 +1,8 @@
 // The PPTX save of a presentation opened in the slide editor: the bytes (a zip package read
 // as PPTX, anything else as PowerPoint 97) opened from memory through their viewer entry as
-// the slide editor's reader asks (slides 1, 2, 3 and one past the last into the pages of the
-// editable document), the editable document saved as PPTX into a file of a private folder,
+// the slide editor's reader asks (slides 1, 2, 3, one past the last, then every slide not read
+// yet, into the pages of the editable document: the save reads a slide not read yet through
+// the painter, which the harness has not), the editable document saved as PPTX into a file of a private folder,
 // and the saved package read back by the PPTX reader as the painter opens it. A temporary
 // or working file left behind, a file left by a failed save, or a block left in the engine's
 // pool aborts.
@@ -86,10 +87,10 @@ int FuzzPptxSave(const uint8_t* data, size_t size)
     const auto save = [&] { written = SaveEditable(saved); };
     if (IsZip(data, size)) {
         fuzz_presentations::ReadSlides(data, size, "fuzz.pptx", DezizEvavido_GetPagePtr_PptX, DezizEvavido_Close_PptX,
-                                       {1, 2, 3, 0xFFFF}, save, true);
+                                       {1, 2, 3, 0xFFFF, fuzz_presentations::kSlidesNotReadYet}, save, true);
     } else {
         fuzz_presentations::ReadSlides(data, size, "fuzz.ppt", DezizEvavido_GetPagePtr_Ppt, DezizEvavido_Close_Ppt,
-                                       {1, 2, 3, 0xFFFF}, save, true);
+                                       {1, 2, 3, 0xFFFF, fuzz_presentations::kSlidesNotReadYet}, save, true);
     }
     if (written) {
         const std::vector<uint8_t> package = ReadFile(saved);

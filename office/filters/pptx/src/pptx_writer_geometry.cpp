@@ -11,15 +11,13 @@
 #include "ooxml/dml_shape.h"
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
+#include "pptx_shape_codes.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/shape.h"
 
 namespace {
-
-// The engine's shape type of a free-drawn shape with a geometry of its own.
-constexpr int16_t kFreeformShape = 206;
 
 // Geometry property kinds of an engine shape.
 constexpr int16_t kTextRectProperty = 1;
@@ -162,7 +160,8 @@ CTqDMLCustomGeometry* CPptxWriter::convertZadPoly2DMLShapeCustomGeometry(CDrawPo
 
 int CPptxWriter::convertZad2DMLShapeCustomGeometry(CShape* shape, CTqDMLShapePro* pro)
 {
-    if (shape == nullptr || pro == nullptr || shape->shapeType != kFreeformShape || shape->geometryAtts.count() == 0) {
+    if (shape == nullptr || pro == nullptr || shape->shapeType != pptx_shape::kFreeFormType ||
+        shape->geometryAtts.count() == 0) {
         return 0;
     }
     try {

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fixture_cache.h"
+#include "freeform_line.h"
 #include "ooxml/dml_shape.h"
 #include "ooxml/dml_writer.h"
 #include "ooxml/xml_package.h"
@@ -487,6 +492,50 @@ TEST_F(SlideShapes, ARoundedRectangleKeepsItsCorners)
     ASSERT_EQ(pptx->convertFrame(tree, rounded), 1);
     ASSERT_EQ(pptx->convertFrame(tree, ShapeFrame(2)), 1);  // no value of its own: the default
     EXPECT_EQ(Elements("a:gd"), (Strings{"a:gd fmla=val 25000 name=adj", "a:gd fmla=val 16667 name=adj"}));
+}
+
+// A freeform line straight down (no width of its own) as LibreOffice draws the saved slide:
+// a tall, narrow stroke where the frame stands.
+TEST_F(SlideShapes, LibreOfficeDrawsAVerticalFreeformLine)
+{
+    constexpr int kFreeform = 206;
+    CFrame* frame = ShapeFrame(kFreeform, BRect(5760, 1440, 5760, 7200));
+    CShape* shape = frame->getShape();
+    ASSERT_EQ(shape->geometryAtts.count(), 0u);
+    pptx_testing::FreeformLine(*shape, BPoint(0, 5760));
+    shape->m_Pen.m_nLineStyle = 1;
+    shape->m_Pen.m_nLineKind = 4;
+    shape->m_Pen.m_nWidth = 60;
+    ASSERT_EQ(pptx->convertFrame(tree, frame), 1);
+    ASSERT_EQ(pptx->closePart(), 1);
+    std::ifstream in(pptx->outputPackage()->part(0)->filePath.latin1());
+    const std::string part((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t open = part.find('>', part.find("<p:spTree")) + 1;
+    const std::string shapes = part.substr(open, part.rfind("</p:spTree>") - open);
+    ASSERT_NE(shapes.find("a:custGeom"), std::string::npos) << shapes;
+    const std::string folder =
+        base_testing::MadeFixtureFolder(PPTX_TESTS_DIR "/written_slides_judge.py", PPTX_FIXTURE_CACHE, {shapes});
+    // The dark pixels' box on the page, as fractions of its width and height.
+    const std::string box = wordproc_testing::RunPython(
+        "import subprocess\n"
+        "pgm = subprocess.run(['pdftoppm', '-gray', '-r', '40', '-f', '1', '-l', '1', '" +
+        folder +
+        "/written.pdf'], check=True, capture_output=True).stdout\n"
+        "head = pgm.split(b'\\n', 3)\n"
+        "w, h = map(int, head[1].split())\n"
+        "pixels = head[3]\n"
+        "dark = [(i % w, i // w) for i, v in enumerate(pixels) if v < 128]\n"
+        "xs = [x for x, _ in dark]\n"
+        "ys = [y for _, y in dark]\n"
+        "print('%.2f %.2f %.2f %.2f' % (min(xs) / w, max(xs) / w, min(ys) / h, max(ys) / h) if dark else 'none')\n");
+    ASSERT_NE(box, "none\n");
+    double left = 0;
+    double right = 0;
+    double top = 0;
+    double bottom = 0;
+    ASSERT_EQ(std::sscanf(box.c_str(), "%lf %lf %lf %lf", &left, &right, &top, &bottom), 4) << box;
+    EXPECT_LT(right - left, 0.03) << box;
+    EXPECT_GT(bottom - top, 0.3) << box;
 }
 
 TEST(PptxShapeNames, Tables)

@@ -23,6 +23,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
+#include "freeform_line.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -654,6 +655,36 @@ TEST_F(SlideGeometry, AFreeDrawnShapesPathGuidesAndSites)
     CShape preset;
     preset.shapeType = 1;
     EXPECT_EQ(writer.convertZad2DMLShapeCustomGeometry(&preset, &pro), 0);
+}
+
+// A freeform line along one axis has no extent across it: the path is still at least 1 wide
+// and high, so no guide divides by zero.
+TEST_F(SlideGeometry, AStraightFreeformLineDividesByNoZero)
+{
+    const struct {
+        const char* name;
+        BPoint end;
+        const char* width;
+        const char* height;
+    } rows[] = {{"vertical", {0, 200}, "1", "200"}, {"horizontal", {300, 0}, "300", "1"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CShape shape;
+        pptx_testing::FreeformLine(shape, row.end);
+        CTqDMLShapePro pro;
+        CPptxWriter writer(*doc);
+        ASSERT_EQ(writer.convertZad2DMLShapeCustomGeometry(&shape, &pro), 1);
+        const CTqDMLCustomGeometry& geometry = *pro.customGeometry;
+        const CTqXmlElement* path = geometry.pathList->getChildElement(0);
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(Attribute(path, "w"), row.width);
+        EXPECT_EQ(Attribute(path, "h"), row.height);
+        ASSERT_EQ(geometry.guideList->childCount(), 4);
+        for (int i = 0; i < geometry.guideList->childCount(); ++i) {
+            const std::string formula = Attribute(geometry.guideList->getChildElement(i), "fmla");
+            EXPECT_NE(formula.substr(formula.size() - 2), " 0") << formula;
+        }
+    }
 }
 
 // A file's segment counts are not trusted: a command is made only of vertices there are, and

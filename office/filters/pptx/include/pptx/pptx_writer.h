@@ -405,10 +405,12 @@ public:
         const char* name;
         std::vector<BPoint> points;
     };
+    // The path's extent divides every guide of the geometry and scales the path for readers:
+    // at least 1 on each axis, so a straight freeform line divides by no zero.
     struct CustomPath {
         std::vector<PathCommand> commands;
-        int32_t width = 0;
-        int32_t height = 0;
+        int32_t width = 1;
+        int32_t height = 1;
     };
     // A polygon's geometry; null when memory is short.
     CTqDMLCustomGeometry* convertZadPoly2DMLShapeCustomGeometry(CDrawPoly* poly);
