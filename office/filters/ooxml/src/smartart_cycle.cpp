@@ -94,6 +94,13 @@ std::vector<BCOfficeXCyclePoint> RingPoints(int32_t ring, double radius, const B
     return points;
 }
 
+int32_t Turn(const BCOfficeXCycleParams& params, int32_t index, int32_t divisor)
+{
+    return divisor != 0 ? TqMulDiv(params.span, index, divisor) : 0;
+}
+
+int32_t Wrapped(int64_t angle) { return static_cast<int32_t>(((angle % 360) + 360) % 360); }
+
 }  // namespace
 
 BCOfficeXCycleFigure MakeCycleFigure(const BCOfficeXCycleParams& params, int32_t nodes, double siblingSpacing,
@@ -186,10 +193,8 @@ BCOfficeXCycleFigure MakeCycleFigure(const BCOfficeXCycleParams& params, int32_t
 
 BCOfficeXArcAngles CycleArcAngles(const BCOfficeXCycleParams& params, int32_t placed, int32_t divisor)
 {
-    const auto turn = [&](int32_t index) { return divisor != 0 ? TqMulDiv(params.span, index, divisor) : 0; };
-    const auto wrapped = [](int64_t angle) { return static_cast<int32_t>(((angle % 360) + 360) % 360); };
-    const int32_t a = wrapped(int64_t{params.startAngle} + 270 + turn(placed - 1));
-    const int32_t b = wrapped(int64_t{params.startAngle} + 270 + turn(placed) - a);
+    const int32_t a = Wrapped(int64_t{params.startAngle} + 270 + Turn(params, placed - 1, divisor));
+    const int32_t b = Wrapped(int64_t{params.startAngle} + 270 + Turn(params, placed, divisor) - a);
     return {a, b};
 }
 
@@ -253,13 +258,6 @@ bool IsCycleNode(const BCOfficeXLayoutNode& child)
     return child.AlgorithmType() != smartart_algorithm::kSpace &&
            child.AlgorithmType() != smartart_algorithm::kConnector;
 }
-
-int32_t Turn(const BCOfficeXCycleParams& params, int32_t index, int32_t divisor)
-{
-    return divisor != 0 ? TqMulDiv(params.span, index, divisor) : 0;
-}
-
-int32_t Wrapped(int64_t angle) { return static_cast<int32_t>(((angle % 360) + 360) % 360); }
 
 bool GoesAround(const _tagXCONNALG_PARAM& p)
 {
