@@ -68,7 +68,9 @@ BCOfficeXDiagramFontInfo FitDiagramFont(const _tagXTXFONT_INFO& info,
     BCOfficeXDiagramFontInfo out;
     for (int side = 0; side < 4; ++side)
         out.insets[side] = Inset(info, side, size);
-    out.points = static_cast<int16_t>(TqMulDiv(size, 1, 20));
+    // The page draws whole points: a size shrunk to the width is rounded down, since half a
+    // point more can carry the run's last letters past the room onto a line of their own.
+    out.points = static_cast<int16_t>(size < requested ? size / kOnePoint : TqMulDiv(size, 1, kOnePoint));
     return out;
 }
 

@@ -74,6 +74,21 @@ TEST(SmartArtTextFitTest, AWideRunShrinksProportionallyThenToTheLargestSizeThatF
     EXPECT_EQ(FitDiagramFont(Info(1300, 3000), [](int32_t) { return 0; }).points, 65) << "no text";
 }
 
+// A run shrunk to a size between two points is drawn at the smaller: the larger would not
+// fit the room it was shrunk for.
+TEST(SmartArtTextFitTest, ARunShrunkBetweenTwoPointsTakesTheSmaller)
+{
+    _tagXTXFONT_INFO info = Info(1300, 4056);
+    for (double& margin : info.margin)
+        margin = 0.3;
+    const auto run = [](int32_t size) { return static_cast<int32_t>(size * 3300LL / 1300); };
+    // Room at 1300: 4056 - 780 = 3276, short of 3300; 1300 x 3276 / 3300 = 1290 fits.
+    const BCOfficeXDiagramFontInfo fitted = FitDiagramFont(info, run);
+    EXPECT_EQ(fitted.points, 64) << "1290 twentieths";
+    EXPECT_GT(run(65 * 20), 4056 - 2 * 0.3 * 65 * 20) << "65 points would not fit";
+    EXPECT_EQ(FitDiagramFont(Info(1290, 20000), run).points, 65) << "a size that fits is rounded as it is";
+}
+
 TEST(SmartArtTextFitTest, ABoxWithNoRoomStopsAtTheSmallestSize)
 {
     for (int32_t width : {0, -100, 1, INT32_MIN}) {
