@@ -10,8 +10,11 @@
 namespace {
 
 constexpr int32_t kBaseFontSize = 1300;  // 65 points, in twentieths
-// The face the viewer page draws the theme's body text with.
-BString DiagramFace() { return BString("Carlito"); }
+// The face the page draws the diagram's text with.
+BString DiagramFace(const BCOfficeXDMDataProperty* model)
+{
+    return model == nullptr || model->textFace.isEmpty() ? BString("Carlito") : model->textFace;
+}
 
 void Place(BCOfficeXDMPresFrame& frame, const BCOfficeXConstBox& box)
 {
@@ -44,9 +47,8 @@ std::vector<BString> FrameLines(const BCOfficeXDMPresFrame& frame)
 int32_t GetMaxAreaText(const BCOfficeXDMPresFrame& frame, int32_t size)
 {
     const std::vector<BString> lines = FrameLines(frame);
-    return lines.empty()
-               ? 0
-               : MeasureDiagramText(DiagramFace(), size, lines[WidestDiagramLine(DiagramFace(), size, lines)]);
+    const BString face = DiagramFace(frame.points.empty() ? nullptr : frame.points.front()->dataModel);
+    return lines.empty() ? 0 : MeasureDiagramText(face, size, lines[WidestDiagramLine(face, size, lines)]);
 }
 
 int32_t OfficeX_GetBaseFontSize(const BCOfficeXDMDataProperty& model, const _tagXCONST* value)
@@ -177,9 +179,10 @@ void SetTextDefaults(BCOfficeXLayoutNode& node, const BCOfficeXConstBox& box)
     info.width = width;
     // The widest line is chosen once; the fitting measures only it (a frame can show 100,000 lines).
     const std::vector<BString> lines = FrameLines(frame);
-    const BString widest = lines.empty() ? BString() : lines[WidestDiagramLine(DiagramFace(), info.fontSize, lines)];
-    frame.SetDefFontPara(FitDiagramFont(
-        info, [&](int32_t size) { return lines.empty() ? 0 : MeasureDiagramText(DiagramFace(), size, widest); }));
+    const BString face = DiagramFace(node.dataModel);
+    const BString widest = lines.empty() ? BString() : lines[WidestDiagramLine(face, info.fontSize, lines)];
+    frame.SetDefFontPara(
+        FitDiagramFont(info, [&](int32_t size) { return lines.empty() ? 0 : MeasureDiagramText(face, size, widest); }));
     if (rotation != 0 && rotation % 90 == 0 && text.rotationMode == 0)
         frame.SetDefTextRotateAngle(-rotation);
     if (text.alignment != 0)

@@ -1,5 +1,5 @@
 // Fitting a diagram node's text: the size its height allows, the shrink to its width by the
-// engine's widths of Carlito (the face the viewer page draws the theme's body text with),
+// engine's widths of the face the page draws it with (Carlito unless the diagram names another),
 // judged by fontTools, and boxes with no room at all.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 namespace {
 
 constexpr const char* kCarlito = "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf";
+constexpr const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 TEST(SmartArtTextFitTest, TheHeightSharesItselfAmongTheParagraphs)
 {
@@ -109,7 +110,7 @@ protected:
     void SetUp() override
     {
         OoxmlTest::SetUp();
-        fonts_testing::SetPlatformFontFiles({kCarlito});
+        fonts_testing::SetPlatformFontFiles({kCarlito, kLiberationSans});
         manager = createFontManager();
         ASSERT_NE(manager, nullptr);
     }
@@ -172,6 +173,23 @@ void TextNode(smartart_testing::DiagramBuilder& d, int paragraphs, const char* t
     root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW));
     root->constraints[0].push_back(d.Constraint(kXConstH, "node", kXConstH));
     ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+}
+
+// A diagram whose page draws its text in Liberation Sans, wider than Carlito, is fitted by
+// Liberation Sans: a word Carlito fits at the base size shrinks until its own run fits.
+TEST_F(SmartArtFaceTest, TextIsFittedByTheFaceThePageDrawsItWith)
+{
+    constexpr int32_t kWidth = 4900;
+    smartart_testing::DiagramBuilder carlito(kWidth, 20000);
+    TextNode(carlito, 1, "Upper");
+    smartart_testing::DiagramBuilder liberation(kWidth, 20000);
+    liberation.model.textFace = BString("Liberation Sans");
+    TextNode(liberation, 1, "Upper");
+    EXPECT_EQ(carlito.model.GetPresFrame(1)->fontSize, 65);
+    const int32_t size = liberation.model.GetPresFrame(1)->fontSize * 20;
+    EXPECT_LT(size, 1300);
+    EXPECT_LE(MeasureDiagramText(BString("Liberation Sans"), size, BString("Upper")), kWidth - 2 * 0.56 * size);
+    EXPECT_GT(MeasureDiagramText(BString("Liberation Sans"), 1300, BString("Upper")), kWidth - 2 * 0.56 * 1300);
 }
 
 TEST_F(SmartArtFaceTest, TwoParagraphsShareTheHeightOfTheirBox)

@@ -278,6 +278,9 @@ public:
     std::vector<std::string> presNames;
     std::vector<std::string> styleLabels;
     std::vector<std::unique_ptr<BCOfficeXDMPresFrame>> frames;
+    // The face the page draws the nodes' text with, which their text is fitted by; empty
+    // for Carlito, the viewer's face of the default theme's body text.
+    BString textFace;
     // Whether the part had more points than kMaxPoints.
     bool truncated = false;
 
