@@ -959,6 +959,12 @@ std::unique_ptr<CBulletItem> BulletItemOf(const CDocxLevel& level)
 
 }  // namespace
 
+BString CDocxConv::drawingTextFace(const char* name) const
+{
+    const std::u16string themed = CheckFontName(name);
+    return BStringOf(themed.empty() ? std::u16string(kDefaultFace) : themed);
+}
+
 int32_t CDocxConv::bulletNumberOf(const CDocxNumPr& numPr)
 {
     CBullet bullet;

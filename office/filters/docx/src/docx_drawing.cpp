@@ -15,6 +15,7 @@
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_shape.h"
 #include "ooxml/drawingml_text_body.h"
+#include "ooxml/smartart_data_model.h"
 #include "opc/fennik_package.h"
 
 namespace {
@@ -215,6 +216,11 @@ void CDocxDrawing::readDiagram(TQ_XML_Parser_Callback_Info* info)
     made->layoutId = text("r:lo");
     made->quickStyleId = text("r:qs");
     made->colorsId = text("r:cs");
+    // The nodes' text is drawn in the theme's minor fonts, as its quick style refers to
+    // them: the layout fits it by that face.
+    if (converter != nullptr) {
+        made->dataModel->textFace = converter->drawingTextFace("minorHAnsi");
+    }
     // A diagram laid out becomes a group of its shapes at the drawing's extent; one refused or
     // unreadable (no shapes) shows as its placeholder.
     made->ReadData(info->partName);

@@ -27,6 +27,7 @@
 #include "ooxml/drawingml_shape.h"
 #include "ooxml/drawingml_text_body.h"
 #include "ooxml/drawingml_text_run.h"
+#include "ooxml/theme.h"
 #include "wordproc/bullet.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/image_object.h"
@@ -638,9 +639,42 @@ void CDocxConv::convertParaAttForLockedCanvas(CDocxParaAtt* att, BCOfficeXTextPa
     att->alignmentSet = 1;
 }
 
+namespace {
+
+// A DrawingML run's face of one slot: its own face, its theme reference ("+mj-lt",
+// "+mn-ea"), else the theme font of its shape's font reference ("major" or "minor"); with
+// none of them the slot keeps the document's default face.
+void SetDrawingFace(CDocxrFonts& fonts, int slot, const BString& own, const std::string& reference, const char* script)
+{
+    const bool themed = own.length() > 4 && own.at(0).unicode == '+' && own.at(1).unicode == 'm' &&
+                        own.at(3).unicode == '-' && (own.at(2).unicode == 'j' || own.at(2).unicode == 'n');
+    if (themed || own.isEmpty()) {
+        const std::string group = themed ? (own.at(2).unicode == 'j' ? "major" : "minor") : reference;
+        if (group == "major" || group == "minor") {
+            DocxCopyText(fonts.themes[slot], (group + script).c_str());
+        }
+        return;
+    }
+    const uint32_t n = std::min<uint32_t>(own.length(), CDocxrFonts::kNameUnits);
+    for (uint32_t i = 0; i < n; ++i) {
+        fonts.names[slot][i] = static_cast<char16_t>(own.at(i).unicode);
+    }
+    fonts.names[slot][n] = 0;
+}
+
+}  // namespace
+
 void CDocxConv::convertTextAttForLockedCanvas(CDocxTextAtt* att, BCOfficeXTextRunProp* run,
                                               BCOfficeXShapeStyleRef* font)
 {
+    const BCOfficeXFontEntityAtom* faces = run != nullptr ? run->fonts.get() : nullptr;
+    const std::string reference = font != nullptr ? font->fontIndex : "";
+    SetDrawingFace(att->fonts, CDocxrFonts::kAscii, faces != nullptr ? faces->GetFontName() : BString(), reference,
+                   "Ascii");
+    SetDrawingFace(att->fonts, CDocxrFonts::kHAnsi, faces != nullptr ? faces->GetFontName() : BString(), reference,
+                   "HAnsi");
+    SetDrawingFace(att->fonts, CDocxrFonts::kEastAsia, faces != nullptr ? faces->GetEAFontName() : BString(), reference,
+                   "EastAsia");
     // Sizes in half points, 18 points when unset.
     const int32_t given = run != nullptr ? convertRatioFontSizeLockedCanvas(run->size, canvasRatio.height) : -1;
     const int32_t points = given > 0 ? given : 18;

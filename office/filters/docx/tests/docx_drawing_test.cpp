@@ -18,6 +18,7 @@
 #include "ooxml/drawingml_fill.h"
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_line.h"
+#include "ooxml/smartart_text_fit.h"
 #include "wordproc/bullet.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
@@ -1036,6 +1037,46 @@ TEST_F(DocxDrawingOpen, AFloatingDiagramKeepsItsNodesInsideItsFrame)
         EXPECT_EQ(m.left - b.left, inlined[i]->m_rcFrame.left - a.left) << i;
         EXPECT_EQ(m.top - b.top, inlined[i]->m_rcFrame.top - a.top) << i;
         EXPECT_EQ(placed[i]->width(), inlined[i]->width()) << i;
+    }
+}
+
+// A diagram's text is drawn in the theme's minor face, which its quick style's font
+// reference names, and fitted by that face: at the size the page draws, the word fits the
+// room of its box in Liberation Sans, wider than the Carlito the fitting measured before.
+TEST_F(DocxDrawingOpen, ADiagramsTextIsDrawnAndFittedInTheThemesFace)
+{
+    const std::string theme =
+        "<a:theme xmlns:a='a'><a:themeElements><a:fontScheme name='f'><a:majorFont><a:latin typeface='Carlito'/>"
+        "</a:majorFont><a:minorFont><a:latin typeface='Liberation Sans'/></a:minorFont></a:fontScheme>"
+        "</a:themeElements></a:theme>";
+    std::vector<std::pair<std::string, std::string>> parts = DiagramParts();
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    parts[0].second = replaced(parts[0].second, "<a:t>n", "<a:t>Upper");
+    parts[0].second = replaced(parts[0].second, "presName=\"node\"", "presName=\"node\" presStyleLbl=\"node1\"");
+    parts[3].second =
+        "<dgm:styleDef xmlns:dgm=\"urn:dgm\" xmlns:a=\"urn:a\"><dgm:styleLbl name=\"node1\"><dgm:style>"
+        "<a:lnRef idx=\"0\"/><a:fillRef idx=\"1\"/><a:effectRef idx=\"0\"/><a:fontRef idx=\"minor\"/>"
+        "</dgm:style></dgm:styleLbl></dgm:styleDef>";
+    const std::string body = Drawing("", RelIds("rId21"), "<wp:extent cx='5486400' cy='2743200'/>");
+    ASSERT_EQ(Open(MakeDrawingDocx("faces.docx", body, theme, kDiagramRelationships, parts), INT_MAX), 1);
+    const std::vector<CFrame*> frames = Drawings();
+    ASSERT_EQ(frames.size(), 1u);
+    const std::vector<CFrame*> nodes = Members(frames[0]);
+    ASSERT_EQ(nodes.size(), 3u);
+    for (CFrame* node : nodes) {
+        const CLine* line = node->getFirstLine();
+        ASSERT_NE(line, nullptr);
+        ASSERT_GT(line->getCharNum(), 0);
+        const CTextAtt* att = doc->textAttArray.getAttr(line->getCharSet(0)->attrId);
+        const uint16_t* face = doc->fontArray.getFaceName(att->engFontId);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(face)), u"Liberation Sans");
+        const int32_t room = node->width() - node->m_rcInner.left - node->m_rcInner.right;
+        EXPECT_LE(MeasureDiagramText(BString("Liberation Sans"), att->engSize, BString("Upper1")), room);
     }
 }
 

@@ -306,6 +306,8 @@ public:
     // Latin face of the same entry when the script has none; empty without a theme).
     static bool IsThemeFont(const char* name);
     std::u16string CheckFontName(const char* name) const;
+    // The face a run of the theme font `name` is drawn with: the theme's, else the default.
+    BString drawingTextFace(const char* name) const;
     // The run's theme colour with its tint and shade, as 0x00BBGGRR; false when the run
     // names none or the document has no theme.
     bool themeColour(const CDocxTextAtt& att, uint32_t& colour) const;
