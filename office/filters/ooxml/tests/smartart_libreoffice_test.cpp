@@ -22,8 +22,6 @@ const std::vector<std::string> kKnownToFail = {
     // touch, so that the page's text runs their words together.
     "cycle-slide:1",
     "cycle-page:1",
-    // On the page the right boxes' texts wrap out of them.
-    "boxes-page:1",
 };
 
 // The judge's run over the diagrams' files, or with `--libreoffice-pdf` over LibreOffice's
