@@ -1042,13 +1042,22 @@ TEST_F(DocxDrawingOpen, AFloatingDiagramKeepsItsNodesInsideItsFrame)
 
 // A diagram's text is drawn in the theme's minor face, which its quick style's font
 // reference names, and fitted by that face: at the size the page draws, the word fits the
-// room of its box in Liberation Sans, wider than the Carlito the fitting measured before.
+// room of its box in Liberation Sans, wider than the Carlito the fitting measured before. A
+// run's own face, or the theme font it refers to, goes before the reference's.
 TEST_F(DocxDrawingOpen, ADiagramsTextIsDrawnAndFittedInTheThemesFace)
 {
     const std::string theme =
         "<a:theme xmlns:a='a'><a:themeElements><a:fontScheme name='f'><a:majorFont><a:latin typeface='Carlito'/>"
         "</a:majorFont><a:minorFont><a:latin typeface='Liberation Sans'/></a:minorFont></a:fontScheme>"
         "</a:themeElements></a:theme>";
+    struct Row {
+        const char* properties;
+        const char16_t* face;
+    } const rows[] = {
+        {"", u"Liberation Sans"},
+        {"<a:rPr><a:latin typeface=\"+mj-lt\"/></a:rPr>", u"Carlito"},
+        {"<a:rPr><a:latin typeface=\"Liberation Serif\"/></a:rPr>", u"Liberation Serif"},
+    };
     std::vector<std::pair<std::string, std::string>> parts = DiagramParts();
     const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
         for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -1056,7 +1065,11 @@ TEST_F(DocxDrawingOpen, ADiagramsTextIsDrawnAndFittedInTheThemesFace)
         }
         return text;
     };
-    parts[0].second = replaced(parts[0].second, "<a:t>n", "<a:t>Upper");
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        parts[0].second = replaced(parts[0].second, "<a:r><a:t>n" + n,
+                                   std::string("<a:r>") + rows[i - 1].properties + "<a:t>Upper" + n);
+    }
     parts[0].second = replaced(parts[0].second, "presName=\"node\"", "presName=\"node\" presStyleLbl=\"node1\"");
     parts[3].second =
         "<dgm:styleDef xmlns:dgm=\"urn:dgm\" xmlns:a=\"urn:a\"><dgm:styleLbl name=\"node1\"><dgm:style>"
@@ -1068,16 +1081,17 @@ TEST_F(DocxDrawingOpen, ADiagramsTextIsDrawnAndFittedInTheThemesFace)
     ASSERT_EQ(frames.size(), 1u);
     const std::vector<CFrame*> nodes = Members(frames[0]);
     ASSERT_EQ(nodes.size(), 3u);
-    for (CFrame* node : nodes) {
-        const CLine* line = node->getFirstLine();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const CLine* line = nodes[i]->getFirstLine();
         ASSERT_NE(line, nullptr);
         ASSERT_GT(line->getCharNum(), 0);
         const CTextAtt* att = doc->textAttArray.getAttr(line->getCharSet(0)->attrId);
         const uint16_t* face = doc->fontArray.getFaceName(att->engFontId);
-        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(face)), u"Liberation Sans");
-        const int32_t room = node->width() - node->m_rcInner.left - node->m_rcInner.right;
-        EXPECT_LE(MeasureDiagramText(BString("Liberation Sans"), att->engSize, BString("Upper1")), room);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(face)), rows[i].face) << i;
     }
+    const int32_t room = nodes[0]->width() - nodes[0]->m_rcInner.left - nodes[0]->m_rcInner.right;
+    const CTextAtt* att = doc->textAttArray.getAttr(nodes[0]->getFirstLine()->getCharSet(0)->attrId);
+    EXPECT_LE(MeasureDiagramText(BString("Liberation Sans"), att->engSize, BString("Upper1")), room);
 }
 
 }  // namespace
