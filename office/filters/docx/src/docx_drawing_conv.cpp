@@ -668,13 +668,12 @@ void CDocxConv::convertTextAttForLockedCanvas(CDocxTextAtt* att, BCOfficeXTextRu
                                               BCOfficeXShapeStyleRef* font)
 {
     const BCOfficeXFontEntityAtom* faces = run != nullptr ? run->fonts.get() : nullptr;
+    const BString latin = faces != nullptr ? faces->GetFontName() : BString();
+    const BString eastAsian = faces != nullptr ? faces->GetEAFontName() : BString();
     const std::string reference = font != nullptr ? font->fontIndex : "";
-    SetDrawingFace(att->fonts, CDocxrFonts::kAscii, faces != nullptr ? faces->GetFontName() : BString(), reference,
-                   "Ascii");
-    SetDrawingFace(att->fonts, CDocxrFonts::kHAnsi, faces != nullptr ? faces->GetFontName() : BString(), reference,
-                   "HAnsi");
-    SetDrawingFace(att->fonts, CDocxrFonts::kEastAsia, faces != nullptr ? faces->GetEAFontName() : BString(), reference,
-                   "EastAsia");
+    SetDrawingFace(att->fonts, CDocxrFonts::kAscii, latin, reference, "Ascii");
+    SetDrawingFace(att->fonts, CDocxrFonts::kHAnsi, latin, reference, "HAnsi");
+    SetDrawingFace(att->fonts, CDocxrFonts::kEastAsia, eastAsian, reference, "EastAsia");
     // Sizes in half points, 18 points when unset.
     const int32_t given = run != nullptr ? convertRatioFontSizeLockedCanvas(run->size, canvasRatio.height) : -1;
     const int32_t points = given > 0 ? given : 18;
