@@ -257,6 +257,36 @@ TEST_F(SmartartAssemblyTest, ACyclesArrowsTurnBetweenTheirNodes)
     }
 }
 
+// A column's arrows turn to point down; turned about its centre, each arrow stays in the gap
+// between the nodes it joins, where the row's placement put its box.
+TEST_F(SmartartAssemblyTest, AColumnsArrowsTurnDownInTheirGaps)
+{
+    const auto [data, layout] = ProcessWithTransitions(
+        "", "conn",
+        {"<dgm:alg type='lin'><dgm:param type='linDir' val='fromT'/></dgm:alg>", false,
+         "<dgm:constr type='h' for='ch' forName='node' refType='w' refFor='ch' refForName='node' fact='0.6'/>"
+         "<dgm:constr type='h' for='ch' forName='sibTrans' refType='h' refFor='ch' refForName='node' fact='0.3'/>"});
+    Assembled a(data, layout);
+    ASSERT_EQ(a.made, 1);
+    std::vector<const BCOfficeXShapeProperty*> nodes, arrows;
+    for (const auto& shape : a.diagram.shapes) {
+        const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->preset, nullptr);
+        (p->preset->shapeNumber == 2 ? nodes : arrows).push_back(p);
+    }
+    ASSERT_EQ(nodes.size(), 3u);
+    ASSERT_EQ(arrows.size(), 2u);
+    for (size_t k = 0; k < arrows.size(); ++k) {
+        const BCOfficeXShapeProperty& arrow = *arrows[k];
+        EXPECT_EQ(arrow.rotation, 90) << "arrow " << k + 1;
+        // Turned a quarter, the arrow covers its box's height across and its width down.
+        const int64_t top = int64_t{arrow.y} + arrow.cy / 2 - arrow.cx / 2;
+        EXPECT_GE(top, int64_t{nodes[k]->y} + nodes[k]->cy) << "arrow " << k + 1 << " below node " << k + 1;
+        EXPECT_LE(top + arrow.cx, nodes[k + 1]->y) << "arrow " << k + 1 << " above node " << k + 2;
+    }
+}
+
 TEST_F(SmartartAssemblyTest, RefusedLayoutsMakeNoShapes)
 {
     struct Row {
