@@ -18,10 +18,6 @@ namespace {
 // The files whose diagram the viewer is known to draw apart from LibreOffice (STEM:1): a
 // file listed that passes fails the judge, so the list only shrinks.
 const std::vector<std::string> kKnownToFail = {
-    // The cycle is drawn at a fraction of the frame without its arrows; on the slide two nodes
-    // touch, so that the page's text runs their words together.
-    "cycle-slide:1",
-    "cycle-page:1",
     // On the page the right boxes' texts wrap out of them.
     "boxes-page:1",
 };
