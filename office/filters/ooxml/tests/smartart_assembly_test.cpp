@@ -184,6 +184,26 @@ std::pair<std::string, std::string> ProcessWithTransitions(const std::string& pa
     return {DataPart(points + presented, connections), layout};
 }
 
+// The boxes of an assembled ProcessWithTransitions diagram: its nodes (round rectangles) and
+// the connectors between them, each in drawing order; a shape without a box or a geometry
+// fails the test.
+struct NodesAndConnectors {
+    std::vector<const BCOfficeXShapeProperty*> nodes, connectors;
+};
+NodesAndConnectors Boxes(const Assembled& a)
+{
+    NodesAndConnectors boxes;
+    for (const auto& shape : a.diagram.shapes) {
+        const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
+        if (p == nullptr || p->preset == nullptr) {
+            ADD_FAILURE() << "a shape without a box or a geometry";
+            continue;
+        }
+        (p->preset->shapeNumber == 2 ? boxes.nodes : boxes.connectors).push_back(p);
+    }
+    return boxes;
+}
+
 // A connector's shape comes from its styles, or where they choose none and the layout leaves
 // the shape to the connector (`conn`), an arrow to its end; a connector without parameters is
 // one of all the defaults (straight, two-dimensional, an arrow at its end only).
@@ -205,13 +225,7 @@ TEST_F(SmartartAssemblyTest, TransitionsDrawTheirConnectorsShapeBetweenTheNodes)
         const auto [data, layout] = ProcessWithTransitions(row.params, row.shape);
         Assembled a(data, layout);
         ASSERT_EQ(a.made, 1) << row.why;
-        std::vector<const BCOfficeXShapeProperty*> nodes, transitions;
-        for (const auto& shape : a.diagram.shapes) {
-            const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
-            ASSERT_NE(p, nullptr) << row.why;
-            ASSERT_NE(p->preset, nullptr) << row.why;
-            (p->preset->shapeNumber == 2 ? nodes : transitions).push_back(p);
-        }
+        const auto [nodes, transitions] = Boxes(a);
         ASSERT_EQ(nodes.size(), 3u) << row.why;
         ASSERT_EQ(transitions.size(), 2u) << row.why;
         for (size_t k = 0; k < transitions.size(); ++k) {
@@ -238,13 +252,7 @@ TEST_F(SmartartAssemblyTest, ACyclesArrowsTurnBetweenTheirNodes)
     const auto [data, layout] = ProcessWithTransitions("", "conn", {"<dgm:alg type='cycle'/>", true, ownHeight});
     Assembled a(data, layout);
     ASSERT_EQ(a.made, 1);
-    std::vector<const BCOfficeXShapeProperty*> nodes, arrows;
-    for (const auto& shape : a.diagram.shapes) {
-        const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
-        ASSERT_NE(p, nullptr);
-        ASSERT_NE(p->preset, nullptr);
-        (p->preset->shapeNumber == 2 ? nodes : arrows).push_back(p);
-    }
+    const auto [nodes, arrows] = Boxes(a);
     ASSERT_EQ(nodes.size(), 3u);
     ASSERT_EQ(arrows.size(), 3u);
     const int32_t turns[] = {60, 180, 300};  // halfway between nodes at 0, 120 and 240 degrees
@@ -268,13 +276,7 @@ TEST_F(SmartartAssemblyTest, AColumnsArrowsTurnDownInTheirGaps)
          "<dgm:constr type='h' for='ch' forName='sibTrans' refType='h' refFor='ch' refForName='node' fact='0.3'/>"});
     Assembled a(data, layout);
     ASSERT_EQ(a.made, 1);
-    std::vector<const BCOfficeXShapeProperty*> nodes, arrows;
-    for (const auto& shape : a.diagram.shapes) {
-        const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
-        ASSERT_NE(p, nullptr);
-        ASSERT_NE(p->preset, nullptr);
-        (p->preset->shapeNumber == 2 ? nodes : arrows).push_back(p);
-    }
+    const auto [nodes, arrows] = Boxes(a);
     ASSERT_EQ(nodes.size(), 3u);
     ASSERT_EQ(arrows.size(), 2u);
     for (size_t k = 0; k < arrows.size(); ++k) {
