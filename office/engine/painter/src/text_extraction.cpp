@@ -309,14 +309,20 @@ size_t CharsFrom(KDWPage* page, TextPosition start)
 }
 
 // A text line after another: further along the same row (past a tab's gap, or a link's own
-// text line), or on another row (a line the one before did not end with its mark). The
-// page's text reads a blank between them, as the eye does.
+// text line), on another row (a line the one before did not end with its mark), or further
+// left on the row with room between them (two shapes side by side, the right one drawn
+// first). The page's text reads a blank between them, as the eye does; a stretch further
+// left that reaches the one before (a line of right-to-left order) is read as it is.
 enum class Gap { kNone, kAdjacent, kSeen };
 
 Gap GapBetween(const KDWTextLine* before, const KDWTextLine* line)
 {
-    if (before == nullptr || (line->y == before->y && line->x <= before->x)) {
+    if (before == nullptr) {
         return Gap::kNone;
+    }
+    if (line->y == before->y && line->x <= before->x) {
+        const bool apart = line->width > 0 && int64_t{line->x} + line->width < before->x;
+        return apart ? Gap::kSeen : Gap::kNone;
     }
     // Room left between them (a tab's): not a stretch that goes on where the last ended.
     const bool seen = line->y != before->y || before->width <= 0 || line->x > before->x + before->width;

@@ -236,7 +236,9 @@ TEST_F(TextExtraction, ANoBreakSpaceArrivesAsALineFeedAndTextAsUtf8)
 
 // A line's stretches apart (a tab's gap, a link's own text line) and a row left without its
 // line end read a blank between them; a blank already on either side is not doubled, and
-// a stretch further left on the same row (a line of right-to-left order) is read as it is.
+// a stretch further left on the same row that reaches the one before (a line of
+// right-to-left order) is read as it is, one with room between them (two shapes side by
+// side, the right one drawn first) with a blank.
 TEST_F(TextExtraction, StretchesOfALineAndRowsWithoutTheirEndReadABlankBetween)
 {
     const struct {
@@ -252,6 +254,8 @@ TEST_F(TextExtraction, StretchesOfALineAndRowsWithoutTheirEndReadABlankBetween)
         {"the next row", {u"a link 0", u"Paragraph 1"}, {{1440, 1800}, {1440, 2200}}, "a link 0 Paragraph 1"},
         {"a row ended", {u"first\n", u"second"}, {{1440, 1800}, {1440, 2200}}, "first\nsecond"},
         {"further left on the row", {u"two", u"one"}, {{4000, 1800}, {1440, 1800}}, "twoone"},
+        {"a shape further left", {u"South", u"West"}, {{7000, 1800, 1500}, {1440, 1800, 1500}}, "South West"},
+        {"one reaching the one before", {u"two", u"one"}, {{4000, 1800, 1500}, {2500, 1800, 1500}}, "twoone"},
         // Past a gap a blank is read beside punctuation too; a stretch going on where the one
         // before ended takes none beside it.
         {"a list number's tab", {u"1.", u"Market"}, {{1440, 1800, 200}, {1800, 1800}}, "1. Market"},

@@ -184,7 +184,10 @@ void AssembleBox(const PointContext& c, BCOfficeXShapeProperty& properties)
     properties.preset = std::make_unique<BCPresetShape>(c.shapeNode->type);
     properties.SetAdjustment(c.shapeNode->adjustments);
     if ((point.flags & BCOfficeXDMPresPoint::kOwnAngle) != 0) {
-        properties.textRotation = point.angle;
+        // The layout's turn of the placed box (a connector towards its neighbours, a node
+        // along a cycle's path): the box is the unturned one, so the whole shape turns. As a
+        // text rotation, which no drawing reads, the turn was lost.
+        properties.rotation = ((point.angle % 360) + 360) % 360;
     } else if (const int32_t turn = ooxml_read::Truncated(c.shapeNode->rot) % 360) {
         const int32_t degrees = turn < 0 ? turn + 360 : turn;
         if ((c.frame->textFlags & BCOfficeXDMPresFrame::kDefaultTextRotation) != 0) {

@@ -183,6 +183,7 @@ BCOfficeXCycleFigure MakeCycleFigure(const BCOfficeXCycleParams& params, int32_t
         figure.nodes.push_back(sizes.empty() ? boxAround(points[k].x, points[k].y, {0, 0})
                                              : boxAround(points[k].x, points[k].y, sizes[k % sizes.size()]));
     figure.spacingHeight = HeldConstLength(h * sy);
+    figure.unitHeight = scale * sy;
     figure.radius = HeldConstLength(u * kCycleUnit * sy);
     const double side = std::min(frame.w, frame.h);
     const double largest = std::max(fitted.width, fitted.height);
@@ -199,7 +200,7 @@ BCOfficeXArcAngles CycleArcAngles(const BCOfficeXCycleParams& params, int32_t pl
 }
 
 BCOfficeXCycleConnectorSize CycleConnectorSize(const BCOfficeXCycleFigure& figure, bool centreNode,
-                                               const BCOfficeXCycleConnectorKind& kind)
+                                               const BCOfficeXCycleConnectorKind& kind, double heightFactor)
 {
     double length = figure.radius;
     const size_t firstRing = centreNode ? 1 : 0;
@@ -207,7 +208,12 @@ BCOfficeXCycleConnectorSize CycleConnectorSize(const BCOfficeXCycleFigure& figur
         length -= figure.nodes[firstRing].w / 2.0;
     if (!kind.beginPoints && centreNode && !figure.nodes.empty())
         length -= figure.nodes[0].w / 2.0;
-    return {std::max(HeldConstLength(length), 1), std::max(figure.spacingHeight, 1)};
+    // Without sibling spacing the spacing height is 0, and an arrow that high draws nothing:
+    // the connector's own height, sized as the nodes are, stands in for it.
+    const int32_t height = figure.spacingHeight > 0 || heightFactor <= 0
+                               ? figure.spacingHeight
+                               : HeldConstLength(Finite(heightFactor) * figure.unitHeight);
+    return {std::max(HeldConstLength(length), 1), std::max(height, 1)};
 }
 
 BCOfficeXConstBox CycleConnectorBox(const BCOfficeXCycleFigure& figure, bool centreNode,
@@ -384,7 +390,8 @@ int MakeLayoutUnit_CycleAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
         const BCOfficeXCycleConnectorKind kind{p.beginPoints != 0, p.endPoints != 0, GoesAround(p),
                                                p.routing == kXConnStraight && p.dimension == kXConnOneDimension};
         if (!connectorSize)
-            connectorSize = CycleConnectorSize(figure, params.centre, kind);
+            connectorSize = CycleConnectorSize(figure, params.centre, kind,
+                                               RelativeOrSum(*child, ValueOf(*child, 0, kXConstH), kXConstH));
         const BCOfficeXConstBox box = CycleConnectorBox(figure, params.centre, kind, *connectorSize, placed);
         BCOfficeXDMPresFrame* previous = NeighbourFrame(node, *group, k, -1);
         BCOfficeXDMPresFrame* next = NeighbourFrame(node, *group, k, +1);

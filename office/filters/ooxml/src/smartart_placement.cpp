@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/smartart_text_fit.h"
 #include "smartart_engine.h"
 
@@ -277,10 +278,15 @@ void PlaceConnector(BCOfficeXLayoutNode& node, BCOfficeXConstBox box, uint8_t di
     if (p.routing == kXConnCurve && info.shapeType != kXShapeCircularArrow && info.shapeType != kXShapeBlockArc &&
         p.beginPoints != kXConnPtRadial && node.parent != nullptr && node.parent->frame != nullptr)
         box = CurrentBox(*node.parent->frame);
+    // The box is the page's (a column's runs down the gap); the shape turns about its centre,
+    // so it is given the unturned box that turns into it.
+    const bool ownTurn = turned && !rotatedShape && info.shapeType != kXShapeRect;
+    if (ownTurn)
+        BCOfficeXGraphicDiagram::RotateBox(box.x, box.y, box.w, box.h, angle);
     Place(frame, box);
     if (info.shapeType == kXShapeArc)
         frame.SetPropertyFlag(BCOfficeXDMPresPoint::kNoLabelFill);
-    if (turned && !rotatedShape && info.shapeType != kXShapeRect)
+    if (ownTurn)
         frame.SetRotateAngle(angle);
     if (flip)
         frame.SetFlipHorz();

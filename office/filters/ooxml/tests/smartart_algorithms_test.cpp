@@ -351,6 +351,39 @@ TEST(SmartArtCycleTest, ConnectorsAreSizedFromTheRadiusAndGoAroundInTheFullCircl
     EXPECT_EQ(CycleConnectorBox(BCOfficeXCycleFigure{}, true, {}, size, 3).w, 2000) << "no nodes: at the centre";
 }
 
+// The spacing height is a connector's height; a circle without sibling spacing has none, and
+// its connectors take their own relative height in the figure's units instead of drawing
+// nothing.
+TEST(SmartArtCycleTest, ConnectorsWithoutSpacingTakeTheirOwnHeight)
+{
+    BCOfficeXCycleFigure figure;
+    figure.nodes = {{4500, 1500, 1000, 1000}, {7500, 4500, 1000, 1000}};
+    figure.radius = 3000;
+    figure.unitHeight = 4;
+    struct Row {
+        const char* why;
+        int32_t spacingHeight;
+        double ownHeight;
+        int32_t height;
+    };
+    const Row rows[] = {
+        {"the spacing height", 400, 155, 400},      {"no spacing: the connector's own", 0, 155, 620},
+        {"no spacing and no own height", 0, 0, 1},  {"an own height below 0", 0, -155, 1},
+        {"an own height not a number", 0, kNaN, 1}, {"an own height beyond any frame, held", 0, 1e308, 4000000},
+    };
+    for (const Row& row : rows) {
+        figure.spacingHeight = row.spacingHeight;
+        const BCOfficeXCycleConnectorSize size = CycleConnectorSize(figure, false, {}, row.ownHeight);
+        EXPECT_EQ(size.height, row.height) << row.why;
+        EXPECT_EQ(size.length, 2500) << row.why;
+    }
+    // Nodes 0.1 wide and 0.06 high without sibling spacing: the unit is what sizes the nodes.
+    const BCOfficeXCycleFigure fitted = MakeCycleFigure({}, 5, 0, 0, {{0.1, 0.06}}, {0, 0, 12000, 9600});
+    EXPECT_EQ(fitted.spacingHeight, 0);
+    ASSERT_FALSE(fitted.nodes.empty());
+    EXPECT_NEAR(fitted.unitHeight * 0.06, fitted.nodes[0].h, 1);
+}
+
 TEST(SmartArtCycleTest, CloseNodesPushTheCircleOut)
 {
     // Ten nodes of width 1 on a radius of 1: 6180 apart, 20000 wanted: the radius grows.

@@ -138,10 +138,19 @@ TEST_F(SmartartAssemblyTest, ABasicProcessBecomesOneShapePerNode)
     }
 }
 
+// How the diagram of ProcessWithTransitions lays its nodes out: in a row, or round a circle
+// whose last transition joins the last node to the first, with more constraints.
+struct TransitionLayout {
+    std::string algorithm = "<dgm:alg type='lin'/>";
+    bool lastShown = false;
+    std::string constraints;
+};
+
 // Three nodes joined by their sibling transitions, each transition's presentation point after
 // its node's, in a row whose transitions are a quarter of a node wide and drawn by the connector
 // algorithm `conn` with the parameters given in a shape of `shape`.
-std::pair<std::string, std::string> ProcessWithTransitions(const std::string& params, const std::string& shape)
+std::pair<std::string, std::string> ProcessWithTransitions(const std::string& params, const std::string& shape,
+                                                           const TransitionLayout& how = {})
 {
     std::string points = "<dgm:pt modelId='0' type='doc'><dgm:prSet loCatId='process'/></dgm:pt>" +
                          PresPoint("root", "0", "diagram", 1, "");
@@ -153,22 +162,46 @@ std::pair<std::string, std::string> ProcessWithTransitions(const std::string& pa
         connections += Connection("parOf", "0", id);
         presented += PresPoint("p" + id, id, "node", 3, "node1");
         connections += Connection("presOf", id, "p" + id);
-        if (i < 3) {
-            presented += PresPoint("t" + id, transition, "sibTrans", 2, "sibTrans2D1");
+        if (i < 3 || how.lastShown) {
+            presented += PresPoint("t" + id, transition, "sibTrans", how.lastShown ? 3 : 2, "sibTrans2D1");
             connections += Connection("presOf", transition, "t" + id);
         }
     }
     const std::string layout = LayoutPart(
-        "<dgm:layoutNode name='diagram'><dgm:alg type='lin'/><dgm:shape/><dgm:constrLst>"
+        "<dgm:layoutNode name='diagram'>" + how.algorithm +
+        "<dgm:shape/><dgm:constrLst>"
         "<dgm:constr type='w' for='ch' forName='node' refType='w'/>"
-        "<dgm:constr type='w' for='ch' forName='sibTrans' refType='w' refFor='ch' refForName='node' fact='0.25'/>"
+        "<dgm:constr type='w' for='ch' forName='sibTrans' refType='w' refFor='ch' refForName='node' fact='0.25'/>" +
+        how.constraints +
         "</dgm:constrLst><dgm:forEach name='nodes' axis='ch' ptType='node'><dgm:layoutNode name='node'>"
         "<dgm:alg type='tx'/><dgm:shape type='roundRect'/></dgm:layoutNode>"
-        "<dgm:forEach name='arrows' axis='followSib' ptType='sibTrans' cnt='1'><dgm:layoutNode name='sibTrans'>"
+        "<dgm:forEach name='arrows' axis='followSib' ptType='sibTrans' cnt='1'" +
+        (how.lastShown ? " hideLastTrans='0'" : "") +
+        "><dgm:layoutNode name='sibTrans'>"
         "<dgm:alg type='conn'>" +
         params + "</dgm:alg><dgm:shape type='" + shape +
         "'/></dgm:layoutNode></dgm:forEach></dgm:forEach></dgm:layoutNode>");
     return {DataPart(points + presented, connections), layout};
+}
+
+// The boxes of an assembled ProcessWithTransitions diagram: its nodes (round rectangles) and
+// the connectors between them, each in drawing order; a shape without a box or a geometry
+// fails the test.
+struct NodesAndConnectors {
+    std::vector<const BCOfficeXShapeProperty*> nodes, connectors;
+};
+NodesAndConnectors Boxes(const Assembled& a)
+{
+    NodesAndConnectors boxes;
+    for (const auto& shape : a.diagram.shapes) {
+        const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
+        if (p == nullptr || p->preset == nullptr) {
+            ADD_FAILURE() << "a shape without a box or a geometry";
+            continue;
+        }
+        (p->preset->shapeNumber == 2 ? boxes.nodes : boxes.connectors).push_back(p);
+    }
+    return boxes;
 }
 
 // A connector's shape comes from its styles, or where they choose none and the layout leaves
@@ -192,13 +225,7 @@ TEST_F(SmartartAssemblyTest, TransitionsDrawTheirConnectorsShapeBetweenTheNodes)
         const auto [data, layout] = ProcessWithTransitions(row.params, row.shape);
         Assembled a(data, layout);
         ASSERT_EQ(a.made, 1) << row.why;
-        std::vector<const BCOfficeXShapeProperty*> nodes, transitions;
-        for (const auto& shape : a.diagram.shapes) {
-            const BCOfficeXShapeProperty* p = shape->GetShapeProperty();
-            ASSERT_NE(p, nullptr) << row.why;
-            ASSERT_NE(p->preset, nullptr) << row.why;
-            (p->preset->shapeNumber == 2 ? nodes : transitions).push_back(p);
-        }
+        const auto [nodes, transitions] = Boxes(a);
         ASSERT_EQ(nodes.size(), 3u) << row.why;
         ASSERT_EQ(transitions.size(), 2u) << row.why;
         for (size_t k = 0; k < transitions.size(); ++k) {
@@ -212,6 +239,53 @@ TEST_F(SmartartAssemblyTest, TransitionsDrawTheirConnectorsShapeBetweenTheNodes)
             }
             EXPECT_LE(t.x + t.cx, nodes[k + 1]->x) << row.why << ": before node " << k + 2;
         }
+    }
+}
+
+// A cycle turns each arrow halfway between the nodes it joins: the turn is the shape's, about
+// the unturned box the layout placed; as a text rotation it reached no drawing. Without
+// sibling spacing an arrow takes its own height rather than none.
+TEST_F(SmartartAssemblyTest, ACyclesArrowsTurnBetweenTheirNodes)
+{
+    const std::string ownHeight =
+        "<dgm:constr type='h' for='ch' forName='sibTrans' refType='w' refFor='ch' refForName='sibTrans' fact='0.5'/>";
+    const auto [data, layout] = ProcessWithTransitions("", "conn", {"<dgm:alg type='cycle'/>", true, ownHeight});
+    Assembled a(data, layout);
+    ASSERT_EQ(a.made, 1);
+    const auto [nodes, arrows] = Boxes(a);
+    ASSERT_EQ(nodes.size(), 3u);
+    ASSERT_EQ(arrows.size(), 3u);
+    const int32_t turns[] = {60, 180, 300};  // halfway between nodes at 0, 120 and 240 degrees
+    for (size_t k = 0; k < arrows.size(); ++k) {
+        const BCOfficeXShapeProperty& arrow = *arrows[k];
+        EXPECT_EQ(arrow.preset->shapeNumber, 13) << "an arrow";
+        EXPECT_EQ(arrow.rotation, turns[k]) << "arrow " << k + 1;
+        EXPECT_GT(arrow.cx, arrow.cy) << "the unturned box runs along the arrow";
+        EXPECT_GE(arrow.cy, arrow.cx / 4) << "arrow " << k + 1 << " is high enough to draw";
+    }
+}
+
+// A column's arrows turn to point down; turned about its centre, each arrow stays in the gap
+// between the nodes it joins, where the row's placement put its box.
+TEST_F(SmartartAssemblyTest, AColumnsArrowsTurnDownInTheirGaps)
+{
+    const auto [data, layout] = ProcessWithTransitions(
+        "", "conn",
+        {"<dgm:alg type='lin'><dgm:param type='linDir' val='fromT'/></dgm:alg>", false,
+         "<dgm:constr type='h' for='ch' forName='node' refType='w' refFor='ch' refForName='node' fact='0.6'/>"
+         "<dgm:constr type='h' for='ch' forName='sibTrans' refType='h' refFor='ch' refForName='node' fact='0.3'/>"});
+    Assembled a(data, layout);
+    ASSERT_EQ(a.made, 1);
+    const auto [nodes, arrows] = Boxes(a);
+    ASSERT_EQ(nodes.size(), 3u);
+    ASSERT_EQ(arrows.size(), 2u);
+    for (size_t k = 0; k < arrows.size(); ++k) {
+        const BCOfficeXShapeProperty& arrow = *arrows[k];
+        EXPECT_EQ(arrow.rotation, 90) << "arrow " << k + 1;
+        // Turned a quarter, the arrow covers its box's height across and its width down.
+        const int64_t top = int64_t{arrow.y} + arrow.cy / 2 - arrow.cx / 2;
+        EXPECT_GE(top, int64_t{nodes[k]->y} + nodes[k]->cy) << "arrow " << k + 1 << " below node " << k + 1;
+        EXPECT_LE(top + arrow.cx, nodes[k + 1]->y) << "arrow " << k + 1 << " above node " << k + 2;
     }
 }
 

@@ -17,12 +17,7 @@ namespace {
 
 // The files whose diagram the viewer is known to draw apart from LibreOffice (STEM:1): a
 // file listed that passes fails the judge, so the list only shrinks.
-const std::vector<std::string> kKnownToFail = {
-    // The cycle is drawn at a fraction of the frame without its arrows; on the slide two nodes
-    // touch, so that the page's text runs their words together.
-    "cycle-slide:1",
-    "cycle-page:1",
-};
+const std::vector<std::string> kKnownToFail = {};
 
 // The judge's run over the diagrams' files, or with `--libreoffice-pdf` over LibreOffice's
 // own PDFs of them, with the files known to fail.

@@ -113,6 +113,7 @@ struct BCOfficeXCycleFigure {
     BCOfficeXCyclePoint centre{0, 0};
     int32_t radius = 0;         // from the centre to the first node
     int32_t spacingHeight = 0;  // a connector's height
+    double unitHeight = 0;      // the frame's length of one relative unit, vertically
     int32_t divisor = 0;
 };
 // The cycle's circle for `nodes` node entries of the group: `siblingSpacing` (sibSp) and
@@ -136,12 +137,13 @@ struct BCOfficeXCycleConnectorKind {
 };
 // The length and height every connector of the figure takes, fixed by its first one: the
 // circle's radius, less half the first ring node without end points and half the centre
-// node without begin points; the spacing height.
+// node without begin points; the spacing height, or without spacing the connector's own
+// relative height `heightFactor` (0 or less: none) in the figure's units.
 struct BCOfficeXCycleConnectorSize {
     int32_t length, height;
 };
 BCOfficeXCycleConnectorSize CycleConnectorSize(const BCOfficeXCycleFigure& figure, bool centreNode,
-                                               const BCOfficeXCycleConnectorKind& kind);
+                                               const BCOfficeXCycleConnectorKind& kind, double heightFactor = 0);
 // The box of the connector after `placed` nodes: the full-circle square when it runs all round;
 // with a centre node, on the spoke to ring node `placed` (a straight line from halfway along it);
 // otherwise halfway between the last node placed and the next.
