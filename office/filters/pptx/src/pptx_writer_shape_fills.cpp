@@ -49,8 +49,10 @@ constexpr GradientStyle kGradientStyles[] = {
     {6, 3, kDown, nullptr, {}},
     {kCentreGradientStyle, 3, -1, "", {}},
     {8, 2, kDiagonalDown, nullptr, {}},
+    // Diagonals shaded out from the corner where the editor draws their first colour:
+    // bottom right (9) and top right (10).
     {9, 2, -1, "rect", {kFullPosition, kFullPosition, 0, 0}},
-    {10, 2, -1, "rect", {0, 0, kFullPosition, kFullPosition}},
+    {10, 2, -1, "rect", {kFullPosition, 0, 0, kFullPosition}},
     {11, 2, kDiagonalUp, nullptr, {}},
     {12, 3, kDiagonalDown, nullptr, {}},
     {14, 3, kDiagonalUp, nullptr, {}},

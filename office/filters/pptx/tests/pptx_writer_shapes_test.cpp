@@ -279,7 +279,7 @@ TEST_F(SlideShapes, GradientStopsSpanTheWholeRange)
 // The editor's path-drawn gradient styles written into a slide and read back as the PPTX
 // import reads a shape's fill into the editor's brush: each comes back as the style it was,
 // with its colours. The corner shades (16 to 19) are drawn on the same paths as the diagonal
-// ones (9) and tell themselves apart by their tile; a style shading from the second
+// ones (9, 10) and tell themselves apart by their tile; a style shading from the second
 // colour (24) comes back as its mirror (25) with the colours exchanged, which draws alike.
 TEST_F(SlideShapes, PathGradientsReadBackAsTheStyleTheyWere)
 {
@@ -289,7 +289,7 @@ TEST_F(SlideShapes, PathGradientsReadBackAsTheStyleTheyWere)
         bool exchanged;
     };
     const Case cases[] = {{16, 16, false}, {17, 17, false}, {18, 18, false}, {19, 19, false},
-                          {9, 9, false},   {25, 25, false}, {24, 25, true}};
+                          {9, 9, false},   {10, 10, false}, {25, 25, false}, {24, 25, true}};
     constexpr uint32_t kFirst = 0x00336699;
     constexpr uint32_t kSecond = 0x00CC9900;
     for (const Case& c : cases) {
