@@ -22,6 +22,20 @@ CTqXmlElement* ValueLeaf(CTqXmlWriter* writer, CTqXmlElement* parent, const char
     return element;
 }
 
+// A rectangle of edges inset from the box, each written only when it is not 0.
+CTqXmlElement* RelativeRect(CTqXmlWriter* writer, CTqXmlElement* parent, const char* name,
+                            const CTqDMLRelativeRect& rect)
+{
+    CTqXmlElement* element = Leaf(writer, parent, name);
+    if (element != nullptr) {
+        NumberUnlessZero(element, "l", rect.left);
+        NumberUnlessZero(element, "t", rect.top);
+        NumberUnlessZero(element, "r", rect.right);
+        NumberUnlessZero(element, "b", rect.bottom);
+    }
+    return element;
+}
+
 }  // namespace
 
 uint32_t CTqDMLWriter::getBGRClrValue(int32_t color)
@@ -126,20 +140,16 @@ int CTqDMLWriter::writeGradientFill(CTqXmlElement* parent, const CTqDMLGradientF
     if (gradient->linear != nullptr && writeLinearGradientFill(fill, gradient->linear.get()) == 0) {
         return 0;
     }
-    if (gradient->fillToRect == nullptr) {
-        return 1;
+    if (gradient->fillToRect != nullptr) {
+        CTqXmlElement* path = Branch(xmlWriter, fill, "a:path");
+        TextUnlessEmpty(path, "path", gradient->pathKind);
+        if (RelativeRect(xmlWriter, path, "a:fillToRect", *gradient->fillToRect) == nullptr) {
+            return 0;
+        }
     }
-    CTqXmlElement* path = Branch(xmlWriter, fill, "a:path");
-    TextUnlessEmpty(path, "path", gradient->pathKind);
-    CTqXmlElement* rect = Leaf(xmlWriter, path, "a:fillToRect");
-    if (rect == nullptr) {
-        return 0;
-    }
-    NumberUnlessZero(rect, "l", gradient->fillToRect->left);
-    NumberUnlessZero(rect, "t", gradient->fillToRect->top);
-    NumberUnlessZero(rect, "r", gradient->fillToRect->right);
-    NumberUnlessZero(rect, "b", gradient->fillToRect->bottom);
-    return 1;
+    return gradient->tileRect == nullptr || RelativeRect(xmlWriter, fill, "a:tileRect", *gradient->tileRect) != nullptr
+               ? 1
+               : 0;
 }
 
 int CTqDMLWriter::writeGs(CTqXmlElement* parent, const CTqDMLGradientStops* stop)

@@ -162,6 +162,7 @@ int BCOfficeXGradientFillStyle::CallbackStartElement(TQ_XML_Parser_Callback_Info
         ReadQuarterRect(info, fillToRect, 1000);
     } else if (std::strcmp(name, "tileRect") == 0) {
         ReadQuarterRect(info, tileRect, 1000);
+        tiled = 1;
     } else {
         info->flags |= kTqXmlSkip;
     }
@@ -221,12 +222,22 @@ void BCOfficeXGradientFillStyle::GetStyleByFocus(int& style, int& variant) const
                                       {0, 100, 100, 0, 4, 1},
                                       {100, 0, 0, 100, 4, 2},
                                       {100, 100, 0, 0, 3, 2}};
+    // A shade out from a corner over a tile of its own is the slide model's corner style;
+    // without a tile the same corner stands for the diagonal shade.
+    static constexpr Focus kCorners[] = {
+        {0, 0, 100, 100, 5, 1}, {100, 0, 0, 100, 5, 2}, {0, 100, 100, 0, 5, 3}, {100, 100, 0, 0, 5, 4}};
     const FennikOfficeXRect& f = fillToRect;
-    for (const Focus& focus : kFoci) {
-        if (f.left == focus.l && f.top == focus.t && f.right == focus.r && f.bottom == focus.b) {
-            style = focus.style, variant = focus.variant;
-            return;
+    const auto found = [&](const auto& rows) {
+        for (const Focus& focus : rows) {
+            if (f.left == focus.l && f.top == focus.t && f.right == focus.r && f.bottom == focus.b) {
+                style = focus.style, variant = focus.variant;
+                return true;
+            }
         }
+        return false;
+    };
+    if ((tiled != 0 && path == 2 && found(kCorners)) || found(kFoci)) {
+        return;
     }
     style = 1, variant = 1;
 }

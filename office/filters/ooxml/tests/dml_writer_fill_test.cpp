@@ -124,6 +124,18 @@ TEST_F(DmlFill, EachFillAsItsRecordSays)
          "<a:invGamma val=\"7\" /></a:schemeClr></a:gs><a:gs></a:gs></a:gsLst>"
          "<a:lin ang=\"5400000\" scaled=\"1\" /><a:path path=\"circle\"><a:fillToRect l=\"50000\" t=\"50000\" "
          "r=\"50000\" /></a:path></a:gradFill>"},
+        {"a path gradient over a tile of the box, edges inset", CTqDMLWriter::kPresentation, false,
+         [](CTqDMLFill& f) {
+             f.gradient = std::make_unique<CTqDMLGradientFill>();
+             f.gradient->fillToRect = std::make_unique<CTqDMLRelativeRect>();
+             f.gradient->fillToRect->right = 100000;
+             f.gradient->fillToRect->bottom = 100000;
+             f.gradient->pathKind = BString("rect");
+             f.gradient->tileRect = std::make_unique<CTqDMLRelativeRect>();
+             f.gradient->tileRect->left = -100000;
+         },
+         "<a:gradFill><a:path path=\"rect\"><a:fillToRect r=\"100000\" b=\"100000\" /></a:path>"
+         "<a:tileRect l=\"-100000\" /></a:gradFill>"},
         {"a gradient's positions past the integers held", CTqDMLWriter::kPresentation, false,
          [](CTqDMLFill& f) {
              f.gradient = std::make_unique<CTqDMLGradientFill>();

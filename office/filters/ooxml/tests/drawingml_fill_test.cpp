@@ -47,6 +47,13 @@ TEST_F(DrawingmlFillTest, GradientsGiveTheirShadingStyle)
         {"<a:path path='rect'><a:fillToRect l='100000' t='0' r='0' b='100000'/></a:path>", -1, 4, 2},
         {"<a:path path='rect'><a:fillToRect r='100000' b='100000'/></a:path>", -1, 3, 1},
         {"<a:path path='rect'><a:fillToRect l='1000'/></a:path>", -1, 1, 1},
+        // A corner's shade over a tile of its own is the corner style; on a circle it is not.
+        {"<a:path path='rect'><a:fillToRect r='100000' b='100000'/></a:path><a:tileRect/>", -1, 5, 1},
+        {"<a:path path='rect'><a:fillToRect l='100000' b='100000'/></a:path><a:tileRect/>", -1, 5, 2},
+        {"<a:path path='rect'><a:fillToRect t='100000' r='100000'/></a:path><a:tileRect/>", -1, 5, 3},
+        {"<a:path path='rect'><a:fillToRect l='100000' t='100000'/></a:path><a:tileRect r='-100000'/>", -1, 5, 4},
+        {"<a:path path='circle'><a:fillToRect l='100000' t='100000'/></a:path><a:tileRect/>", -1, 3, 2},
+        {"<a:path path='rect'><a:fillToRect l='50000' t='50000' r='50000' b='50000'/></a:path><a:tileRect/>", -1, 6, 1},
         {"<a:path path='shape'/>", -1, 6, 1},
         {"<a:path path='spiral'/>", -1, 2, 3},
     };

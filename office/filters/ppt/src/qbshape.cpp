@@ -147,6 +147,10 @@ void QbShape::setFillStyle(uint16_t id, uint32_t value)
             } else if (type <= 8) {
                 fill.kind = kQbFillGradient;
                 fill.gradientType = type == 5 || type == 6 ? type : 1;
+                // A shade from a corner starts at the top left until fill-to values move it.
+                if (type == 5) {
+                    fill.gradientVariant = 1;
+                }
                 gradientFlag = 1;
             } else if (type == 9) {
                 backgroundFill = 1;
@@ -175,6 +179,10 @@ void QbShape::setFillStyle(uint16_t id, uint32_t value)
             break;
         }
         case 396: {
+            // A corner shade's variant is its corner, which only the fill-to values name.
+            if (fill.gradientType == 5) {
+                break;
+            }
             const auto focus = static_cast<int32_t>(value);
             if (focus == 50) {
                 fill.gradientVariant = fill.gradientType == 1 ? 3 : 4;

@@ -86,12 +86,23 @@ class Presentation:
                            (name, family, kind, properties))
         return name
 
-    def gradient(self, start, end, angle):
+    def gradient(self, start, end, angle, centre=None):
+        """A linear gradient, or with `centre` (x, y in percent of the box) a square one about it."""
         name = "Gradient%d" % (len(self.named) + 1)
-        self.named.append('<draw:gradient draw:name="%s" draw:style="linear" draw:start-color="%s" draw:end-color="%s" '
+        shape = ('draw:style="square" draw:cx="%d%%" draw:cy="%d%%"' % centre if centre else 'draw:style="linear"')
+        self.named.append('<draw:gradient draw:name="%s" %s draw:start-color="%s" draw:end-color="%s" '
                           'draw:start-intensity="100%%" draw:end-intensity="100%%" draw:angle="%d" draw:border="0%%"/>' %
-                          (name, start, end, angle))
+                          (name, shape, start, end, angle))
         return name
+
+    def gradient_box(self, name, box):
+        """A rectangle of the box (centimetres) filled with the named gradient, a word or two inside."""
+        style = self.style("graphic", 'draw:fill="gradient" draw:fill-gradient-name="%s" draw:stroke="none"' % name)
+        text = words(self.rng, 1, 2)
+        self.slides[-1]["texts"].append(text)
+        self.slides[-1]["gradients"].append({"box": box})
+        self.add('<draw:rect draw:style-name="%s" %s><text:p>%s</text:p></draw:rect>' %
+                 (style, self.box(*box), escape(text)))
 
     def slide(self, title):
         page = {"texts": [title], "shapes": [], "gradients": [], "pictures": [], "notes": []}
@@ -240,13 +251,15 @@ def make_gradients(p):
     p.slide(words(p.rng, 2, 3))
     for i in range(3):
         name = p.gradient(colour(p.rng), colour(p.rng), p.rng.choice((0, 450, 900)))
-        style = p.style("graphic", 'draw:fill="gradient" draw:fill-gradient-name="%s" draw:stroke="none"' % name)
-        text = words(p.rng, 1, 2)
-        box = [1.5 + i * 7.8, 6, 6.5, 6]
-        p.slides[-1]["texts"].append(text)
-        p.slides[-1]["gradients"].append({"box": box})
-        p.add('<draw:rect draw:style-name="%s" %s><text:p>%s</text:p></draw:rect>' %
-              (style, p.box(*box), escape(text)))
+        p.gradient_box(name, [1.5 + i * 7.8, 6, 6.5, 6])
+
+
+def make_corners(p):
+    """Shades out from each corner in turn: top left, top right, bottom left, bottom right."""
+    p.slide(words(p.rng, 2, 3))
+    for i, centre in enumerate(((0, 0), (100, 0), (0, 100), (100, 100))):
+        name = p.gradient(colour(p.rng), colour(p.rng), 0, centre)
+        p.gradient_box(name, [1.5 + i * 5.8, 6, 4.8, 6])
 
 
 def make_groups(p):
@@ -318,6 +331,13 @@ PRESENTATIONS = {
     "lists": make_lists,
 }
 
+# Made as .ppt only, not for the PPTX tests: LibreOffice draws a shade from a corner read
+# from a .ppt over the whole box, but one read from DrawingML (its own PPTX of it too) over
+# only the quarter of the box at that corner.
+PPT_ONLY_PRESENTATIONS = {
+    "corners": make_corners,
+}
+
 
 def soffice(folder, target, outdir, paths):
     profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
@@ -356,7 +376,7 @@ def main():
         print(__doc__)
         return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
     folder = os.path.abspath(sys.argv[1])
-    records, written = flat_presentations(folder)
+    records, written = flat_presentations(folder, {**PRESENTATIONS, **PPT_ONLY_PRESENTATIONS})
     for name, record in records.items():
         with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as f:
             json.dump(record, f, indent=1)
@@ -364,20 +384,20 @@ def main():
     return printed_and_checked("make_presentations.py", folder, records, ".ppt")
 
 
-def flat_presentations(folder):
-    """Each presentation written as FOLDER/written/NAME.fodp: the judges' records by name, and
-    the files written."""
+def flat_presentations(folder, presentations=PRESENTATIONS):
+    """Each presentation (name to maker) written as FOLDER/written/NAME.fodp: the judges'
+    records by name, and the files written."""
     written = os.path.join(folder, "written")
     os.makedirs(written, exist_ok=True)
     records = {}
-    for seed, (name, make) in enumerate(PRESENTATIONS.items()):
+    for seed, (name, make) in enumerate(presentations.items()):
         p = Presentation(random.Random(seed))
         make(p)
         with open(os.path.join(written, name + ".fodp"), "w", encoding="utf-8") as f:
             f.write(p.document())
         records[name] = {"page": [PAGE_WIDTH, PAGE_HEIGHT], "page_numbers": p.page_numbers,
                          "master_fill": p.master_fill, "slides": p.slides}
-    return records, [os.path.join(written, n + ".fodp") for n in PRESENTATIONS]
+    return records, [os.path.join(written, n + ".fodp") for n in presentations]
 
 
 def printed_and_checked(program, folder, records, extension):

@@ -5,6 +5,7 @@
 #include "slide_model_fixture.h"
 
 #include <memory>
+#include <vector>
 
 #include "ebase/sv_stream.h"
 #include "ppt_fixture.h"
@@ -114,7 +115,9 @@ TEST_F(QbShapeFillTest, GradientAngleFocusAndEffect)
         {7, -45, 0, 0, 4, 1, false},
         {7, -135, 0, 0, 3, 2, false},
         {6, 1000, 0, 0, 6, 2, false},
-        {5, 1000, 0, 0, 5, 3, false},
+        // A corner shade keeps the top-left corner whatever its focus.
+        {5, 1000, 0, 0, 5, 1, false},
+        {5, 1000, 50, 0, 5, 1, false},
     };
     for (const Row& row : rows) {
         QbShape shape;
@@ -133,6 +136,30 @@ TEST_F(QbShapeFillTest, GradientAngleFocusAndEffect)
         EXPECT_EQ(fill.effect->gradient->style, row.wantType) << row.type << " " << row.angle << " " << row.focus;
         EXPECT_EQ(fill.effect->gradient->variant, row.wantVariant) << row.type << " " << row.angle << " " << row.focus;
         EXPECT_EQ(fill.effect->gradient->first, row.swapped ? QbColor(0, 0, 255) : QbColor(255, 0, 0));
+    }
+}
+
+// A shade from a corner as LibreOffice writes it: its focus 0 first, then only the fill-to
+// values that are not 0. The right and bottom ones name the corner.
+TEST_F(QbShapeFillTest, ACornerShadeTakesItsCornerFromTheFillToValues)
+{
+    struct Row {
+        std::vector<uint16_t> fillTo;
+        int16_t corner;  // 1 top left, 2 top right, 3 bottom left, 4 bottom right
+    };
+    const Row rows[] = {{{}, 1}, {{397, 399}, 2}, {{398, 400}, 3}, {{397, 398, 399, 400}, 4}};
+    for (const Row& row : rows) {
+        QbShape shape;
+        shape.setFillStyle(384, 5);
+        shape.setFillStyle(396, 0);
+        for (uint16_t id : row.fillTo) {
+            shape.setFillStyle(id, 0x10000);
+        }
+        shape.setGradient(0);
+        ASSERT_NE(shape.fillStyle->effect, nullptr);
+        ASSERT_NE(shape.fillStyle->effect->gradient, nullptr);
+        EXPECT_EQ(shape.fillStyle->effect->gradient->style, 5);
+        EXPECT_EQ(shape.fillStyle->effect->gradient->variant, row.corner) << row.fillTo.size();
     }
 }
 

@@ -26,7 +26,7 @@ using ppt_test::JudgeLine;
 const std::vector<std::string> kKnownSlides = {};
 
 const char* const kPresentations[] = {"bullets", "shapes", "shadows", "gradients", "groups", "pictures",
-                                      "tables",  "notes",  "masters", "numbers",   "lists"};
+                                      "tables",  "notes",  "masters", "numbers",   "lists",  "corners"};
 
 class SlideEditorPages : public wordproc_testing::FaceDocument {
 protected:

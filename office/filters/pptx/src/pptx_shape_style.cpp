@@ -132,10 +132,11 @@ void QbShapeX::AdjustGradientVariant(BCOfficeXGradientFillStyle& fill, QbFillSty
         ShapeColor(stops[2]->holder, placeholder, colors) == ShapeColor(stops[0]->holder, placeholder, colors)) {
         variant = static_cast<int16_t>(variant == 1 ? 3 : 4);
     }
-    // Stops at both ends shade one way from the first colour. A linear gradient whose angle
-    // points back (right to left, upwards, or up a diagonal) starts from the far side: its
-    // colours are exchanged so that it keeps its direction.
-    if (int64_t{stops[1]->position} - stops[0]->position == 100) {
+    // Stops at both ends shade a linear gradient one way from the first colour. One whose
+    // angle points back (right to left, upwards, or up a diagonal) starts from the far side:
+    // its colours are exchanged so that it keeps its direction. A path's variant names the
+    // corner it shades from and stays.
+    if (fill.path == 0 && int64_t{stops[1]->position} - stops[0]->position == 100) {
         if (fill.angle >= kFirstBackwardAngle && fill.angle <= kLastBackwardAngle) {
             std::swap(made.foreColor, made.backColor);
             std::swap(made.effect->gradient->first, made.effect->gradient->second);

@@ -26,13 +26,15 @@ constexpr int32_t kShadowDistance = 38100;
 constexpr int32_t kShadowDirection = 5400000;
 
 // How each gradient style of the editor's brushes is drawn: its stop count and either a
-// linear angle or a path with the rectangle it fills towards.
+// linear angle or a path with the rectangle it fills towards, shaded over one tile the
+// size of the box when `tiled`.
 struct GradientStyle {
     int32_t style;
     int stops;
     int32_t angle;         // -1 for a path
     const char* pathKind;  // null: none
     CTqDMLRelativeRect towards;
+    bool tiled = false;
 };
 
 constexpr int32_t kDown = 5400000;
@@ -47,11 +49,19 @@ constexpr GradientStyle kGradientStyles[] = {
     {6, 3, kDown, nullptr, {}},
     {kCentreGradientStyle, 3, -1, "", {}},
     {8, 2, kDiagonalDown, nullptr, {}},
+    // Diagonals shaded out from the corner where the editor draws their first colour:
+    // bottom right (9) and top right (10).
     {9, 2, -1, "rect", {kFullPosition, kFullPosition, 0, 0}},
-    {10, 2, -1, "rect", {0, 0, kFullPosition, kFullPosition}},
+    {10, 2, -1, "rect", {kFullPosition, 0, 0, kFullPosition}},
     {11, 2, kDiagonalUp, nullptr, {}},
     {12, 3, kDiagonalDown, nullptr, {}},
     {14, 3, kDiagonalUp, nullptr, {}},
+    // Out from one corner (top left, top right, bottom left, bottom right): the tile tells
+    // them on reading from the diagonal shades that a corner's path without one stands for.
+    {16, 2, -1, "rect", {0, 0, kFullPosition, kFullPosition}, true},
+    {17, 2, -1, "rect", {kFullPosition, 0, 0, kFullPosition}, true},
+    {18, 2, -1, "rect", {0, kFullPosition, kFullPosition, 0}, true},
+    {19, 2, -1, "rect", {kFullPosition, kFullPosition, 0, 0}, true},
     {25, 2, -1, "shape", {kHalfPosition, kHalfPosition, kHalfPosition, kHalfPosition}},
 };
 
@@ -176,6 +186,9 @@ std::unique_ptr<CTqDMLGradientFill> CPptxWriter::convertGradientStyle(const CBru
     }
     gradient->pathKind = row->pathKind;
     gradient->fillToRect = std::make_unique<CTqDMLRelativeRect>(row->towards);
+    if (row->tiled) {
+        gradient->tileRect = std::make_unique<CTqDMLRelativeRect>();
+    }
     return gradient;
 }
 

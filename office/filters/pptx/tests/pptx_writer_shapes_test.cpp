@@ -17,7 +17,11 @@
 #include "ooxml/dml_writer.h"
 #include "ooxml/xml_package.h"
 #include "opc/xml_writer.h"
+#include "ppt/qbslide.h"
+#include "pptx/pptx_importer.h"
+#include "pptx/pptx_shape.h"
 #include "pptx/pptx_writer.h"
+#include "pptx_model_fixture.h"
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/drawing/draw_line.h"
@@ -270,6 +274,58 @@ TEST_F(SlideShapes, GradientStopsSpanTheWholeRange)
     CBrushObj unknown;
     unknown.m_nGradient = 20;  // a style of no shade
     EXPECT_EQ(pptx->convertGradientStyle(&unknown, 0), nullptr);
+}
+
+// The editor's path-drawn gradient styles written into a slide and read back as the PPTX
+// import reads a shape's fill into the editor's brush: each comes back as the style it was,
+// with its colours. The corner shades (16 to 19) are drawn on the same paths as the diagonal
+// ones (9, 10) and tell themselves apart by their tile; a style shading from the second
+// colour (24) comes back as its mirror (25) with the colours exchanged, which draws alike.
+TEST_F(SlideShapes, PathGradientsReadBackAsTheStyleTheyWere)
+{
+    struct Case {
+        int32_t style;
+        int32_t readAs;
+        bool exchanged;
+    };
+    const Case cases[] = {{16, 16, false}, {17, 17, false}, {18, 18, false}, {19, 19, false},
+                          {9, 9, false},   {10, 10, false}, {25, 25, false}, {24, 25, true}};
+    constexpr uint32_t kFirst = 0x00336699;
+    constexpr uint32_t kSecond = 0x00CC9900;
+    for (const Case& c : cases) {
+        CFrame* frame = ShapeFrame(1);
+        CBrushObj& brush = frame->getShape()->m_Brush;
+        brush.m_nFillType = CBrushObj::kFillGradient;
+        brush.m_nGradient = c.style;
+        brush.m_nForeColor = kFirst;
+        brush.m_nBackColor = kSecond;
+        ASSERT_EQ(pptx->convertFrame(tree, frame), 1) << c.style;
+    }
+    ASSERT_EQ(pptx->closePart(), 1);
+    std::ifstream in(pptx->outputPackage()->part(0)->filePath.latin1());
+    const std::string part((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PptxImportManager manager(nullptr);
+    QbSlideX slide(&manager, QbSlideX::Kind::kSlide, 1, 14400, 10800);
+    const FennikOfficexColorMap map{};
+    size_t at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        const size_t start = part.find("<p:sp>", at);
+        const size_t end = part.find("</p:sp>", start);
+        ASSERT_NE(end, std::string::npos);
+        at = end + 7;
+        const std::unique_ptr<BCOfficeXShapeGroup> shapes = pptx_testing::MakeShapes(part.substr(start, at - start));
+        ASSERT_EQ(shapes->children.size(), 1u);
+        const BCOfficeXShapeProperty* property = shapes->children.front()->GetShapeProperty();
+        ASSERT_NE(property, nullptr);
+        QbShapeX shape;
+        ASSERT_TRUE(shape.SetShapeFillStyle(&slide, property->fill, nullptr, nullptr, &map));
+        CBrushObj read;
+        QbSlide::setGradientAttribute(read, *shape.fillStyle);
+        EXPECT_EQ(read.m_nGradient, c.readAs);
+        EXPECT_EQ(CBrushObj::resolveColor(read.m_nForeColor), c.exchanged ? kSecond : kFirst);
+        EXPECT_EQ(CBrushObj::resolveColor(read.m_nBackColor), c.exchanged ? kFirst : kSecond);
+    }
 }
 
 TEST_F(SlideShapes, FillsAndOpacity)

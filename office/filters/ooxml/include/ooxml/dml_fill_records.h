@@ -68,6 +68,8 @@ struct CTqDMLGradientFill {
     std::vector<std::unique_ptr<CTqDMLGradientStops>> stops;
     std::unique_ptr<CTqDMLRelativeRect> fillToRect;
     BString pathKind;  // "circle", "rect", "shape"; empty none
+    // The part of the box one shade covers, its edges inset; none: not written.
+    std::unique_ptr<CTqDMLRelativeRect> tileRect;
     uint8_t rotWithShape = 0;
     std::unique_ptr<CTqDMLLinearGradientFill> linear;
 };

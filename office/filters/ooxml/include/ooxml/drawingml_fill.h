@@ -75,6 +75,7 @@ public:
     FennikOfficeXRect fillToRect;  // whole percent
     uint8_t path = 0;              // 0 linear, 1 circle, 2 rect, 3 shape
     FennikOfficeXRect tileRect;    // whole percent
+    uint8_t tiled = 0;             // 1 once a `tileRect` is read
     uint8_t flip = 0;              // 0 none, 1 x, 2 xy, 3 y
     uint8_t rotWithShape = 0;
 };
