@@ -408,9 +408,8 @@ TEST_F(SlidePictures, AFrameWithoutAPictureKeepsItsElement)
 }
 
 // A picture whose media file cannot be written (a full disk, a refused request) fails the
-// save rather than leave the saved file an empty picture element reported as done. Left
-// disabled: the picture converter answers null for a frame without a picture and for a
-// failed write alike, which the writer cannot tell apart.
+// save rather than leave the saved file an empty picture element, or a shape or background
+// without its picture fill, reported as done; a frame without a picture still fills nothing.
 TEST_F(SlidePictures, APictureWhoseFileCannotBeWrittenFailsItsFrame)
 {
     CPptxWriter pptx(*doc);
@@ -418,6 +417,13 @@ TEST_F(SlidePictures, APictureWhoseFileCannotBeWrittenFailsItsFrame)
     porting::SetTempPath((scratch.path() + "/missing").c_str());
     const std::unique_ptr<CTqDMLPicture> picture = pptx.convertZad2DMLDrawing(frame);
     EXPECT_EQ(picture, nullptr) << "the picture was dropped from the saved file";
+    CTqDMLFill fill;
+    EXPECT_EQ(pptx.setPictureFill(frame, fill), 0) << "the picture fill was dropped from the saved file";
+    EXPECT_EQ(fill.picture, 0);
+    CImageObject empty;
+    empty.m_nType = CFrame::kRect;
+    EXPECT_EQ(pptx.setPictureFill(&empty, fill), 1);
+    EXPECT_EQ(fill.picture, 0);
 }
 
 TEST_F(SlidePictures, ALongFileNameIsTheWholeTarget)
