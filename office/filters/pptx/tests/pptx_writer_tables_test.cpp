@@ -24,6 +24,8 @@
 #include "ooxml/dml_writer.h"
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/engine_context.h"
 #include "wordproc/char_set.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
@@ -337,7 +339,7 @@ protected:
 
     // A picture frame on the page whose picture, in the document's table, is a PNG of the
     // size.
-    CFrame* PictureFrame(int width)
+    CFrame* PictureFrame(int width, const char* format = "PNG", int type = 3)
     {
         auto frame = std::make_unique<CImageObject>();
         frame->m_pPage = doc->getEditingPage(1);
@@ -346,14 +348,14 @@ protected:
         frame->m_rcFrame = BRect(0, 0, 24 * 15, 18 * 15);
         const std::string hex = wordproc_testing::RunPython(
             "import io\nfrom PIL import Image\nout = io.BytesIO()\nImage.new('RGB', (" + std::to_string(width) +
-            ", 3), (10, 20, 30)).save(out, 'PNG')\nprint(out.getvalue().hex())\n");
+            ", 3), (10, 20, 30)).save(out, '" + std::string(format) + "')\nprint(out.getvalue().hex())\n");
         std::vector<uint8_t> bytes;
         for (size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2) {
             bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
         }
         BArray<uint8_t> stored;
         EXPECT_NE(stored.store(bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
-        EXPECT_EQ(frame->replaceImageBytes(stored, 3, doc->imageArray), 1);
+        EXPECT_EQ(frame->replaceImageBytes(stored, type, doc->imageArray), 1);
         frames.push_back(std::move(frame));
         return frames.back().get();
     }
@@ -424,6 +426,36 @@ TEST_F(SlidePictures, APictureWhoseFileCannotBeWrittenFailsItsFrame)
     empty.m_nType = CFrame::kRect;
     EXPECT_EQ(pptx.setPictureFill(&empty, fill), 1);
     EXPECT_EQ(fill.picture, 0);
+}
+
+// A picture converted for the package (a bitmap becomes a PNG) whose copy, decoding or
+// encoding meets a heap request left unmet fails its frame, or the refusal ends the save:
+// it is never left out of a save that reports success. Each request refused in turn, for a
+// small picture and for one whose requests are large (which answer null, ending nothing).
+TEST_F(SlidePictures, APictureShortOfMemoryWhileConvertedFailsItsFrame)
+{
+    for (const int width : {4, 3000}) {
+        SCOPED_TRACE(width);
+        CFrame* frame = PictureFrame(width, "BMP", 4);
+        long requests = 0;
+        {
+            CPptxWriter pptx(*doc);
+            const long before = rt::HeapPoolRequests();
+            ASSERT_NE(pptx.MakeSlideIMGRelItem(frame, 0), nullptr);
+            requests = rt::HeapPoolRequests() - before;
+        }
+        for (long n = 1; n <= requests; ++n) {
+            CPptxWriter pptx(*doc);
+            Tqcontext.fatalErrorPending = 0;
+            rt::RefuseHeapPoolRequest(n);
+            bool writeFailed = false;
+            const _SlideRelsItem* item = pptx.MakeSlideIMGRelItem(frame, 0, &writeFailed);
+            rt::RefuseHeapPoolRequest(0);
+            EXPECT_TRUE(item != nullptr || writeFailed || Tqcontext.fatalErrorPending != 0)
+                << "request " << n << " of " << requests << ": the picture was dropped";
+            Tqcontext.fatalErrorPending = 0;
+        }
+    }
 }
 
 TEST_F(SlidePictures, ALongFileNameIsTheWholeTarget)
