@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -504,6 +505,15 @@ TEST_F(SlidePictures, PicturesOfOneFileNameInTwoFoldersKeepTheirOwnParts)
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->target, firstTarget);
     EXPECT_EQ(pptx.searchSameImgRelItem(1), 1) << "the second picture's own relationship";
+
+    // A file whose own name is the one a later picture would be given takes none of its part.
+    CPptxWriter other(*doc);
+    std::set<std::string> targets;
+    for (const char* path : {"/tmp/a/image1.png", "/tmp/b/3-image1.png", "/tmp/c/image1.png", "/tmp/d/image1.png"}) {
+        const _SlideRelsItem* item = other.addImageData(Picture(path, 1), _SlideRelsItem{});
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(targets.insert(item->target).second) << path << " took " << item->target;
+    }
 }
 
 TEST_F(SlidePictures, RelationshipsOfASlideCountOnFromTheLayouts)
