@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <strings.h>
 
 #include "fcommon/tqutil.h"
 #include "ooxml/dml_fill_records.h"
@@ -169,7 +170,10 @@ _SlideRelsItem* CPptxWriter::addImageData(CPptxPicture picture, _SlideRelsItem i
     // a file was named so itself, the next one free.
     const std::string name = FileNameOf(picture.filePath);
     picture.mediaName = name;
-    const auto taken = [&](const CPptxPicture& listed) { return listed.mediaName == picture.mediaName; };
+    // Part names are one name in any case.
+    const auto taken = [&](const CPptxPicture& listed) {
+        return strcasecmp(listed.mediaName.c_str(), picture.mediaName.c_str()) == 0;
+    };
     for (int32_t n = picture.mediaIndex; std::any_of(pictures.begin(), pictures.end(), taken); ++n) {
         picture.mediaName = std::to_string(n) + "-" + name;
     }

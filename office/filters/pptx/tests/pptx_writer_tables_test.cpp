@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -506,13 +507,17 @@ TEST_F(SlidePictures, PicturesOfOneFileNameInTwoFoldersKeepTheirOwnParts)
     EXPECT_NE(second->target, firstTarget);
     EXPECT_EQ(pptx.searchSameImgRelItem(1), 1) << "the second picture's own relationship";
 
-    // A file whose own name is the one a later picture would be given takes none of its part.
+    // A file whose own name is the one a later picture would be given takes none of its part,
+    // nor does a name that differs in case only (part names do not).
     CPptxWriter other(*doc);
     std::set<std::string> targets;
-    for (const char* path : {"/tmp/a/image1.png", "/tmp/b/3-image1.png", "/tmp/c/image1.png", "/tmp/d/image1.png"}) {
+    for (const char* path :
+         {"/tmp/a/image1.png", "/tmp/b/3-image1.png", "/tmp/c/image1.png", "/tmp/d/image1.png", "/tmp/e/IMAGE1.png"}) {
         const _SlideRelsItem* item = other.addImageData(Picture(path, 1), _SlideRelsItem{});
         ASSERT_NE(item, nullptr);
-        EXPECT_TRUE(targets.insert(item->target).second) << path << " took " << item->target;
+        std::string folded = item->target;
+        std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_TRUE(targets.insert(folded).second) << path << " took " << item->target;
     }
 }
 
