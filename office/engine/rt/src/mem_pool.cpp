@@ -15,6 +15,7 @@
 #include "rt/mem_pool_seams.h"
 #include "rt/ring_order.h"
 #include "rt/try_frame.h"
+#include "rt/unmet_requests.h"
 
 rt::_B_MEMPOOL* gpMemPool = nullptr;
 rt::_B_MEMORYMAP gMemoryMap{};
@@ -347,6 +348,17 @@ void ReleaseChunk(_B_MEMORY* block, pack* chunk)
 
 // Above zero while a request must answer null rather than end the running operation.
 int gQuietRequests = 0;
+
+// The heap requests answered with null (see TqUnmetHeapRequests).
+long gUnmetHeapRequests = 0;
+
+void* CountedUnmet(void* block)
+{
+    if (block == nullptr) {
+        ++gUnmetHeapRequests;
+    }
+    return block;
+}
 
 // A request made quiet: null, never the end of the operation, when it cannot be met.
 template <class Request>
@@ -779,12 +791,13 @@ RT_FLATTEN void* TqMalloc(int size)
         return nullptr;
     }
     if (HeapPoolRequestRefused()) {
+        ++gUnmetHeapRequests;
         if (static_cast<uint32_t>(size) < kLargeThreshold && gQuietRequests == 0) {
             TqTerminate();
         }
         return nullptr;
     }
-    return PoolMalloc(HeapPool(), size);
+    return CountedUnmet(PoolMalloc(HeapPool(), size));
 }
 
 void* TqTryMalloc(int size)
@@ -807,8 +820,10 @@ void* TqRealloc(void* ptr, int size)
     if (ptr == nullptr) {
         return TqMalloc(size);
     }
-    return PoolRealloc(HeapPool(), ptr, size);
+    return size != 0 ? CountedUnmet(PoolRealloc(HeapPool(), ptr, size)) : PoolRealloc(HeapPool(), ptr, size);
 }
+
+long TqUnmetHeapRequests() { return gUnmetHeapRequests; }
 
 RT_FLATTEN void TqFree(void* ptr)
 {

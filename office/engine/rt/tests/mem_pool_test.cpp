@@ -17,6 +17,7 @@
 #include "rt/mem_pool_layout.h"
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
+#include "rt/unmet_requests.h"
 #include "rt_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -611,6 +612,30 @@ TEST_F(MemPool, AQuietRequestThatCannotBeMetGivesNullAndGoesOn)
     for (void* p : held) {
         TqFree(p);
     }
+}
+
+// Each request answered with null is counted, quiet or not, new or grown, so that work which
+// gives up on a null can tell a shortage from data it could not read; a met request, a size
+// of zero and a free are not.
+TEST_F(MemPool, RequestsAnsweredWithNullAreCounted)
+{
+    const long before = TqUnmetHeapRequests();
+    void* small = TqMalloc(64);
+    EXPECT_EQ(TqMalloc(0), nullptr);
+    EXPECT_EQ(TqRealloc(TqMalloc(32), 0), nullptr);
+    EXPECT_EQ(TqUnmetHeapRequests(), before);
+    std::vector<void*> held = SpendEverything();
+    EXPECT_EQ(TqTryMalloc(10239), nullptr);
+    EXPECT_EQ(TqMalloc(10240), nullptr);
+    EXPECT_EQ(TqTryRealloc(small, 10000), nullptr);
+    EXPECT_EQ(TqUnmetHeapRequests(), before + 3);
+    held.push_back(small);
+    for (void* p : held) {
+        TqFree(p);
+    }
+    rt::RefuseHeapPoolRequest(1);
+    EXPECT_EQ(TqTryMalloc(64), nullptr);
+    EXPECT_EQ(TqUnmetHeapRequests(), before + 4);
 }
 
 TEST_F(MemPool, AReallocThatCannotBeMetKeepsTheOldBlock)

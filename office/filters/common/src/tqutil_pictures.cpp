@@ -20,6 +20,7 @@
 #include "images/zip_loader.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/unmet_requests.h"
 #include "wordproc/drawing/brush_obj.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
@@ -28,8 +29,8 @@
 
 namespace {
 
-// Set when this thread's picture could not be stored (its copy refused, its file not
-// written), as against a picture missing or unreadable, which decoders also mark as errors.
+// Set when this thread's picture could not be stored (its file not written), as against a
+// picture missing or unreadable, which decoders also mark as errors.
 thread_local bool t_storeFailed = false;
 
 constexpr uint8_t kJpeg = 1;
@@ -125,8 +126,6 @@ uint8_t* CopyOf(const uint8_t* data, uint32_t size)
     auto* copy = static_cast<uint8_t*>(TqTryMalloc(static_cast<int>(size)));
     if (copy != nullptr) {
         std::memcpy(copy, data, size);
-    } else {
-        t_storeFailed = true;
     }
     return copy;
 }
@@ -411,10 +410,13 @@ TqWriterImage* convertImageToMSType(CFrame* frame, uint8_t target, uint8_t sourc
     }
     auto& picture = static_cast<CImageObject&>(*frame);
     t_storeFailed = false;
+    // Its copies, its decoding and its encoding give up on a null alike: a heap request left
+    // unmet meanwhile, not the picture's bytes, is what made it fail.
+    const long unmetBefore = TqUnmetHeapRequests();
     TqWriterImage* image = FramePicture(picture, *doc, target, source);
     if (image == nullptr) {
         if (writeFailed != nullptr) {
-            *writeFailed = t_storeFailed;
+            *writeFailed = t_storeFailed || TqUnmetHeapRequests() != unmetBefore;
         }
         return nullptr;
     }

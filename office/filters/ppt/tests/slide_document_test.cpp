@@ -306,6 +306,25 @@ TEST_F(SlideDocumentTest, TheSlideEditorsSlidesBecomePagesOfTheEditableDocument)
     EXPECT_EQ(s_pConv2Filter, nullptr) << "the close frees the editable document's filter";
 }
 
+int RefuseSlide(KDWFilterInterfaceType*, const char*, int, uint32_t) { return 0; }
+
+// A slide its filter cannot read is not given as read: the unread page stays behind it.
+TEST_F(SlideDocumentTest, TheEditorsReaderGivesNoPageWhenItsFilterFails)
+{
+    const std::string path = ppt_test::LibreOfficePresentations() + "/masters.ppt";
+    ASSERT_EQ(EditorRequest(path, 2, 2), 1);
+    ASSERT_NE(theDOvizDoc, nullptr);
+    ASSERT_NE(theDOvizDoc->getEditingPage(1), nullptr);
+    SlideFilterCalls refusing;
+    refusing.DezizEvavido_GetPagePtr_Ppt = RefuseSlide;
+    RegisterSlideFilters(refusing);
+    Painter painter{};
+    painter.filterMode = kPptFilterMode;
+    EXPECT_EQ(DezizEvavido_ReadSlide_PPT_ZAD(&painter, 1, 1, 1), nullptr);
+    EXPECT_EQ(theDOvizDoc->getEditingPage(1)->m_nSlideIndex, 0);
+    RegisterPptFilter();
+}
+
 // The first request for one slide past the last fills the last page; a presentation marked
 // as final locks editing.
 TEST_F(SlideDocumentTest, TheEditorsFirstSlidePastTheLastFillsTheLastPage)

@@ -1,10 +1,12 @@
 // The four small parts the PPTX writer takes from the import manager: the presentation
 // part listing the masters and the editable document's slide pages, and the fixed
 // presentation properties, table styles and view properties.
+#include <algorithm>
 #include <string>
 
 #include "opc/xml_writer.h"
 #include "pptx_part_helpers.h"
+#include "pptx_shape_codes.h"
 #include "pptx/pptx_importer.h"
 #include "wordproc/fennik_doc.h"
 
@@ -16,6 +18,31 @@ constexpr int kDecimal = 10;
 constexpr int kFirstSlideId = 256;
 
 std::string RelationshipId(int n) { return "rId" + std::to_string(n); }
+
+// The 4:3 screen slide, the size of a presentation that names none.
+constexpr int64_t kScreenWidth = 9144000;
+constexpr int64_t kScreenHeight = 6858000;
+// The slide sides the format takes, in EMU.
+constexpr int64_t kLeastSlideSide = 914400;
+constexpr int64_t kMostSlideSide = 51206400;
+
+// The slide size of the editable document (twips), within what the format takes; the 4:3
+// screen without one, the only size the type attribute names.
+void WriteSlideSize(CTqXmlWriter& writer, CTqXmlElement* root, const FennikDoc* document)
+{
+    const bool sized = document != nullptr && document->slideWidth > 0 && document->slideHeight > 0;
+    const auto side = [](int32_t twips) {
+        return std::clamp(pptx_shape::EmuOfTwips(twips), kLeastSlideSide, kMostSlideSide);
+    };
+    const int64_t width = sized ? side(document->slideWidth) : kScreenWidth;
+    const int64_t height = sized ? side(document->slideHeight) : kScreenHeight;
+    CTqXmlElement* size = writer.createElement(root, "p:sldSz", 0);
+    writer.createAttribute(size, "cx", std::to_string(width).c_str());
+    writer.createAttribute(size, "cy", std::to_string(height).c_str());
+    if (width == kScreenWidth && height == kScreenHeight) {
+        writer.createAttribute(size, "type", "screen4x3");
+    }
+}
 
 void WriteDefaultTextStyle(CTqXmlWriter& writer, CTqXmlElement* root)
 {
@@ -82,10 +109,7 @@ int PptxImportManager::createPPTpresentationXML(const std::vector<uint32_t>* mas
         writer.createAttribute(slide, "r:id", RelationshipId(masterCount + 1 + written).c_str());
         ++written;
     }
-    CTqXmlElement* size = writer.createElement(root, "p:sldSz", 0);
-    writer.createAttribute(size, "cx", "9144000");
-    writer.createAttribute(size, "cy", "6858000");
-    writer.createAttribute(size, "type", "screen4x3");
+    WriteSlideSize(writer, root, document);
     CTqXmlElement* notesSize = writer.createElement(root, "p:notesSz", 0);
     writer.createAttribute(notesSize, "cx", "6858000");
     writer.createAttribute(notesSize, "cy", "9144000");

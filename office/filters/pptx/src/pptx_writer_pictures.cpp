@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <strings.h>
 
 #include "fcommon/tqutil.h"
 #include "ooxml/dml_fill_records.h"
@@ -165,11 +166,16 @@ _SlideRelsItem* CPptxWriter::addImageData(CPptxPicture picture, _SlideRelsItem i
     item.imageKind = picture.kind;
     picture.mediaIndex = static_cast<int32_t>(pictures.size()) + 1;
     // The whole name, however long, so that the relationship reaches its media part; a
-    // name another picture's file already gave its part takes the picture's number first.
-    picture.mediaName = FileNameOf(picture.filePath);
-    const auto taken = [&](const CPptxPicture& listed) { return listed.mediaName == picture.mediaName; };
-    if (std::any_of(pictures.begin(), pictures.end(), taken)) {
-        picture.mediaName = std::to_string(picture.mediaIndex) + "-" + picture.mediaName;
+    // name another picture's part already has takes a number first, the picture's or, when
+    // a file was named so itself, the next one free.
+    const std::string name = FileNameOf(picture.filePath);
+    picture.mediaName = name;
+    // Part names are one name in any case.
+    const auto taken = [&](const CPptxPicture& listed) {
+        return strcasecmp(listed.mediaName.c_str(), picture.mediaName.c_str()) == 0;
+    };
+    for (int32_t n = picture.mediaIndex; std::any_of(pictures.begin(), pictures.end(), taken); ++n) {
+        picture.mediaName = std::to_string(n) + "-" + name;
     }
     item.target = picture.mediaName;
     picture.useCount = 1;

@@ -292,10 +292,12 @@ std::unique_ptr<CTqDMLShadow> CPptxWriter::convertZad2DMLDrawShadow(const CShado
 
 int CPptxWriter::setPictureFill(CFrame* frame, CTqDMLFill& fill)
 {
-    // A picture that cannot be related to the part is left unfilled, as pictures are.
-    const _SlideRelsItem* item = MakeSlideIMGRelItem(frame, masterFlag);
+    // A picture that cannot be related to the part is left unfilled, as pictures are; one
+    // that could not be stored fails the fill, so the save fails rather than losing it.
+    bool writeFailed = false;
+    const _SlideRelsItem* item = MakeSlideIMGRelItem(frame, masterFlag, &writeFailed);
     if (item == nullptr) {
-        return 1;
+        return writeFailed ? 0 : 1;
     }
     fill.picture = 1;
     fill.blipId = item->id.c_str();

@@ -99,4 +99,32 @@ TEST_F(PartWritersTest, ThePresentationPartListsTheEditableDocumentsSlidePages)
     }
 }
 
+// The presentation part names the editable document's slide size, wide or tall, within the
+// sides the format takes; only the 4:3 screen is named by its type.
+TEST_F(PartWritersTest, ThePresentationPartNamesTheSlidesSize)
+{
+    ASSERT_NE(EnsureConv2XFilter(), nullptr);
+    struct SizeCase {
+        int32_t width;
+        int32_t height;
+        const char* expected;
+    };
+    const SizeCase cases[] = {
+        {19200, 10800, "<p:sldSz cx=\"12192000\" cy=\"6858000\"></p:sldSz>"},                    // 16:9
+        {10800, 14400, "<p:sldSz cx=\"6858000\" cy=\"9144000\"></p:sldSz>"},                     // portrait
+        {14400, 10800, "<p:sldSz cx=\"9144000\" cy=\"6858000\" type=\"screen4x3\"></p:sldSz>"},  // 4:3
+        {1, 0x7FFFFFFF, "<p:sldSz cx=\"914400\" cy=\"51206400\"></p:sldSz>"},                    // held
+        {0, 10800, "<p:sldSz cx=\"9144000\" cy=\"6858000\" type=\"screen4x3\"></p:sldSz>"},      // none
+    };
+    const std::vector<uint32_t> masters = {2147483648u};
+    for (const SizeCase& c : cases) {
+        theDOvizDoc->slideWidth = c.width;
+        theDOvizDoc->slideHeight = c.height;
+        const std::string part =
+            Written([&](PptxImportManager& m) { return m.createPPTpresentationXML(&masters, false); });
+        EXPECT_NE(part.find(c.expected), std::string::npos) << c.expected << "\n" << part;
+    }
+    DezizEvavido_Close_Zad();
+}
+
 }  // namespace

@@ -557,6 +557,20 @@ TEST_F(PptxMastersWriter, APartThatCannotBeMadeFailsItsStep)
     }
 }
 
+// Either document-property part that cannot be made fails the step: the package names both.
+TEST_F(PptxMastersWriter, ADocumentPropertyPartThatCannotBeMadeFailsItsStep)
+{
+    for (const char* taken : {"docProps/app.xml", "docProps/core.xml"}) {
+        SCOPED_TRACE(taken);
+        writer = std::make_unique<CPptxWriter>(*doc);
+        writer->setSaveDir(BString::fromLatin1(folder.path().c_str()));
+        writer->setPackage(std::make_unique<CTqXmlPackage>());
+        ASSERT_EQ(writer->openPart(taken), 1);
+        ASSERT_EQ(writer->closePart(), 1);
+        EXPECT_EQ(writer->createDocProps(BString::fromLatin1((folder.path() + "/saved.pptx").c_str())), 0);
+    }
+}
+
 TEST_F(PptxMastersWriter, WithoutAPackageNoSlideIsWritten)
 {
     AddSlide(0, 1);

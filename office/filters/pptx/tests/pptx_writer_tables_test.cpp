@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@
 #include "ooxml/dml_writer.h"
 #include "opc/xml_writer.h"
 #include "pptx/pptx_writer.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/engine_context.h"
 #include "wordproc/char_set.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
@@ -337,7 +341,7 @@ protected:
 
     // A picture frame on the page whose picture, in the document's table, is a PNG of the
     // size.
-    CFrame* PictureFrame(int width)
+    CFrame* PictureFrame(int width, const char* format = "PNG", int type = 3)
     {
         auto frame = std::make_unique<CImageObject>();
         frame->m_pPage = doc->getEditingPage(1);
@@ -346,14 +350,14 @@ protected:
         frame->m_rcFrame = BRect(0, 0, 24 * 15, 18 * 15);
         const std::string hex = wordproc_testing::RunPython(
             "import io\nfrom PIL import Image\nout = io.BytesIO()\nImage.new('RGB', (" + std::to_string(width) +
-            ", 3), (10, 20, 30)).save(out, 'PNG')\nprint(out.getvalue().hex())\n");
+            ", 3), (10, 20, 30)).save(out, '" + std::string(format) + "')\nprint(out.getvalue().hex())\n");
         std::vector<uint8_t> bytes;
         for (size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2) {
             bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
         }
         BArray<uint8_t> stored;
         EXPECT_NE(stored.store(bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
-        EXPECT_EQ(frame->replaceImageBytes(stored, 3, doc->imageArray), 1);
+        EXPECT_EQ(frame->replaceImageBytes(stored, type, doc->imageArray), 1);
         frames.push_back(std::move(frame));
         return frames.back().get();
     }
@@ -408,9 +412,8 @@ TEST_F(SlidePictures, AFrameWithoutAPictureKeepsItsElement)
 }
 
 // A picture whose media file cannot be written (a full disk, a refused request) fails the
-// save rather than leave the saved file an empty picture element reported as done. Left
-// disabled: the picture converter answers null for a frame without a picture and for a
-// failed write alike, which the writer cannot tell apart.
+// save rather than leave the saved file an empty picture element, or a shape or background
+// without its picture fill, reported as done; a frame without a picture still fills nothing.
 TEST_F(SlidePictures, APictureWhoseFileCannotBeWrittenFailsItsFrame)
 {
     CPptxWriter pptx(*doc);
@@ -418,6 +421,43 @@ TEST_F(SlidePictures, APictureWhoseFileCannotBeWrittenFailsItsFrame)
     porting::SetTempPath((scratch.path() + "/missing").c_str());
     const std::unique_ptr<CTqDMLPicture> picture = pptx.convertZad2DMLDrawing(frame);
     EXPECT_EQ(picture, nullptr) << "the picture was dropped from the saved file";
+    CTqDMLFill fill;
+    EXPECT_EQ(pptx.setPictureFill(frame, fill), 0) << "the picture fill was dropped from the saved file";
+    EXPECT_EQ(fill.picture, 0);
+    CImageObject empty;
+    empty.m_nType = CFrame::kRect;
+    EXPECT_EQ(pptx.setPictureFill(&empty, fill), 1);
+    EXPECT_EQ(fill.picture, 0);
+}
+
+// A picture converted for the package (a bitmap becomes a PNG) whose copy, decoding or
+// encoding meets a heap request left unmet fails its frame, or the refusal ends the save:
+// it is never left out of a save that reports success. Each request refused in turn, for a
+// small picture and for one whose requests are large (which answer null, ending nothing).
+TEST_F(SlidePictures, APictureShortOfMemoryWhileConvertedFailsItsFrame)
+{
+    for (const int width : {4, 3000}) {
+        SCOPED_TRACE(width);
+        CFrame* frame = PictureFrame(width, "BMP", 4);
+        long requests = 0;
+        {
+            CPptxWriter pptx(*doc);
+            const long before = rt::HeapPoolRequests();
+            ASSERT_NE(pptx.MakeSlideIMGRelItem(frame, 0), nullptr);
+            requests = rt::HeapPoolRequests() - before;
+        }
+        for (long n = 1; n <= requests; ++n) {
+            CPptxWriter pptx(*doc);
+            Tqcontext.fatalErrorPending = 0;
+            rt::RefuseHeapPoolRequest(n);
+            bool writeFailed = false;
+            const _SlideRelsItem* item = pptx.MakeSlideIMGRelItem(frame, 0, &writeFailed);
+            rt::RefuseHeapPoolRequest(0);
+            EXPECT_TRUE(item != nullptr || writeFailed || Tqcontext.fatalErrorPending != 0)
+                << "request " << n << " of " << requests << ": the picture was dropped";
+            Tqcontext.fatalErrorPending = 0;
+        }
+    }
 }
 
 TEST_F(SlidePictures, ALongFileNameIsTheWholeTarget)
@@ -466,6 +506,19 @@ TEST_F(SlidePictures, PicturesOfOneFileNameInTwoFoldersKeepTheirOwnParts)
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->target, firstTarget);
     EXPECT_EQ(pptx.searchSameImgRelItem(1), 1) << "the second picture's own relationship";
+
+    // A file whose own name is the one a later picture would be given takes none of its part,
+    // nor does a name that differs in case only (part names do not).
+    CPptxWriter other(*doc);
+    std::set<std::string> targets;
+    for (const char* path :
+         {"/tmp/a/image1.png", "/tmp/b/3-image1.png", "/tmp/c/image1.png", "/tmp/d/image1.png", "/tmp/e/IMAGE1.png"}) {
+        const _SlideRelsItem* item = other.addImageData(Picture(path, 1), _SlideRelsItem{});
+        ASSERT_NE(item, nullptr);
+        std::string folded = item->target;
+        std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_TRUE(targets.insert(folded).second) << path << " took " << item->target;
+    }
 }
 
 TEST_F(SlidePictures, RelationshipsOfASlideCountOnFromTheLayouts)

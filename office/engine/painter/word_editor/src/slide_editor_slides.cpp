@@ -212,9 +212,10 @@ CPage* DezizEvavido_ReadSlide_PPT_ZAD(Painter* painter, int slide, uint32_t page
     const SlideFilterCall call = painter->filterMode == kPowerPoint97FilterMode
                                      ? SlideFilters().DezizEvavido_GetPagePtr_Ppt
                                      : SlideFilters().DezizEvavido_GetPagePtr_PptX;
-    if (call != nullptr) {
-        KDWFilterInterfaceType record{};
-        call(&record, getDocFileName(), fileSlide, pageIndex);
+    // A slide its filter could not read is not had: the page there is still the unread one.
+    KDWFilterInterfaceType record{};
+    if (call == nullptr || call(&record, getDocFileName(), fileSlide, pageIndex) == 0) {
+        return nullptr;
     }
     return doc->getEditingPage(static_cast<int>(pageIndex));
 }

@@ -56,7 +56,8 @@ void RegisterSlideFilters(const SlideFilterCalls& calls);
 // The leading slides read (all when the document is fully loaded); -1 without a document.
 int DezizEvavido_SlideReadNeedPage_PPT_ZAD();
 // The slide read through its filter into the page at `pageIndex`; with `mapped` the number is
-// the editor's and is first mapped to the file's. The page there afterwards, or null.
+// the editor's and is first mapped to the file's. The page there afterwards; null when
+// its filter fails or none is registered.
 CPage* DezizEvavido_ReadSlide_PPT_ZAD(Painter* painter, int slide, uint32_t pageIndex, uint8_t mapped);
 // The file's slide number of an editor slide.
 int GetReadSlideNumber_PPTEditor(int slide);
