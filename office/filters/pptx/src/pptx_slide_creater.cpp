@@ -94,9 +94,8 @@ int CPPTXSlideCreater::createclrMapOvr(CTqXmlElement* root)
     if (root == nullptr || writer == nullptr) {
         return 0;
     }
-    return writer->createElement(writer->createElement(root, "p:clrMapOvr", 0), "a:masterClrMapping", 0) != nullptr
-               ? 1
-               : 0;
+    return writer->createElement(writer->createElement(root, "p:clrMapOvr", 0), "a:masterClrMapping", 0) != nullptr ? 1
+                                                                                                                    : 0;
 }
 
 int CPPTXSlideCreater::createNotePreSp(CTqXmlElement* tree)

@@ -111,10 +111,9 @@ TEST_F(SlideCreater, ShapesOfANewSlideTakeIdsPastTheTreesOwn)
     TextBox();
     TextBox();
     TextBox(7);  // an id read from a file does not name a shape of this new part
-    const Strings lines =
-        Written("ppt/slides/slide1.xml", [&](CPPTXSlideCreater& creator, CTqXmlWriter&) {
-            return creator.createOneSlide(page);
-        });
+    const Strings lines = Written("ppt/slides/slide1.xml", [&](CPPTXSlideCreater& creator, CTqXmlWriter&) {
+        return creator.createOneSlide(page);
+    });
     EXPECT_EQ(Ids(lines), (Strings{"1", "2", "3", "4"}));
     EXPECT_EQ(pptx_testing::LinesNamed(lines, "p:sld").size(), 1u);
     EXPECT_EQ(pptx_testing::LinesNamed(lines, "a:masterClrMapping").size(), 1u);
@@ -132,22 +131,19 @@ TEST_F(SlideCreater, ANewSlideWritesLinesWithAPenButNoEllipse)
     unseen->m_Pen.m_nLineStyle = 0;
     Frame(CFrame::kLine)->setDrawObj(unseen);
     TextBox();
-    const Strings lines =
-        Written("ppt/slides/slide1.xml", [&](CPPTXSlideCreater& creator, CTqXmlWriter&) {
-            return creator.createOneSlide(page);
-        });
+    const Strings lines = Written("ppt/slides/slide1.xml", [&](CPPTXSlideCreater& creator, CTqXmlWriter&) {
+        return creator.createOneSlide(page);
+    });
     EXPECT_EQ(Ids(lines), (Strings{"1", "2", "3"})) << "the tree, the drawn line and the text box";
-    EXPECT_EQ(pptx_testing::LinesNamed(lines, "p:cxnSp").size() + pptx_testing::LinesNamed(lines, "p:sp").size(),
-              2u);
+    EXPECT_EQ(pptx_testing::LinesNamed(lines, "p:cxnSp").size() + pptx_testing::LinesNamed(lines, "p:sp").size(), 2u);
 }
 
 TEST_F(SlideCreater, ANewNotesSlideHoldsTheSlideImageAndTheBody)
 {
     CFrame* notes = Frame(CFrame::kSlideNotes);
-    const Strings lines =
-        Written("ppt/notesSlides/notesSlide1.xml", [&](CPPTXSlideCreater& creator, CTqXmlWriter&) {
-            return creator.createOneNote(notes);
-        });
+    const Strings lines = Written("ppt/notesSlides/notesSlide1.xml", [&](CPPTXSlideCreater& creator, CTqXmlWriter&) {
+        return creator.createOneNote(notes);
+    });
     EXPECT_EQ(pptx_testing::LinesNamed(lines, "p:notes").size(), 1u);
     EXPECT_EQ(Ids(lines), (Strings{"1", "2", "3"})) << "tree, slide image, body: none shares an id";
     const Strings placeholders = pptx_testing::LinesNamed(lines, "p:ph");
