@@ -178,8 +178,7 @@ int CPPTXOrgWriter::createOrgPPT()
         Tqcontext,
         [&] {
             if (presentationRelations == nullptr) {
-                presentationRelations =
-                    std::make_unique<CXmlRelItemArray>(BString("ppt/_rels/presentation.xml.rels"));
+                presentationRelations = std::make_unique<CXmlRelItemArray>(BString("ppt/_rels/presentation.xml.rels"));
             }
             result = step(loader->copy_File_In_ContentsType()) && step(loader->copy_File_In_FirstRelation()) &&
                              step(loader->copy_File_In_Main(presentationRelations.get())) &&
@@ -260,7 +259,8 @@ int CPPTXOrgWriter::makeContentType()
         CTqXmlElement* entry = writer->createElement(types, "Override", 1);
         if (target == nullptr || entry == nullptr ||
             writer->createAttribute(entry, "PartName", (std::string("/ppt/") + target).c_str()) == nullptr ||
-            writer->createAttribute(entry, "ContentType", slide ? pptx_org::kSlideType : pptx_org::kNotesSlideType) == nullptr) {
+            writer->createAttribute(entry, "ContentType", slide ? pptx_org::kSlideType : pptx_org::kNotesSlideType) ==
+                nullptr) {
             doc.resultCode = pptx_org::kNoMemory;
             return 0;
         }
@@ -406,9 +406,10 @@ int CPPTXOrgWriter::createOrgPPTslides()
             written = copySlide(page, source, duplicate, 0, nullptr);
         } else {
             CFrame* notes = getNoteInfo(page);
-            const bool onlyNotes =
-                isModifiedNormalFrame(page) == 0 && notes != nullptr && (notes->isNewFrame() || notes->isModifiedFrame());
-            written = onlyNotes ? copySlide(page, source, duplicate, 1, notes) : reemitSlide(page, source, duplicate, notes);
+            const bool onlyNotes = isModifiedNormalFrame(page) == 0 && notes != nullptr &&
+                                   (notes->isNewFrame() || notes->isModifiedFrame());
+            written =
+                onlyNotes ? copySlide(page, source, duplicate, 1, notes) : reemitSlide(page, source, duplicate, notes);
         }
         if (written == 0 || writePendingLists(duplicate) == 0) {
             return 0;
@@ -454,10 +455,11 @@ int CPPTXOrgWriter::writeSlideNotes(CPage* page, CFrame* notes, int sourceSlide,
         done = (!notes->isModifiedFrame() || createModifyNoteSlide(notes, sourceSlide, slideList, duplicate) != 0) &&
                AddNoteRelToPresentationRel(slideList) != 0;
     } else if (isOrgNote(slideList) != 0) {
-        done = createModifyNoteSlide(notes, sourceSlide, slideList, 0) != 0 &&
-               AddNoteRelToPresentationRel(slideList) != 0;
+        done =
+            createModifyNoteSlide(notes, sourceSlide, slideList, 0) != 0 && AddNoteRelToPresentationRel(slideList) != 0;
     } else {
-        done = createNoteSlide(notes, currentSlide) != 0 && addNotesItems(slideList, NotesSlideCount()) != 0;
+        const int number = createNoteSlide(notes, currentSlide);
+        done = number != 0 && addNotesItems(slideList, number) != 0;
     }
     if (done == 0) {
         return 0;
@@ -486,7 +488,8 @@ int CPPTXOrgWriter::addNotesItems(CXmlRelItemArray* slideList, int number)
         item->kind = CPptxWriter::kRelNotesSlide;
         item->target = std::make_unique<BString>(BString::fromLatin1(slideTarget.c_str()));
     }
-    return addPresentationItem(CPptxWriter::kRelNotesSlide, pptx_org::AfterFirstSlash(*item->target)) != nullptr ? 1 : 0;
+    return addPresentationItem(CPptxWriter::kRelNotesSlide, pptx_org::AfterFirstSlash(*item->target)) != nullptr ? 1
+                                                                                                                 : 0;
 }
 
 int CPPTXOrgWriter::writePendingLists(int duplicate)
@@ -532,7 +535,8 @@ int CPPTXOrgWriter::createOneSlide(CPage* page)
         return 0;
     }
     if (CFrame* notes = getNoteInfo(page); notes != nullptr) {
-        if (createNoteSlide(notes, number) == 0 || addNotesItems(&list, NotesSlideCount()) == 0) {
+        const int notesNumber = createNoteSlide(notes, number);
+        if (notesNumber == 0 || addNotesItems(&list, notesNumber) == 0) {
             return 0;
         }
     }
@@ -545,9 +549,25 @@ int CPPTXOrgWriter::createOneSlide(CPage* page)
     return 1;
 }
 
+int CPPTXOrgWriter::freeNotesSlideNumber() const
+{
+    // Past the notes slides registered, and past any the source or the output already holds
+    // under that number: the source's own need not be numbered without gaps, and a kept slide
+    // copies its notes under their own names later.
+    int number = NotesSlideCount() + 1;
+    const auto taken = [this](int n) {
+        const std::string name = CTqXmlLoader::getNoteSlideName(n, true);
+        return package->isExistFile(name.c_str()) != 0 || loader->isExistPart(name.c_str()) != 0;
+    };
+    while (taken(number)) {
+        ++number;
+    }
+    return number;
+}
+
 int CPPTXOrgWriter::createNoteSlide(CFrame* notes, int slideNumber)
 {
-    const int number = NotesSlideCount() + 1;
+    const int number = freeNotesSlideNumber();
     const std::string name = CTqXmlLoader::getNoteSlideName(number, true);
     if (openPart(name) == 0) {
         return 0;
@@ -565,7 +585,7 @@ int CPPTXOrgWriter::createNoteSlide(CFrame* notes, int slideNumber)
         return 0;
     }
     loader->addOverrideContentType(name.c_str(), pptx_org::kNotesSlideType);
-    return 1;
+    return number;
 }
 
 std::function<bool(const std::string&)> CPPTXOrgWriter::mediaNameTaken() const
@@ -605,7 +625,8 @@ std::string CPPTXOrgWriter::createOneSlideLayoutRelation(CPage* page) const
         const std::string part = "ppt/slideLayouts/slideLayout" + std::to_string(n) + ".xml";
         return loader != nullptr && loader->isExistPart(part.c_str()) != 0;
     };
-    for (int n = 1; !held(number) && n <= static_cast<int>(doc.layoutPlaceholders.size()) + pptx_org::kBlankLayout; ++n) {
+    for (int n = 1; !held(number) && n <= static_cast<int>(doc.layoutPlaceholders.size()) + pptx_org::kBlankLayout;
+         ++n) {
         if (held(n)) {
             number = n;
         }
@@ -624,8 +645,8 @@ int CPPTXOrgWriter::checkLayoutType(CPage* page) const
     bool matched = false;
     const std::vector<SlideLayoutPlaceholders>& layouts = doc.layoutPlaceholders;
     for (const SlideLayoutPlaceholders& layout : layouts) {
-        if (layout.layoutType == pptx_org::kBlankLayoutType && layout.masterId == master && layout.layoutNumber != pptx_org::kBlankLayout &&
-            layouts.size() <= pptx_org::kFewLayouts) {
+        if (layout.layoutType == pptx_org::kBlankLayoutType && layout.masterId == master &&
+            layout.layoutNumber != pptx_org::kBlankLayout && layouts.size() <= pptx_org::kFewLayouts) {
             fallback = layout.layoutNumber;
         }
         int position = 0;
@@ -744,7 +765,7 @@ int CPPTXOrgWriter::createModifyNoteSlide(CFrame* notes, int sourceSlide, CXmlRe
     int number = 0;
     bool fromList = false;
     if (newNumber != 0) {
-        number = NotesSlideCount() + 1;
+        number = freeNotesSlideNumber();
     } else {
         for (int i = 0; slideList != nullptr && i < slideList->count() && !fromList; ++i) {
             const CXmlRelItem* item = slideList->at(i);

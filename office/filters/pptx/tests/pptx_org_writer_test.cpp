@@ -4,6 +4,8 @@
 // relationships and content types Python's zipfile and xml.etree find whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
+#include "rt/engine_context.h"
 #include "wordproc_fixture.h"
 
 // A stand-in for the source part readers, until they land: the part copied as it stands,
@@ -33,6 +36,7 @@ struct ReaderState {
     CXmlRelItemArray* list = nullptr;
     std::vector<CTqXmlElement*> open;
     CTqXmlElement* tree = nullptr;
+    int32_t largest = 0;
 };
 
 std::map<const CPPTXLoader*, ReaderState>& States()
@@ -60,7 +64,7 @@ void CPPTXLoader::setPackage(CTqXmlPackage*) {}
 
 void CPPTXLoader::setNotesMode(bool) {}
 
-int32_t CPPTXLoader::largestShapeId() const { return 1; }
+int32_t CPPTXLoader::largestShapeId() const { return org_writer_test::States()[this].largest; }
 
 CTqXmlElement* CPPTXLoader::shapeTree() const { return org_writer_test::States()[this].tree; }
 
@@ -88,6 +92,9 @@ int CPPTXLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         return 1;
     }
     state.tree = name == "p:spTree" ? element : state.tree;
+    if (const char* id = name == "p:cNvPr" ? TqXmlAttribute(info, "id") : nullptr; id != nullptr) {
+        state.largest = std::max(state.largest, static_cast<int32_t>(std::strtol(id, nullptr, 10)));
+    }
     state.open.push_back(element);
     info->flags |= kTqXmlWantEnd;
     return 1;
@@ -232,8 +239,9 @@ TEST_F(OrgWriter, NotesOfAKeptSlideGoWithIt)
                      "source.read('ppt/notesSlides/notesSlide2.xml'))\n"
                      "print(judge['relationships']('" +
                      target + "', 'ppt/slides/_rels/slide1.xml.rels'))\n"),
-              (Strings{"True", "['rId1 slideLayout ../slideLayouts/slideLayout1.xml', "
-                               "'rId2 notesSlide ../notesSlides/notesSlide2.xml']"}));
+              (Strings{"True",
+                       "['rId1 slideLayout ../slideLayouts/slideLayout1.xml', "
+                       "'rId2 notesSlide ../notesSlides/notesSlide2.xml']"}));
 }
 
 // A slide made in the editor between two kept ones: generated, its shapes numbered past the
@@ -255,6 +263,56 @@ TEST_F(OrgWriter, ASlideMadeInTheEditorIsWrittenBetweenKeptOnes)
                      "print(judge['relationships']('" +
                      target + "', 'ppt/slides/_rels/slide2.xml.rels'))\n"),
               (Strings{"['1', '2', '3']", "True", "['rId1 slideLayout ../slideLayouts/slideLayout1.xml']"}));
+}
+
+// A box drawn on a kept slide: the slide is re-read from its source and the box appended,
+// numbered past the source's shapes.
+TEST_F(OrgWriter, ABoxDrawnOnAKeptSlideIsAppendedPastItsShapes)
+{
+    Slides({1, 2});
+    doc->getEditingPage(1)->setFrameModified();
+    TextBox(1);
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(Judged("import xml.etree.ElementTree as ET\n"
+                     "for fault in judge['faults']('" +
+                     target +
+                     "'):\n    print(fault)\n"
+                     "P = '{http://schemas.openxmlformats.org/presentationml/2006/main}'\n"
+                     "tree = ET.fromstring(saved.read('ppt/slides/slide1.xml'))\n"
+                     "print([e.get('id') for e in tree.iter(P + 'cNvPr')])\n"
+                     "print(saved.read('ppt/slides/slide2.xml') == source.read('ppt/slides/slide2.xml'))\n"),
+              (Strings{"['1', '2', '3']", "True"}));
+}
+
+// Notes typed for a slide without notes: a new notes slide, numbered past every notes slide
+// name the package holds (source slide 2's notes are notesSlide2, though they are the only
+// ones), related both ways.
+TEST_F(OrgWriter, NewNotesTakeANumberNoSourceNotesSlideHas)
+{
+    Slides({1, 2});
+    CPage* page = doc->getEditingPage(1);
+    page->setFrameModified();
+    auto* notes = new CFrame();
+    notes->m_nType = CFrame::kSlideNotes;
+    notes->m_pContent = notes->newElementByType(CFrame::kSlideNotes);
+    notes->m_nPageNum = 1;
+    notes->m_pPage = page;
+    ASSERT_NE(page->m_pSpecialList, nullptr);
+    page->m_pSpecialList->insertAtTail(notes);
+    ASSERT_EQ(Save(), 1) << doc->resultCode << " " << g_FennikThreadAtom.errorCode;
+    EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
+                     "'):\n    print(fault)\n"
+                     "print(judge['relationships']('" +
+                     target +
+                     "', 'ppt/slides/_rels/slide1.xml.rels'))\n"
+                     "print(judge['relationships']('" +
+                     target +
+                     "', 'ppt/notesSlides/_rels/notesSlide3.xml.rels'))\n"
+                     "print(saved.read('ppt/notesSlides/notesSlide2.xml') == "
+                     "source.read('ppt/notesSlides/notesSlide2.xml'))\n"),
+              (Strings{"['rId1 slideLayout ../slideLayouts/slideLayout1.xml', "
+                       "'rId2 notesSlide ../notesSlides/notesSlide3.xml']",
+                       "['rId1 slide ../slides/slide1.xml']", "True"}));
 }
 
 // Every step that writes fails the save when its part cannot be made, and the target is left

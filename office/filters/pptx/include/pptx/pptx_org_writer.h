@@ -57,7 +57,8 @@ public:
 
     // Slide N made in the editor, written whole with its notes and relationships.
     int createOneSlide(CPage* page);
-    // A new notes slide for slide `slideNumber`, numbered past the notes slides so far.
+    // A new notes slide for slide `slideNumber`, numbered past the notes slides so far: its
+    // number, or 0.
     int createNoteSlide(CFrame* notes, int slideNumber);
     // The source notes slide of source slide `sourceSlide` re-emitted with the frame's text.
     int createModifyNoteSlide(CFrame* notes, int sourceSlide, CXmlRelItemArray* slideList, int newNumber);
@@ -95,8 +96,10 @@ private:
     int reemitSlide(CPage* page, int sourceSlide, int duplicate, CFrame* notes);
     int writeSlideNotes(CPage* page, CFrame* notes, int sourceSlide, int duplicate, CXmlRelItemArray* slideList);
     int writePendingLists(int duplicate);
-    // Notes slides the output holds so far.
+    // Notes slides the output holds so far, and the number a new one takes: past them and
+    // past every notes slide name the source or the output holds.
     int NotesSlideCount() const;
+    int freeNotesSlideNumber() const;
     // A new notes slide of that number related from the slide's list and the presentation's.
     int addNotesItems(CXmlRelItemArray* slideList, int number);
     // Whether a media part name is taken in the output or the source package.
