@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +18,12 @@
 #include "ooxml/xml_package.h"
 #include "opc/xml_glue.h"
 #include "opc/xml_writer.h"
+#include "porting/host_seams.h"
 #include "pptx/pptx_org_writer.h"
 #include "pptx/pptx_source_readers.h"
 #include "pptx_fixture.h"
 #include "scratch_folder.h"
+#include "testing/case_sample.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -200,6 +205,17 @@ protected:
         return lines;
     }
 
+    static void WriteFile(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     base_testing::ScratchFolder scratch;
     std::string source;
     std::string target;
@@ -323,6 +339,52 @@ TEST_F(OrgWriter, ASourceThatIsNoPackageFailsTheSave)
     doc->path = BString::fromLatin1((scratch.path() + "/missing.pptx").c_str());
     EXPECT_EQ(Save(), 0);
     EXPECT_EQ(doc->resultCode, -1);
+}
+
+// Every file call of the save failing in turn (opens, writes, the rename; alone and from
+// there on): the target keeps its bytes, and no temporary or working file is left; a save
+// that outlives the failure leaves a whole package.
+TEST_F(OrgWriter, AFailedFileCallKeepsTheTargetAndLeavesNothing)
+{
+    const base_testing::EngineTemporaryFolder working;
+    Slides({3, 0, 1});
+    TextBox(2);
+    // The source is read through the zip reader's own calls, which these seams do not reach.
+    for (const auto& [call, sticky] : {std::pair{porting::FileCall::Open, false},
+                                       {porting::FileCall::Write, false},
+                                       {porting::FileCall::Rename, false},
+                                       {porting::FileCall::Open, true},
+                                       {porting::FileCall::Write, true}}) {
+        int failures = 0;
+        const std::string sweep =
+            "PptxRewriteFileCalls/" + std::to_string(static_cast<int>(call)) + (sticky ? "/from" : "");
+        // Writes outnumber the other calls many times over: a share of them in CI
+        // (VORN_EVERY_CASE names PptxRewriteFileCalls for every step).
+        for (case_sample::Walk walk(sweep, call == porting::FileCall::Write ? 40 : 2);;) {
+            const long n = walk.step();
+            SCOPED_TRACE(testing::Message() << sweep << " number " << n);
+            target = scratch.path() + "/saved.pptx";
+            WriteFile(target, "the old file");
+            doc->resultCode = 1;
+            porting::FailFileCall(call, n, sticky);
+            const int result = Save();
+            const bool failed = !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            EXPECT_EQ(base_testing::EntriesOf(scratch.path()), (std::set<std::string>{"saved.pptx", "source.pptx"}));
+            EXPECT_EQ(base_testing::EntriesOf(working.folder.path()), std::set<std::string>{});
+            if (failed && result == 0) {
+                ++failures;
+                EXPECT_EQ(ReadFile(target), "the old file");
+            } else {
+                EXPECT_EQ(result, 1);
+                EXPECT_EQ(Judged("for fault in judge['faults']('" + target + "'):\n    print(fault)\n"), Strings{});
+            }
+            if (!walk.next(failed)) {
+                break;
+            }
+        }
+        EXPECT_GT(failures, 0) << sweep;
+    }
 }
 
 }  // namespace org_writer_test
