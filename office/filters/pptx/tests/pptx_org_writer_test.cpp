@@ -341,6 +341,44 @@ TEST_F(OrgWriter, ASourceThatIsNoPackageFailsTheSave)
     EXPECT_EQ(doc->resultCode, -1);
 }
 
+// One row of the layout a slide made in the editor follows.
+struct LayoutRow {
+    const char* name;
+    int32_t layoutType;
+    std::vector<int32_t> subtypes;  // of the slide's placeholders
+    int32_t master;
+    int expected;
+};
+
+// The source's layouts as the import described them: a title-and-body layout 2, the blank
+// layout 7 and a second blank layout 11, all of master 5.
+TEST_F(OrgWriter, ASlideMadeInTheEditorFollowsTheFirstLayoutItsPlaceholdersFit)
+{
+    const LayoutRow rows[] = {
+        {"title and body fit layout 2", 1, {1, 2}, 5, 2},
+        {"a title alone fits it too", 1, {1}, 5, 2},
+        {"a placeholder no layout has: the master's other blank layout", 1, {9}, 5, 11},
+        {"title only, which no layout is: the master's last blank layout", 15, {}, 5, 11},
+        {"blank: the first blank layout, whatever the slide holds", 16, {9}, 5, 7},
+        {"a master of no layout: layout 7", 1, {1, 2}, 6, 7},
+    };
+    for (const LayoutRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Renew();
+        doc->layoutPlaceholders = {
+            {1, 2, {1, 2, 0, 0, 0, 0}, 5}, {16, 7, {0, 0, 0, 0, 0, 0}, 5}, {16, 11, {0, 0, 0, 0, 0, 0}, 5}};
+        Slides({0});
+        CPage* page = doc->getEditingPage(1);
+        page->m_nLayout = row.layoutType;
+        page->m_nMasterId = row.master;
+        for (const int32_t subtype : row.subtypes) {
+            TextBox(1)->m_nPresA = subtype;
+        }
+        CPPTXOrgWriter writer(*doc);
+        EXPECT_EQ(writer.checkLayoutType(page), row.expected);
+    }
+}
+
 // Every file call of the save failing in turn (opens, writes, the rename; alone and from
 // there on): the target keeps its bytes, and no temporary or working file is left; a save
 // that outlives the failure leaves a whole package.
