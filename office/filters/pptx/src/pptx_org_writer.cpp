@@ -130,7 +130,19 @@ int CPPTXOrgWriter::convertZadData(const BString&)
 
 int CPPTXOrgWriter::serialize(const BString& temporary, const BString& target, void*, uint8_t)
 {
-    return package != nullptr ? package->serialize(temporary, target, 0, 0, nullptr) : 0;
+    if (package == nullptr || package->serialize(temporary, target, 0, 0, nullptr) == 0) {
+        return 0;
+    }
+    // The saved file is the document's source from now on, and its slides are the pages in
+    // order: a later save copies page n from slide n of that file, not from the slide the
+    // page was first read from.
+    const int slides = doc.getEditingTotalPage();
+    if (slides >= 0 && doc.importPageMap.fill(0, slides) != 0) {
+        for (int n = 1; n <= slides; ++n) {
+            doc.importPageMap[n - 1] = static_cast<uint32_t>(n);
+        }
+    }
+    return 1;
 }
 
 int CPPTXOrgWriter::openPart(const std::string& name)

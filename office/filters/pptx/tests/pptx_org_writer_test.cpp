@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -339,6 +340,28 @@ TEST_F(OrgWriter, ASourceThatIsNoPackageFailsTheSave)
     doc->path = BString::fromLatin1((scratch.path() + "/missing.pptx").c_str());
     EXPECT_EQ(Save(), 0);
     EXPECT_EQ(doc->resultCode, -1);
+}
+
+// Once saved, the saved file is the source: a second save after more edits copies each page
+// from its slide in that file, not from the slide it was first read from.
+TEST_F(OrgWriter, ASecondSaveReadsTheFirstSavesSlides)
+{
+    Slides({3, 1});
+    ASSERT_EQ(Save(), 1);
+    const std::string first = scratch.path() + "/first.pptx";
+    ASSERT_EQ(std::rename(target.c_str(), first.c_str()), 0);
+    doc->path = BString::fromLatin1(first.c_str());
+    doc->getEditingPage(2)->setFrameModified();
+    TextBox(2);
+    ASSERT_EQ(Save(), 1);
+    source = first;
+    EXPECT_EQ(
+        Judged(
+            "for fault in judge['faults']('" + target +
+            "'):\n    print(fault)\n"
+            "print(saved.read('ppt/slides/slide1.xml') == source.read('ppt/slides/slide1.xml'))\n"
+            "print(b'three' in saved.read('ppt/slides/slide1.xml'), b'one' in saved.read('ppt/slides/slide2.xml'))\n"),
+        (Strings{"True", "True True"}));
 }
 
 // One row of the layout a slide made in the editor follows.
