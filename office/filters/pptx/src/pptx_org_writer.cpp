@@ -225,27 +225,11 @@ int CPPTXOrgWriter::createXmlRelation(CXmlRelItemArray* list)
     if (name == nullptr || openPart(name) == 0) {
         return 0;
     }
-    CTqXmlElement* root = writer->createElement("Relationships", 1, 0);
-    if (root == nullptr || writer->createNameSpaceAttribute(root, "xmlns", -1) == nullptr) {
+    const int points = list->count() > 0 ? 30 / list->count() : 0;
+    if (WriteRelationshipTree(*writer, *list, pptx_relations::TypeOfKind, true,
+                              [points] { CPptxWriter::advanceProgress(points); }) == 0) {
         doc.resultCode = pptx_org::kNoMemory;
         return 0;
-    }
-    const int points = list->count() > 0 ? 30 / list->count() : 0;
-    for (int i = 0; i < list->count(); ++i) {
-        const CXmlRelItem* item = list->at(i);
-        const std::string type = item->type != nullptr && item->type->latin1() != nullptr
-                                     ? std::string(item->type->latin1())
-                                     : pptx_relations::TypeOfKind(item->kind);
-        CTqXmlElement* relationship = writer->createElement(root, "Relationship", 1);
-        if (relationship == nullptr || writer->createAttribute(relationship, "Id", item->id) == nullptr ||
-            writer->createAttribute(relationship, "Type", type.c_str()) == nullptr ||
-            writer->createAttribute(relationship, "Target", item->target != nullptr ? *item->target : BString()) ==
-                nullptr ||
-            (item->external != 0 && writer->createAttribute(relationship, "TargetMode", "External") == nullptr)) {
-            doc.resultCode = pptx_org::kNoMemory;
-            return 0;
-        }
-        CPptxWriter::advanceProgress(points);
     }
     return closePart();
 }
