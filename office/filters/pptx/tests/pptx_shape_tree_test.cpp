@@ -37,19 +37,31 @@ protected:
     // The same of parts that a test changed after the template wrote them.
     QbSlideX& Import(const std::map<std::string, std::string>& parts)
     {
-        slide.reset();
-        doc.reset();
-        std::string path = WritePackage("t.pptx", parts);
-        doc = std::make_unique<QbDocumentX>();
-        EXPECT_EQ(doc->Initialize(path.data()), 1);
-        EXPECT_EQ(doc->ReadPptxMain(), 1);
-        PptxImportManager& m = *doc->Manager();
+        PptxImportManager& m = Open(parts);
         m.SetSlideMasterID(0, static_cast<uint32_t>(m.FindSlideMasterID("rIdS1")));
         QbSlideX master(&m, QbSlideX::Kind::kMaster, 1, 14400, 10800);
         master.ImportSlideX("rIdM1", nullptr);
         slide = std::make_unique<QbSlideX>(&m, QbSlideX::Kind::kSlide, 1, 14400, 10800);
         EXPECT_EQ(slide->ImportSlideX("rIdS1", layoutPath), 1);
         return *slide;
+    }
+    // The master of the parts imported alone.
+    QbSlideX& ImportMaster(const PresentationParts& parts)
+    {
+        slide = std::make_unique<QbSlideX>(&Open(parts.Parts()), QbSlideX::Kind::kMaster, 1, 14400, 10800);
+        EXPECT_EQ(slide->ImportSlideX("rIdM1", nullptr), 1);
+        return *slide;
+    }
+    // The presentation of the parts opened, its presentation part read.
+    PptxImportManager& Open(const std::map<std::string, std::string>& parts)
+    {
+        slide.reset();
+        doc.reset();
+        std::string path = WritePackage("t.pptx", parts);
+        doc = std::make_unique<QbDocumentX>();
+        EXPECT_EQ(doc->Initialize(path.data()), 1);
+        EXPECT_EQ(doc->ReadPptxMain(), 1);
+        return *doc->Manager();
     }
 
     static QbShape& At(QbSlideX& s, uint32_t i) { return *s.shapes.at(i); }
@@ -179,12 +191,7 @@ TEST_F(ShapeTree, MasterShapesThatSayUserDrawnAreMarked)
                          "</p:nvSpPr><p:spPr>" +
                          Xfrm(0, 0, 914400, 914400) + kRect + "</p:spPr></p:sp>" +
                          Group(4, Sp(5, "", Xfrm(0, 0, 914400, 914400) + kRect), " userDrawn=\"true\"");
-    std::string path = WritePresentation("m.pptx", parts);
-    QbDocumentX document;
-    ASSERT_EQ(document.Initialize(path.data()), 1);
-    ASSERT_EQ(document.ReadPptxMain(), 1);
-    QbSlideX master(document.Manager(), QbSlideX::Kind::kMaster, 1, 14400, 10800);
-    ASSERT_EQ(master.ImportSlideX("rIdM1", nullptr), 1);
+    QbSlideX& master = ImportMaster(parts);
     EXPECT_EQ(master.masterUserDrawn, (std::vector<int32_t>{1, 2}));
     ASSERT_EQ(master.shapes.count(), 4u);
     const std::vector<uint8_t> expected = {0, 1, 1, 1};
@@ -218,12 +225,7 @@ TEST_F(ShapeTree, AMastersContentPlaceholdersAreNotDrawnItsFootersAndOwnShapesAr
     for (const Case& c : cases) {
         parts.masterShapes += Sp(id++, c.placeholder, filled, kOneParagraph);
     }
-    std::string path = WritePresentation("m.pptx", parts);
-    QbDocumentX document;
-    ASSERT_EQ(document.Initialize(path.data()), 1);
-    ASSERT_EQ(document.ReadPptxMain(), 1);
-    QbSlideX master(document.Manager(), QbSlideX::Kind::kMaster, 1, 14400, 10800);
-    ASSERT_EQ(master.ImportSlideX("rIdM1", nullptr), 1);
+    QbSlideX& master = ImportMaster(parts);
     ASSERT_EQ(master.shapes.count(), std::size(cases));
     for (uint32_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(static_cast<int>(At(master, i).visible), cases[i].visible) << cases[i].placeholder;
