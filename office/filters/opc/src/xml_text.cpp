@@ -7,6 +7,7 @@
 #include "ebase/tq_text.h"
 #include "fonts/bdatastream.h"
 #include "opc/xml_writer.h"
+#include "xml_part_output.h"
 #include "xml_text.h"
 
 namespace {
@@ -117,24 +118,12 @@ std::string NumberText(int number, int radix, bool asUnsigned)
 
 void ConvertXmlDataToUTF8(BDataStream* stream, const BString& text, bool* failed)
 {
-    if (stream == nullptr || text.isEmpty()) {
-        return;
-    }
-    const int count = static_cast<int>(text.length());
-    std::vector<uint16_t> units(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        units[static_cast<size_t>(i)] = text.at(static_cast<uint32_t>(i)).unicode;
-    }
-    std::string bytes(static_cast<size_t>(count) * 3 + 3, '\0');
-    const int made =
-        TqWideCharToMultiByte(kCodePageUtf8, units.data(), count, bytes.data(), static_cast<int>(bytes.size()));
-    if (made <= 0) {
-        *failed = true;
-        return;
-    }
-    if (stream->writeRawBytes(bytes.data(), made) != made) {
+    XmlPartOutput out(stream, failed);
+    // A text that a NUL ends before its first character converts to nothing, which fails.
+    if (!out.text(text) && text.at(0).unicode == 0) {
         *failed = true;
     }
+    out.flush();
 }
 
 void ConvertXmlDataToUTF8(BDataStream* stream, const BString& text)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "opc/xml_writer.h"
+#include "xml_part_output.h"
 #include "xml_text.h"
 
 namespace {
@@ -137,22 +138,31 @@ CTqXmlAttNode* CTqXmlWriter::createAttribute(CTqXmlElement* element, const char*
     return element != nullptr ? element->addAttributeNode(name, value) : nullptr;
 }
 
-void CTqXmlWriter::createProcessingInstruction() { ConvertXmlDataToUTF8(dataStream, BString(kDeclaration), &failed); }
+void CTqXmlWriter::createProcessingInstruction()
+{
+    XmlPartOutput out(dataStream, &failed);
+    out.ascii(kDeclaration);
+    out.flush();
+}
 
 void CTqXmlWriter::saveXmlData(CTqXmlElement* element, int close)
 {
     if (element == nullptr || root == nullptr) {
         return;
     }
-    if (declaration != 0) {
-        declaration = 0;
-        createProcessingInstruction();
-        root->writeString(dataStream, element, &failed);
-    } else {
-        element->writeChildArray(dataStream, nullptr, &failed);
-        if (close != 0) {
-            element->createEndElement(dataStream, &failed);
+    {
+        XmlPartOutput out(dataStream, &failed);
+        if (declaration != 0) {
+            declaration = 0;
+            out.ascii(kDeclaration);
+            root->writeTo(out, element);
+        } else {
+            element->writeChildrenTo(out, nullptr);
+            if (close != 0) {
+                element->writeEndTo(out);
+            }
         }
+        out.flush();
     }
     if (element->hasChild()) {
         element->deleteChildArray();
@@ -167,13 +177,17 @@ void CTqXmlWriter::saveXmlData()
     if (root == nullptr) {
         return;
     }
-    if (declaration != 0) {
-        declaration = 0;
-        createProcessingInstruction();
-        root->writeString(dataStream, nullptr, &failed);
-    } else {
-        root->writeChildArray(dataStream, nullptr, &failed);
-        root->createEndElement(dataStream, &failed);
+    {
+        XmlPartOutput out(dataStream, &failed);
+        if (declaration != 0) {
+            declaration = 0;
+            out.ascii(kDeclaration);
+            root->writeTo(out, nullptr);
+        } else {
+            root->writeChildrenTo(out, nullptr);
+            root->writeEndTo(out);
+        }
+        out.flush();
     }
     root.reset();
 }
