@@ -738,6 +738,18 @@ bool PptImportManager::ReadPageInfo(PptSlidePersistEntry& entry)
     return true;
 }
 
+// Reading every notes page for each slide read alone made a presentation read slide by slide
+// (as the slide editor and its saves read it) take time with the square of its slides.
+bool PptImportManager::PageInfoWanted(const PptSlidePersistEntry& entry) const
+{
+    if (m_bSingleSlide == 0 || entry.ePageKind != PPT_NOTEPAGE || m_pSlidePages == nullptr) {
+        return true;
+    }
+    const uint32_t notes = entry.aPersistAtom.nSlideId;
+    return std::any_of(m_pSlidePages->begin(), m_pSlidePages->end(),
+                       [notes](const auto& slide) { return slide->aSlideAtom.nNotesId == notes; });
+}
+
 int PptImportManager::readSlideInfo()
 {
     if (m_pDocStream == nullptr) {
@@ -752,7 +764,9 @@ int PptImportManager::readSlideInfo()
         // A page whose record cannot be read stays listed and shows empty; the rest open.
         for (const auto& entry : *list) {
             ppt::AdvanceOneStep();
-            ReadPageInfo(*entry);
+            if (PageInfoWanted(*entry)) {
+                ReadPageInfo(*entry);
+            }
         }
     }
     return 1;

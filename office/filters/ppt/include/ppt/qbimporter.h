@@ -415,6 +415,9 @@ private:
     bool AddPersistFragment(const PptUserEditAtom& edit, uint64_t& wordsHeld);
     void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList, bool singleSlide);
     bool ReadPageInfo(PptSlidePersistEntry& entry);
+    // Whether readSlideInfo reads the page: a slide read alone needs of the notes pages only
+    // its own.
+    bool PageInfoWanted(const PptSlidePersistEntry& entry) const;
     void ReadPageStyleSheet(PptSlidePersistEntry& entry, const DffRecordHeader& container);
     // The master of the id, or null.
     const PptSlidePersistEntry* MasterOf(uint32_t masterId) const;
