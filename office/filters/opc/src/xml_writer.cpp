@@ -145,25 +145,28 @@ void CTqXmlWriter::createProcessingInstruction()
     out.flush();
 }
 
+void CTqXmlWriter::WriteSlice(CTqXmlElement* element, const CTqXmlElement* open, bool close)
+{
+    XmlPartOutput out(dataStream, &failed);
+    if (declaration != 0) {
+        declaration = 0;
+        out.ascii(kDeclaration);
+        root->writeTo(out, open);
+    } else {
+        element->writeChildrenTo(out, nullptr);
+        if (close) {
+            element->writeEndTo(out);
+        }
+    }
+    out.flush();
+}
+
 void CTqXmlWriter::saveXmlData(CTqXmlElement* element, int close)
 {
     if (element == nullptr || root == nullptr) {
         return;
     }
-    {
-        XmlPartOutput out(dataStream, &failed);
-        if (declaration != 0) {
-            declaration = 0;
-            out.ascii(kDeclaration);
-            root->writeTo(out, element);
-        } else {
-            element->writeChildrenTo(out, nullptr);
-            if (close != 0) {
-                element->writeEndTo(out);
-            }
-        }
-        out.flush();
-    }
+    WriteSlice(element, element, close != 0);
     if (element->hasChild()) {
         element->deleteChildArray();
     }
@@ -177,18 +180,7 @@ void CTqXmlWriter::saveXmlData()
     if (root == nullptr) {
         return;
     }
-    {
-        XmlPartOutput out(dataStream, &failed);
-        if (declaration != 0) {
-            declaration = 0;
-            out.ascii(kDeclaration);
-            root->writeTo(out, nullptr);
-        } else {
-            root->writeChildrenTo(out, nullptr);
-            root->writeEndTo(out);
-        }
-        out.flush();
-    }
+    WriteSlice(root.get(), nullptr, true);
     root.reset();
 }
 

@@ -161,6 +161,10 @@ public:
     bool writeFailed() const { return failed; }
 
 private:
+    // The first time the declaration and the tree, `open` and its ancestors left open;
+    // afterwards the children of `element` and, when `close`, its end tag.
+    void WriteSlice(CTqXmlElement* element, const CTqXmlElement* open, bool close);
+
     uint8_t declaration = 0;
     bool failed = false;
     BDataStream* dataStream = nullptr;
