@@ -488,3 +488,41 @@ TEST(SmartArtLayoutUnitTest, AFrameOfMorePointsThanSixteenBitsPlacesEachOnce)
 }
 
 }  // namespace
+
+// Each operator constraint is searched for on every add and checked on every box: a frame
+// keeps a few distinct ones, the first, however many a file gives.
+TEST(SmartArtLayoutUnitTest, AFrameKeepsAFewDistinctOperatorConstraints)
+{
+    DiagramBuilder d(5000, 2000);
+    BasicProcess(d, 3, 0.25);
+    for (int k = 0; k < 1000; ++k) {
+        _tagXCONSTATT c = d.Constraint(kXConstH, "node", kXConstW, "node", 0.5 + k * 1e-3);
+        c.op = kXConstOpLte;
+        d.root->constraints[0].push_back(c);
+    }
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    const BCOfficeXDMPresFrame& frame = *d.model.GetPresFrame(d.model.GetRegPresName("node"));
+    ASSERT_EQ(frame.operatorConstraints.size(), BCOfficeXDMPresFrame::kMaxOperatorConstraints);
+    EXPECT_DOUBLE_EQ(frame.operatorConstraints.front()->fact, 0.5);
+    for (const BCOfficeXConstBox& b : d.Boxes("node"))
+        EXPECT_LE(b.h, b.w / 2 + 1) << "the first constraint holds";
+}
+
+// A constraint for descendants visits every node below it: thousands of both would take
+// minutes, so such a layout is refused; a large one of fewer still is laid out.
+TEST(SmartArtLayoutUnitTest, ThousandsOfConstraintsOverThousandsOfNodesAreRefused)
+{
+    for (const auto& [count, made] : {std::pair{1000, 1}, std::pair{3000, 0}}) {
+        DiagramBuilder d(5000, 2000);
+        BasicProcess(d, 3, 0.25);
+        for (int k = 0; k < count; ++k)
+            d.Node("filler", alg::kSpace, d.root.get());
+        for (int k = 0; k < count; ++k) {
+            _tagXCONSTATT c = d.Constraint(kXConstW, "node", kXConstW, nullptr, 2);
+            c.forRel = 1;  // descendants
+            c.ptType = smartart_point::kNode;
+            d.root->constraints[0].push_back(c);
+        }
+        EXPECT_EQ(d.root->MakeLayoutUnit(), made) << count;
+    }
+}

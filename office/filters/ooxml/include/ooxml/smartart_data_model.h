@@ -210,7 +210,10 @@ public:
     _tagXCONST* GetConstByPresPointIndex(int point, uint8_t type);
     // Stores `value` when the frame's first point is bound to a data point of `ptType`.
     void SetConstByPtType(int list, uint8_t ptType, const _tagXCONST& value, double factor);
-    // Keeps an operator constraint; an equal one is replaced only by a tighter factor.
+    // Keeps an operator constraint; an equal one is replaced only by a tighter factor. Past
+    // kMaxOperatorConstraints distinct ones the rest are left out: each is searched for on
+    // every add and checked on every box of the frame.
+    static constexpr size_t kMaxOperatorConstraints = 32;
     void AddOpConstAtt(const _tagXCONSTATT* constraint);
     // The frame's operator constraints applied to `box` (a box about to be used for a point).
     uint8_t CheckConstOPCode(int32_t& width, int32_t& height, const BCOfficeXDMDataProperty& model) const;
