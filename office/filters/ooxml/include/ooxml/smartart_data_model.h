@@ -116,6 +116,10 @@ public:
     static constexpr uint16_t kNoLabelFill = 1 << 6;
     static constexpr uint16_t kBound = 1 << 8;
     static constexpr uint16_t kNoOwnText = 1 << 9;
+    // A `presOf` source of order 0 takes the point's text after its own, so the text moves
+    // whole each time: past this many such sources a source's text is added after it instead,
+    // and a file of thousands moves each paragraph a few times, not thousands.
+    static constexpr uint8_t kMaxTextLeads = 8;
 
     BCOfficeXDMPresPoint(BCOfficeXDMDataProperty* model, FennikPackage* p)
         : BCOfficeXDMPoint(model, p, smartart_point::kPresentation)
@@ -134,6 +138,7 @@ public:
     uint16_t flags = 0;
     int16_t shapeIndex = 0;
     int16_t constraintListIndex = 0;
+    uint8_t textLeads = 0;  // order-0 sources that took the text, up to kMaxTextLeads
 };
 
 // The presentation points of one presentation name, with what the layout keeps for them.
