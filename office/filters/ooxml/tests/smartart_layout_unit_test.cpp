@@ -526,3 +526,35 @@ TEST(SmartArtLayoutUnitTest, ThousandsOfConstraintsOverThousandsOfNodesAreRefuse
         EXPECT_EQ(d.root->MakeLayoutUnit(), made) << count;
     }
 }
+
+// The cycle's figure is fitted into its frame whatever the frame and the factors: a frame of
+// no width or height gets nodes of no size at its centre, not the figure's abstract size.
+TEST(SmartArtLayoutUnitTest, ACycleStaysInsideItsFrame)
+{
+    const struct {
+        int32_t width, height;
+        double factor, spacing;
+        int32_t span;
+    } rows[] = {{9000, 9000, 0.4, 0.25, 360},   {9000, 0, 0.4, 0.25, 360},      {0, 9000, 0.4, 0.25, 360},
+                {0, 0, 0.4, 0.25, 180},         {9000, 3000, 1e308, 0.25, 360}, {9000, 3000, kNaN, kInf, 360},
+                {9000, 3000, -1e308, -1, -360}, {300, 200, 0.001, 1e-9, 90},    {9000, 3000, 0.4, 1e308, 359}};
+    for (const auto& row : rows) {
+        DiagramBuilder d(row.width, row.height);
+        d.Points("root", 1, smartart_point::kDocument);
+        d.Points("node", 5);
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kCycle);
+        DiagramBuilder::Param(root, kXParamSpanAng, row.span);
+        DiagramBuilder::Param(root, kXParamRotPath, 1);
+        d.Node("node", alg::kText, root);
+        root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW, nullptr, row.factor));
+        root->constraints[0].push_back(d.Constraint(kXConstSibSp, nullptr, kXConstW, "node", row.spacing));
+        root->stdFact = std::make_unique<_tagCONST_STDFACT>(MakeDefaultStdFact(kXConstW, nullptr, 0));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1) << row.width << "x" << row.height << " " << row.factor;
+        for (const BCOfficeXConstBox& b : d.Boxes("node")) {
+            EXPECT_GE(b.x, 0) << row.width << "x" << row.height << " " << row.factor;
+            EXPECT_GE(b.y, 0) << row.width << "x" << row.height << " " << row.factor;
+            EXPECT_LE(b.x + b.w, row.width) << row.width << "x" << row.height << " " << row.factor;
+            EXPECT_LE(b.y + b.h, row.height) << row.width << "x" << row.height << " " << row.factor;
+        }
+    }
+}
