@@ -558,3 +558,44 @@ TEST(SmartArtLayoutUnitTest, ACycleStaysInsideItsFrame)
         }
     }
 }
+
+// A snake's nodes fit its frame whatever the factors; its transitions are held to the frame
+// across the row (centred on a row, they may stand out of it by half their height).
+TEST(SmartArtLayoutUnitTest, ASnakeAndItsTransitionsStayByTheirFrame)
+{
+    const struct {
+        int32_t width, height;
+        double w, h, sp;
+    } rows[] = {{9000, 3000, 0.22, 0.6, 0.1},   {9000, 3000, 1e-300, 0.6, 0.1}, {9000, 3000, 1e308, 1e308, 1e308},
+                {9000, 3000, kNaN, kNaN, kNaN}, {9000, 3000, -1, -0.6, -0.1},   {9000, 3000, 0.22, 1e-300, 1e300},
+                {9000, 0, 0.22, 0.6, 0.1},      {0, 3000, 0.22, 0.6, 0.1},      {9000, 3000, kInf, kInf, kInf}};
+    for (const auto& row : rows) {
+        DiagramBuilder d(row.width, row.height);
+        d.Points("root", 1, smartart_point::kDocument);
+        for (int k = 0; k < 8; ++k) {
+            d.Points("node", 1);
+            if (k < 7)
+                d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
+        }
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kSnake);
+        d.Node("node", alg::kText, root);
+        d.Node("sibTrans", alg::kConnector, root);
+        root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW, nullptr, row.w));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "node", kXConstW, "node", row.h));
+        root->constraints[0].push_back(d.Constraint(kXConstSp, nullptr, kXConstW, "node", row.sp));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "sibTrans", kXConstW, "node", row.h));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1) << row.w;
+        const int32_t out = row.height / 2;
+        for (const BCOfficeXConstBox& b : d.Boxes("node")) {
+            EXPECT_GE(b.x, 0) << row.width << "x" << row.height << " " << row.w;
+            EXPECT_GE(b.y, 0) << row.width << "x" << row.height << " " << row.w;
+            EXPECT_LE(b.x + b.w, row.width) << row.width << "x" << row.height << " " << row.w;
+            EXPECT_LE(b.y + b.h, row.height) << row.width << "x" << row.height << " " << row.w;
+        }
+        for (const BCOfficeXConstBox& b : d.Boxes("sibTrans")) {
+            EXPECT_LE(b.h, row.height) << row.width << "x" << row.height << " " << row.w;
+            EXPECT_GE(b.y, -out) << row.width << "x" << row.height << " " << row.w;
+            EXPECT_LE(b.y + b.h, row.height + out) << row.width << "x" << row.height << " " << row.w;
+        }
+    }
+}
