@@ -599,3 +599,43 @@ TEST(SmartArtLayoutUnitTest, ASnakeAndItsTransitionsStayByTheirFrame)
         }
     }
 }
+
+// Hostile values of each place, offset and size a composite child takes, with and without a
+// unit of font sizes: the child stays within two frame extents of the frame.
+TEST(SmartArtLayoutUnitTest, ACompositesChildrenStayNearTheirFrame)
+{
+    const uint8_t types[] = {kXConstL,    kXConstT,    kXConstR,    kXConstB,    kXConstCtrX, kXConstCtrY, kXConstLOff,
+                             kXConstROff, kXConstHOff, kXConstBOff, kXConstWOff, kXConstW,    kXConstH};
+    for (double hostile : {1e308, -1e308, kInf, -kInf, kNaN, 1e9}) {
+        for (uint8_t type : types) {
+            for (bool fontSizes : {false, true}) {
+                DiagramBuilder d(8000, 4000);
+                d.Points("root", 1, smartart_point::kDocument);
+                d.Points("box", 1);
+                d.Points("other", 1);
+                BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+                d.Node("box", alg::kText, root);
+                d.Node("other", alg::kText, root);
+                if (fontSizes)
+                    root->stdFact = std::make_unique<_tagCONST_STDFACT>(
+                        _tagCONST_STDFACT{kXConstH, kXConstPrimFontSz, kXConstH, 0, 0});
+                root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 0.5));
+                root->constraints[0].push_back(d.Constraint(kXConstH, "box", kXConstH, nullptr, 0.5));
+                root->constraints[0].push_back(d.Constraint(kXConstW, "other", kXConstW, nullptr, hostile));
+                _tagXCONSTATT c = d.Constraint(type, "box", kXConstW, "other", hostile);
+                c.val = hostile;
+                root->constraints[0].push_back(c);
+                ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+                for (const char* name : {"box", "other"})
+                    for (const BCOfficeXConstBox& b : d.Boxes(name)) {
+                        const std::string why =
+                            std::string(name) + " " + std::to_string(hostile) + " type " + std::to_string(type);
+                        EXPECT_LE(std::abs(b.x), 2 * 8000) << why;
+                        EXPECT_LE(std::abs(b.y), 2 * 4000) << why;
+                        EXPECT_TRUE(b.w >= 0 && b.w <= 2 * 8000) << why;
+                        EXPECT_TRUE(b.h >= 0 && b.h <= 2 * 4000) << why;
+                    }
+            }
+        }
+    }
+}
