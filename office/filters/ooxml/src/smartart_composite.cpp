@@ -48,6 +48,20 @@ int32_t SizeFrom(const _tagXCONST* v, int32_t whole, int32_t unit, int32_t secon
     return ClampConstLength(v->value * (v->ReferenceType() == factorRef ? unit : second), whole);
 }
 
+// A child's box as outside values left it, held near the frame: sizes to twice the frame's,
+// places to two frame extents either side of it (the held lengths alone allow kilometres).
+BCOfficeXConstBox HeldNearFrame(const BCOfficeXConstBox& b, const BCOfficeXConstBox& frame)
+{
+    const auto place = [](int32_t at, int32_t origin, int32_t extent) {
+        const int64_t reach = 2 * int64_t{std::max(extent, 0)};
+        return static_cast<int32_t>(std::clamp<int64_t>(at, origin - reach, origin + reach));
+    };
+    const auto size = [](int32_t length, int32_t extent) {
+        return static_cast<int32_t>(std::clamp<int64_t>(length, 0, 2 * int64_t{std::max(extent, 0)}));
+    };
+    return {place(b.x, frame.x, frame.w), place(b.y, frame.y, frame.h), size(b.w, frame.w), size(b.h, frame.h)};
+}
+
 }  // namespace
 
 void ChildNodeMoveOffset(BCOfficeXLayoutNode& node, int32_t dx, int32_t dy)
@@ -227,6 +241,7 @@ int MakeConstSet_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary,
             b.h = std::max(HeldConstLength(double(offset(kXConstBOff, b.y + b.h)) - b.y), 0);
         if (fresh && value(kXConstWOff) != nullptr)
             b.w = std::max(HeldConstLength(double(offset(kXConstWOff, b.x + b.w)) - b.x), 0);
+        b = HeldNearFrame(b, box);
         if (tracking && int64_t{b.x} < int64_t{box.x} + (int64_t{box.w} - std::max(widest, b.w)) / 2)
             widest = std::max(widest, b.w);
         else

@@ -63,14 +63,18 @@ const char kFrame[] =
     "r:lo=\"rId12\" r:qs=\"rId13\" r:cs=\"rId14\"/></a:graphicData></a:graphic></p:graphicFrame>";
 
 // The frame in a group with a square at the child space's corner: the children's box, (0, 0)
-// to (6400800, 3657600), is drawn at half its size from (457200, 1371600).
-const std::string kGroupedFrame =
-    "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"2\" name=\"Group\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr>"
-    "<a:xfrm><a:off x=\"457200\" y=\"1371600\"/><a:ext cx=\"3200400\" cy=\"1828800\"/><a:chOff x=\"0\" y=\"0\"/>"
-    "<a:chExt cx=\"6400800\" cy=\"3657600\"/></a:xfrm></p:grpSpPr><p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Corner\"/>"
-    "<p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/>"
-    "</a:xfrm><a:prstGeom prst=\"ellipse\"/></p:spPr></p:sp>" +
-    std::string(kFrame) + "</p:grpSp>";
+// to (6400800, 3657600), is drawn at half its size from (x, y) EMU.
+std::string GroupedFrame(int32_t x, int32_t y)
+{
+    return "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"2\" name=\"Group\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>"
+           "<p:grpSpPr><a:xfrm><a:off x=\"" +
+           std::to_string(x) + "\" y=\"" + std::to_string(y) +
+           "\"/><a:ext cx=\"3200400\" cy=\"1828800\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"6400800\" "
+           "cy=\"3657600\"/></a:xfrm></p:grpSpPr><p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Corner\"/><p:cNvSpPr/>"
+           "<p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/>"
+           "</a:xfrm><a:prstGeom prst=\"ellipse\"/></p:spPr></p:sp>" +
+           std::string(kFrame) + "</p:grpSp>";
+}
 
 class PptxSmartartTest : public PptxTest {
 protected:
@@ -156,17 +160,26 @@ TEST_F(PptxSmartartTest, ADiagramInAGroupIsMappedAsTheGroupsChildren)
     const std::vector<BRect> laidOut = NodeBoxes(*alone);
     alone.reset();
     doc.reset();
-    std::unique_ptr<QbSlideX> grouped = Import("process", true, kGroupedFrame);
-    const std::vector<BRect> mapped = NodeBoxes(*grouped);
     ASSERT_EQ(laidOut.size(), 3u);
-    ASSERT_EQ(mapped.size(), laidOut.size());
-    // The frame's box, (1440, 1440) in twips of the child space, is drawn from (1440, 2880)
-    // at half its size: every node with it.
-    for (size_t i = 0; i < mapped.size(); ++i) {
-        EXPECT_NEAR(mapped[i].left, 1440 + (laidOut[i].left - 1440) / 2, 1) << i;
-        EXPECT_NEAR(mapped[i].top, 2880 + (laidOut[i].top - 1440) / 2, 1) << i;
-        EXPECT_NEAR(mapped[i].right - mapped[i].left, (laidOut[i].right - laidOut[i].left) / 2, 1) << i;
-        EXPECT_NEAR(mapped[i].bottom - mapped[i].top, (laidOut[i].bottom - laidOut[i].top) / 2, 1) << i;
+    // The frame's box, (1440, 1440) in twips of the child space, is drawn from the group's
+    // offset plus half its own, at half its size: every node with it. A frame mapped to -1
+    // twips is a place like any other.
+    const struct {
+        int32_t x, y;                 // the group's offset, EMU
+        int32_t frameLeft, frameTop;  // the frame's mapped corner, twips
+    } rows[] = {{457200, 1371600, 1440, 2880}, {-457835, -457835, -1, -1}};
+    for (const auto& row : rows) {
+        std::unique_ptr<QbSlideX> grouped = Import("process", true, GroupedFrame(row.x, row.y));
+        const std::vector<BRect> mapped = NodeBoxes(*grouped);
+        ASSERT_EQ(mapped.size(), laidOut.size()) << row.x;
+        for (size_t i = 0; i < mapped.size(); ++i) {
+            EXPECT_NEAR(mapped[i].left, row.frameLeft + (laidOut[i].left - 1440) / 2, 1) << row.x << " " << i;
+            EXPECT_NEAR(mapped[i].top, row.frameTop + (laidOut[i].top - 1440) / 2, 1) << row.x << " " << i;
+            EXPECT_NEAR(mapped[i].right - mapped[i].left, (laidOut[i].right - laidOut[i].left) / 2, 1) << i;
+            EXPECT_NEAR(mapped[i].bottom - mapped[i].top, (laidOut[i].bottom - laidOut[i].top) / 2, 1) << i;
+        }
+        grouped.reset();
+        doc.reset();
     }
 }
 
