@@ -22,6 +22,7 @@ BCOfficeXGraphicDiagram::BCOfficeXGraphicDiagram(BCOfficeXShapeGraphicFrame* own
         // The frame still holds EMU as read.
         dataModel->SetBox(ooxml_read::EmuToTwips(owner->x), ooxml_read::EmuToTwips(owner->y),
                           ooxml_read::EmuToTwips(owner->cx), ooxml_read::EmuToTwips(owner->cy));
+        dataModel->textFace = owner->diagramTextFace;
     }
 }
 
