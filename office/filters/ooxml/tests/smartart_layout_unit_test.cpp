@@ -52,6 +52,18 @@ BCOfficeXLayoutNode* LinearRoot(DiagramBuilder& d, uint8_t direction,
     return root;
 }
 
+// A snake root over eight nodes and the seven transitions between them.
+BCOfficeXLayoutNode* SnakeOfEight(DiagramBuilder& d)
+{
+    d.Points("root", 1, smartart_point::kDocument);
+    for (int k = 0; k < 8; ++k) {
+        d.Points("node", 1);
+        if (k < 7)
+            d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
+    }
+    return d.Node("root", alg::kSnake);
+}
+
 TEST(SmartArtLayoutUnitTest, ABasicProcessLaysItsNodesEdgeToEdge)
 {
     DiagramBuilder d(5000, 2000);
@@ -252,13 +264,7 @@ TEST(SmartArtLayoutUnitTest, EightSnakeNodesFillTwoRowsOfFour)
 {
     for (const double widthFactor : {0.0, 1.0, 0.22, 0.5}) {
         DiagramBuilder d(9000, 3000);
-        d.Points("root", 1, smartart_point::kDocument);
-        for (int k = 0; k < 8; ++k) {
-            d.Points("node", 1);
-            if (k < 7)
-                d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
-        }
-        BCOfficeXLayoutNode* root = d.Node("root", alg::kSnake);
+        BCOfficeXLayoutNode* root = SnakeOfEight(d);
         DiagramBuilder::Param(root, kXParamOff, 0);
         d.Node("node", alg::kText, root);
         d.Node("sibTrans", alg::kSpace, root);
@@ -571,13 +577,7 @@ TEST(SmartArtLayoutUnitTest, ASnakeAndItsTransitionsStayByTheirFrame)
                 {9000, 0, 0.22, 0.6, 0.1},      {0, 3000, 0.22, 0.6, 0.1},      {9000, 3000, kInf, kInf, kInf}};
     for (const auto& row : rows) {
         DiagramBuilder d(row.width, row.height);
-        d.Points("root", 1, smartart_point::kDocument);
-        for (int k = 0; k < 8; ++k) {
-            d.Points("node", 1);
-            if (k < 7)
-                d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
-        }
-        BCOfficeXLayoutNode* root = d.Node("root", alg::kSnake);
+        BCOfficeXLayoutNode* root = SnakeOfEight(d);
         d.Node("node", alg::kText, root);
         d.Node("sibTrans", alg::kConnector, root);
         root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW, nullptr, row.w));
