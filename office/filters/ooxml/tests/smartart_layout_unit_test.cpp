@@ -416,17 +416,22 @@ TEST(SmartArtLayoutUnitTest, CompositeChildrenAreMeasuredInTheirFactorsUnits)
 
 TEST(SmartArtLayoutUnitTest, ACompositeRootCentresChildrenLeftOfItsMiddle)
 {
-    DiagramBuilder d(8000, 3000);
-    d.Points("root", 1, smartart_point::kDocument);
-    d.Points("box", 1);
-    BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
-    d.Node("box", alg::kText, root);
-    root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 0.25));
-    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
-    const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].w, 2000);
-    EXPECT_EQ(boxes[0].x, 3000);
+    // A child stands in the group once a point: it moves once, with all its points.
+    for (int points : {1, 3}) {
+        DiagramBuilder d(8000, 3000);
+        d.Points("root", 1, smartart_point::kDocument);
+        d.Points("box", points);
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+        d.Node("box", alg::kText, root);
+        root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 0.25));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+        const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
+        ASSERT_EQ(boxes.size(), static_cast<size_t>(points));
+        for (const BCOfficeXConstBox& b : boxes) {
+            EXPECT_EQ(b.w, 2000) << points;
+            EXPECT_EQ(b.x, 3000) << points;
+        }
+    }
 }
 
 TEST(SmartArtLayoutUnitTest, HostileDiagramsGiveADiagramWithoutCrashing)
