@@ -64,14 +64,31 @@ BCOfficeXConstBox HeldNearFrame(const BCOfficeXConstBox& b, const BCOfficeXConst
 
 }  // namespace
 
-void ChildNodeMoveOffset(BCOfficeXLayoutNode& node, int32_t dx, int32_t dy)
+namespace {
+
+// The children of a node's first group, each once: a child stands in it once a point it has,
+// and is moved with all its points at once.
+std::vector<BCOfficeXLayoutNode*> FirstGroupChildren(const BCOfficeXLayoutNode& node)
 {
+    std::vector<BCOfficeXLayoutNode*> children;
     if (node.childGroups.empty())
-        return;
+        return children;
+    std::vector<bool> seen(node.children.size(), false);
     for (int16_t entry : node.childGroups.front()) {
         BCOfficeXLayoutNode* child = ChildAt(node, entry);
-        if (child == nullptr || child->frame == nullptr)
+        if (child == nullptr || child->frame == nullptr || seen[static_cast<size_t>(entry)])
             continue;
+        seen[static_cast<size_t>(entry)] = true;
+        children.push_back(child);
+    }
+    return children;
+}
+
+}  // namespace
+
+void ChildNodeMoveOffset(BCOfficeXLayoutNode& node, int32_t dx, int32_t dy)
+{
+    for (BCOfficeXLayoutNode* child : FirstGroupChildren(node)) {
         for (int k = 0; k <= child->frame->cursor; ++k) {
             BCOfficeXDMPresPoint& point = *child->frame->points[static_cast<size_t>(k)];
             point.x = HeldConstLength(double(point.x) + dx);
@@ -83,14 +100,13 @@ void ChildNodeMoveOffset(BCOfficeXLayoutNode& node, int32_t dx, int32_t dy)
 
 void ChildNodeHorzNodeCentetAlign(BCOfficeXLayoutNode& node)
 {
-    if (node.childGroups.empty() || node.frame == nullptr)
+    if (node.frame == nullptr)
         return;
     const BCOfficeXConstBox box = CurrentBox(*node.frame);
     int64_t left = INT64_MAX, right = INT64_MIN;
     std::vector<BCOfficeXLayoutNode*> moved;
-    for (int16_t entry : node.childGroups.front()) {
-        BCOfficeXLayoutNode* child = ChildAt(node, entry);
-        if (child == nullptr || child->frame == nullptr || child->frame->cursor < 0 || child->frame->cx == box.w)
+    for (BCOfficeXLayoutNode* child : FirstGroupChildren(node)) {
+        if (child->frame->cursor < 0 || child->frame->cx == box.w)
             continue;
         const BCOfficeXConstBox c = CurrentBox(*child->frame);
         left = std::min<int64_t>(left, c.x);

@@ -52,6 +52,18 @@ BCOfficeXLayoutNode* LinearRoot(DiagramBuilder& d, uint8_t direction,
     return root;
 }
 
+// A snake root over eight nodes and the seven transitions between them.
+BCOfficeXLayoutNode* SnakeOfEight(DiagramBuilder& d)
+{
+    d.Points("root", 1, smartart_point::kDocument);
+    for (int k = 0; k < 8; ++k) {
+        d.Points("node", 1);
+        if (k < 7)
+            d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
+    }
+    return d.Node("root", alg::kSnake);
+}
+
 TEST(SmartArtLayoutUnitTest, ABasicProcessLaysItsNodesEdgeToEdge)
 {
     DiagramBuilder d(5000, 2000);
@@ -252,13 +264,7 @@ TEST(SmartArtLayoutUnitTest, EightSnakeNodesFillTwoRowsOfFour)
 {
     for (const double widthFactor : {0.0, 1.0, 0.22, 0.5}) {
         DiagramBuilder d(9000, 3000);
-        d.Points("root", 1, smartart_point::kDocument);
-        for (int k = 0; k < 8; ++k) {
-            d.Points("node", 1);
-            if (k < 7)
-                d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
-        }
-        BCOfficeXLayoutNode* root = d.Node("root", alg::kSnake);
+        BCOfficeXLayoutNode* root = SnakeOfEight(d);
         DiagramBuilder::Param(root, kXParamOff, 0);
         d.Node("node", alg::kText, root);
         d.Node("sibTrans", alg::kSpace, root);
@@ -410,17 +416,22 @@ TEST(SmartArtLayoutUnitTest, CompositeChildrenAreMeasuredInTheirFactorsUnits)
 
 TEST(SmartArtLayoutUnitTest, ACompositeRootCentresChildrenLeftOfItsMiddle)
 {
-    DiagramBuilder d(8000, 3000);
-    d.Points("root", 1, smartart_point::kDocument);
-    d.Points("box", 1);
-    BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
-    d.Node("box", alg::kText, root);
-    root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 0.25));
-    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
-    const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].w, 2000);
-    EXPECT_EQ(boxes[0].x, 3000);
+    // A child stands in the group once a point: it moves once, with all its points.
+    for (int points : {1, 3}) {
+        DiagramBuilder d(8000, 3000);
+        d.Points("root", 1, smartart_point::kDocument);
+        d.Points("box", points);
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+        d.Node("box", alg::kText, root);
+        root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 0.25));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+        const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
+        ASSERT_EQ(boxes.size(), static_cast<size_t>(points));
+        for (const BCOfficeXConstBox& b : boxes) {
+            EXPECT_EQ(b.w, 2000) << points;
+            EXPECT_EQ(b.x, 3000) << points;
+        }
+    }
 }
 
 TEST(SmartArtLayoutUnitTest, HostileDiagramsGiveADiagramWithoutCrashing)
@@ -571,13 +582,7 @@ TEST(SmartArtLayoutUnitTest, ASnakeAndItsTransitionsStayByTheirFrame)
                 {9000, 0, 0.22, 0.6, 0.1},      {0, 3000, 0.22, 0.6, 0.1},      {9000, 3000, kInf, kInf, kInf}};
     for (const auto& row : rows) {
         DiagramBuilder d(row.width, row.height);
-        d.Points("root", 1, smartart_point::kDocument);
-        for (int k = 0; k < 8; ++k) {
-            d.Points("node", 1);
-            if (k < 7)
-                d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
-        }
-        BCOfficeXLayoutNode* root = d.Node("root", alg::kSnake);
+        BCOfficeXLayoutNode* root = SnakeOfEight(d);
         d.Node("node", alg::kText, root);
         d.Node("sibTrans", alg::kConnector, root);
         root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW, nullptr, row.w));
