@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "ebase/tq_units.h"
 #include "fcommon/tqutil.h"
 #include "fonts/bdatastream.h"
 #include "ole/ms_draw_records.h"
+#include "ppt/ppt97_text_runs.h"
 #include "rt/mem_pool.h"
 
 namespace {
@@ -33,18 +33,15 @@ constexpr uint16_t kAtomCurrentUserType = 4086;
 
 }  // namespace
 
-int32_t PPTTwipsToMaster(int32_t twips) { return TqMulDiv(twips, 575, 1440); }
-int32_t PPTMasterToTwips(int32_t master) { return TqMulDiv(master, 1440, 575); }
-
 int CPPDocumentAtom::setData(const uint8_t* data, uint32_t length)
 {
     if (data == nullptr || length < kSize) {
         return 0;
     }
-    m_nSlideWidth = PPTMasterToTwips(TqUtil::getInt(data, 0));
-    m_nSlideHeight = PPTMasterToTwips(TqUtil::getInt(data, 4));
-    m_nNotesWidth = PPTMasterToTwips(TqUtil::getInt(data, 8));
-    m_nNotesHeight = PPTMasterToTwips(TqUtil::getInt(data, 12));
+    m_nSlideWidth = PptMasterToTwips(TqUtil::getInt(data, 0));
+    m_nSlideHeight = PptMasterToTwips(TqUtil::getInt(data, 4));
+    m_nNotesWidth = PptMasterToTwips(TqUtil::getInt(data, 8));
+    m_nNotesHeight = PptMasterToTwips(TqUtil::getInt(data, 12));
     m_nZoomNumerator = TqUtil::getInt(data, 16);
     m_nZoomDenominator = TqUtil::getInt(data, 20);
     m_nNotesMasterPersist = AtomU32(data, 24);

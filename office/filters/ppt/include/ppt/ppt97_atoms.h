@@ -12,11 +12,6 @@
 
 class BDataStream;
 
-// PowerPoint 97 master units: 576 to the inch, taken from twips as × 575 / 1440 (575, not
-// 576, as the files written so far have it) and back as × 1440 / 575.
-int32_t PPTTwipsToMaster(int32_t twips);
-int32_t PPTMasterToTwips(int32_t master);
-
 // DocumentAtom. The sizes are master units when built for writing and twips after reading.
 class CPPDocumentAtom {
 public:

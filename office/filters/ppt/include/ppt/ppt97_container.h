@@ -19,7 +19,9 @@ class CPage;
 class CPageArray;
 class CPPDocumentAtom;
 class CPPShape;
+class CPPSlideAtom;
 class CPPSlidePersistAtom;
+class CMSShapeProperty;
 class CPPTableShape;
 class FennikDoc;
 
@@ -84,6 +86,19 @@ enum PPTBuildRecordType : uint16_t {
     kPPTBinaryTagDataBlob = 5003,
     kPPTPersistDirectoryAtom = 6002,
     kPPTSlideTime10Atom = 12011,
+    kPPTSplitMenuColorContainer = 0xF11E,
+};
+
+// A shape's special atom when it names none.
+constexpr int kPPTNoSpecialAtom = 255;
+
+// The default property tables the builders write where a shape has none of its own.
+enum PPTDefaultProperties : uint8_t {
+    kDrawingGroupDefaults,
+    kMasterShapeDefaults,
+    kBackgroundDefaults,
+    kGroupDefaults,
+    kLastTertiaryDefaults,
 };
 
 // The shape-id plan of a drawing: the patriarch takes the base, the background base + 1.
@@ -159,7 +174,8 @@ public:
     // Slide lists: `nextPersistId` advances past the ids given. With `keepIds` a page's
     // stored id is written (a master's own id always is); otherwise its page number +
     // slideIdBase - 1, which matches the slide id references of the notes written with it.
-    int createSlideListWithText_Master(unsigned& nextPersistId, unsigned slideIdBase, CPageArray* masters, char keepIds);
+    int createSlideListWithText_Master(unsigned& nextPersistId, unsigned slideIdBase, CPageArray* masters,
+                                       char keepIds);
     int createSlideListWithText(unsigned& nextPersistId, unsigned slideIdBase, CPageArray* slides, char keepIds);
     int createSlideListWithText_Note(unsigned& nextPersistId, unsigned slideIdBase, CPageArray* slides, char& hasNotes);
     int createPPDrawing(CPPShape* background, unsigned drawingId);
@@ -203,17 +219,42 @@ public:
 
 private:
     int Fail();
+    // A container opened, filled by `fill` (1 or 0) and closed again either way.
+    template <class Fill>
+    int InContainer(unsigned long type, uint16_t instance, Fill fill)
+    {
+        if (AddContainer(type) == 0) {
+            return 0;
+        }
+        if (instance != 0) {
+            m_headers[m_headers.count() - 1].m_nFirst |= static_cast<uint32_t>(instance & 0xFFF) << 4;
+        }
+        const int filled = fill();
+        subtractContainer();
+        return filled;
+    }
     int AddBody(const uint8_t* data, uint32_t length);
     int AddFixedAtom(unsigned long type, const uint8_t* data, uint32_t length);
-    int AddShapeRecord(CPPShape* shape, uint8_t* (CPPShape::*build)(unsigned&));
-    int AddPropertyTable(unsigned long type, uint16_t version, uint8_t* table, uint32_t length, uint32_t count);
-    int AddAnchor(CPPShape* shape);
-    int AddTextAtom(CPPShape* shape);
+    int AddFixedAtomAs(unsigned long type, uint8_t version, uint16_t instance, const uint8_t* data, uint32_t length);
+    // An atom whose body a shape's builder makes (a TqMalloc block the atom takes).
+    int AddShapeRecord(CPPShape* shape, unsigned long type, uint8_t* (CPPShape::*build)(unsigned&));
+    int AddPropertyTable(unsigned long type, CMSShapeProperty& properties);
+    int AddDefaultProperties(PPTDefaultProperties kind, unsigned long type = kMsofbtOPT);
+    int AddShapeProperties(CPPShape* shape);
+    int AddAnchor(CPPShape* shape, unsigned long type);
+    int AddGroupRectAtom(CPPShape* shape);
+    int AddTextAtom(CPPShape* shape, unsigned long type);
     int AddTextRuns(CPPShape* shape);
     int AddColorSchemeAtom(unsigned long value);
     int AddTextMasterStyleAtom(unsigned long value);
     int AddViewInfoAtom(unsigned long value);
+    int AddDrawingGroupAtom(long maxShapeId);
     int AddShapeAtom(uint16_t shapeType, uint32_t id, uint32_t flags);
+    // The placeholder types of the shapes, those of `skippedType` left out, at most eight;
+    // each shape listed keeps its place. The count listed.
+    int FillPlaceholderTypes(CPPSlideAtom& atom, int skippedType);
+    // Page `number` of the array; 0 when it is not in memory.
+    static int PageAt(CPageArray* pages, uint32_t number, CPage*& page);
     bool inMaster() const;
     bool isPptxOrigin() const;
 
