@@ -312,6 +312,8 @@ public:
     int depth;
     // Handed to the member shapes and nested groups as they are read.
     BCOfficeXTextBoxReader* textBoxReader = nullptr;
+    // Handed to the member frames and nested groups as they are read.
+    BString diagramTextFace;
 };
 
 // The points turned by whole degrees about the centre, each coordinate truncated.
