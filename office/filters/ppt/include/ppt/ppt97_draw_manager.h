@@ -45,6 +45,22 @@ public:
     CMSShape* readmsofbtSpContainer(const uint8_t* data, uint32_t length, CMSShape* group) override;
     const BArray<CPPShape*>& topShapes() const { return m_topShapes; }
 
+    // c198: the slide editor's reader between pages.
+    // The page's shapes freed, both lists emptied.
+    void releasePageShapes()
+    {
+        if (m_pShapes != nullptr) {
+            for (uint32_t i = 0; i < m_pShapes->count(); ++i) {
+                delete (*m_pShapes)[i];
+            }
+            delete m_pShapes;
+            m_pShapes = nullptr;
+        }
+        m_topShapes.resize(0);
+        m_pCurShape = nullptr;
+    }
+    // end c198
+
     // Rewriting. The source stream stands at the body of the container named; `length` is
     // its body length. Each returns the bytes it wrote (0 when a read or write failed), so
     // that the caller can patch the header it copied before.
