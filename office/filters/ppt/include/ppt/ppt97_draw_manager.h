@@ -47,6 +47,22 @@ public:
     CMSShape* readmsofbtSpContainer(const uint8_t* data, uint32_t length, CMSShape* group) override;
     const BArray<CPPShape*>& topShapes() const { return m_topShapes; }
 
+    // c198: the slide editor's reader between pages.
+    // The page's shapes freed, both lists emptied.
+    void releasePageShapes()
+    {
+        if (m_pShapes != nullptr) {
+            for (uint32_t i = 0; i < m_pShapes->count(); ++i) {
+                delete (*m_pShapes)[i];
+            }
+            delete m_pShapes;
+            m_pShapes = nullptr;
+        }
+        m_topShapes.resize(0);
+        m_pCurShape = nullptr;
+    }
+    // end c198
+
     // Rewriting. The two entries read their container's body (`length` bytes) from the
     // source stream's position and write the new body to the output in one write: the
     // bytes written, 0 when the source is short, a record passes its container or a write
