@@ -61,8 +61,9 @@ struct CharStyleBit {
     uint32_t run;
 };
 constexpr CharStyleBit kCharAttributeStyles[] = {
-    {CTextAtt::kBold, CPPTCharFormat::kBold},     {CTextAtt::kItalic, CPPTCharFormat::kItalic},     {CTextAtt::kUnderline, CPPTCharFormat::kUnderline},
-    {CTextAtt::kShadow, CPPTCharFormat::kShadow}, {CTextAtt::kEmbossed, CPPTCharFormat::kEmboss},
+    {CTextAtt::kBold, CPPTCharFormat::kBold},           {CTextAtt::kItalic, CPPTCharFormat::kItalic},
+    {CTextAtt::kUnderline, CPPTCharFormat::kUnderline}, {CTextAtt::kShadow, CPPTCharFormat::kShadow},
+    {CTextAtt::kEmbossed, CPPTCharFormat::kEmboss},
 };
 
 }  // namespace
@@ -118,7 +119,7 @@ int CPPTCharFormat::setAttribute(const CTextAtt* att, const CPPLoader* source)
     if ((att->styleBits & (CTextAtt::kSuperscript | CTextAtt::kSubscript)) != 0) {
         m_nMask |= kPosition;
         m_nPosition = (att->styleBits & CTextAtt::kSuperscript) != 0 ? kSuperscriptPosition
-                                                                      : static_cast<int16_t>(-kSuperscriptPosition);
+                                                                     : static_cast<int16_t>(-kSuperscriptPosition);
     }
     m_nStyle = static_cast<uint16_t>(m_nMask & kStyleBits);
     // A face the source file lacks is left to the master's font rather than named wrongly.

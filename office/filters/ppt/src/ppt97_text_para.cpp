@@ -105,16 +105,11 @@ int16_t ParaMasterUnits16(int64_t twips) { return ParaClamped16(twips * 575 / 14
 uint16_t ParaAlignmentCode(int engine)
 {
     switch (engine) {
-    case 1:
-        return 2;
-    case 2:
-        return 1;
-    case 3:
-        return 3;
-    case 6:
-        return 4;
-    default:
-        return 0;
+        case 1: return 2;
+        case 2: return 1;
+        case 3: return 3;
+        case 6: return 4;
+        default: return 0;
     }
 }
 
@@ -188,7 +183,8 @@ int CPPTParaFormat::setAttribute(const CParaAtt* att)
     m_nIndent = ParaMasterUnits16(int64_t{att->leftIndent} + att->firstIndent);
     if (att->defaultTab != 0) {
         m_nMask |= kDefaultTab;
-        m_nDefaultTabSize = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{att->defaultTab} * 575 / 1440, 0, UINT16_MAX));
+        m_nDefaultTabSize =
+            static_cast<uint16_t>(std::clamp<int64_t>(int64_t{att->defaultTab} * 575 / 1440, 0, UINT16_MAX));
     }
     if ((att->paraFlags & CParaAtt::kLatinWordWrap) != 0) {
         m_nMask |= kCharWrap;

@@ -31,7 +31,7 @@ constexpr uint32_t kStyleBareRunBytes = 6;
 // moved past them; false when a run passes the body.
 template <class Run>
 bool ReadStyleRuns(std::vector<std::unique_ptr<Run>>& runs, const uint8_t* data, uint32_t length, uint64_t characters,
-              uint32_t& at)
+                   uint32_t& at)
 {
     uint64_t covered = 0;
     while (covered < characters) {
@@ -82,7 +82,8 @@ bool CPPTStyleTextPropAtom::setData(const uint8_t* data, uint32_t length, uint32
     }
     try {
         uint32_t at = 0;
-        if (ReadStyleRuns(m_paraRuns, data, length, characters, at) && ReadStyleRuns(m_charRuns, data, length, characters, at)) {
+        if (ReadStyleRuns(m_paraRuns, data, length, characters, at) &&
+            ReadStyleRuns(m_charRuns, data, length, characters, at)) {
             return true;
         }
     } catch (...) {

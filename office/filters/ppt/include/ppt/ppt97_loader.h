@@ -17,6 +17,8 @@
 #include "ebase/bgvector.h"
 #include "ebase/bstring.h"
 #include "ppt/ppt97_draw_manager.h"
+#include "ppt/ppt97_text_ruler_atom.h"
+#include "ppt/qrecord.h"
 
 class CFrame;
 class CPage;
@@ -146,19 +148,27 @@ public:
     const CPersistDirectory* getPersistDirectory() const { return m_pPersistDirectory.get(); }
     uint32_t getCurrentEditOffset() const { return m_nCurrentEditOffset; }
 
+    // The master text style of a text type, the newest read; null when none was.
+    const CPPTTxMasterStyleAtom* getMasterStyle(uint16_t textType) const;
+
 private:
+    static constexpr uint32_t kSchemeColors = 8;
+
     // The user edits newest first into one persist directory.
     int readPersistDirectory();
     int readCurrentUser();
-    int readDocumentInfo(uint32_t end);
-    int readTxMasterStyleAtom(uint16_t textType, uint32_t length);
-    int readSlideListWithText(uint32_t end);
-    int readEnvironment(uint32_t end);
-    int readFontCollection(uint32_t end);
-    int readOneMaster(uint32_t end);
-    int readOneContainer(uint32_t end, int depth);
-    // The drawing group or drawing body at the stream's position, `length` bytes.
-    int readDrawingBody(uint16_t type, uint32_t length);
+    int readDocumentInfo(const DffRecordHeader& document);
+    int readTxMasterStyleAtom(const DffRecordHeader& record);
+    int readSlideListWithText(const DffRecordHeader& list);
+    int readEnvironment(const DffRecordHeader& environment);
+    int readFontCollection(const DffRecordHeader& collection);
+    int readOneMaster(const DffRecordHeader& master);
+    // A child of a slide container: its atoms read, its containers walked down to the
+    // drawing.
+    int readOneContainer(const DffRecordHeader& record, int depth);
+    void readColorScheme(const DffRecordHeader& record, uint32_t (&colors)[kSchemeColors]);
+    // The drawing group or drawing container's body, read whole and parsed.
+    int readDrawingBody(const DffRecordHeader& record);
 
     // Page building.
     int createSlideData();
@@ -166,7 +176,7 @@ private:
     void createBackGround();
     CFrame* createFrame(int kind, CPPShape* shape);
     CFrame* createTextBoxFrame(CPPShape* shape);
-    int createTable(CPPShape* shape);
+    CFrame* createTable(CPPShape* shape);
     void setDrawingAttribute(CFrame* frame, CPPShape* shape);
     // Colour i & 0xF of the slide or master colour table.
     uint32_t getMasterColor(uint32_t i) const;
@@ -200,9 +210,9 @@ private:
     std::vector<std::unique_ptr<CPPSlide>> m_masters;
 
     // Colours.
-    uint32_t m_masterColors[8] = {};
+    uint32_t m_masterColors[kSchemeColors] = {};
     const uint32_t* m_pSlideColors = nullptr;
-    uint32_t m_curColors[8] = {};
+    uint32_t m_curColors[kSchemeColors] = {};
 
     // The page being converted (its shapes are the drawing manager's list).
     uint16_t m_nContainerType = 0;
