@@ -43,6 +43,7 @@ class CPPTextRulerAtom;
 class CPPTParaFormat;
 class CPPTPersistDirArray;
 class FennikDoc;
+struct PPTFixedShape;
 
 class CPPTConv {
 public:
@@ -129,6 +130,18 @@ public:
     // ppt97_default_master.cpp): 1, or 0 when a shape cannot be made.
     int createDefaultMasterSlide();
     int createDefaultNotesMasterSlide();
+    // d198: the fixed shapes those are made of (ppt97_default_master.cpp). Each appends one
+    // rectangle shape at `rect` (master units) with the placeholder type, text and runs of
+    // its kind, its id and flags by convertFSPInfo: 1, or 0 when it cannot be made. The
+    // empty shape is the notes slide image: of a notes master with `master`, else of a page.
+    int createMasterTitleShape(const BRect& rect);
+    int createMasterTextStyleShape(const BRect& rect);
+    int createMasterDateTimeShape(const BRect& rect);
+    int createMasterFooterShape(const BRect& rect);
+    int createMasterNumberShape(const BRect& rect);
+    int createMasterHeaderShape(const BRect& rect);
+    int createEmptyMasterShape(const BRect& rect, char master);
+    // d198 end.
 
     // The next shape id: base + offset, the offset then one more.
     int32_t nextShapeId() { return m_nShapeIdBase + m_nNextShapeOffset++; }
@@ -178,4 +191,9 @@ private:
     // A persist directory entry for a container about to be written at the current size.
     int addPersistEntry(unsigned long type);
     int fail();
+    // d198: the steps of the fixed shapes (ppt97_default_master.cpp).
+    int createFixedMasterShape(const PPTFixedShape& fixed, const BRect& rect);
+    CPPShape* NewMasterShape(int placeholderType, const BRect& rect);
+    int AddMasterShape(CPPShape* shape);
+    // d198 end.
 };
