@@ -153,6 +153,50 @@ TEST_F(TextAtomsTest, AParagraphRunIsWrittenInFileOrderAndReadBack)
     EXPECT_EQ(Written(back), expected);
 }
 
+// Runs as PowerPoint writes them: the flags word with any flag bit, a bullet colour (bit 5)
+// without a size (bit 6), and the fields after them where they are.
+TEST_F(TextAtomsTest, ARunReadsItsBulletFieldsAsPowerPointWritesThem)
+{
+    struct Row {
+        uint32_t mask;
+        Bytes fields;
+        uint16_t flags;
+        uint16_t size;
+        uint32_t colour;
+        const char* why;
+    };
+    auto fields = [](std::initializer_list<std::pair<int, uint32_t>> values) {
+        Bytes out;
+        for (const auto& [width, value] : values) {
+            width == 2 ? Put16(out, value) : Put32(out, value);
+        }
+        return out;
+    };
+    const Row rows[] = {
+        {CPPTParaFormat::kBulletHasColor | CPPTParaFormat::kBulletColor | CPPTParaFormat::kAlign,
+         fields({{2, 0x4}, {4, 0xFE00FF00}, {2, 1}}), 0x4, 0, 0xFE00FF00, "a colour without a size"},
+        {CPPTParaFormat::kBulletSize | CPPTParaFormat::kAlign, fields({{2, 80}, {2, 1}}), 0, 80, 0,
+         "a size without flags"},
+        {CPPTParaFormat::kBulletHasSize | CPPTParaFormat::kBulletSize | CPPTParaFormat::kBulletColor |
+             CPPTParaFormat::kAlign,
+         fields({{2, 0x8}, {2, 120}, {4, 0x01000000}, {2, 1}}), 0x8, 120, 0x01000000, "the size before the colour"},
+    };
+    for (const Row& row : rows) {
+        Bytes bytes;
+        Put32(bytes, 3);
+        Put16(bytes, 0);
+        Put32(bytes, row.mask);
+        bytes.insert(bytes.end(), row.fields.begin(), row.fields.end());
+        CPPTParaFormat run;
+        EXPECT_EQ(run.setData(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size()) << row.why;
+        EXPECT_EQ(run.m_nBulletFlags, row.flags) << row.why;
+        EXPECT_EQ(run.m_nBulletSize, row.size) << row.why;
+        EXPECT_EQ(run.m_nBulletColor, row.colour) << row.why;
+        EXPECT_EQ(run.m_nAlign, 1) << row.why;
+        EXPECT_EQ(Written(run), bytes) << row.why;
+    }
+}
+
 TEST_F(TextAtomsTest, BulletsNameTheirCharacterFontColourAndSize)
 {
     CBullet bullet;
