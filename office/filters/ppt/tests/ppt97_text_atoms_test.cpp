@@ -133,11 +133,11 @@ TEST_F(TextAtomsTest, AParagraphRunIsWrittenInFileOrderAndReadBack)
     Put32(expected, 7);
     Put16(expected, 1);
     Put32(expected, mask);
-    Put16(expected, 1);      // alignment
-    Put16(expected, 0xFFA0); // space before -96
-    Put16(expected, 575);    // left margin
-    Put16(expected, 575);    // indent
-    Put16(expected, 1);      // one tab stop
+    Put16(expected, 1);       // alignment
+    Put16(expected, 0xFFA0);  // space before -96
+    Put16(expected, 575);     // left margin
+    Put16(expected, 575);     // indent
+    Put16(expected, 1);       // one tab stop
     Put16(expected, 575);
     Put16(expected, 0);
     Put16(expected, 1);  // wrap flags
@@ -228,8 +228,8 @@ TEST_F(TextAtomsTest, TextAttributesBecomeCharacterRuns)
     EXPECT_EQ(run.m_nColor, 0xFE0000FFu);
     EXPECT_EQ(run.m_nFont, 2);
     EXPECT_EQ(run.m_nAsianFont, 5);
-    EXPECT_EQ(run.m_nMask & (CPPTCharFormat::kFont | CPPTCharFormat::kAsianFont | CPPTCharFormat::kSize |
-                             CPPTCharFormat::kColor),
+    EXPECT_EQ(run.m_nMask &
+                  (CPPTCharFormat::kFont | CPPTCharFormat::kAsianFont | CPPTCharFormat::kSize | CPPTCharFormat::kColor),
               CPPTCharFormat::kFont | CPPTCharFormat::kAsianFont | CPPTCharFormat::kSize | CPPTCharFormat::kColor);
     EXPECT_EQ(run.setAttribute(nullptr, nullptr), 0);
 }
@@ -566,8 +566,16 @@ TEST_F(TextAtomsTest, ABodyThePoolRefusesIsNotMade)
     base_testing::SweepAllocationFailuresBothWays({
         .prepare = [&] { body = nullptr; },
         .operation = [&] { body = atom.createStyleTextPropAtom(length); },
-        .check = [&] { EXPECT_EQ(body, nullptr); EXPECT_EQ(length, 0u); },
-        .release = [&] { TqFree(body); body = nullptr; },
+        .check =
+            [&] {
+                EXPECT_EQ(body, nullptr);
+                EXPECT_EQ(length, 0u);
+            },
+        .release =
+            [&] {
+                TqFree(body);
+                body = nullptr;
+            },
     });
 }
 
