@@ -11,22 +11,21 @@
 
 namespace {
 
-// The fields after the mask, in file order.
+// The fields after the mask, in file order: the bullet flags when any of the four flag
+// bits is set, the bullet character before its font, the size before the colour, as
+// PowerPoint writes them.
 template <class Io, class Run>
 void ParaRunFields(Io& io, Run& run)
 {
     const uint32_t m = run.m_nMask;
-    if (ppt97_text::AnyOf(m, CPPTParaFormat::kHasBullet)) {
+    if (ppt97_text::AnyOf(m, CPPTParaFormat::kBulletFlagBits)) {
         io.field(run.m_nBulletFlags);
-        if (ppt97_text::AnyOf(m, CPPTParaFormat::kBulletChar)) {
-            io.field(run.m_nBulletChar);
-        }
+    }
+    if (ppt97_text::AnyOf(m, CPPTParaFormat::kBulletChar)) {
+        io.field(run.m_nBulletChar);
     }
     if (ppt97_text::AnyOf(m, CPPTParaFormat::kBulletFont)) {
         io.field(run.m_nBulletFont);
-    }
-    if (ppt97_text::AnyOf(m, CPPTParaFormat::kBulletChar) && !ppt97_text::AnyOf(m, CPPTParaFormat::kHasBullet)) {
-        io.field(run.m_nBulletChar);
     }
     if (ppt97_text::AnyOf(m, CPPTParaFormat::kBulletSize)) {
         io.field(run.m_nBulletSize);
