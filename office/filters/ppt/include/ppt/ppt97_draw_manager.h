@@ -107,5 +107,11 @@ public:
     std::vector<CFrame*> m_framesToWrite;         // not owned
 
 private:
+    // The placeholder atom of a client data body read into the shape; false when a record
+    // passes the body.
+    bool readClientData(CPPShape* shape, const uint8_t* data, uint32_t length);
+
     BArray<CPPShape*> m_topShapes;  // not owned: the page's list holds them
+    // Set when a record passed its container: the walks above it fail too.
+    uint8_t m_bBrokenRecord = 0;
 };

@@ -120,9 +120,9 @@ public:
     BVector<CPPShape>* m_pChildList = nullptr;  // owned, with its shapes
 
     int32_t m_nTextCount = 0;
-    uint32_t m_nTextLength = 0;      // bytes
-    uint8_t* m_pText = nullptr;      // owned (TqMalloc)
-    BArray<uint8_t> m_styleRuns;     // the style text property atom's body as read
+    uint32_t m_nTextLength = 0;   // bytes
+    uint8_t* m_pText = nullptr;   // owned (TqMalloc)
+    BArray<uint8_t> m_styleRuns;  // the style text property atom's body as read
     int32_t m_nTextType = 0;
     uint8_t m_bHasPicture = 0;
     uint8_t m_bConnector = 0;
@@ -132,8 +132,8 @@ public:
     uint8_t m_b16BitText = 1;
     uint8_t m_bTable = 0;
     std::unique_ptr<CPPPlaceholderAtom> m_pPlaceholder;
-    std::unique_ptr<CPPTextRulerAtom> m_pRuler;                        // as read
-    std::unique_ptr<CPPTStyleTextPropAtom> m_pStyleTextProp;          // to write
+    std::unique_ptr<CPPTextRulerAtom> m_pRuler;                      // as read
+    std::unique_ptr<CPPTStyleTextPropAtom> m_pStyleTextProp;         // to write
     std::unique_ptr<CPPTStyleTextProp9AtomArray> m_pStyleTextProp9;  // to write
     std::unique_ptr<CPPTextRulerAtom> m_pRulerToWrite;
     uint8_t m_bField = 0;
@@ -147,6 +147,15 @@ public:
     uint8_t m_bHasClientData = 0;
     uint8_t m_bNumberingExt = 0;
     uint8_t m_nSpecialAtomType = kNoSpecialAtom;
+    // The index an outline text reference atom names in the slide list's texts; -1 none.
+    int32_t m_nOutlineTextRef = -1;
+
+private:
+    // The text header, text and run atoms of a text box.
+    int readTextRecord(const CMSRecordHeader& header, const uint8_t* body);
+    void setTextBytes(const uint8_t* data, uint32_t length, bool unicode);
+    int storeText(const std::u16string& text, bool unicode);
+    CPPTStyleTextPropAtom* styleTextProp();
 };
 
 // A shape carrying a table: its rows (the row heights of the table property, master
