@@ -139,21 +139,6 @@ int AddFixedRuns(CPPShape& shape, const PPTFixedShape& fixed)
 
 }  // namespace
 
-int CPPTConv::AddMasterShape(CPPShape* shape)
-{
-    if (shape == nullptr) {
-        return fail();
-    }
-    if (m_pShapeList == nullptr) {
-        m_pShapeList = new (std::nothrow) BVector<CPPShape>;
-    }
-    if (m_pShapeList == nullptr || m_pShapeList->Add(shape) == 0) {
-        delete shape;
-        return fail();
-    }
-    return 1;
-}
-
 CPPShape* CPPTConv::NewMasterShape(int placeholderType, const BRect& rect)
 {
     auto* shape = new (std::nothrow) CPPShape;
@@ -180,7 +165,7 @@ int CPPTConv::createFixedMasterShape(const PPTFixedShape& fixed, const BRect& re
         delete shape;
         return fail();
     }
-    return AddMasterShape(shape);
+    return appendShape(shape) != 0 ? 1 : fail();
 }
 
 int CPPTConv::createMasterTitleShape(const BRect& rect) { return createFixedMasterShape(kTitleShape, rect); }
@@ -202,7 +187,7 @@ int CPPTConv::createEmptyMasterShape(const BRect& rect, char master)
         return fail();
     }
     shape->m_bHasClientData = 1;
-    return AddMasterShape(shape);
+    return appendShape(shape) != 0 ? 1 : fail();
 }
 
 int CPPTConv::createDefaultMasterSlide()
