@@ -139,30 +139,22 @@ uint32_t CPPTParaFormat::setFormatData(const uint8_t* data, uint32_t length)
 
 uint32_t CPPTParaFormat::getLength() const
 {
-    ppt97_text::FieldCounter counter;
-    ParaWrittenRun(counter, *this);
-    return counter.bytes();
+    return ppt97_text::Measure(*this, [](auto& io, auto& run) { ParaWrittenRun(io, run); });
 }
 
 uint32_t CPPTParaFormat::getFormatLength() const
 {
-    ppt97_text::FieldCounter counter;
-    ParaFormatFields(counter, *this);
-    return counter.bytes();
+    return ppt97_text::Measure(*this, [](auto& io, auto& run) { ParaFormatFields(io, run); });
 }
 
 uint32_t CPPTParaFormat::writeData(uint8_t* out) const
 {
-    ppt97_text::FieldWriter writer(out);
-    ParaWrittenRun(writer, *this);
-    return writer.written();
+    return ppt97_text::Write(*this, out, [](auto& io, auto& run) { ParaWrittenRun(io, run); });
 }
 
 uint32_t CPPTParaFormat::writeFormat(uint8_t* out) const
 {
-    ppt97_text::FieldWriter writer(out);
-    ParaFormatFields(writer, *this);
-    return writer.written();
+    return ppt97_text::Write(*this, out, [](auto& io, auto& run) { ParaFormatFields(io, run); });
 }
 
 int CPPTParaFormat::setAttribute(const CParaAtt* att)

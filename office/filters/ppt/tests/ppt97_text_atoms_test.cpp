@@ -417,6 +417,47 @@ TEST_F(TextAtomsTest, RunsPassingTheirAtomAreRefused)
     EXPECT_FALSE(atom.setData(nullptr, 0, 1));
 }
 
+// Every byte of a body set to each of a few hostile values (masks naming every field,
+// counts of 0 and 2^32 - 1, tab counts of 65,535): each atom is read within its body (an
+// exact-size copy, whose end the sanitizer watches) and what is accepted is written again
+// at the length its runs measure.
+TEST_F(TextAtomsTest, HostileBytesAreReadWithinTheirAtom)
+{
+    const Bytes body = TwoByTwoStyleAtom();
+    for (size_t at = 0; at < body.size(); ++at) {
+        for (uint8_t value : {0x00, 0x7F, 0xFF}) {
+            Bytes hostile = body;
+            hostile[at] = value;
+            auto copy = std::make_unique<uint8_t[]>(hostile.size());
+            std::memcpy(copy.get(), hostile.data(), hostile.size());
+            const auto length = static_cast<uint32_t>(hostile.size());
+            CPPTStyleTextPropAtom atom;
+            if (atom.setData(copy.get(), length, 9)) {
+                uint32_t written = 0;
+                uint8_t* again = atom.createStyleTextPropAtom(written);
+                uint32_t measured = 0;
+                for (const auto& run : atom.paraRuns()) {
+                    measured += run->getLength();
+                }
+                for (const auto& run : atom.charRuns()) {
+                    measured += run->getLength();
+                }
+                EXPECT_TRUE(written == measured || written == measured + 4) << at;  // + a bare run's mask
+                TqFree(again);
+            }
+            CPPTextRulerAtom ruler;
+            ruler.setData(copy.get(), length);
+            CPPTStyleTextProp9AtomArray entries;
+            entries.setData(copy.get(), length);
+            for (uint16_t type : {0, 5}) {
+                CPPTTxMasterStyleAtom master;
+                master.m_nTextType = type;
+                master.setData(copy.get(), length);
+            }
+        }
+    }
+}
+
 TEST_F(TextAtomsTest, SpecialInfoRunsWriteTheFieldsTheirMaskNames)
 {
     CPPTStyleTextPropAtom atom;
