@@ -37,8 +37,8 @@ public:
         kBulletHasColor = 1u << 2,
         kBulletHasSize = 1u << 3,
         kBulletFont = 1u << 4,
-        kBulletSize = 1u << 5,
-        kBulletColor = 1u << 6,
+        kBulletColor = 1u << 5,
+        kBulletSize = 1u << 6,
         kBulletChar = 1u << 7,
         kLeftMargin = 1u << 8,
         kIndent = 1u << 10,
@@ -55,6 +55,8 @@ public:
         kTextDirection = 1u << 21,
     };
     static constexpr uint32_t kWrapBits = kCharWrap | kWordWrap | kOverflow;
+    // Any of these names the bullet flags word.
+    static constexpr uint32_t kBulletFlagBits = kHasBullet | kBulletHasFont | kBulletHasColor | kBulletHasSize;
 
     bool isBullet() const { return (m_nBulletFlags & 1u) != 0; }
 
