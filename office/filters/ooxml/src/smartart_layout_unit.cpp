@@ -44,14 +44,29 @@ bool SameConstraint(const _tagXCONSTATT& a, const _tagXCONSTATT& b)
            a.refType == b.refType && a.type == b.type && a.val == b.val;
 }
 
-template <typename Visit>
-void ForEachDescendant(BCOfficeXLayoutNode& node, const Visit& visit)
+template <typename Node, typename Visit>
+void ForEachDescendant(Node& node, const Visit& visit)
 {
     // The tree is no deeper than kFennikOfficeXLayoutDepth: the recursion is bounded.
     for (const auto& child : node.children) {
         visit(*child);
         ForEachDescendant(*child, visit);
     }
+}
+
+// An upper bound of the steps the constraint analysis takes: each constraint may walk the
+// tree (descendants' values, a named node's search).
+int64_t ConstraintWork(const BCOfficeXLayoutNode& root)
+{
+    int64_t nodes = 0, constraints = 0;
+    const auto count = [&](const BCOfficeXLayoutNode& node) {
+        ++nodes;
+        for (const auto& list : node.constraints)
+            constraints += static_cast<int64_t>(list.size());
+    };
+    count(root);
+    ForEachDescendant(root, count);
+    return nodes * constraints;
 }
 
 }  // namespace
@@ -83,7 +98,8 @@ void BCOfficeXDMPresFrame::AddOpConstAtt(const _tagXCONSTATT* constraint)
         }
         return;
     }
-    operatorConstraints.push_back(constraint);
+    if (operatorConstraints.size() < kMaxOperatorConstraints)
+        operatorConstraints.push_back(constraint);
 }
 
 uint8_t BCOfficeXDMPresFrame::CheckConstOPCode(int32_t& width, int32_t& height,
@@ -301,6 +317,8 @@ int BCOfficeXLayoutNode::MakeLayoutUnit()
         return 0;
     if (frame->cursor < 0)
         frame->SetPresPointOffset(dataModel->x, dataModel->y, dataModel->cx, dataModel->cy);
+    if (ConstraintWork(*this) > kFennikOfficeXConstraintWork)
+        return 0;
     ConstAttListAnalyze();
     MakeNodeGenealogy();
     _tagCONST_STDFACT* primary = stdFact.get();

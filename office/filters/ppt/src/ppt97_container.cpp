@@ -1,0 +1,1 @@
+#include "ppt/ppt97_container.h"
