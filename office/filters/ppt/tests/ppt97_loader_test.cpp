@@ -374,6 +374,43 @@ TEST_F(Ppt97LoaderTest, TheShapesOfASlideBecomeFramesOfItsPage)
     EXPECT_EQ(shape->m_rcInner, BRect(0, 0, 0, 0));
 }
 
+// Hostile drawings: a shape's anchor of another length drops that shape, a record past its
+// container ends the drawing's walk; the page is still made of what was read.
+TEST_F(Ppt97LoaderTest, AHostileDrawingGivesAPageOfWhatCouldBeRead)
+{
+    Bytes longAnchor;
+    for (int i = 0; i < 12; ++i) {
+        Put8(longAnchor, 7);
+    }
+    const Bytes oddShape = Box(0xF004, {Fsp(1, 3075, kAnchorFlags), Atom(0xF010, longAnchor)});
+    Bytes overlong = Atom(0xF00B, Bytes(6, 0));
+    overlong[4] = 0xFF;  // a length past the container
+    const Bytes brokenShape = Box(0xF004, {Fsp(1, 3076, kAnchorFlags), overlong});
+    const struct {
+        const char* name;
+        std::vector<Bytes> shapes;
+        size_t framesAtLeast;
+    } rows[] = {
+        {"anchor of 12 bytes", {Shape(1, 3073, BRect(0, 0, 10, 10)), oddShape}, 1},
+        {"record past its container", {Shape(1, 3073, BRect(0, 0, 10, 10)), brokenShape}, 0},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        PresentationPlan plan;
+        plan.slides[0].drawingChildren = {TopGroup(row.shapes)};
+        CPPLoader loader(doc);
+        loader.convertPpttoZad(BString(Write(plan).c_str()), 1);
+        ASSERT_EQ(doc->bodyPages.count(), 1u) << row.name;
+        size_t frames = 0;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            EXPECT_NE(f->m_nShapeId, 3075u) << row.name << ": a shape without its anchor";
+            ++frames;
+        }
+        EXPECT_GE(frames, row.framesAtLeast) << row.name;
+    }
+}
+
 // The dispatch reads the slides up to five past the page asked; the next steps the rest.
 TEST_F(Ppt97LoaderTest, TheImportDispatchReadsAPowerPoint97FileIntoPages)
 {
