@@ -81,11 +81,27 @@ int CPPTContainer::AddShapeRecord(CPPShape* shape, unsigned long type)
         case kPPTStyleTextProp9Atom: body = shape->createStyleTextProp9Atom(length); break;
         default: return 0;
     }
+    if (body == nullptr && hasShapeRecord(*shape, type)) {
+        return Fail();
+    }
     if (createRecordHeader(type) == 0) {
         TqFree(body);
         return 0;
     }
     return AddAtomContents(reinterpret_cast<char*>(body), body != nullptr ? length : 0);
+}
+
+bool CPPTContainer::hasShapeRecord(const CPPShape& shape, unsigned long type)
+{
+    const CPPTStyleTextPropAtom* runs = shape.m_pStyleTextProp.get();
+    switch (type) {
+        case kPPTStyleTextPropAtom:
+        case kPPTMasterTextPropAtom: return runs != nullptr && (!runs->paraRuns().empty() || !runs->charRuns().empty());
+        case kPPTTextSpecialInfoAtom: return runs != nullptr && !runs->siRuns().empty();
+        case kPPTStyleTextProp9Atom: return shape.m_pStyleTextProp9 != nullptr && !shape.m_pStyleTextProp9->empty();
+        case kPPTTextRulerAtom: return shape.m_pRulerToWrite != nullptr;
+        default: return false;
+    }
 }
 
 int CPPTContainer::AddShapeFSP(CPPShape* shape)

@@ -3,6 +3,7 @@
 #include "fcommon/tqutil.h"
 #include "ole/ms_shape_property.h"
 #include "ppt/ppt97_container.h"
+#include "ppt/ppt97_conv.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -146,7 +147,7 @@ bool CPPTContainer::masterHasObjects(FennikDoc* doc, CPage* page)
     }
     CFrameList* own = page->m_pSpecialList;
     for (CFrame* frame = own != nullptr ? own->getFirst() : nullptr; frame != nullptr; frame = own->getNext(frame)) {
-        if (frame->isLocked() && frame->m_nType != CFrame::kSlideNotes) {
+        if (CPPTConv::isBackgroundFrame(frame)) {
             return true;
         }
     }

@@ -70,7 +70,7 @@ int CPPTContainer::AddShapeTagData(CPPShape* shape)
 {
     unsigned length = 0;
     uint8_t* runs = shape->createStyleTextProp9Atom(length);
-    if (runs == nullptr && length != 0) {
+    if (runs == nullptr && hasShapeRecord(*shape, kPPTStyleTextProp9Atom)) {
         return Fail();
     }
     auto* body = static_cast<uint8_t*>(TqMalloc(static_cast<int>(CMSRecordHeader::kSize + length)));

@@ -242,6 +242,9 @@ private:
     // atom takes): runs, ruler, special information or extended runs.
     int AddShapeRecord(CPPShape* shape, unsigned long type);
     int AddShapeFSP(CPPShape* shape);
+    // Whether the shape holds what a record of that type is made of: its builders give no
+    // body both for nothing to write and for short memory.
+    static bool hasShapeRecord(const CPPShape& shape, unsigned long type);
     // The shape's extended runs embedded in program tag data.
     int AddShapeTagData(CPPShape* shape);
     int AddPropertyTable(unsigned long type, CMSShapeProperty& properties);

@@ -43,6 +43,7 @@ class CPPTextRulerAtom;
 class CPPTParaFormat;
 class CPPTPersistDirArray;
 class FennikDoc;
+struct PPTFixedShape;
 
 class CPPTConv {
 public:
@@ -225,4 +226,8 @@ private:
     // A fresh, empty shape list for the page about to be converted.
     int newShapeList();
     int fail();
+    // d198: the steps of the fixed shapes (ppt97_default_master.cpp).
+    int createFixedMasterShape(const PPTFixedShape& fixed, const BRect& rect);
+    CPPShape* NewMasterShape(int placeholderType, const BRect& rect);
+    // d198 end.
 };
