@@ -128,7 +128,8 @@ public:
     uint8_t external = 0;
     uint8_t reserved = 0;
     uint32_t kind = 0;
-    char id[64] = {};  // "rId" and a number, or an id kept from the opened package
+    uint8_t pictureKind = 0;  // of an image item: as the converted picture gives it
+    char id[64] = {};         // "rId" and a number, or an id kept from the opened package
     std::unique_ptr<BString> target;
     std::unique_ptr<BString> type;
     std::unique_ptr<CTqXmlElement> partTree;
