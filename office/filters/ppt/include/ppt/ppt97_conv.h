@@ -165,13 +165,13 @@ public:
     BVector<_tagFBSE>& pictureStore() { return m_fbseList; }
     BVector<CExOleObjAtom>& embeddedObjects() { return m_exOleObjList; }
 
-    FennikDoc* m_pDoc = nullptr;  // not owned
-    BDataStream* m_pStream = nullptr;  // not owned
-    unsigned long m_nWritten = 0;       // bytes written to the stream
-    BVector<CFontEntityAtom> m_fontList;  // owned items
-    BVector<_tagFBSE> m_fbseList;         // owned items, one per picture
-    BVector<CPPShape>* m_pShapeList = nullptr;  // owned, the page being converted
-    CPPShape* m_pBackgroundShape = nullptr;     // owned
+    FennikDoc* m_pDoc = nullptr;                        // not owned
+    BDataStream* m_pStream = nullptr;                   // not owned
+    unsigned long m_nWritten = 0;                       // bytes written to the stream
+    BVector<CFontEntityAtom> m_fontList;                // owned items
+    BVector<_tagFBSE> m_fbseList;                       // owned items, one per picture
+    BVector<CPPShape>* m_pShapeList = nullptr;          // owned, the page being converted
+    CPPShape* m_pBackgroundShape = nullptr;             // owned
     CPPTPersistDirArray* m_pPersistDirArray = nullptr;  // owned
     BVector<CImageAttr> m_imageList;                    // owned copies, in store order
     BVector<CExOleObjAtom> m_exOleObjList;              // owned items
@@ -211,6 +211,16 @@ private:
     // The shape appended to the shape list (taken; null: nothing to append): 0 when memory
     // is short.
     int appendShape(CPPShape* shape);
+    // Text runs (ppt97_conv_text.cpp).
+    struct TextRuns;
+    int closeCharRun(TextRuns& runs, bool attributeChanged);
+    int closeParaRun(TextRuns& runs, CLine* line);
+    int convertBullet(TextRuns& runs, CLine* line);
+    int addTextSpecInfo(TextRuns& runs, uint32_t length);
+    // A paragraph's line spacing as written: a percentage, or master units negated.
+    int32_t lineSpacingOf(const CParaAtt& para, CLine* line) const;
+    // The font size of the paragraph's reference run while its run is filled.
+    int32_t m_nReferenceSize = 0;
     // The shape list, its shapes and the background shape deleted.
     void releaseShapes();
     // A fresh, empty shape list for the page about to be converted.

@@ -17,9 +17,10 @@
 #include "ebase/bgvector.h"
 #include "ebase/bstring.h"
 #include "ppt/ppt97_draw_manager.h"
-#include "ppt/ppt97_text_ruler_atom.h"
 #include "ppt/qrecord.h"
 
+class CBCell;
+class CCellLine;
 class CFrame;
 class CPage;
 class CPPDocumentAtom;
@@ -166,7 +167,9 @@ private:
     // A child of a slide container: its atoms read, its containers walked down to the
     // drawing.
     int readOneContainer(const DffRecordHeader& record, int depth);
-    void readColorScheme(const DffRecordHeader& record, uint32_t (&colors)[kSchemeColors]);
+    // Eight colours of a colour scheme atom into `colors`.
+    void readColorScheme(const DffRecordHeader& record, uint32_t* colors);
+    void useMasterScheme();
     // The drawing group or drawing container's body, read whole and parsed.
     int readDrawingBody(const DffRecordHeader& record);
 
@@ -176,7 +179,11 @@ private:
     void createBackGround();
     CFrame* createFrame(int kind, CPPShape* shape);
     CFrame* createTextBoxFrame(CPPShape* shape);
-    CFrame* createTable(CPPShape* shape);
+    CFrame* createTable(CPPShape* group);
+    // A cell of a table: unset borders, the cell shape's frame with one empty paragraph.
+    void createCell(CBCell& cell, CPPShape& shape, const BRect& box);
+    void setCellBorder(CBCell& cell, const BRect& box, const CPPShape& line) const;
+    void setCellLineAttribute(CCellLine& border, const CPPShape& line) const;
     void setDrawingAttribute(CFrame* frame, CPPShape* shape);
     // Colour i & 0xF of the slide or master colour table.
     uint32_t getMasterColor(uint32_t i) const;
@@ -209,7 +216,7 @@ private:
     std::vector<std::unique_ptr<CPPTTxMasterStyleAtom>> m_masterStyles;
     std::vector<std::unique_ptr<CPPSlide>> m_masters;
 
-    // Colours.
+    // Colours: the current slide's master's scheme, and the slide's own when it has one.
     uint32_t m_masterColors[kSchemeColors] = {};
     const uint32_t* m_pSlideColors = nullptr;
     uint32_t m_curColors[kSchemeColors] = {};

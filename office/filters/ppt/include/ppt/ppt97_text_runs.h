@@ -183,7 +183,8 @@ public:
 
     // The runs of an atom body of `length` bytes for a text of `characters` characters:
     // paragraph runs until their counts cover the text, then character runs the same way.
-    // False, with both lists emptied, when a run passes the body's end or a count is 0.
+    // False, with both lists emptied, when a run passes the body's end; each run read counts a
+    // progress step.
     bool setData(const uint8_t* data, uint32_t length, uint32_t characters);
 
     // The atom bodies in new TqMalloc blocks the caller frees, their lengths; null (length
