@@ -11,17 +11,17 @@
 
 namespace {
 
-constexpr uint16_t kTextAnchorProperty = 135;
-constexpr uint16_t kFillTypeProperty = 384;
-constexpr uint16_t kFillColorProperty = 385;
-constexpr uint16_t kFillFlagsProperty = 447;
-constexpr uint16_t kLineFlagsProperty = 511;
-constexpr int32_t kLineDrawnFlags = 0x00180018;
-constexpr uint32_t kLineOnBit = 0x8;
-constexpr uint32_t kFilledBit = 0x10;
+constexpr uint16_t kMergeTextAnchorProperty = 135;
+constexpr uint16_t kMergeFillTypeProperty = 384;
+constexpr uint16_t kMergeFillColorProperty = 385;
+constexpr uint16_t kMergeFillFlagsProperty = 447;
+constexpr uint16_t kMergeLineFlagsProperty = 511;
+constexpr int32_t kMergeLineDrawnFlags = 0x00180018;
+constexpr uint32_t kMergeLineOnBit = 0x8;
+constexpr uint32_t kMergeFilledBit = 0x10;
 // The line properties a changed pen replaces: colour, width, compound style, dashing and
 // the arrowheads.
-constexpr uint16_t kPenProperties[] = {448, 459, 461, 462, 464, 465, 466, 467, 468, 469};
+constexpr uint16_t kMergePenProperties[] = {448, 459, 461, 462, 464, 465, 466, 467, 468, 469};
 
 // One entry with the table its complex data lies in.
 struct Entry {
@@ -29,7 +29,7 @@ struct Entry {
     const CMSShapeProperty* owner;
 };
 
-std::vector<Entry> EntriesOf(const CMSShapeProperty& table, MSPropertySet set)
+std::vector<Entry> MergeEntriesOf(const CMSShapeProperty& table, MSPropertySet set)
 {
     std::vector<Entry> out;
     if (const BArray<_FOPTE>* entries = table.entries(set)) {
@@ -50,7 +50,7 @@ Entry* Find(std::vector<Entry>& entries, uint16_t id)
     return nullptr;
 }
 
-int32_t ValueOr(const CMSShapeProperty& table, uint16_t id, int32_t otherwise)
+int32_t MergeValueOr(const CMSShapeProperty& table, uint16_t id, int32_t otherwise)
 {
     const _FOPTE* entry = table.find(id);
     return entry != nullptr ? entry->value : otherwise;
@@ -63,9 +63,8 @@ void Put(std::vector<Entry>& entries, const Entry& entry)
         *same = entry;
         return;
     }
-    const auto at = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
-        return e.entry.propertyId() > entry.entry.propertyId();
-    });
+    const auto at = std::find_if(entries.begin(), entries.end(),
+                                 [&](const Entry& e) { return e.entry.propertyId() > entry.entry.propertyId(); });
     entries.insert(at, entry);
 }
 
@@ -81,12 +80,13 @@ int Add(CMSShapeProperty& out, const Entry& e)
 }
 
 // The file's fill stays when the frame's is of the same kind (type and whether it fills).
-bool SameFillKind(const CMSShapeProperty& source, const CMSShapeProperty& frame)
+bool MergeSameFillKind(const CMSShapeProperty& source, const CMSShapeProperty& frame)
 {
     const auto filled = [](const CMSShapeProperty& t) {
-        return (static_cast<uint32_t>(ValueOr(t, kFillFlagsProperty, static_cast<int32_t>(kFilledBit))) & kFilledBit) != 0;
+        return (static_cast<uint32_t>(MergeValueOr(t, kMergeFillFlagsProperty, static_cast<int32_t>(kMergeFilledBit))) &
+                kMergeFilledBit) != 0;
     };
-    return ValueOr(source, kFillTypeProperty, 0) == ValueOr(frame, kFillTypeProperty, 0) &&
+    return MergeValueOr(source, kMergeFillTypeProperty, 0) == MergeValueOr(frame, kMergeFillTypeProperty, 0) &&
            filled(source) == filled(frame);
 }
 
@@ -103,42 +103,43 @@ int CPPDrawManager::setDiffDrawAttribute(CFrame* frame, CMSShapeProperty* proper
     if (fresh.convertZadDrawToMsDraw(frame, hasText, 0) == 0) {
         return 0;
     }
-    const bool penDraws = fresh.find(kLineFlagsProperty) != nullptr
-                              ? (static_cast<uint32_t>(fresh.find(kLineFlagsProperty)->value) & kLineOnBit) != 0
-                              : fresh.find(kPenProperties[0]) != nullptr;
+    const bool penDraws =
+        fresh.find(kMergeLineFlagsProperty) != nullptr
+            ? (static_cast<uint32_t>(fresh.find(kMergeLineFlagsProperty)->value) & kMergeLineOnBit) != 0
+            : fresh.find(kMergePenProperties[0]) != nullptr;
     for (int s = 0; s < kPropertySetCount; ++s) {
         const auto set = static_cast<MSPropertySet>(s);
-        std::vector<Entry> entries = EntriesOf(*properties, set);
+        std::vector<Entry> entries = MergeEntriesOf(*properties, set);
         if (set == kSetText) {
             const int align = frame->verticalAlign();
-            if (Entry* anchor = Find(entries, kTextAnchorProperty)) {
+            if (Entry* anchor = Find(entries, kMergeTextAnchorProperty)) {
                 if (align != 3) {
                     anchor->entry.value = align;
                 }
             } else if (align != 0 && align != 3) {
-                entries = EntriesOf(fresh, kSetText);
+                entries = MergeEntriesOf(fresh, kSetText);
             }
         } else if (set == kSetFill) {
-            const bool flagsOnly = !entries.empty() && entries.front().entry.propertyId() == kFillFlagsProperty;
+            const bool flagsOnly = !entries.empty() && entries.front().entry.propertyId() == kMergeFillFlagsProperty;
             if (!flagsOnly) {
-                if (SameFillKind(*properties, fresh)) {
-                    Entry* colour = Find(entries, kFillColorProperty);
-                    const _FOPTE* now = fresh.find(kFillColorProperty);
+                if (MergeSameFillKind(*properties, fresh)) {
+                    Entry* colour = Find(entries, kMergeFillColorProperty);
+                    const _FOPTE* now = fresh.find(kMergeFillColorProperty);
                     if (colour != nullptr && now != nullptr && colour->entry.value != now->value) {
                         colour->entry.value = now->value;
                     }
                 } else {
-                    entries = EntriesOf(fresh, kSetFill);
+                    entries = MergeEntriesOf(fresh, kSetFill);
                 }
             }
         } else if (set == kSetLine) {
-            for (const uint16_t id : kPenProperties) {
+            for (const uint16_t id : kMergePenProperties) {
                 if (const _FOPTE* now = fresh.find(id)) {
                     Put(entries, {*now, &fresh});
                 }
             }
-            if (Entry* flags = Find(entries, kLineFlagsProperty); flags != nullptr && penDraws) {
-                flags->entry.value = kLineDrawnFlags;
+            if (Entry* flags = Find(entries, kMergeLineFlagsProperty); flags != nullptr && penDraws) {
+                flags->entry.value = kMergeLineDrawnFlags;
             }
         }
         for (const Entry& e : entries) {

@@ -15,6 +15,7 @@
 #include "ole/ms_shape_property.h"
 #include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_draw_manager.h"
+#include "ppt/ppt_progress.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "ebase/sv_stream.h"
@@ -24,18 +25,15 @@
 
 namespace {
 
-constexpr uint32_t kHeaderSize = CMSRecordHeader::kSize;
-constexpr uint32_t kFDGSize = 8;
-constexpr uint32_t kSmallAnchor = CPPShape::kSmallAnchor;
-constexpr uint32_t kLargeAnchor = CPPShape::kLargeAnchor;
-constexpr uint32_t kFBSESize = 44;  // the entry's header and its 36 bytes
+constexpr uint32_t kRewriteHeaderSize = CMSRecordHeader::kSize;
+constexpr uint32_t kRewriteFDGSize = 8;
+constexpr uint32_t kRewriteSmallAnchor = CPPShape::kSmallAnchor;
+constexpr uint32_t kRewriteLargeAnchor = CPPShape::kLargeAnchor;
+constexpr uint32_t kRewriteFBSESize = 44;  // the entry's header and its 36 bytes
 // Ids of one drawing's shapes share their high bits (1024 ids a cluster).
-constexpr uint32_t kClusterMask = ~0x3FFu;
+constexpr uint32_t kRewriteClusterMask = ~0x3FFu;
 
-bool IsShapeContainer(uint16_t type)
-{
-    return type == kMsofbtSpContainer || type == kMsofbtSpgrContainer;
-}
+bool IsRewrittenShapeContainer(uint16_t type) { return type == kMsofbtSpContainer || type == kMsofbtSpgrContainer; }
 
 // The id of the FSP record of a shape container; 0 when it has none.
 int32_t ShapeIdOf(const uint8_t* data, uint32_t length)
@@ -73,7 +71,7 @@ int32_t CountShapes(const CMSRecordHeader& header, const uint8_t* body, int dept
     if (header.type() == kMsofbtSp) {
         return 1;
     }
-    if (!IsShapeContainer(header.type()) || depth >= CMSDrawManager::kMaxContainerDepth) {
+    if (!IsRewrittenShapeContainer(header.type()) || depth >= CMSDrawManager::kMaxContainerDepth) {
         return 0;
     }
     int32_t n = 0;
@@ -84,17 +82,11 @@ int32_t CountShapes(const CMSRecordHeader& header, const uint8_t* body, int dept
     return n;
 }
 
-bool IsChangedText(const CFrame* frame)
-{
-    return frame != nullptr && frame->isChangedText();
-}
+bool IsChangedText(const CFrame* frame) { return frame != nullptr && frame->isChangedText(); }
 
-bool IsMoved(const CFrame* frame)
-{
-    return frame != nullptr && frame->isModifiedSize();
-}
+bool IsMoved(const CFrame* frame) { return frame != nullptr && frame->isModifiedSize(); }
 
-CBTable* TableOf(const CFrame* frame)
+CBTable* TableOfFrame(const CFrame* frame)
 {
     return frame != nullptr && frame->m_nType == CFrame::kTable ? static_cast<CBTable*>(frame->m_pContent) : nullptr;
 }
@@ -103,7 +95,8 @@ CBTable* TableOf(const CFrame* frame)
 template <class Test>
 CBCell* FindCell(const CBTable* table, Test&& test)
 {
-    for (CCellList* row = table != nullptr ? table->getFirstCellList() : nullptr; row != nullptr; row = row->getNext()) {
+    for (CCellList* row = table != nullptr ? table->getFirstCellList() : nullptr; row != nullptr;
+         row = row->getNext()) {
         for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             if (test(*cell)) {
                 return cell;
@@ -114,17 +107,17 @@ CBCell* FindCell(const CBTable* table, Test&& test)
 }
 
 // The frame rectangle in master units.
-BRect MasterRect(const CFrame* frame)
+BRect FrameMasterRect(const CFrame* frame)
 {
     const BRect& r = frame->m_rcFrame;
     return {PptTwipsToMaster(r.left), PptTwipsToMaster(r.top), PptTwipsToMaster(r.right), PptTwipsToMaster(r.bottom)};
 }
 
 // An anchor body of the record's own width: four values as i16 (8 bytes) or i32 (16).
-void PutAnchor(uint8_t* out, uint32_t width, const int32_t (&values)[4])
+void PutAnchorValues(uint8_t* out, uint32_t width, const int32_t (&values)[4])
 {
     for (uint32_t i = 0; i < 4; ++i) {
-        if (width == kSmallAnchor) {
+        if (width == kRewriteSmallAnchor) {
             TqUtil::setShort(out, i * 2, static_cast<int16_t>(values[i]));
         } else {
             TqUtil::setInt(out, i * 4, values[i]);
@@ -151,10 +144,10 @@ int CPPDrawManager::writeData(const uint8_t* data, uint32_t length)
 
 bool CPPDrawManager::writeHeader(const CMSRecordHeader& header, size_t& at)
 {
-    uint8_t bytes[kHeaderSize];
+    uint8_t bytes[kRewriteHeaderSize];
     CMSRecordHeader::write(bytes, header.version(), header.instance(), header.type(), header.length());
     at = m_out.size();
-    return writeData(bytes, kHeaderSize) != 0;
+    return writeData(bytes, kRewriteHeaderSize) != 0;
 }
 
 bool CPPDrawManager::copyRecord(const CMSRecordHeader& header, const uint8_t* body)
@@ -230,7 +223,7 @@ bool CPPDrawManager::isUserModified(CFrame* frame, CFrame* group)
     if (frame->isModifiedFrame() || (group != nullptr && group->isModifiedFrame())) {
         return true;
     }
-    if (CBTable* table = TableOf(frame)) {
+    if (CBTable* table = TableOfFrame(frame)) {
         if (FindCell(table, [](const CBCell& cell) {
                 return (cell.m_flags & CBCell::kModified) != 0 ||
                        (cell.m_pFrame != nullptr && cell.m_pFrame->isModifiedFrame());
@@ -248,10 +241,7 @@ bool CPPDrawManager::isUserModified(CFrame* frame, CFrame* group)
     return false;
 }
 
-void CPPDrawManager::setDrawingFrames(const std::vector<CFrame*>& frames)
-{
-    m_framesToWrite = frames;
-}
+void CPPDrawManager::setDrawingFrames(const std::vector<CFrame*>& frames) { m_framesToWrite = frames; }
 
 CFrame* CPPDrawManager::getCurFrame(int32_t shapeId, CFrameList* frames)
 {
@@ -274,7 +264,7 @@ CFrame* CPPDrawManager::getCurFrame(int32_t shapeId, CFrameList* frames)
     }
     // A cell's text shape: among the cells of the tables at hand.
     const auto inCells = [shapeId](CFrame* frame) -> CFrame* {
-        const CBCell* cell = FindCell(TableOf(frame), [shapeId](const CBCell& c) {
+        const CBCell* cell = FindCell(TableOfFrame(frame), [shapeId](const CBCell& c) {
             return c.m_pFrame != nullptr && static_cast<int32_t>(c.m_pFrame->m_nShapeId) == shapeId;
         });
         return cell != nullptr ? cell->m_pFrame : nullptr;
@@ -317,42 +307,44 @@ int CPPDrawManager::readWritemsofbtDggContainer(uint32_t length, BVector<_tagFBS
     const bool adding = newPictures != nullptr && newPictures->size() > 0;
     bool hadStore = false;
     int result = 1;
-    const bool whole = msdraw::WalkRecords(source.data(), length, [&](const CMSRecordHeader& header, const uint8_t* body) {
-        FennikThreadYield(Tqcontext);
-        if (header.type() == kMsofbtBstoreContainer) {
-            hadStore = true;
-            size_t at = 0;
-            if (!writeHeader(header, at)) {
-                return false;
+    const bool whole =
+        msdraw::WalkRecords(source.data(), length, [&](const CMSRecordHeader& header, const uint8_t* body) {
+            FennikThreadYield(Tqcontext);
+            if (header.type() == kMsofbtBstoreContainer) {
+                hadStore = true;
+                size_t at = 0;
+                if (!writeHeader(header, at)) {
+                    return false;
+                }
+                const size_t start = m_out.size();
+                const int n = readWritemsofbtBstoreContainer(body, header.length(), newPictures);
+                if (n == kPictureWriteFailed) {
+                    result = kPictureWriteFailed;
+                    return false;
+                }
+                patchHeader(at, static_cast<uint32_t>(m_out.size() - start));
+                if (newPictures != nullptr) {
+                    patchInstance(
+                        at, static_cast<uint16_t>(countStoreEntries(body, header.length()) + newPictures->size()));
+                }
+                return true;
             }
-            const size_t start = m_out.size();
-            const int n = readWritemsofbtBstoreContainer(body, header.length(), newPictures);
-            if (n == kPictureWriteFailed) {
-                result = kPictureWriteFailed;
-                return false;
+            if (header.type() == kMsofbtOPT && !hadStore && adding) {
+                // No store in the source: one is made before the first property table.
+                hadStore = true;
+                uint8_t store[kRewriteHeaderSize];
+                CMSRecordHeader::write(store, 0xF, static_cast<uint16_t>(newPictures->size()), kMsofbtBstoreContainer,
+                                       kRewriteFBSESize * newPictures->size());
+                if (writeData(store, kRewriteHeaderSize) == 0) {
+                    return false;
+                }
+                if (writeNewFBSE(newPictures) == kPictureWriteFailed) {
+                    result = kPictureWriteFailed;
+                    return false;
+                }
             }
-            patchHeader(at, static_cast<uint32_t>(m_out.size() - start));
-            if (newPictures != nullptr) {
-                patchInstance(at, static_cast<uint16_t>(countStoreEntries(body, header.length()) + newPictures->size()));
-            }
-            return true;
-        }
-        if (header.type() == kMsofbtOPT && !hadStore && adding) {
-            // No store in the source: one is made before the first property table.
-            hadStore = true;
-            uint8_t store[kHeaderSize];
-            CMSRecordHeader::write(store, 0xF, static_cast<uint16_t>(newPictures->size()), kMsofbtBstoreContainer,
-                                   kFBSESize * newPictures->size());
-            if (writeData(store, kHeaderSize) == 0) {
-                return false;
-            }
-            if (writeNewFBSE(newPictures) == kPictureWriteFailed) {
-                result = kPictureWriteFailed;
-                return false;
-            }
-        }
-        return copyRecord(header, body);
-    });
+            return copyRecord(header, body);
+        });
     if (result == kPictureWriteFailed) {
         m_out.clear();
         return kPictureWriteFailed;
@@ -370,8 +362,7 @@ uint32_t CPPDrawManager::countStoreEntries(const uint8_t* data, uint32_t length)
     return n;
 }
 
-int CPPDrawManager::readWritemsofbtBstoreContainer(const uint8_t* data, uint32_t length,
-                                                   BVector<_tagFBSE>* newPictures)
+int CPPDrawManager::readWritemsofbtBstoreContainer(const uint8_t* data, uint32_t length, BVector<_tagFBSE>* newPictures)
 {
     const size_t start = m_out.size();
     const bool whole = msdraw::WalkRecords(data, length, [&](const CMSRecordHeader& header, const uint8_t* body) {
@@ -432,36 +423,37 @@ int CPPDrawManager::readWritemsofbtDgContainer(uint32_t length, CFrame* backgrou
     }
     begin();
     size_t drawingAtom = SIZE_MAX;
-    const bool whole = msdraw::WalkRecords(source.data(), length, [&](const CMSRecordHeader& header, const uint8_t* body) {
-        FennikThreadYield(Tqcontext);
-        switch (header.type()) {
-            case kMsofbtDg:
-                if (!copyRecord(header, body)) {
-                    return false;
-                }
-                if (header.length() >= kFDGSize) {
-                    drawingAtom = m_out.size() - header.length();
-                    m_nDgShapeCount = static_cast<uint32_t>(TqUtil::getInt(body, 0));
-                    m_nLastShapeId = static_cast<uint32_t>(TqUtil::getInt(body, 4));
-                    handIdsToConverter();
-                }
-                return true;
-            case kMsofbtSpgrContainer:
-                return rewriteBody(header, [&] {
-                    return readWritemsofbtSpgrContainer(body, header.length(), nullptr, nullptr, true) != 0 &&
-                                   createNewShapeData() != 0
-                               ? 1
-                               : 0;
-                });
-            case kMsofbtSpContainer:
-                if (background == nullptr || !isUserModified(background, nullptr)) {
-                    return copyRecord(header, body);
-                }
-                return rewriteBody(header,
-                                   [&] { return readWritemsofbtSpContainer(body, header.length(), background, nullptr); });
-            default: return copyRecord(header, body);
-        }
-    });
+    const bool whole =
+        msdraw::WalkRecords(source.data(), length, [&](const CMSRecordHeader& header, const uint8_t* body) {
+            FennikThreadYield(Tqcontext);
+            switch (header.type()) {
+                case kMsofbtDg:
+                    if (!copyRecord(header, body)) {
+                        return false;
+                    }
+                    if (header.length() >= kRewriteFDGSize) {
+                        drawingAtom = m_out.size() - header.length();
+                        m_nDgShapeCount = static_cast<uint32_t>(TqUtil::getInt(body, 0));
+                        m_nLastShapeId = static_cast<uint32_t>(TqUtil::getInt(body, 4));
+                        handIdsToConverter();
+                    }
+                    return true;
+                case kMsofbtSpgrContainer:
+                    return rewriteBody(header, [&] {
+                        return readWritemsofbtSpgrContainer(body, header.length(), nullptr, nullptr, true) != 0 &&
+                                       createNewShapeData() != 0
+                                   ? 1
+                                   : 0;
+                    });
+                case kMsofbtSpContainer:
+                    if (background == nullptr || !isUserModified(background, nullptr)) {
+                        return copyRecord(header, body);
+                    }
+                    return rewriteBody(
+                        header, [&] { return readWritemsofbtSpContainer(body, header.length(), background, nullptr); });
+                default: return copyRecord(header, body);
+            }
+        });
     if (!whole) {
         m_out.clear();
         return 0;
@@ -478,7 +470,7 @@ void CPPDrawManager::handIdsToConverter()
         return;
     }
     // New shapes take ids after the drawing's last one, in the drawing's own cluster.
-    const uint32_t base = m_nLastShapeId & kClusterMask;
+    const uint32_t base = m_nLastShapeId & kRewriteClusterMask;
     m_pConv->m_nShapeIdBase = static_cast<int32_t>(base);
     m_pConv->m_nNextShapeOffset = static_cast<int32_t>(m_nLastShapeId - base + 1);
 }
@@ -518,7 +510,7 @@ int CPPDrawManager::readWritemsofbtSpgrContainer(const uint8_t* data, uint32_t l
                                [&] { return readWriteGroupFirstmsofbtSpContainer(body, header.length(), group); });
         }
         first = false;
-        if (!IsShapeContainer(header.type())) {
+        if (!IsRewrittenShapeContainer(header.type())) {
             return copyRecord(header, body);
         }
         return writeChildShape(header, body, frames, topGroup ? nullptr : group);
@@ -571,16 +563,16 @@ int CPPDrawManager::readWriteGroupContainer(const uint8_t* data, uint32_t length
 int CPPDrawManager::readWriteGroupFirstmsofbtSpContainer(const uint8_t* data, uint32_t length, CFrame* group)
 {
     const bool moved = IsMoved(group);
-    CBTable* table = TableOf(group);
+    CBTable* table = TableOfFrame(group);
     const size_t start = m_out.size();
     const bool whole = msdraw::WalkRecords(data, length, [&](const CMSRecordHeader& header, const uint8_t* body) {
         const uint32_t size = header.length();
         switch (header.type()) {
             case kMsofbtSpgr:
-                if (moved && size >= kLargeAnchor) {
-                    const BRect r = MasterRect(group);
+                if (moved && size >= kRewriteLargeAnchor) {
+                    const BRect r = FrameMasterRect(group);
                     std::vector<uint8_t> bytes(body, body + size);
-                    PutAnchor(bytes.data(), kLargeAnchor, {r.left, r.top, r.right, r.bottom});
+                    PutAnchorValues(bytes.data(), kRewriteLargeAnchor, {r.left, r.top, r.right, r.bottom});
                     return copyRecord(header, bytes.data());
                 }
                 return copyRecord(header, body);
@@ -605,7 +597,7 @@ int CPPDrawManager::readWriteGroupFirstmsofbtSpContainer(const uint8_t* data, ui
                 }
                 size_t at = 0;
                 CMSRecordHeader replaced;
-                uint8_t raw[kHeaderSize];
+                uint8_t raw[kRewriteHeaderSize];
                 CMSRecordHeader::write(raw, header.version(), static_cast<uint16_t>(count), header.type(), bytes);
                 replaced.readHeader(raw);
                 return writeHeader(replaced, at) && writeData(property.get(), bytes) != 0;
@@ -700,38 +692,37 @@ bool CPPDrawManager::writeChangedProperties(const CMSRecordHeader& header, const
     }
     uint32_t bytes = 0;
     std::unique_ptr<uint8_t, void (*)(void*)> table(merged.writeData(bytes), TqFree);
-    uint8_t raw[kHeaderSize];
+    uint8_t raw[kRewriteHeaderSize];
     CMSRecordHeader::write(raw, header.version(), static_cast<uint16_t>(merged.entryCount()), header.type(), bytes);
-    return writeData(raw, kHeaderSize) != 0 && (bytes == 0 || writeData(table.get(), bytes) != 0);
+    return writeData(raw, kRewriteHeaderSize) != 0 && (bytes == 0 || writeData(table.get(), bytes) != 0);
 }
 
 int CPPDrawManager::readWriteClientAnchor(const uint8_t* data, uint32_t length, CFrame* frame)
 {
-    if (length != kSmallAnchor && length != kLargeAnchor) {
+    if (length != kRewriteSmallAnchor && length != kRewriteLargeAnchor) {
         return writeData(data, length);
     }
-    const BRect r = MasterRect(frame);
-    uint8_t bytes[kLargeAnchor] = {};
+    const BRect r = FrameMasterRect(frame);
+    uint8_t bytes[kRewriteLargeAnchor] = {};
     // Top, left, right, bottom.
-    PutAnchor(bytes, length, {r.top, r.left, r.right, r.bottom});
+    PutAnchorValues(bytes, length, {r.top, r.left, r.right, r.bottom});
     return writeData(bytes, length);
 }
 
 int CPPDrawManager::readWriteChildAnchor(const uint8_t* data, uint32_t length, CFrame* frame)
 {
-    if (length != kSmallAnchor && length != kLargeAnchor) {
+    if (length != kRewriteSmallAnchor && length != kRewriteLargeAnchor) {
         return writeData(data, length);
     }
-    const BRect r = MasterRect(frame);
-    uint8_t bytes[kLargeAnchor] = {};
-    PutAnchor(bytes, length, {r.left, r.top, r.right, r.bottom});
+    const BRect r = FrameMasterRect(frame);
+    uint8_t bytes[kRewriteLargeAnchor] = {};
+    PutAnchorValues(bytes, length, {r.left, r.top, r.right, r.bottom});
     return writeData(bytes, length);
 }
 
 // Text box and client data.
 
-int CPPDrawManager::createClientTextBox(CPPShape* shape, const CMSRecordHeader& box, const uint8_t* data,
-                                        bool& written)
+int CPPDrawManager::createClientTextBox(CPPShape* shape, const CMSRecordHeader& box, const uint8_t* data, bool& written)
 {
     written = false;
     size_t at = 0;
@@ -745,19 +736,19 @@ int CPPDrawManager::createClientTextBox(CPPShape* shape, const CMSRecordHeader& 
         textWritten = true;
         unsigned bytes = 0;
         const uint8_t* text = shape->getTextData(bytes);
-        uint8_t raw[kHeaderSize];
+        uint8_t raw[kRewriteHeaderSize];
         CMSRecordHeader::write(raw, 0, 0, shape->m_b16BitText != 0 ? kPPTShapeTextCharsAtom : kPPTShapeTextBytesAtom,
                                bytes);
-        return writeData(raw, kHeaderSize) != 0 && (bytes == 0 || writeData(text, bytes) != 0);
+        return writeData(raw, kRewriteHeaderSize) != 0 && (bytes == 0 || writeData(text, bytes) != 0);
     };
     const auto writeAtom = [&](uint16_t type, uint8_t* body, unsigned bytes) {
         std::unique_ptr<uint8_t, void (*)(void*)> owned(body, TqFree);
         if (body == nullptr) {
             return true;  // nothing of the kind to write
         }
-        uint8_t raw[kHeaderSize];
+        uint8_t raw[kRewriteHeaderSize];
         CMSRecordHeader::write(raw, 0, 0, type, bytes);
-        return writeData(raw, kHeaderSize) != 0 && writeData(body, bytes) != 0;
+        return writeData(raw, kRewriteHeaderSize) != 0 && writeData(body, bytes) != 0;
     };
     const auto writeRuns = [&] {
         runsWritten = true;
@@ -874,9 +865,9 @@ int CPPDrawManager::readWriteBinaryTagData(const uint8_t* data, uint32_t length,
         if (runs == nullptr) {
             return true;  // the shape has no extended runs now
         }
-        uint8_t raw[kHeaderSize];
+        uint8_t raw[kRewriteHeaderSize];
         CMSRecordHeader::write(raw, header.version(), header.instance(), header.type(), bytes);
-        return writeData(raw, kHeaderSize) != 0 && writeData(runs.get(), bytes) != 0;
+        return writeData(raw, kRewriteHeaderSize) != 0 && writeData(runs.get(), bytes) != 0;
     });
     return whole ? static_cast<int>(std::max<size_t>(m_out.size() - start, 1)) : 0;
 }
