@@ -187,6 +187,29 @@ TEST_F(Ppt97LoaderTest, RecognisesAPresentationAndReadsItsStructure)
     EXPECT_EQ(loader.getPicStream(), nullptr) << "the file has no pictures";
 }
 
+TEST_F(Ppt97LoaderTest, HandsOutTheStreamsOfARecognisedFileOnly)
+{
+    const BuiltPresentation built = BuildPresentation(PresentationPlan());
+    const BString path(WriteStreams(scratch.path() + "/s.ppt", {{"PowerPoint Document", built.document},
+                                                                {"Current User", built.currentUser},
+                                                                {"\005SummaryInformation", Bytes(48, 1)},
+                                                                {"\005DocumentSummaryInformation", Bytes(48, 2)},
+                                                                {"Pictures", Bytes(16, 3)}})
+                           .c_str());
+    CPPLoader loader(doc);
+    EXPECT_EQ(loader.getDocStream(), nullptr);
+    EXPECT_EQ(loader.getSummaryStream(), nullptr);
+    ASSERT_EQ(loader.readPowerPointFile(path), 1);
+    EXPECT_NE(loader.getUserStream(), nullptr);
+    EXPECT_NE(loader.getDocStream(), nullptr);
+    EXPECT_NE(loader.getPicStream(), nullptr);
+    EXPECT_NE(loader.getSummaryStream(), nullptr);
+    EXPECT_NE(loader.getDocSummaryStream(), nullptr);
+    EXPECT_EQ(loader.getDocStream(), loader.getDocStream()) << "opened once and kept";
+    EXPECT_TRUE(loader.seekToCurOffset(built.userEditOffset, loader.getDocStream()));
+    EXPECT_FALSE(loader.seekToCurOffset(static_cast<uint32_t>(built.document.size()) + 1, loader.getDocStream()));
+}
+
 TEST_F(Ppt97LoaderTest, RefusesFilesItCannotRead)
 {
     struct Row {
