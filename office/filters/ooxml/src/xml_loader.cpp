@@ -603,9 +603,13 @@ CXmlRelItemArray* CTqXmlLoader::copy_oneSlide(int renumber, int skipNotes)
     const std::string relations = RelationshipsEntry(source);
     if (renumber == 0 && isExistPart(relations.c_str()) != 0) {
         PackageRelationshipCollection* collection = RelationshipsOf(source);
-        if ((collection != nullptr && copy_File_In_Relation(collection, 1, 0, skipNotes) == 0) ||
-            createOnePackage(relations.c_str(), getRelationName(targetSlide, false).c_str(),
-                             getRelationName(targetSlide, true).c_str()) == 0) {
+        if (collection != nullptr && copy_File_In_Relation(collection, 1, 0, skipNotes) == 0) {
+            return nullptr;
+        }
+        // A caller that handles the notes writes the relationship part from the list, which
+        // then names its notes.
+        if (skipNotes == 0 && createOnePackage(relations.c_str(), getRelationName(targetSlide, false).c_str(),
+                                               getRelationName(targetSlide, true).c_str()) == 0) {
             return nullptr;
         }
     }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kFSPSize = 8;
-
 bool AddTo(BArray<CMSShape*>*& list, CMSShape* shape)
 {
     if (list == nullptr) {
@@ -92,8 +90,8 @@ CMSShape* CPPDrawManager::readmsofbtSpContainer(const uint8_t* data, uint32_t le
         const uint32_t size = header.length();
         switch (header.type()) {
             case kMsofbtSp:
-                if (size < kFSPSize || shape != nullptr) {
-                    return size >= kFSPSize;
+                if (size < CPPDrawManager::kFSPSize || shape != nullptr) {
+                    return size >= CPPDrawManager::kFSPSize;
                 }
                 shape.reset(new (std::nothrow) CPPShape());
                 if (shape == nullptr) {

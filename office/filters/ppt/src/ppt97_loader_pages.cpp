@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ole/ms_shape_property.h"
+#include "ppt/bwpconv.h"
 #include "ppt/msatomdef.h"
 #include "ppt/ppt97_atoms.h"
 #include "ppt/ppt97_loader.h"
@@ -31,7 +32,7 @@ constexpr int kImageKind = 6;
 constexpr int kPictureKind = 50;
 constexpr int kConnectorKind = 8;
 // Text types whose frames centre their text vertically.
-constexpr int32_t kTitleText = 0;
+constexpr int32_t kTitleTextType = 0;
 constexpr int32_t kCentredTitleText = 6;
 // The inner margins of a text box or a table's cell: 2.5 mm left and right, 1.3 mm top and
 // bottom, in twips.
@@ -117,7 +118,7 @@ int CPPLoader::createSlideData()
         if (master) {
             ClearEditMarks(*frame);
         }
-        list.insertAtTail(frame, kAtTail);
+        list.insertAtTail(frame, bwpconv::kAtTail);
     }
     m_pCurPage = nullptr;
     return 1;
@@ -177,9 +178,9 @@ void CPPLoader::createBackGround()
     }
     if (m_nContainerType == PPT_PST_MainMaster) {
         ClearEditMarks(*frame);
-        m_pDoc->masterFrameList.insertAtTail(frame, kAtTail);
+        m_pDoc->masterFrameList.insertAtTail(frame, bwpconv::kAtTail);
     } else {
-        m_pDoc->frameList.insertAtTail(frame, kAtTail);
+        m_pDoc->frameList.insertAtTail(frame, bwpconv::kAtTail);
     }
 }
 
@@ -220,7 +221,7 @@ CFrame* CPPLoader::createTextBoxFrame(CPPShape* shape)
     if (frame->m_nType == CFrame::kTextBox) {
         frame->m_pContent = frame->newElementByType(CFrame::kTextBox);
     }
-    if (shape->m_nTextType == kTitleText || shape->m_nTextType == kCentredTitleText) {
+    if (shape->m_nTextType == kTitleTextType || shape->m_nTextType == kCentredTitleText) {
         frame->setVerticalAlign(1);
     }
     int16_t type = shape->m_nType;
@@ -245,7 +246,7 @@ CFrame* CPPLoader::createTextBoxFrame(CPPShape* shape)
         BVector<CPPShape>* children = shape->children();
         for (uint32_t i = 0; children != nullptr && i < children->count(); ++i) {
             if (CFrame* child = createTextBoxFrame(children->at(i)); child != nullptr) {
-                members->insertAtTail(child, kAtTail);
+                members->insertAtTail(child, bwpconv::kAtTail);
             }
         }
     }

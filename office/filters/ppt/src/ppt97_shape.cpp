@@ -22,17 +22,14 @@
 
 namespace {
 
-constexpr uint32_t kSmallAnchor = 8;
-constexpr uint32_t kLargeAnchor = 16;
-
 // Four values of an anchor body: i16 each in the small form, i32 in the large.
 bool ReadAnchorValues(const uint8_t* data, uint32_t length, int32_t (&values)[4])
 {
-    if (data == nullptr || (length != kSmallAnchor && length != kLargeAnchor)) {
+    if (data == nullptr || (length != CPPShape::kSmallAnchor && length != CPPShape::kLargeAnchor)) {
         return false;
     }
     for (uint32_t i = 0; i < 4; ++i) {
-        values[i] = length == kSmallAnchor ? TqUtil::getShort(data, i * 2) : TqUtil::getInt(data, i * 4);
+        values[i] = length == CPPShape::kSmallAnchor ? TqUtil::getShort(data, i * 2) : TqUtil::getInt(data, i * 4);
     }
     return true;
 }

@@ -80,30 +80,22 @@ uint32_t CPPTCharFormat::setFormatData(const uint8_t* data, uint32_t length)
 
 uint32_t CPPTCharFormat::getLength() const
 {
-    ppt97_text::FieldCounter counter;
-    CharWholeRun(counter, *this);
-    return counter.bytes();
+    return ppt97_text::Measure(*this, [](auto& io, auto& run) { CharWholeRun(io, run); });
 }
 
 uint32_t CPPTCharFormat::getFormatLength() const
 {
-    ppt97_text::FieldCounter counter;
-    CharFormatFields(counter, *this);
-    return counter.bytes();
+    return ppt97_text::Measure(*this, [](auto& io, auto& run) { CharFormatFields(io, run); });
 }
 
 uint32_t CPPTCharFormat::writeData(uint8_t* out) const
 {
-    ppt97_text::FieldWriter writer(out);
-    CharWholeRun(writer, *this);
-    return writer.written();
+    return ppt97_text::Write(*this, out, [](auto& io, auto& run) { CharWholeRun(io, run); });
 }
 
 uint32_t CPPTCharFormat::writeFormat(uint8_t* out) const
 {
-    ppt97_text::FieldWriter writer(out);
-    CharFormatFields(writer, *this);
-    return writer.written();
+    return ppt97_text::Write(*this, out, [](auto& io, auto& run) { CharFormatFields(io, run); });
 }
 
 int CPPTCharFormat::setAttribute(const CTextAtt* att, const CPPLoader* source)

@@ -51,16 +51,12 @@ uint32_t CPPTStyleTextProp9Atom::setData(const uint8_t* data, uint32_t length)
 
 uint32_t CPPTStyleTextProp9Atom::getLength() const
 {
-    ppt97_text::FieldCounter counter;
-    ExtEntryFields(counter, *this, false);
-    return counter.bytes();
+    return ppt97_text::Measure(*this, [](auto& io, auto& entry) { ExtEntryFields(io, entry, false); });
 }
 
 uint32_t CPPTStyleTextProp9Atom::writeData(uint8_t* out) const
 {
-    ppt97_text::FieldWriter writer(out);
-    ExtEntryFields(writer, *this, false);
-    return writer.written();
+    return ppt97_text::Write(*this, out, [](auto& io, auto& entry) { ExtEntryFields(io, entry, false); });
 }
 
 uint32_t CPPTStyleTextProp9Atom::SchemeOfNumberType(uint16_t numberType)

@@ -147,6 +147,24 @@ uint8_t* CreateBody(uint32_t& length, Walk&& walk)
     return body;
 }
 
+// The bytes `walk(io, record)` visits.
+template <class Record, class Walk>
+uint32_t Measure(const Record& record, Walk&& walk)
+{
+    FieldCounter counter;
+    walk(counter, record);
+    return counter.bytes();
+}
+
+// The record's fields written at `out` (which holds what Measure counted); the bytes written.
+template <class Record, class Walk>
+uint32_t Write(const Record& record, uint8_t* out, Walk&& walk)
+{
+    FieldWriter writer(out);
+    walk(writer, record);
+    return writer.written();
+}
+
 // Reads a record into a fresh copy by `walk(reader, copy)`; on success the copy replaces
 // `record` and the bytes taken are returned, else 0 and `record` is as it was.
 template <class Record, class Walk>

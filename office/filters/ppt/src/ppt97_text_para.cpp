@@ -11,22 +11,21 @@
 
 namespace {
 
-// The fields after the mask, in file order.
+// The fields after the mask, in file order: the bullet flags when any of the four flag
+// bits is set, the bullet character before its font, the size before the colour, as
+// PowerPoint writes them.
 template <class Io, class Run>
 void ParaRunFields(Io& io, Run& run)
 {
     const uint32_t m = run.m_nMask;
-    if (ppt97_text::AnyOf(m, CPPTParaFormat::kHasBullet)) {
+    if (ppt97_text::AnyOf(m, CPPTParaFormat::kBulletFlagBits)) {
         io.field(run.m_nBulletFlags);
-        if (ppt97_text::AnyOf(m, CPPTParaFormat::kBulletChar)) {
-            io.field(run.m_nBulletChar);
-        }
+    }
+    if (ppt97_text::AnyOf(m, CPPTParaFormat::kBulletChar)) {
+        io.field(run.m_nBulletChar);
     }
     if (ppt97_text::AnyOf(m, CPPTParaFormat::kBulletFont)) {
         io.field(run.m_nBulletFont);
-    }
-    if (ppt97_text::AnyOf(m, CPPTParaFormat::kBulletChar) && !ppt97_text::AnyOf(m, CPPTParaFormat::kHasBullet)) {
-        io.field(run.m_nBulletChar);
     }
     if (ppt97_text::AnyOf(m, CPPTParaFormat::kBulletSize)) {
         io.field(run.m_nBulletSize);
@@ -140,30 +139,22 @@ uint32_t CPPTParaFormat::setFormatData(const uint8_t* data, uint32_t length)
 
 uint32_t CPPTParaFormat::getLength() const
 {
-    ppt97_text::FieldCounter counter;
-    ParaWrittenRun(counter, *this);
-    return counter.bytes();
+    return ppt97_text::Measure(*this, [](auto& io, auto& run) { ParaWrittenRun(io, run); });
 }
 
 uint32_t CPPTParaFormat::getFormatLength() const
 {
-    ppt97_text::FieldCounter counter;
-    ParaFormatFields(counter, *this);
-    return counter.bytes();
+    return ppt97_text::Measure(*this, [](auto& io, auto& run) { ParaFormatFields(io, run); });
 }
 
 uint32_t CPPTParaFormat::writeData(uint8_t* out) const
 {
-    ppt97_text::FieldWriter writer(out);
-    ParaWrittenRun(writer, *this);
-    return writer.written();
+    return ppt97_text::Write(*this, out, [](auto& io, auto& run) { ParaWrittenRun(io, run); });
 }
 
 uint32_t CPPTParaFormat::writeFormat(uint8_t* out) const
 {
-    ppt97_text::FieldWriter writer(out);
-    ParaFormatFields(writer, *this);
-    return writer.written();
+    return ppt97_text::Write(*this, out, [](auto& io, auto& run) { ParaFormatFields(io, run); });
 }
 
 int CPPTParaFormat::setAttribute(const CParaAtt* att)

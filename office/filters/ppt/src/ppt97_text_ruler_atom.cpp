@@ -39,16 +39,12 @@ uint32_t CPPTextRulerAtom::setData(const uint8_t* data, uint32_t length)
 
 uint32_t CPPTextRulerAtom::getLength() const
 {
-    ppt97_text::FieldCounter counter;
-    RulerAtomFields(counter, *this);
-    return counter.bytes();
+    return ppt97_text::Measure(*this, [](auto& io, auto& ruler) { RulerAtomFields(io, ruler); });
 }
 
 uint32_t CPPTextRulerAtom::writeData(uint8_t* out) const
 {
-    ppt97_text::FieldWriter writer(out);
-    RulerAtomFields(writer, *this);
-    return writer.written();
+    return ppt97_text::Write(*this, out, [](auto& io, auto& ruler) { RulerAtomFields(io, ruler); });
 }
 
 uint8_t* CPPTextRulerAtom::create(uint32_t& length) const

@@ -52,16 +52,12 @@ bool ReadStyleRuns(std::vector<std::unique_ptr<Run>>& runs, const uint8_t* data,
 
 uint32_t CPPTSIRun::getLength() const
 {
-    ppt97_text::FieldCounter counter;
-    SIRunAtomFields(counter, *this);
-    return counter.bytes();
+    return ppt97_text::Measure(*this, [](auto& io, auto& run) { SIRunAtomFields(io, run); });
 }
 
 uint32_t CPPTSIRun::writeData(uint8_t* out) const
 {
-    ppt97_text::FieldWriter writer(out);
-    SIRunAtomFields(writer, *this);
-    return writer.written();
+    return ppt97_text::Write(*this, out, [](auto& io, auto& run) { SIRunAtomFields(io, run); });
 }
 
 CPPTStyleTextPropAtom::~CPPTStyleTextPropAtom() = default;

@@ -44,7 +44,8 @@ TEST_F(Ppt97AtomsTest, ShortBodiesAreRefused)
         int (*read)(const uint8_t*, uint32_t);
     };
     const Row rows[] = {
-        {"document", CPPDocumentAtom::kSize, [](const uint8_t* d, uint32_t n) { return CPPDocumentAtom().setData(d, n); }},
+        {"document", CPPDocumentAtom::kSize,
+         [](const uint8_t* d, uint32_t n) { return CPPDocumentAtom().setData(d, n); }},
         {"slide", CPPSlideAtom::kSize, [](const uint8_t* d, uint32_t n) { return CPPSlideAtom().setData(d, n); }},
         {"notes", CPPNotesAtom::kSize, [](const uint8_t* d, uint32_t n) { return CPPNotesAtom().setData(d, n); }},
         {"slide persist", CPPSlidePersistAtom::kSize,

@@ -133,11 +133,11 @@ TEST_F(TextAtomsTest, AParagraphRunIsWrittenInFileOrderAndReadBack)
     Put32(expected, 7);
     Put16(expected, 1);
     Put32(expected, mask);
-    Put16(expected, 1);      // alignment
-    Put16(expected, 0xFFA0); // space before -96
-    Put16(expected, 575);    // left margin
-    Put16(expected, 575);    // indent
-    Put16(expected, 1);      // one tab stop
+    Put16(expected, 1);       // alignment
+    Put16(expected, 0xFFA0);  // space before -96
+    Put16(expected, 575);     // left margin
+    Put16(expected, 575);     // indent
+    Put16(expected, 1);       // one tab stop
     Put16(expected, 575);
     Put16(expected, 0);
     Put16(expected, 1);  // wrap flags
@@ -151,6 +151,50 @@ TEST_F(TextAtomsTest, AParagraphRunIsWrittenInFileOrderAndReadBack)
     ASSERT_EQ(back.m_tabs.size(), 1u);
     EXPECT_EQ(back.m_tabs[0].position, 575);
     EXPECT_EQ(Written(back), expected);
+}
+
+// Runs as PowerPoint writes them: the flags word with any flag bit, a bullet colour (bit 5)
+// without a size (bit 6), and the fields after them where they are.
+TEST_F(TextAtomsTest, ARunReadsItsBulletFieldsAsPowerPointWritesThem)
+{
+    struct Row {
+        uint32_t mask;
+        Bytes fields;
+        uint16_t flags;
+        uint16_t size;
+        uint32_t colour;
+        const char* why;
+    };
+    auto fields = [](std::initializer_list<std::pair<int, uint32_t>> values) {
+        Bytes out;
+        for (const auto& [width, value] : values) {
+            width == 2 ? Put16(out, value) : Put32(out, value);
+        }
+        return out;
+    };
+    const Row rows[] = {
+        {CPPTParaFormat::kBulletHasColor | CPPTParaFormat::kBulletColor | CPPTParaFormat::kAlign,
+         fields({{2, 0x4}, {4, 0xFE00FF00}, {2, 1}}), 0x4, 0, 0xFE00FF00, "a colour without a size"},
+        {CPPTParaFormat::kBulletSize | CPPTParaFormat::kAlign, fields({{2, 80}, {2, 1}}), 0, 80, 0,
+         "a size without flags"},
+        {CPPTParaFormat::kBulletHasSize | CPPTParaFormat::kBulletSize | CPPTParaFormat::kBulletColor |
+             CPPTParaFormat::kAlign,
+         fields({{2, 0x8}, {2, 120}, {4, 0x01000000}, {2, 1}}), 0x8, 120, 0x01000000, "the size before the colour"},
+    };
+    for (const Row& row : rows) {
+        Bytes bytes;
+        Put32(bytes, 3);
+        Put16(bytes, 0);
+        Put32(bytes, row.mask);
+        bytes.insert(bytes.end(), row.fields.begin(), row.fields.end());
+        CPPTParaFormat run;
+        EXPECT_EQ(run.setData(bytes.data(), static_cast<uint32_t>(bytes.size())), bytes.size()) << row.why;
+        EXPECT_EQ(run.m_nBulletFlags, row.flags) << row.why;
+        EXPECT_EQ(run.m_nBulletSize, row.size) << row.why;
+        EXPECT_EQ(run.m_nBulletColor, row.colour) << row.why;
+        EXPECT_EQ(run.m_nAlign, 1) << row.why;
+        EXPECT_EQ(Written(run), bytes) << row.why;
+    }
 }
 
 TEST_F(TextAtomsTest, BulletsNameTheirCharacterFontColourAndSize)
@@ -228,8 +272,8 @@ TEST_F(TextAtomsTest, TextAttributesBecomeCharacterRuns)
     EXPECT_EQ(run.m_nColor, 0xFE0000FFu);
     EXPECT_EQ(run.m_nFont, 2);
     EXPECT_EQ(run.m_nAsianFont, 5);
-    EXPECT_EQ(run.m_nMask & (CPPTCharFormat::kFont | CPPTCharFormat::kAsianFont | CPPTCharFormat::kSize |
-                             CPPTCharFormat::kColor),
+    EXPECT_EQ(run.m_nMask &
+                  (CPPTCharFormat::kFont | CPPTCharFormat::kAsianFont | CPPTCharFormat::kSize | CPPTCharFormat::kColor),
               CPPTCharFormat::kFont | CPPTCharFormat::kAsianFont | CPPTCharFormat::kSize | CPPTCharFormat::kColor);
     EXPECT_EQ(run.setAttribute(nullptr, nullptr), 0);
 }
@@ -371,6 +415,47 @@ TEST_F(TextAtomsTest, RunsPassingTheirAtomAreRefused)
     EXPECT_EQ(run.m_nCount, 99u) << "a refused run leaves the record as it was";
     CPPTStyleTextPropAtom atom;
     EXPECT_FALSE(atom.setData(nullptr, 0, 1));
+}
+
+// Every byte of a body set to each of a few hostile values (masks naming every field,
+// counts of 0 and 2^32 - 1, tab counts of 65,535): each atom is read within its body (an
+// exact-size copy, whose end the sanitizer watches) and what is accepted is written again
+// at the length its runs measure.
+TEST_F(TextAtomsTest, HostileBytesAreReadWithinTheirAtom)
+{
+    const Bytes body = TwoByTwoStyleAtom();
+    for (size_t at = 0; at < body.size(); ++at) {
+        for (uint8_t value : {0x00, 0x7F, 0xFF}) {
+            Bytes hostile = body;
+            hostile[at] = value;
+            auto copy = std::make_unique<uint8_t[]>(hostile.size());
+            std::memcpy(copy.get(), hostile.data(), hostile.size());
+            const auto length = static_cast<uint32_t>(hostile.size());
+            CPPTStyleTextPropAtom atom;
+            if (atom.setData(copy.get(), length, 9)) {
+                uint32_t written = 0;
+                uint8_t* again = atom.createStyleTextPropAtom(written);
+                uint32_t measured = 0;
+                for (const auto& run : atom.paraRuns()) {
+                    measured += run->getLength();
+                }
+                for (const auto& run : atom.charRuns()) {
+                    measured += run->getLength();
+                }
+                EXPECT_TRUE(written == measured || written == measured + 4) << at;  // + a bare run's mask
+                TqFree(again);
+            }
+            CPPTextRulerAtom ruler;
+            ruler.setData(copy.get(), length);
+            CPPTStyleTextProp9AtomArray entries;
+            entries.setData(copy.get(), length);
+            for (uint16_t type : {0, 5}) {
+                CPPTTxMasterStyleAtom master;
+                master.m_nTextType = type;
+                master.setData(copy.get(), length);
+            }
+        }
+    }
 }
 
 TEST_F(TextAtomsTest, SpecialInfoRunsWriteTheFieldsTheirMaskNames)
@@ -566,8 +651,16 @@ TEST_F(TextAtomsTest, ABodyThePoolRefusesIsNotMade)
     base_testing::SweepAllocationFailuresBothWays({
         .prepare = [&] { body = nullptr; },
         .operation = [&] { body = atom.createStyleTextPropAtom(length); },
-        .check = [&] { EXPECT_EQ(body, nullptr); EXPECT_EQ(length, 0u); },
-        .release = [&] { TqFree(body); body = nullptr; },
+        .check =
+            [&] {
+                EXPECT_EQ(body, nullptr);
+                EXPECT_EQ(length, 0u);
+            },
+        .release =
+            [&] {
+                TqFree(body);
+                body = nullptr;
+            },
     });
 }
 

@@ -124,8 +124,8 @@ CTqDMLWriter CPptxWriter::makeDMLWriter() const
 {
     CTqDMLWriter dml;
     dml.documentKind = CTqDMLWriter::kPresentation;
-    dml.setXmlWriter(writer.get());
-    dml.setPackage(package.get());
+    dml.setXmlWriter(writer);
+    dml.setPackage(package != nullptr ? package.get() : lentPackage);
     return dml;
 }
 
@@ -449,6 +449,16 @@ void CPptxWriter::setDMLShapePropertyCoordinate(CTqDMLShapePro* shapePro, const 
     shapePro->flipV = object->flipVertical != 0 ? 1 : 0;
 }
 
+int32_t CPptxWriter::shapeIdOf(const CFrame* frame, int32_t fallback) const
+{
+    const uint32_t id = frame->m_nShapeId;
+    const bool own = id >= 1 && id <= INT32_MAX;
+    if (lent.countedIds && !(lent.keepReadIds && own && !frame->isNewFrame())) {
+        return ++lent.lastId;
+    }
+    return own ? static_cast<int32_t>(id) : fallback;
+}
+
 std::unique_ptr<CTqDMLNonVisualSpPro> CPptxWriter::setDMLNVShapeProperty(const CFrame* frame, const char* name) const
 {
     if (frame == nullptr) {
@@ -456,8 +466,7 @@ std::unique_ptr<CTqDMLNonVisualSpPro> CPptxWriter::setDMLNVShapeProperty(const C
     }
     auto pro = std::make_unique<CTqDMLNonVisualSpPro>();
     pro->drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
-    const uint32_t id = frame->m_nShapeId;
-    pro->drawPro->id = id >= 1 && id <= INT32_MAX ? static_cast<int32_t>(id) : kDefaultShapeId;
+    pro->drawPro->id = shapeIdOf(frame, kDefaultShapeId);
     pro->drawPro->name = name != nullptr ? name : NameOfKind(*frame);
     pro->shapeDrawingPro = std::make_unique<CTqDMLNonVisualShapeDrawingPro>();
     if (frame->m_nType != CFrame::kGroup) {

@@ -89,8 +89,10 @@ enum PPTBuildRecordType : uint16_t {
     kPPTSplitMenuColorContainer = 0xF11E,
 };
 
-// A shape's special atom when it names none.
-constexpr int kPPTNoSpecialAtom = 255;
+// A shape keeps the special atom its text box ends with in a byte: the atom's record type
+// less 4000 (255, CPPShape::kNoSpecialAtom, for none).
+constexpr uint8_t PPTSpecialAtomCode(uint16_t type) { return static_cast<uint8_t>(type - 4000); }
+constexpr uint16_t PPTSpecialAtomOf(uint8_t code) { return static_cast<uint16_t>(code + 4000); }
 
 // The default property tables the builders write where a shape has none of its own.
 enum PPTDefaultProperties : uint8_t {
@@ -236,8 +238,15 @@ private:
     int AddBody(const uint8_t* data, uint32_t length);
     int AddFixedAtom(unsigned long type, const uint8_t* data, uint32_t length);
     int AddFixedAtomAs(unsigned long type, uint8_t version, uint16_t instance, const uint8_t* data, uint32_t length);
-    // An atom whose body a shape's builder makes (a TqMalloc block the atom takes).
-    int AddShapeRecord(CPPShape* shape, unsigned long type, uint8_t* (CPPShape::*build)(unsigned&));
+    // The atom of that type whose body the shape's builder makes (a TqMalloc block the
+    // atom takes): runs, ruler, special information or extended runs.
+    int AddShapeRecord(CPPShape* shape, unsigned long type);
+    int AddShapeFSP(CPPShape* shape);
+    // Whether the shape holds what a record of that type is made of: its builders give no
+    // body both for nothing to write and for short memory.
+    static bool hasShapeRecord(const CPPShape& shape, unsigned long type);
+    // The shape's extended runs embedded in program tag data.
+    int AddShapeTagData(CPPShape* shape);
     int AddPropertyTable(unsigned long type, CMSShapeProperty& properties);
     int AddDefaultProperties(PPTDefaultProperties kind, unsigned long type = kMsofbtOPT);
     int AddShapeProperties(CPPShape* shape);

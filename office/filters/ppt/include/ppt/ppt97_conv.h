@@ -43,6 +43,7 @@ class CPPTextRulerAtom;
 class CPPTParaFormat;
 class CPPTPersistDirArray;
 class FennikDoc;
+struct PPTFixedShape;
 
 class CPPTConv {
 public:
@@ -84,8 +85,19 @@ public:
     // The frames of one page scanned: shapes counted into `shapes`, pictures collected,
     // notes frames noted (the page marked). 1, or 0 when a picture cannot be added.
     int getPrevInfoPage(CPage* page, CFrameList* frames, int32_t& shapes);
+    // The picture store entries of the pictures listed past the entries made so far, their
+    // offsets in "Pictures" running on from `firstOffset`.
+    int createPictureStore(uint32_t firstOffset = 0);
     int convertFontArray();
     void makeDocumentAtom(CPPDocumentAtom& atom);
+    // The document atom's slide size type of a page of paper kind `kind` and that size in
+    // master units.
+    static uint8_t SlideSizeTypeOf(int kind, int32_t width, int32_t height);
+    // Twips to master units, × 575 / 1440 rounded.
+    static int32_t TwipsToMaster(int32_t twips);
+    // The master pages written as masters of their own; 0 when the default master stands
+    // in for them.
+    int mastersToWrite() const;
     int createMainMasterContainer();
     int createMasterList();
     int createMasterSlideContainer(CPage* page);
@@ -125,10 +137,22 @@ public:
     int addImageData(CImageAttr* picture, CFrame* frame);
     int isDuplicateImage(const CImageAttr* picture, CFrame* frame);
 
-    // The default master and notes master shapes appended to the shape list (in
-    // ppt97_default_master.cpp): 1, or 0 when a shape cannot be made.
+    // The default master and notes master (ppt97_default_master.cpp): their fixed shapes
+    // appended to the shape list, each builder taking its rectangle in master units; 1, or 0
+    // when a shape cannot be made. The empty shape is the slide image: of a master (type 5)
+    // with `master` set, else of a notes page (type 11).
     int createDefaultMasterSlide();
     int createDefaultNotesMasterSlide();
+    int createMasterTitleShape(const BRect& rect);
+    int createMasterTextStyleShape(const BRect& rect);
+    int createMasterDateTimeShape(const BRect& rect);
+    int createMasterFooterShape(const BRect& rect);
+    int createMasterNumberShape(const BRect& rect);
+    int createMasterHeaderShape(const BRect& rect);
+    int createEmptyMasterShape(const BRect& rect, char master);
+
+    // A page's background frame: a locked frame that is no notes, header or footer frame.
+    static bool isBackgroundFrame(const CFrame* frame);
 
     // The next shape id: base + offset, the offset then one more.
     int32_t nextShapeId() { return m_nShapeIdBase + m_nNextShapeOffset++; }
@@ -141,13 +165,13 @@ public:
     BVector<_tagFBSE>& pictureStore() { return m_fbseList; }
     BVector<CExOleObjAtom>& embeddedObjects() { return m_exOleObjList; }
 
-    FennikDoc* m_pDoc = nullptr;  // not owned
-    BDataStream* m_pStream = nullptr;  // not owned
-    unsigned long m_nWritten = 0;       // bytes written to the stream
-    BVector<CFontEntityAtom> m_fontList;  // owned items
-    BVector<_tagFBSE> m_fbseList;         // owned items, one per picture
-    BVector<CPPShape>* m_pShapeList = nullptr;  // owned, the page being converted
-    CPPShape* m_pBackgroundShape = nullptr;     // owned
+    FennikDoc* m_pDoc = nullptr;                        // not owned
+    BDataStream* m_pStream = nullptr;                   // not owned
+    unsigned long m_nWritten = 0;                       // bytes written to the stream
+    BVector<CFontEntityAtom> m_fontList;                // owned items
+    BVector<_tagFBSE> m_fbseList;                       // owned items, one per picture
+    BVector<CPPShape>* m_pShapeList = nullptr;          // owned, the page being converted
+    CPPShape* m_pBackgroundShape = nullptr;             // owned
     CPPTPersistDirArray* m_pPersistDirArray = nullptr;  // owned
     BVector<CImageAttr> m_imageList;                    // owned copies, in store order
     BVector<CExOleObjAtom> m_exOleObjList;              // owned items
@@ -177,5 +201,33 @@ private:
     int writeContainer(CPPTContainer* container);
     // A persist directory entry for a container about to be written at the current size.
     int addPersistEntry(unsigned long type);
+    // A page container written; the next drawing takes the next id.
+    int finishContainer(CPPTContainer* container);
+    // A notes container: of the page, or of the notes master without one.
+    int createNotesContainer(CPage* page);
+    // The loose frames (placeholder -1 or 255) of the master a master page follows, and its
+    // background frame when the page has none.
+    int convertMasterObjects(CPage* master, CFrame*& background);
+    // The shape appended to the shape list (taken; null: nothing to append): 0 when memory
+    // is short.
+    int appendShape(CPPShape* shape);
+    // Text runs (ppt97_conv_text.cpp).
+    struct TextRuns;
+    int closeCharRun(TextRuns& runs, bool attributeChanged);
+    int closeParaRun(TextRuns& runs, CLine* line);
+    int convertBullet(TextRuns& runs, CLine* line);
+    int addTextSpecInfo(TextRuns& runs, uint32_t length);
+    // A paragraph's line spacing as written: a percentage, or master units negated.
+    int32_t lineSpacingOf(const CParaAtt& para, CLine* line) const;
+    // The font size of the paragraph's reference run while its run is filled.
+    int32_t m_nReferenceSize = 0;
+    // The shape list, its shapes and the background shape deleted.
+    void releaseShapes();
+    // A fresh, empty shape list for the page about to be converted.
+    int newShapeList();
     int fail();
+    // d198: the steps of the fixed shapes (ppt97_default_master.cpp).
+    int createFixedMasterShape(const PPTFixedShape& fixed, const BRect& rect);
+    CPPShape* NewMasterShape(int placeholderType, const BRect& rect);
+    // d198 end.
 };

@@ -8,7 +8,9 @@
 // is copied or walked; a copy that cannot be read or written ends the rewrite with 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ebase/bgarray.h"
@@ -26,8 +28,8 @@ class SvStream;
 
 class CPPDrawManager : public CMSDrawManager {
 public:
-    // Record types of the client data and the programmable tags.
-    static constexpr uint16_t kDrawingRecord = 1036;
+    // The shape record's body: id and flags.
+    static constexpr uint32_t kFSPSize = 8;
     // What a failed picture write ends the drawing-group rewrite with.
     static constexpr int kPictureWriteFailed = 255;
 
@@ -61,53 +63,68 @@ public:
     }
     // end c198
 
-    // Rewriting. The source stream stands at the body of the container named; `length` is
-    // its body length. Each returns the bytes it wrote (0 when a read or write failed), so
-    // that the caller can patch the header it copied before.
-    // The drawing group, with `newPictures` appended to its picture store (made when the
-    // source has none); kPictureWriteFailed when the picture writer refused one.
+    // Rewriting. The two entries read their container's body (`length` bytes) from the
+    // source stream's position and write the new body to the output in one write: the
+    // bytes written, 0 when the source is short, a record passes its container or a write
+    // fails, so that the caller can patch the header it copied before. The steps below
+    // them work on the body in memory and append to the drawing being assembled; each
+    // returns the bytes it appended (at least 1 on success), 0 on failure.
+    // The drawing group, with `newPictures` appended to its picture store (made before the
+    // first property table when the source has none) and every entry's use count raised to
+    // `count`; kPictureWriteFailed when a picture entry cannot be built.
     int readWritemsofbtDggContainer(uint32_t length, BVector<_tagFBSE>* newPictures, int count);
-    int readWritemsofbtBstoreContainer(uint32_t length, BVector<_tagFBSE>* newPictures);
+    int readWritemsofbtBstoreContainer(const uint8_t* data, uint32_t length, BVector<_tagFBSE>* newPictures);
     int writeNewFBSE(BVector<_tagFBSE>* newPictures);
-    // One drawing; `background` the page frame whose change rewrites the background shape.
+    // One drawing, from the frames setDrawingFrames gave; `background` the page frame whose
+    // change rewrites the background shape.
     int readWritemsofbtDgContainer(uint32_t length, CFrame* background);
-    int readWritemsofbtSpgrContainer(uint32_t length, CFrameList* frames, CFrame* group, bool topGroup);
-    int readWriteGroupContainer(uint32_t length, CFrame* group);
-    int readWriteGroupFirstmsofbtSpContainer(uint32_t length, CFrame* group);
-    int readWritemsofbtSpContainer(uint32_t length, CFrame* frame, CFrame* group);
-    int readWriteSp(const CMSRecordHeader& header, CFrame* frame);
-    int readWriteClientAnchor(uint32_t length, CFrame* frame);
-    int readWriteChildAnchor(uint32_t length, CFrame* frame);
-    int readWritePlaceholderAtom(uint32_t length, CPPShape* shape);
-    int readWritemsofbtClientData(uint32_t length, CPPShape* shape);
-    // The client text box with the shape's new text and runs; `written` is set when the
-    // whole box was replaced by the converter's.
-    int createClientTextBox(CPPShape* shape, uint32_t length, bool& written);
-    int readWriteBinaryTagData(uint32_t length, CPPShape* shape);
-    int readWriteProgBinaryTagData(uint32_t length, CPPShape* shape);
-    int readWriteProTags(uint32_t length, CPPShape* shape);
+    // The frames of the page the next drawing is rewritten from, in list order: each
+    // source shape is kept for the frame imported with its id, the rest become new shapes.
+    void setDrawingFrames(const std::vector<CFrame*>& frames);
+    // A group's children, each kept, copied, rewritten or dropped by its frame; the
+    // drawing's top group keeps its own first shape as it is.
+    int readWritemsofbtSpgrContainer(const uint8_t* data, uint32_t length, CFrameList* frames, CFrame* group,
+                                     bool topGroup);
+    int readWriteGroupContainer(const uint8_t* data, uint32_t length, CFrame* group);
+    int readWriteGroupFirstmsofbtSpContainer(const uint8_t* data, uint32_t length, CFrame* group);
+    int readWritemsofbtSpContainer(const uint8_t* data, uint32_t length, CFrame* frame, CFrame* group);
+    // The shape record's id and flags into the shape (the record itself is kept).
+    int readWriteSp(const uint8_t* body, CPPShape* shape);
+    // The frame's rectangle in master units, in the record's own width (8 or 16 bytes);
+    // another width is copied.
+    int readWriteClientAnchor(const uint8_t* data, uint32_t length, CFrame* frame);
+    int readWriteChildAnchor(const uint8_t* data, uint32_t length, CFrame* frame);
+    int readWritePlaceholderAtom(const uint8_t* data, uint32_t length, CPPShape* shape);
+    int readWritemsofbtClientData(const uint8_t* data, uint32_t length, CPPShape* shape);
+    // The client text box (its header `box`) with the shape's new text and runs; `written`
+    // is set when the whole box was replaced by the record builder's.
+    int createClientTextBox(CPPShape* shape, const CMSRecordHeader& box, const uint8_t* data, bool& written);
+    int readWriteBinaryTagData(const uint8_t* data, uint32_t length, CPPShape* shape);
+    int readWriteProgBinaryTagData(const uint8_t* data, uint32_t length, CPPShape* shape);
+    int readWriteProTags(const uint8_t* data, uint32_t length, CPPShape* shape);
     int createProgTags(CPPShape* shape);
-    // The frame's fill, line and text anchoring merged into the shape's source properties;
-    // 1, or 0 when memory is short.
-    int setDiffDrawAttribute(CFrame* frame, CMSShapeProperty* properties);
-    // The page's frames still to write, converted and appended.
+    // The frame's fill, line and text anchoring merged into the shape's source properties,
+    // the result in `merged`; 1, or 0 when memory is short.
+    int setDiffDrawAttribute(CFrame* frame, CMSShapeProperty* properties, CMSShapeProperty* merged);
+    // The frames still to write converted and appended.
     int createNewShapeData();
     int writeShapeArray(BVector<CPPShape>* shapes);
-    // Whether the shape (or group) container at `position` of the source is kept: its
-    // shape's frame still exists. The source position is restored.
-    bool isSaveShape(uint32_t position, CFrameList* frames);
-    bool isSaveGroup(uint32_t position, CFrameList* frames);
+    // Whether a shape (or group) container is kept: its shape's frame still exists.
+    bool isSaveShape(const CMSRecordHeader& header, const uint8_t* body, CFrameList* frames);
+    bool isSaveGroup(const CMSRecordHeader& header, const uint8_t* body, CFrameList* frames);
+    // The frame, a table's cells or a group's children changed, or the group given did.
     static bool isUserModified(CFrame* frame, CFrame* group);
     // The frame imported with `shapeId`: in `frames`, else taken out of the frames still
     // to write, else among a table's cells; null.
     CFrame* getCurFrame(int32_t shapeId, CFrameList* frames);
-    // Appends to the output and counts the bytes; `length`, or 0 when the write failed.
+    // Appends to the drawing being assembled and counts the bytes; `length`, or 0.
     int writeData(const uint8_t* data, uint32_t length);
 
     // The rewrite's context, set by the converter before a drawing is rewritten.
     SvStream* m_pSrcStream = nullptr;     // the source document stream; not owned
     BDataStream* m_pOutStream = nullptr;  // not owned
     uint32_t m_nWrittenBytes = 0;
+    int32_t m_nDocKind = 0;             // the document kind the property export follows
     CPPShape* m_pCurPPShape = nullptr;  // not owned
     CFrame* m_pCurFrame = nullptr;      // not owned
     CPPTConv* m_pConv = nullptr;        // not owned
@@ -123,6 +140,26 @@ public:
     std::vector<CFrame*> m_framesToWrite;         // not owned
 
 private:
+    bool writeHeader(const CMSRecordHeader& header, size_t& at);
+    bool copyRecord(const CMSRecordHeader& header, const uint8_t* body);
+    void patchHeader(size_t at, uint32_t length);
+    void patchInstance(size_t at, uint16_t instance);
+    // The header copied, `body` appending the new body, the length patched.
+    bool rewriteBody(const CMSRecordHeader& header, const std::function<int()>& body);
+    // The children of `type` rewritten by `rewrite`, the others copied.
+    int rewriteChildren(const uint8_t* data, uint32_t length, uint16_t type,
+                        const std::function<int(const uint8_t*, uint32_t)>& rewrite);
+    bool writeChildShape(const CMSRecordHeader& header, const uint8_t* body, CFrameList* frames, CFrame* group);
+    bool writeChangedProperties(const CMSRecordHeader& header, const uint8_t* body, CFrame* frame);
+    int writeContainerRecords(CPPTContainer& records);
+    static uint32_t countStoreEntries(const uint8_t* data, uint32_t length);
+    static bool hasExtendedRuns(const CPPShape* shape);
+    bool readSource(uint32_t length, std::vector<uint8_t>& bytes);
+    void begin();
+    int flush();
+    void handIdsToConverter();
+    void patchDrawingAtom(size_t at);
+
     // The placeholder atom of a client data body read into the shape; false when a record
     // passes the body.
     bool readClientData(CPPShape* shape, const uint8_t* data, uint32_t length);
@@ -130,4 +167,7 @@ private:
     BArray<CPPShape*> m_topShapes;  // not owned: the page's list holds them
     // Set when a record passed its container: the walks above it fail too.
     uint8_t m_bBrokenRecord = 0;
+    // The drawing being assembled, and the source shapes it left out.
+    std::vector<uint8_t> m_out;
+    int32_t m_nShapesDropped = 0;
 };

@@ -54,6 +54,9 @@ public:
     // The character that counts as a line of its own when the soft-break flag is set.
     static constexpr char16_t kSoftBreak = 11;
     static constexpr uint8_t kNoSpecialAtom = 255;
+    // The two anchor forms: four i16 or four i32.
+    static constexpr uint32_t kSmallAnchor = 8;
+    static constexpr uint32_t kLargeAnchor = 16;
 
     CPPShape() = default;
     ~CPPShape() override;

@@ -37,8 +37,8 @@ public:
         kBulletHasColor = 1u << 2,
         kBulletHasSize = 1u << 3,
         kBulletFont = 1u << 4,
-        kBulletSize = 1u << 5,
-        kBulletColor = 1u << 6,
+        kBulletColor = 1u << 5,
+        kBulletSize = 1u << 6,
         kBulletChar = 1u << 7,
         kLeftMargin = 1u << 8,
         kIndent = 1u << 10,
@@ -55,6 +55,8 @@ public:
         kTextDirection = 1u << 21,
     };
     static constexpr uint32_t kWrapBits = kCharWrap | kWordWrap | kOverflow;
+    // Any of these names the bullet flags word.
+    static constexpr uint32_t kBulletFlagBits = kHasBullet | kBulletHasFont | kBulletHasColor | kBulletHasSize;
 
     bool isBullet() const { return (m_nBulletFlags & 1u) != 0; }
 
@@ -181,7 +183,8 @@ public:
 
     // The runs of an atom body of `length` bytes for a text of `characters` characters:
     // paragraph runs until their counts cover the text, then character runs the same way.
-    // False, with both lists emptied, when a run passes the body's end or a count is 0.
+    // False, with both lists emptied, when a run passes the body's end; each run read counts a
+    // progress step.
     bool setData(const uint8_t* data, uint32_t length, uint32_t characters);
 
     // The atom bodies in new TqMalloc blocks the caller frees, their lengths; null (length

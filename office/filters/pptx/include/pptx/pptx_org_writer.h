@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 class CFrame;
 class CPage;
 class CPPTXLoader;
+class CTqXmlElement;
 class CTqXmlLoader;
 class CTqXmlPackage;
 class CTqXmlWriter;
@@ -25,6 +27,7 @@ class CXmlRelItem;
 class CXmlRelItemArray;
 class FennikDoc;
 struct SlideLayoutPlaceholders;
+struct _SlideRelsItem;
 
 class CPPTXOrgWriter {
 public:
@@ -54,7 +57,8 @@ public:
 
     // Slide N made in the editor, written whole with its notes and relationships.
     int createOneSlide(CPage* page);
-    // A new notes slide for slide `slideNumber`, numbered past the notes slides so far.
+    // A new notes slide for slide `slideNumber`, numbered past the notes slides so far: its
+    // number, or 0.
     int createNoteSlide(CFrame* notes, int slideNumber);
     // The source notes slide of source slide `sourceSlide` re-emitted with the frame's text.
     int createModifyNoteSlide(CFrame* notes, int sourceSlide, CXmlRelItemArray* slideList, int newNumber);
@@ -91,7 +95,21 @@ private:
     int copySlide(CPage* page, int sourceSlide, int duplicate, int notesByCaller, CFrame* notes);
     int reemitSlide(CPage* page, int sourceSlide, int duplicate, CFrame* notes);
     int writeSlideNotes(CPage* page, CFrame* notes, int sourceSlide, int duplicate, CXmlRelItemArray* slideList);
-    int writePendingLists();
+    int writePendingLists(int duplicate);
+    // Notes slides the output holds so far, and the number a new one takes: past them and
+    // past every notes slide name the source or the output holds.
+    int NotesSlideCount() const;
+    int freeNotesSlideNumber() const;
+    // A new notes slide of that number related from the slide's list and the presentation's.
+    int addNotesItems(CXmlRelItemArray* slideList, int number);
+    // Whether a media part name is taken in the output or the source package.
+    std::function<bool(const std::string&)> mediaNameTaken() const;
+    // The id of the master the page follows, as the layout descriptors name masters.
+    int pageMaster(CPage* page) const;
+    // The copier's remade relationship lists of carried parts written.
+    int writeCarriedRelations();
+    // Content types of the pictures generated content added.
+    int addPictureDefaults(CTqXmlElement* types);
     // An item of the presentation's list, in an uninterruptible section.
     CXmlRelItem* addPresentationItem(uint32_t kind, const BString& target);
 
@@ -108,4 +126,5 @@ private:
     // One byte per source slide 1..N: set once that source slide has been written.
     std::vector<uint8_t> slideUsed;
     uint8_t pictureFlag[kPictureFlags] = {};
+    std::vector<_SlideRelsItem> generatedMedia;  // the pictures AddImgType met
 };

@@ -7,7 +7,9 @@
 // related from the part's own relationship list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,7 +25,6 @@ class CTqXmlWriter;
 class CXmlRelItem;
 class CXmlRelItemArray;
 class FennikDoc;
-struct CPptxPicture;
 
 class CPPTXSlideCreater {
 public:
@@ -39,7 +40,10 @@ public:
     // The part's relationship list (the caller's), which picture relationships join.
     void setRelationList(CXmlRelItemArray* list) { relations = list; }
     // Where pictures are written: at once by convertFrame's write-media flag, or by createMedia.
-    void setPackage(CTqXmlPackage* output) { package = output; }
+    void setPackage(CTqXmlPackage* output);
+    // Names of media parts the package holds or will hold (the source package's): a picture
+    // takes another name.
+    void setMediaNameTaken(std::function<bool(const std::string&)> taken);
     // Shapes converted from here on take ids past `largest` (the part's largest shape id).
     void setShapeCounter(int32_t largest) { shapeCounter = largest; }
     int32_t getShapeCounter() const { return shapeCounter; }
@@ -72,17 +76,16 @@ public:
     int createPrePr(CTqXmlElement* tree);
     int createclrMapOvr(CTqXmlElement* root);
     int createNotePreSp(CTqXmlElement* tree);
-    // The relationship id of a picture from this part, made when the list has none: the
-    // list's item of the same file name, else a new image item.
-    const char* makeImageRelationInfo(const CPptxPicture& picture);
-    // The index of the list's item whose target file is the picture's, or -1.
-    int checkImageNameFindID(const CPptxPicture& picture) const;
+    // The picture relationships the conversion made for the page, as image items of the
+    // part's list under the ids their shapes name: 1, or 0 when memory is short.
+    int makeImageRelationInfo(int pageNumber);
 
     FennikDoc& doc;
 
 private:
-    // Picture relationships the frame conversion made, moved into the part's list.
-    int takePictureRelations(int pageNumber);
+    // A part of `rootName` for the page: its root, shape tree and tree properties, then
+    // `convert`, then the colour map; 1/0.
+    int createWholePart(const char* rootName, CPage* page, bool notes, const std::function<int()>& convert);
 
     CPage* currentPage = nullptr;
     CTqXmlElement* shapeTree = nullptr;
@@ -90,10 +93,11 @@ private:
     // Each named shape takes the counter + 1; the part's largest id for appended frames.
     int32_t shapeCounter = 0;
     uint8_t notesMode = 0;
-    uint8_t notesMasterMode = 0;  // never set by the re-writer
+    uint8_t notesMasterMode = 0;            // never set by the re-writer
     CXmlRelItemArray* relations = nullptr;  // the caller's
     CTqXmlPackage* package = nullptr;       // the caller's
     std::string tableStyleId;
+    size_t writtenMedia = 0;  // pictures already in the package
     // The from-scratch writer's frame conversion (its text state, pictures, names).
     std::unique_ptr<CPptxWriter> frames;
 };
