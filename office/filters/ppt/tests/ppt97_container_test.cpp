@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -118,6 +119,18 @@ TEST_F(Ppt97ContainerTest, OpenContainersGrowByEveryRecordAdded)
     c.IncreaseContainerLength(1, 4);
     EXPECT_EQ(c.header(1).length(), 32u);
     c.IncreaseContainerLength(99, 4);  // past the list: nothing
+}
+
+// A container the stream writer could not count is refused rather than wrapped.
+TEST_F(Ppt97ContainerTest, AContainerPastTwoGigabytesIsRefused)
+{
+    CPPTContainer c(kPPTDocument, 0);
+    c.IncreaseContainerLength(0, INT32_MAX - 16);
+    EXPECT_EQ(c.AddAtom(nullptr, kPPTTextCharFormatExceptionAtom, 0), 1) << "16 bytes still fit";
+    EXPECT_EQ(c.header(0).length(), static_cast<uint32_t>(INT32_MAX));
+    EXPECT_EQ(c.AddAtom(nullptr, kPPTTextCharFormatExceptionAtom, 0), 0);
+    EXPECT_EQ(c.AddContainer(kPPTList), 0);
+    EXPECT_EQ(c.header(0).length(), static_cast<uint32_t>(INT32_MAX)) << "nothing wrapped";
 }
 
 TEST_F(Ppt97ContainerTest, ADocumentWithOnlyItsEndAtomIsSixteenBytes)
