@@ -7,8 +7,9 @@ document is converted once by `soffice --convert-to pdf`, rasterised by `pdftopp
 `vantor-render render --dpi 150`: each picture's box (the bounding box of its colour) must agree within
 2 pixels on every side.
 Shapes: a test-written DOCX of `wps:wsp` shapes (rectangle, rounded rectangle, ellipse, arrow, callout,
-custom geometry, turned and flipped shapes, gradient and pattern fills, a dashed line with arrow heads,
-a group, a drawing canvas and a shape with text), each placed on the page in a colour of its own, is
+custom geometry, turned and flipped shapes, a preset and a custom outline turned by a quarter,
+gradient and pattern fills, a dashed line with arrow heads, a group, a group of members turned by a
+quarter, a drawing canvas and a shape with text), each placed on the page in a colour of its own, is
 converted and rasterised at 96 dpi: per shape, the masks of its colour give IoU >= 0.97 and the mean
 colour under both is within 8 per channel; a shape with text is judged with its glyphs filled in, and
 its text's ink box must agree within 2 pixels (a line wrapped otherwise moves it).
@@ -118,10 +119,22 @@ SHAPES = [
     ("pattern", (60, 120, 60), shape(preset("ellipse"), PATTERN, 100, 60), 72, 300, 100, 60),
     ("dashed line", (20, 20, 120), shape(preset("line"), "<a:noFill/>", 100, 60, line=DASHED), 200, 300, 100, 60),
     ("text", (240, 200, 60), shape(preset("rect"), solid((240, 200, 60)), 120, 60, text=TEXT), 330, 300, 120, 60),
+    # Turned by a quarter: a preset, mapped as DrawingML's, and a custom outline, which is not. Sides
+    # and places are whole and even pixels at 96 dpi (3 points are 4 pixels): the engine turns a
+    # quarter round whole half sizes, a pixel off the middle of an odd one (IoU 0.948 at 120 x 40).
+    # The triangle's slants fall on the pixels apart at some sizes, turned or not (0.969 at 120 x 60).
+    ("rot 90", (150, 150, 20), shape(preset("rightArrow"), solid((150, 150, 20)), 120, 42, ' rot="5400000"'),
+     99, 561, 120, 42),
+    ("rot 90 custGeom", (100, 20, 60), shape(TRIANGLE, solid((100, 20, 60)), 96, 48, ' rot="5400000"'),
+     249, 561, 96, 48),
 ]
 GROUPED = [("group rect", (0, 100, 200)), ("group oval", (200, 100, 0))]
 # A group whose child space starts away from 0 (chOff), its rectangle with text of its own.
 OFFSET_GROUPED = [("offset group text", (140, 90, 40)), ("offset group oval", (90, 200, 200))]
+# Members turned by a quarter, between two small squares at the corners of the child space, so
+# that a fit of the space to its members' turned boxes keeps it as it is.
+TURNED_GROUPED = [("group rot 90", (20, 90, 90)), ("group rot 270 custGeom", (230, 120, 200))]
+CORNERS = (80, 80, 80)
 TEXTUAL = {"text", "offset group text"}
 CANVAS = (90, 160, 30)
 # A group member's text body with its insets written out, as Word writes them: LibreOffice gives a
@@ -147,6 +160,19 @@ def offset_group_graphic():
                member(preset("ellipse"), solid(OFFSET_GROUPED[1][1]), 660, 300, 120, 140)))
 
 
+def turned_member(geometry, fill, left, top, width, height, degrees):
+    return member(geometry, fill, left, top, width, height).replace("<a:xfrm>", '<a:xfrm rot="%d">' % (degrees * 60000))
+
+
+def turned_group_graphic():
+    return ('<wpg:wgp><wpg:cNvGrpSpPr/><wpg:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="%d" cy="%d"/>'
+            '<a:chOff x="0" y="0"/><a:chExt cx="%d" cy="%d"/></a:xfrm></wpg:grpSpPr>%s%s%s%s</wpg:wgp>'
+            % (144 * EMU, 72 * EMU, 144 * EMU, 72 * EMU, member(preset("rect"), solid(CORNERS), 0, 0, 6, 6),
+               turned_member(preset("rightArrow"), solid(TURNED_GROUPED[0][1]), 3, 21, 72, 30, 90),
+               turned_member(TRIANGLE, solid(TURNED_GROUPED[1][1]), 69, 21, 72, 30, 270),
+               member(preset("rect"), solid(CORNERS), 138, 66, 6, 6)))
+
+
 def canvas_graphic():
     return '<wpc:wpc><wpc:bg/><wpc:whole/>%s</wpc:wpc>' % member(preset("rect"), solid(CANVAS), 20, 10, 80, 40)
 
@@ -160,6 +186,7 @@ def write_shapes(path):
     runs = [anchor(g, left, top, w, h, order=i + 1) for i, (_, _, g, left, top, w, h) in enumerate(SHAPES)]
     runs.append(anchor(group_graphic(), 72, 420, 140, 70, order=40))
     runs.append(anchor(offset_group_graphic(), 250, 420, 140, 70, order=41))
+    runs.append(anchor(turned_group_graphic(), 402, 561, 144, 72, order=42))
     write_package(path, document(runs), {})
 
 
@@ -362,7 +389,7 @@ def judge_shapes(tool, folder, failures):
     path = os.path.join(folder, "shapes.docx")
     write_shapes(path)
     ours, theirs = render(tool, path, folder, 96)
-    for name, rgb in [(s[0], s[1]) for s in SHAPES] + GROUPED + OFFSET_GROUPED:
+    for name, rgb in [(s[0], s[1]) for s in SHAPES] + GROUPED + OFFSET_GROUPED + TURNED_GROUPED:
         a, b = colour_mask(ours, rgb), colour_mask(theirs, rgb)
         if a.sum() == 0 or b.sum() == 0:
             print("%-18s drawn by %s only" % (name, "LibreOffice" if b.sum() else "us" if a.sum() else "neither"))

@@ -84,11 +84,20 @@ int32_t TurnOf(int32_t degrees, bool flipH, bool flipV)
 
 bool Flag(uint8_t flip) { return flip == 1; }
 
-// The turn the engine draws a frame's shape with (a line or a picture has none).
-int32_t TurnOfFrame(CFrame& frame)
+// A frame's box as the engine wants it for its shape's turn, from its own box or, when
+// `givenAcross`, that box held across. Turned by a quarter, the engine swaps the box of an
+// unmarked shape back before it turns it, and turns a shape marked as DrawingML's from the box
+// it is given. A line or a picture is not turned here.
+void HoldBoxForTurn(CFrame& frame, bool givenAcross)
 {
     const CShape* shape = frame.getShape();
-    return shape != nullptr && frame.m_nType != CFrame::kRect ? shape->m_nRotation : 0;
+    if (shape == nullptr || frame.m_nType == CFrame::kRect || shape->m_nRotation == 0) {
+        return;
+    }
+    const bool unmarked = shape->groupMode1 == 0 && shape->groupMode2 == 0;
+    if (givenAcross != (unmarked && CDocxConv::turnedAcross(shape->m_nRotation))) {
+        CDocxConv::swapBoxSides(&frame);
+    }
 }
 
 // The turn and the flips of a shape or a group: the engine turns first, then mirrors.
@@ -749,7 +758,6 @@ bool CDocxConv::ConvertMembers(const std::vector<std::unique_ptr<BCOfficeXShape>
         if (frame == nullptr) {
             continue;  // a member without a frame is skipped
         }
-        turnBoxAcross(frame.get(), TurnOfFrame(*frame));
         // The model bounds the nesting it reads, so this recursion is bounded too. A nested
         // group's members, and a diagram's shapes, stand in the same space as this group's.
         if (child->shapeKind == BCOfficeXShape::kGroup &&
@@ -762,6 +770,9 @@ bool CDocxConv::ConvertMembers(const std::vector<std::unique_ptr<BCOfficeXShape>
         if (members == nullptr) {
             return false;
         }
+        // A group holds a member turned by a quarter across; a diagram's shapes, their own boxes.
+        const BCOfficeXShapeProperty* p = child->GetShapeProperty();
+        HoldBoxForTurn(*frame, p != nullptr && p->sidesSwapped != 0);
         const int32_t order = frame->m_nZOrder;
         members->insertAtTail(frame.release(), order);
     }
@@ -886,7 +897,7 @@ void CDocxConv::setDrawingInfo(CDocxDrawing* drawing)
         runningHeight += frame->height();
     }
     // Placed by its own box, drawn by the box the engine turns.
-    turnBoxAcross(frame.get(), TurnOfFrame(*frame));
+    HoldBoxForTurn(*frame, false);
     if (!AddShapeFrame(std::move(frame), 0)) {
         memoryShort = true;
     }

@@ -470,12 +470,21 @@ void CDocxConv::completeDrawGroup(CDocxGroup* record)
     turnBoxAcross(frame, record->style != nullptr ? record->style->rotation : 0);
 }
 
-void CDocxConv::turnBoxAcross(CFrame* frame, int32_t degrees)
+bool CDocxConv::turnedAcross(int32_t degrees)
 {
     const int32_t turn = ((degrees % 360) + 360) % 360;
-    if (frame == nullptr || !((turn >= 45 && turn < 135) || (turn >= 225 && turn < 315))) {
-        return;
+    return (turn >= 45 && turn < 135) || (turn >= 225 && turn < 315);
+}
+
+void CDocxConv::turnBoxAcross(CFrame* frame, int32_t degrees)
+{
+    if (frame != nullptr && turnedAcross(degrees)) {
+        swapBoxSides(frame);
     }
+}
+
+void CDocxConv::swapBoxSides(CFrame* frame)
+{
     const BRect& r = frame->m_rcFrame;
     const int64_t w = int64_t{r.right} - r.left + 1, h = int64_t{r.bottom} - r.top + 1;
     const auto held = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };

@@ -15,16 +15,19 @@
 #include "docx/docx_drawing.h"
 #include "docx_fixture.h"
 #include "images/image_types.h"
+#include "model/kdw_template.h"
 #include "ooxml/drawingml_fill.h"
 #include "ooxml/drawingml_graphic_frame.h"
 #include "ooxml/drawingml_line.h"
 #include "ooxml/smartart_text_fit.h"
+#include "shapes/kdw_shape.h"
 #include "wordproc/bullet.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/kdw_export.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
 #include "wordproc/pen_obj.h"
@@ -461,8 +464,8 @@ TEST_F(DocxDrawingOpen, ShapesTakeGeometryFillLineAndTurn)
     EXPECT_EQ(round->groupMode1, 1) << "marked as DrawingML's: the engine maps its adjust values and defaults";
     EXPECT_EQ(round->m_nRotation, 270) << "90 degrees with flipH";
     EXPECT_EQ(round->m_bFlip2, 1);
-    // Turned by a quarter, the frame holds its 1440 x 720 box across, round the same centre.
-    EXPECT_EQ(frames[0]->m_rcFrame, BRect(360, -360, 360 + 720 - 1, -360 + 1440 - 1));
+    // A preset the engine maps as DrawingML's keeps its own box however it is turned.
+    EXPECT_EQ(frames[0]->m_rcFrame, BRect(0, 0, 1440 - 1, 720 - 1));
     EXPECT_EQ(round->m_Brush.m_nFillType, CBrushObj::kFillSolid);
     EXPECT_EQ(round->m_Brush.m_nForeColor, 0x302010u);
     EXPECT_EQ(round->m_Pen.m_nColor, 0x0000FFu);
@@ -530,6 +533,83 @@ TEST_F(DocxDrawingOpen, GroupsHoldTheirMembersAndHostileNestsOpen)
     }
     EXPECT_EQ(members, 2);
     ASSERT_EQ(frames.size(), 2u) << "the deep nest still makes its group";
+}
+
+// The box the shape engine builds a turned shape's outline in is the shape's own unturned box,
+// round its own centre, at every turn and in every container: on its own, in a group (which
+// holds a member turned by a quarter across) and in a drawing canvas (which does not); for a
+// preset the engine maps as DrawingML's and for a custom outline it does not. A preset turned
+// by a quarter drew squashed into its unturned box, a custom member across it.
+TEST_F(DocxDrawingOpen, TurnedShapesAreDrawnFromTheirOwnBoxes)
+{
+    InstallKDWShapeHooks();  // the export builds its templates' shapes through the engine
+    // A member of 1440 x 720 twips round (1440, 1440) of a 2880-twip square space, whose
+    // corners hold small squares so that a group's fit to its members keeps the space as it is.
+    const auto square = [](const char* at) {
+        return std::string("<wps:wsp><wps:spPr><a:xfrm><a:off x='") + at + "' y='" + at +
+               "'/><a:ext cx='63500' cy='63500'/></a:xfrm><a:prstGeom prst='rect'/></wps:spPr><wps:bodyPr/></wps:wsp>";
+    };
+    const auto turned = [](const std::string& geometry, int degrees, const char* place) {
+        return "<a:xfrm rot='" + std::to_string(degrees * 60000) + "'>" + place +
+               "<a:ext cx='914400' cy='457200'/></a:xfrm>" + geometry;
+    };
+    const std::string preset = "<a:prstGeom prst='rightArrow'/>";
+    const std::string outline =
+        "<a:custGeom><a:pathLst><a:path w='100' h='100'><a:moveTo><a:pt x='50' y='0'/></a:moveTo><a:lnTo>"
+        "<a:pt x='100' y='100'/></a:lnTo><a:lnTo><a:pt x='0' y='100'/></a:lnTo><a:close/></a:path></a:pathLst>"
+        "</a:custGeom>";
+    const char* space = "<a:off x='0' y='0'/><a:ext cx='1828800' cy='1828800'/>";
+    const char* square2 = "<wp:extent cx='1828800' cy='1828800'/>";
+    enum Container { kOwn, kGroup, kCanvas };
+    for (const Container container : {kOwn, kGroup, kCanvas}) {
+        for (const std::string* geometry : {&preset, &outline}) {
+            for (const int degrees : {0, 30, 45, 90, 134, 135, 180, 250, 270, 300, 315}) {
+                const std::string member = Shape(turned(*geometry, degrees, "<a:off x='457200' y='685800'/>"));
+                const std::string members = square("0") + member + square("1765300");
+                const std::string body =
+                    container == kOwn ? Drawing("", Shape(turned(*geometry, degrees, "")))
+                    : container == kGroup
+                        ? Drawing("",
+                                  "<wpg:wgp><wpg:grpSpPr><a:xfrm>" + std::string(space) +
+                                      "<a:chOff x='0' y='0'/><a:chExt cx='1828800' cy='1828800'/></a:xfrm>"
+                                      "</wpg:grpSpPr>" +
+                                      members + "</wpg:wgp>",
+                                  square2)
+                        : Drawing("", "<wpc:wpc xmlns:wpc='wpc'><wpc:bg/><wpc:whole/>" + members + "</wpc:wpc>",
+                                  square2);
+                const std::string what = std::string(container == kOwn     ? "own"
+                                                     : container == kGroup ? "group"
+                                                                           : "canvas") +
+                                         (geometry == &preset ? " preset " : " outline ") + std::to_string(degrees);
+                ASSERT_EQ(Open(MakeDrawingDocx("turned.docx", body), INT_MAX), 1) << what;
+                const std::vector<CFrame*> frames = Drawings();
+                ASSERT_EQ(frames.size(), 1u) << what;
+                CFrame* frame = frames[0];
+                if (container != kOwn) {
+                    CFrameList* list = frame->getChildList();
+                    ASSERT_NE(list, nullptr) << what;
+                    ASSERT_EQ(list->count(), 3) << what;
+                    frame = list->getNext(list->getFirst());
+                }
+                ASSERT_NE(frame->getShape(), nullptr) << what;
+                ASSERT_NE(frame->getShape()->shapeType, 1) << what << ": the member between the squares";
+                CKDWExport exporter;
+                ASSERT_EQ(exporter.AddKDWTemlpate(nullptr, nullptr, frame, 1), 1) << what;
+                auto* tmpl = static_cast<KDWTemplate*>(frame->m_pKdwTemplate);
+                ASSERT_NE(tmpl, nullptr) << what;
+                const KDWShape* drawn = tmpl->CreateKDWShape(0);
+                ASSERT_NE(drawn, nullptr) << what;
+                const _TqShapeSizeInfo& box = drawn->sizeInfo;
+                EXPECT_NEAR(box.width, 1440, 2) << what;
+                EXPECT_NEAR(box.height, 720, 2) << what;
+                // Round the frame's centre, which holding a box across keeps.
+                const BRect& r = frame->m_rcFrame;
+                EXPECT_NEAR(int64_t{box.origin.x} * 2 + box.width, int64_t{r.left} + r.right, 4) << what;
+                EXPECT_NEAR(int64_t{box.origin.y} * 2 + box.height, int64_t{r.top} + r.bottom, 4) << what;
+                DropDocument();
+            }
+        }
+    }
 }
 
 // Numbers at the ends of their range in every place, size and turn: each drawing opens with

@@ -77,6 +77,7 @@ void BCOfficeXShape::SwapPosAndWH(BCOfficeXShapeProperty* p)
     p->cy = static_cast<int32_t>(w);
     p->x = ooxml_read::Truncated(static_cast<double>(p->x + ((w + 1) >> 1) - ((h + 1) >> 1)));
     p->y = ooxml_read::Truncated(static_cast<double>(p->y + ((h + 1) >> 1) - ((w + 1) >> 1)));
+    p->sidesSwapped ^= 1;
 }
 
 // ---- the placeholder answers ----

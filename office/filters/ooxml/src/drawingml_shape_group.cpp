@@ -48,9 +48,12 @@ int BCOfficeXShapeGroup::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     } else if (Named(info, "grpSp") && depth + 1 < kFennikOfficeXGroupDepth) {
         auto* group = new BCOfficeXShapeGroup(package, depth + 1);
         group->textBoxReader = textBoxReader;
+        group->diagramTextFace = diagramTextFace;
         child = group;
     } else if (Named(info, "graphicFrame")) {
-        child = new BCOfficeXShapeGraphicFrame(package);
+        auto* frame = new BCOfficeXShapeGraphicFrame(package);
+        frame->diagramTextFace = diagramTextFace;
+        child = frame;
     }
     if (child == nullptr) {
         info->flags |= kTqXmlSkip;

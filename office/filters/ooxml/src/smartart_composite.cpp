@@ -48,16 +48,47 @@ int32_t SizeFrom(const _tagXCONST* v, int32_t whole, int32_t unit, int32_t secon
     return ClampConstLength(v->value * (v->ReferenceType() == factorRef ? unit : second), whole);
 }
 
+// A child's box as outside values left it, held near the frame: sizes to twice the frame's,
+// places to two frame extents either side of it (the held lengths alone allow kilometres).
+BCOfficeXConstBox HeldNearFrame(const BCOfficeXConstBox& b, const BCOfficeXConstBox& frame)
+{
+    const auto place = [](int32_t at, int32_t origin, int32_t extent) {
+        const int64_t reach = 2 * int64_t{std::max(extent, 0)};
+        return static_cast<int32_t>(std::clamp<int64_t>(at, origin - reach, origin + reach));
+    };
+    const auto size = [](int32_t length, int32_t extent) {
+        return static_cast<int32_t>(std::clamp<int64_t>(length, 0, 2 * int64_t{std::max(extent, 0)}));
+    };
+    return {place(b.x, frame.x, frame.w), place(b.y, frame.y, frame.h), size(b.w, frame.w), size(b.h, frame.h)};
+}
+
+}  // namespace
+
+namespace {
+
+// The children of a node's first group, each once: a child stands in it once a point it has,
+// and is moved with all its points at once.
+std::vector<BCOfficeXLayoutNode*> FirstGroupChildren(const BCOfficeXLayoutNode& node)
+{
+    std::vector<BCOfficeXLayoutNode*> children;
+    if (node.childGroups.empty())
+        return children;
+    std::vector<bool> seen(node.children.size(), false);
+    for (int16_t entry : node.childGroups.front()) {
+        BCOfficeXLayoutNode* child = ChildAt(node, entry);
+        if (child == nullptr || child->frame == nullptr || seen[static_cast<size_t>(entry)])
+            continue;
+        seen[static_cast<size_t>(entry)] = true;
+        children.push_back(child);
+    }
+    return children;
+}
+
 }  // namespace
 
 void ChildNodeMoveOffset(BCOfficeXLayoutNode& node, int32_t dx, int32_t dy)
 {
-    if (node.childGroups.empty())
-        return;
-    for (int16_t entry : node.childGroups.front()) {
-        BCOfficeXLayoutNode* child = ChildAt(node, entry);
-        if (child == nullptr || child->frame == nullptr)
-            continue;
+    for (BCOfficeXLayoutNode* child : FirstGroupChildren(node)) {
         for (int k = 0; k <= child->frame->cursor; ++k) {
             BCOfficeXDMPresPoint& point = *child->frame->points[static_cast<size_t>(k)];
             point.x = HeldConstLength(double(point.x) + dx);
@@ -69,14 +100,13 @@ void ChildNodeMoveOffset(BCOfficeXLayoutNode& node, int32_t dx, int32_t dy)
 
 void ChildNodeHorzNodeCentetAlign(BCOfficeXLayoutNode& node)
 {
-    if (node.childGroups.empty() || node.frame == nullptr)
+    if (node.frame == nullptr)
         return;
     const BCOfficeXConstBox box = CurrentBox(*node.frame);
     int64_t left = INT64_MAX, right = INT64_MIN;
     std::vector<BCOfficeXLayoutNode*> moved;
-    for (int16_t entry : node.childGroups.front()) {
-        BCOfficeXLayoutNode* child = ChildAt(node, entry);
-        if (child == nullptr || child->frame == nullptr || child->frame->cursor < 0 || child->frame->cx == box.w)
+    for (BCOfficeXLayoutNode* child : FirstGroupChildren(node)) {
+        if (child->frame->cursor < 0 || child->frame->cx == box.w)
             continue;
         const BCOfficeXConstBox c = CurrentBox(*child->frame);
         left = std::min<int64_t>(left, c.x);
@@ -227,6 +257,7 @@ int MakeConstSet_ComptAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primary,
             b.h = std::max(HeldConstLength(double(offset(kXConstBOff, b.y + b.h)) - b.y), 0);
         if (fresh && value(kXConstWOff) != nullptr)
             b.w = std::max(HeldConstLength(double(offset(kXConstWOff, b.x + b.w)) - b.x), 0);
+        b = HeldNearFrame(b, box);
         if (tracking && int64_t{b.x} < int64_t{box.x} + (int64_t{box.w} - std::max(widest, b.w)) / 2)
             widest = std::max(widest, b.w);
         else

@@ -46,15 +46,20 @@ namespace {
 constexpr double kCycleUnit = 10000;  // abstract units of one width factor
 
 double Finite(double v) { return std::isfinite(v) ? std::clamp(v, -1e6, 1e6) : 0; }
+// An item's width or height factor: one a file made negative draws nothing.
+double ItemFactor(double v) { return std::max(Finite(v), 0.0); }
 
 // The figure is laid out in abstract units: it is scaled up or down, keeping its shape, until
 // it fills the frame in one dimension. Fitting the width alone (and only ever shrinking) left
-// an abstract-sized figure a dot in the frame, or let a wide frame push it past its height.
-ImageSizeResult FitCycleBounds(int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight)
+// an abstract-sized figure a dot in the frame, or let a wide frame push it past its height. A
+// frame of no width or height takes the figure at no size.
+ImageSizeResult FitCycleBounds(double width, double height, int32_t frameWidth, int32_t frameHeight)
 {
-    if (width <= 0 || height <= 0 || frameWidth <= 0 || frameHeight <= 0)
-        return {width, height};
-    const double scale = std::min(double(frameWidth) / width, double(frameHeight) / height);
+    if (frameWidth <= 0 || frameHeight <= 0)
+        return {0, 0};
+    if (width <= 0 || height <= 0)
+        return {HeldConstLength(width), HeldConstLength(height)};
+    const double scale = std::min(frameWidth / width, frameHeight / height);
     return {std::min(HeldConstLength(std::trunc(width * scale)), frameWidth),
             std::min(HeldConstLength(std::trunc(height * scale)), frameHeight)};
 }
@@ -142,9 +147,11 @@ BCOfficeXCycleFigure MakeCycleFigure(const BCOfficeXCycleParams& params, int32_t
     BCOfficeXCycleItem centreSize{0, 0};
     double widest = 0, tallest = 0;
     for (size_t k = 0; k < items.size(); ++k) {
-        const double w = std::trunc(Finite(items[k].widthFactor) * scale);
-        const double hh = std::trunc(
-            (items[k].heightFactor < 0 ? Finite(items[k].widthFactor) : Finite(items[k].heightFactor)) * scale);
+        // Held as the points are, so that the bounds measure what is drawn.
+        const double w = HeldConstLength(std::trunc(ItemFactor(items[k].widthFactor) * scale));
+        const double hh = HeldConstLength(std::trunc(
+            (items[k].heightFactor < 0 ? ItemFactor(items[k].widthFactor) : ItemFactor(items[k].heightFactor)) *
+            scale));
         if (params.centre && k == 0) {
             centreSize = {w, hh};
             continue;
@@ -163,12 +170,13 @@ BCOfficeXCycleFigure MakeCycleFigure(const BCOfficeXCycleParams& params, int32_t
     if (params.centre)
         bounds.Unite(-centreSize.widthFactor / 2, -centreSize.heightFactor / 2, centreSize.widthFactor / 2,
                      centreSize.heightFactor / 2);
-    const int32_t boundsWidth = HeldConstLength(bounds.right - bounds.left);
-    const int32_t boundsHeight = HeldConstLength(bounds.bottom - bounds.top);
+    // Up to twice the held lengths: measured in doubles, not held again.
+    const double boundsWidth = std::trunc(bounds.right - bounds.left);
+    const double boundsHeight = std::trunc(bounds.bottom - bounds.top);
     const ImageSizeResult fitted = FitCycleBounds(boundsWidth, boundsHeight, frame.w, frame.h);
     // A figure of no extent has nothing to scale: it keeps its abstract size.
-    const double sx = boundsWidth > 0 ? double(fitted.width) / boundsWidth : 1;
-    const double sy = boundsHeight > 0 ? double(fitted.height) / boundsHeight : 1;
+    const double sx = boundsWidth > 0 ? fitted.width / boundsWidth : 1;
+    const double sy = boundsHeight > 0 ? fitted.height / boundsHeight : 1;
     const double midX = (bounds.left + bounds.right) / 2, midY = (bounds.top + bounds.bottom) / 2;
     figure.centre = {HeldConstLength(frame.x + frame.w / 2.0), HeldConstLength(frame.y + frame.h / 2.0)};
     const auto atX = [&](double x) { return HeldConstLength(figure.centre.x + (x - midX) * sx); };

@@ -360,9 +360,10 @@ void BCOfficeXDMDataProperty::ReadConnection(TQ_XML_Parser_Callback_Info* info)
             dest->propertySet->presAssoc = source;
             dest->flags |= BCOfficeXDMPresPoint::kBound;
         } else if (bound != source && bound->text != nullptr && source->text != nullptr) {
-            if (destOrd != 0) {
+            if (destOrd != 0 || dest->textLeads >= BCOfficeXDMPresPoint::kMaxTextLeads) {
                 OfficeX_MoveTextParagraph(*source->text, *bound->text);
             } else {
+                ++dest->textLeads;
                 OfficeX_MoveTextParagraph(*bound->text, *source->text);
                 dest->propertySet->presAssoc = source;
             }

@@ -22,6 +22,7 @@ BCOfficeXGraphicDiagram::BCOfficeXGraphicDiagram(BCOfficeXShapeGraphicFrame* own
         // The frame still holds EMU as read.
         dataModel->SetBox(ooxml_read::EmuToTwips(owner->x), ooxml_read::EmuToTwips(owner->y),
                           ooxml_read::EmuToTwips(owner->cx), ooxml_read::EmuToTwips(owner->cy));
+        dataModel->textFace = owner->diagramTextFace;
     }
 }
 
@@ -36,19 +37,17 @@ BCOfficeXGraphicDiagram::~BCOfficeXGraphicDiagram()
 
 void BCOfficeXGraphicDiagram::MapInto(int32_t bx, int32_t by, int32_t bcx, int32_t bcy)
 {
-    // The laid-out box is the child space of the box the frame now takes.
-    BCOfficeXShapeProperty space(package);
-    space.childOffsetX = dataModel->x;
-    space.childOffsetY = dataModel->y;
-    space.childExtentCx = dataModel->cx;
-    space.childExtentCy = dataModel->cy;
-    space.x = bx;
-    space.y = by;
-    space.cx = bcx;
-    space.cy = bcy;
+    // The laid-out box is the child space of the box the frame now takes. Mapped directly: a
+    // group's mapping passes over a place of -1 (its "not given"), a place the frame can take.
+    const auto along = [](int32_t& at, int32_t& extent, int32_t from, int32_t fromExtent, int32_t to,
+                          int32_t toExtent) {
+        at = ooxml_read::Truncated(ooxml_read::MappedIntoGroup(at, from, fromExtent, toExtent, to));
+        extent = ooxml_read::Truncated(ooxml_read::MappedIntoGroup(extent, 0, fromExtent, toExtent, 0));
+    };
     for (const auto& shape : shapes) {
         if (BCOfficeXShapeProperty* p = shape->GetShapeProperty()) {
-            BCOfficeXShapeProperty::MapIntoGroup(space, p->x, p->y, p->cx, p->cy, false);
+            along(p->x, p->cx, dataModel->x, dataModel->cx, bx, bcx);
+            along(p->y, p->cy, dataModel->y, dataModel->cy, by, bcy);
         }
     }
     dataModel->SetBox(bx, by, bcx, bcy);

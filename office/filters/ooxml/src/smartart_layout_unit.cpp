@@ -44,14 +44,29 @@ bool SameConstraint(const _tagXCONSTATT& a, const _tagXCONSTATT& b)
            a.refType == b.refType && a.type == b.type && a.val == b.val;
 }
 
-template <typename Visit>
-void ForEachDescendant(BCOfficeXLayoutNode& node, const Visit& visit)
+template <typename Node, typename Visit>
+void ForEachDescendant(Node& node, const Visit& visit)
 {
     // The tree is no deeper than kFennikOfficeXLayoutDepth: the recursion is bounded.
     for (const auto& child : node.children) {
         visit(*child);
         ForEachDescendant(*child, visit);
     }
+}
+
+// An upper bound of the steps the constraint analysis takes: each constraint may walk the
+// tree (descendants' values, a named node's search).
+int64_t ConstraintWork(const BCOfficeXLayoutNode& root)
+{
+    int64_t nodes = 0, constraints = 0;
+    const auto count = [&](const BCOfficeXLayoutNode& node) {
+        ++nodes;
+        for (const auto& list : node.constraints)
+            constraints += static_cast<int64_t>(list.size());
+    };
+    count(root);
+    ForEachDescendant(root, count);
+    return nodes * constraints;
 }
 
 }  // namespace
@@ -83,7 +98,8 @@ void BCOfficeXDMPresFrame::AddOpConstAtt(const _tagXCONSTATT* constraint)
         }
         return;
     }
-    operatorConstraints.push_back(constraint);
+    if (operatorConstraints.size() < kMaxOperatorConstraints)
+        operatorConstraints.push_back(constraint);
 }
 
 uint8_t BCOfficeXDMPresFrame::CheckConstOPCode(int32_t& width, int32_t& height,
@@ -249,20 +265,36 @@ void AddToGroups(const NamedPlace& place)
 
 void BCOfficeXLayoutNode::AddChildLayoutNodeIndex(int index) { AddToGroups(PlaceOf(*this, index)); }
 
+namespace {
+
+// Each name's first node in the order GetDesLayoutNode searches (a child, then its
+// descendants, then the next child), with its place, found in one walk of the tree.
+void IndexPlaces(const BCOfficeXLayoutNode& node, std::unordered_map<int, NamedPlace>& places)
+{
+    for (size_t k = 0; k < node.children.size(); ++k) {
+        BCOfficeXLayoutNode* child = node.children[k].get();
+        places.try_emplace(child->nameIndex,
+                           child->parent == nullptr ? NamedPlace{} : NamedPlace{child, static_cast<int16_t>(k)});
+        IndexPlaces(*child, places);
+    }
+}
+
+}  // namespace
+
 void BCOfficeXLayoutNode::MakeNodeGenealogy()
 {
-    // Many points share a few names: each name's node is searched for once, not once a point
-    // (100,000 points over a wide layout would search for minutes).
+    // Many points share a few names, and a layout can have thousands of names: every name's
+    // node is found in one walk, not searched for once a name (20,000 names over as many
+    // nodes would search for half a minute).
     std::unordered_map<int, NamedPlace> places;
+    IndexPlaces(*this, places);
     const auto& presPoints = dataModel->presPoints;
     for (size_t k = 1; k < presPoints.size(); ++k) {
         const BCOfficeXPropertySet* set = presPoints[k]->propertySet.get();
         if (set == nullptr || set->presName < 0)
             continue;
-        auto [place, fresh] = places.try_emplace(set->presName);
-        if (fresh)
-            place->second = PlaceOf(*this, set->presName);
-        AddToGroups(place->second);
+        if (const auto place = places.find(set->presName); place != places.end())
+            AddToGroups(place->second);
     }
 }
 
@@ -301,6 +333,8 @@ int BCOfficeXLayoutNode::MakeLayoutUnit()
         return 0;
     if (frame->cursor < 0)
         frame->SetPresPointOffset(dataModel->x, dataModel->y, dataModel->cx, dataModel->cy);
+    if (ConstraintWork(*this) > kFennikOfficeXConstraintWork)
+        return 0;
     ConstAttListAnalyze();
     MakeNodeGenealogy();
     _tagCONST_STDFACT* primary = stdFact.get();

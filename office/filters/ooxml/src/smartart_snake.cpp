@@ -148,8 +148,10 @@ int MakeLayoutUnit_SnakeAlg(BCOfficeXLayoutNode& node, _tagCONST_STDFACT* primar
     const BCOfficeXConstBox frame = CurrentBox(*node.frame);
     FactToConstValue_SnakeAlg(info, frame.w, frame.h);
     const _tagXCONST* transitionHeight = transition != nullptr ? ValueOf(*transition, 0, kXConstH) : nullptr;
+    // Across the line the transitions join, held to the frame as a node is.
+    const int32_t across = SnakeParamsFrom(ParamsOf(node)).columnsFirst ? frame.w : frame.h;
     info.transitionHeight = transitionHeight != nullptr && transitionHeight->kind == kXConstRelative
-                                ? HeldConstLength(transitionHeight->value * info.nodeWidth)
+                                ? std::max(ClampConstLength(transitionHeight->value * info.nodeWidth, across), 0)
                                 : 1;
     return MakeConstSet_SnakeAlg(node, info, primary);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -50,6 +51,18 @@ BCOfficeXLayoutNode* LinearRoot(DiagramBuilder& d, uint8_t direction,
     for (const auto& child : children)
         d.Node(child.first, alg::kText, root);
     return root;
+}
+
+// A snake root over eight nodes and the seven transitions between them.
+BCOfficeXLayoutNode* SnakeOfEight(DiagramBuilder& d)
+{
+    d.Points("root", 1, smartart_point::kDocument);
+    for (int k = 0; k < 8; ++k) {
+        d.Points("node", 1);
+        if (k < 7)
+            d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
+    }
+    return d.Node("root", alg::kSnake);
 }
 
 TEST(SmartArtLayoutUnitTest, ABasicProcessLaysItsNodesEdgeToEdge)
@@ -252,13 +265,7 @@ TEST(SmartArtLayoutUnitTest, EightSnakeNodesFillTwoRowsOfFour)
 {
     for (const double widthFactor : {0.0, 1.0, 0.22, 0.5}) {
         DiagramBuilder d(9000, 3000);
-        d.Points("root", 1, smartart_point::kDocument);
-        for (int k = 0; k < 8; ++k) {
-            d.Points("node", 1);
-            if (k < 7)
-                d.Points("sibTrans", 1, smartart_point::kSiblingTransition);
-        }
-        BCOfficeXLayoutNode* root = d.Node("root", alg::kSnake);
+        BCOfficeXLayoutNode* root = SnakeOfEight(d);
         DiagramBuilder::Param(root, kXParamOff, 0);
         d.Node("node", alg::kText, root);
         d.Node("sibTrans", alg::kSpace, root);
@@ -410,17 +417,22 @@ TEST(SmartArtLayoutUnitTest, CompositeChildrenAreMeasuredInTheirFactorsUnits)
 
 TEST(SmartArtLayoutUnitTest, ACompositeRootCentresChildrenLeftOfItsMiddle)
 {
-    DiagramBuilder d(8000, 3000);
-    d.Points("root", 1, smartart_point::kDocument);
-    d.Points("box", 1);
-    BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
-    d.Node("box", alg::kText, root);
-    root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 0.25));
-    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
-    const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].w, 2000);
-    EXPECT_EQ(boxes[0].x, 3000);
+    // A child stands in the group once a point: it moves once, with all its points.
+    for (int points : {1, 3}) {
+        DiagramBuilder d(8000, 3000);
+        d.Points("root", 1, smartart_point::kDocument);
+        d.Points("box", points);
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+        d.Node("box", alg::kText, root);
+        root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 0.25));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+        const std::vector<BCOfficeXConstBox> boxes = d.Boxes("box");
+        ASSERT_EQ(boxes.size(), static_cast<size_t>(points));
+        for (const BCOfficeXConstBox& b : boxes) {
+            EXPECT_EQ(b.w, 2000) << points;
+            EXPECT_EQ(b.x, 3000) << points;
+        }
+    }
 }
 
 TEST(SmartArtLayoutUnitTest, HostileDiagramsGiveADiagramWithoutCrashing)
@@ -488,3 +500,177 @@ TEST(SmartArtLayoutUnitTest, AFrameOfMorePointsThanSixteenBitsPlacesEachOnce)
 }
 
 }  // namespace
+
+// Each operator constraint is searched for on every add and checked on every box: a frame
+// keeps a few distinct ones, the first, however many a file gives.
+TEST(SmartArtLayoutUnitTest, AFrameKeepsAFewDistinctOperatorConstraints)
+{
+    DiagramBuilder d(5000, 2000);
+    BasicProcess(d, 3, 0.25);
+    for (int k = 0; k < 1000; ++k) {
+        _tagXCONSTATT c = d.Constraint(kXConstH, "node", kXConstW, "node", 0.5 + k * 1e-3);
+        c.op = kXConstOpLte;
+        d.root->constraints[0].push_back(c);
+    }
+    ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+    const BCOfficeXDMPresFrame& frame = *d.model.GetPresFrame(d.model.GetRegPresName("node"));
+    ASSERT_EQ(frame.operatorConstraints.size(), BCOfficeXDMPresFrame::kMaxOperatorConstraints);
+    EXPECT_DOUBLE_EQ(frame.operatorConstraints.front()->fact, 0.5);
+    for (const BCOfficeXConstBox& b : d.Boxes("node"))
+        EXPECT_LE(b.h, b.w / 2 + 1) << "the first constraint holds";
+}
+
+// A constraint for descendants visits every node below it: thousands of both would take
+// minutes, so such a layout is refused; a large one of fewer still is laid out.
+TEST(SmartArtLayoutUnitTest, ThousandsOfConstraintsOverThousandsOfNodesAreRefused)
+{
+    for (const auto& [count, made] : {std::pair{1000, 1}, std::pair{3000, 0}}) {
+        DiagramBuilder d(5000, 2000);
+        BasicProcess(d, 3, 0.25);
+        for (int k = 0; k < count; ++k)
+            d.Node("filler", alg::kSpace, d.root.get());
+        for (int k = 0; k < count; ++k) {
+            _tagXCONSTATT c = d.Constraint(kXConstW, "node", kXConstW, nullptr, 2);
+            c.forRel = 1;  // descendants
+            c.ptType = smartart_point::kNode;
+            d.root->constraints[0].push_back(c);
+        }
+        EXPECT_EQ(d.root->MakeLayoutUnit(), made) << count;
+    }
+}
+
+// The cycle's figure is fitted into its frame whatever the frame and the factors: a frame of
+// no width or height gets nodes of no size at its centre, not the figure's abstract size.
+TEST(SmartArtLayoutUnitTest, ACycleStaysInsideItsFrame)
+{
+    const struct {
+        int32_t width, height;
+        double factor, spacing;
+        int32_t span;
+    } rows[] = {{9000, 9000, 0.4, 0.25, 360},   {9000, 0, 0.4, 0.25, 360},      {0, 9000, 0.4, 0.25, 360},
+                {0, 0, 0.4, 0.25, 180},         {9000, 3000, 1e308, 0.25, 360}, {9000, 3000, kNaN, kInf, 360},
+                {9000, 3000, -1e308, -1, -360}, {300, 200, 0.001, 1e-9, 90},    {9000, 3000, 0.4, 1e308, 359}};
+    for (const auto& row : rows) {
+        DiagramBuilder d(row.width, row.height);
+        d.Points("root", 1, smartart_point::kDocument);
+        d.Points("node", 5);
+        BCOfficeXLayoutNode* root = d.Node("root", alg::kCycle);
+        DiagramBuilder::Param(root, kXParamSpanAng, row.span);
+        DiagramBuilder::Param(root, kXParamRotPath, 1);
+        d.Node("node", alg::kText, root);
+        root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW, nullptr, row.factor));
+        root->constraints[0].push_back(d.Constraint(kXConstSibSp, nullptr, kXConstW, "node", row.spacing));
+        root->stdFact = std::make_unique<_tagCONST_STDFACT>(MakeDefaultStdFact(kXConstW, nullptr, 0));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1) << row.width << "x" << row.height << " " << row.factor;
+        for (const BCOfficeXConstBox& b : d.Boxes("node")) {
+            EXPECT_GE(b.x, 0) << row.width << "x" << row.height << " " << row.factor;
+            EXPECT_GE(b.y, 0) << row.width << "x" << row.height << " " << row.factor;
+            EXPECT_LE(b.x + b.w, row.width) << row.width << "x" << row.height << " " << row.factor;
+            EXPECT_LE(b.y + b.h, row.height) << row.width << "x" << row.height << " " << row.factor;
+        }
+    }
+}
+
+// A snake's nodes fit its frame whatever the factors; its transitions are held to the frame
+// across the row (centred on a row, they may stand out of it by half their height).
+TEST(SmartArtLayoutUnitTest, ASnakeAndItsTransitionsStayByTheirFrame)
+{
+    const struct {
+        int32_t width, height;
+        double w, h, sp;
+    } rows[] = {{9000, 3000, 0.22, 0.6, 0.1},   {9000, 3000, 1e-300, 0.6, 0.1}, {9000, 3000, 1e308, 1e308, 1e308},
+                {9000, 3000, kNaN, kNaN, kNaN}, {9000, 3000, -1, -0.6, -0.1},   {9000, 3000, 0.22, 1e-300, 1e300},
+                {9000, 0, 0.22, 0.6, 0.1},      {0, 3000, 0.22, 0.6, 0.1},      {9000, 3000, kInf, kInf, kInf}};
+    for (const auto& row : rows) {
+        DiagramBuilder d(row.width, row.height);
+        BCOfficeXLayoutNode* root = SnakeOfEight(d);
+        d.Node("node", alg::kText, root);
+        d.Node("sibTrans", alg::kConnector, root);
+        root->constraints[0].push_back(d.Constraint(kXConstW, "node", kXConstW, nullptr, row.w));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "node", kXConstW, "node", row.h));
+        root->constraints[0].push_back(d.Constraint(kXConstSp, nullptr, kXConstW, "node", row.sp));
+        root->constraints[0].push_back(d.Constraint(kXConstH, "sibTrans", kXConstW, "node", row.h));
+        ASSERT_EQ(d.root->MakeLayoutUnit(), 1) << row.w;
+        const int32_t out = row.height / 2;
+        for (const BCOfficeXConstBox& b : d.Boxes("node")) {
+            EXPECT_GE(b.x, 0) << row.width << "x" << row.height << " " << row.w;
+            EXPECT_GE(b.y, 0) << row.width << "x" << row.height << " " << row.w;
+            EXPECT_LE(b.x + b.w, row.width) << row.width << "x" << row.height << " " << row.w;
+            EXPECT_LE(b.y + b.h, row.height) << row.width << "x" << row.height << " " << row.w;
+        }
+        for (const BCOfficeXConstBox& b : d.Boxes("sibTrans")) {
+            EXPECT_LE(b.h, row.height) << row.width << "x" << row.height << " " << row.w;
+            EXPECT_GE(b.y, -out) << row.width << "x" << row.height << " " << row.w;
+            EXPECT_LE(b.y + b.h, row.height + out) << row.width << "x" << row.height << " " << row.w;
+        }
+    }
+}
+
+// Hostile values of each place, offset and size a composite child takes, with and without a
+// unit of font sizes: the child stays within two frame extents of the frame.
+TEST(SmartArtLayoutUnitTest, ACompositesChildrenStayNearTheirFrame)
+{
+    const uint8_t types[] = {kXConstL,    kXConstT,    kXConstR,    kXConstB,    kXConstCtrX, kXConstCtrY, kXConstLOff,
+                             kXConstROff, kXConstHOff, kXConstBOff, kXConstWOff, kXConstW,    kXConstH};
+    for (double hostile : {1e308, -1e308, kInf, -kInf, kNaN, 1e9}) {
+        for (uint8_t type : types) {
+            for (bool fontSizes : {false, true}) {
+                DiagramBuilder d(8000, 4000);
+                d.Points("root", 1, smartart_point::kDocument);
+                d.Points("box", 1);
+                d.Points("other", 1);
+                BCOfficeXLayoutNode* root = d.Node("root", alg::kComposite);
+                d.Node("box", alg::kText, root);
+                d.Node("other", alg::kText, root);
+                if (fontSizes)
+                    root->stdFact = std::make_unique<_tagCONST_STDFACT>(
+                        _tagCONST_STDFACT{kXConstH, kXConstPrimFontSz, kXConstH, 0, 0});
+                root->constraints[0].push_back(d.Constraint(kXConstW, "box", kXConstW, nullptr, 0.5));
+                root->constraints[0].push_back(d.Constraint(kXConstH, "box", kXConstH, nullptr, 0.5));
+                root->constraints[0].push_back(d.Constraint(kXConstW, "other", kXConstW, nullptr, hostile));
+                _tagXCONSTATT c = d.Constraint(type, "box", kXConstW, "other", hostile);
+                c.val = hostile;
+                root->constraints[0].push_back(c);
+                ASSERT_EQ(d.root->MakeLayoutUnit(), 1);
+                for (const char* name : {"box", "other"})
+                    for (const BCOfficeXConstBox& b : d.Boxes(name)) {
+                        const std::string why =
+                            std::string(name) + " " + std::to_string(hostile) + " type " + std::to_string(type);
+                        EXPECT_LE(std::abs(b.x), 2 * 8000) << why;
+                        EXPECT_LE(std::abs(b.y), 2 * 4000) << why;
+                        EXPECT_TRUE(b.w >= 0 && b.w <= 2 * 8000) << why;
+                        EXPECT_TRUE(b.h >= 0 && b.h <= 2 * 4000) << why;
+                    }
+            }
+        }
+    }
+}
+
+// Every point joins the group of its name's first node in search order (a child's descendants
+// before the child's later siblings), in the points' order; 20,000 names over as many nodes
+// were searched for one name at a time (25 s under the sanitizers, now 0.3 s).
+TEST(SmartArtLayoutUnitTest, EveryNameOfAWideLayoutJoinsItsFirstNodesGroup)
+{
+    constexpr int kChildren = 20000;
+    DiagramBuilder d(5000, 4000);
+    d.Points("root", 1, smartart_point::kDocument);
+    for (int k = 0; k < kChildren; ++k)
+        d.Points("c" + std::to_string(k), 1);
+    d.Points("twin", 2);
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kLinear);
+    std::vector<BCOfficeXLayoutNode*> children;
+    for (int k = 0; k < kChildren; ++k)
+        children.push_back(d.Node("c" + std::to_string(k), alg::kText, root));
+    BCOfficeXLayoutNode* nestedTwin = d.Node("twin", alg::kText, children[1]);
+    BCOfficeXLayoutNode* laterTwin = d.Node("twin", alg::kText, root);
+    root->MakeNodeGenealogy();
+    ASSERT_EQ(root->childGroups.size(), 1u);
+    const std::vector<int16_t>& group = root->childGroups.front();
+    ASSERT_EQ(group.size(), size_t{kChildren}) << "each child once, the later twin none";
+    for (int k = 0; k < kChildren; ++k)
+        ASSERT_EQ(group[static_cast<size_t>(k)], k) << "in the points' order";
+    ASSERT_EQ(children[1]->childGroups.size(), 1u);
+    EXPECT_EQ(children[1]->childGroups.front(), (std::vector<int16_t>{0, 0})) << "both twin points nested";
+    EXPECT_TRUE(nestedTwin->childGroups.empty());
+    EXPECT_TRUE(laterTwin->childGroups.empty());
+}

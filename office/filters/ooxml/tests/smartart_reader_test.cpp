@@ -113,6 +113,28 @@ TEST_F(SmartartReaderTest, PresOfBindsAndMovesText)
     EXPECT_EQ(TextOf(later.model.presPoints[0]->Associated()->text), "first|second|");
 }
 
+TEST_F(SmartartReaderTest, PresOfSourcesOfOrderZeroLeadAFewTimesThenFollow)
+{
+    // Each order-0 source takes the whole text after its own: past a few, a source's text
+    // follows instead, so that thousands of them do not move the text thousands of times.
+    std::string points, connections, expected;
+    constexpr int kSources = BCOfficeXDMPresPoint::kMaxTextLeads + 4;
+    for (int i = 1; i <= kSources; ++i) {
+        const std::string id = std::to_string(i);
+        points += Point(id, "node", id);
+        connections += Connection("presOf", id, "p", 0);
+    }
+    for (int i = BCOfficeXDMPresPoint::kMaxTextLeads + 1; i >= 1; --i)
+        expected += std::to_string(i) + "|";
+    for (int i = BCOfficeXDMPresPoint::kMaxTextLeads + 2; i <= kSources; ++i)
+        expected += std::to_string(i) + "|";
+    Parts parts;
+    parts.Read(DataPart(points + PresPoint("p", "1", "node"), connections));
+    const BCOfficeXDMPoint* bound = parts.model.presPoints[0]->Associated();
+    ASSERT_EQ(bound, parts.model.points[BCOfficeXDMPresPoint::kMaxTextLeads].get());
+    EXPECT_EQ(TextOf(bound->text), expected) << "every source's text, none lost";
+}
+
 TEST_F(SmartartReaderTest, PresParOfWithoutBindingHidesText)
 {
     Parts parts;

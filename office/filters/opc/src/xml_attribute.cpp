@@ -3,6 +3,7 @@
 #include <string>
 
 #include "opc/xml_writer.h"
+#include "xml_part_output.h"
 #include "xml_text.h"
 
 namespace {
@@ -105,4 +106,21 @@ void CTqXmlAttNode::writeString(BString& out) const
     out += BString("=\"");
     out += value;
     out += BChar('"');
+}
+
+bool CTqXmlAttNode::writeTo(XmlPartOutput& out) const
+{
+    if (!valueSet) {
+        return true;
+    }
+    out.ascii(" ");
+    if (!out.text(name)) {
+        return false;
+    }
+    out.ascii("=\"");
+    if (!out.text(value)) {
+        return false;
+    }
+    out.ascii("\"");
+    return true;
 }

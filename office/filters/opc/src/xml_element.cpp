@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "opc/xml_writer.h"
+#include "xml_part_output.h"
 #include "xml_text.h"
 
 CTqXmlElement::CTqXmlElement(const char* text) : name(FromCodePage949(text)) {}
@@ -30,6 +31,18 @@ bool CTqXmlElement::insertChild(CTqXmlElement* child, int index)
     childList = true;
     children.emplace(children.begin() + index, child);
     return true;
+}
+
+std::unique_ptr<CTqXmlElement> CTqXmlElement::takeChild(int index)
+{
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    std::unique_ptr<CTqXmlElement> child = std::move(children[static_cast<size_t>(index)]);
+    children.erase(children.begin() + index);
+    childList = !children.empty();
+    child->parent = nullptr;
+    return child;
 }
 
 void CTqXmlElement::addAttributeNode(CTqXmlAttNode* node)
@@ -212,35 +225,69 @@ void CTqXmlElement::setEndMark(BString& out) const
 void CTqXmlElement::writeString(BDataStream* stream, const CTqXmlElement* open, bool* failed) const
 {
     bool ignored = false;
-    bool* note = failed != nullptr ? failed : &ignored;
-    BString start;
-    setStartMark(start);
-    ConvertXmlDataToUTF8(stream, start, note);
-    if (empty != 0) {
-        return;
-    }
-    if (childList) {
-        writeChildArray(stream, open, note);
-    } else if (contentSet) {
-        ConvertXmlDataToUTF8(stream, content, note);
-    }
-    if (open == nullptr) {
-        createEndElement(stream, note);
-    }
+    XmlPartOutput out(stream, failed != nullptr ? failed : &ignored);
+    writeTo(out, open);
+    out.flush();
 }
 
 void CTqXmlElement::writeChildArray(BDataStream* stream, const CTqXmlElement* open, bool* failed) const
 {
-    for (const auto& child : children) {
-        const CTqXmlElement* childOpen = child.get() == open ? open : nullptr;
-        child->writeString(stream, childOpen, failed);
-    }
+    bool ignored = false;
+    XmlPartOutput out(stream, failed != nullptr ? failed : &ignored);
+    writeChildrenTo(out, open);
+    out.flush();
 }
 
 void CTqXmlElement::createEndElement(BDataStream* stream, bool* failed) const
 {
     bool ignored = false;
-    BString end;
-    setEndMark(end);
-    ConvertXmlDataToUTF8(stream, end, failed != nullptr ? failed : &ignored);
+    XmlPartOutput out(stream, failed != nullptr ? failed : &ignored);
+    writeEndTo(out);
+    out.flush();
+}
+
+// As setStartMark makes it, a NUL in a name or value ending the mark there.
+void CTqXmlElement::writeStartTo(XmlPartOutput& out) const
+{
+    out.ascii("<");
+    if (!out.text(name)) {
+        return;
+    }
+    for (const auto& node : attributes) {
+        if (!node->writeTo(out)) {
+            return;
+        }
+    }
+    out.ascii(empty != 0 ? " />" : ">");
+}
+
+void CTqXmlElement::writeTo(XmlPartOutput& out, const CTqXmlElement* open) const
+{
+    writeStartTo(out);
+    if (empty != 0) {
+        return;
+    }
+    if (childList) {
+        writeChildrenTo(out, open);
+    } else if (contentSet) {
+        out.text(content);
+    }
+    if (open == nullptr) {
+        writeEndTo(out);
+    }
+}
+
+void CTqXmlElement::writeChildrenTo(XmlPartOutput& out, const CTqXmlElement* open) const
+{
+    for (const auto& child : children) {
+        child->writeTo(out, child.get() == open ? open : nullptr);
+    }
+}
+
+void CTqXmlElement::writeEndTo(XmlPartOutput& out) const
+{
+    out.ascii("</");
+    if (out.text(name)) {
+        out.ascii(">");
+    }
 }

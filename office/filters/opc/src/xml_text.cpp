@@ -1,5 +1,6 @@
 // The texts of written parts: escaping, the 8-bit texts callers give in code page 949,
 // numbers in a radix, and the UTF-8 that goes onto a part's stream.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "ebase/tq_text.h"
 #include "fonts/bdatastream.h"
 #include "opc/xml_writer.h"
+#include "xml_part_output.h"
 #include "xml_text.h"
 
 namespace {
@@ -49,8 +51,23 @@ const char* setXmlSpecialcode(uint16_t code)
     return isXmlSpecialCode(code) ? kSpecial[code - kFirstSpecial] : nullptr;
 }
 
+namespace {
+
+// Whether the unit is written as it is: no entity, no reference, not dropped.
+bool PlainInXml(uint16_t code, bool attribute)
+{
+    return !ForbiddenInXml(code) && !isXmlSpecialCode(code) && code != 0x0D &&
+           !(attribute && (code == 0x09 || code == 0x0A));
+}
+
+}  // namespace
+
 void AppendXmlEscaped(BString& out, uint16_t code, bool attribute)
 {
+    if (PlainInXml(code, attribute)) {
+        out.append(BChar(code));
+        return;
+    }
     if (ForbiddenInXml(code)) {
         return;
     }
@@ -60,15 +77,18 @@ void AppendXmlEscaped(BString& out, uint16_t code, bool attribute)
     }
     // A parser turns white space in an attribute into blanks, and a carriage return in text
     // into a line feed; as references they come back as they were.
-    if (code == 0x0D || (attribute && (code == 0x09 || code == 0x0A))) {
-        AppendAscii(out, code == 0x0D ? "&#13;" : code == 0x09 ? "&#9;" : "&#10;");
-        return;
-    }
-    out.append(BChar(code));
+    AppendAscii(out, code == 0x0D ? "&#13;" : code == 0x09 ? "&#9;" : "&#10;");
 }
 
 void AppendXmlEscaped(BString& out, const BString& text, bool attribute)
 {
+    // A text that needs nothing escaped becomes an empty text's value by sharing it.
+    const BChar* units = text.unicode();
+    if (out.isEmpty() && !text.isEmpty() &&
+        std::all_of(units, units + text.length(), [attribute](BChar c) { return PlainInXml(c.unicode, attribute); })) {
+        out = text;
+        return;
+    }
     for (uint32_t i = 0; i < text.length(); ++i) {
         const uint16_t code = text.at(i).unicode;
         if (code == 0) {
@@ -87,6 +107,10 @@ BString FromCodePage949(const char* text)
     const int n = static_cast<int>(std::strlen(text));
     if (n == 0) {
         return BString("");
+    }
+    // The code page keeps ASCII as it is; nearly every name and value written is ASCII.
+    if (std::all_of(text, text + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return BString::fromLatin1(text, n);
     }
     std::vector<uint16_t> units(static_cast<size_t>(n) + 1, 0);
     const int made = TqMultiByteToWideChar(kCodePageKorean, text, n, units.data(), n + 1);
@@ -117,24 +141,12 @@ std::string NumberText(int number, int radix, bool asUnsigned)
 
 void ConvertXmlDataToUTF8(BDataStream* stream, const BString& text, bool* failed)
 {
-    if (stream == nullptr || text.isEmpty()) {
-        return;
-    }
-    const int count = static_cast<int>(text.length());
-    std::vector<uint16_t> units(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        units[static_cast<size_t>(i)] = text.at(static_cast<uint32_t>(i)).unicode;
-    }
-    std::string bytes(static_cast<size_t>(count) * 3 + 3, '\0');
-    const int made =
-        TqWideCharToMultiByte(kCodePageUtf8, units.data(), count, bytes.data(), static_cast<int>(bytes.size()));
-    if (made <= 0) {
-        *failed = true;
-        return;
-    }
-    if (stream->writeRawBytes(bytes.data(), made) != made) {
+    XmlPartOutput out(stream, failed);
+    // A text that a NUL ends before its first character converts to nothing, which fails.
+    if (!out.text(text) && text.at(0).unicode == 0) {
         *failed = true;
     }
+    out.flush();
 }
 
 void ConvertXmlDataToUTF8(BDataStream* stream, const BString& text)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "opc/xml_writer.h"
+#include "xml_part_output.h"
 #include "xml_text.h"
 
 namespace {
@@ -137,23 +138,35 @@ CTqXmlAttNode* CTqXmlWriter::createAttribute(CTqXmlElement* element, const char*
     return element != nullptr ? element->addAttributeNode(name, value) : nullptr;
 }
 
-void CTqXmlWriter::createProcessingInstruction() { ConvertXmlDataToUTF8(dataStream, BString(kDeclaration), &failed); }
+void CTqXmlWriter::createProcessingInstruction()
+{
+    XmlPartOutput out(dataStream, &failed);
+    out.ascii(kDeclaration);
+    out.flush();
+}
+
+void CTqXmlWriter::WriteSlice(CTqXmlElement* element, const CTqXmlElement* open, bool close)
+{
+    XmlPartOutput out(dataStream, &failed);
+    if (declaration != 0) {
+        declaration = 0;
+        out.ascii(kDeclaration);
+        root->writeTo(out, open);
+    } else {
+        element->writeChildrenTo(out, nullptr);
+        if (close) {
+            element->writeEndTo(out);
+        }
+    }
+    out.flush();
+}
 
 void CTqXmlWriter::saveXmlData(CTqXmlElement* element, int close)
 {
     if (element == nullptr || root == nullptr) {
         return;
     }
-    if (declaration != 0) {
-        declaration = 0;
-        createProcessingInstruction();
-        root->writeString(dataStream, element, &failed);
-    } else {
-        element->writeChildArray(dataStream, nullptr, &failed);
-        if (close != 0) {
-            element->createEndElement(dataStream, &failed);
-        }
-    }
+    WriteSlice(element, element, close != 0);
     if (element->hasChild()) {
         element->deleteChildArray();
     }
@@ -167,14 +180,7 @@ void CTqXmlWriter::saveXmlData()
     if (root == nullptr) {
         return;
     }
-    if (declaration != 0) {
-        declaration = 0;
-        createProcessingInstruction();
-        root->writeString(dataStream, nullptr, &failed);
-    } else {
-        root->writeChildArray(dataStream, nullptr, &failed);
-        root->createEndElement(dataStream, &failed);
-    }
+    WriteSlice(root.get(), nullptr, true);
     root.reset();
 }
 

@@ -85,6 +85,43 @@ TEST_F(XmlWriter, EveryTextComesBackAsGivenAndForbiddenCharactersAreDropped)
     EXPECT_NE(bytes.find("t=\"a&amp;b&lt;c&gt;d&quot;e'fghij\""), std::string::npos) << bytes;
 }
 
+// The part's bytes are gathered and handed over in large writes: every kind of unit comes out
+// as the engine's UTF-8 coder writes it, and a part far larger than one write is whole.
+TEST_F(XmlWriter, TextsAreWrittenAsUtf8WholeAcrossWrites)
+{
+    const std::string units = Saved([](CTqXmlWriter& writer, CTqXmlElement* root) {
+        writer.createAttribute(root, "k", Units(u"\uD55C\u00E9"));
+        writer.createElement(root, "pair", 0)->setContent(Units(u"a\U0001F600b"));
+        writer.createElement(root, "lone", 0)->setContent(Units(u"\xD83Dx\xDE00"));
+        writer.createElement(root, "e", 1);
+    });
+    EXPECT_EQ(units, std::string(kDeclaration) +
+                         "<r k=\"\xED\x95\x9C\xC3\xA9\"><pair>a\xF0\x9F\x98\x80"
+                         "b</pair>"
+                         "<lone>\xEF\xBF\xBDx\xEF\xBF\xBD</lone><e /></r>");
+
+    const auto build = [](CTqXmlWriter& writer, CTqXmlElement* root) {
+        for (int n = 0; n < 20000; ++n) {
+            writer.createAttribute(writer.createElement(root, "row", 0), "v", Units(u"\uD55C"))->addText(n);
+        }
+    };
+    const std::string whole = Saved(build);
+    ASSERT_GT(whole.size(), 200000U);
+    const std::string path = scratch.path() + "/big.xml";
+    {
+        BFile file;
+        ASSERT_EQ(file.Open(BString::fromLatin1(path.c_str()), "wb"), 1);
+        BDataStream stream(&file);
+        CTqXmlWriter writer;
+        writer.setDataStream(&stream);
+        build(writer, writer.createElement("r", 1, 0));
+        writer.saveXmlData();
+        EXPECT_FALSE(writer.writeFailed());
+    }
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), whole);
+}
+
 TEST_F(XmlWriter, NumbersByRadix)
 {
     struct Case {

@@ -400,36 +400,60 @@ void PptImportManager::MSDFFReadZString(SvStream& stream, BString& text, uint32_
 // ---------------------------------------------------------------------------------------
 // Page lists
 
-void PptImportManager::FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList,
-                                    bool singleSlide)
+const PptImportManager::ListedAtoms& PptImportManager::AtomsOfList(const DffRecordHeader& slideList)
 {
+    if (const auto known = m_aAtomsOfLists.find(slideList.nFilePos); known != m_aAtomsOfLists.end()) {
+        return known->second;
+    }
     SvStream& stream = *m_pDocStream;
     const auto end = static_cast<uint32_t>(std::min<uint64_t>(slideList.EndPos(), stream.Size()));
     slideList.SeekToContent(stream);
-    uint32_t atoms = 0;
-    uint32_t lastAtom = CPPersistDirectory::kNotFound;
-    auto add = [&](uint32_t at) {
-        auto entry = std::make_unique<PptSlidePersistEntry>();
-        entry->ePageKind = kind;
+    ListedAtoms listed;
+    const auto read = [&](uint32_t at, PptSlidePersistAtom& atom) {
+        const uint32_t kept = stream.Tell();
         stream.Seek(at);
-        stream >> entry->aPersistAtom;
-        list.push_back(std::move(entry));
+        stream >> atom;
+        stream.Seek(kept);
     };
     DffRecordHeader atom;
+    uint32_t lastAtom = CPPersistDirectory::kNotFound;
     while (SeekToRec(stream, PPT_PST_SlidePersistAtom, end, &atom) != 0) {
-        ppt::CountOneStep();
-        ++atoms;
+        ++listed.count;
         lastAtom = atom.nFilePos;
-        if (list.size() < kMaxPages && (!singleSlide || atoms == m_nRequestedSlide)) {
-            add(atom.nFilePos);
+        if (listed.atoms.size() < kMaxPages) {
+            read(atom.nFilePos, listed.atoms.emplace_back());
         }
         atom.SeekToEndOfRecord(stream);
     }
+    if (listed.count > 0) {
+        read(lastAtom, listed.last);
+    }
+    listed.atoms.shrink_to_fit();
+    return m_aAtomsOfLists.emplace(slideList.nFilePos, std::move(listed)).first->second;
+}
+
+void PptImportManager::FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList,
+                                    bool singleSlide)
+{
+    const ListedAtoms& listed = AtomsOfList(slideList);
+    auto add = [&](const PptSlidePersistAtom& atom) {
+        auto entry = std::make_unique<PptSlidePersistEntry>();
+        entry->ePageKind = kind;
+        entry->aPersistAtom = atom;
+        list.push_back(std::move(entry));
+    };
+    for (uint32_t atoms = 1; atoms <= listed.count; ++atoms) {
+        ppt::CountOneStep();
+        if (list.size() < kMaxPages && atoms <= listed.atoms.size() && (!singleSlide || atoms == m_nRequestedSlide)) {
+            add(listed.atoms[atoms - 1]);
+        }
+    }
+    const uint32_t atoms = listed.count;
     if (singleSlide) {
         m_nNumSlides = atoms;
         if (list.empty() && atoms > 0 && m_nRequestedSlide > atoms) {
             m_nRequestedSlide = static_cast<uint16_t>(std::min<uint32_t>(atoms, kMaxPages));
-            add(lastAtom);
+            add(listed.last);
         }
     } else if (kind == PPT_SLIDEPAGE) {
         m_nNumSlides = atoms;
@@ -738,6 +762,18 @@ bool PptImportManager::ReadPageInfo(PptSlidePersistEntry& entry)
     return true;
 }
 
+// Reading every notes page for each slide read alone made a presentation read slide by slide
+// (as the slide editor and its saves read it) take time with the square of its slides.
+bool PptImportManager::PageInfoWanted(const PptSlidePersistEntry& entry) const
+{
+    if (m_bSingleSlide == 0 || entry.ePageKind != PPT_NOTEPAGE || m_pSlidePages == nullptr) {
+        return true;
+    }
+    const uint32_t notes = entry.aPersistAtom.nSlideId;
+    return std::any_of(m_pSlidePages->begin(), m_pSlidePages->end(),
+                       [notes](const auto& slide) { return slide->aSlideAtom.nNotesId == notes; });
+}
+
 int PptImportManager::readSlideInfo()
 {
     if (m_pDocStream == nullptr) {
@@ -752,7 +788,9 @@ int PptImportManager::readSlideInfo()
         // A page whose record cannot be read stays listed and shows empty; the rest open.
         for (const auto& entry : *list) {
             ppt::AdvanceOneStep();
-            ReadPageInfo(*entry);
+            if (PageInfoWanted(*entry)) {
+                ReadPageInfo(*entry);
+            }
         }
     }
     return 1;

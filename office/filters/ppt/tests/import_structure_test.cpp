@@ -279,7 +279,12 @@ TEST_F(ImportStructureTest, SingleSlideModeListsTheRequestedSlide)
         EXPECT_EQ((*m->GetPageList(PPT_SLIDEPAGE))[0]->aPersistAtom.nSlideId, row.slideId);
         ASSERT_NE(m->GetPageList(PPT_NOTEPAGE), nullptr);
         EXPECT_EQ(m->GetPageList(PPT_NOTEPAGE)->size(), 5u);
-        EXPECT_EQ((*m->GetPageList(PPT_NOTEPAGE))[4]->aNotesAtom.nSlideId, 516u);
+        // Every notes page is listed, and only the slide's own is read: reading them all
+        // for every slide made a presentation read slide by slide grow with the square.
+        for (uint16_t n = 1; n <= 5; ++n) {
+            EXPECT_EQ((*m->GetPageList(PPT_NOTEPAGE))[n - 1]->aNotesAtom.nSlideId, n == row.got ? 511u + n : 0u)
+                << row.requested << " " << n;
+        }
         // A later request lists another slide and keeps the masters.
         m->SetSingleSlide(2);
         ASSERT_EQ(m->readSlidePersist(), 1);

@@ -54,3 +54,14 @@ PptxColorContext PptxPageColors(const QbSlideX& slide)
     }
     return colors;
 }
+
+FennikThemeFonts PptxPageThemeFonts(const QbSlideX& slide)
+{
+    FennikThemeFonts fonts;
+    if (const PptxSlidePersistEntry* master = slide.MasterEntry(); master != nullptr && master->theme != nullptr) {
+        for (const auto& font : master->theme->fonts) {
+            fonts.push_back(font.get());
+        }
+    }
+    return fonts;
+}

@@ -105,6 +105,20 @@ const void* ThemeOf(const QbSlideX& slide)
     return master != nullptr ? master->theme.get() : nullptr;
 }
 
+// A master's title, body and other content placeholders are what the slides' own inherit
+// from: kept for the editor's master page, never drawn under a slide (its date, footer, header
+// and slide number follow the presentation's header and footer flags instead).
+bool OnlyInheritedFrom(const QbSlideX& slide, BCOfficeXShape& shape)
+{
+    int type = 0;
+    int size = 0;
+    int index = 0;
+    if (slide.kind != QbSlideX::Kind::kMaster || shape.GetPlaceHolderInfo(type, size, index) == 0) {
+        return false;
+    }
+    return type != kPlaceHolderDt && type != kPlaceHolderFtr && type != kPlaceHolderHdr && type != kPlaceHolderSldNum;
+}
+
 bool NeedsPlaceholderAnchor(QbShapeX& made, BCOfficeXShape& shape)
 {
     return shape.IsPlaceHolder() != 0 && made.NeedToSetAnchor();
@@ -311,7 +325,7 @@ void SetShapeProperty(QbSlideX& slide, QbShape& made, BCOfficeXShape& shape, boo
         default: break;
     }
     SetIdAndHyperlink(made, shape, redo);
-    if (shape.IsHidden() != 0) {
+    if (shape.IsHidden() != 0 || OnlyInheritedFrom(slide, shape)) {
         made.visible = 0;
     }
 }

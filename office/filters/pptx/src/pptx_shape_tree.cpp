@@ -30,6 +30,15 @@ const BCOfficeXNonVisualProperties* ApplicationPropertiesOf(BCOfficeXShape* shap
     return block != nullptr ? block->applicationProperties.get() : nullptr;
 }
 
+// The face the page draws a diagram's text with: its master theme's minor Latin face, as the
+// page's runs resolve "+mn-lt"; empty without one.
+BString DiagramTextFace(const QbSlideX& slide)
+{
+    BString face("+mn-lt");
+    CheckFontName(face, PptxPageThemeFonts(slide));
+    return face;
+}
+
 }  // namespace
 
 FennikSlideXShapeImporter::FennikSlideXShapeImporter(QbSlideX* s) : slide(s) {}
@@ -47,11 +56,15 @@ int FennikSlideXShapeImporter::CallbackStartElement(TQ_XML_Parser_Callback_Info*
     } else if (Named(info, "pic")) {
         shape = std::make_unique<BCOfficeXShapePic>(package);
     } else if (Named(info, "graphicFrame")) {
-        shape = std::make_unique<BCOfficeXShapeGraphicFrame>(package);
+        auto frame = std::make_unique<BCOfficeXShapeGraphicFrame>(package);
+        frame->diagramTextFace = DiagramTextFace(*slide);
+        shape = std::move(frame);
     } else if (Named(info, "cxnSp")) {
         shape = std::make_unique<BCOfficeXShapeConnection>(package);
     } else if (Named(info, "grpSp")) {
-        shape = std::make_unique<BCOfficeXShapeGroup>(package);
+        auto group = std::make_unique<BCOfficeXShapeGroup>(package);
+        group->diagramTextFace = DiagramTextFace(*slide);
+        shape = std::move(group);
     } else if (Named(info, "grpSpPr")) {
         groupProperties = std::make_unique<BCOfficeXShapeProperty>(package);
         return HandChildrenTo(info, groupProperties.get());

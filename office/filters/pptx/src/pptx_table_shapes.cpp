@@ -8,6 +8,7 @@
 #include "ooxml/drawingml_table.h"
 #include "pptx/pptx_fill.h"
 #include "pptx/pptx_importer.h"
+#include "pptx/pptx_shape.h"
 #include "pptx/pptx_shape_maker.h"
 #include "pptx/pptx_textstyle.h"
 
@@ -198,13 +199,7 @@ QbShape* MakeTableToQShape(QbSlideX& slide, BCOfficeXShapeGraphicFrame& frame)
     PptxSlidePersistEntry* master = slide.MasterEntry();
     const BCOfficeXTextStyle* otherStyle =
         master != nullptr && master->textStyles != nullptr ? master->textStyles->otherStyle.get() : nullptr;
-    FennikThemeFonts fonts;
-    if (master != nullptr && master->theme != nullptr) {
-        for (const auto& font : master->theme->fonts) {
-            fonts.push_back(font.get());
-        }
-    }
-    table.SetTableRowHeightAuto(otherStyle, slide.manager->defaultTextStyle.get(), fonts);
+    table.SetTableRowHeightAuto(otherStyle, slide.manager->defaultTextStyle.get(), PptxPageThemeFonts(slide));
 
     // The container: not drawn itself, it holds the table's size and columns.
     auto container = std::make_unique<QbShapeX>();

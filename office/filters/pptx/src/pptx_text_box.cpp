@@ -301,18 +301,13 @@ void QbShapeX::SetClentTextBox(QbSlideX* slide, BCOfficeXShapeNormal* shape, boo
                 : placeholder && IsBody(type)                       ? kPptxTextBody
                 : !placeholder && shape->GetShapeStyle() != nullptr ? kPptxTextStyled
                                                                     : kPptxTextOther;
-    if (const PptxSlidePersistEntry* master = slide->MasterEntry()) {
-        if (master->textStyles != nullptr) {
-            text.masterStyles =
-                PptxMasterTextStyles{master->textStyles->titleStyle.get(), master->textStyles->bodyStyle.get(),
-                                     master->textStyles->otherStyle.get()};
-        }
-        if (master->theme != nullptr) {
-            for (const auto& font : master->theme->fonts) {
-                text.themeFonts.push_back(font.get());
-            }
-        }
+    if (const PptxSlidePersistEntry* master = slide->MasterEntry();
+        master != nullptr && master->textStyles != nullptr) {
+        text.masterStyles =
+            PptxMasterTextStyles{master->textStyles->titleStyle.get(), master->textStyles->bodyStyle.get(),
+                                 master->textStyles->otherStyle.get()};
     }
+    text.themeFonts = PptxPageThemeFonts(*slide);
     text.defaultStyle = slide->manager != nullptr ? slide->manager->defaultTextStyle.get() : nullptr;
     if (BCOfficeXShapeStyleRef* fontRef = PptxStyleReference(shape->GetShapeStyle(), kSpStyleRefFont, false)) {
         text.fontReference = &fontRef->color;
@@ -401,11 +396,7 @@ void QbShapeX::SetTableCellTextBox(QbSlideX* slide, BCOfficeXTableCell& cell, co
     text.tableStyle = tableStyle;
     text.cellColour = textColour;
     text.colors = PptxPageColors(*slide);
-    if (const PptxSlidePersistEntry* master = slide->MasterEntry(); master != nullptr && master->theme != nullptr) {
-        for (const auto& font : master->theme->fonts) {
-            text.themeFonts.push_back(font.get());
-        }
-    }
+    text.themeFonts = PptxPageThemeFonts(*slide);
     const BCOfficeXTextBodyProp* own = body->bodyPr.get();
     PptxBodyState state;
     if (own != nullptr) {

@@ -437,4 +437,28 @@ TEST_F(PptxSave, TheDocumentPropertiesHoldTheTitleAndTheFixedValues)
               "'/ppt/tableStyles.xml', '/ppt/presProps.xml']\n");
 }
 
+// A document saved twice is the same package part for part: the same parts in the same order,
+// each of the same bytes (the zip's dates aside).
+TEST_F(PptxSave, TheSameDocumentSavedTwiceIsTheSamePackage)
+{
+    Presentation(11, 3, {2});
+    const base_testing::ScratchFolder second;
+    std::string listed[2];
+    for (int n = 0; n < 2; ++n) {
+        // Of one name: the title is taken from it.
+        const std::string target = (n == 0 ? folder : second).path() + "/deck.pptx";
+        ASSERT_EQ(Save("", target, true), 1);
+        listed[n] = wordproc_testing::RunPython(
+            "import hashlib, zipfile\n"
+            "z = zipfile.ZipFile('" +
+            target +
+            "')\n"
+            "for i in z.infolist():\n"
+            "    print(i.filename, i.compress_type, "
+            "hashlib.sha256(z.read(i)).hexdigest())\n");
+    }
+    EXPECT_NE(listed[0].find("ppt/notesSlides/notesSlide1.xml"), std::string::npos) << listed[0];
+    EXPECT_EQ(listed[0], listed[1]);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // for frames that cannot be drawn, and groups.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,19 +37,31 @@ protected:
     // The same of parts that a test changed after the template wrote them.
     QbSlideX& Import(const std::map<std::string, std::string>& parts)
     {
-        slide.reset();
-        doc.reset();
-        std::string path = WritePackage("t.pptx", parts);
-        doc = std::make_unique<QbDocumentX>();
-        EXPECT_EQ(doc->Initialize(path.data()), 1);
-        EXPECT_EQ(doc->ReadPptxMain(), 1);
-        PptxImportManager& m = *doc->Manager();
+        PptxImportManager& m = Open(parts);
         m.SetSlideMasterID(0, static_cast<uint32_t>(m.FindSlideMasterID("rIdS1")));
         QbSlideX master(&m, QbSlideX::Kind::kMaster, 1, 14400, 10800);
         master.ImportSlideX("rIdM1", nullptr);
         slide = std::make_unique<QbSlideX>(&m, QbSlideX::Kind::kSlide, 1, 14400, 10800);
         EXPECT_EQ(slide->ImportSlideX("rIdS1", layoutPath), 1);
         return *slide;
+    }
+    // The master of the parts imported alone.
+    QbSlideX& ImportMaster(const PresentationParts& parts)
+    {
+        slide = std::make_unique<QbSlideX>(&Open(parts.Parts()), QbSlideX::Kind::kMaster, 1, 14400, 10800);
+        EXPECT_EQ(slide->ImportSlideX("rIdM1", nullptr), 1);
+        return *slide;
+    }
+    // The presentation of the parts opened, its presentation part read.
+    PptxImportManager& Open(const std::map<std::string, std::string>& parts)
+    {
+        slide.reset();
+        doc.reset();
+        std::string path = WritePackage("t.pptx", parts);
+        doc = std::make_unique<QbDocumentX>();
+        EXPECT_EQ(doc->Initialize(path.data()), 1);
+        EXPECT_EQ(doc->ReadPptxMain(), 1);
+        return *doc->Manager();
     }
 
     static QbShape& At(QbSlideX& s, uint32_t i) { return *s.shapes.at(i); }
@@ -178,12 +191,7 @@ TEST_F(ShapeTree, MasterShapesThatSayUserDrawnAreMarked)
                          "</p:nvSpPr><p:spPr>" +
                          Xfrm(0, 0, 914400, 914400) + kRect + "</p:spPr></p:sp>" +
                          Group(4, Sp(5, "", Xfrm(0, 0, 914400, 914400) + kRect), " userDrawn=\"true\"");
-    std::string path = WritePresentation("m.pptx", parts);
-    QbDocumentX document;
-    ASSERT_EQ(document.Initialize(path.data()), 1);
-    ASSERT_EQ(document.ReadPptxMain(), 1);
-    QbSlideX master(document.Manager(), QbSlideX::Kind::kMaster, 1, 14400, 10800);
-    ASSERT_EQ(master.ImportSlideX("rIdM1", nullptr), 1);
+    QbSlideX& master = ImportMaster(parts);
     EXPECT_EQ(master.masterUserDrawn, (std::vector<int32_t>{1, 2}));
     ASSERT_EQ(master.shapes.count(), 4u);
     const std::vector<uint8_t> expected = {0, 1, 1, 1};
@@ -191,6 +199,44 @@ TEST_F(ShapeTree, MasterShapesThatSayUserDrawnAreMarked)
         EXPECT_EQ(At(master, i).userDrawn, expected[i]) << "shape " << i << " (id " << At(master, i).shapeId << ")";
         EXPECT_EQ(At(master, i).fromLayout, 0);
     }
+}
+
+// A master's title and body placeholders carry the prompts a slide inherits from ("Click to
+// edit..."): drawn under every slide they would show through its own shapes.
+TEST_F(ShapeTree, AMastersContentPlaceholdersAreNotDrawnItsFootersAndOwnShapesAre)
+{
+    const std::string box = Xfrm(0, 0, 914400, 914400) + kRect;
+    const std::string filled = box + "<a:solidFill><a:srgbClr val=\"FF8000\"/></a:solidFill>";
+    struct Case {
+        const char* placeholder;
+        int visible;
+    };
+    const Case cases[] = {
+        {"<p:ph type=\"title\"/>", 0},
+        {"<p:ph type=\"body\" idx=\"1\"/>", 0},
+        {"<p:ph idx=\"2\"/>", 0},
+        {"<p:ph type=\"dt\" idx=\"3\"/>", 1},
+        {"<p:ph type=\"ftr\" idx=\"4\"/>", 1},
+        {"<p:ph type=\"sldNum\" idx=\"5\"/>", 1},
+        {"", 1},
+    };
+    PresentationParts parts;
+    int id = 2;
+    for (const Case& c : cases) {
+        parts.masterShapes += Sp(id++, c.placeholder, filled, kOneParagraph);
+    }
+    QbSlideX& master = ImportMaster(parts);
+    ASSERT_EQ(master.shapes.count(), std::size(cases));
+    for (uint32_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(static_cast<int>(At(master, i).visible), cases[i].visible) << cases[i].placeholder;
+    }
+    // A slide's own placeholders of the same kinds are drawn.
+    parts.AddSlide(Sp(20, "<p:ph type=\"title\"/>", filled, kOneParagraph) +
+                   Sp(21, "<p:ph type=\"body\" idx=\"1\"/>", filled, kOneParagraph));
+    QbSlideX& s = Import(parts);
+    ASSERT_EQ(s.shapes.count(), 2u);
+    EXPECT_EQ(static_cast<int>(At(s, 0).visible), 1);
+    EXPECT_EQ(static_cast<int>(At(s, 1).visible), 1);
 }
 
 TEST_F(ShapeTree, PlaceholdersTakeTheirAnchorFromTheLayoutThenTheMaster)

@@ -1,13 +1,17 @@
 // SmartArt graphic frames on a slide: the diagram's four parts read through the slide's
-// relationships and laid out into the slide's own shapes; a refused layout keeps the frame's
-// placeholder, and so does a diagram whose parts cannot all be read.
+// relationships and laid out into the slide's own shapes, their text fitted by the face the
+// slide draws it in; a refused layout keeps the frame's placeholder, and so does a diagram
+// whose parts cannot all be read.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fonts/font_api.h"
+#include "fonts/font_seams.h"
 #include "ooxml/drawingml_shape.h"
+#include "ooxml/smartart_text_fit.h"
 #include "ppt/qbshape.h"
 #include "pptx/pptx_importer.h"
 #include "pptx/pptx_slide_importers.h"
@@ -18,19 +22,23 @@ namespace {
 using pptx_testing::PptxTest;
 using pptx_testing::PresentationParts;
 
+constexpr const char* kCarlito = "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf";
+constexpr const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 constexpr char kDiagramNamespaces[] =
     " xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\""
     " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
     " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
 
-// A basic process of three nodes in the category given.
-std::string DataPart(const std::string& category)
+// A basic process of three nodes in the category given, their texts `word` and their numbers.
+std::string DataPart(const std::string& category, const std::string& word = "n")
 {
     std::string points = "<dgm:pt modelId=\"0\" type=\"doc\"><dgm:prSet loCatId=\"" + category + "\"/></dgm:pt>";
     std::string connections;
     for (int i = 1; i <= 3; ++i) {
         const std::string n = std::to_string(i);
-        points += "<dgm:pt modelId=\"" + n + "\"><dgm:prSet/><dgm:t><a:bodyPr/><a:p><a:r><a:t>n" + n +
+        points += "<dgm:pt modelId=\"" + n + "\"><dgm:prSet/><dgm:t><a:bodyPr/><a:p><a:r><a:t>" + word + n +
                   "</a:t></a:r></a:p></dgm:t></dgm:pt>";
         connections += "<dgm:cxn modelId=\"c" + n + "\" srcId=\"0\" destId=\"" + n + "\"/>";
     }
@@ -63,14 +71,19 @@ const char kFrame[] =
     "r:lo=\"rId12\" r:qs=\"rId13\" r:cs=\"rId14\"/></a:graphicData></a:graphic></p:graphicFrame>";
 
 // The frame in a group with a square at the child space's corner: the children's box, (0, 0)
-// to (6400800, 3657600), is drawn at half its size from (457200, 1371600).
-const std::string kGroupedFrame =
-    "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"2\" name=\"Group\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr>"
-    "<a:xfrm><a:off x=\"457200\" y=\"1371600\"/><a:ext cx=\"3200400\" cy=\"1828800\"/><a:chOff x=\"0\" y=\"0\"/>"
-    "<a:chExt cx=\"6400800\" cy=\"3657600\"/></a:xfrm></p:grpSpPr><p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Corner\"/>"
-    "<p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/>"
-    "</a:xfrm><a:prstGeom prst=\"ellipse\"/></p:spPr></p:sp>" +
-    std::string(kFrame) + "</p:grpSp>";
+// to (6400800, 3657600), is drawn at (x, y) EMU, at half its size unless given another.
+std::string GroupedFrame(int32_t x, int32_t y, int32_t cx = 3200400, int32_t cy = 1828800)
+{
+    return "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"2\" name=\"Group\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>"
+           "<p:grpSpPr><a:xfrm><a:off x=\"" +
+           std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/><a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" +
+           std::to_string(cy) +
+           "\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"6400800\" "
+           "cy=\"3657600\"/></a:xfrm></p:grpSpPr><p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Corner\"/><p:cNvSpPr/>"
+           "<p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/>"
+           "</a:xfrm><a:prstGeom prst=\"ellipse\"/></p:spPr></p:sp>" +
+           std::string(kFrame) + "</p:grpSp>";
+}
 
 class PptxSmartartTest : public PptxTest {
 protected:
@@ -85,6 +98,16 @@ protected:
                                      const std::string& shapes = kFrame)
     {
         PresentationParts presentation;
+        if (!minorFace.empty()) {
+            // The master's other text, a diagram's among it, draws in the theme's minor face.
+            const std::string theme = presentation.theme;
+            const std::string minor = "<a:minorFont><a:latin typeface=\"";
+            const size_t at = theme.find(minor) + minor.size();
+            presentation.theme = theme.substr(0, at) + minorFace + theme.substr(theme.find('"', at));
+            presentation.masterChildren +=
+                "<p:txStyles><p:otherStyle><a:lvl1pPr><a:defRPr><a:latin typeface=\"+mn-lt\"/></a:defRPr>"
+                "</a:lvl1pPr></p:otherStyle></p:txStyles>";
+        }
         presentation.AddSlide(shapes);
         std::map<std::string, std::string> parts = presentation.Parts();
         const std::string types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
@@ -99,7 +122,7 @@ protected:
         }
         std::string& slideRels = parts["ppt/slides/_rels/slide1.xml.rels"];
         slideRels.insert(slideRels.rfind("</Relationships>"), rels);
-        parts["ppt/diagrams/diagramData1.xml"] = DataPart(category);
+        parts["ppt/diagrams/diagramData1.xml"] = DataPart(category, word);
         if (withLayout) {
             parts["ppt/diagrams/diagramLayout1.xml"] = LayoutPart(category);
         }
@@ -120,6 +143,9 @@ protected:
 
     std::unique_ptr<QbDocumentX> doc;
     char layoutPath[kPptxLayoutPathSize] = {};
+    // The nodes' text before their numbers, and the theme's minor face (empty: the template's).
+    std::string word = "n";
+    std::string minorFace;
 };
 
 TEST_F(PptxSmartartTest, ADiagramBecomesTheSlidesShapes)
@@ -156,17 +182,100 @@ TEST_F(PptxSmartartTest, ADiagramInAGroupIsMappedAsTheGroupsChildren)
     const std::vector<BRect> laidOut = NodeBoxes(*alone);
     alone.reset();
     doc.reset();
-    std::unique_ptr<QbSlideX> grouped = Import("process", true, kGroupedFrame);
-    const std::vector<BRect> mapped = NodeBoxes(*grouped);
     ASSERT_EQ(laidOut.size(), 3u);
-    ASSERT_EQ(mapped.size(), laidOut.size());
-    // The frame's box, (1440, 1440) in twips of the child space, is drawn from (1440, 2880)
-    // at half its size: every node with it.
-    for (size_t i = 0; i < mapped.size(); ++i) {
-        EXPECT_NEAR(mapped[i].left, 1440 + (laidOut[i].left - 1440) / 2, 1) << i;
-        EXPECT_NEAR(mapped[i].top, 2880 + (laidOut[i].top - 1440) / 2, 1) << i;
-        EXPECT_NEAR(mapped[i].right - mapped[i].left, (laidOut[i].right - laidOut[i].left) / 2, 1) << i;
-        EXPECT_NEAR(mapped[i].bottom - mapped[i].top, (laidOut[i].bottom - laidOut[i].top) / 2, 1) << i;
+    // The frame's box, (1440, 1440) in twips of the child space, is drawn from the group's
+    // offset plus half its own, at half its size: every node with it. A frame mapped to -1
+    // twips is a place like any other.
+    const struct {
+        int32_t x, y;                 // the group's offset, EMU
+        int32_t frameLeft, frameTop;  // the frame's mapped corner, twips
+    } rows[] = {{457200, 1371600, 1440, 2880}, {-457835, -457835, -1, -1}};
+    for (const auto& row : rows) {
+        std::unique_ptr<QbSlideX> grouped = Import("process", true, GroupedFrame(row.x, row.y));
+        const std::vector<BRect> mapped = NodeBoxes(*grouped);
+        ASSERT_EQ(mapped.size(), laidOut.size()) << row.x;
+        for (size_t i = 0; i < mapped.size(); ++i) {
+            EXPECT_NEAR(mapped[i].left, row.frameLeft + (laidOut[i].left - 1440) / 2, 1) << row.x << " " << i;
+            EXPECT_NEAR(mapped[i].top, row.frameTop + (laidOut[i].top - 1440) / 2, 1) << row.x << " " << i;
+            EXPECT_NEAR(mapped[i].right - mapped[i].left, (laidOut[i].right - laidOut[i].left) / 2, 1) << i;
+            EXPECT_NEAR(mapped[i].bottom - mapped[i].top, (laidOut[i].bottom - laidOut[i].top) / 2, 1) << i;
+        }
+        grouped.reset();
+        doc.reset();
+    }
+}
+
+class PptxSmartartFaceTest : public PptxSmartartTest {
+protected:
+    void SetUp() override
+    {
+        PptxSmartartTest::SetUp();
+        fonts_testing::SetPlatformFontFiles({kCarlito, kLiberationSans, kDejaVuSans});
+        manager = createFontManager();
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        EndFontManager(manager);
+        fonts_testing::SetPlatformFontFiles({});
+        PptxSmartartTest::TearDown();
+    }
+
+    // What a node of the slide draws: its face and size (points), and the room of its box
+    // between its insets at that size.
+    struct DrawnNode {
+        BString face;
+        int32_t points = 0;
+        int32_t room = 0;
+    };
+    std::vector<DrawnNode> DrawnNodes(const std::string& shapes)
+    {
+        std::vector<DrawnNode> drawn;
+        std::unique_ptr<QbSlideX> slide = Import("process", true, shapes);
+        for (uint32_t i = 0; i < slide->shapes.count(); ++i) {
+            const QbShape& node = *slide->shapes.at(i);
+            if (node.shapeType != kRoundRectangle || node.textBox == nullptr || node.textBox->lines == nullptr ||
+                node.textBox->lines->count() == 0) {
+                continue;
+            }
+            const QbTextLine& line = *node.textBox->lines->at(0);
+            const QbTextAtt& att = doc->Manager()->pptManager->TextAttributes().Get(line.text(0).attIndex);
+            const BRect box = node.Box();
+            drawn.push_back(
+                {att.faceName, att.size, box.right - box.left - node.textBox->insetLeft - node.textBox->insetRight});
+        }
+        slide.reset();
+        doc.reset();
+        return drawn;
+    }
+
+    _TqFontManager* manager = nullptr;
+};
+
+// A diagram's text is fitted by the face the slide draws it in, its theme's minor face, for a
+// frame on the slide and one in a group that keeps its size: each node's word fits the room of its box at the
+// size drawn, though at the size Carlito (which the fitting measured before) fits, it does not.
+TEST_F(PptxSmartartFaceTest, ADiagramsTextIsFittedByTheFaceTheSlideDrawsItIn)
+{
+    word = "Upper";
+    const std::string placements[] = {kFrame, GroupedFrame(0, 0, 6400800, 3657600)};
+    minorFace = "Carlito";
+    const std::vector<DrawnNode> carlito = DrawnNodes(kFrame);
+    ASSERT_EQ(carlito.size(), 3u);
+    for (const char* face : {"Liberation Sans", "DejaVu Sans"}) {
+        minorFace = face;
+        for (const std::string& shapes : placements) {
+            const std::vector<DrawnNode> drawn = DrawnNodes(shapes);
+            ASSERT_EQ(drawn.size(), carlito.size()) << face;
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                const BString text((word + std::to_string(i + 1)).c_str());
+                EXPECT_EQ(drawn[i].face, BString(face)) << i;
+                EXPECT_LE(MeasureDiagramText(drawn[i].face, drawn[i].points * 20, text), drawn[i].room) << face << i;
+                EXPECT_GT(MeasureDiagramText(drawn[i].face, carlito[i].points * 20, text), carlito[i].room)
+                    << face << i << ": the box is tight";
+            }
+        }
     }
 }
 

@@ -370,7 +370,7 @@ TEST(PptxToolSave, EachPresentationSavedByTheToolReadsAsItsSource)
          kKnownShapeSlides},
         {ppt_test::LibreOfficePresentations(),
          ".ppt",
-         {"groups", "tables", "notes", "corners"},
+         {"groups", "tables", "notes", "corners", "pictures"},
          kKnownSavedPptSlides,
          kKnownReadPptSlides,
          kKnownShapePptSlides},

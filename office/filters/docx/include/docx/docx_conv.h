@@ -428,6 +428,10 @@ public:
     // A frame turned by about a quarter (45 to 134 or 225 to 314 degrees) holds its box
     // across, as the engine draws it: its place and size swap round its centre.
     static void turnBoxAcross(CFrame* frame, int32_t degrees);
+    // Turned by 45 to 134 or 225 to 314 degrees, in whole degrees of any sign.
+    static bool turnedAcross(int32_t degrees);
+    // The frame's place and size swapped round its centre.
+    static void swapBoxSides(CFrame* frame);
     // A picture frame of the package entry the relationship names (never a local file nor an
     // external target: those leave the frame empty), cropped by the fractions.
     std::unique_ptr<CFrame> ConvertImageForShape(const BRect& rect, const char* relId, const char* partName,

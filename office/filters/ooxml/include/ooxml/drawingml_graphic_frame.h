@@ -125,6 +125,9 @@ public:
     uint8_t flipV = 255;
     uint8_t transformLock = 0;
     std::unique_ptr<BCOfficeXNonVisualGraphicFrameProperties> nonVisual;
+    // The face the page draws a diagram's text with, set before the frame is read: its
+    // layout fits the text by it (empty: the layout's default).
+    BString diagramTextFace;
 
 protected:
     BCOfficeXNonVisualDrawingProperties* DrawingProperties() const override;

@@ -109,7 +109,8 @@ public:
     int32_t childExtentCy = -1;
     int32_t childOffsetX = -1;
     int32_t childOffsetY = -1;
-    int32_t rotation = 0;  // whole degrees, 0 to 359
+    int32_t rotation = 0;      // whole degrees, 0 to 359
+    uint8_t sidesSwapped = 0;  // 1 while SwapPosAndWH holds the box across
     uint8_t flipH = 255;
     uint8_t flipV = 255;
     uint8_t noFill = 0;
@@ -312,6 +313,8 @@ public:
     int depth;
     // Handed to the member shapes and nested groups as they are read.
     BCOfficeXTextBoxReader* textBoxReader = nullptr;
+    // Handed to the member frames and nested groups as they are read.
+    BString diagramTextFace;
 };
 
 // The points turned by whole degrees about the centre, each coordinate truncated.

@@ -116,6 +116,10 @@ public:
     static constexpr uint16_t kNoLabelFill = 1 << 6;
     static constexpr uint16_t kBound = 1 << 8;
     static constexpr uint16_t kNoOwnText = 1 << 9;
+    // A `presOf` source of order 0 takes the point's text after its own, so the text moves
+    // whole each time: past this many such sources a source's text is added after it instead,
+    // and a file of thousands moves each paragraph a few times, not thousands.
+    static constexpr uint8_t kMaxTextLeads = 8;
 
     BCOfficeXDMPresPoint(BCOfficeXDMDataProperty* model, FennikPackage* p)
         : BCOfficeXDMPoint(model, p, smartart_point::kPresentation)
@@ -134,6 +138,7 @@ public:
     uint16_t flags = 0;
     int16_t shapeIndex = 0;
     int16_t constraintListIndex = 0;
+    uint8_t textLeads = 0;  // order-0 sources that took the text, up to kMaxTextLeads
 };
 
 // The presentation points of one presentation name, with what the layout keeps for them.
@@ -210,7 +215,10 @@ public:
     _tagXCONST* GetConstByPresPointIndex(int point, uint8_t type);
     // Stores `value` when the frame's first point is bound to a data point of `ptType`.
     void SetConstByPtType(int list, uint8_t ptType, const _tagXCONST& value, double factor);
-    // Keeps an operator constraint; an equal one is replaced only by a tighter factor.
+    // Keeps an operator constraint; an equal one is replaced only by a tighter factor. Past
+    // kMaxOperatorConstraints distinct ones the rest are left out: each is searched for on
+    // every add and checked on every box of the frame.
+    static constexpr size_t kMaxOperatorConstraints = 32;
     void AddOpConstAtt(const _tagXCONSTATT* constraint);
     // The frame's operator constraints applied to `box` (a box about to be used for a point).
     uint8_t CheckConstOPCode(int32_t& width, int32_t& height, const BCOfficeXDMDataProperty& model) const;

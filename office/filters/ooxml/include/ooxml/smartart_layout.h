@@ -20,6 +20,10 @@ class BCOfficeXLayoutNode;
 // together. Real layouts nest a dozen levels; a deeper one is refused (the diagram keeps its
 // placeholder), so that no walk of the node tree recurses without bound.
 constexpr int kFennikOfficeXLayoutDepth = 64;
+// The constraints of a layout (of all its lists) times its layout nodes past which the engine
+// refuses it: analysing a constraint may walk the node tree, so a file of thousands of both
+// would take minutes. Real layouts stay a hundred times under it.
+constexpr int64_t kFennikOfficeXConstraintWork = int64_t{1} << 22;
 
 // Category types (`cat` `type`, `loCatId`).
 namespace smartart_category {

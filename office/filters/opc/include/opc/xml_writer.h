@@ -12,6 +12,7 @@
 #include "ebase/bstring.h"
 
 class BDataStream;
+class XmlPartOutput;
 
 // One attribute: its name and its escaped value, none until a value is set.
 class CTqXmlAttNode {
@@ -35,6 +36,9 @@ public:
     void addName(const char* text);
     // " name="value"" appended to out, nothing when no value was ever set.
     void writeString(BString& out) const;
+    // As writeString, straight into a part's output; false when a NUL in the name or value
+    // ended it there (the rest of its element's start tag is then left out).
+    bool writeTo(XmlPartOutput& out) const;
 
     bool hasValue() const { return valueSet; }
     const BString& getName() const { return name; }
@@ -62,6 +66,9 @@ public:
     // Before the child now at index; an index past the count inserts nothing (and the child
     // stays the caller's). Whether it was taken.
     bool insertChild(CTqXmlElement* child, int index);
+    // h198: the child at index taken out of the element, free-standing; null past the count.
+    std::unique_ptr<CTqXmlElement> takeChild(int index);
+    // end h198
 
     void addAttributeNode(CTqXmlAttNode* node);
     CTqXmlAttNode* addAttributeNode(const char* name, const char* value);
@@ -96,6 +103,12 @@ public:
     static void setOneSpace(BString& out);
     void setStartMark(BString& out) const;
     void setEndMark(BString& out) const;
+    // writeString and its parts, in one output: the bytes setStartMark, the content and
+    // setEndMark would convert one by one.
+    void writeTo(XmlPartOutput& out, const CTqXmlElement* open) const;
+    void writeStartTo(XmlPartOutput& out) const;
+    void writeChildrenTo(XmlPartOutput& out, const CTqXmlElement* open) const;
+    void writeEndTo(XmlPartOutput& out) const;
 
     const BString& getName() const { return name; }
     const BString& getContent() const { return content; }
@@ -151,6 +164,10 @@ public:
     bool writeFailed() const { return failed; }
 
 private:
+    // The first time the declaration and the tree, `open` and its ancestors left open;
+    // afterwards the children of `element` and, when `close`, its end tag.
+    void WriteSlice(CTqXmlElement* element, const CTqXmlElement* open, bool close);
+
     uint8_t declaration = 0;
     bool failed = false;
     BDataStream* dataStream = nullptr;

@@ -415,6 +415,9 @@ private:
     bool AddPersistFragment(const PptUserEditAtom& edit, uint64_t& wordsHeld);
     void FillPageList(PptSlidePersistList& list, PptPageKind kind, const DffRecordHeader& slideList, bool singleSlide);
     bool ReadPageInfo(PptSlidePersistEntry& entry);
+    // Whether readSlideInfo reads the page: a slide read alone needs of the notes pages only
+    // its own.
+    bool PageInfoWanted(const PptSlidePersistEntry& entry) const;
     void ReadPageStyleSheet(PptSlidePersistEntry& entry, const DffRecordHeader& container);
     // The master of the id, or null.
     const PptSlidePersistEntry* MasterOf(uint32_t masterId) const;
@@ -476,6 +479,16 @@ private:
     // ShapesOfDrawing's walks by drawing position: every shape that names a master shape
     // looks it up twice, and a walk for each look-up made a page's reading quadratic.
     std::unordered_map<uint32_t, std::unordered_map<uint32_t, uint32_t>> m_aShapesOfDrawings;
+    // A slide list's persist atoms (the first 65,535 read, the last and how many), by the
+    // list's position: a slide read alone lists its pages anew at every request, and a walk
+    // of the file's records each time made reading slide by slide quadratic.
+    struct ListedAtoms {
+        std::vector<PptSlidePersistAtom> atoms;
+        PptSlidePersistAtom last;
+        uint32_t count = 0;
+    };
+    const ListedAtoms& AtomsOfList(const DffRecordHeader& slideList);
+    std::unordered_map<uint32_t, ListedAtoms> m_aAtomsOfLists;
     // MediaById's walk, for the same reason: a shape's media reference walked the list.
     std::unique_ptr<std::unordered_map<uint32_t, PptMediaEntry>> m_pMediaById;
     uint32_t m_nNumSlides = 0;

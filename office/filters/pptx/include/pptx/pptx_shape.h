@@ -8,6 +8,7 @@
 
 #include "ooxml/drawingml_shape.h"
 #include "ooxml/drawingml_table.h"
+#include "ooxml/drawingml_text_run.h"
 #include "ooxml/theme.h"
 #include "ppt/qbshape.h"
 
@@ -37,6 +38,9 @@ void PptxSetAnchor(QbShape& shape, const BCOfficeXShapeProperty* property);
 // What the shapes of a page resolve their colours against: the page entry's colour map and
 // the theme of its master.
 PptxColorContext PptxPageColors(const QbSlideX& slide);
+// The fonts of the theme of a page's master, major then minor, which its text's theme faces
+// ("+mj-lt", "+mn-ea") name; empty without a theme.
+FennikThemeFonts PptxPageThemeFonts(const QbSlideX& slide);
 
 class QbShapeX : public QbShape {
 public:
