@@ -3,6 +3,7 @@
 #include "fcommon/tqutil.h"
 #include "ole/ms_shape_property.h"
 #include "ppt/ppt97_container.h"
+#include "ppt/editable_presentation.h"
 #include "ppt/ppt97_conv.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -154,9 +155,11 @@ bool CPPTContainer::masterHasObjects(FennikDoc* doc, CPage* page)
     return false;
 }
 
-int CPPTContainer::PageAt(CPageArray* pages, uint32_t number, CPage*& page)
+int CPPTContainer::PageAt(CPageArray* pages, uint32_t number, CPage*& page) const
 {
-    page = pages->getPage(static_cast<int>(number));
+    // A slide of the opened file not read yet is read now, as the editor would read it.
+    const bool slides = m_pDoc != nullptr && pages == &m_pDoc->getEditingPageArray();
+    page = slides ? ppt::PageWithItsSlide(*m_pDoc, static_cast<int>(number)) : pages->getPage(static_cast<int>(number));
     return page != nullptr ? 1 : 0;
 }
 
