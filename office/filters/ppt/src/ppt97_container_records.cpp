@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr unsigned kMasterSlideListInstance = 1;
-constexpr unsigned kNotesSlideListInstance = 2;
+constexpr unsigned kBuilderMasterListInstance = 1;
+constexpr unsigned kBuilderNotesListInstance = 2;
 
 }  // namespace
 
@@ -166,7 +166,7 @@ int CPPTContainer::PageAt(CPageArray* pages, uint32_t number, CPage*& page) cons
 int CPPTContainer::createSlideListWithText_Master(unsigned& nextPersistId, unsigned slideIdBase, CPageArray* masters,
                                                   char /*keepIds*/)
 {
-    return InContainer(kPPTSlideListWithText, kMasterSlideListInstance, [&] {
+    return InContainer(kPPTSlideListWithText, kBuilderMasterListInstance, [&] {
         int written = 0;
         const uint32_t count = masters != nullptr ? masters->count() : 0;
         for (uint32_t number = 1; number <= count; ++number) {
@@ -213,7 +213,7 @@ int CPPTContainer::createSlideListWithText(unsigned& nextPersistId, unsigned sli
 int CPPTContainer::createSlideListWithText_Note(unsigned& nextPersistId, unsigned slideIdBase, CPageArray* slides,
                                                 char& hasNotes)
 {
-    return InContainer(kPPTSlideListWithText, kNotesSlideListInstance, [&] {
+    return InContainer(kPPTSlideListWithText, kBuilderNotesListInstance, [&] {
         const uint32_t count = slides != nullptr ? slides->count() : 0;
         for (uint32_t number = 1; number <= count; ++number) {
             CPage* slide = nullptr;
