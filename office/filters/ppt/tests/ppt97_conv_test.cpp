@@ -60,8 +60,12 @@ void Walk(const std::string& s, uint32_t from, uint32_t to, int depth, std::vect
     uint32_t at = from;
     while (at + 8 <= to) {
         const uint16_t first = Le16(s, at);
-        Record r{at, static_cast<uint16_t>(first & 0xF), static_cast<uint16_t>(first >> 4), Le16(s, at + 2),
-                 Le32(s, at + 4), depth};
+        Record r{at,
+                 static_cast<uint16_t>(first & 0xF),
+                 static_cast<uint16_t>(first >> 4),
+                 Le16(s, at + 2),
+                 Le32(s, at + 4),
+                 depth};
         ASSERT_LE(at + 8 + r.length, to) << "record " << r.type << " at " << at << " passes its container";
         out.push_back(r);
         if (r.version == 0xF) {
@@ -202,7 +206,7 @@ TEST_F(Ppt97ConvTest, PlaceholderTypesOfFrames)
         uint8_t objectFlag;
         int want;
     } rows[] = {
-        {CFrame::kSlideNotes, -1, 1, 12}, {CFrame::kCell, 3, 1, 21}, {CFrame::kTextBox, -1, 1, 0},
+        {CFrame::kSlideNotes, -1, 1, 12}, {CFrame::kCell, 3, 1, 21},     {CFrame::kTextBox, -1, 1, 0},
         {CFrame::kTextBox, 2, 1, 2},      {CFrame::kTextBox, 19, 1, 14}, {CFrame::kTextBox, 19, 0, 19},
         {CFrame::kTextBox, 14, 0, 14},
     };
