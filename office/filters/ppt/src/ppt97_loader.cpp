@@ -15,7 +15,6 @@
 #include "ppt/qbimporter.h"
 #include "ppt97_loader_records.h"
 #include "ppt_record_body.h"
-#include "rt/engine_context.h"
 #include "wordproc/fennik_doc.h"
 
 namespace {
@@ -79,12 +78,7 @@ int CPPLoader::readPowerPointFile(const BString& path)
     if (m_pOleFile == nullptr) {
         return 0;
     }
-    if (PptDocumentInMemory()) {
-        m_pOleFile->SetImageLength(static_cast<uint32_t>(g_FennikThreadAtom.openLength));
-        m_pOleFile->Open(g_FennikThreadAtom.openBuffer);
-    } else {
-        m_pOleFile->Open(path);
-    }
+    OpenPptDocument(*m_pOleFile, path);
     if (m_pOleFile->GetError() != LoadOleFile::kOleNoError) {
         m_pOleFile.reset();
         m_pDoc->resultCode = kCannotOpen;
