@@ -134,6 +134,19 @@ int CPPLoader::readPersistDirectory()
     if (m_pPersistDirectory != nullptr) {
         return 1;
     }
+    // The walk owns what it builds until it ends: an engine escape through it leaves no
+    // half-read directory behind.
+    struct Unwind {
+        CPPLoader& loader;
+        bool done = false;
+        ~Unwind()
+        {
+            if (!done) {
+                loader.m_pPersistDirectory.reset();
+                loader.m_pFirstUserEdit.reset();
+            }
+        }
+    } unwind{*this};
     SvStream& stream = *m_pDocStream;
     const uint32_t size = stream.Size();
     std::unordered_set<uint32_t> visited;
@@ -189,7 +202,8 @@ int CPPLoader::readPersistDirectory()
             return 0;
         }
     }
-    return m_pFirstUserEdit != nullptr ? 1 : 0;
+    unwind.done = m_pFirstUserEdit != nullptr;
+    return unwind.done ? 1 : 0;
 }
 
 namespace {
