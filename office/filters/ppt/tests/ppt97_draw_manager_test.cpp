@@ -52,9 +52,10 @@ struct Drawing {
     Bytes shapeA = Box(0xF004, {Sp(1026, 0xA00), Atom(0xF010, Words16({575, 1150, 2300, 1725})),
                                 Box(0xF011, {Atom(3011, {3, 0, 0, 0, 14, 0, 0, 0})})});
     Bytes shapeB = Box(0xF004, {Sp(1027, 0xA00), Atom(0xF010, Words32({0, 0, 575, 575}))});
-    Bytes group = Box(0xF003, {Box(0xF004, {Atom(0xF009, Bytes(16, 0)), Sp(1028, 0x201, 0),
-                                            Atom(0xF010, Words16({0, 0, 1150, 1150}))}),
-                               Box(0xF004, {Sp(1029, 0xA02), Atom(0xF00F, Words32({0, 0, 575, 575}))})});
+    Bytes group =
+        Box(0xF003,
+            {Box(0xF004, {Atom(0xF009, Bytes(16, 0)), Sp(1028, 0x201, 0), Atom(0xF010, Words16({0, 0, 1150, 1150}))}),
+             Box(0xF004, {Sp(1029, 0xA02), Atom(0xF00F, Words32({0, 0, 575, 575}))})});
     Bytes top = Box(0xF003, {Box(0xF004, {Atom(0xF009, Bytes(16, 0)), Sp(1024, 5, 0)}), shapeA, shapeB, group});
     Bytes background = Box(0xF004, {Sp(1025, 0xC00)});
     Bytes body = Join({Atom(0xF008, Words32({6, 1029}), 1), top, background});
@@ -111,8 +112,8 @@ protected:
         manager.m_pSrcStream = &source;
         manager.m_pOutStream = &out;
         manager.setDrawingFrames(All());
-        const int n = manager.readWritemsofbtDgContainer(length != 0 ? length : static_cast<uint32_t>(body.size()),
-                                                         nullptr);
+        const int n =
+            manager.readWritemsofbtDgContainer(length != 0 ? length : static_cast<uint32_t>(body.size()), nullptr);
         written = Output(out);
         return n;
     }
