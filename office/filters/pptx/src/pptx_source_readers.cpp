@@ -142,8 +142,7 @@ CTqXmlElement* CPPTXLoader::shapeTree() const { return spTree; }
 
 FennikDoc* CPPTXLoader::document() const
 {
-    return currentPage != nullptr && currentPage->m_pPageArray != nullptr ? currentPage->m_pPageArray->m_pDoc
-                                                                          : nullptr;
+    return currentPage != nullptr && currentPage->m_pPageArray != nullptr ? currentPage->m_pPageArray->m_pDoc : nullptr;
 }
 
 int CPPTXLoader::fail(TQ_XML_Parser_Callback_Info* info)
@@ -171,7 +170,8 @@ int CPPTXLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         case pptx_source::kCustomDataList: return createCustDataLst(info);
         default: break;
     }
-    const bool rootName = IsLocal(info, "sld") || IsLocal(info, "presentation") || (notesMode && IsLocal(info, "notes"));
+    const bool rootName =
+        IsLocal(info, "sld") || IsLocal(info, "presentation") || (notesMode && IsLocal(info, "notes"));
     if (root == nullptr || (rootName && current == nullptr)) {
         // Whatever the part's first element, it is the root the part is written from.
         root = writer != nullptr ? writer->createElement(info->element->name, 1, 0) : nullptr;
@@ -199,9 +199,12 @@ int CPPTXLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         const char* name;
         int32_t kind;
     } kLists[] = {
-        {"sldMasterIdLst", pptx_source::kSlideMasterList}, {"notesMasterIdLst", pptx_source::kNotesMasterList},
-        {"sldIdLst", pptx_source::kSlideList},             {"handoutMasterIdLst", pptx_source::kHandoutMasterList},
-        {"embeddedFontLst", pptx_source::kEmbeddedFontList}, {"custDataLst", pptx_source::kCustomDataList},
+        {"sldMasterIdLst", pptx_source::kSlideMasterList},
+        {"notesMasterIdLst", pptx_source::kNotesMasterList},
+        {"sldIdLst", pptx_source::kSlideList},
+        {"handoutMasterIdLst", pptx_source::kHandoutMasterList},
+        {"embeddedFontLst", pptx_source::kEmbeddedFontList},
+        {"custDataLst", pptx_source::kCustomDataList},
     };
     for (const auto& list : kLists) {
         if (IsLocal(info, list.name)) {
@@ -432,15 +435,30 @@ int CPPTXLoader::WriteListEntries(TQ_XML_Parser_Callback_Info* info, int32_t kin
     return 1;
 }
 
-int CPPTXLoader::createSlideList(TQ_XML_Parser_Callback_Info* info) { return BuildListOnce(info, slideListDone, pptx_source::kSlideList); }
+int CPPTXLoader::createSlideList(TQ_XML_Parser_Callback_Info* info)
+{
+    return BuildListOnce(info, slideListDone, pptx_source::kSlideList);
+}
 
-int CPPTXLoader::createMasterSlideList(TQ_XML_Parser_Callback_Info* info) { return BuildListOnce(info, masterListDone, pptx_source::kSlideMasterList); }
+int CPPTXLoader::createMasterSlideList(TQ_XML_Parser_Callback_Info* info)
+{
+    return BuildListOnce(info, masterListDone, pptx_source::kSlideMasterList);
+}
 
-int CPPTXLoader::createNoteMasterSlideList(TQ_XML_Parser_Callback_Info* info) { return BuildListOnce(info, notesMasterListDone, pptx_source::kNotesMasterList); }
+int CPPTXLoader::createNoteMasterSlideList(TQ_XML_Parser_Callback_Info* info)
+{
+    return BuildListOnce(info, notesMasterListDone, pptx_source::kNotesMasterList);
+}
 
-int CPPTXLoader::createHandoutMasterList(TQ_XML_Parser_Callback_Info* info) { return BuildListOnce(info, handoutMasterListDone, pptx_source::kHandoutMasterList); }
+int CPPTXLoader::createHandoutMasterList(TQ_XML_Parser_Callback_Info* info)
+{
+    return BuildListOnce(info, handoutMasterListDone, pptx_source::kHandoutMasterList);
+}
 
-int CPPTXLoader::createCustDataLst(TQ_XML_Parser_Callback_Info* info) { return BuildListOnce(info, customDataDone, pptx_source::kCustomDataList); }
+int CPPTXLoader::createCustDataLst(TQ_XML_Parser_Callback_Info* info)
+{
+    return BuildListOnce(info, customDataDone, pptx_source::kCustomDataList);
+}
 
 // Each embedded font keeps its "p:font"; its style references take the font relationships
 // in list order, one each, so that every font's references stay on that font's parts.
@@ -470,7 +488,8 @@ int CPPTXLoader::createEmbeddedFontLst(TQ_XML_Parser_Callback_Info* info)
         return 1;
     }
     const int count = relations != nullptr ? relations->count() : 0;
-    while (nextFontRelation < count && !pptx_relations::IsOfKind(relations->at(nextFontRelation), CPptxWriter::kRelFont)) {
+    while (nextFontRelation < count &&
+           !pptx_relations::IsOfKind(relations->at(nextFontRelation), CPptxWriter::kRelFont)) {
         ++nextFontRelation;
     }
     if (nextFontRelation >= count) {
