@@ -13,9 +13,12 @@
 #include "fcommon/tqutil.h"
 #include "fonts/bdatastream.h"
 #include "ole/ms_record_walk.h"
+#include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_draw_manager.h"
 #include "ppt_fixture.h"
+#include "wordproc/char_set.h"
 #include "wordproc/frame.h"
+#include "wordproc/line.h"
 #include "wordproc_fixture.h"
 
 using ppt_test::Atom;
@@ -303,4 +306,44 @@ TEST_F(Ppt97DrawManagerTest, NewPicturesJoinTheDrawingGroupsStore)
     }
     delete picture;
     pictures.clear();
+}
+
+TEST_F(Ppt97DrawManagerTest, EditedTextIsWrittenAsUtf16TextCharsInThePlaceOfTheTextBytes)
+{
+    Drawing drawing;
+    const Bytes runs = {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes box = Box(0xF00D, {Atom(3999, Words32({4})), Atom(4008, {'H', 'e', 'l', 'l', 'o'}), Atom(4001, runs)});
+    drawing.shapeA = Box(0xF004, {Sp(1026, 0xA00), Atom(0xF010, Words16({575, 1150, 2300, 1725})), box});
+    drawing.top = Box(0xF003, {Box(0xF004, {Sp(1024, 5, 0)}), drawing.shapeA});
+    drawing.body = Join({Atom(0xF008, Words32({2, 1026}), 1), drawing.top});
+
+    CFrame* frame = ListedFrame(CFrame::kTextBox, BRect(1440, 2880, 4320, 5760));
+    frame->m_nShapeId = 1026;
+    auto* line = new CLine(frame->lineList());
+    for (const char16_t c : std::u16string(u"\uD55C\uAE00")) {
+        line->charSets()->Add(CCharSet(c, 0, CCharSet::kText, 0));
+    }
+    line->charSets()->Add(CCharSet(10, 0, CCharSet::kText, 0));
+    frame->lineList()->insertAtTail(line);
+    frame->setModifiedTextAttribute();
+
+    SvMemoryStream source(drawing.body.data(), static_cast<uint32_t>(drawing.body.size()));
+    BDataStream out;
+    CPPTConv conv(doc);
+    CPPDrawManager manager;
+    manager.m_pSrcStream = &source;
+    manager.m_pOutStream = &out;
+    manager.m_pConv = &conv;
+    manager.setDrawingFrames({frame});
+    ASSERT_GT(manager.readWritemsofbtDgContainer(static_cast<uint32_t>(drawing.body.size()), nullptr), 0);
+    const Bytes written = Output(out);
+    ASSERT_TRUE(Consistent(written.data(), static_cast<uint32_t>(written.size())));
+    const Bytes text = Atom(4000, {0x5C, 0xD5, 0x00, 0xAE});
+    EXPECT_NE(std::search(written.begin(), written.end(), text.begin(), text.end()), written.end())
+        << "Hangul as a text chars atom";
+    const Bytes old = Atom(4008, {'H', 'e', 'l', 'l', 'o'});
+    EXPECT_EQ(std::search(written.begin(), written.end(), old.begin(), old.end()), written.end());
+    const Bytes anchor = Atom(0xF010, Words16({575, 1150, 2300, 1725}));
+    EXPECT_NE(std::search(written.begin(), written.end(), anchor.begin(), anchor.end()), written.end())
+        << "an unmoved shape keeps its anchor";
 }
