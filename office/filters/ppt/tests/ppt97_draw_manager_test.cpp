@@ -13,6 +13,7 @@
 #include "fcommon/tqutil.h"
 #include "fonts/bdatastream.h"
 #include "ole/ms_record_walk.h"
+#include "ole/ms_shape_property.h"
 #include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_draw_manager.h"
 #include "ppt_fixture.h"
@@ -380,4 +381,27 @@ TEST_F(Ppt97DrawManagerTest, AFrameMadeInTheEditorIsAppendedWithTheNextId)
     const Bytes kept(drawing.top.begin() + 8, drawing.top.end());
     EXPECT_NE(std::search(written.begin(), written.end(), kept.begin(), kept.end()), written.end())
         << "the source shapes come first, unchanged";
+}
+
+TEST_F(Ppt97DrawManagerTest, AChangedFrameKeepsTheFilesPropertiesItDidNotChange)
+{
+    // Text anchoring 1, a geometry value the editor has no use for, a fill colour.
+    CMSShapeProperty source;
+    ASSERT_EQ(source.AddData(135, 0, 0, 1), 1);
+    ASSERT_EQ(source.AddData(327, 0, 0, 5400), 1);
+    ASSERT_EQ(source.AddData(385, 0, 0, 0x00FF00), 1);
+    CFrame* frame = ListedFrame(CFrame::kTextBox, BRect(0, 0, 1440, 1440));
+    frame->setVerticalAlign(2);
+    CPPDrawManager manager;
+    CMSShapeProperty merged;
+    ASSERT_EQ(manager.setDiffDrawAttribute(frame, &source, &merged), 1);
+    ASSERT_NE(merged.find(135), nullptr);
+    EXPECT_EQ(merged.find(135)->value, 2) << "the frame's vertical alignment";
+    ASSERT_NE(merged.find(327), nullptr);
+    EXPECT_EQ(merged.find(327)->value, 5400);
+    frame->setVerticalAlign(3);
+    CMSShapeProperty unchanged;
+    ASSERT_EQ(manager.setDiffDrawAttribute(frame, &source, &unchanged), 1);
+    EXPECT_EQ(unchanged.find(135)->value, 1) << "alignment 3 leaves the file's";
+    EXPECT_EQ(manager.setDiffDrawAttribute(nullptr, &source, &unchanged), 0);
 }
