@@ -265,20 +265,36 @@ void AddToGroups(const NamedPlace& place)
 
 void BCOfficeXLayoutNode::AddChildLayoutNodeIndex(int index) { AddToGroups(PlaceOf(*this, index)); }
 
+namespace {
+
+// Each name's first node in the order GetDesLayoutNode searches (a child, then its
+// descendants, then the next child), with its place, found in one walk of the tree.
+void IndexPlaces(const BCOfficeXLayoutNode& node, std::unordered_map<int, NamedPlace>& places)
+{
+    for (size_t k = 0; k < node.children.size(); ++k) {
+        BCOfficeXLayoutNode* child = node.children[k].get();
+        places.try_emplace(child->nameIndex,
+                           child->parent == nullptr ? NamedPlace{} : NamedPlace{child, static_cast<int16_t>(k)});
+        IndexPlaces(*child, places);
+    }
+}
+
+}  // namespace
+
 void BCOfficeXLayoutNode::MakeNodeGenealogy()
 {
-    // Many points share a few names: each name's node is searched for once, not once a point
-    // (100,000 points over a wide layout would search for minutes).
+    // Many points share a few names, and a layout can have thousands of names: every name's
+    // node is found in one walk, not searched for once a name (20,000 names over as many
+    // nodes would search for half a minute).
     std::unordered_map<int, NamedPlace> places;
+    IndexPlaces(*this, places);
     const auto& presPoints = dataModel->presPoints;
     for (size_t k = 1; k < presPoints.size(); ++k) {
         const BCOfficeXPropertySet* set = presPoints[k]->propertySet.get();
         if (set == nullptr || set->presName < 0)
             continue;
-        auto [place, fresh] = places.try_emplace(set->presName);
-        if (fresh)
-            place->second = PlaceOf(*this, set->presName);
-        AddToGroups(place->second);
+        if (const auto place = places.find(set->presName); place != places.end())
+            AddToGroups(place->second);
     }
 }
 

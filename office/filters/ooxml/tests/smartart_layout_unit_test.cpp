@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -643,4 +644,33 @@ TEST(SmartArtLayoutUnitTest, ACompositesChildrenStayNearTheirFrame)
             }
         }
     }
+}
+
+// Every point joins the group of its name's first node in search order (a child's descendants
+// before the child's later siblings), in the points' order; 20,000 names over as many nodes
+// were searched for one name at a time (25 s under the sanitizers, now 0.3 s).
+TEST(SmartArtLayoutUnitTest, EveryNameOfAWideLayoutJoinsItsFirstNodesGroup)
+{
+    constexpr int kChildren = 20000;
+    DiagramBuilder d(5000, 4000);
+    d.Points("root", 1, smartart_point::kDocument);
+    for (int k = 0; k < kChildren; ++k)
+        d.Points("c" + std::to_string(k), 1);
+    d.Points("twin", 2);
+    BCOfficeXLayoutNode* root = d.Node("root", alg::kLinear);
+    std::vector<BCOfficeXLayoutNode*> children;
+    for (int k = 0; k < kChildren; ++k)
+        children.push_back(d.Node("c" + std::to_string(k), alg::kText, root));
+    BCOfficeXLayoutNode* nestedTwin = d.Node("twin", alg::kText, children[1]);
+    BCOfficeXLayoutNode* laterTwin = d.Node("twin", alg::kText, root);
+    root->MakeNodeGenealogy();
+    ASSERT_EQ(root->childGroups.size(), 1u);
+    const std::vector<int16_t>& group = root->childGroups.front();
+    ASSERT_EQ(group.size(), size_t{kChildren}) << "each child once, the later twin none";
+    for (int k = 0; k < kChildren; ++k)
+        ASSERT_EQ(group[static_cast<size_t>(k)], k) << "in the points' order";
+    ASSERT_EQ(children[1]->childGroups.size(), 1u);
+    EXPECT_EQ(children[1]->childGroups.front(), (std::vector<int16_t>{0, 0})) << "both twin points nested";
+    EXPECT_TRUE(nestedTwin->childGroups.empty());
+    EXPECT_TRUE(laterTwin->childGroups.empty());
 }

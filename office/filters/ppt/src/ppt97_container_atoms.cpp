@@ -94,8 +94,7 @@ int CPPTContainer::createSlideAtom(CPage* page, char hasNotes, char /*hasBackgro
         const bool mainMaster = m_nType == kPPTMainMaster;
         atom.m_nLayout = page->m_nLayout != -1 ? page->m_nLayout : (mainMaster ? kMasterLayout : kBlankLayout);
         FillPlaceholderTypes(atom, 0);
-        CPage* master =
-            (page->m_flags & 0x1) != 0 && m_pDoc != nullptr ? m_pDoc->masterPages.getPage(page->m_nMasterIdx) : nullptr;
+        CPage* master = (page->m_flags & CPage::kAppliesMaster) != 0 ? page->getMstPage(m_pDoc) : nullptr;
         if (master != nullptr && master->m_nMasterId != 0) {
             atom.m_nMasterId = static_cast<uint32_t>(master->m_nMasterId);
         }

@@ -27,39 +27,40 @@
 namespace {
 
 // The notes page's size and the server zoom every document atom carries.
-constexpr int32_t kNotesWidth = 4320;
-constexpr int32_t kNotesHeight = 5760;
+constexpr int32_t kConvNotesWidth = 4320;
+constexpr int32_t kConvNotesHeight = 5760;
 // The font type of every font entity written: TrueType.
-constexpr uint8_t kTrueTypeFont = 4;
+constexpr uint8_t kConvTrueTypeFont = 4;
 // A drawing group without counted slide shapes still saves three.
-constexpr int32_t kLeastSavedShapes = 3;
+constexpr int32_t kConvLeastSavedShapes = 3;
 // What the drawing group's maximum shape id adds to 256 × slides: the first slide's base of
 // 2048 less one step, and the four ids every slide drawing reserves.
-constexpr int32_t kMaxShapeIdOffset = CPPTConv::kSlideShapeIdBase - CPPTConv::kShapeIdStep + CPPTConv::kSlideFirstOffset;
+constexpr int32_t kConvMaxShapeIdOffset =
+    CPPTConv::kSlideShapeIdBase - CPPTConv::kShapeIdStep + CPPTConv::kSlideFirstOffset;
 // The result word the font collection leaves when memory is short.
-constexpr int32_t kFontListFailed = -9;
+constexpr int32_t kConvFontListFailed = -9;
 
 // Slide size types of the document atom.
-enum SlideSizeType : uint8_t {
-    kOnScreen = 0,
-    kLetterPaper = 1,
-    kA4Paper = 2,
-    k35mm = 3,
-    kOverhead = 4,
-    kBanner = 5,
-    kCustom = 6,
+enum ConvSlideSizeType : uint8_t {
+    kConvOnScreen = 0,
+    kConvLetterPaper = 1,
+    kConvA4Paper = 2,
+    kConv35mm = 3,
+    kConvOverhead = 4,
+    kConvBanner = 5,
+    kConvCustom = 6,
 };
 
 // The shapes a frame becomes: a group one and its members, a table one and, per row, four a
 // cell and one more.
-int32_t ShapesOf(const CFrame* frame)
+int32_t ConvShapesOf(const CFrame* frame)
 {
     if (frame->m_nType == CFrame::kGroup) {
         int32_t shapes = 1;
         const CFrameList* members = frame->getChildList();
         for (CFrame* member = members != nullptr ? members->getFirst() : nullptr; member != nullptr;
              member = members->getNext(member)) {
-            shapes += ShapesOf(member);
+            shapes += ConvShapesOf(member);
         }
         return shapes;
     }
@@ -192,7 +193,7 @@ int CPPTConv::getPrevInfoPage(CPage* page, CFrameList* frames, int32_t& shapes)
             continue;
         }
         yields.step();
-        shapes += ShapesOf(frame);
+        shapes += ConvShapesOf(frame);
         if (getNormalFrameInfo(frame) == 0) {
             return 0;
         }
@@ -232,8 +233,8 @@ int CPPTConv::getPrevSaveDataInfo()
         }
         counted += last;
     }
-    m_nMaxShapeId = kShapeIdStep * slides + kMaxShapeIdOffset + last;
-    m_nSavedShapeCount = counted > 0 ? counted : kLeastSavedShapes;
+    m_nMaxShapeId = kShapeIdStep * slides + kConvMaxShapeIdOffset + last;
+    m_nSavedShapeCount = counted > 0 ? counted : kConvLeastSavedShapes;
     return createPictureStore();
 }
 
@@ -263,13 +264,13 @@ int CPPTConv::convertFontArray()
         auto* entity = new (std::nothrow) CFontEntityAtom();
         if (entity == nullptr || m_fontList.Add(entity) == 0) {
             delete entity;
-            m_pDoc->resultCode = kFontListFailed;
+            m_pDoc->resultCode = kConvFontListFailed;
             return 0;
         }
         entity->setFaceName(font->faceName);
         entity->m_nCharSet = font->charSet;
         entity->m_nFlags = 0;
-        entity->m_nType = kTrueTypeFont;
+        entity->m_nType = kConvTrueTypeFont;
         entity->m_nPitchAndFamily = font->pitchAndFamily;
     }
     return 1;
@@ -279,18 +280,18 @@ uint8_t CPPTConv::SlideSizeTypeOf(int kind, int32_t width, int32_t height)
 {
     if (kind == 11) {
         if (height == 10819 && width == 16228) {
-            return k35mm;
+            return kConv35mm;
         }
         if (height == 10819 && width == 14425) {
-            return kOverhead;
+            return kConvOverhead;
         }
         // A banner of 8 : 1 (11540 × 1443), not the 14430 a 10-inch banner would give.
-        return width == 11540 && height == 1443 ? kBanner : kCustom;
+        return width == 11540 && height == 1443 ? kConvBanner : kConvCustom;
     }
     if (kind == 2 || kind == 3 || kind == 5 || kind == 6 || kind == 8) {
-        return kCustom;
+        return kConvCustom;
     }
-    return kind == 1 ? kLetterPaper : kA4Paper;
+    return kind == 1 ? kConvLetterPaper : kConvA4Paper;
 }
 
 void CPPTConv::makeDocumentAtom(CPPDocumentAtom& atom)
@@ -300,8 +301,8 @@ void CPPTConv::makeDocumentAtom(CPPDocumentAtom& atom)
     const int32_t height = first != nullptr ? TwipsToMaster(first->m_paper.m_nHeight) : 0;
     atom.m_nSlideWidth = width;
     atom.m_nSlideHeight = height;
-    atom.m_nNotesWidth = kNotesWidth;
-    atom.m_nNotesHeight = kNotesHeight;
+    atom.m_nNotesWidth = kConvNotesWidth;
+    atom.m_nNotesHeight = kConvNotesHeight;
     atom.m_nZoomNumerator = 1;
     atom.m_nZoomDenominator = 2;
     atom.m_nNotesMasterPersist = m_bHasNotes != 0 ? m_nNotesMasterPersistId : 0;
@@ -311,7 +312,7 @@ void CPPTConv::makeDocumentAtom(CPPDocumentAtom& atom)
     atom.m_bOmitTitlePlace = 0;
     atom.m_bRightToLeft = 0;
     atom.m_bShowComments = 1;
-    atom.m_nSlideSizeType = first != nullptr ? SlideSizeTypeOf(first->m_paper.m_nKind, width, height) : kOnScreen;
+    atom.m_nSlideSizeType = first != nullptr ? SlideSizeTypeOf(first->m_paper.m_nKind, width, height) : kConvOnScreen;
 }
 
 int CPPTConv::createDocumentContainer()
@@ -332,11 +333,11 @@ int CPPTConv::createDocumentContainer()
     makeDocumentAtom(atom);
     CPageArray& slides = m_pDoc->getEditingPageArray();
     char hasNotes = static_cast<char>(m_bHasNotes);
-    int built = container->createDocumentAtom(&atom) != 0 && container->createEnvironment(&m_fontList) != 0 &&
-                container->createDrawingGroup(m_nMaxShapeId, &m_fbseList) != 0 &&
-                container->createSlideListWithText_Master(nextPersistId, kMasterSlideIdBase, &m_pDoc->masterPages,
-                                                          0) != 0 &&
-                container->createList() != 0;
+    int built =
+        container->createDocumentAtom(&atom) != 0 && container->createEnvironment(&m_fontList) != 0 &&
+        container->createDrawingGroup(m_nMaxShapeId, &m_fbseList) != 0 &&
+        container->createSlideListWithText_Master(nextPersistId, kMasterSlideIdBase, &m_pDoc->masterPages, 0) != 0 &&
+        container->createList() != 0;
     if (built != 0 && m_bHasNotes != 0) {
         ++nextPersistId;  // the notes master's
     }

@@ -18,32 +18,32 @@
 namespace {
 
 // The unused word of main master and notes containers.
-constexpr uint16_t kMasterUnused = 791;
+constexpr uint16_t kConvMasterUnused = 791;
 // The default master's ids run to base + 6; a master left without a page of its own says
 // so with this current id.
-constexpr int32_t kDefaultMasterCurrentId = 1030;
-constexpr int32_t kDefaultMasterShapes = 6;
+constexpr int32_t kConvDefaultMasterCurrentId = 1030;
+constexpr int32_t kConvDefaultMasterShapes = 6;
 // The notes master's drawing counts seven shapes and names base + 7 its current id.
-constexpr int32_t kNotesMasterShapes = 7;
+constexpr int32_t kConvNotesMasterShapes = 7;
 // The notes pages' ids lie past the slides'.
-constexpr int32_t kNotesShapeIdStep = 1024;
+constexpr int32_t kConvNotesShapeIdStep = 1024;
 // The progress the slides add between them.
-constexpr int kSlidesProgress = 30;
+constexpr int kConvSlidesProgress = 30;
 // A slide drawing with no shapes of its own names base + 3 its current id.
-constexpr int32_t kEmptySlideCurrentOffset = 3;
+constexpr int32_t kConvEmptySlideCurrentOffset = 3;
 
 // Master placeholders the default master shapes replace: title to header.
-bool IsMasterPlaceholder(int type) { return type >= 1 && type < 11; }
+bool ConvIsMasterPlaceholder(int type) { return type >= 1 && type < 11; }
 
 // The notes page's slide image and its body, in master units.
-const BRect kNotesSlideImageRect(720, 432, 3600, 2592);
-const BRect kNotesBodyRect(432, 2736, 3888, 5328);
+const BRect kConvNotesSlideImageRect(720, 432, 3600, 2592);
+const BRect kConvNotesBodyRect(432, 2736, 3888, 5328);
 
 // The colour scheme atoms of a master: the scheme entry, the last atom's -1 the page's own.
-constexpr unsigned long kOwnScheme = 0xFFFFFFFFu;
-constexpr int kDefaultSchemes = 12;
+constexpr unsigned long kConvOwnScheme = 0xFFFFFFFFu;
+constexpr int kConvDefaultSchemes = 12;
 // The master text style atoms every main master carries, by text type.
-constexpr unsigned long kMasterStyles[] = {0, 1, 2, 5, 6, 7, 8};
+constexpr unsigned long kConvMasterStyles[] = {0, 1, 2, 5, 6, 7, 8};
 
 }  // namespace
 
@@ -116,7 +116,7 @@ int CPPTConv::convertOnePage(CPage* page, char& hasNotes, char& hasBackground)
         if (frame->m_nPageNum != page->m_nPageNum) {
             continue;
         }
-        if (m_bMasterMode != 0 && IsMasterPlaceholder(frame->m_nPlaceholder)) {
+        if (m_bMasterMode != 0 && ConvIsMasterPlaceholder(frame->m_nPlaceholder)) {
             continue;  // the default master shapes stand for them
         }
         if (appendShape(convertDrawObject(frame)) == 0) {
@@ -208,8 +208,8 @@ int CPPTConv::createMasterList()
     if (newShapeList() == 0 || createDefaultMasterSlide() == 0) {
         return 0;
     }
-    m_nCurShapeId = kDefaultMasterCurrentId;
-    m_nShapeCount = m_pDoc->masterPages.count() == 0 ? kDefaultMasterShapes : 0;
+    m_nCurShapeId = kConvDefaultMasterCurrentId;
+    m_nShapeCount = m_pDoc->masterPages.count() == 0 ? kConvDefaultMasterShapes : 0;
     if (addPersistEntry(kPPTMainMaster) == 0 || createMasterSlideContainer(nullptr) == 0) {
         return 0;
     }
@@ -224,22 +224,22 @@ int CPPTConv::createMasterSlideContainer(CPage* page)
     if (container == nullptr) {
         return 0;
     }
-    container->m_nUnused = kMasterUnused;
+    container->m_nUnused = kConvMasterUnused;
     int built = 1;
     if (page != nullptr) {
         built = container->createSlideAtom(page, 0, m_pBackgroundShape != nullptr ? 1 : 0, 0) != 0 &&
                 container->AddAtom(nullptr, kPPTColorSchemeAtom, 0) != 0;
     } else {
         built = container->createDefaultMasterSlideAtom();
-        for (int scheme = 0; built != 0 && scheme < kDefaultSchemes; ++scheme) {
+        for (int scheme = 0; built != 0 && scheme < kConvDefaultSchemes; ++scheme) {
             built = container->AddAtom(nullptr, kPPTColorSchemeAtom, static_cast<unsigned long>(scheme));
         }
     }
-    for (unsigned long style : kMasterStyles) {
+    for (unsigned long style : kConvMasterStyles) {
         built = built != 0 && container->AddAtom(nullptr, kPPTTextMasterStyleAtom, style) != 0;
     }
     built = built != 0 && container->createPPDrawing(m_pBackgroundShape, static_cast<unsigned>(m_nDrawingCounter)) &&
-            container->AddAtom(nullptr, kPPTColorSchemeAtom, kOwnScheme) != 0 &&
+            container->AddAtom(nullptr, kPPTColorSchemeAtom, kConvOwnScheme) != 0 &&
             container->createProgTags(nullptr) != 0 && container->createCString(nullptr, 0) != 0;
     return built != 0 ? finishContainer(container.release()) : 0;
 }
@@ -247,11 +247,11 @@ int CPPTConv::createMasterSlideContainer(CPage* page)
 int CPPTConv::createNotesMasterContainer()
 {
     m_bMasterMode = 1;
-    m_nShapeCount = kNotesMasterShapes;
+    m_nShapeCount = kConvNotesMasterShapes;
     m_nNextShapeOffset = kMasterFirstOffset;
     m_nShapeIdBase += kShapeIdStep;
     // Not the highest id of its shapes (base + 12): the drawing names base + 7.
-    m_nCurShapeId = m_nShapeIdBase + kNotesMasterShapes;
+    m_nCurShapeId = m_nShapeIdBase + kConvNotesMasterShapes;
     int written = newShapeList() != 0 && createDefaultNotesMasterSlide() != 0 && addPersistEntry(kPPTNotes) != 0;
     written = written != 0 && createNotesContainer(nullptr) != 0;
     releaseShapes();
@@ -265,10 +265,10 @@ int CPPTConv::createNotesContainer(CPage* page)
     if (container == nullptr) {
         return 0;
     }
-    container->m_nUnused = kMasterUnused;
+    container->m_nUnused = kConvMasterUnused;
     const int built = container->createNotesAtom(page) != 0 &&
                       container->createPPDrawing(m_pBackgroundShape, static_cast<unsigned>(m_nDrawingCounter)) != 0 &&
-                      container->AddAtom(nullptr, kPPTColorSchemeAtom, kOwnScheme) != 0 &&
+                      container->AddAtom(nullptr, kPPTColorSchemeAtom, kConvOwnScheme) != 0 &&
                       container->createProgTags(nullptr) != 0;
     return built != 0 ? finishContainer(container.release()) : 0;
 }
@@ -284,7 +284,7 @@ int CPPTConv::createSlideList()
             return 0;
         }
         FennikThreadAtom& atom = g_FennikThreadAtom;
-        atom.progressDone = std::min(atom.progressTotal, atom.progressDone + kSlidesProgress / slides);
+        atom.progressDone = std::min(atom.progressTotal, atom.progressDone + kConvSlidesProgress / slides);
         FennikThreadYield(Tqcontext);
     }
     return 1;
@@ -296,8 +296,8 @@ int CPPTConv::createOneSlide(CPage* page)
     m_nShapeCount = 0;
     char hasNotes = 0;
     char hasBackground = 0;
-    if (newShapeList() == 0 || convertOnePage(page, hasNotes, hasBackground) == 0 ||
-        addPersistEntry(kPPTSlide) == 0 || createSlideContainer(page, hasNotes, hasBackground) == 0) {
+    if (newShapeList() == 0 || convertOnePage(page, hasNotes, hasBackground) == 0 || addPersistEntry(kPPTSlide) == 0 ||
+        createSlideContainer(page, hasNotes, hasBackground) == 0) {
         return 0;
     }
     deletePPTShapes();
@@ -307,7 +307,7 @@ int CPPTConv::createOneSlide(CPage* page)
 int CPPTConv::createSlideContainer(CPage* page, char hasNotes, char hasBackground)
 {
     if (m_pShapeList == nullptr || m_pShapeList->count() == 0) {
-        m_nCurShapeId = m_nShapeIdBase + kEmptySlideCurrentOffset;
+        m_nCurShapeId = m_nShapeIdBase + kConvEmptySlideCurrentOffset;
     }
     std::unique_ptr<CPPTContainer> container(newContainer(kPPTSlide, page));
     if (container == nullptr) {
@@ -316,14 +316,14 @@ int CPPTConv::createSlideContainer(CPage* page, char hasNotes, char hasBackgroun
     container->m_nUnused = 0;
     const int built = container->createSlideAtom(page, hasNotes, hasBackground, 0) != 0 &&
                       container->createPPDrawing(m_pBackgroundShape, static_cast<unsigned>(m_nDrawingCounter)) != 0 &&
-                      container->AddAtom(nullptr, kPPTColorSchemeAtom, kOwnScheme) != 0 &&
+                      container->AddAtom(nullptr, kPPTColorSchemeAtom, kConvOwnScheme) != 0 &&
                       container->createProgTags(nullptr) != 0;
     return built != 0 ? finishContainer(container.release()) : 0;
 }
 
 int CPPTConv::createNotesList()
 {
-    m_nShapeIdBase += kNotesShapeIdStep;
+    m_nShapeIdBase += kConvNotesShapeIdStep;
     const int slides = m_pDoc->getEditingTotalPage();
     for (int number = 1; number <= slides; ++number) {
         CPage* page = m_pDoc->getEditingPage(number);
@@ -342,7 +342,7 @@ int CPPTConv::convertOnePageNote(CPage* page)
     }
     m_nNextShapeOffset = kMasterFirstOffset;
     m_nShapeCount = 0;
-    if (newShapeList() == 0 || createEmptyMasterShape(kNotesSlideImageRect, 0) == 0) {
+    if (newShapeList() == 0 || createEmptyMasterShape(kConvNotesSlideImageRect, 0) == 0) {
         return 0;
     }
     CPPShape* body = convertNormalDrawObj(notes);
@@ -350,7 +350,7 @@ int CPPTConv::convertOnePageNote(CPage* page)
         body->m_nType = 1;
         body->m_nPlaceholderIndex = 1;
         body->m_bHasClientData = 1;
-        body->m_rect = kNotesBodyRect;
+        body->m_rect = kConvNotesBodyRect;
     }
     if (appendShape(body) == 0) {
         return 0;

@@ -9,6 +9,7 @@
 #include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_loader.h"
 #include "ppt/ppt97_shape.h"
+#include "ppt/qbshape.h"
 #include "ppt97_conv_util.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
@@ -27,42 +28,42 @@ using ppt97conv::kNotesTextPlaceholder;
 using ppt97conv::kObjectPlaceholder;
 using ppt97conv::kTableCellPlaceholder;
 // Shape types.
-constexpr int16_t kLineShape = 20;
+constexpr int16_t kConvLineShape = 20;
 // FSP flags beyond the record's own names: a master's placeholder follows its master.
-constexpr uint32_t kShapeHasMaster = 0x0020;
+constexpr uint32_t kConvShapeHasMaster = 0x0020;
 // Property ids the conversion writes by number.
-constexpr int kTextFlagsProperty = 0x007F;
-constexpr int32_t kCellAndNotesTextFlags = 0x00040000;
-constexpr int32_t kMasterTextFlags = 0x00050001;
-constexpr int kLineColorProperty = 448;
-constexpr int kLineWidthProperty = 459;
-constexpr int kLineStyleProperty = 461;
-constexpr int kLineDashingProperty = 462;
-constexpr int kFillFlagsProperty = 0x01BF;
-constexpr int kLineFlagsProperty = 0x01FF;
-constexpr int32_t kCellLineFillFlags = 0x00100010;
-constexpr int32_t kCellLineLineFlags = 0x00180018;
-constexpr int32_t kEmuPerTwip = 635;
+constexpr int kConvTextFlagsProperty = 0x007F;
+constexpr int32_t kConvCellAndNotesTextFlags = 0x00040000;
+constexpr int32_t kConvMasterTextFlags = 0x00050001;
+constexpr int kConvLineColorProperty = 448;
+constexpr int kConvLineWidthProperty = 459;
+constexpr int kConvLineStyleProperty = 461;
+constexpr int kConvLineDashingProperty = 462;
+constexpr int kConvFillFlagsProperty = 0x01BF;
+constexpr int kConvLineFlagsProperty = 0x01FF;
+constexpr int32_t kConvCellLineFillFlags = 0x00100010;
+constexpr int32_t kConvCellLineLineFlags = 0x00180018;
+constexpr int32_t kConvEmuPerTwip = 635;
 // The background shape's fixed properties: its size (EMU), its fill and line flags, its
 // black-and-white mode and its shape flags.
-constexpr int kFillRectRightProperty = 0x0193;
-constexpr int kFillRectBottomProperty = 0x0194;
-constexpr int kBlackWhiteModeProperty = 0x0304;
-constexpr int kShapeFlagsProperty = 0x033F;
-constexpr int32_t kBackgroundWidth = 9150350;
-constexpr int32_t kBackgroundHeight = 6864350;
-constexpr int32_t kBackgroundFillFlags = 0x001F001E;
-constexpr int32_t kBackgroundLineFlags = 0x00080000;
-constexpr int32_t kBackgroundBlackWhite = 9;
-constexpr int32_t kBackgroundShapeFlags = 0x00010001;
+constexpr int kConvFillRectRightProperty = 0x0193;
+constexpr int kConvFillRectBottomProperty = 0x0194;
+constexpr int kConvBlackWhiteModeProperty = 0x0304;
+constexpr int kConvShapeFlagsProperty = 0x033F;
+constexpr int32_t kConvBackgroundWidth = 9150350;
+constexpr int32_t kConvBackgroundHeight = 6864350;
+constexpr int32_t kConvBackgroundFillFlags = 0x001F001E;
+constexpr int32_t kConvBackgroundLineFlags = 0x00080000;
+constexpr int32_t kConvBackgroundBlackWhite = 9;
+constexpr int32_t kConvBackgroundShapeFlags = 0x00010001;
 
 // The flag restored however the conversion of a group's members leaves.
-class InGroup {
+class ConvInGroup {
 public:
-    explicit InGroup(uint8_t& flag) : flag_(flag), saved_(flag) { flag_ = 1; }
-    ~InGroup() { flag_ = saved_; }
-    InGroup(const InGroup&) = delete;
-    InGroup& operator=(const InGroup&) = delete;
+    explicit ConvInGroup(uint8_t& flag) : flag_(flag), saved_(flag) { flag_ = 1; }
+    ~ConvInGroup() { flag_ = saved_; }
+    ConvInGroup(const ConvInGroup&) = delete;
+    ConvInGroup& operator=(const ConvInGroup&) = delete;
 
 private:
     uint8_t& flag_;
@@ -104,7 +105,7 @@ void CPPTConv::convertFSPInfo(CPPShape* shape, CFrame* frame)
     uint32_t flags = m_bMasterMode != 0 ? (kShapeHaveAnchor | kShapeHaveSpt) : kShapeHaveAnchor;
     if (shape->m_nPlaceholderType == kNotesSlideImagePlaceholder ||
         shape->m_nPlaceholderType == kNotesTextPlaceholder) {
-        flags |= kShapeHasMaster;
+        flags |= kConvShapeHasMaster;
     }
     if (m_bInGroup != 0 || (frame != nullptr && frame->m_nType == CFrame::kCell)) {
         flags |= kShapeChild;
@@ -136,7 +137,7 @@ CPPShape* CPPTConv::convertDrawObject(CFrame* frame)
     convertFSPInfo(group.get(), frame);
     group->m_nFlags |= kShapeGroup;
     convertFrameRect(frame->m_rcFrame, &group->m_rect);
-    InGroup inGroup(m_bInGroup);
+    ConvInGroup inGroup(m_bInGroup);
     const CFrameList* members = frame->getChildList();
     for (CFrame* member = members != nullptr ? members->getFirst() : nullptr; member != nullptr;
          member = members->getNext(member)) {
@@ -189,9 +190,9 @@ int CPPTConv::convertDrawAttribute(CFrame* frame, CPPShape* shape)
     properties->m_nDocKind = m_pDoc->docType;
     int ok = 1;
     if (frame->m_nType == CFrame::kCell || frame->m_nType == CFrame::kSlideNotes) {
-        ok = properties->AddData(kTextFlagsProperty, 0, 0, kCellAndNotesTextFlags);
+        ok = properties->AddData(kConvTextFlagsProperty, 0, 0, kConvCellAndNotesTextFlags);
     } else if (m_bMasterMode != 0) {
-        ok = properties->AddData(kTextFlagsProperty, 0, 0, kMasterTextFlags);
+        ok = properties->AddData(kConvTextFlagsProperty, 0, 0, kConvMasterTextFlags);
     }
     char hasText = 0;
     if (ok == 0 || properties->convertZadDrawToMsDraw(frame, hasText, 0) == 0) {
@@ -225,7 +226,7 @@ CPPShape* CPPTConv::convertTable(CFrame* frame)
         fail();
         return nullptr;
     }
-    InGroup inGroup(m_bInGroup);
+    ConvInGroup inGroup(m_bInGroup);
     int32_t cells = 0;
     for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
         for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
@@ -255,7 +256,7 @@ int CPPTConv::canSaveCellLine(const BRect* rect, BVector<CPPShape>* members) con
 {
     for (uint32_t i = 0; members != nullptr && i < members->size(); ++i) {
         const CPPShape* member = members->at(i);
-        if (member != nullptr && member->m_nType == kLineShape && member->m_rect.left == rect->left &&
+        if (member != nullptr && member->m_nType == kConvLineShape && member->m_rect.left == rect->left &&
             member->m_rect.top == rect->top && member->m_rect.right == rect->right &&
             member->m_rect.bottom == rect->bottom) {
             return 0;
@@ -313,14 +314,15 @@ CPPShape* CPPTConv::convertCellLineAttribute(const BRect* rect, const CCellLine*
     shape->m_nPlaceholderType = 0;
     convertFSPInfo(shape.get(), nullptr);
     shape->m_nFlags |= kShapeChild;
-    shape->m_nType = kLineShape;
+    shape->m_nType = kConvLineShape;
     shape->m_rect = *rect;
-    const int ok = properties->AddData(kFillFlagsProperty, 0, 0, kCellLineFillFlags) &
-                   properties->AddData(kLineColorProperty, 0, 0, static_cast<int>(CUtil::getNewColor(line->color))) &
-                   properties->AddData(kLineWidthProperty, 0, 0, line->width * kEmuPerTwip) &
-                   properties->AddData(kLineStyleProperty, 0, 0, msdraw::ConvertLineStyle(line->lineStyle())) &
-                   properties->AddData(kLineDashingProperty, 0, 0, msdraw::ConvertLineDashStyle(line->lineKind())) &
-                   properties->AddData(kLineFlagsProperty, 0, 0, kCellLineLineFlags);
+    const int ok =
+        properties->AddData(kConvFillFlagsProperty, 0, 0, kConvCellLineFillFlags) &
+        properties->AddData(kConvLineColorProperty, 0, 0, static_cast<int>(CUtil::getNewColor(line->color))) &
+        properties->AddData(kConvLineWidthProperty, 0, 0, line->width * kConvEmuPerTwip) &
+        properties->AddData(kConvLineStyleProperty, 0, 0, msdraw::ConvertLineStyle(line->lineStyle())) &
+        properties->AddData(kConvLineDashingProperty, 0, 0, msdraw::ConvertLineDashStyle(line->lineKind())) &
+        properties->AddData(kConvLineFlagsProperty, 0, 0, kConvCellLineLineFlags);
     if (ok == 0) {
         fail();
         return nullptr;
@@ -345,12 +347,12 @@ int CPPTConv::createBackgroundShape(CFrame* frame)
     if (frame->getDrawObj() != nullptr && properties->saveShapeFillStyle(frame) == 0) {
         return 1;
     }
-    const int ok = properties->AddData(kFillRectRightProperty, 0, 0, kBackgroundWidth) &
-                   properties->AddData(kFillRectBottomProperty, 0, 0, kBackgroundHeight) &
-                   properties->AddData(kFillFlagsProperty, 0, 0, kBackgroundFillFlags) &
-                   properties->AddData(kLineFlagsProperty, 0, 0, kBackgroundLineFlags) &
-                   properties->AddData(kBlackWhiteModeProperty, 0, 0, kBackgroundBlackWhite) &
-                   properties->AddData(kShapeFlagsProperty, 0, 0, kBackgroundShapeFlags);
+    const int ok = properties->AddData(kConvFillRectRightProperty, 0, 0, kConvBackgroundWidth) &
+                   properties->AddData(kConvFillRectBottomProperty, 0, 0, kConvBackgroundHeight) &
+                   properties->AddData(kConvFillFlagsProperty, 0, 0, kConvBackgroundFillFlags) &
+                   properties->AddData(kConvLineFlagsProperty, 0, 0, kConvBackgroundLineFlags) &
+                   properties->AddData(kConvBlackWhiteModeProperty, 0, 0, kConvBackgroundBlackWhite) &
+                   properties->AddData(kConvShapeFlagsProperty, 0, 0, kConvBackgroundShapeFlags);
     if (ok == 0) {
         return fail();
     }

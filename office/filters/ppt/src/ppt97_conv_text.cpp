@@ -24,30 +24,30 @@ using ppt97conv::kMasterBodyPlaceholder;
 using ppt97conv::kMasterTitlePlaceholder;
 using ppt97conv::kNotesTextPlaceholder;
 // The ruler's five levels step by half an inch in master units.
-constexpr int32_t kRulerLevelStep = 288;
+constexpr int32_t kConvRulerLevelStep = 288;
 // Languages of the special-information run: Korean for complex text, else US English; the
 // alternate language Arabic.
-constexpr uint16_t kKoreanLanguage = 1042;
-constexpr uint16_t kEnglishLanguage = 1033;
-constexpr uint16_t kAlternateLanguage = 1025;
+constexpr uint16_t kConvKoreanLanguage = 1042;
+constexpr uint16_t kConvEnglishLanguage = 1033;
+constexpr uint16_t kConvAlternateLanguage = 1025;
 // Master units to a point: absolute line spacing is written negative, in them.
-constexpr int32_t kMasterPerPoint = 8;
-constexpr int32_t kTwipsPerPoint = 20;
+constexpr int32_t kConvMasterPerPoint = 8;
+constexpr int32_t kConvTwipsPerPoint = 20;
 
 // What the text atoms carry of a line: readable characters and paragraph marks, never a
 // bullet.
-bool IsWrittenCharacter(const CCharSet* c) { return c != nullptr && c->isReadable() && !c->isBulletLink(); }
+bool ConvIsWrittenCharacter(const CCharSet* c) { return c != nullptr && c->isReadable() && !c->isBulletLink(); }
 
 // The characters the text atoms hold: every written character but a paragraph mark that
 // ends the text, which the runs count and the atoms leave out.
-uint32_t TextLengthOf(CLineList* lines, bool& endsWithMark)
+uint32_t ConvTextLengthOf(CLineList* lines, bool& endsWithMark)
 {
     uint32_t length = 0;
     endsWithMark = false;
     for (CLine* line = lines->getFirst(); line != nullptr; line = lines->getNext(line)) {
         for (int i = 0; i < line->getCharNum(); ++i) {
             const CCharSet* c = line->getCharSet(i);
-            if (IsWrittenCharacter(c)) {
+            if (ConvIsWrittenCharacter(c)) {
                 ++length;
                 endsWithMark = c->isCRLink();
             }
@@ -87,7 +87,7 @@ CPPTextRulerAtom* CPPTConv::convertTextRulerInfo(const CParaAtt* para)
     const int32_t first = para != nullptr ? (para->firstIndent < 0 ? -para->firstIndent : para->firstIndent) : 0;
     const int32_t base = para != nullptr ? TwipsToMaster(para->leftIndent + first) : 0;
     for (int level = 0; level < CPPTextRulerAtom::kLevels; ++level) {
-        ruler->m_nLeftMargin[level] = static_cast<uint16_t>(base + kRulerLevelStep * level);
+        ruler->m_nLeftMargin[level] = static_cast<uint16_t>(base + kConvRulerLevelStep * level);
         ruler->m_nMask |= CPPTextRulerAtom::kLeftMarginFirst << level;
     }
     return ruler;
@@ -103,18 +103,14 @@ int32_t CPPTConv::lineSpacingOf(const CParaAtt& para, CLine* line) const
 {
     int32_t value = 0;
     switch (para.lineSpaceKind) {
-        case CParaAtt::kPercent:
-            return static_cast<int32_t>((para.lineSpace + 5.0) / 6.0 * 5.0);
+        case CParaAtt::kPercent: return static_cast<int32_t>((para.lineSpace + 5.0) / 6.0 * 5.0);
         case CParaAtt::kFixed:
             value = static_cast<int32_t>(para.lineSpace) + (m_nReferenceSize > 0 ? m_nReferenceSize : 0);
             break;
-        case CParaAtt::kExact:
-            value = para.getLineSpace(line, false, false);
-            break;
-        default:
-            return 0;
+        case CParaAtt::kExact: value = para.getLineSpace(line, false, false); break;
+        default: return 0;
     }
-    return -kMasterPerPoint * TqMulDiv(value, 1, kTwipsPerPoint);
+    return -kConvMasterPerPoint * TqMulDiv(value, 1, kConvTwipsPerPoint);
 }
 
 int CPPTConv::convertParaAttribute(CPPShape* /*shape*/, CPPTParaFormat* run, CLine* line, unsigned short paraAttId,
@@ -215,15 +211,15 @@ int CPPTConv::convertLineList(CFrame* frame, CPPShape* shape)
         return 0;
     }
     bool endsWithMark = false;
-    const uint32_t length = TextLengthOf(lines, endsWithMark);
+    const uint32_t length = ConvTextLengthOf(lines, endsWithMark);
     if (length == 0) {
         return 0;  // a lone paragraph mark is no text
     }
     const int placeholder = shape->m_nPlaceholderType;
     TextRuns runs;
     runs.shape = shape;
-    runs.attributes = m_bMasterMode == 0 ||
-                      (placeholder != kMasterTitlePlaceholder && placeholder != kMasterBodyPlaceholder);
+    runs.attributes =
+        m_bMasterMode == 0 || (placeholder != kMasterTitlePlaceholder && placeholder != kMasterBodyPlaceholder);
     CLine* line = lines->getFirst();
     for (; line != nullptr; line = lines->getNext(line)) {
         FennikThreadYield(Tqcontext);
@@ -238,7 +234,7 @@ int CPPTConv::convertLineList(CFrame* frame, CPPShape* shape)
                 }
                 continue;
             }
-            if (!IsWrittenCharacter(c)) {
+            if (!ConvIsWrittenCharacter(c)) {
                 continue;
             }
             if (runs.attributes) {
@@ -302,8 +298,8 @@ int CPPTConv::addTextSpecInfo(TextRuns& runs, uint32_t length)
         const CTextAtt* att = m_pDoc->textAttArray.getAttr(runs.lastAttr);
         const bool complex = att != nullptr && (att->scriptBits & CTextAtt::kScriptComplex) != 0;
         run->m_nMask |= CPPTSIRun::kLanguage | CPPTSIRun::kAltLanguage;
-        run->m_nLanguage = complex ? kKoreanLanguage : kEnglishLanguage;
-        run->m_nAltLanguage = kAlternateLanguage;
+        run->m_nLanguage = complex ? kConvKoreanLanguage : kConvEnglishLanguage;
+        run->m_nAltLanguage = kConvAlternateLanguage;
     }
     runs.shape->AddTextSpecInfo(std::move(run));
     return 1;

@@ -25,6 +25,7 @@
 #include "pptx_fixture.h"
 #include "scratch_folder.h"
 #include "testing/case_sample.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -362,6 +363,57 @@ TEST_F(OrgWriter, ASecondSaveReadsTheFirstSavesSlides)
             "print(saved.read('ppt/slides/slide1.xml') == source.read('ppt/slides/slide1.xml'))\n"
             "print(b'three' in saved.read('ppt/slides/slide1.xml'), b'one' in saved.read('ppt/slides/slide2.xml'))\n"),
         (Strings{"True", "True True"}));
+}
+
+// A picture placed on a slide made in the editor: its media part takes a name no part of
+// the source has (the source's own picture of that name is kept for the slide showing it),
+// related from the new slide under the id its shape names.
+TEST_F(OrgWriter, APictureOfANewSlideTakesAMediaNameTheSourceDoesNotHave)
+{
+    const base_testing::EngineTemporaryFolder working;
+    pptx_testing::PresentationParts parts;
+    parts.AddSlide(TextSlide("one", 2));
+    std::map<std::string, std::string> files = parts.Parts();
+    files["ppt/media/fImage1.png"] = "the source's picture";
+    std::string& rels = files["ppt/slides/_rels/slide1.xml.rels"];
+    rels.insert(rels.rfind("</Relationships>"),
+                "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/image\" Target=\"../media/fImage1.png\"/>");
+    pptx_testing::PptxTest::WriteZip(source, files);
+    Slides({1, 0});
+    auto* picture = new CImageObject();
+    picture->m_nType = CFrame::kRect;
+    picture->m_flags[1] |= CImageObject::kPictureFrameBit;
+    picture->m_rcFrame = BRect(0, 0, 360, 270);
+    picture->m_nPageNum = 2;
+    picture->m_pPage = doc->getEditingPage(2);
+    const std::string hex = wordproc_testing::RunPython(
+        "import io\nfrom PIL import Image\nout = io.BytesIO()\nImage.new('RGB', (4, 3), (10, 20, 30)).save(out, "
+        "'PNG')\nprint(out.getvalue().hex())\n");
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2) {
+        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    BArray<uint8_t> stored;
+    ASSERT_NE(stored.store(bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+    ASSERT_EQ(picture->replaceImageBytes(stored, 3, doc->imageArray), 1);
+    doc->frameList.insertAtTail(picture);
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(
+        Judged("import posixpath\n"
+               "for fault in judge['faults']('" +
+               target +
+               "'):\n    print(fault)\n"
+               "print(saved.read('ppt/media/fImage1.png') == source.read('ppt/media/fImage1.png'))\n"
+               "rows = judge['relationships']('" +
+               target +
+               "', 'ppt/slides/_rels/slide2.xml.rels')\n"
+               "print(rows[0], len(rows))\n"
+               "image = rows[1].split()\n"
+               "print(image[0], image[1], image[2] != '../media/fImage1.png')\n"
+               "print(saved.read(posixpath.normpath('ppt/slides/' + image[2]))[:4] == b'\\x89PNG')\n"
+               "print(image[0].encode() in saved.read('ppt/slides/slide2.xml'))\n"),
+        (Strings{"True", "rId1 slideLayout ../slideLayouts/slideLayout1.xml 2", "rId2 image True", "True", "True"}));
 }
 
 // One row of the layout a slide made in the editor follows.
