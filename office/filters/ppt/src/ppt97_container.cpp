@@ -2,6 +2,7 @@
 // or come from the container's own state.
 #include "ppt/ppt97_container.h"
 
+#include <climits>
 #include <cstring>
 
 #include "fcommon/tqutil.h"
@@ -91,6 +92,9 @@ int CPPTContainer::AddContainer(unsigned long type)
     }
     const uint32_t index = m_headers.count() - 1;
     m_headers[index].m_nFirst |= 0xF;
+    if (!CanGrow(CMSRecordHeader::kSize)) {
+        return 0;
+    }
     for (uint32_t i = 0; i < m_open.count(); ++i) {
         m_headers[m_open[i]].m_nLength += CMSRecordHeader::kSize;
     }
@@ -119,7 +123,13 @@ int CPPTContainer::AddBody(const uint8_t* data, uint32_t length)
         return 0;
     }
     const uint32_t last = m_headers.count() - 1;
-    if (data != nullptr && length > 0) {
+    if (data == nullptr) {
+        length = 0;
+    }
+    if (!CanGrow(uint64_t{length} + CMSRecordHeader::kSize)) {
+        return 0;
+    }
+    if (length > 0) {
         auto* block = static_cast<uint8_t*>(TqMalloc(static_cast<int>(length)));
         if (block == nullptr) {
             return Fail();
@@ -127,14 +137,18 @@ int CPPTContainer::AddBody(const uint8_t* data, uint32_t length)
         std::memcpy(block, data, length);
         TqFree(m_blocks[last]);
         m_blocks[last] = block;
-    } else {
-        length = 0;
     }
     m_headers[last].m_nLength = length;
     for (uint32_t i = 0; i < m_open.count(); ++i) {
         m_headers[m_open[i]].m_nLength += length + CMSRecordHeader::kSize;
     }
     return 1;
+}
+
+bool CPPTContainer::CanGrow(uint64_t n) const
+{
+    // The outermost open container is the longest; the stream writer counts in int.
+    return m_open.count() == 0 || m_headers[m_open[0]].m_nLength + n <= INT32_MAX;
 }
 
 int CPPTContainer::AddFixedAtom(unsigned long type, const uint8_t* data, uint32_t length)

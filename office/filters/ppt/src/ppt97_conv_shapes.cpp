@@ -9,6 +9,7 @@
 #include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_loader.h"
 #include "ppt/ppt97_shape.h"
+#include "ppt/qbshape.h"
 #include "ppt97_conv_util.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"

@@ -23,8 +23,10 @@ namespace {
 constexpr char kCurrentUserStream[] = "Current User";
 constexpr char kDocumentStream[] = "PowerPoint Document";
 constexpr char kPicturesStream[] = "Pictures";
-constexpr char kSummaryStream[] = "\x05SummaryInformation";
-constexpr char kDocSummaryStream[] = "\x05" "DocumentSummaryInformation";
+// The summary streams' names begin with the character 5.
+constexpr char kSummaryStream[] = "\005SummaryInformation";
+constexpr char kDocSummaryStream[] = "\005DocumentSummaryInformation";
+
 using ppt97_loader::HeaderFits;
 using ppt97_loader::kFirstStepPercent;
 

@@ -314,7 +314,8 @@ int CPPLoader::readSlide(int n)
     m_pCurPersistAtom = nullptr;
     ++m_nSlideCounter;
     if (m_nSlideCount > 0) {
-        ppt::StepToPercent(static_cast<int32_t>(kFirstStepPercent + int64_t{kSlidesPercent - kFirstStepPercent} * n / m_nSlideCount));
+        ppt::StepToPercent(
+            static_cast<int32_t>(kFirstStepPercent + int64_t{kSlidesPercent - kFirstStepPercent} * n / m_nSlideCount));
     }
     ppt::AdvanceOneStep();
     return result;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "ole/ms_shape_property.h"
 #include "ppt/ppt97_atoms.h"
 #include "ppt/ppt97_shape.h"
+#include "ppt/qbshape.h"
 #include "wordproc/page.h"
 
 namespace {
@@ -117,6 +119,18 @@ TEST_F(Ppt97ContainerTest, OpenContainersGrowByEveryRecordAdded)
     c.IncreaseContainerLength(1, 4);
     EXPECT_EQ(c.header(1).length(), 32u);
     c.IncreaseContainerLength(99, 4);  // past the list: nothing
+}
+
+// A container the stream writer could not count is refused rather than wrapped.
+TEST_F(Ppt97ContainerTest, AContainerPastTwoGigabytesIsRefused)
+{
+    CPPTContainer c(kPPTDocument, 0);
+    c.IncreaseContainerLength(0, INT32_MAX - 16);
+    EXPECT_EQ(c.AddAtom(nullptr, kPPTTextCharFormatExceptionAtom, 0), 1) << "16 bytes still fit";
+    EXPECT_EQ(c.header(0).length(), static_cast<uint32_t>(INT32_MAX));
+    EXPECT_EQ(c.AddAtom(nullptr, kPPTTextCharFormatExceptionAtom, 0), 0);
+    EXPECT_EQ(c.AddContainer(kPPTList), 0);
+    EXPECT_EQ(c.header(0).length(), static_cast<uint32_t>(INT32_MAX)) << "nothing wrapped";
 }
 
 TEST_F(Ppt97ContainerTest, ADocumentWithOnlyItsEndAtomIsSixteenBytes)
@@ -441,6 +455,47 @@ TEST_F(Ppt97ContainerTest, ADrawingHasItsPatriarchShapesAndBackground)
     // The lengths add up: each container holds exactly what follows it.
     BDataStream stream;
     EXPECT_EQ(c.writeData(&stream), static_cast<int>(CMSRecordHeader::kSize + records[0].length));
+}
+
+TEST_F(Ppt97ContainerTest, ATableWritesItsCellsAndBorderLinesInItsGroup)
+{
+    auto table = std::make_unique<CPPTableShape>();
+    table->m_bTable = 1;
+    table->m_nType = 0;
+    table->m_rect = BRect(0, 0, 200, 100);
+    table->m_pTableProperty = std::make_unique<CPPTableProperty>();
+    BArray<int32_t> rows;
+    for (int32_t edge : {0, 1440, 2880}) {
+        rows.Add(edge);
+    }
+    ASSERT_EQ(table->m_pTableProperty->createTableInfo(rows), 1);
+    CPPShape* cell = TextShape(0, u"").release();
+    cell->m_nID = 2053;
+    ASSERT_TRUE(table->addChild(cell));
+    CPPShape* line = TextShape(0, u"").release();
+    line->m_nType = 20;
+    line->m_nID = 2058;
+    ASSERT_TRUE(table->addChild(line));
+    BVector<CPPShape> shapes;
+    shapes.Add(table.get());
+    CPPTContainer c(kPPTSlide, 0);
+    ASSERT_EQ(c.createObjectArray(&shapes, 0), 1);
+    const std::vector<BuiltRecord> records = BuiltRecords(c);
+    EXPECT_EQ(TypesOf(records),
+              (std::vector<uint16_t>{kPPTSlide, kMsofbtSpgrContainer, kMsofbtSpContainer, kMsofbtSpgr, kMsofbtSp,
+                                     kMsofbtOPT, kMsofbtTertiaryOPT, kMsofbtClientAnchor,
+                                     // the cell: a text box of the cell text type with default runs and a ruler
+                                     kMsofbtSpContainer, kMsofbtSp, kMsofbtOPT, kMsofbtChildAnchor,
+                                     kMsofbtClientTextbox, kPPTTextHeaderAtom, kPPTStyleTextPropAtom, kPPTTextRulerAtom,
+                                     // the border line
+                                     kMsofbtSpContainer, kMsofbtSp, kMsofbtOPT, kMsofbtChildAnchor}));
+    EXPECT_EQ(Word(records[4].body, 0), 2060u) << "the group takes its last member's id + 2";
+    EXPECT_EQ(Word(records[4].body, 4), 0x0201u);
+    EXPECT_EQ(records[5].instance, 1) << "the group's protection";
+    EXPECT_EQ(Word(records[13].body, 0), 7u) << "cell text";
+    EXPECT_EQ(records[14].length, 20u) << "the default runs";
+    BDataStream stream;
+    EXPECT_EQ(c.writeData(&stream), static_cast<int>(8 + records[0].length));
 }
 
 // An allocation refused at any step fails the build, leaves -1 for the document and

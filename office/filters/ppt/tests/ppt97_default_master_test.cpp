@@ -28,6 +28,7 @@ protected:
         conv->m_bMasterMode = 1;
         conv->m_nShapeIdBase = CPPTConv::kMasterShapeIdBase;
         conv->m_nNextShapeOffset = CPPTConv::kMasterFirstOffset;
+        conv->m_pShapeList = new BVector<CPPShape>;  // the page's fresh list, as the converter makes it
         return conv;
     }
     static void ReleaseShapes(CPPTConv& conv)

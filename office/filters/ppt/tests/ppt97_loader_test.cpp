@@ -187,6 +187,29 @@ TEST_F(Ppt97LoaderTest, RecognisesAPresentationAndReadsItsStructure)
     EXPECT_EQ(loader.getPicStream(), nullptr) << "the file has no pictures";
 }
 
+TEST_F(Ppt97LoaderTest, HandsOutTheStreamsOfARecognisedFileOnly)
+{
+    const BuiltPresentation built = BuildPresentation(PresentationPlan());
+    const BString path(WriteStreams(scratch.path() + "/s.ppt", {{"PowerPoint Document", built.document},
+                                                                {"Current User", built.currentUser},
+                                                                {"\005SummaryInformation", Bytes(48, 1)},
+                                                                {"\005DocumentSummaryInformation", Bytes(48, 2)},
+                                                                {"Pictures", Bytes(16, 3)}})
+                           .c_str());
+    CPPLoader loader(doc);
+    EXPECT_EQ(loader.getDocStream(), nullptr);
+    EXPECT_EQ(loader.getSummaryStream(), nullptr);
+    ASSERT_EQ(loader.readPowerPointFile(path), 1);
+    EXPECT_NE(loader.getUserStream(), nullptr);
+    EXPECT_NE(loader.getDocStream(), nullptr);
+    EXPECT_NE(loader.getPicStream(), nullptr);
+    EXPECT_NE(loader.getSummaryStream(), nullptr);
+    EXPECT_NE(loader.getDocSummaryStream(), nullptr);
+    EXPECT_EQ(loader.getDocStream(), loader.getDocStream()) << "opened once and kept";
+    EXPECT_TRUE(loader.seekToCurOffset(built.userEditOffset, loader.getDocStream()));
+    EXPECT_FALSE(loader.seekToCurOffset(static_cast<uint32_t>(built.document.size()) + 1, loader.getDocStream()));
+}
+
 TEST_F(Ppt97LoaderTest, RefusesFilesItCannotRead)
 {
     struct Row {
@@ -349,6 +372,43 @@ TEST_F(Ppt97LoaderTest, TheShapesOfASlideBecomeFramesOfItsPage)
     // A text box is a rectangle with narrow inner margins: 2.5 mm aside, 1.3 mm above and below.
     EXPECT_EQ(text->m_rcInner, BRect(25 * 14400 / 2540, 13 * 14400 / 2540, 25 * 14400 / 2540, 13 * 14400 / 2540));
     EXPECT_EQ(shape->m_rcInner, BRect(0, 0, 0, 0));
+}
+
+// Hostile drawings: a shape's anchor of another length drops that shape, a record past its
+// container ends the drawing's walk; the page is still made of what was read.
+TEST_F(Ppt97LoaderTest, AHostileDrawingGivesAPageOfWhatCouldBeRead)
+{
+    Bytes longAnchor;
+    for (int i = 0; i < 12; ++i) {
+        Put8(longAnchor, 7);
+    }
+    const Bytes oddShape = Box(0xF004, {Fsp(1, 3075, kAnchorFlags), Atom(0xF010, longAnchor)});
+    Bytes overlong = Atom(0xF00B, Bytes(6, 0));
+    overlong[4] = 0xFF;  // a length past the container
+    const Bytes brokenShape = Box(0xF004, {Fsp(1, 3076, kAnchorFlags), overlong});
+    const struct {
+        const char* name;
+        std::vector<Bytes> shapes;
+        size_t framesAtLeast;
+    } rows[] = {
+        {"anchor of 12 bytes", {Shape(1, 3073, BRect(0, 0, 10, 10)), oddShape}, 1},
+        {"record past its container", {Shape(1, 3073, BRect(0, 0, 10, 10)), brokenShape}, 0},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        PresentationPlan plan;
+        plan.slides[0].drawingChildren = {TopGroup(row.shapes)};
+        CPPLoader loader(doc);
+        loader.convertPpttoZad(BString(Write(plan).c_str()), 1);
+        ASSERT_EQ(doc->bodyPages.count(), 1u) << row.name;
+        size_t frames = 0;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            EXPECT_NE(f->m_nShapeId, 3075u) << row.name << ": a shape without its anchor";
+            ++frames;
+        }
+        EXPECT_GE(frames, row.framesAtLeast) << row.name;
+    }
 }
 
 // The dispatch reads the slides up to five past the page asked; the next steps the rest.

@@ -71,6 +71,7 @@ CPPTXSlideCreater::CPPTXSlideCreater(FennikDoc& document, CTqXmlWriter* xmlWrite
     lent.keepReadIds = true;
     lent.tableBanding = true;
     lent.newTableStyle = kNewTableStyle;
+    lent.flippedTurnBack = true;
 }
 
 CPPTXSlideCreater::~CPPTXSlideCreater() = default;

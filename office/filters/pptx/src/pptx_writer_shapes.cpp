@@ -447,6 +447,10 @@ void CPptxWriter::setDMLShapePropertyCoordinate(CTqDMLShapePro* shapePro, const 
     }
     shapePro->flipH = object->flipHorizontal != 0 ? 1 : 0;
     shapePro->flipV = object->flipVertical != 0 ? 1 : 0;
+    constexpr int32_t kHalfTurn = 180;
+    if (lent.flippedTurnBack && degrees > kHalfTurn && shapePro->flipH != 0 && shapePro->flipV == 0) {
+        shapePro->rotation -= kHalfTurn * kAngleUnitsPerDegree;
+    }
 }
 
 int32_t CPptxWriter::shapeIdOf(const CFrame* frame, int32_t fallback) const

@@ -177,6 +177,39 @@ TEST_F(SlideCreater, AppendedFramesTakeIdsPastTheSourceSlidesLargest)
     EXPECT_EQ(Ids(lines), (Strings{"10", "5", "11"}));
 }
 
+// One row of a turned shape's transform.
+struct TurnRow {
+    int32_t degrees;
+    bool flipH;
+    bool flipV;
+    const char* transform;
+};
+
+// A turn past half a turn of a shape flipped horizontally only is written half a turn back.
+TEST_F(SlideCreater, AFlippedShapeTurnedPastHalfATurnIsWrittenHalfATurnBack)
+{
+    const TurnRow rows[] = {
+        {200, true, false, "a:xfrm flipH=1 rot=1200000"},
+        {200, false, false, "a:xfrm rot=12000000"},
+        {200, true, true, "a:xfrm flipH=1 flipV=1 rot=12000000"},
+        {90, true, false, "a:xfrm flipH=1 rot=5400000"},
+    };
+    for (const TurnRow& row : rows) {
+        SCOPED_TRACE(row.transform);
+        Renew();
+        CShape* shape = TextBox()->getShape();
+        shape->m_nRotation = row.degrees;
+        shape->flipHorizontal = row.flipH ? 1 : 0;
+        shape->flipVertical = row.flipV ? 1 : 0;
+        const Strings lines = Written("ppt/slides/slide1.xml", [&](CPPTXSlideCreater& creator, CTqXmlWriter&) {
+            return creator.createOneSlide(page);
+        });
+        const Strings transforms = pptx_testing::LinesNamed(lines, "a:xfrm");
+        ASSERT_EQ(transforms.size(), 2u) << "the tree's and the shape's";
+        EXPECT_EQ(transforms[1], row.transform);
+    }
+}
+
 // One row of the table properties a table written into a re-emitted slide takes.
 struct TableRow {
     const char* name;

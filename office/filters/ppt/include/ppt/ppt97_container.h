@@ -236,6 +236,9 @@ private:
         return filled;
     }
     int AddBody(const uint8_t* data, uint32_t length);
+    // Whether the open containers can take n more bytes and still be written (their length
+    // within a signed 32-bit count).
+    bool CanGrow(uint64_t n) const;
     int AddFixedAtom(unsigned long type, const uint8_t* data, uint32_t length);
     int AddFixedAtomAs(unsigned long type, uint8_t version, uint16_t instance, const uint8_t* data, uint32_t length);
     // The atom of that type whose body the shape's builder makes (a TqMalloc block the
