@@ -96,8 +96,8 @@ TEST_F(Ppt97Shape, AnchorsReadInTheirTwoWidthsAsTwips)
         CPPShape shape;
         shape.m_rect = BRect(1, 2, 3, 4);
         const uint32_t size = static_cast<uint32_t>(row.body.size());
-        const bool read = row.client ? shape.readClientAnchor(row.body.data(), size)
-                                     : shape.readChildAnchor(row.body.data(), size);
+        const bool read =
+            row.client ? shape.readClientAnchor(row.body.data(), size) : shape.readChildAnchor(row.body.data(), size);
         EXPECT_EQ(read, row.accepted) << row.name;
         EXPECT_EQ(shape.m_rect.left, row.rect.left) << row.name;
         EXPECT_EQ(shape.m_rect.top, row.rect.top) << row.name;
