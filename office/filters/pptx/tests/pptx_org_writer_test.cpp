@@ -343,6 +343,47 @@ TEST_F(OrgWriter, ASourceThatIsNoPackageFailsTheSave)
     EXPECT_EQ(doc->resultCode, -1);
 }
 
+// Notes edited on a slide that moved: the slide is copied, its notes re-emitted under their
+// own name, and their relationships name the slide's new part.
+TEST_F(OrgWriter, EditedNotesOfAMovedSlideNameItsNewPart)
+{
+    pptx_testing::PresentationParts parts;
+    for (const char* text : {"one", "two"}) {
+        parts.AddSlide(TextSlide(text, 2));
+    }
+    parts.notes = {"", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:notes ") +
+                           pptx_testing::kPresentationNamespaces + "><p:cSld><p:spTree/></p:cSld></p:notes>"};
+    std::map<std::string, std::string> files = parts.Parts();
+    files["ppt/notesSlides/_rels/notesSlide2.xml.rels"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide\" "
+        "Target=\"../slides/slide2.xml\"/></Relationships>";
+    pptx_testing::PptxTest::WriteZip(source, files);
+    Slides({2, 1});
+    CPage* page = doc->getEditingPage(1);
+    page->setFrameModified();
+    auto* notes = new CFrame();
+    notes->m_nType = CFrame::kSlideNotes;
+    notes->m_pContent = notes->newElementByType(CFrame::kSlideNotes);
+    notes->m_nPageNum = 1;
+    notes->m_pPage = page;
+    notes->m_nShapeId = 3;
+    notes->m_flags2 |= CFrame::kModifiedText;
+    page->m_pSpecialList->insertAtTail(notes);
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
+                     "'):\n    print(fault)\n"
+                     "print(judge['relationships']('" +
+                     target +
+                     "', 'ppt/slides/_rels/slide1.xml.rels'))\n"
+                     "print(judge['relationships']('" +
+                     target + "', 'ppt/notesSlides/_rels/notesSlide2.xml.rels'))\n"),
+              (Strings{"['rId1 slideLayout ../slideLayouts/slideLayout1.xml', "
+                       "'rId2 notesSlide ../notesSlides/notesSlide2.xml']",
+                       "['rId1 slide ../slides/slide1.xml']"}));
+}
+
 // Once saved, the saved file is the source: a second save after more edits copies each page
 // from its slide in that file, not from the slide it was first read from.
 TEST_F(OrgWriter, ASecondSaveReadsTheFirstSavesSlides)
