@@ -99,6 +99,12 @@ int CPPTContainer::AddContainer(unsigned long type)
         m_headers[m_open[i]].m_nLength += CMSRecordHeader::kSize;
     }
     if (m_open.Add(index) == nullptr) {
+        // The header is taken back: a container that is not open holds nothing.
+        for (uint32_t i = 0; i < m_open.count(); ++i) {
+            m_headers[m_open[i]].m_nLength -= CMSRecordHeader::kSize;
+        }
+        m_headers.resize(index);
+        m_blocks.resize(index);
         return Fail();
     }
     return 1;

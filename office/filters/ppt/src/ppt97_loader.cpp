@@ -15,7 +15,6 @@
 #include "ppt/qbimporter.h"
 #include "ppt97_loader_records.h"
 #include "ppt_record_body.h"
-#include "rt/engine_context.h"
 #include "wordproc/fennik_doc.h"
 
 namespace {
@@ -79,12 +78,7 @@ int CPPLoader::readPowerPointFile(const BString& path)
     if (m_pOleFile == nullptr) {
         return 0;
     }
-    if (PptDocumentInMemory()) {
-        m_pOleFile->SetImageLength(static_cast<uint32_t>(g_FennikThreadAtom.openLength));
-        m_pOleFile->Open(g_FennikThreadAtom.openBuffer);
-    } else {
-        m_pOleFile->Open(path);
-    }
+    OpenPptDocument(*m_pOleFile, path);
     if (m_pOleFile->GetError() != LoadOleFile::kOleNoError) {
         m_pOleFile.reset();
         m_pDoc->resultCode = kCannotOpen;
@@ -140,6 +134,19 @@ int CPPLoader::readPersistDirectory()
     if (m_pPersistDirectory != nullptr) {
         return 1;
     }
+    // The walk owns what it builds until it ends: an engine escape through it leaves no
+    // half-read directory behind.
+    struct Unwind {
+        CPPLoader& loader;
+        bool done = false;
+        ~Unwind()
+        {
+            if (!done) {
+                loader.m_pPersistDirectory.reset();
+                loader.m_pFirstUserEdit.reset();
+            }
+        }
+    } unwind{*this};
     SvStream& stream = *m_pDocStream;
     const uint32_t size = stream.Size();
     std::unordered_set<uint32_t> visited;
@@ -195,7 +202,8 @@ int CPPLoader::readPersistDirectory()
             return 0;
         }
     }
-    return m_pFirstUserEdit != nullptr ? 1 : 0;
+    unwind.done = m_pFirstUserEdit != nullptr;
+    return unwind.done ? 1 : 0;
 }
 
 namespace {

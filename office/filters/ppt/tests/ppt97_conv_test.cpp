@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base_fixture.h"
 #include "ebase/bgarray.h"
 #include "fonts/bbuffer.h"
 #include "fonts/bdatastream.h"
@@ -485,6 +486,35 @@ TEST_F(Ppt97ConvTest, AStreamThatRefusesWritesFailsTheExport)
     EXPECT_EQ(conv.createDocumentStreamContents(&stream), 0);
     EXPECT_EQ(conv.createDocumentStreamContents(nullptr), 0);
     std::remove(path.c_str());
+}
+
+TEST_F(Ppt97ConvTest, EveryRefusedRequestFailsTheExportAndLeavesNothing)
+{
+    Slides(2);
+    TextFrame(1, BRect(1440, 1440, 7200, 2880), {u"first", u"line"});
+    std::unique_ptr<CFrame> table(
+        wordproc_testing::GridTableFrame(doc, doc->getEditingPage(2), 2, 2, 1440, 1440, 2880, 1440));
+    table->m_nPageNum = 2;
+    doc->frameList.insertAtTail(table.release());
+    SpecialFrame(doc->getEditingPage(2), CFrame::kSlideNotes, BRect(0, 0, 7200, 7200), {u"notes"}, att);
+    std::unique_ptr<CPPTConv> conv;
+    std::unique_ptr<BDataStream> stream;
+    int result = -1;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        conv = std::make_unique<CPPTConv>(doc);
+        stream = std::make_unique<BDataStream>();
+        result = -1;
+    };
+    sweep.operation = [&] { result = conv->createDocumentStreamContents(stream.get()); };
+    sweep.check = [&] { EXPECT_EQ(result, 0) << "a refused request is never a written stream"; };
+    sweep.release = [&] {
+        conv.reset();
+        stream.reset();
+    };
+    sweep.stride = 7;
+    sweep.sample = "Ppt97ConvRefusals";
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 20);
 }
 
 }  // namespace ppt97_conv_test

@@ -319,6 +319,27 @@ TEST_F(Ppt97LoaderTest, ConvertsMastersAndSlidesIntoPagesOneSlideACall)
     EXPECT_EQ(loader.getDocStream(), nullptr) << "the file is closed once every page is in";
 }
 
+// A master's own scheme is its colour scheme atom of instance 1; the scheme list's entries
+// (instance 6) are not.
+TEST_F(Ppt97LoaderTest, AMastersSchemeIsNotTakenFromItsSchemeList)
+{
+    Bytes listed;
+    for (uint32_t i = 0; i < 8; ++i) {
+        Put32(listed, 0x00ABCDEF);
+    }
+    PresentationPlan plan;
+    plan.masters[0].extra = {Atom(2032, listed, 6)};
+    CPPLoader loader(doc);
+    ASSERT_EQ(loader.convertPpttoZad(BString(Write(plan).c_str()), 1), 1);
+    ASSERT_NE(loader.getMaster(1), nullptr);
+    EXPECT_EQ(loader.getMaster(2), nullptr);
+    // The fixture's scheme: colour i is 0x10 (i + 1), 0x11 i, 0xFF - i.
+    for (uint32_t i = 0; i < 8; ++i) {
+        const uint32_t expected = (0x10 * (i + 1)) | (0x11 * i) << 8 | (0xFF - i) << 16;
+        EXPECT_EQ(loader.getMaster(1)->m_colors[i], expected) << i;
+    }
+}
+
 TEST_F(Ppt97LoaderTest, AMasterOrSlideOfAnotherContainerTypeFailsItsStep)
 {
     PresentationPlan badMaster;

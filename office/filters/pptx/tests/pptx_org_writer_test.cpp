@@ -25,6 +25,7 @@
 #include "pptx_fixture.h"
 #include "scratch_folder.h"
 #include "testing/case_sample.h"
+#include "tools_common/run_command.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
@@ -382,6 +383,26 @@ TEST_F(OrgWriter, EditedNotesOfAMovedSlideNameItsNewPart)
               (Strings{"['rId1 slideLayout ../slideLayouts/slideLayout1.xml', "
                        "'rId2 notesSlide ../notesSlides/notesSlide2.xml']",
                        "['rId1 slide ../slides/slide1.xml']"}));
+}
+
+// LibreOffice reads the re-written package as the edited document has it: the kept slides'
+// text in their new order, the deleted slide gone, the new slide between them.
+TEST_F(OrgWriter, LibreOfficeShowsTheSlidesInTheirNewOrder)
+{
+    Slides({3, 0, 1});
+    TextBox(2);
+    ASSERT_EQ(Save(), 1);
+    const base_testing::ScratchFolder office;
+    const std::string convert = "soffice -env:UserInstallation=file://" + office.path() +
+                                "/profile --headless --convert-to pdf --outdir " +
+                                vorn::tools::shell_quoted(scratch.path()) + " " + vorn::tools::shell_quoted(target);
+    ASSERT_EQ(vorn::tools::run_command(convert).exit_code, 0);
+    EXPECT_EQ(Judged("import subprocess\n"
+                     "text = subprocess.run(['pdftotext', '-layout', '" +
+                     scratch.path() +
+                     "/saved.pdf', '-'], capture_output=True, text=True).stdout\n"
+                     "print([page.strip() for page in text.split('\\f')[:-1]])\n"),
+              (Strings{"['three', '', 'one']"}));
 }
 
 // Once saved, the saved file is the source: a second save after more edits copies each page

@@ -147,6 +147,12 @@ public:
         return m_slideLists[list];
     }
     const CPersistDirectory* getPersistDirectory() const { return m_pPersistDirectory.get(); }
+    // Master n (1-based) as read: its slide atom and colour scheme; null past the last.
+    const CPPSlide* getMaster(int n) const
+    {
+        return n >= 1 && static_cast<size_t>(n) <= m_masters.size() ? m_masters[static_cast<size_t>(n - 1)].get()
+                                                                    : nullptr;
+    }
     uint32_t getCurrentEditOffset() const { return m_nCurrentEditOffset; }
 
     // The master text style of a text type, the newest read; null when none was.
