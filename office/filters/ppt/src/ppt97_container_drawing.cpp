@@ -12,11 +12,10 @@
 
 namespace {
 
-constexpr int kCellShapeType = 1;
-constexpr int kCellLineShapeType = 20;
-constexpr int kNotesBodyType = 12;
-constexpr int kCellTextType = 7;
-constexpr uint32_t kGroupFlags = kShapeGroup | kShapeHaveAnchor;
+constexpr int kBuilderCellLineShape = 20;
+constexpr int kBuilderNotesBodyType = 12;
+constexpr int kBuilderCellTextType = 7;
+constexpr uint32_t kBuilderGroupFlags = kShapeGroup | kShapeHaveAnchor;
 
 }  // namespace
 
@@ -153,7 +152,7 @@ int CPPTContainer::createGroupFirstSpAtom(CPPShape* shape)
     }
     const CPPShape* last = shape->m_pChildList->GetLast();
     const uint32_t id = last != nullptr ? static_cast<uint32_t>(last->m_nID) + 2 : 0;
-    return AddShapeAtom(static_cast<uint16_t>(shape->m_nType), id, kGroupFlags);
+    return AddShapeAtom(static_cast<uint16_t>(shape->m_nType), id, kBuilderGroupFlags);
 }
 
 int CPPTContainer::createLastmsofbtOPTAtom(CPPShape* background)
@@ -255,8 +254,8 @@ int CPPTContainer::createGroupObject(CPPShape* shape, int level)
             }
             int written = 0;
             if (shape->m_bTable != 0) {
-                written = child->m_nType == kCellLineShapeType ? createCellLinemsofbtSpContainer(child)
-                                                               : createCellmsofbtSpContainer(child);
+                written = child->m_nType == kBuilderCellLineShape ? createCellLinemsofbtSpContainer(child)
+                                                                  : createCellmsofbtSpContainer(child);
             } else if (child->m_pChildList != nullptr && child->m_pChildList->count() > 0) {
                 written = createGroupObject(child, level + 1);
             } else {
@@ -312,7 +311,7 @@ int CPPTContainer::createmsofbtClientData(CPPShape* shape, char noPlaceholder)
 int CPPTContainer::AddTextRuns(CPPShape* shape)
 {
     const int type = shape->m_nPlaceholderType;
-    if (type == kNotesBodyType) {
+    if (type == kBuilderNotesBodyType) {
         return AddAtom(shape, kPPTTextSpecialInfoAtom, 0);
     }
     if (shape->m_nSpecialAtomType != CPPShape::kNoSpecialAtom) {
@@ -375,7 +374,7 @@ int CPPTContainer::createCellmsofbtSpContainer(CPPShape* shape)
 int CPPTContainer::createCellmsofbtClientTextBox(CPPShape* shape)
 {
     return InContainer(kMsofbtClientTextbox, 0, [&] {
-        if (AddAtom(shape, kPPTTextHeaderAtom, kCellTextType) == 0) {
+        if (AddAtom(shape, kPPTTextHeaderAtom, kBuilderCellTextType) == 0) {
             return 0;
         }
         int runs = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base_fixture.h"
 #include "ebase/bgarray.h"
 #include "fonts/bbuffer.h"
 #include "fonts/bdatastream.h"
@@ -60,8 +61,12 @@ void Walk(const std::string& s, uint32_t from, uint32_t to, int depth, std::vect
     uint32_t at = from;
     while (at + 8 <= to) {
         const uint16_t first = Le16(s, at);
-        Record r{at, static_cast<uint16_t>(first & 0xF), static_cast<uint16_t>(first >> 4), Le16(s, at + 2),
-                 Le32(s, at + 4), depth};
+        Record r{at,
+                 static_cast<uint16_t>(first & 0xF),
+                 static_cast<uint16_t>(first >> 4),
+                 Le16(s, at + 2),
+                 Le32(s, at + 4),
+                 depth};
         ASSERT_LE(at + 8 + r.length, to) << "record " << r.type << " at " << at << " passes its container";
         out.push_back(r);
         if (r.version == 0xF) {
@@ -202,7 +207,7 @@ TEST_F(Ppt97ConvTest, PlaceholderTypesOfFrames)
         uint8_t objectFlag;
         int want;
     } rows[] = {
-        {CFrame::kSlideNotes, -1, 1, 12}, {CFrame::kCell, 3, 1, 21}, {CFrame::kTextBox, -1, 1, 0},
+        {CFrame::kSlideNotes, -1, 1, 12}, {CFrame::kCell, 3, 1, 21},     {CFrame::kTextBox, -1, 1, 0},
         {CFrame::kTextBox, 2, 1, 2},      {CFrame::kTextBox, 19, 1, 14}, {CFrame::kTextBox, 19, 0, 19},
         {CFrame::kTextBox, 14, 0, 14},
     };
@@ -481,6 +486,35 @@ TEST_F(Ppt97ConvTest, AStreamThatRefusesWritesFailsTheExport)
     EXPECT_EQ(conv.createDocumentStreamContents(&stream), 0);
     EXPECT_EQ(conv.createDocumentStreamContents(nullptr), 0);
     std::remove(path.c_str());
+}
+
+TEST_F(Ppt97ConvTest, EveryRefusedRequestFailsTheExportAndLeavesNothing)
+{
+    Slides(2);
+    TextFrame(1, BRect(1440, 1440, 7200, 2880), {u"first", u"line"});
+    std::unique_ptr<CFrame> table(
+        wordproc_testing::GridTableFrame(doc, doc->getEditingPage(2), 2, 2, 1440, 1440, 2880, 1440));
+    table->m_nPageNum = 2;
+    doc->frameList.insertAtTail(table.release());
+    SpecialFrame(doc->getEditingPage(2), CFrame::kSlideNotes, BRect(0, 0, 7200, 7200), {u"notes"}, att);
+    std::unique_ptr<CPPTConv> conv;
+    std::unique_ptr<BDataStream> stream;
+    int result = -1;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        conv = std::make_unique<CPPTConv>(doc);
+        stream = std::make_unique<BDataStream>();
+        result = -1;
+    };
+    sweep.operation = [&] { result = conv->createDocumentStreamContents(stream.get()); };
+    sweep.check = [&] { EXPECT_EQ(result, 0) << "a refused request is never a written stream"; };
+    sweep.release = [&] {
+        conv.reset();
+        stream.reset();
+    };
+    sweep.stride = 7;
+    sweep.sample = "Ppt97ConvRefusals";
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 20);
 }
 
 }  // namespace ppt97_conv_test

@@ -265,8 +265,9 @@ private:
     // The placeholder types of the shapes, those of `skippedType` left out, at most eight;
     // each shape listed keeps its place. The count listed.
     int FillPlaceholderTypes(CPPSlideAtom& atom, int skippedType);
-    // Page `number` of the array; 0 when it is not in memory.
-    static int PageAt(CPageArray* pages, uint32_t number, CPage*& page);
+    // Page `number` of the array, a slide of the document read first when it is not in
+    // memory yet; 0 when there is none or it cannot be read.
+    int PageAt(CPageArray* pages, uint32_t number, CPage*& page) const;
     bool inMaster() const;
     bool isPptxOrigin() const;
 
