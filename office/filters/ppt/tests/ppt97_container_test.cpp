@@ -250,6 +250,17 @@ TEST_F(Ppt97ContainerTest, FixedAtomsCarryTheirVersionsInstancesAndBodies)
         ASSERT_EQ(records[0].length, row.length) << row.type;
         EXPECT_EQ(BuiltWord(records[0].body, 0), row.firstWord) << row.type;
     }
+    // A name is the master's outside a program tag and the tag's inside one.
+    CPPTContainer master(kPPTMainMaster, 0);
+    ASSERT_EQ(master.AddAtom(nullptr, kPPTCString, 0), 1);
+    EXPECT_EQ(master.header(1).instance(), 2);
+    EXPECT_EQ(master.header(1).length(), 12u) << "six UTF-16 units";
+    EXPECT_EQ(master.body(1)[0] | master.body(1)[1] << 8, 0xAE30);
+    ASSERT_EQ(master.AddContainer(kPPTProgBinaryTag), 1);
+    ASSERT_EQ(master.AddAtom(nullptr, kPPTCString, 0), 1);
+    EXPECT_EQ(master.header(3).length(), 16u) << "___PPT10";
+    EXPECT_EQ(master.header(3).instance(), 0);
+
     CPPTContainer c(0, 0);
     EXPECT_EQ(c.AddAtom(nullptr, 1234, 0), 0) << "a type no builder knows";
     EXPECT_EQ(c.AddAtom(nullptr, kPPTStyleTextPropAtom, 0), 0) << "runs without a shape";
