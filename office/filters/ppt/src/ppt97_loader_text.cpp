@@ -72,11 +72,10 @@ uint16_t CPPLoader::convertTextAtt(const CPPTCharFormat& run, const CPPTCharForm
     bits |= (style & CPPTCharFormat::kEmboss) != 0 ? CTextAtt::kEmbossed : 0;
     const int16_t position = Pick(mask, CPPTCharFormat::kPosition, run.m_nPosition, base.m_nPosition);
     bits |= position > 0 ? CTextAtt::kSuperscript : position < 0 ? CTextAtt::kSubscript : 0;
-    att.styleBits = static_cast<uint16_t>((att.styleBits & ~(CTextAtt::kBold | CTextAtt::kItalic |
-                                                             CTextAtt::kUnderline | CTextAtt::kShadow |
-                                                             CTextAtt::kEmbossed | CTextAtt::kSuperscript |
-                                                             CTextAtt::kSubscript)) |
-                                          bits);
+    att.styleBits = static_cast<uint16_t>(
+        (att.styleBits & ~(CTextAtt::kBold | CTextAtt::kItalic | CTextAtt::kUnderline | CTextAtt::kShadow |
+                           CTextAtt::kEmbossed | CTextAtt::kSuperscript | CTextAtt::kSubscript)) |
+        bits);
     const uint16_t size = Pick(mask, CPPTCharFormat::kSize, run.m_nSize, base.m_nSize);
     att.hanSize = att.engSize = size != 0 ? static_cast<uint16_t>(std::min(size * kTwentieths, 0xFFFF)) : kDefaultSize;
     const bool ownFont = (mask & CPPTCharFormat::kFont) != 0 || (base.m_nMask & CPPTCharFormat::kFont) != 0;
@@ -133,9 +132,9 @@ void CPPLoader::createLineComplex(CFrame* frame, CPPShape* shape)
     }
     const CPPTTxMasterStyleAtom* style = getMasterStyle(static_cast<uint16_t>(shape->m_nTextType));
     CPPTStyleTextPropAtom runs;
-    const bool styled = shape->m_styleRuns.count() > 0 &&
-                        runs.setData(shape->m_styleRuns.at(0), shape->m_styleRuns.count(),
-                                     static_cast<uint32_t>(text.size()));
+    const bool styled =
+        shape->m_styleRuns.count() > 0 &&
+        runs.setData(shape->m_styleRuns.at(0), shape->m_styleRuns.count(), static_cast<uint32_t>(text.size()));
     const CPPTParaFormat noParagraph;
     const CPPTCharFormat noCharacters;
     size_t paraRun = 0;
@@ -144,8 +143,10 @@ void CPPLoader::createLineComplex(CFrame* frame, CPPShape* shape)
     uint32_t charLeft = styled && !runs.charRuns().empty() ? runs.charRuns()[0]->m_nCount : UINT32_MAX;
     CLine* line = nullptr;
     for (size_t i = 0; i < text.size(); ++i) {
-        const CPPTParaFormat& para = styled && paraRun < runs.paraRuns().size() ? *runs.paraRuns()[paraRun] : noParagraph;
-        const CPPTCharFormat& chars = styled && charRun < runs.charRuns().size() ? *runs.charRuns()[charRun] : noCharacters;
+        const CPPTParaFormat& para =
+            styled && paraRun < runs.paraRuns().size() ? *runs.paraRuns()[paraRun] : noParagraph;
+        const CPPTCharFormat& chars =
+            styled && charRun < runs.charRuns().size() ? *runs.charRuns()[charRun] : noCharacters;
         const int level = para.m_nIndentLevel;
         if (line == nullptr) {
             line = new CLine();
@@ -173,7 +174,8 @@ void CPPLoader::createLineComplex(CFrame* frame, CPPShape* shape)
     // The last paragraph ends with one line break, not two.
     if (line != nullptr) {
         if (CCharSetArray* cells = line->charSets(); cells != nullptr) {
-            cells->Add(CCharSet(kLineFeed, convertTextAtt(noCharacters, style != nullptr ? style->charFormat(0) : nullptr),
+            cells->Add(CCharSet(kLineFeed,
+                                convertTextAtt(noCharacters, style != nullptr ? style->charFormat(0) : nullptr),
                                 CCharSet::kText, 0));
         }
     }
