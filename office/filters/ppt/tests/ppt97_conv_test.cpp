@@ -18,6 +18,8 @@
 #include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_shape.h"
 #include "table_fixture.h"
+#include "wordproc/doc_images.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -486,6 +488,69 @@ TEST_F(Ppt97ConvTest, AStreamThatRefusesWritesFailsTheExport)
     EXPECT_EQ(conv.createDocumentStreamContents(&stream), 0);
     EXPECT_EQ(conv.createDocumentStreamContents(nullptr), 0);
     std::remove(path.c_str());
+}
+
+TEST_F(Ppt97ConvTest, TwoFramesOfOnePictureShareOneStoreEntry)
+{
+    MakeSlideDocument(11);
+    Slides(2);
+    // Two small PNGs, one shown twice.
+    const std::string hex = wordproc_testing::RunPython(
+        "import io\nfrom PIL import Image\n"
+        "for colour in ((10, 20, 30), (200, 20, 30)):\n"
+        "    out = io.BytesIO()\n    Image.new('RGB', (4, 3), colour).save(out, 'PNG')\n"
+        "    print(out.getvalue().hex())\n");
+    std::vector<std::string> pictures(1);
+    for (size_t i = 0; i + 1 < hex.size(); ++i) {
+        if (hex[i] == '\n') {
+            pictures.emplace_back();
+            continue;
+        }
+        pictures.back().push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        ++i;
+    }
+    ASSERT_GE(pictures.size(), 2u);
+    std::vector<CImageObject*> frames;
+    for (const std::string* bytes : {&pictures[0], &pictures[0], &pictures[1]}) {
+        auto* picture = new CImageObject();
+        picture->m_nType = CFrame::kRect;
+        picture->m_flags[1] |= CImageObject::kPictureFrameBit;
+        picture->m_rcFrame = BRect(0, 0, 1440, 1440);
+        picture->m_nPageNum = static_cast<int32_t>(frames.size()) + 1 > 2 ? 2 : 1;
+        picture->m_pPage = doc->getEditingPage(picture->m_nPageNum);
+        BArray<uint8_t> stored;
+        ASSERT_NE(stored.store(reinterpret_cast<const uint8_t*>(bytes->data()), static_cast<uint32_t>(bytes->size())),
+                  0);
+        ASSERT_EQ(picture->replaceImageBytes(stored, 3, doc->imageArray), 1);
+        doc->frameList.insertAtTail(picture);
+        frames.push_back(picture);
+    }
+    CPPTConv conv(doc);
+    ASSERT_EQ(conv.getPrevSaveDataInfo(), 1);
+    ASSERT_EQ(conv.pictures().count(), 2u);
+    EXPECT_EQ(conv.pictures()[0]->m_nUseCount, 2);
+    EXPECT_EQ(conv.pictures()[1]->m_nUseCount, 1);
+    EXPECT_EQ(frames[0]->m_settings.pictureId, 1);
+    EXPECT_EQ(frames[1]->m_settings.pictureId, 1);
+    EXPECT_EQ(frames[2]->m_settings.pictureId, 2);
+    ASSERT_EQ(conv.pictureStore().count(), 2u);
+    EXPECT_EQ(conv.pictureStore()[0]->cRef(), 2u);
+    EXPECT_EQ(conv.pictureStore()[0]->foDelay(), 0u);
+    EXPECT_EQ(conv.pictureStore()[1]->foDelay(), conv.pictureStore()[0]->size()) << "offsets run on";
+    // The shape counts of the slides: two frames on the first, one on the last.
+    EXPECT_EQ(conv.m_nSavedShapeCount, 3);
+    EXPECT_EQ(conv.m_nMaxShapeId, 256 * 2 + 1796 + 1);
+
+    // A second save stores the pictures again, whatever index the first left on the frames.
+    CPPTConv again(doc);
+    ASSERT_EQ(again.getPrevSaveDataInfo(), 1);
+    EXPECT_EQ(again.pictures().count(), 2u);
+
+    // A presentation read from PPTX keeps one entry a frame.
+    doc->docType = 20;
+    CPPTConv fromPptx(doc);
+    ASSERT_EQ(fromPptx.getPrevSaveDataInfo(), 1);
+    EXPECT_EQ(fromPptx.pictures().count(), 3u);
 }
 
 TEST_F(Ppt97ConvTest, EveryRefusedRequestFailsTheExportAndLeavesNothing)
