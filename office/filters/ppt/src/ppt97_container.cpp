@@ -2,6 +2,7 @@
 // or come from the container's own state.
 #include "ppt/ppt97_container.h"
 
+#include <climits>
 #include <cstring>
 
 #include "fcommon/tqutil.h"
@@ -15,12 +16,12 @@
 namespace {
 
 // Bodies of the atoms whose content never changes.
-constexpr uint8_t kTextCharFormatException[] = {0x80, 0x00, 0x40, 0x00, 0x80, 0x00, 0x01, 0x00};
-constexpr uint8_t kTextSpecialInfoDefault[] = {0x07, 0x00, 0x00, 0x00, 0x02, 0x00, 0x12, 0x04, 0x09, 0x04};
-constexpr uint8_t kSlideViewInfo[] = {0x00, 0x01, 0x00};
+constexpr uint8_t kBuilderCharFormatException[] = {0x80, 0x00, 0x40, 0x00, 0x80, 0x00, 0x01, 0x00};
+constexpr uint8_t kBuilderSpecialInfoDefault[] = {0x07, 0x00, 0x00, 0x00, 0x02, 0x00, 0x12, 0x04, 0x09, 0x04};
+constexpr uint8_t kBuilderSlideViewInfo[] = {0x00, 0x01, 0x00};
 
 // Version and instance of a header, for the types that have their own.
-void HeaderDefaults(unsigned long type, uint8_t& version, uint16_t& instance)
+void BuilderHeaderDefaults(unsigned long type, uint8_t& version, uint16_t& instance)
 {
     version = 0;
     instance = 0;
@@ -36,7 +37,7 @@ void HeaderDefaults(unsigned long type, uint8_t& version, uint16_t& instance)
 }
 
 // Little-endian 32-bit words into a body.
-void PutWords(uint8_t* out, const int32_t* words, uint32_t count)
+void BuilderPutWords(uint8_t* out, const int32_t* words, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i) {
         TqUtil::setInt(out, 4 * i, words[i]);
@@ -71,7 +72,7 @@ int CPPTContainer::createRecordHeader(unsigned long type)
 {
     uint8_t version = 0;
     uint16_t instance = 0;
-    HeaderDefaults(type, version, instance);
+    BuilderHeaderDefaults(type, version, instance);
     CMSRecordHeader header;
     header.m_nFirst = static_cast<uint32_t>(type & 0xFFFF) << 16 | static_cast<uint32_t>(instance) << 4 | version;
     if (m_headers.Add(header) == nullptr) {
@@ -91,10 +92,19 @@ int CPPTContainer::AddContainer(unsigned long type)
     }
     const uint32_t index = m_headers.count() - 1;
     m_headers[index].m_nFirst |= 0xF;
+    if (!CanGrow(CMSRecordHeader::kSize)) {
+        return 0;
+    }
     for (uint32_t i = 0; i < m_open.count(); ++i) {
         m_headers[m_open[i]].m_nLength += CMSRecordHeader::kSize;
     }
     if (m_open.Add(index) == nullptr) {
+        // The header is taken back: a container that is not open holds nothing.
+        for (uint32_t i = 0; i < m_open.count(); ++i) {
+            m_headers[m_open[i]].m_nLength -= CMSRecordHeader::kSize;
+        }
+        m_headers.resize(index);
+        m_blocks.resize(index);
         return Fail();
     }
     return 1;
@@ -113,7 +123,13 @@ int CPPTContainer::AddBody(const uint8_t* data, uint32_t length)
         return 0;
     }
     const uint32_t last = m_headers.count() - 1;
-    if (data != nullptr && length > 0) {
+    if (data == nullptr) {
+        length = 0;
+    }
+    if (!CanGrow(uint64_t{length} + CMSRecordHeader::kSize)) {
+        return 0;
+    }
+    if (length > 0) {
         auto* block = static_cast<uint8_t*>(TqMalloc(static_cast<int>(length)));
         if (block == nullptr) {
             return Fail();
@@ -121,14 +137,18 @@ int CPPTContainer::AddBody(const uint8_t* data, uint32_t length)
         std::memcpy(block, data, length);
         TqFree(m_blocks[last]);
         m_blocks[last] = block;
-    } else {
-        length = 0;
     }
     m_headers[last].m_nLength = length;
     for (uint32_t i = 0; i < m_open.count(); ++i) {
         m_headers[m_open[i]].m_nLength += length + CMSRecordHeader::kSize;
     }
     return 1;
+}
+
+bool CPPTContainer::CanGrow(uint64_t n) const
+{
+    // The outermost open container is the longest; the stream writer counts in int.
+    return m_open.count() == 0 || m_headers[m_open[0]].m_nLength + n <= INT32_MAX;
 }
 
 int CPPTContainer::AddFixedAtom(unsigned long type, const uint8_t* data, uint32_t length)
@@ -206,28 +226,28 @@ int CPPTContainer::AddAtom(CPPShape* shape, unsigned long type, unsigned long va
         case kPPTGuideAtom: {
             const int32_t words[2] = {static_cast<int32_t>(value), value != 0 ? 2880 : 2160};
             uint8_t body[8];
-            PutWords(body, words, 2);
+            BuilderPutWords(body, words, 2);
             return AddFixedAtomAs(type, 0, 7u, body, sizeof body);
         }
         case kPPTViewInfoAtom: return AddViewInfoAtom(value);
-        case kPPTSlideViewInfoAtom: return AddFixedAtom(type, kSlideViewInfo, sizeof kSlideViewInfo);
+        case kPPTSlideViewInfoAtom: return AddFixedAtom(type, kBuilderSlideViewInfo, sizeof kBuilderSlideViewInfo);
         case kPPTVbaInfoAtom: {
             const int32_t words[3] = {0, 0, 2};
             uint8_t body[12];
-            PutWords(body, words, 3);
+            BuilderPutWords(body, words, 3);
             return AddFixedAtomAs(type, 2, 0, body, sizeof body);
         }
         case kPPTGridSpacing10Atom: {
             const int32_t words[2] = {46448, 46448};
             uint8_t body[8];
-            PutWords(body, words, 2);
+            BuilderPutWords(body, words, 2);
             return AddFixedAtom(type, body, sizeof body);
         }
         case kPPTNormalViewSetInfo9Atom: {
             const int32_t words[4] = {static_cast<int32_t>(0xF6B093BAu), 1000000000, static_cast<int32_t>(0xC79407ADu),
                                       1000000000};
             uint8_t body[20] = {};
-            PutWords(body, words, 4);
+            BuilderPutWords(body, words, 4);
             body[16] = 1;
             body[17] = 1;
             return AddFixedAtom(type, body, sizeof body);
@@ -245,19 +265,23 @@ int CPPTContainer::AddAtom(CPPShape* shape, unsigned long type, unsigned long va
         case kPPTMasterTextPropAtom: return AddShapeRecord(shape, type);
         case kPPTTextMasterStyleAtom: return AddTextMasterStyleAtom(value);
         case kPPTTextCharFormatExceptionAtom:
-            return AddFixedAtom(type, kTextCharFormatException, sizeof kTextCharFormatException);
+            return AddFixedAtom(type, kBuilderCharFormatException, sizeof kBuilderCharFormatException);
         case kPPTTextParagraphFormatExceptionAtom: {
             const int32_t words[3] = {0x08000000, 46, 5};
             uint8_t body[12];
-            PutWords(body, words, 3);
+            BuilderPutWords(body, words, 3);
             return AddFixedAtom(type, body, sizeof body);
         }
         case kPPTTextRulerAtom: return AddShapeRecord(shape, type);
         case kPPTTextSpecialInfoDefaultAtom:
-            return AddFixedAtom(type, kTextSpecialInfoDefault, sizeof kTextSpecialInfoDefault);
+            return AddFixedAtom(type, kBuilderSpecialInfoDefault, sizeof kBuilderSpecialInfoDefault);
         case kPPTTextSpecialInfoAtom: return AddShapeRecord(shape, type);
         case kPPTStyleTextProp9Atom: return AddShapeRecord(shape, type);
-        case kPPTCString: return createCString(shape, 1);
+        case kPPTCString: {
+            // A tag's name inside a program tag, the master's name elsewhere.
+            const bool inTag = m_open.count() > 0 && m_headers[m_open[m_open.count() - 1]].type() == kPPTProgBinaryTag;
+            return createCString(shape, inTag ? 1 : 0);
+        }
         case kPPTKinsokuAtom: {
             uint8_t body[4] = {};
             return AddFixedAtomAs(type, 0, 3u, body, sizeof body);
@@ -281,7 +305,7 @@ int CPPTContainer::AddAtom(CPPShape* shape, unsigned long type, unsigned long va
         case kMsofbtDg: {
             const int32_t words[2] = {m_nShapeCount, m_nCurShapeId};
             uint8_t body[8];
-            PutWords(body, words, 2);
+            BuilderPutWords(body, words, 2);
             return AddFixedAtomAs(type, 0, static_cast<uint16_t>(value), body, sizeof body);
         }
         case kMsofbtSpgr: return AddGroupRectAtom(shape);
@@ -292,7 +316,7 @@ int CPPTContainer::AddAtom(CPPShape* shape, unsigned long type, unsigned long va
         case kPPTSplitMenuColorContainer: {
             const int32_t words[4] = {0x08000004, 0x08000001, 0x08000002, 0x100000F7};
             uint8_t body[16];
-            PutWords(body, words, 4);
+            BuilderPutWords(body, words, 4);
             return AddFixedAtomAs(type, 0, 4u, body, sizeof body);
         }
         default: return 0;

@@ -12,22 +12,25 @@
 
 namespace {
 
-constexpr uint32_t kDefaultMasterId = 0x80000001;
-constexpr uint32_t kSlideFlagsBase = 0x300C0000;
-constexpr uint32_t kPptxMasterFlags = 0x300C0003;
-constexpr uint32_t kDefaultMasterFlags = 0x300C0007;
-constexpr uint32_t kNotesIdBase = 0x100;
-constexpr int32_t kMasterLayout = 3;
-constexpr int32_t kBlankLayout = 16;
+constexpr uint32_t kBuilderDefaultMasterId = 0x80000001;
+constexpr uint32_t kBuilderSlideFlagsBase = 0x300C0000;
+constexpr uint32_t kBuilderPptxMasterFlags = 0x300C0003;
+constexpr uint32_t kBuilderDefaultMasterFlags = 0x300C0007;
+constexpr uint32_t kBuilderNotesIdBase = 0x100;
+constexpr int32_t kBuilderMasterLayout = 3;
+constexpr int32_t kBuilderBlankLayout = 16;
 
 // The notes id of a slide with notes: the slide's place above 0x100, which the notes list
 // writes for the same slide (page number + 255), also past the 256th slide.
-uint32_t NotesIdOfPage(const CPage* page) { return static_cast<uint32_t>(page->m_nPageNum - 1) + kNotesIdBase; }
+uint32_t BuilderNotesIdOfPage(const CPage* page)
+{
+    return static_cast<uint32_t>(page->m_nPageNum - 1) + kBuilderNotesIdBase;
+}
 
 // The tag names and the main master's name, as UTF-16 units.
-constexpr char16_t kProgTagShape[] = u"___PPT9";
-constexpr char16_t kProgTagDocument[] = u"___PPT10";
-constexpr char16_t kMasterName[] = u"\uAE30\uBCF8 \uB514\uC790\uC778";
+constexpr char16_t kBuilderProgTagShape[] = u"___PPT9";
+constexpr char16_t kBuilderProgTagDocument[] = u"___PPT10";
+constexpr char16_t kBuilderMasterName[] = u"\uAE30\uBCF8 \uB514\uC790\uC778";
 
 }  // namespace
 
@@ -87,22 +90,23 @@ int CPPTContainer::createDocumentAtom(CPPDocumentAtom* atom)
 int CPPTContainer::createSlideAtom(CPage* page, char hasNotes, char /*hasBackground*/, int /*unused*/)
 {
     CPPSlideAtom atom;
-    atom.m_nLayout = kBlankLayout;
-    atom.m_nMasterId = kDefaultMasterId;
-    atom.m_nFlags = kSlideFlagsBase;
+    atom.m_nLayout = kBuilderBlankLayout;
+    atom.m_nMasterId = kBuilderDefaultMasterId;
+    atom.m_nFlags = kBuilderSlideFlagsBase;
     if (page != nullptr) {
         const bool mainMaster = m_nType == kPPTMainMaster;
-        atom.m_nLayout = page->m_nLayout != -1 ? page->m_nLayout : (mainMaster ? kMasterLayout : kBlankLayout);
+        atom.m_nLayout =
+            page->m_nLayout != -1 ? page->m_nLayout : (mainMaster ? kBuilderMasterLayout : kBuilderBlankLayout);
         FillPlaceholderTypes(atom, 0);
         CPage* master = (page->m_flags & CPage::kAppliesMaster) != 0 ? page->getMstPage(m_pDoc) : nullptr;
         if (master != nullptr && master->m_nMasterId != 0) {
             atom.m_nMasterId = static_cast<uint32_t>(master->m_nMasterId);
         }
-        atom.m_nNotesId = hasNotes != 0 ? NotesIdOfPage(page) : 0;
-        atom.m_nFlags = kSlideFlagsBase | ((page->m_flags >> 1) & 0x7);
+        atom.m_nNotesId = hasNotes != 0 ? BuilderNotesIdOfPage(page) : 0;
+        atom.m_nFlags = kBuilderSlideFlagsBase | ((page->m_flags >> 1) & 0x7);
         if (mainMaster && isPptxOrigin()) {
             atom.m_nMasterId = 0;
-            atom.m_nFlags = kPptxMasterFlags;
+            atom.m_nFlags = kBuilderPptxMasterFlags;
         }
     }
     uint8_t body[CPPSlideAtom::kSize];
@@ -113,9 +117,9 @@ int CPPTContainer::createSlideAtom(CPage* page, char hasNotes, char /*hasBackgro
 int CPPTContainer::createDefaultMasterSlideAtom()
 {
     CPPSlideAtom atom;
-    atom.m_nLayout = kMasterLayout;
+    atom.m_nLayout = kBuilderMasterLayout;
     FillPlaceholderTypes(atom, -1);
-    atom.m_nFlags = m_nType == kPPTMainMaster && isPptxOrigin() ? kPptxMasterFlags : kDefaultMasterFlags;
+    atom.m_nFlags = m_nType == kPPTMainMaster && isPptxOrigin() ? kBuilderPptxMasterFlags : kBuilderDefaultMasterFlags;
     uint8_t body[CPPSlideAtom::kSize];
     atom.getData(body);
     return AddFixedAtomAs(kPPTSlideAtom, 2, 0, body, sizeof body);
@@ -124,7 +128,7 @@ int CPPTContainer::createDefaultMasterSlideAtom()
 int CPPTContainer::createNotesAtom(CPage* page)
 {
     CPPNotesAtom atom;
-    atom.m_nSlideIdRef = page != nullptr ? NotesIdOfPage(page) : 0x80000000u;
+    atom.m_nSlideIdRef = page != nullptr ? BuilderNotesIdOfPage(page) : 0x80000000u;
     atom.m_nFlags = page != nullptr ? 0x300D0007u : 0x300D0000u;
     uint8_t body[CPPNotesAtom::kSize];
     atom.getData(body);
@@ -177,7 +181,8 @@ int CPPTContainer::createDefaultTextSpecInfoAtom()
 
 int CPPTContainer::createCString(CPPShape* shape, char inProgTag)
 {
-    const char16_t* text = inProgTag == 0 ? kMasterName : (shape != nullptr ? kProgTagShape : kProgTagDocument);
+    const char16_t* text =
+        inProgTag == 0 ? kBuilderMasterName : (shape != nullptr ? kBuilderProgTagShape : kBuilderProgTagDocument);
     const uint32_t units = std::char_traits<char16_t>::length(text);
     uint8_t body[2 * 16];
     for (uint32_t i = 0; i < units; ++i) {

@@ -1,6 +1,7 @@
 // The drawing of a page as Office drawing records: the patriarch, the shapes with their
 // anchors, property tables, client data and text boxes, groups and tables, and the
 // background shape.
+#include <climits>
 #include <cstring>
 
 #include "fcommon/tqutil.h"
@@ -12,11 +13,10 @@
 
 namespace {
 
-constexpr int kCellShapeType = 1;
-constexpr int kCellLineShapeType = 20;
-constexpr int kNotesBodyType = 12;
-constexpr int kCellTextType = 7;
-constexpr uint32_t kGroupFlags = kShapeGroup | kShapeHaveAnchor;
+constexpr int kBuilderCellLineShape = 20;
+constexpr int kBuilderNotesBodyType = 12;
+constexpr int kBuilderCellTextType = 7;
+constexpr uint32_t kBuilderGroupFlags = kShapeGroup | kShapeHaveAnchor;
 
 }  // namespace
 
@@ -50,20 +50,23 @@ int CPPTContainer::AddAnchor(CPPShape* shape, unsigned long type)
         return 0;
     }
     const BRect& r = shape->m_rect;
-    if (type == kMsofbtChildAnchor) {
-        uint8_t body[16];
-        const int32_t rect[4] = {r.left, r.top, r.right, r.bottom};
-        for (uint32_t i = 0; i < 4; ++i) {
-            TqUtil::setInt(body, 4 * i, rect[i]);
-        }
-        return AddFixedAtom(type, body, sizeof body);
+    // The child anchor is left, top, right, bottom; the client anchor top, left, right,
+    // bottom, in 16 bits unless a value needs the 32-bit form the format also takes.
+    const bool child = type == kMsofbtChildAnchor;
+    const int32_t rect[4] = {child ? r.left : r.top, child ? r.top : r.left, r.right, r.bottom};
+    bool wide = child;
+    for (int32_t value : rect) {
+        wide = wide || value < INT16_MIN || value > INT16_MAX;
     }
-    uint8_t body[8];
-    const int32_t rect[4] = {r.top, r.left, r.right, r.bottom};
+    uint8_t body[16];
     for (uint32_t i = 0; i < 4; ++i) {
-        TqUtil::setShort(body, 2 * i, static_cast<int16_t>(rect[i]));
+        if (wide) {
+            TqUtil::setInt(body, 4 * i, rect[i]);
+        } else {
+            TqUtil::setShort(body, 2 * i, static_cast<int16_t>(rect[i]));
+        }
     }
-    return AddFixedAtom(type, body, sizeof body);
+    return AddFixedAtom(type, body, wide ? 16 : 8);
 }
 
 int CPPTContainer::AddShapeRecord(CPPShape* shape, unsigned long type)
@@ -153,7 +156,7 @@ int CPPTContainer::createGroupFirstSpAtom(CPPShape* shape)
     }
     const CPPShape* last = shape->m_pChildList->GetLast();
     const uint32_t id = last != nullptr ? static_cast<uint32_t>(last->m_nID) + 2 : 0;
-    return AddShapeAtom(static_cast<uint16_t>(shape->m_nType), id, kGroupFlags);
+    return AddShapeAtom(static_cast<uint16_t>(shape->m_nType), id, kBuilderGroupFlags);
 }
 
 int CPPTContainer::createLastmsofbtOPTAtom(CPPShape* background)
@@ -255,8 +258,8 @@ int CPPTContainer::createGroupObject(CPPShape* shape, int level)
             }
             int written = 0;
             if (shape->m_bTable != 0) {
-                written = child->m_nType == kCellLineShapeType ? createCellLinemsofbtSpContainer(child)
-                                                               : createCellmsofbtSpContainer(child);
+                written = child->m_nType == kBuilderCellLineShape ? createCellLinemsofbtSpContainer(child)
+                                                                  : createCellmsofbtSpContainer(child);
             } else if (child->m_pChildList != nullptr && child->m_pChildList->count() > 0) {
                 written = createGroupObject(child, level + 1);
             } else {
@@ -312,7 +315,7 @@ int CPPTContainer::createmsofbtClientData(CPPShape* shape, char noPlaceholder)
 int CPPTContainer::AddTextRuns(CPPShape* shape)
 {
     const int type = shape->m_nPlaceholderType;
-    if (type == kNotesBodyType) {
+    if (type == kBuilderNotesBodyType) {
         return AddAtom(shape, kPPTTextSpecialInfoAtom, 0);
     }
     if (shape->m_nSpecialAtomType != CPPShape::kNoSpecialAtom) {
@@ -375,7 +378,7 @@ int CPPTContainer::createCellmsofbtSpContainer(CPPShape* shape)
 int CPPTContainer::createCellmsofbtClientTextBox(CPPShape* shape)
 {
     return InContainer(kMsofbtClientTextbox, 0, [&] {
-        if (AddAtom(shape, kPPTTextHeaderAtom, kCellTextType) == 0) {
+        if (AddAtom(shape, kPPTTextHeaderAtom, kBuilderCellTextType) == 0) {
             return 0;
         }
         int runs = 0;

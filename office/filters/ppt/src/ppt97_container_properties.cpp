@@ -9,31 +9,31 @@
 
 namespace {
 
-struct DefaultProperty {
+struct BuilderDefaultProperty {
     uint16_t id;
     bool blip;
     int32_t value;
 };
 
 // The default property tables, in the order written.
-constexpr DefaultProperty kDrawingGroupProperties[] = {
+constexpr BuilderDefaultProperty kDrawingGroupProperties[] = {
     {0x0181, false, 0x08000004}, {0x0183, false, 0x08000000}, {0x0186, true, 0},           {0x01BF, false, 0x00100010},
     {0x01C0, false, 0x08000001}, {0x01C5, true, 0},           {0x01FF, false, 0x00080008}, {0x0201, false, 0x08000002}};
-constexpr DefaultProperty kMasterShapeProperties[] = {
+constexpr BuilderDefaultProperty kMasterShapeProperties[] = {
     {0x007F, false, 0x00050001}, {0x0080, false, 0},          {0x0181, false, 0x08000004}, {0x0183, false, 0x08000000},
     {0x01BF, false, 0x00110001}, {0x01C0, false, 0x08000001}, {0x01FF, false, 0x00090001}, {0x0201, false, 0x08000002}};
-constexpr DefaultProperty kBackgroundProperties[] = {
+constexpr BuilderDefaultProperty kBackgroundProperties[] = {
     {0x0181, false, 0x08000000}, {0x0183, false, 0x08000005}, {0x0193, false, 9150350}, {0x0194, false, 6864350},
     {0x01BF, false, 0x001F001E}, {0x01FF, false, 0x00080000}, {0x0304, false, 9},       {0x033F, false, 0x00010001}};
-constexpr DefaultProperty kGroupProperties[] = {{0x007F, false, 0x00010001}};
-constexpr DefaultProperty kLastTertiaryProperties[] = {{0x01BF, false, 0x00600040}};
+constexpr BuilderDefaultProperty kGroupProperties[] = {{0x007F, false, 0x00010001}};
+constexpr BuilderDefaultProperty kLastTertiaryProperties[] = {{0x01BF, false, 0x00600040}};
 
-struct DefaultTable {
-    const DefaultProperty* entries;
+struct BuilderDefaultTable {
+    const BuilderDefaultProperty* entries;
     uint32_t count;
 };
 
-DefaultTable DefaultsOf(PPTDefaultProperties kind)
+BuilderDefaultTable BuilderDefaultsOf(PPTDefaultProperties kind)
 {
     switch (kind) {
         case kDrawingGroupDefaults: return {kDrawingGroupProperties, std::size(kDrawingGroupProperties)};
@@ -49,10 +49,10 @@ DefaultTable DefaultsOf(PPTDefaultProperties kind)
 
 int CPPTContainer::AddDefaultProperties(PPTDefaultProperties kind, unsigned long type)
 {
-    const DefaultTable table = DefaultsOf(kind);
+    const BuilderDefaultTable table = BuilderDefaultsOf(kind);
     CMSShapeProperty properties;
     for (uint32_t i = 0; i < table.count; ++i) {
-        const DefaultProperty& entry = table.entries[i];
+        const BuilderDefaultProperty& entry = table.entries[i];
         if (properties.AddData(entry.id, entry.blip ? 1 : 0, 0, entry.value) == 0) {
             return Fail();
         }

@@ -3,6 +3,7 @@
 #include "fcommon/tqutil.h"
 #include "ole/ms_shape_property.h"
 #include "ppt/ppt97_container.h"
+#include "ppt/editable_presentation.h"
 #include "ppt/ppt97_conv.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr unsigned kMasterSlideListInstance = 1;
-constexpr unsigned kNotesSlideListInstance = 2;
+constexpr unsigned kBuilderMasterListInstance = 1;
+constexpr unsigned kBuilderNotesListInstance = 2;
 
 }  // namespace
 
@@ -154,16 +155,18 @@ bool CPPTContainer::masterHasObjects(FennikDoc* doc, CPage* page)
     return false;
 }
 
-int CPPTContainer::PageAt(CPageArray* pages, uint32_t number, CPage*& page)
+int CPPTContainer::PageAt(CPageArray* pages, uint32_t number, CPage*& page) const
 {
-    page = pages->getPage(static_cast<int>(number));
+    // A slide of the opened file not read yet is read now, as the editor would read it.
+    const bool slides = m_pDoc != nullptr && pages == &m_pDoc->getEditingPageArray();
+    page = slides ? ppt::PageWithItsSlide(*m_pDoc, static_cast<int>(number)) : pages->getPage(static_cast<int>(number));
     return page != nullptr ? 1 : 0;
 }
 
 int CPPTContainer::createSlideListWithText_Master(unsigned& nextPersistId, unsigned slideIdBase, CPageArray* masters,
                                                   char /*keepIds*/)
 {
-    return InContainer(kPPTSlideListWithText, kMasterSlideListInstance, [&] {
+    return InContainer(kPPTSlideListWithText, kBuilderMasterListInstance, [&] {
         int written = 0;
         const uint32_t count = masters != nullptr ? masters->count() : 0;
         for (uint32_t number = 1; number <= count; ++number) {
@@ -210,7 +213,7 @@ int CPPTContainer::createSlideListWithText(unsigned& nextPersistId, unsigned sli
 int CPPTContainer::createSlideListWithText_Note(unsigned& nextPersistId, unsigned slideIdBase, CPageArray* slides,
                                                 char& hasNotes)
 {
-    return InContainer(kPPTSlideListWithText, kNotesSlideListInstance, [&] {
+    return InContainer(kPPTSlideListWithText, kBuilderNotesListInstance, [&] {
         const uint32_t count = slides != nullptr ? slides->count() : 0;
         for (uint32_t number = 1; number <= count; ++number) {
             CPage* slide = nullptr;

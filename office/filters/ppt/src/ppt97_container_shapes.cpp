@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kTwoColumnLayout = 8;
+constexpr int kBuilderTwoColumnLayout = 8;
 
 }  // namespace
 
@@ -56,7 +56,7 @@ int CPPTContainer::createOEPlaceholderAtom(CPPShape* shape)
     } else if (type == 2) {
         size = shape->m_bHasClientData != 0 ? 2 : 0;
     } else if (type == 14) {
-        size = m_pPage != nullptr && m_pPage->m_nLayout == kTwoColumnLayout ? 1 : 0;
+        size = m_pPage != nullptr && m_pPage->m_nLayout == kBuilderTwoColumnLayout ? 1 : 0;
     }
     uint8_t body[8];
     TqUtil::setInt(body, 0, shape->m_nPlaceholderPos);

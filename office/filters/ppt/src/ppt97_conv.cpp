@@ -98,6 +98,7 @@ CPPTConv::~CPPTConv()
 
 int CPPTConv::fail()
 {
+    m_bFailed = 1;
     if (m_pDoc != nullptr) {
         m_pDoc->resultCode = -1;
     }
@@ -129,7 +130,9 @@ int CPPTConv::writeFontEntityAtom(CFontEntityAtom* font)
 CPPTContainer* CPPTConv::newContainer(unsigned long type, CPage* page)
 {
     auto* container = new (std::nothrow) CPPTContainer(type, m_nShapeCount);
-    if (container == nullptr) {
+    // The constructor opens the container; a header it could not keep leaves it empty.
+    if (container == nullptr || container->recordCount() == 0) {
+        delete container;
         fail();
         return nullptr;
     }

@@ -14,31 +14,31 @@
 namespace {
 
 // Placeholder types of the fixed shapes.
-constexpr int kMasterTitle = 1;
-constexpr int kMasterBody = 2;
-constexpr int kMasterNotesSlideImage = 5;
-constexpr int kMasterDate = 7;
-constexpr int kMasterSlideNumber = 8;
-constexpr int kMasterFooter = 9;
-constexpr int kMasterHeader = 10;
-constexpr int kNotesSlideImage = 11;
+constexpr int kFixedMasterTitle = 1;
+constexpr int kFixedMasterBody = 2;
+constexpr int kFixedMasterNotesSlideImage = 5;
+constexpr int kFixedMasterDate = 7;
+constexpr int kFixedMasterSlideNumber = 8;
+constexpr int kFixedMasterFooter = 9;
+constexpr int kFixedMasterHeader = 10;
+constexpr int kFixedNotesSlideImage = 11;
 
-constexpr int16_t kRectangleShape = 1;
-constexpr uint16_t kFieldFontSize = 14;
-constexpr uint16_t kAlignCentre = 1;
-constexpr uint16_t kAlignRight = 2;
+constexpr int16_t kFixedRectangleShape = 1;
+constexpr uint16_t kFixedFieldFontSize = 14;
+constexpr uint16_t kFixedAlignCentre = 1;
+constexpr uint16_t kFixedAlignRight = 2;
 
 // The texts, one line with a paragraph mark (13) between paragraphs.
-constexpr char16_t kTitleText[] = u"\uB9C8\uC2A4\uD130 \uC81C\uBAA9 \uC2A4\uD0C0\uC77C \uD3B8\uC9D1";
-constexpr char16_t kBodyText[] =
+constexpr char16_t kFixedTitleText[] = u"\uB9C8\uC2A4\uD130 \uC81C\uBAA9 \uC2A4\uD0C0\uC77C \uD3B8\uC9D1";
+constexpr char16_t kFixedBodyText[] =
     u"\uB9C8\uC2A4\uD130 \uD14D\uC2A4\uD2B8 \uC2A4\uD0C0\uC77C\uC744 \uD3B8\uC9D1\uD569\uB2C8\uB2E4\r"
     u"\uB458\uC9F8 \uC218\uC900\r\uC14B\uC9F8 \uC218\uC900\r\uB137\uC9F8 \uC218\uC900\r\uB2E4\uC12F\uC9F8 \uC218\uC900";
-constexpr char16_t kFieldText[] = u"*";
+constexpr char16_t kFixedFieldText[] = u"*";
 
 // The paragraph runs of the body: characters with the paragraph end, by indent level.
-constexpr uint32_t kBodyParagraphs[] = {19, 6, 6, 6, 7};
+constexpr uint32_t kFixedBodyParagraphs[] = {19, 6, 6, 6, 7};
 
-struct ParagraphRun {
+struct FixedParagraphRun {
     uint32_t count;
     uint16_t level;
     uint16_t align;  // 0: the master's
@@ -51,7 +51,7 @@ struct PPTFixedShape {
     int placeholderType;
     uint16_t specialAtom;  // 0: none
     const char16_t* text;  // null: no text
-    const ParagraphRun* paragraphs;
+    const FixedParagraphRun* paragraphs;
     uint32_t paragraphCount;
     uint32_t fieldCharacters;  // one character run of this count at the field size; 0 none
     uint32_t specialInfo;      // one special-information run of this count; 0 none
@@ -59,26 +59,31 @@ struct PPTFixedShape {
 
 namespace {
 
-constexpr ParagraphRun kTitleRuns[] = {{14, 0, 0}};
-constexpr ParagraphRun kBodyRuns[] = {{kBodyParagraphs[0], 0, 0},
-                                      {kBodyParagraphs[1], 1, 0},
-                                      {kBodyParagraphs[2], 2, 0},
-                                      {kBodyParagraphs[3], 3, 0},
-                                      {kBodyParagraphs[4], 4, 0}};
-constexpr ParagraphRun kFieldRuns[] = {{2, 0, 0}};
-constexpr ParagraphRun kCentredFieldRuns[] = {{2, 0, kAlignCentre}};
-constexpr ParagraphRun kRightFieldRuns[] = {{2, 0, kAlignRight}};
+constexpr FixedParagraphRun kFixedTitleRuns[] = {{14, 0, 0}};
+constexpr FixedParagraphRun kFixedBodyRuns[] = {{kFixedBodyParagraphs[0], 0, 0},
+                                                {kFixedBodyParagraphs[1], 1, 0},
+                                                {kFixedBodyParagraphs[2], 2, 0},
+                                                {kFixedBodyParagraphs[3], 3, 0},
+                                                {kFixedBodyParagraphs[4], 4, 0}};
+constexpr FixedParagraphRun kFixedFieldRuns[] = {{2, 0, 0}};
+constexpr FixedParagraphRun kFixedCentredFieldRuns[] = {{2, 0, kFixedAlignCentre}};
+constexpr FixedParagraphRun kFixedRightFieldRuns[] = {{2, 0, kFixedAlignRight}};
 
-constexpr PPTFixedShape kTitleShape = {kMasterTitle, kPPTTextSpecialInfoAtom, kTitleText, kTitleRuns, 1, 0, 14};
-constexpr PPTFixedShape kBodyShape = {kMasterBody, kPPTTextSpecialInfoAtom, kBodyText, kBodyRuns, 5, 0, 44};
-constexpr PPTFixedShape kDateShape = {kMasterDate, kPPTGenericDateMetaCharAtom, kFieldText, kFieldRuns, 1, 2, 2};
-constexpr PPTFixedShape kFooterShape = {kMasterFooter, kPPTFooterMetaCharAtom, kFieldText, kCentredFieldRuns, 1, 2, 0};
-constexpr PPTFixedShape kNumberShape = {
-    kMasterSlideNumber, kPPTSlideNumberMetaCharAtom, kFieldText, kRightFieldRuns, 1, 2, 0};
-constexpr PPTFixedShape kHeaderShape = {kMasterHeader, kPPTHeaderMetaCharAtom, kFieldText, kFieldRuns, 1, 2, 0};
+constexpr PPTFixedShape kFixedTitleShape = {
+    kFixedMasterTitle, kPPTTextSpecialInfoAtom, kFixedTitleText, kFixedTitleRuns, 1, 0, 14};
+constexpr PPTFixedShape kFixedBodyShape = {
+    kFixedMasterBody, kPPTTextSpecialInfoAtom, kFixedBodyText, kFixedBodyRuns, 5, 0, 44};
+constexpr PPTFixedShape kFixedDateShape = {
+    kFixedMasterDate, kPPTGenericDateMetaCharAtom, kFixedFieldText, kFixedFieldRuns, 1, 2, 2};
+constexpr PPTFixedShape kFixedFooterShape = {
+    kFixedMasterFooter, kPPTFooterMetaCharAtom, kFixedFieldText, kFixedCentredFieldRuns, 1, 2, 0};
+constexpr PPTFixedShape kFixedNumberShape = {
+    kFixedMasterSlideNumber, kPPTSlideNumberMetaCharAtom, kFixedFieldText, kFixedRightFieldRuns, 1, 2, 0};
+constexpr PPTFixedShape kFixedHeaderShape = {
+    kFixedMasterHeader, kPPTHeaderMetaCharAtom, kFixedFieldText, kFixedFieldRuns, 1, 2, 0};
 
 // The shape's text as UTF-16 text data: 1, or 0 when memory is short.
-int SetFixedText(CPPShape& shape, const char16_t* text)
+int SetFixedMasterText(CPPShape& shape, const char16_t* text)
 {
     const size_t units = std::char_traits<char16_t>::length(text);
     auto* data = static_cast<uint8_t*>(TqMalloc(static_cast<int>(2 * units)));
@@ -99,7 +104,7 @@ int SetFixedText(CPPShape& shape, const char16_t* text)
 }
 
 // The runs of a fixed shape: 1, or 0 when one cannot be made.
-int AddFixedRuns(CPPShape& shape, const PPTFixedShape& fixed)
+int AddFixedMasterRuns(CPPShape& shape, const PPTFixedShape& fixed)
 {
     for (uint32_t i = 0; i < fixed.paragraphCount; ++i) {
         auto run = std::unique_ptr<CPPTParaFormat>(new (std::nothrow) CPPTParaFormat);
@@ -121,7 +126,7 @@ int AddFixedRuns(CPPShape& shape, const PPTFixedShape& fixed)
         }
         run->m_nCount = fixed.fieldCharacters;
         run->m_nMask = CPPTCharFormat::kSize;
-        run->m_nSize = kFieldFontSize;
+        run->m_nSize = kFixedFieldFontSize;
         shape.AddCharFormat(std::move(run));
     }
     if (fixed.specialInfo != 0) {
@@ -146,7 +151,7 @@ CPPShape* CPPTConv::NewMasterShape(int placeholderType, const BRect& rect)
         return nullptr;
     }
     shape->m_nPlaceholderType = placeholderType;
-    shape->m_nType = kRectangleShape;
+    shape->m_nType = kFixedRectangleShape;
     shape->m_rect = rect;
     convertFSPInfo(shape, nullptr);
     return shape;
@@ -161,28 +166,28 @@ int CPPTConv::createFixedMasterShape(const PPTFixedShape& fixed, const BRect& re
     if (fixed.specialAtom != 0) {
         shape->m_nSpecialAtomType = PPTSpecialAtomCode(fixed.specialAtom);
     }
-    if (SetFixedText(*shape, fixed.text) == 0 || AddFixedRuns(*shape, fixed) == 0) {
+    if (SetFixedMasterText(*shape, fixed.text) == 0 || AddFixedMasterRuns(*shape, fixed) == 0) {
         delete shape;
         return fail();
     }
     return appendShape(shape) != 0 ? 1 : fail();
 }
 
-int CPPTConv::createMasterTitleShape(const BRect& rect) { return createFixedMasterShape(kTitleShape, rect); }
+int CPPTConv::createMasterTitleShape(const BRect& rect) { return createFixedMasterShape(kFixedTitleShape, rect); }
 
-int CPPTConv::createMasterTextStyleShape(const BRect& rect) { return createFixedMasterShape(kBodyShape, rect); }
+int CPPTConv::createMasterTextStyleShape(const BRect& rect) { return createFixedMasterShape(kFixedBodyShape, rect); }
 
-int CPPTConv::createMasterDateTimeShape(const BRect& rect) { return createFixedMasterShape(kDateShape, rect); }
+int CPPTConv::createMasterDateTimeShape(const BRect& rect) { return createFixedMasterShape(kFixedDateShape, rect); }
 
-int CPPTConv::createMasterFooterShape(const BRect& rect) { return createFixedMasterShape(kFooterShape, rect); }
+int CPPTConv::createMasterFooterShape(const BRect& rect) { return createFixedMasterShape(kFixedFooterShape, rect); }
 
-int CPPTConv::createMasterNumberShape(const BRect& rect) { return createFixedMasterShape(kNumberShape, rect); }
+int CPPTConv::createMasterNumberShape(const BRect& rect) { return createFixedMasterShape(kFixedNumberShape, rect); }
 
-int CPPTConv::createMasterHeaderShape(const BRect& rect) { return createFixedMasterShape(kHeaderShape, rect); }
+int CPPTConv::createMasterHeaderShape(const BRect& rect) { return createFixedMasterShape(kFixedHeaderShape, rect); }
 
 int CPPTConv::createEmptyMasterShape(const BRect& rect, char master)
 {
-    CPPShape* shape = NewMasterShape(master != 0 ? kMasterNotesSlideImage : kNotesSlideImage, rect);
+    CPPShape* shape = NewMasterShape(master != 0 ? kFixedMasterNotesSlideImage : kFixedNotesSlideImage, rect);
     if (shape == nullptr) {
         return fail();
     }

@@ -2,6 +2,8 @@
 
 #include "ppt97_text_fonts.h"
 
+#include "ppt/ppt97_loader.h"
+#include "ppt/ppt97_shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
 
@@ -17,8 +19,15 @@ const uint16_t* DocumentFace(uint16_t id)
 
 int SourceFontIndex(const CPPLoader& source, const uint16_t* face)
 {
-    (void)source;
-    (void)face;
+    if (face == nullptr || face[0] == 0) {
+        return -1;
+    }
+    const auto& fonts = source.getFonts();
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        if (fonts[i] != nullptr && FaceNameCompare(fonts[i]->faceName(), face) == 0) {
+            return static_cast<int>(i);
+        }
+    }
     return -1;
 }
 

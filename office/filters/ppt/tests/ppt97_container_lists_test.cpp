@@ -39,15 +39,15 @@ protected:
     }
 };
 
-struct PersistAtom {
+struct ListedPersistAtom {
     uint32_t persistId;
     uint32_t slideId;
 };
 
 // The slide persist atoms of the container's last slide list, and the list's instance.
-std::vector<PersistAtom> PersistAtoms(const CPPTContainer& c, uint16_t& instance)
+std::vector<ListedPersistAtom> ListedPersistAtoms(const CPPTContainer& c, uint16_t& instance)
 {
-    std::vector<PersistAtom> out;
+    std::vector<ListedPersistAtom> out;
     for (uint32_t i = 0; i < c.recordCount(); ++i) {
         if (c.header(i).type() == kPPTSlideListWithText) {
             instance = c.header(i).instance();
@@ -76,7 +76,7 @@ TEST_F(Ppt97DocumentRecordsTest, SlideListsNumberPersistIdsInWritingOrder)
     unsigned next = 2;
     uint16_t instance = 99;
     ASSERT_EQ(c.createSlideListWithText_Master(next, 0x80000001, &doc->masterPages, 0), 1);
-    std::vector<PersistAtom> atoms = PersistAtoms(c, instance);
+    std::vector<ListedPersistAtom> atoms = ListedPersistAtoms(c, instance);
     EXPECT_EQ(instance, 1);
     ASSERT_EQ(atoms.size(), 1u) << "no master qualifies: one atom with the base id";
     EXPECT_EQ(atoms[0].persistId, 2u);
@@ -84,7 +84,7 @@ TEST_F(Ppt97DocumentRecordsTest, SlideListsNumberPersistIdsInWritingOrder)
     ++next;  // the notes master's
 
     ASSERT_EQ(c.createSlideListWithText(next, 256, &doc->bodyPages, 0), 1);
-    atoms = PersistAtoms(c, instance);
+    atoms = ListedPersistAtoms(c, instance);
     EXPECT_EQ(instance, 0);
     ASSERT_EQ(atoms.size(), 2u);
     EXPECT_EQ(atoms[0].persistId, 4u);
@@ -94,7 +94,7 @@ TEST_F(Ppt97DocumentRecordsTest, SlideListsNumberPersistIdsInWritingOrder)
 
     char hasNotes = 0;
     ASSERT_EQ(c.createSlideListWithText_Note(next, 256, &doc->bodyPages, hasNotes), 1);
-    atoms = PersistAtoms(c, instance);
+    atoms = ListedPersistAtoms(c, instance);
     EXPECT_EQ(instance, 2);
     EXPECT_EQ(hasNotes, 1);
     ASSERT_EQ(atoms.size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(Ppt97DocumentRecordsTest, MastersWithObjectsKeepOrTakeTheirIds)
     unsigned next = 2;
     uint16_t instance = 0;
     ASSERT_EQ(c.createSlideListWithText_Master(next, 0x80000001, &doc->masterPages, 0), 1);
-    const std::vector<PersistAtom> atoms = PersistAtoms(c, instance);
+    const std::vector<ListedPersistAtom> atoms = ListedPersistAtoms(c, instance);
     ASSERT_EQ(atoms.size(), 2u);
     EXPECT_EQ(atoms[0].slideId, 0x80000002u) << "page number + base - 1";
     EXPECT_EQ(static_cast<uint32_t>(withObjects->m_nMasterId), 0x80000002u) << "stored as the master's id";
@@ -151,7 +151,7 @@ TEST_F(Ppt97DocumentRecordsTest, StoredSlideIdsAreWrittenOnlyWhenKept)
         unsigned next = 1;
         uint16_t instance = 0;
         ASSERT_EQ(c.createSlideListWithText(next, 256, &doc->bodyPages, keep), 1);
-        const std::vector<PersistAtom> atoms = PersistAtoms(c, instance);
+        const std::vector<ListedPersistAtom> atoms = ListedPersistAtoms(c, instance);
         ASSERT_EQ(atoms.size(), 1u);
         EXPECT_EQ(atoms[0].slideId, keep != 0 ? 300u : 256u);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,7 +56,7 @@ std::vector<BuiltRecord> BuiltRecords(const CPPTContainer& c)
     return out;
 }
 
-std::vector<uint16_t> TypesOf(const std::vector<BuiltRecord>& records)
+std::vector<uint16_t> BuiltTypes(const std::vector<BuiltRecord>& records)
 {
     std::vector<uint16_t> types;
     for (const BuiltRecord& r : records) {
@@ -64,13 +65,13 @@ std::vector<uint16_t> TypesOf(const std::vector<BuiltRecord>& records)
     return types;
 }
 
-uint32_t Word(const std::vector<uint8_t>& body, uint32_t pos)
+uint32_t BuiltWord(const std::vector<uint8_t>& body, uint32_t pos)
 {
     return static_cast<uint32_t>(TqUtil::getInt(body.data(), pos));
 }
 
 // A text shape of the placeholder type with UTF-16 text and one paragraph and character run.
-std::unique_ptr<CPPShape> TextShape(int placeholderType, const std::u16string& text)
+std::unique_ptr<CPPShape> BuilderTextShape(int placeholderType, const std::u16string& text)
 {
     auto shape = std::make_unique<CPPShape>();
     shape->m_nPlaceholderType = placeholderType;
@@ -120,6 +121,18 @@ TEST_F(Ppt97ContainerTest, OpenContainersGrowByEveryRecordAdded)
     c.IncreaseContainerLength(99, 4);  // past the list: nothing
 }
 
+// A container the stream writer could not count is refused rather than wrapped.
+TEST_F(Ppt97ContainerTest, AContainerPastTwoGigabytesIsRefused)
+{
+    CPPTContainer c(kPPTDocument, 0);
+    c.IncreaseContainerLength(0, INT32_MAX - 16);
+    EXPECT_EQ(c.AddAtom(nullptr, kPPTTextCharFormatExceptionAtom, 0), 1) << "16 bytes still fit";
+    EXPECT_EQ(c.header(0).length(), static_cast<uint32_t>(INT32_MAX));
+    EXPECT_EQ(c.AddAtom(nullptr, kPPTTextCharFormatExceptionAtom, 0), 0);
+    EXPECT_EQ(c.AddContainer(kPPTList), 0);
+    EXPECT_EQ(c.header(0).length(), static_cast<uint32_t>(INT32_MAX)) << "nothing wrapped";
+}
+
 TEST_F(Ppt97ContainerTest, ADocumentWithOnlyItsEndAtomIsSixteenBytes)
 {
     CPPTContainer c(kPPTDocument, 0);
@@ -162,7 +175,8 @@ TEST_F(Ppt97ContainerTest, ColourSchemesTakeTheirRowOrTheDefault)
         EXPECT_EQ(records[0].body[1], (row.background >> 8) & 0xFF) << row.value;
         EXPECT_EQ(records[0].body[2], row.background & 0xFF) << row.value;
         EXPECT_EQ(records[0].body[3], 0) << row.value;
-        EXPECT_EQ(Word(records[0].body, 20), ((row.accent & 0xFF) << 16) | (row.accent & 0xFF00) | (row.accent >> 16))
+        EXPECT_EQ(BuiltWord(records[0].body, 20),
+                  ((row.accent & 0xFF) << 16) | (row.accent & 0xFF00) | (row.accent >> 16))
             << row.value;
     }
 }
@@ -234,8 +248,19 @@ TEST_F(Ppt97ContainerTest, FixedAtomsCarryTheirVersionsInstancesAndBodies)
         EXPECT_EQ(records[0].version, row.version) << row.type;
         EXPECT_EQ(records[0].instance, row.instance) << row.type;
         ASSERT_EQ(records[0].length, row.length) << row.type;
-        EXPECT_EQ(Word(records[0].body, 0), row.firstWord) << row.type;
+        EXPECT_EQ(BuiltWord(records[0].body, 0), row.firstWord) << row.type;
     }
+    // A name is the master's outside a program tag and the tag's inside one.
+    CPPTContainer master(kPPTMainMaster, 0);
+    ASSERT_EQ(master.AddAtom(nullptr, kPPTCString, 0), 1);
+    EXPECT_EQ(master.header(1).instance(), 2);
+    EXPECT_EQ(master.header(1).length(), 12u) << "six UTF-16 units";
+    EXPECT_EQ(master.body(1)[0] | master.body(1)[1] << 8, 0xAE30);
+    ASSERT_EQ(master.AddContainer(kPPTProgBinaryTag), 1);
+    ASSERT_EQ(master.AddAtom(nullptr, kPPTCString, 0), 1);
+    EXPECT_EQ(master.header(3).length(), 16u) << "___PPT10";
+    EXPECT_EQ(master.header(3).instance(), 0);
+
     CPPTContainer c(0, 0);
     EXPECT_EQ(c.AddAtom(nullptr, 1234, 0), 0) << "a type no builder knows";
     EXPECT_EQ(c.AddAtom(nullptr, kPPTStyleTextPropAtom, 0), 0) << "runs without a shape";
@@ -269,7 +294,7 @@ TEST_F(Ppt97ContainerTest, PlaceholderSizesFollowTheirTypes)
         ASSERT_EQ(c.createOEPlaceholderAtom(&shape), 1);
         const std::vector<BuiltRecord> records = BuiltRecords(c);
         ASSERT_EQ(records.back().body.size(), 8u);
-        EXPECT_EQ(Word(records.back().body, 0), 3u);
+        EXPECT_EQ(BuiltWord(records.back().body, 0), 3u);
         EXPECT_EQ(records.back().body[4], row.type);
         EXPECT_EQ(records.back().body[5], row.size) << row.type << "/" << int{row.clientData};
         EXPECT_EQ(records.back().body[6] | records.back().body[7] << 8, 791);
@@ -283,7 +308,7 @@ TEST_F(Ppt97ContainerTest, ASlideAtomListsAtMostEightPlaceholders)
     BVector<CPPShape> shapes;
     std::vector<std::unique_ptr<CPPShape>> owned;
     for (int i = 0; i < 11; ++i) {
-        owned.push_back(TextShape(i == 1 ? 0 : 13 + (i % 3), u""));
+        owned.push_back(BuilderTextShape(i == 1 ? 0 : 13 + (i % 3), u""));
         shapes.Add(owned.back().get());
     }
     CPage page(nullptr);
@@ -296,12 +321,12 @@ TEST_F(Ppt97ContainerTest, ASlideAtomListsAtMostEightPlaceholders)
     std::vector<BuiltRecord> records = BuiltRecords(c);
     const std::vector<uint8_t>& body = records.back().body;
     EXPECT_EQ(records.back().version, 2);
-    EXPECT_EQ(Word(body, 0), 16u) << "a slide without a layout";
+    EXPECT_EQ(BuiltWord(body, 0), 16u) << "a slide without a layout";
     EXPECT_EQ(std::vector<uint8_t>(body.begin() + 4, body.begin() + 12),
               (std::vector<uint8_t>{13, 15, 13, 14, 15, 13, 14, 15}));
-    EXPECT_EQ(Word(body, 12), 0x80000001u);
-    EXPECT_EQ(Word(body, 16), 0x101u) << "the notes of the second slide";
-    EXPECT_EQ(Word(body, 20), 0x300C0007u) << "follows the master's objects, scheme and background";
+    EXPECT_EQ(BuiltWord(body, 12), 0x80000001u);
+    EXPECT_EQ(BuiltWord(body, 16), 0x101u) << "the notes of the second slide";
+    EXPECT_EQ(BuiltWord(body, 20), 0x300C0007u) << "follows the master's objects, scheme and background";
     EXPECT_EQ(owned[0]->m_nPlaceholderPos, 0);
     EXPECT_EQ(owned[1]->m_nPlaceholderPos, -1) << "no placeholder";
     EXPECT_EQ(owned[8]->m_nPlaceholderPos, 7);
@@ -312,19 +337,19 @@ TEST_F(Ppt97ContainerTest, ASlideAtomListsAtMostEightPlaceholders)
     CPPTContainer bare(kPPTSlide, 0);
     ASSERT_EQ(bare.createSlideAtom(nullptr, 0, 0, 0), 1);
     records = BuiltRecords(bare);
-    EXPECT_EQ(Word(records.back().body, 0), 16u);
+    EXPECT_EQ(BuiltWord(records.back().body, 0), 16u);
     EXPECT_EQ(records.back().body[4], 0);
-    EXPECT_EQ(Word(records.back().body, 12), 0x80000001u);
-    EXPECT_EQ(Word(records.back().body, 20), 0x300C0000u);
+    EXPECT_EQ(BuiltWord(records.back().body, 12), 0x80000001u);
+    EXPECT_EQ(BuiltWord(records.back().body, 20), 0x300C0000u);
 
     CPPTContainer master(kPPTMainMaster, 0);
     master.m_pShapeList = &shapes;
     ASSERT_EQ(master.createDefaultMasterSlideAtom(), 1);
     records = BuiltRecords(master);
-    EXPECT_EQ(Word(records.back().body, 0), 3u);
+    EXPECT_EQ(BuiltWord(records.back().body, 0), 3u);
     EXPECT_EQ(records.back().body[5], 0) << "the default master's atom lists all but type -1";
-    EXPECT_EQ(Word(records.back().body, 12), 0u);
-    EXPECT_EQ(Word(records.back().body, 20), 0x300C0007u);
+    EXPECT_EQ(BuiltWord(records.back().body, 12), 0u);
+    EXPECT_EQ(BuiltWord(records.back().body, 20), 0x300C0007u);
 }
 
 TEST_F(Ppt97ContainerTest, AGroupTakesItsLastChildsIdPlusTwo)
@@ -333,7 +358,7 @@ TEST_F(Ppt97ContainerTest, AGroupTakesItsLastChildsIdPlusTwo)
     group->m_nType = 0;
     group->m_rect = BRect(0, 0, 100, 100);
     for (int32_t id : {2052, 2053}) {
-        auto* child = TextShape(0, u"").release();
+        auto* child = BuilderTextShape(0, u"").release();
         child->m_nID = id;
         ASSERT_TRUE(group->addChild(child));
     }
@@ -347,7 +372,7 @@ TEST_F(Ppt97ContainerTest, AGroupTakesItsLastChildsIdPlusTwo)
     std::vector<uint16_t> anchors;
     for (const BuiltRecord& r : BuiltRecords(c)) {
         if (r.type == kMsofbtSp) {
-            ids.push_back(Word(r.body, 0));
+            ids.push_back(BuiltWord(r.body, 0));
         }
         if (r.type == kMsofbtClientAnchor || r.type == kMsofbtChildAnchor) {
             anchors.push_back(r.type);
@@ -381,7 +406,7 @@ TEST_F(Ppt97ContainerTest, ClientTextBoxesEndWithTheAtomsOfTheirKind)
         {10, 0, false, {kPPTStyleTextPropAtom, kPPTHeaderMetaCharAtom}},
     };
     for (const Row& row : rows) {
-        std::unique_ptr<CPPShape> shape = TextShape(row.placeholderType, u"\uD55C\uAE00");
+        std::unique_ptr<CPPShape> shape = BuilderTextShape(row.placeholderType, u"\uD55C\uAE00");
         if (row.special != 0) {
             shape->m_nSpecialAtomType = PPTSpecialAtomCode(row.special);
         }
@@ -389,7 +414,7 @@ TEST_F(Ppt97ContainerTest, ClientTextBoxesEndWithTheAtomsOfTheirKind)
         CPPTContainer c(kPPTSlide, 0);
         ASSERT_EQ(c.createmsofbtClientTextbox(shape.get()), 1) << row.placeholderType;
         const std::vector<BuiltRecord> records = BuiltRecords(c);
-        std::vector<uint16_t> types = TypesOf(records);
+        std::vector<uint16_t> types = BuiltTypes(records);
         ASSERT_GE(types.size(), 4u);
         EXPECT_EQ(types[2], kPPTTextHeaderAtom);
         EXPECT_EQ(types[3], kPPTTextCharsAtom) << "Hangul is written as UTF-16";
@@ -401,22 +426,22 @@ TEST_F(Ppt97ContainerTest, ClientTextBoxesEndWithTheAtomsOfTheirKind)
 
 TEST_F(Ppt97ContainerTest, NumberedPlaceholdersCarryProgramTagsForTheirPlaceholderAtom)
 {
-    std::unique_ptr<CPPShape> shape = TextShape(14, u"a");
+    std::unique_ptr<CPPShape> shape = BuilderTextShape(14, u"a");
     shape->m_bNumberingExt = 1;
     CPPTContainer c(kPPTSlide, 0);
     ASSERT_EQ(c.createmsofbtClientData(shape.get(), 0), 1);
-    const std::vector<uint16_t> types = TypesOf(BuiltRecords(c));
+    const std::vector<uint16_t> types = BuiltTypes(BuiltRecords(c));
     EXPECT_EQ(types, (std::vector<uint16_t>{kPPTSlide, kMsofbtClientData, kPPTProgTags, kPPTProgBinaryTag, kPPTCString,
                                             kPPTBinaryTagDataBlob}));
-    std::unique_ptr<CPPShape> plain = TextShape(14, u"a");
+    std::unique_ptr<CPPShape> plain = BuilderTextShape(14, u"a");
     CPPTContainer d(kPPTSlide, 0);
     ASSERT_EQ(d.createmsofbtClientData(plain.get(), 0), 1);
-    EXPECT_EQ(TypesOf(BuiltRecords(d)), (std::vector<uint16_t>{kPPTSlide, kMsofbtClientData, kPPTPlaceholderAtom}));
+    EXPECT_EQ(BuiltTypes(BuiltRecords(d)), (std::vector<uint16_t>{kPPTSlide, kMsofbtClientData, kPPTPlaceholderAtom}));
 }
 
 TEST_F(Ppt97ContainerTest, ADrawingHasItsPatriarchShapesAndBackground)
 {
-    std::unique_ptr<CPPShape> shape = TextShape(0, u"");
+    std::unique_ptr<CPPShape> shape = BuilderTextShape(0, u"");
     BVector<CPPShape> shapes;
     shapes.Add(shape.get());
     CPPTContainer c(kPPTSlide, 0);
@@ -426,19 +451,26 @@ TEST_F(Ppt97ContainerTest, ADrawingHasItsPatriarchShapesAndBackground)
     c.m_nCurShapeId = 2052;
     ASSERT_EQ(c.createPPDrawing(nullptr, 2), 1);
     const std::vector<BuiltRecord> records = BuiltRecords(c);
-    EXPECT_EQ(TypesOf(records),
+    EXPECT_EQ(BuiltTypes(records),
               (std::vector<uint16_t>{kPPTSlide, kPPTDrawing, kMsofbtDgContainer, kMsofbtDg, kMsofbtSpgrContainer,
                                      kMsofbtSpContainer, kMsofbtSpgr, kMsofbtSp, kMsofbtSpContainer, kMsofbtSp,
                                      kMsofbtOPT, kMsofbtClientAnchor, kMsofbtSpContainer, kMsofbtSp, kMsofbtOPT}));
     EXPECT_EQ(records[3].instance, 2) << "the drawing id";
-    EXPECT_EQ(Word(records[3].body, 0), 2u);
-    EXPECT_EQ(Word(records[3].body, 4), 2052u);
-    EXPECT_EQ(Word(records[7].body, 0), 2048u);
-    EXPECT_EQ(Word(records[7].body, 4), 5u);
-    EXPECT_EQ(Word(records[13].body, 0), 2049u);
-    EXPECT_EQ(Word(records[13].body, 4), 0x0C00u);
+    EXPECT_EQ(BuiltWord(records[3].body, 0), 2u);
+    EXPECT_EQ(BuiltWord(records[3].body, 4), 2052u);
+    EXPECT_EQ(BuiltWord(records[7].body, 0), 2048u);
+    EXPECT_EQ(BuiltWord(records[7].body, 4), 5u);
+    EXPECT_EQ(BuiltWord(records[13].body, 0), 2049u);
+    EXPECT_EQ(BuiltWord(records[13].body, 4), 0x0C00u);
     EXPECT_EQ(records[14].instance, 8) << "the default background properties";
     EXPECT_EQ(records[11].body, (std::vector<uint8_t>{20, 0, 10, 0, 110, 0, 220, 0})) << "top, left, right, bottom";
+    // A place past 16 bits takes the anchor's 32-bit form rather than wrapping.
+    shape->m_rect = BRect(40000, -10, 40100, 90);
+    CPPTContainer wide(kPPTSlide, 0);
+    ASSERT_EQ(wide.AddAtom(shape.get(), kMsofbtClientAnchor, 0), 1);
+    ASSERT_EQ(wide.header(1).length(), 16u);
+    EXPECT_EQ(TqUtil::getInt(wide.body(1), 0), -10) << "top";
+    EXPECT_EQ(TqUtil::getInt(wide.body(1), 4), 40000) << "left";
     // The lengths add up: each container holds exactly what follows it.
     BDataStream stream;
     EXPECT_EQ(c.writeData(&stream), static_cast<int>(CMSRecordHeader::kSize + records[0].length));
@@ -456,10 +488,10 @@ TEST_F(Ppt97ContainerTest, ATableWritesItsCellsAndBorderLinesInItsGroup)
         rows.Add(edge);
     }
     ASSERT_EQ(table->m_pTableProperty->createTableInfo(rows), 1);
-    CPPShape* cell = TextShape(0, u"").release();
+    CPPShape* cell = BuilderTextShape(0, u"").release();
     cell->m_nID = 2053;
     ASSERT_TRUE(table->addChild(cell));
-    CPPShape* line = TextShape(0, u"").release();
+    CPPShape* line = BuilderTextShape(0, u"").release();
     line->m_nType = 20;
     line->m_nID = 2058;
     ASSERT_TRUE(table->addChild(line));
@@ -468,7 +500,7 @@ TEST_F(Ppt97ContainerTest, ATableWritesItsCellsAndBorderLinesInItsGroup)
     CPPTContainer c(kPPTSlide, 0);
     ASSERT_EQ(c.createObjectArray(&shapes, 0), 1);
     const std::vector<BuiltRecord> records = BuiltRecords(c);
-    EXPECT_EQ(TypesOf(records),
+    EXPECT_EQ(BuiltTypes(records),
               (std::vector<uint16_t>{kPPTSlide, kMsofbtSpgrContainer, kMsofbtSpContainer, kMsofbtSpgr, kMsofbtSp,
                                      kMsofbtOPT, kMsofbtTertiaryOPT, kMsofbtClientAnchor,
                                      // the cell: a text box of the cell text type with default runs and a ruler
@@ -476,10 +508,10 @@ TEST_F(Ppt97ContainerTest, ATableWritesItsCellsAndBorderLinesInItsGroup)
                                      kMsofbtClientTextbox, kPPTTextHeaderAtom, kPPTStyleTextPropAtom, kPPTTextRulerAtom,
                                      // the border line
                                      kMsofbtSpContainer, kMsofbtSp, kMsofbtOPT, kMsofbtChildAnchor}));
-    EXPECT_EQ(Word(records[4].body, 0), 2060u) << "the group takes its last member's id + 2";
-    EXPECT_EQ(Word(records[4].body, 4), 0x0201u);
+    EXPECT_EQ(BuiltWord(records[4].body, 0), 2060u) << "the group takes its last member's id + 2";
+    EXPECT_EQ(BuiltWord(records[4].body, 4), 0x0201u);
     EXPECT_EQ(records[5].instance, 1) << "the group's protection";
-    EXPECT_EQ(Word(records[13].body, 0), 7u) << "cell text";
+    EXPECT_EQ(BuiltWord(records[13].body, 0), 7u) << "cell text";
     EXPECT_EQ(records[14].length, 20u) << "the default runs";
     BDataStream stream;
     EXPECT_EQ(c.writeData(&stream), static_cast<int>(8 + records[0].length));
@@ -495,7 +527,7 @@ TEST_F(Ppt97ContainerTest, ARefusedAllocationFailsTheBuild)
     int result = 0;
     base_testing::FailureSweep sweep;
     sweep.prepare = [&] {
-        shape = TextShape(0, u"\uD55C");
+        shape = BuilderTextShape(0, u"\uD55C");
         shapes.RemoveAll();
         shapes.Add(shape.get());
         c = std::make_unique<CPPTContainer>(kPPTSlide, 0);

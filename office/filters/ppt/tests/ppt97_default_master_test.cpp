@@ -41,7 +41,7 @@ protected:
     }
 };
 
-std::vector<CPPShape*> Shapes(const CPPTConv& conv)
+std::vector<CPPShape*> MasterShapes(const CPPTConv& conv)
 {
     std::vector<CPPShape*> out;
     for (uint32_t i = 0; conv.m_pShapeList != nullptr && i < conv.m_pShapeList->count(); ++i) {
@@ -50,7 +50,7 @@ std::vector<CPPShape*> Shapes(const CPPTConv& conv)
     return out;
 }
 
-uint32_t ParagraphRunTotal(const CPPShape& shape)
+uint32_t MasterParagraphRunTotal(const CPPShape& shape)
 {
     uint32_t total = 0;
     for (const auto& run : shape.m_pStyleTextProp->paraRuns()) {
@@ -63,7 +63,7 @@ TEST_F(Ppt97DefaultMasterTest, TheDefaultMasterHoldsItsFivePlaceholders)
 {
     std::unique_ptr<CPPTConv> conv = MasterConverter();
     ASSERT_EQ(conv->createDefaultMasterSlide(), 1);
-    const std::vector<CPPShape*> shapes = Shapes(*conv);
+    const std::vector<CPPShape*> shapes = MasterShapes(*conv);
     ASSERT_EQ(shapes.size(), 5u);
     struct Want {
         int type;
@@ -94,12 +94,12 @@ TEST_F(Ppt97DefaultMasterTest, TheBodyTextIsFortyThreeCharactersWithRunsOfFortyF
     std::unique_ptr<CPPTConv> conv = MasterConverter();
     ASSERT_EQ(conv->createMasterTextStyleShape(BRect(288, 1008, 5472, 3859)), 1);
     ASSERT_EQ(conv->createMasterTitleShape(BRect(288, 173, 5472, 893)), 1);
-    const std::vector<CPPShape*> shapes = Shapes(*conv);
+    const std::vector<CPPShape*> shapes = MasterShapes(*conv);
     const CPPShape& body = *shapes[0];
     EXPECT_EQ(body.textCharacterCount(), 43u);
     EXPECT_EQ(body.m_nTextLength, 86u) << "UTF-16";
     EXPECT_EQ(body.textCharacters().substr(18, 6), std::u16string(u"\r\uB458\uC9F8 \uC218\uC900"));
-    EXPECT_EQ(ParagraphRunTotal(body), 44u);
+    EXPECT_EQ(MasterParagraphRunTotal(body), 44u);
     std::vector<uint16_t> levels;
     for (const auto& run : body.m_pStyleTextProp->paraRuns()) {
         levels.push_back(run->m_nIndentLevel);
@@ -111,7 +111,7 @@ TEST_F(Ppt97DefaultMasterTest, TheBodyTextIsFortyThreeCharactersWithRunsOfFortyF
 
     const CPPShape& title = *shapes[1];
     EXPECT_EQ(title.textCharacterCount(), 13u);
-    EXPECT_EQ(ParagraphRunTotal(title), 14u);
+    EXPECT_EQ(MasterParagraphRunTotal(title), 14u);
     ReleaseShapes(*conv);
 }
 
@@ -120,7 +120,7 @@ TEST_F(Ppt97DefaultMasterTest, NotesMasterShapesLeaveAnIdFreeAfterEach)
     std::unique_ptr<CPPTConv> conv = MasterConverter();
     conv->m_nShapeIdBase += CPPTConv::kShapeIdStep;
     ASSERT_EQ(conv->createDefaultNotesMasterSlide(), 1);
-    const std::vector<CPPShape*> shapes = Shapes(*conv);
+    const std::vector<CPPShape*> shapes = MasterShapes(*conv);
     ASSERT_EQ(shapes.size(), 6u);
     const int types[] = {10, 7, 5, 2, 9, 8};
     for (size_t i = 0; i < shapes.size(); ++i) {
@@ -140,7 +140,7 @@ TEST_F(Ppt97DefaultMasterTest, AFooterIsACentredStarAndItsMetaCharacter)
 {
     std::unique_ptr<CPPTConv> conv = MasterConverter();
     ASSERT_EQ(conv->createMasterFooterShape(BRect(1968, 3934, 3792, 4234)), 1);
-    CPPShape* footer = Shapes(*conv)[0];
+    CPPShape* footer = MasterShapes(*conv)[0];
     EXPECT_EQ(footer->textCharacters(), u"*");
     const auto& para = footer->m_pStyleTextProp->paraRuns();
     ASSERT_EQ(para.size(), 1u);
@@ -177,7 +177,7 @@ TEST_F(Ppt97DefaultMasterTest, ARefusedAllocationFailsTheMaster)
     sweep.check = [&] {
         EXPECT_EQ(result, 0);
         EXPECT_EQ(doc->resultCode, -1);
-        for (CPPShape* shape : Shapes(*conv)) {
+        for (CPPShape* shape : MasterShapes(*conv)) {
             EXPECT_NE(shape->m_nType, -1);
         }
     };

@@ -714,8 +714,9 @@ int CPPTXOrgWriter::reemitSlide(CPage* page, int sourceSlide, int duplicate, CFr
     reader.setData(&callback, writer.get(), page);
     reader.setRelationList(&list);
     reader.setPackage(package.get());
-    const int notesModified = notes != nullptr && notes->isModifiedFrame() ? 1 : 0;
-    if (loader->readSlidePart(&callback, sourceSlide, &list, notesModified, duplicate) == 0) {
+    // Notes that are re-emitted are not copied as well.
+    const int notesByCaller = notes != nullptr && (notes->isNewFrame() || notes->isModifiedFrame()) ? 1 : 0;
+    if (loader->readSlidePart(&callback, sourceSlide, &list, notesByCaller, duplicate) == 0) {
         return 0;
     }
     saveCreatedFrame(&reader, page);
@@ -789,7 +790,12 @@ int CPPTXOrgWriter::createModifyNoteSlide(CFrame* notes, int sourceSlide, CXmlRe
         return 0;
     }
     if (newNumber == 0 && fromList) {
+        // Its relationships as the source has them; those of a moved slide's notes remade to
+        // name the slide's new part (the slide's pending list, written after it).
         const std::string relations = CTqXmlLoader::getNoteRelationName(number, true);
+        if (loader->sourceSlide != loader->targetSlide) {
+            return loader->remakeNoteRelation(CTqXmlLoader::getNoteSlideName(number, true), 0);
+        }
         if (loader->isExistPart(relations.c_str()) != 0 &&
             loader->createOnePackage(relations.c_str(), nullptr, nullptr) == 0) {
             return 0;

@@ -25,6 +25,7 @@
 #include "pptx_fixture.h"
 #include "scratch_folder.h"
 #include "testing/case_sample.h"
+#include "tools_common/run_command.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
@@ -182,6 +183,24 @@ protected:
         return frame;
     }
 
+    // A notes frame on page n (made in the editor), the page marked changed; null when the
+    // page has no list for it.
+    CFrame* NotesOfChangedSlide(int pageNumber)
+    {
+        CPage* page = doc->getEditingPage(pageNumber);
+        if (page == nullptr || page->m_pSpecialList == nullptr) {
+            return nullptr;
+        }
+        page->setFrameModified();
+        auto* notes = new CFrame();
+        notes->m_nType = CFrame::kSlideNotes;
+        notes->m_pContent = notes->newElementByType(CFrame::kSlideNotes);
+        notes->m_nPageNum = pageNumber;
+        notes->m_pPage = page;
+        page->m_pSpecialList->insertAtTail(notes);
+        return notes;
+    }
+
     // The save into `target`: 1 or 0.
     int Save()
     {
@@ -308,15 +327,7 @@ TEST_F(OrgWriter, ABoxDrawnOnAKeptSlideIsAppendedPastItsShapes)
 TEST_F(OrgWriter, NewNotesTakeANumberNoSourceNotesSlideHas)
 {
     Slides({1, 2});
-    CPage* page = doc->getEditingPage(1);
-    page->setFrameModified();
-    auto* notes = new CFrame();
-    notes->m_nType = CFrame::kSlideNotes;
-    notes->m_pContent = notes->newElementByType(CFrame::kSlideNotes);
-    notes->m_nPageNum = 1;
-    notes->m_pPage = page;
-    ASSERT_NE(page->m_pSpecialList, nullptr);
-    page->m_pSpecialList->insertAtTail(notes);
+    ASSERT_NE(NotesOfChangedSlide(1), nullptr);
     ASSERT_EQ(Save(), 1) << doc->resultCode << " " << g_FennikThreadAtom.errorCode;
     EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
                      "'):\n    print(fault)\n"
@@ -341,6 +352,61 @@ TEST_F(OrgWriter, ASourceThatIsNoPackageFailsTheSave)
     doc->path = BString::fromLatin1((scratch.path() + "/missing.pptx").c_str());
     EXPECT_EQ(Save(), 0);
     EXPECT_EQ(doc->resultCode, -1);
+}
+
+// Notes edited on a slide that moved: the slide is copied, its notes re-emitted under their
+// own name, and their relationships name the slide's new part.
+TEST_F(OrgWriter, EditedNotesOfAMovedSlideNameItsNewPart)
+{
+    pptx_testing::PresentationParts parts;
+    for (const char* text : {"one", "two"}) {
+        parts.AddSlide(TextSlide(text, 2));
+    }
+    parts.notes = {"", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:notes ") +
+                           pptx_testing::kPresentationNamespaces + "><p:cSld><p:spTree/></p:cSld></p:notes>"};
+    std::map<std::string, std::string> files = parts.Parts();
+    files["ppt/notesSlides/_rels/notesSlide2.xml.rels"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide\" "
+        "Target=\"../slides/slide2.xml\"/></Relationships>";
+    pptx_testing::PptxTest::WriteZip(source, files);
+    Slides({2, 1});
+    CFrame* notes = NotesOfChangedSlide(1);
+    ASSERT_NE(notes, nullptr);
+    notes->m_nShapeId = 3;
+    notes->m_flags2 |= CFrame::kModifiedText;
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
+                     "'):\n    print(fault)\n"
+                     "print(judge['relationships']('" +
+                     target +
+                     "', 'ppt/slides/_rels/slide1.xml.rels'))\n"
+                     "print(judge['relationships']('" +
+                     target + "', 'ppt/notesSlides/_rels/notesSlide2.xml.rels'))\n"),
+              (Strings{"['rId1 slideLayout ../slideLayouts/slideLayout1.xml', "
+                       "'rId2 notesSlide ../notesSlides/notesSlide2.xml']",
+                       "['rId1 slide ../slides/slide1.xml']"}));
+}
+
+// LibreOffice reads the re-written package as the edited document has it: the kept slides'
+// text in their new order, the deleted slide gone, the new slide between them.
+TEST_F(OrgWriter, LibreOfficeShowsTheSlidesInTheirNewOrder)
+{
+    Slides({3, 0, 1});
+    TextBox(2);
+    ASSERT_EQ(Save(), 1);
+    const base_testing::ScratchFolder office;
+    const std::string convert = "soffice -env:UserInstallation=file://" + office.path() +
+                                "/profile --headless --convert-to pdf --outdir " +
+                                vorn::tools::shell_quoted(scratch.path()) + " " + vorn::tools::shell_quoted(target);
+    ASSERT_EQ(vorn::tools::run_command(convert).exit_code, 0);
+    EXPECT_EQ(Judged("import subprocess\n"
+                     "text = subprocess.run(['pdftotext', '-layout', '" +
+                     scratch.path() +
+                     "/saved.pdf', '-'], capture_output=True, text=True).stdout\n"
+                     "print([page.strip() for page in text.split('\\f')[:-1]])\n"),
+              (Strings{"['three', '', 'one']"}));
 }
 
 // Once saved, the saved file is the source: a second save after more edits copies each page

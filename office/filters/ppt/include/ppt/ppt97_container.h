@@ -236,6 +236,9 @@ private:
         return filled;
     }
     int AddBody(const uint8_t* data, uint32_t length);
+    // Whether the open containers can take n more bytes and still be written (their length
+    // within a signed 32-bit count).
+    bool CanGrow(uint64_t n) const;
     int AddFixedAtom(unsigned long type, const uint8_t* data, uint32_t length);
     int AddFixedAtomAs(unsigned long type, uint8_t version, uint16_t instance, const uint8_t* data, uint32_t length);
     // The atom of that type whose body the shape's builder makes (a TqMalloc block the
@@ -262,8 +265,9 @@ private:
     // The placeholder types of the shapes, those of `skippedType` left out, at most eight;
     // each shape listed keeps its place. The count listed.
     int FillPlaceholderTypes(CPPSlideAtom& atom, int skippedType);
-    // Page `number` of the array; 0 when it is not in memory.
-    static int PageAt(CPageArray* pages, uint32_t number, CPage*& page);
+    // Page `number` of the array, a slide of the document read first when it is not in
+    // memory yet; 0 when there is none or it cannot be read.
+    int PageAt(CPageArray* pages, uint32_t number, CPage*& page) const;
     bool inMaster() const;
     bool isPptxOrigin() const;
 
