@@ -603,9 +603,13 @@ CXmlRelItemArray* CTqXmlLoader::copy_oneSlide(int renumber, int skipNotes)
     const std::string relations = RelationshipsEntry(source);
     if (renumber == 0 && isExistPart(relations.c_str()) != 0) {
         PackageRelationshipCollection* collection = RelationshipsOf(source);
-        if ((collection != nullptr && copy_File_In_Relation(collection, 1, 0, skipNotes) == 0) ||
-            createOnePackage(relations.c_str(), getRelationName(targetSlide, false).c_str(),
-                             getRelationName(targetSlide, true).c_str()) == 0) {
+        if (collection != nullptr && copy_File_In_Relation(collection, 1, 0, skipNotes) == 0) {
+            return nullptr;
+        }
+        // A caller that handles the notes writes the relationship part from the list, which
+        // then names its notes.
+        if (skipNotes == 0 && createOnePackage(relations.c_str(), getRelationName(targetSlide, false).c_str(),
+                                               getRelationName(targetSlide, true).c_str()) == 0) {
             return nullptr;
         }
     }
@@ -742,11 +746,12 @@ std::vector<std::unique_ptr<CXmlRelItemArray>> CTqXmlLoader::takeCarriedRelation
     return std::move(carriedRelations);
 }
 
-int CTqXmlLoader::readSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list, int, int renumber)
+int CTqXmlLoader::readSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list, int notesByCaller,
+                                int renumber)
 {
     const std::string entry = getSlideName(n, true);
     PackageRelationship* slide = SlideRelationship(entry);
-    if (slide == nullptr || makeSlideRelation(entry, list, targetSlide, renumber, 0) == 0) {
+    if (slide == nullptr || makeSlideRelation(entry, list, targetSlide, renumber, notesByCaller) == 0) {
         return 0;
     }
     return package->ReadSlidePart_PPTX(callback, Utf8Of(slide->getId()).c_str());

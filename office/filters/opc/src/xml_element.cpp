@@ -33,6 +33,18 @@ bool CTqXmlElement::insertChild(CTqXmlElement* child, int index)
     return true;
 }
 
+std::unique_ptr<CTqXmlElement> CTqXmlElement::takeChild(int index)
+{
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    std::unique_ptr<CTqXmlElement> child = std::move(children[static_cast<size_t>(index)]);
+    children.erase(children.begin() + index);
+    childList = !children.empty();
+    child->parent = nullptr;
+    return child;
+}
+
 void CTqXmlElement::addAttributeNode(CTqXmlAttNode* node)
 {
     if (node != nullptr) {

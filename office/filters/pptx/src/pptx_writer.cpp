@@ -30,7 +30,8 @@ void CPptxWriter::setPackage(std::unique_ptr<CTqXmlPackage> output)
 
 int CPptxWriter::openPart(const char* name)
 {
-    writer = package != nullptr ? package->openPartWriter(name) : nullptr;
+    ownWriter = package != nullptr ? package->openPartWriter(name) : nullptr;
+    writer = ownWriter.get();
     return writer != nullptr ? 1 : 0;
 }
 
@@ -40,10 +41,21 @@ int CPptxWriter::closePart()
         return 0;
     }
     writer->saveXmlData();
-    return package->closePackage(writer.get());
+    return package->closePackage(writer);
 }
 
 int CPptxWriter::serialize(const BString& temporary, const BString& target, void*, uint8_t)
 {
     return package != nullptr ? package->serialize(temporary, target, 0, 0, nullptr) : 0;
+}
+
+std::vector<_SlideRelsItem> CPptxWriter::takePictureItems(int32_t pageNumber)
+{
+    std::vector<_SlideRelsItem> taken;
+    std::vector<_SlideRelsItem> kept;
+    for (_SlideRelsItem& item : relsItems) {
+        (item.ownerId == 0 && item.pageNumber == pageNumber ? taken : kept).push_back(std::move(item));
+    }
+    relsItems = std::move(kept);
+    return taken;
 }

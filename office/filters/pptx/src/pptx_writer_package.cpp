@@ -137,12 +137,14 @@ int CPptxWriter::convertZadData(const BString& path)
                 createPPT() != 0 && createDocProps(path) != 0 && createRels() != 0 && createContentTypes() != 0 ? 1 : 0;
         },
         [&](FennikPMTTryHelper& frame) {
-            writer.reset();
+            ownWriter.reset();
+            writer = nullptr;
             presentationWriter.reset();
             pptManager.reset();
             ReThrowTqThreadError(Tqcontext, frame.errorType);
         });
-    writer.reset();
+    ownWriter.reset();
+    writer = nullptr;
     if (result != 0) {
         advanceProgress(kPartProgress);
     }
@@ -180,7 +182,7 @@ int CPptxWriter::createPPTtheme()
         if (i >= 2) {
             theme.setName(name.c_str());
         }
-        if (theme.createTheme(writer.get()) == 0 || closePart() == 0) {
+        if (theme.createTheme(writer) == 0 || closePart() == 0) {
             return 0;
         }
     }
@@ -337,16 +339,21 @@ int CPptxWriter::createMedia()
     if (relsItems.empty() || pictures.empty()) {
         return 1;
     }
+    return writeMediaFrom(package.get(), 0);
+}
+
+int CPptxWriter::writeMediaFrom(CTqXmlPackage* into, size_t first)
+{
     auto media = std::make_unique<CTqDMLMedia>();
-    for (const CPptxPicture& picture : pictures) {
+    for (size_t i = first; i < pictures.size(); ++i) {
         auto entry = std::make_unique<_DMLImgInfo>();
-        entry->partName = "ppt/media/" + picture.mediaName;
-        entry->filePath = picture.filePath;
+        entry->partName = "ppt/media/" + pictures[i].mediaName;
+        entry->filePath = pictures[i].filePath;
         media->images.push_back(std::move(entry));
     }
     CTqDMLWriter dml;
     dml.documentKind = CTqDMLWriter::kPresentation;
-    dml.setPackage(package.get());
+    dml.setPackage(into);
     // The writer takes the list and destroys it, whatever it answers.
     return dml.writeMedia(media.release());
 }
@@ -367,7 +374,7 @@ int CPptxWriter::createPresentationParts()
         if (openPart(name) == 0) {
             return 0;
         }
-        parts.xmlWriter = writer.get();
+        parts.xmlWriter = writer;
         if ((parts.*write)() == 0 || closePart() == 0) {
             return 0;
         }
@@ -375,7 +382,7 @@ int CPptxWriter::createPresentationParts()
     if (openPart("ppt/presentation.xml") == 0) {
         return 0;
     }
-    parts.xmlWriter = writer.get();
+    parts.xmlWriter = writer;
     const int written = parts.createPPTpresentationXML(&masterIds, notesPresent != 0);
     parts.xmlWriter = nullptr;
     return written != 0 ? closePart() : 0;

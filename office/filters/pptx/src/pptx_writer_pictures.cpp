@@ -62,7 +62,7 @@ std::unique_ptr<CTqDMLPicture> CPptxWriter::convertZad2DMLDrawing(CFrame* frame)
         auto picture = std::make_unique<CTqDMLPicture>();
         auto nonVisual = std::make_unique<CTqDMLNonVisualPicturePro>();
         nonVisual->drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
-        nonVisual->drawPro->id = frame->m_nShapeId >= 1 ? static_cast<int32_t>(frame->m_nShapeId) : kPictureShapeId;
+        nonVisual->drawPro->id = shapeIdOf(frame, kPictureShapeId);
         nonVisual->pictureDrawPro = std::make_unique<CTqDMLNonVisualPictureDrawPro>();
         nonVisual->pictureDrawPro->pictureLock = std::make_unique<CTqDMLPictureLock>();
         nonVisual->pictureDrawPro->pictureLock->noChangeAspect = 1;
@@ -174,7 +174,11 @@ _SlideRelsItem* CPptxWriter::addImageData(CPptxPicture picture, _SlideRelsItem i
     const auto taken = [&](const CPptxPicture& listed) {
         return strcasecmp(listed.mediaName.c_str(), picture.mediaName.c_str()) == 0;
     };
-    for (int32_t n = picture.mediaIndex; std::any_of(pictures.begin(), pictures.end(), taken); ++n) {
+    const auto inUse = [&] {
+        return std::any_of(pictures.begin(), pictures.end(), taken) ||
+               (lent.mediaNameTaken != nullptr && lent.mediaNameTaken(picture.mediaName));
+    };
+    for (int32_t n = picture.mediaIndex; inUse(); ++n) {
         picture.mediaName = std::to_string(n) + "-" + name;
     }
     item.target = picture.mediaName;
@@ -196,7 +200,7 @@ int CPptxWriter::caculateSldRelItemId(const CFrame* frame) const
         for (const _SlideRelsItem& item : relsItems) {
             earlier += item.ownerId == 0 && item.pageNumber == page ? 1 : 0;
         }
-        return earlier + 1 + (notes ? 1 : 0);
+        return lent.relationBase + earlier + 1 + (notes ? 1 : 0);
     }
     const bool master = masterFlag != 0;
     for (const _SlideRelsItem& item : relsItems) {

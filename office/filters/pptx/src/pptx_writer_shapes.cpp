@@ -124,8 +124,8 @@ CTqDMLWriter CPptxWriter::makeDMLWriter() const
 {
     CTqDMLWriter dml;
     dml.documentKind = CTqDMLWriter::kPresentation;
-    dml.setXmlWriter(writer.get());
-    dml.setPackage(package.get());
+    dml.setXmlWriter(writer);
+    dml.setPackage(package != nullptr ? package.get() : lentPackage);
     return dml;
 }
 
@@ -447,6 +447,20 @@ void CPptxWriter::setDMLShapePropertyCoordinate(CTqDMLShapePro* shapePro, const 
     }
     shapePro->flipH = object->flipHorizontal != 0 ? 1 : 0;
     shapePro->flipV = object->flipVertical != 0 ? 1 : 0;
+    constexpr int32_t kHalfTurn = 180;
+    if (lent.flippedTurnBack && degrees > kHalfTurn && shapePro->flipH != 0 && shapePro->flipV == 0) {
+        shapePro->rotation -= kHalfTurn * kAngleUnitsPerDegree;
+    }
+}
+
+int32_t CPptxWriter::shapeIdOf(const CFrame* frame, int32_t fallback) const
+{
+    const uint32_t id = frame->m_nShapeId;
+    const bool own = id >= 1 && id <= INT32_MAX;
+    if (lent.countedIds && !(lent.keepReadIds && own && !frame->isNewFrame())) {
+        return ++lent.lastId;
+    }
+    return own ? static_cast<int32_t>(id) : fallback;
 }
 
 std::unique_ptr<CTqDMLNonVisualSpPro> CPptxWriter::setDMLNVShapeProperty(const CFrame* frame, const char* name) const
@@ -456,8 +470,7 @@ std::unique_ptr<CTqDMLNonVisualSpPro> CPptxWriter::setDMLNVShapeProperty(const C
     }
     auto pro = std::make_unique<CTqDMLNonVisualSpPro>();
     pro->drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
-    const uint32_t id = frame->m_nShapeId;
-    pro->drawPro->id = id >= 1 && id <= INT32_MAX ? static_cast<int32_t>(id) : kDefaultShapeId;
+    pro->drawPro->id = shapeIdOf(frame, kDefaultShapeId);
     pro->drawPro->name = name != nullptr ? name : NameOfKind(*frame);
     pro->shapeDrawingPro = std::make_unique<CTqDMLNonVisualShapeDrawingPro>();
     if (frame->m_nType != CFrame::kGroup) {
@@ -477,7 +490,8 @@ std::unique_ptr<CTqDMLNonVisualPro> CPptxWriter::setDMLNVProperty(const CFrame* 
     auto pro = std::make_unique<CTqDMLNonVisualPro>();
     const bool masterOrLayout = masterFlag != 0 || currentLayout != 0;
     const CShape* object = frame->getShape();
-    if (masterOrLayout && object != nullptr && (object->presentationFlags & pptx_shape::kUserDrawn) != 0) {
+    if ((masterOrLayout || lent.userDrawnAnywhere) && object != nullptr &&
+        (object->presentationFlags & pptx_shape::kUserDrawn) != 0) {
         pro->userDrawn = 1;
     }
     if (frame->m_nPlaceholder == kNoPlaceholder) {

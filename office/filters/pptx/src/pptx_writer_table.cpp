@@ -79,7 +79,7 @@ int CPptxWriter::createZad2DMLNvGraphicFramePr(CTqDMLGraphicFrame* graphicFrame,
 {
     auto pro = std::make_unique<CTqDMLNonVisualGraphicFramePro>();
     pro->drawPro = std::make_unique<CTqDMLNonVisualDrawPro>();
-    pro->drawPro->id = frame->m_nShapeId >= 1 ? static_cast<int32_t>(frame->m_nShapeId) : kTableShapeId;
+    pro->drawPro->id = shapeIdOf(frame, kTableShapeId);
     // The word "table" in the code page the names are kept in, as every such frame is named.
     pro->drawPro->name = toUnicode("\xC7\xA5 3", 4);
     pro->graphicFrameDrawPro = std::make_unique<CTqDMLNonVisualGraphicFrameDrawPro>();
@@ -167,6 +167,15 @@ void CPptxWriter::createDMLTablePro(CTqDMLTable* table, CFrame* frame)
     // The editable document keeps no table style of its own: the table carries its own
     // borders and fills, and the style's banding is not asked for.
     table->properties = std::make_unique<CTqDMLTableProperty>();
+    if (lent.tableBanding) {
+        table->properties->firstRow = 1;
+        table->properties->bandRow = 1;
+        if (!lent.tableStyleId.empty()) {
+            table->properties->styleId = lent.tableStyleId;
+        } else if (lent.newTableStyle != nullptr && frame->isNewFrame()) {
+            table->properties->styleId = lent.newTableStyle;
+        }
+    }
 }
 
 void CPptxWriter::createDMLTableGrid(CTqDMLTable* table, const std::vector<int32_t>& columns)

@@ -147,6 +147,29 @@ public:
     static constexpr uint32_t kModifiedParaAttribute = 0x10000;
     void setModifiedTextAttribute() { setKeptMark(kModifiedTextAttribute); }
     void setModifiedParaAttribute() { setKeptMark(kModifiedParaAttribute); }
+    // g198: the edit marks a re-writer of the opened file decides from.
+    bool isModifiedSize() const { return (m_flags2 & kModifiedSize) != 0; }
+    bool isModifiedTextAttribute() const { return (m_flags2 & kModifiedTextAttribute) != 0; }
+    bool isModifiedParaAttribute() const { return (m_flags2 & kModifiedParaAttribute) != 0; }
+    // m_flags2 bit 11: made in the editor. A frame with no shape of the opened file behind it
+    // (no source shape id) counts as made in the editor too.
+    static constexpr uint32_t kNewFrame = 0x800;
+    void setNewFrame() { m_flags2 |= kNewFrame; }
+    bool isNewFrame() const { return (m_flags2 & kNewFrame) != 0 || m_nShapeId == 0; }
+    // Changed since the file was opened: its text, text or paragraph attributes, its size
+    // or its graphic attributes.
+    bool isModifiedFrame() const
+    {
+        return (m_flags2 & (kModifiedText | kModifiedTextAttribute | kModifiedParaAttribute | kModifiedSize |
+                            kModifiedAttribute)) != 0;
+    }
+    // end g198
+    // b198: the text, or its character or paragraph attributes, changed since it was read.
+    bool isChangedText() const
+    {
+        return (m_flags2 & (kModifiedText | kModifiedTextAttribute | kModifiedParaAttribute)) != 0;
+    }
+    // end b198
 
     // Anchors (anchors.cpp): the entry tying the frame to the text, made where its rectangle
     // lies, moved, removed; the offsets derived from the rectangle; the anchor chain.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -128,7 +129,8 @@ public:
     uint8_t external = 0;
     uint8_t reserved = 0;
     uint32_t kind = 0;
-    char id[64] = {};  // "rId" and a number, or an id kept from the opened package
+    uint8_t pictureKind = 0;  // of an image item: as the converted picture gives it
+    char id[64] = {};         // "rId" and a number, or an id kept from the opened package
     std::unique_ptr<BString> target;
     std::unique_ptr<BString> type;
     std::unique_ptr<CTqXmlElement> partTree;
@@ -152,3 +154,11 @@ private:
     std::vector<std::unique_ptr<CXmlRelItem>> items;
     BString relsName;
 };
+
+// The list's relationship part as the tree of `writer`: "Relationships" and one
+// "Relationship" per item in order, typed by its URI or else by `typeOfKind` of its code (an
+// empty type written only with `emptyType`), "TargetMode" "External" for an external item;
+// `afterItem`, when given, runs after each. 1, or 0 when an element cannot be made.
+int WriteRelationshipTree(CTqXmlWriter& writer, const CXmlRelItemArray& list,
+                          const std::function<std::string(uint32_t)>& typeOfKind, bool emptyType,
+                          const std::function<void()>& afterItem = nullptr);

@@ -66,6 +66,9 @@ public:
     // Before the child now at index; an index past the count inserts nothing (and the child
     // stays the caller's). Whether it was taken.
     bool insertChild(CTqXmlElement* child, int index);
+    // h198: the child at index taken out of the element, free-standing; null past the count.
+    std::unique_ptr<CTqXmlElement> takeChild(int index);
+    // end h198
 
     void addAttributeNode(CTqXmlAttNode* node);
     CTqXmlAttNode* addAttributeNode(const char* name, const char* value);

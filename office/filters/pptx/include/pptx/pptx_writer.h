@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -161,7 +162,7 @@ public:
     // The output package, the writer's from then on.
     void setPackage(std::unique_ptr<CTqXmlPackage> output);
     CTqXmlPackage* outputPackage() const { return package.get(); }
-    CTqXmlWriter* xmlWriter() const { return writer.get(); }
+    CTqXmlWriter* xmlWriter() const { return writer; }
 
     // Every part written; `path` (the target) only names the core properties' title. 1/0.
     int convertZadData(const BString& path);
@@ -455,6 +456,45 @@ public:
     // The number of the next picture relationship of the part being written, less one.
     int caculateSldRelItemId(const CFrame* frame) const;
 
+    // g198: the frame conversion lent to the slide creator of a re-written package, which
+    // writes into parts and a package of its caller's.
+    struct LentConversion {
+        // Shapes take ids counted on from lastId rather than the ids of the shapes they were
+        // read from; with keepReadIds a frame read from the file keeps its own.
+        bool countedIds = false;
+        bool keepReadIds = false;
+        int32_t lastId = 0;
+        // Shapes the user drew are marked so on slides too, not only on masters and layouts.
+        bool userDrawnAnywhere = false;
+        // A turn past 180 degrees of a shape flipped horizontally only is written half a turn
+        // back.
+        bool flippedTurnBack = false;
+        // Tables ask for the style's first row and banded rows, in this style (empty: a new
+        // table takes newTableStyle, any other none).
+        bool tableBanding = false;
+        std::string tableStyleId;
+        const char* newTableStyle = nullptr;
+        // Picture relationships of the part are numbered past this many items.
+        int32_t relationBase = 0;
+        // A media name already in use in the package (a source part's, say); null: none.
+        std::function<bool(const std::string&)> mediaNameTaken;
+    };
+    void lendXmlWriter(CTqXmlWriter* borrowed) { writer = borrowed; }
+    void lendPackage(CTqXmlPackage* borrowed) { lentPackage = borrowed; }
+    LentConversion& lentConversion() { return lent; }
+    // The id the frame's shape is written with: its own (`fallback` when it has none), or
+    // the next one counted when the conversion is lent so.
+    int32_t shapeIdOf(const CFrame* frame, int32_t fallback) const;
+    int32_t& shapeCount() { return shapeCounter; }
+    void setNotesMode(bool on) { notesFlag = on ? 1 : 0; }
+    // The picture relationships made for the page's part since the last call, handed over.
+    std::vector<_SlideRelsItem> takePictureItems(int32_t pageNumber);
+    const std::vector<CPptxPicture>& listedPictures() const { return pictures; }
+    // The pictures from the `first` on written into `into` as "ppt/media/" parts: 1, or 0
+    // when the package refused one.
+    int writeMediaFrom(CTqXmlPackage* into, size_t first);
+    // end g198
+
 private:
     struct TextState {
         CTqDMLParagraph* current;
@@ -474,11 +514,15 @@ public:
 private:
     // Package and presentation-level state.
     BString saveFolder;
-    std::unique_ptr<CTqXmlWriter> writer;
+    // The writer of the part being written: the writer's own, or one lent to it.
+    std::unique_ptr<CTqXmlWriter> ownWriter;
+    CTqXmlWriter* writer = nullptr;
     std::unique_ptr<CTqXmlPackage> package;
     std::unique_ptr<PptImportManager> pptManager;
     std::unique_ptr<PptxImportManager> presentationWriter;
-    uint8_t pptxSource = 0;  // the document type is PPTX
+    uint8_t pptxSource = 0;                // the document type is PPTX
+    CTqXmlPackage* lentPackage = nullptr;  // g198
+    mutable LentConversion lent;           // g198
 
     // Masters, layouts, slides and notes.
     int32_t currentLayout = 0;  // 1 to 12 while a layout part is written
