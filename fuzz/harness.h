@@ -39,6 +39,8 @@ int FuzzDocxVml(const uint8_t* data, size_t size);
 int FuzzDocxCopier(const uint8_t* data, size_t size);
 int FuzzWord97Document(const uint8_t* data, size_t size);
 int FuzzPptPresentation(const uint8_t* data, size_t size);
+int FuzzPptEditorReader(const uint8_t* data, size_t size);
+int FuzzPpt97TextAtoms(const uint8_t* data, size_t size);
 int FuzzPptxPresentation(const uint8_t* data, size_t size);
 int FuzzOfficeDrawing(const uint8_t* data, size_t size);
 int FuzzRtfDocument(const uint8_t* data, size_t size);
@@ -110,6 +112,8 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"docx_copier", FuzzDocxCopier},
     {"word97_document", FuzzWord97Document},
     {"ppt_presentation", FuzzPptPresentation},
+    {"ppt_editor_reader", FuzzPptEditorReader},
+    {"ppt97_text_atoms", FuzzPpt97TextAtoms},
     {"pptx_presentation", FuzzPptxPresentation},
     {"office_drawing", FuzzOfficeDrawing},
     {"rtf_document", FuzzRtfDocument},

@@ -351,22 +351,9 @@ int CDocxWriter::createXmlRelation(CXmlRelItemArray* list)
     if (name == nullptr || openPart(name) == 0) {
         return 0;
     }
-    CTqXmlElement* root = writer->createElement("Relationships", 1, 0);
-    if (root == nullptr || writer->createNameSpaceAttribute(root, "xmlns", -1) == nullptr) {
+    const auto typeOf = [](uint32_t kind) { return RelationshipType(static_cast<int32_t>(kind)); };
+    if (WriteRelationshipTree(*writer, *list, typeOf, false) == 0) {
         return 0;
-    }
-    for (int i = 0; i < list->count(); ++i) {
-        const CXmlRelItem* item = list->at(i);
-        CTqXmlElement* relationship = Child(writer.get(), root, "Relationship", {{"Id", item->id}});
-        const std::string type = item->type != nullptr ? std::string(item->type->latin1())
-                                                       : RelationshipType(static_cast<int32_t>(item->kind));
-        if (relationship == nullptr || (!type.empty() && !Attribute(writer.get(), relationship, "Type", type)) ||
-            !Attribute(writer.get(), relationship, "Target", item->target != nullptr ? *item->target : BString())) {
-            return 0;
-        }
-        if (item->external != 0 && !Attribute(writer.get(), relationship, "TargetMode", "External")) {
-            return 0;
-        }
     }
     return closePart();
 }

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ebase/sv_stream.h"
-#include "record_walk.h"
+#include "ole/ms_record_walk.h"
 
 namespace {
 
@@ -47,28 +47,6 @@ BArray<CMSShape*>* MadeList(BArray<CMSShape*>*& list)
     }
     return list;
 }
-
-// Holds a nested walk's depth for its duration.
-class DepthGuard {
-public:
-    DepthGuard(bool entered, CMSDrawManager& manager, void (CMSDrawManager::*leave)())
-        : entered_(entered), manager_(manager), leave_(leave)
-    {}
-    ~DepthGuard()
-    {
-        if (entered_) {
-            (manager_.*leave_)();
-        }
-    }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-    bool entered() const { return entered_; }
-
-private:
-    bool entered_;
-    CMSDrawManager& manager_;
-    void (CMSDrawManager::*leave_)();
-};
 
 }  // namespace
 
@@ -196,7 +174,7 @@ int CMSDrawManager::readmsofbtBstoreContainer(const uint8_t* data, uint32_t leng
 
 int CMSDrawManager::readmsofbtDgContainer(const uint8_t* data, uint32_t length)
 {
-    DepthGuard depth(enter(), *this, &CMSDrawManager::leave);
+    NestedWalk depth(*this);
     if (!depth.entered()) {
         return 0;
     }
@@ -214,7 +192,7 @@ int CMSDrawManager::readmsofbtDgContainer(const uint8_t* data, uint32_t length)
 
 int CMSDrawManager::readmsofbtSpgrContainer(const uint8_t* data, uint32_t length, CMSShape* parent)
 {
-    DepthGuard depth(enter(), *this, &CMSDrawManager::leave);
+    NestedWalk depth(*this);
     if (!depth.entered()) {
         return 0;
     }
@@ -242,7 +220,7 @@ int CMSDrawManager::readmsofbtSpgrContainer(const uint8_t* data, uint32_t length
 
 CMSShape* CMSDrawManager::readmsofbtSpContainer(const uint8_t* data, uint32_t length, CMSShape* parent)
 {
-    DepthGuard depth(enter(), *this, &CMSDrawManager::leave);
+    NestedWalk depth(*this);
     if (!depth.entered()) {
         return nullptr;
     }

@@ -45,6 +45,17 @@ int32_t TwipsToEmu(int32_t twips) { return static_cast<int32_t>(static_cast<int6
 
 int EngineDashOf(int32_t lineDashing) { return Forward(kEngineDash, lineDashing); }
 int32_t LineDashingOf(int engineDash) { return Backward(kEngineDash, engineDash); }
+
+int32_t ConvertLineStyle(int engineLineKind)
+{
+    return engineLineKind >= 1 && engineLineKind <= 5 ? engineLineKind - 1 : 0;
+}
+
+int32_t ConvertLineDashStyle(int engineDash)
+{
+    const int32_t dashing = LineDashingOf(engineDash);
+    return dashing >= 0 ? dashing : 0;
+}
 int EngineArrowOf(int32_t arrowhead) { return Forward(kEngineArrow, arrowhead); }
 int32_t ArrowheadOf(int engineArrow) { return Backward(kEngineArrow, engineArrow); }
 

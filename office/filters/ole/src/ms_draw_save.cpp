@@ -15,12 +15,15 @@
 #include "ebase/tq_file_sync.h"
 #include "fonts/bdatastream.h"
 #include "images/image_types.h"
+#include "images/png_reencode.h"
 #include "fcommon/md4.h"
 #include "ole/ms_draw_records.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
 #include "wordproc/doc_images.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/fennik_image.h"
 #include "wordproc/save_files.h"
 
@@ -309,4 +312,41 @@ int copyOrgFile(const BString& source, const BString& target, const BString& tem
         case save_files::CopyResult::kFailed: break;
     }
     return -17;
+}
+
+namespace {
+
+// The picture types a store entry holds as they are.
+bool StoredAsItIs(int type)
+{
+    return type == kImageJpeg || type == kImagePng || type == kImageWmf || type == kImageEmf;
+}
+
+}  // namespace
+
+std::unique_ptr<CImageAttr> StoredPicture(FennikDoc& doc, const CImageObject& frame)
+{
+    const CImageAttr* entry = doc.imageArray.Get(frame.m_nRawID);
+    int32_t length = 0;
+    const uint8_t* bytes = entry != nullptr ? frame.getRawImage(&doc, &length) : nullptr;
+    if (bytes == nullptr || length <= 0) {
+        return nullptr;
+    }
+    int type = entry->m_nType;
+    TqPoolBlock reencoded;
+    if (!StoredAsItIs(type)) {
+        reencoded = TqPoolBlock(ReencodedAsPng(bytes, length, type, &length));
+        bytes = reencoded.get<uint8_t>();
+        type = kImagePng;
+        if (bytes == nullptr || length <= 0) {
+            return nullptr;
+        }
+    }
+    BArray<uint8_t> copy;
+    copy.store(bytes, static_cast<uint32_t>(length));
+    auto image = std::make_unique<CFennikImage>();
+    image->SetImage(copy);
+    auto picture = std::make_unique<CImageAttr>();
+    picture->SetImage(1, image.release(), static_cast<int16_t>(type));
+    return picture;
 }

@@ -398,6 +398,12 @@ GradientForm GradientFormOf(int32_t kind)
 
 }  // namespace
 
+int CMSShapeProperty::saveShapeFillStyle(CFrame* frame)
+{
+    const CGrapAtt* attribute = frame != nullptr ? msdraw::AttributeObjectOf(*frame) : nullptr;
+    return attribute != nullptr ? saveShapeFillStyleAttributes(frame, *attribute) : 0;
+}
+
 int CMSShapeProperty::saveShapeFillStyleAttributes(CFrame* frame, const CGrapAtt& attribute)
 {
     const CBrushObj& brush = attribute.m_Brush;
@@ -453,9 +459,8 @@ int CMSShapeProperty::saveShapeLineStyleAttributes(const CGrapAtt& attribute, bo
     if (styled) {
         ok &= AddData(448, 0, 0, static_cast<int>(pen.m_nColor));
         ok &= AddData(459, 0, 0, TwipsToEmu(pen.m_nWidth));
-        ok &= AddData(461, 0, 0, pen.m_nLineKind >= 1 && pen.m_nLineKind <= 5 ? pen.m_nLineKind - 1 : 0);
-        const int32_t dash = msdraw::LineDashingOf(pen.m_nLineStyle);
-        ok &= AddData(462, 0, 0, dash >= 0 ? dash : 0);
+        ok &= AddData(461, 0, 0, msdraw::ConvertLineStyle(pen.m_nLineKind));
+        ok &= AddData(462, 0, 0, msdraw::ConvertLineDashStyle(pen.m_nLineStyle));
     }
     const bool arrows = pen.m_pArrow != nullptr;
     if (arrows) {

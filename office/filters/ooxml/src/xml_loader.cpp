@@ -746,11 +746,12 @@ std::vector<std::unique_ptr<CXmlRelItemArray>> CTqXmlLoader::takeCarriedRelation
     return std::move(carriedRelations);
 }
 
-int CTqXmlLoader::readSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list, int, int renumber)
+int CTqXmlLoader::readSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list, int notesByCaller,
+                                int renumber)
 {
     const std::string entry = getSlideName(n, true);
     PackageRelationship* slide = SlideRelationship(entry);
-    if (slide == nullptr || makeSlideRelation(entry, list, targetSlide, renumber, 0) == 0) {
+    if (slide == nullptr || makeSlideRelation(entry, list, targetSlide, renumber, notesByCaller) == 0) {
         return 0;
     }
     return package->ReadSlidePart_PPTX(callback, Utf8Of(slide->getId()).c_str());

@@ -422,3 +422,30 @@ CXmlRelItem* CXmlRelItemArray::add()
     items.back()->setRelID(count());
     return items.back().get();
 }
+
+int WriteRelationshipTree(CTqXmlWriter& writer, const CXmlRelItemArray& list,
+                          const std::function<std::string(uint32_t)>& typeOfKind, bool emptyType,
+                          const std::function<void()>& afterItem)
+{
+    CTqXmlElement* root = writer.createElement("Relationships", 1, 0);
+    if (root == nullptr || writer.createNameSpaceAttribute(root, "xmlns", -1) == nullptr) {
+        return 0;
+    }
+    for (int i = 0; i < list.count(); ++i) {
+        const CXmlRelItem* item = list.at(i);
+        const char* uri = item->type != nullptr ? item->type->latin1() : nullptr;
+        const std::string type = uri != nullptr ? std::string(uri) : typeOfKind(item->kind);
+        CTqXmlElement* relationship = writer.createElement(root, "Relationship", 1);
+        if (relationship == nullptr || writer.createAttribute(relationship, "Id", item->id) == nullptr ||
+            ((emptyType || !type.empty()) && writer.createAttribute(relationship, "Type", type.c_str()) == nullptr) ||
+            writer.createAttribute(relationship, "Target", item->target != nullptr ? *item->target : BString()) ==
+                nullptr ||
+            (item->external != 0 && writer.createAttribute(relationship, "TargetMode", "External") == nullptr)) {
+            return 0;
+        }
+        if (afterItem != nullptr) {
+            afterItem();
+        }
+    }
+    return 1;
+}

@@ -1,4 +1,5 @@
 #include "ppt/PPTFilter.h"
+#include "ppt/ppt97_loader.h"
 
 #include <algorithm>
 #include <climits>
@@ -299,5 +300,7 @@ bool RegisterPptFilter()
     SlideFilterCalls calls;
     calls.DezizEvavido_GetPagePtr_Ppt = ReadPptSlideIntoPage;
     RegisterSlideFilters(calls);
+    // The editable document's own import of a PowerPoint 97 file.
+    RegisterPpt97Reader();
     return RegisterPageFilter(kPptFilterMode, ReadPptPage) && RegisterFilterClose(DezizEvavido_Close_Ppt);
 }

@@ -14,9 +14,9 @@ using namespace bwpconv;
 namespace {
 
 // Paragraph alignments of the editable document.
-constexpr int kLeft = 0;
-constexpr int kRight = 1;
-constexpr int kCentre = 2;
+constexpr int kAlignLeft = 0;
+constexpr int kAlignRight = 1;
+constexpr int kAlignCentre = 2;
 
 // Drawing objects that hold no typed text.
 bool TakesNoText(const CFrame& frame)
@@ -35,15 +35,15 @@ int AlignmentOfObject(int type)
         case 34:
         case 38:
         case 101:
-        case 202: return kLeft;
-        case 91: return kRight;
-        default: return kCentre;
+        case 202: return kAlignLeft;
+        case 91: return kAlignRight;
+        default: return kAlignCentre;
     }
 }
 
 int AlignmentOfPlaceholder(uint32_t type)
 {
-    return type == 4 || type == 13 || type == 15 || type == 16 ? kCentre : kLeft;
+    return type == 4 || type == 13 || type == 15 || type == 16 ? kAlignCentre : kAlignLeft;
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ uint16_t QbSlide::getDefaultTextID(int placeholderType, FennikDoc& doc)
 
 bool QbSlide::setPlaceHolderAlignInfo(CFrame* frame, int placeholderType, int& alignment, QbZadEnv& env)
 {
-    alignment = kLeft;
+    alignment = kAlignLeft;
     if (env.masterPage == nullptr) {
         return false;
     }
@@ -76,8 +76,8 @@ bool QbSlide::setPlaceHolderAlignInfo(CFrame* frame, int placeholderType, int& a
         }
         const CLine* first = master->getFirstLine();
         const CParaAtt* para = first != nullptr ? doc.paraAttArray.getAttr(first->m_nParaAttrID) : nullptr;
-        const int own = para != nullptr ? para->alignment() : kLeft;
-        alignment = own == kRight || own == kCentre ? own : kLeft;
+        const int own = para != nullptr ? para->alignment() : kAlignLeft;
+        alignment = own == kAlignRight || own == kAlignCentre ? own : kAlignLeft;
         frame->setVerticalAlign(master->verticalAlign());
         return true;
     }
@@ -92,7 +92,7 @@ void QbSlide::setCRParaAtt(QbShape* shape, CFrame* frame, CLine* line, QbZadEnv&
         line->m_nParaAttrID = shape->getParaID(shape->textBox->lines->at(0), env);
         return;
     }
-    int alignment = kLeft;
+    int alignment = kAlignLeft;
     if (shape->isPlaceholder != 0 && shape->textBox == nullptr) {
         setPlaceHolderAlignInfo(frame, static_cast<int>(shape->placeholderType), alignment, env);
     } else if (shape->isPlaceholder != 0) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "persist_groups.h"
+
 namespace {
 
 constexpr uint32_t kIdBits = 20;
@@ -37,20 +39,26 @@ uint32_t CPPersistDirectory::FragmentCount() const
     return n;
 }
 
-// A group's count may claim more offsets than its fragment holds: those it lacks cover
-// nothing.
+uint32_t PersistGroupOffset(const uint32_t* words, uint32_t count, uint32_t persistId, uint32_t notFound)
+{
+    for (uint32_t i = 0; i < count;) {
+        const uint32_t group = words[i];
+        const uint32_t firstId = group & kIdMask;
+        const uint32_t held = std::min(group >> kIdBits, count - i - 1);
+        if (persistId >= firstId && persistId - firstId < held) {
+            return words[i + 1 + (persistId - firstId)];
+        }
+        i += 1 + held;
+    }
+    return notFound;
+}
+
 uint32_t CPPersistDirectory::GetPersistObjStreamPos(uint32_t persistId) const
 {
     for (const CPPDirEntry* entry = first; entry != nullptr; entry = entry->pNext) {
-        for (uint32_t i = 0; i < entry->nCount;) {
-            const uint32_t group = entry->pOffsets[i];
-            const uint32_t firstId = group & kIdMask;
-            const uint32_t count = group >> kIdBits;
-            const uint32_t held = std::min(count, entry->nCount - i - 1);
-            if (persistId >= firstId && persistId - firstId < held) {
-                return entry->pOffsets[i + 1 + (persistId - firstId)];
-            }
-            i += 1 + held;
+        const uint32_t offset = PersistGroupOffset(entry->pOffsets, entry->nCount, persistId, kNotFound);
+        if (offset != kNotFound) {
+            return offset;
         }
     }
     return kNotFound;

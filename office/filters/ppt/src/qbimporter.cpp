@@ -50,6 +50,16 @@ bool PptDocumentInMemory()
     return status.openBuffer != nullptr && status.openLength > 0 && ((flags & 0xF) == 1 || (flags >> 4 & 0xF) == 1);
 }
 
+void OpenPptDocument(LoadOleFile& file, const BString& path)
+{
+    if (PptDocumentInMemory()) {
+        file.SetImageLength(static_cast<uint32_t>(g_FennikThreadAtom.openLength));
+        file.Open(g_FennikThreadAtom.openBuffer);
+    } else {
+        file.Open(path);
+    }
+}
+
 PptSlidePersistEntry::~PptSlidePersistEntry() = default;
 
 PptImportManager::PptImportManager(const BString& path, uint16_t /*mode*/)
@@ -58,12 +68,7 @@ PptImportManager::PptImportManager(const BString& path, uint16_t /*mode*/)
     if (std::strcmp(path.latin1(), kHelperOnlyPath) == 0) {
         return;
     }
-    if (PptDocumentInMemory()) {
-        m_pOleFile->SetImageLength(static_cast<uint32_t>(g_FennikThreadAtom.openLength));
-        m_pOleFile->Open(g_FennikThreadAtom.openBuffer);
-    } else {
-        m_pOleFile->Open(path);
-    }
+    OpenPptDocument(*m_pOleFile, path);
     if (m_pOleFile->GetError() != LoadOleFile::kOleNoError) {
         return;
     }

@@ -530,9 +530,10 @@ int CPPTableProperty::createTableInfo(const BArray<int32_t>& positions)
     count = static_cast<uint16_t>(n);
     allocated = static_cast<uint16_t>(std::min<uint32_t>((n + 3) / 4 * 4, UINT16_MAX));
     elementSize = 4;
+    // Made again from its positions, the list's size is counted afresh.
+    byteSize = 6 + n * 4;
     for (uint32_t i = 0; i < n; ++i) {
         values[i] = static_cast<uint32_t>(TqMulDiv(positions[i + 1] - positions[i], 575, 1440));
-        byteSize += 4;
     }
     return 1;
 }

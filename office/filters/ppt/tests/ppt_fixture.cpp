@@ -227,6 +227,7 @@ Bytes CurrentUser(uint32_t edit, uint32_t sizeField, uint32_t token, uint16_t na
     Put16(body, 0x03F4);
     Put8(body, 3);
     Put8(body, 0);
+    Put16(body, 0);
     body.insert(body.end(), {'u', 's', 'e', 'r'});
     return Atom(4086, body);
 }

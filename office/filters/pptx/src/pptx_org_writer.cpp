@@ -130,7 +130,19 @@ int CPPTXOrgWriter::convertZadData(const BString&)
 
 int CPPTXOrgWriter::serialize(const BString& temporary, const BString& target, void*, uint8_t)
 {
-    return package != nullptr ? package->serialize(temporary, target, 0, 0, nullptr) : 0;
+    if (package == nullptr || package->serialize(temporary, target, 0, 0, nullptr) == 0) {
+        return 0;
+    }
+    // The saved file is the document's source from now on, and its slides are the pages in
+    // order: a later save copies page n from slide n of that file, not from the slide the
+    // page was first read from.
+    const int slides = doc.getEditingTotalPage();
+    if (slides >= 0 && doc.importPageMap.fill(0, slides) != 0) {
+        for (int n = 1; n <= slides; ++n) {
+            doc.importPageMap[n - 1] = static_cast<uint32_t>(n);
+        }
+    }
+    return 1;
 }
 
 int CPPTXOrgWriter::openPart(const std::string& name)
@@ -213,27 +225,11 @@ int CPPTXOrgWriter::createXmlRelation(CXmlRelItemArray* list)
     if (name == nullptr || openPart(name) == 0) {
         return 0;
     }
-    CTqXmlElement* root = writer->createElement("Relationships", 1, 0);
-    if (root == nullptr || writer->createNameSpaceAttribute(root, "xmlns", -1) == nullptr) {
+    const int points = list->count() > 0 ? 30 / list->count() : 0;
+    if (WriteRelationshipTree(*writer, *list, pptx_relations::TypeOfKind, true,
+                              [points] { CPptxWriter::advanceProgress(points); }) == 0) {
         doc.resultCode = pptx_org::kNoMemory;
         return 0;
-    }
-    const int points = list->count() > 0 ? 30 / list->count() : 0;
-    for (int i = 0; i < list->count(); ++i) {
-        const CXmlRelItem* item = list->at(i);
-        const std::string type = item->type != nullptr && item->type->latin1() != nullptr
-                                     ? std::string(item->type->latin1())
-                                     : pptx_relations::TypeOfKind(item->kind);
-        CTqXmlElement* relationship = writer->createElement(root, "Relationship", 1);
-        if (relationship == nullptr || writer->createAttribute(relationship, "Id", item->id) == nullptr ||
-            writer->createAttribute(relationship, "Type", type.c_str()) == nullptr ||
-            writer->createAttribute(relationship, "Target", item->target != nullptr ? *item->target : BString()) ==
-                nullptr ||
-            (item->external != 0 && writer->createAttribute(relationship, "TargetMode", "External") == nullptr)) {
-            doc.resultCode = pptx_org::kNoMemory;
-            return 0;
-        }
-        CPptxWriter::advanceProgress(points);
     }
     return closePart();
 }
@@ -719,8 +715,9 @@ int CPPTXOrgWriter::reemitSlide(CPage* page, int sourceSlide, int duplicate, CFr
     reader.setRelationList(&list);
     reader.setPackage(package.get());
     reader.setMediaNameTaken(mediaNameTaken());
-    const int notesModified = notes != nullptr && notes->isModifiedFrame() ? 1 : 0;
-    if (loader->readSlidePart(&callback, sourceSlide, &list, notesModified, duplicate) == 0 || reader.failed()) {
+    // Notes that are re-emitted are not copied as well.
+    const int notesByCaller = notes != nullptr && (notes->isNewFrame() || notes->isModifiedFrame()) ? 1 : 0;
+    if (loader->readSlidePart(&callback, sourceSlide, &list, notesByCaller, duplicate) == 0 || reader.failed()) {
         return 0;
     }
     saveCreatedFrame(&reader, page);
@@ -794,7 +791,12 @@ int CPPTXOrgWriter::createModifyNoteSlide(CFrame* notes, int sourceSlide, CXmlRe
         return 0;
     }
     if (newNumber == 0 && fromList) {
+        // Its relationships as the source has them; those of a moved slide's notes remade to
+        // name the slide's new part (the slide's pending list, written after it).
         const std::string relations = CTqXmlLoader::getNoteRelationName(number, true);
+        if (loader->sourceSlide != loader->targetSlide) {
+            return loader->remakeNoteRelation(CTqXmlLoader::getNoteSlideName(number, true), 0);
+        }
         if (loader->isExistPart(relations.c_str()) != 0 &&
             loader->createOnePackage(relations.c_str(), nullptr, nullptr) == 0) {
             return 0;

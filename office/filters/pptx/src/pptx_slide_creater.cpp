@@ -3,6 +3,7 @@
 // related from the part's own relationship list.
 #include "pptx/pptx_slide_creater.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -70,6 +71,8 @@ CPPTXSlideCreater::CPPTXSlideCreater(FennikDoc& document, CTqXmlWriter* xmlWrite
     lent.keepReadIds = true;
     lent.tableBanding = true;
     lent.newTableStyle = kNewTableStyle;
+    lent.flippedTurnBack = true;
+    lent.userDrawnAnywhere = true;
 }
 
 CPPTXSlideCreater::~CPPTXSlideCreater() = default;
@@ -117,51 +120,44 @@ int CPPTXSlideCreater::createNotePreSp(CTqXmlElement* tree)
     return writer->createElement(shape, "p:spPr", 0) != nullptr ? 1 : 0;
 }
 
-int CPPTXSlideCreater::createOneSlide(CPage* page)
+int CPPTXSlideCreater::createWholePart(const char* rootName, CPage* page, bool notes,
+                                       const std::function<int()>& convert)
 {
     if (page == nullptr || writer == nullptr) {
         return 0;
     }
-    CTqXmlElement* root = pptx_parts::PresentationRoot(*writer, "p:sld");
+    CTqXmlElement* root = pptx_parts::PresentationRoot(*writer, rootName);
     if (root == nullptr) {
         doc.resultCode = -1;
         return 0;
     }
     currentPage = page;
+    notesMode = notes ? 1 : 0;
+    frames->setNotesMode(notes);
+    // The tree's own properties carry id 1, a notes slide's slide image 2: the shapes count
+    // on from there, whatever ids their frames were read with (they name shapes of another
+    // part).
+    shapeCounter = notes ? pptx_creator::kSlideImageId : pptx_creator::kTreeId;
+    shapeTree = writer->createElement(writer->createElement(root, "p:cSld", 0), "p:spTree", 0);
+    frames->lentConversion().keepReadIds = false;
+    const int made = createPrePr(shapeTree) != 0 && convert() != 0;
+    frames->lentConversion().keepReadIds = true;
     notesMode = 0;
     frames->setNotesMode(false);
-    // The tree's own properties carry id 1: the shapes count on from there.
-    shapeCounter = pptx_creator::kTreeId;
-    shapeTree = writer->createElement(writer->createElement(root, "p:cSld", 0), "p:spTree", 0);
-    // A new part: ids its frames were read with name shapes of another.
-    frames->lentConversion().keepReadIds = false;
-    const int made = createPrePr(shapeTree) != 0 && convertFrameList(&doc.frameList) != 0;
-    frames->lentConversion().keepReadIds = true;
     return made != 0 ? createclrMapOvr(root) : 0;
+}
+
+int CPPTXSlideCreater::createOneSlide(CPage* page)
+{
+    return createWholePart("p:sld", page, false, [&] { return convertFrameList(&doc.frameList); });
 }
 
 int CPPTXSlideCreater::createOneNote(CFrame* notes)
 {
-    if (notes == nullptr || writer == nullptr) {
+    if (notes == nullptr) {
         return 0;
     }
-    CTqXmlElement* root = pptx_parts::PresentationRoot(*writer, "p:notes");
-    if (root == nullptr) {
-        doc.resultCode = -1;
-        return 0;
-    }
-    currentPage = notes->m_pPage;
-    notesMode = 1;
-    frames->setNotesMode(true);
-    // After the tree (1) and the slide image (2).
-    shapeCounter = pptx_creator::kSlideImageId;
-    shapeTree = writer->createElement(writer->createElement(root, "p:cSld", 0), "p:spTree", 0);
-    frames->lentConversion().keepReadIds = false;
-    const int made = createPrePr(shapeTree) != 0 && convertFrame(shapeTree, notes, 0) != 0;
-    frames->lentConversion().keepReadIds = true;
-    notesMode = 0;
-    frames->setNotesMode(false);
-    return made != 0 ? createclrMapOvr(root) : 0;
+    return createWholePart("p:notes", notes->m_pPage, true, [&] { return convertFrame(shapeTree, notes, 0); });
 }
 
 int CPPTXSlideCreater::convertFrameList(CFrameList* list)

@@ -447,6 +447,10 @@ void CPptxWriter::setDMLShapePropertyCoordinate(CTqDMLShapePro* shapePro, const 
     }
     shapePro->flipH = object->flipHorizontal != 0 ? 1 : 0;
     shapePro->flipV = object->flipVertical != 0 ? 1 : 0;
+    constexpr int32_t kHalfTurn = 180;
+    if (lent.flippedTurnBack && degrees > kHalfTurn && shapePro->flipH != 0 && shapePro->flipV == 0) {
+        shapePro->rotation -= kHalfTurn * kAngleUnitsPerDegree;
+    }
 }
 
 int32_t CPptxWriter::shapeIdOf(const CFrame* frame, int32_t fallback) const
@@ -486,7 +490,8 @@ std::unique_ptr<CTqDMLNonVisualPro> CPptxWriter::setDMLNVProperty(const CFrame* 
     auto pro = std::make_unique<CTqDMLNonVisualPro>();
     const bool masterOrLayout = masterFlag != 0 || currentLayout != 0;
     const CShape* object = frame->getShape();
-    if (masterOrLayout && object != nullptr && (object->presentationFlags & pptx_shape::kUserDrawn) != 0) {
+    if ((masterOrLayout || lent.userDrawnAnywhere) && object != nullptr &&
+        (object->presentationFlags & pptx_shape::kUserDrawn) != 0) {
         pro->userDrawn = 1;
     }
     if (frame->m_nPlaceholder == kNoPlaceholder) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,8 @@
 #include "pptx_fixture.h"
 #include "scratch_folder.h"
 #include "testing/case_sample.h"
+#include "tools_common/run_command.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -95,6 +98,24 @@ protected:
         frame->m_pPage = doc->getEditingPage(pageNumber);
         doc->frameList.insertAtTail(frame);
         return frame;
+    }
+
+    // A notes frame on page n (made in the editor), the page marked changed; null when the
+    // page has no list for it.
+    CFrame* NotesOfChangedSlide(int pageNumber)
+    {
+        CPage* page = doc->getEditingPage(pageNumber);
+        if (page == nullptr || page->m_pSpecialList == nullptr) {
+            return nullptr;
+        }
+        page->setFrameModified();
+        auto* notes = new CFrame();
+        notes->m_nType = CFrame::kSlideNotes;
+        notes->m_pContent = notes->newElementByType(CFrame::kSlideNotes);
+        notes->m_nPageNum = pageNumber;
+        notes->m_pPage = page;
+        page->m_pSpecialList->insertAtTail(notes);
+        return notes;
     }
 
     // The save into `target`: 1 or 0.
@@ -224,15 +245,7 @@ TEST_F(OrgWriter, ABoxDrawnOnAKeptSlideIsAppendedPastItsShapes)
 TEST_F(OrgWriter, NewNotesTakeANumberNoSourceNotesSlideHas)
 {
     Slides({1, 2});
-    CPage* page = doc->getEditingPage(1);
-    page->setFrameModified();
-    auto* notes = new CFrame();
-    notes->m_nType = CFrame::kSlideNotes;
-    notes->m_pContent = notes->newElementByType(CFrame::kSlideNotes);
-    notes->m_nPageNum = 1;
-    notes->m_pPage = page;
-    ASSERT_NE(page->m_pSpecialList, nullptr);
-    page->m_pSpecialList->insertAtTail(notes);
+    ASSERT_NE(NotesOfChangedSlide(1), nullptr);
     ASSERT_EQ(Save(), 1) << doc->resultCode << " " << g_FennikThreadAtom.errorCode;
     EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
                      "'):\n    print(fault)\n"
@@ -257,6 +270,134 @@ TEST_F(OrgWriter, ASourceThatIsNoPackageFailsTheSave)
     doc->path = BString::fromLatin1((scratch.path() + "/missing.pptx").c_str());
     EXPECT_EQ(Save(), 0);
     EXPECT_EQ(doc->resultCode, -1);
+}
+
+// Notes edited on a slide that moved: the slide is copied, its notes re-emitted under their
+// own name, and their relationships name the slide's new part.
+TEST_F(OrgWriter, EditedNotesOfAMovedSlideNameItsNewPart)
+{
+    pptx_testing::PresentationParts parts;
+    for (const char* text : {"one", "two"}) {
+        parts.AddSlide(TextSlide(text, 2));
+    }
+    parts.notes = {"", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:notes ") +
+                           pptx_testing::kPresentationNamespaces + "><p:cSld><p:spTree/></p:cSld></p:notes>"};
+    std::map<std::string, std::string> files = parts.Parts();
+    files["ppt/notesSlides/_rels/notesSlide2.xml.rels"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide\" "
+        "Target=\"../slides/slide2.xml\"/></Relationships>";
+    pptx_testing::PptxTest::WriteZip(source, files);
+    Slides({2, 1});
+    CFrame* notes = NotesOfChangedSlide(1);
+    ASSERT_NE(notes, nullptr);
+    notes->m_nShapeId = 3;
+    notes->m_flags2 |= CFrame::kModifiedText;
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
+                     "'):\n    print(fault)\n"
+                     "print(judge['relationships']('" +
+                     target +
+                     "', 'ppt/slides/_rels/slide1.xml.rels'))\n"
+                     "print(judge['relationships']('" +
+                     target + "', 'ppt/notesSlides/_rels/notesSlide2.xml.rels'))\n"),
+              (Strings{"['rId1 slideLayout ../slideLayouts/slideLayout1.xml', "
+                       "'rId2 notesSlide ../notesSlides/notesSlide2.xml']",
+                       "['rId1 slide ../slides/slide1.xml']"}));
+}
+
+// LibreOffice reads the re-written package as the edited document has it: the kept slides'
+// text in their new order, the deleted slide gone, the new slide between them.
+TEST_F(OrgWriter, LibreOfficeShowsTheSlidesInTheirNewOrder)
+{
+    Slides({3, 0, 1});
+    TextBox(2);
+    ASSERT_EQ(Save(), 1);
+    const base_testing::ScratchFolder office;
+    const std::string convert = "soffice -env:UserInstallation=file://" + office.path() +
+                                "/profile --headless --convert-to pdf --outdir " +
+                                vorn::tools::shell_quoted(scratch.path()) + " " + vorn::tools::shell_quoted(target);
+    ASSERT_EQ(vorn::tools::run_command(convert).exit_code, 0);
+    EXPECT_EQ(Judged("import subprocess\n"
+                     "text = subprocess.run(['pdftotext', '-layout', '" +
+                     scratch.path() +
+                     "/saved.pdf', '-'], capture_output=True, text=True).stdout\n"
+                     "print([page.strip() for page in text.split('\\f')[:-1]])\n"),
+              (Strings{"['three', '', 'one']"}));
+}
+
+// Once saved, the saved file is the source: a second save after more edits copies each page
+// from its slide in that file, not from the slide it was first read from.
+TEST_F(OrgWriter, ASecondSaveReadsTheFirstSavesSlides)
+{
+    Slides({3, 1});
+    ASSERT_EQ(Save(), 1);
+    const std::string first = scratch.path() + "/first.pptx";
+    ASSERT_EQ(std::rename(target.c_str(), first.c_str()), 0);
+    doc->path = BString::fromLatin1(first.c_str());
+    doc->getEditingPage(2)->setFrameModified();
+    TextBox(2);
+    ASSERT_EQ(Save(), 1);
+    source = first;
+    EXPECT_EQ(
+        Judged(
+            "for fault in judge['faults']('" + target +
+            "'):\n    print(fault)\n"
+            "print(saved.read('ppt/slides/slide1.xml') == source.read('ppt/slides/slide1.xml'))\n"
+            "print(b'three' in saved.read('ppt/slides/slide1.xml'), b'one' in saved.read('ppt/slides/slide2.xml'))\n"),
+        (Strings{"True", "True True"}));
+}
+
+// A picture placed on a slide made in the editor: its media part takes a name no part of
+// the source has (the source's own picture of that name is kept for the slide showing it),
+// related from the new slide under the id its shape names.
+TEST_F(OrgWriter, APictureOfANewSlideTakesAMediaNameTheSourceDoesNotHave)
+{
+    const base_testing::EngineTemporaryFolder working;
+    pptx_testing::PresentationParts parts;
+    parts.AddSlide(TextSlide("one", 2));
+    std::map<std::string, std::string> files = parts.Parts();
+    files["ppt/media/fImage1.png"] = "the source's picture";
+    std::string& rels = files["ppt/slides/_rels/slide1.xml.rels"];
+    rels.insert(rels.rfind("</Relationships>"),
+                "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/image\" Target=\"../media/fImage1.png\"/>");
+    pptx_testing::PptxTest::WriteZip(source, files);
+    Slides({1, 0});
+    auto* picture = new CImageObject();
+    picture->m_nType = CFrame::kRect;
+    picture->m_flags[1] |= CImageObject::kPictureFrameBit;
+    picture->m_rcFrame = BRect(0, 0, 360, 270);
+    picture->m_nPageNum = 2;
+    picture->m_pPage = doc->getEditingPage(2);
+    const std::string hex = wordproc_testing::RunPython(
+        "import io\nfrom PIL import Image\nout = io.BytesIO()\nImage.new('RGB', (4, 3), (10, 20, 30)).save(out, "
+        "'PNG')\nprint(out.getvalue().hex())\n");
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2) {
+        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    BArray<uint8_t> stored;
+    ASSERT_NE(stored.store(bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+    ASSERT_EQ(picture->replaceImageBytes(stored, 3, doc->imageArray), 1);
+    doc->frameList.insertAtTail(picture);
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(
+        Judged("import posixpath\n"
+               "for fault in judge['faults']('" +
+               target +
+               "'):\n    print(fault)\n"
+               "print(saved.read('ppt/media/fImage1.png') == source.read('ppt/media/fImage1.png'))\n"
+               "rows = judge['relationships']('" +
+               target +
+               "', 'ppt/slides/_rels/slide2.xml.rels')\n"
+               "print(rows[0], len(rows))\n"
+               "image = rows[1].split()\n"
+               "print(image[0], image[1], image[2] != '../media/fImage1.png')\n"
+               "print(saved.read(posixpath.normpath('ppt/slides/' + image[2]))[:4] == b'\\x89PNG')\n"
+               "print(image[0].encode() in saved.read('ppt/slides/slide2.xml'))\n"),
+        (Strings{"True", "rId1 slideLayout ../slideLayouts/slideLayout1.xml 2", "rId2 image True", "True", "True"}));
 }
 
 // One row of the layout a slide made in the editor follows.

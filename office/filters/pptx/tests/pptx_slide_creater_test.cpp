@@ -30,6 +30,8 @@ namespace slide_creater_test {
 using Strings = std::vector<std::string>;
 
 constexpr int kPptxDocument = 20;
+// The shape object's mark of a shape the user drew.
+constexpr uint16_t kUserDrawn = 0x4;
 
 class SlideCreater : public wordproc_testing::WordDoc {
 protected:
@@ -120,6 +122,17 @@ TEST_F(SlideCreater, ShapesOfANewSlideTakeIdsPastTheTreesOwn)
     EXPECT_TRUE(pptx_testing::LinesNamed(lines, "p:bg").empty()) << "the source's backgrounds stay its own";
 }
 
+// A shape the user drew keeps that mark on a slide, as it does on masters.
+TEST_F(SlideCreater, AShapeTheUserDrewIsMarkedSoOnASlide)
+{
+    TextBox()->getShape()->presentationFlags |= kUserDrawn;
+    TextBox();
+    const Strings lines = Written("ppt/slides/slide1.xml", [&](CPPTXSlideCreater& creator, CTqXmlWriter&) {
+        return creator.createOneSlide(page);
+    });
+    EXPECT_EQ(pptx_testing::LinesNamed(lines, "p:nvPr"), (Strings{"p:nvPr", "p:nvPr userDrawn=1", "p:nvPr"}));
+}
+
 // Drawing objects other than pictures and drawn lines have no form in a re-written slide.
 TEST_F(SlideCreater, ANewSlideWritesLinesWithAPenButNoEllipse)
 {
@@ -175,6 +188,39 @@ TEST_F(SlideCreater, AppendedFramesTakeIdsPastTheSourceSlidesLargest)
         return made;
     });
     EXPECT_EQ(Ids(lines), (Strings{"10", "5", "11"}));
+}
+
+// One row of a turned shape's transform.
+struct TurnRow {
+    int32_t degrees;
+    bool flipH;
+    bool flipV;
+    const char* transform;
+};
+
+// A turn past half a turn of a shape flipped horizontally only is written half a turn back.
+TEST_F(SlideCreater, AFlippedShapeTurnedPastHalfATurnIsWrittenHalfATurnBack)
+{
+    const TurnRow rows[] = {
+        {200, true, false, "a:xfrm flipH=1 rot=1200000"},
+        {200, false, false, "a:xfrm rot=12000000"},
+        {200, true, true, "a:xfrm flipH=1 flipV=1 rot=12000000"},
+        {90, true, false, "a:xfrm flipH=1 rot=5400000"},
+    };
+    for (const TurnRow& row : rows) {
+        SCOPED_TRACE(row.transform);
+        Renew();
+        CShape* shape = TextBox()->getShape();
+        shape->m_nRotation = row.degrees;
+        shape->flipHorizontal = row.flipH ? 1 : 0;
+        shape->flipVertical = row.flipV ? 1 : 0;
+        const Strings lines = Written("ppt/slides/slide1.xml", [&](CPPTXSlideCreater& creator, CTqXmlWriter&) {
+            return creator.createOneSlide(page);
+        });
+        const Strings transforms = pptx_testing::LinesNamed(lines, "a:xfrm");
+        ASSERT_EQ(transforms.size(), 2u) << "the tree's and the shape's";
+        EXPECT_EQ(transforms[1], row.transform);
+    }
 }
 
 // One row of the table properties a table written into a re-emitted slide takes.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ole/ms_draw_save.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "word97/word97_bytes.h"
@@ -454,7 +455,7 @@ int DOvizWriter::ConvertDrawnObject(CFrame* frame, int32_t textAtt)
 int DOvizWriter::ConvertObjectAnchorInfo(CImageObject& frame, int32_t textAtt)
 {
     const auto offset = static_cast<uint32_t>(sfc->data.size());
-    const CPic& picture = sfc->pictures.Append(offset, frame.width(), frame.height(), w97::StoredPicture(doc, frame));
+    const CPic& picture = sfc->pictures.Append(offset, frame.width(), frame.height(), StoredPicture(doc, frame));
     const uint32_t blip = picture.GetExtSize() > 0 ? ++sfc->blips : 0;
     if (!w97::AppendPictureEntry(sfc->data, picture, static_cast<uint32_t>(sfc->pictures.count()), blip)) {
         return 0;

@@ -440,7 +440,7 @@ int DOvizWriter::convertObjectInfo(CFrame* frame)
     if (image == nullptr || (!image->isPictureFrame() && !pictureFill)) {
         return 1;
     }
-    std::unique_ptr<CImageAttr> picture = w97::StoredPicture(doc, *image);
+    std::unique_ptr<CImageAttr> picture = StoredPicture(doc, *image);
     // A picture without bytes is an empty frame, naming no store entry.
     image->m_settings.pictureId = 0;
     if (picture != nullptr) {

@@ -33,12 +33,6 @@ constexpr uint32_t kEmptyFrameSize = 150;
 
 bool IsMetafile(int type) { return type == 10 || type == 11; }
 
-// The picture types a store entry holds as they are.
-bool StoredAsItIs(int type)
-{
-    return type == kImageJpeg || type == kImagePng || type == kImageWmf || type == kImageEmf;
-}
-
 void AddRecordHeader(std::string& out, uint16_t version, uint16_t instance, uint16_t type, uint32_t length)
 {
     w97::Add16(out, static_cast<uint32_t>(version | (instance << 4)));
@@ -132,33 +126,6 @@ uint32_t CPicArray::getPicSize() const
     const CPic& last = *pictures.back();
     const uint32_t blipHeader = IsMetafile(last.GetType()) ? kMetafileBlipHeader : kBitmapBlipHeader;
     return last.GetExtSize() + kAroundPicture + blipHeader;
-}
-
-std::unique_ptr<CImageAttr> w97::StoredPicture(FennikDoc& doc, const CImageObject& frame)
-{
-    const CImageAttr* entry = doc.imageArray.Get(frame.m_nRawID);
-    int32_t length = 0;
-    const uint8_t* bytes = entry != nullptr ? frame.getRawImage(&doc, &length) : nullptr;
-    if (bytes == nullptr || length <= 0) {
-        return nullptr;
-    }
-    int type = entry->m_nType;
-    TqPoolBlock reencoded;
-    if (!StoredAsItIs(type)) {
-        reencoded = TqPoolBlock(ReencodedAsPng(bytes, length, type, &length));
-        bytes = reencoded.get<uint8_t>();
-        type = kImagePng;
-        if (bytes == nullptr || length <= 0) {
-            return nullptr;
-        }
-    }
-    BArray<uint8_t> copy;
-    copy.store(bytes, static_cast<uint32_t>(length));
-    auto image = std::make_unique<CFennikImage>();
-    image->SetImage(copy);
-    auto picture = std::make_unique<CImageAttr>();
-    picture->SetImage(1, image.release(), static_cast<int16_t>(type));
-    return picture;
 }
 
 bool w97::WriteAnchorBSE(const CPic& picture, std::string& out)

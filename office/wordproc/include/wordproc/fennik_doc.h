@@ -213,7 +213,7 @@ public:
     // document, at once or page by page as the viewer asks. Plain text is the word
     // processor's own; the readers of the other formats come with their filters, which
     // register a maker in the slot of their format: a file whose slot is empty fails with -4.
-    enum ReaderSlot { kReadDocx, kReadRtf, kReadDoc, kReadHwp, kReadHtml, kReaderSlots };
+    enum ReaderSlot { kReadDocx, kReadRtf, kReadDoc, kReadHwp, kReadHtml, kReadPpt, kReaderSlots };
     using ReaderMaker = FennikDocReader* (*)();
     // Null takes the maker away again.
     static void registerReader(ReaderSlot slot, ReaderMaker maker);

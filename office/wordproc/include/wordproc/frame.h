@@ -164,6 +164,12 @@ public:
                             kModifiedAttribute)) != 0;
     }
     // end g198
+    // b198: the text, or its character or paragraph attributes, changed since it was read.
+    bool isChangedText() const
+    {
+        return (m_flags2 & (kModifiedText | kModifiedTextAttribute | kModifiedParaAttribute)) != 0;
+    }
+    // end b198
 
     // Anchors (anchors.cpp): the entry tying the frame to the text, made where its rectangle
     // lies, moved, removed; the offsets derived from the rectangle; the anchor chain.

@@ -24,6 +24,8 @@ public:
         kBold = 0x8000,
     };
     static constexpr uint16_t kScriptRtl = 0x4;
+    // The run is of a complex script.
+    static constexpr uint16_t kScriptComplex = 0x8;
     static constexpr uint16_t kScriptAbsoluteSpacing = 0x20;
 
     CTextAtt() { init(); }

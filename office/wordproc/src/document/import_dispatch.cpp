@@ -187,6 +187,7 @@ int FennikDoc::doImport(const BString& name, int type, int firstPage)
         case 7: return importFormat(kReadRtf, name, ReadAheadOf(firstPage));
         case 3: return importFormat(kReadDoc, name, ReadAheadOf(firstPage));
         case 2: return importFormat(kReadHwp, name, ReadAheadOf(firstPage));
+        case 11: return importFormat(kReadPpt, name, ReadAheadOf(firstPage));
         case 1:
         case 14: return importFormat(kReadHtml, name, ReadAheadOf(firstPage));
         default:
@@ -331,6 +332,11 @@ int FennikDoc::doImportOnePage(int n)
             finishTextImport();
             setModifiedFlag(0);
         }
+    } else if (docType == 11) {
+        // Slides are pages of frames: no body text to lay out.
+        const int stepped = importFormatStep(target);
+        importedUpTo = stepped != 0 ? target : importedUpTo;
+        return stepped;
     } else if (ImportsAsHtml(docType)) {
         // A page's portion lays itself out; what follows is for the paged formats. The last
         // portion may free the line its caret stood on.

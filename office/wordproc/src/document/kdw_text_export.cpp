@@ -25,7 +25,6 @@ constexpr uint16_t kLineBreak = 11;
 constexpr uint16_t kHorizontalLine = 12;
 constexpr uint16_t kSpace = 32;
 using text_codes::kLineEndMark;
-constexpr uint16_t kScriptComplex = 0x8;
 constexpr uint8_t kHiddenLine = 0x40;
 constexpr uint8_t kHasBorders = 0x10;  // frame flag byte 2: the frame has bordered paragraphs
 constexpr int8_t kHeaderFooterMark = 5;
@@ -303,7 +302,8 @@ struct FrameText {
             bidi->start = static_cast<int16_t>(written);
             bidi->end = static_cast<int16_t>(written - 1);
         }
-        if (bidi != nullptr && !IsRtl(att) && !(entry->code == kSpace && (att->scriptBits & kScriptComplex) == 0)) {
+        if (bidi != nullptr && !IsRtl(att) &&
+            !(entry->code == kSpace && (att->scriptBits & CTextAtt::kScriptComplex) == 0)) {
             CloseBidi();
         }
         if (IsRtl(att) && para != nullptr) {

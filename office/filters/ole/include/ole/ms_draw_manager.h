@@ -155,6 +155,24 @@ protected:
     // The walk of a nested container at `depth`: false past kMaxContainerDepth.
     bool enter();
     void leave() { --m_nDepth; }
+    // Holds a nested walk's depth for its duration.
+    class NestedWalk {
+    public:
+        explicit NestedWalk(CMSDrawManager& manager) : manager_(manager), entered_(manager.enter()) {}
+        ~NestedWalk()
+        {
+            if (entered_) {
+                manager_.leave();
+            }
+        }
+        NestedWalk(const NestedWalk&) = delete;
+        NestedWalk& operator=(const NestedWalk&) = delete;
+        bool entered() const { return entered_; }
+
+    private:
+        CMSDrawManager& manager_;
+        bool entered_;
+    };
 
 private:
     struct IndexEntry {

@@ -31,6 +31,11 @@ int32_t TwipsToEmu(int32_t twips);
 // Line dashing (462) to the engine's dash and back; -1 for a value with no counterpart.
 int EngineDashOf(int32_t lineDashing);
 int32_t LineDashingOf(int engineDash);
+// The line style (461) of an engine line kind (1 single to 5 triple; anything else single)
+// and the line dashing (462) of an engine dash (solid for one with no counterpart), as the
+// writers set them from a pen or a cell border.
+int32_t ConvertLineStyle(int engineLineKind);
+int32_t ConvertLineDashStyle(int engineDash);
 // Arrowheads (464, 465) to the engine's arrow styles and back; -1 likewise.
 int EngineArrowOf(int32_t arrowhead);
 int32_t ArrowheadOf(int engineArrow);

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ebase/bstring.h"
 
 class BDataStream;
 class CImageAttr;
+class CImageObject;
+class FennikDoc;
 class SvStream;
 
 // The picture record's type and instance for a picture type of the document's table (1
@@ -27,6 +30,10 @@ bool GetPictureIdentifier(const CImageAttr* picture, uint8_t identifier[16]);
 // picture (its type, bytes and use count) at `delayOffset` of the delay stream; null when
 // memory is short or the picture has no bytes.
 uint8_t* createFBSEAtom(const CImageAttr* picture, unsigned long delayOffset);
+// A copy of the frame's picture as a store entry holds it: JPEG, PNG, WMF and EMF as they
+// are, any other type decoded and encoded again as PNG. Null when the frame has no bytes or
+// they do not decode (the frame is then kept as an empty one).
+std::unique_ptr<CImageAttr> StoredPicture(FennikDoc& doc, const CImageObject& frame);
 // The picture record written to `out`: the bytes written, 0 when the picture has no bytes
 // or a write fails (the caller reports it).
 uint32_t createImageData(BDataStream* out, const CImageAttr* picture);

@@ -53,6 +53,9 @@ public:
     // The table filled from the frame: 0 when a step fails, else 1. `hasText` tells whether
     // the shape carries text; `connection` marks a shape a connector joins.
     int convertZadDrawToMsDraw(CFrame* frame, char& hasText, char connection);
+    // The fill properties of the frame drawing's brush alone (a page background's): 0 when
+    // the frame has no drawing attributes or memory is short.
+    int saveShapeFillStyle(CFrame* frame);
     // The shape type of the frame's shape record.
     static int16_t getShapeType(CFrame* frame);
     // The flips of the frame's drawing (vertical, horizontal) as the shape record's flags

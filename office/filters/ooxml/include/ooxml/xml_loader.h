@@ -81,7 +81,9 @@ public:
     CXmlRelItemArray* copy_oneSlide(int renumber, int skipNotes);
     int makeSlideRelation(const std::string& slideEntry, CXmlRelItemArray* list, int target, int renumber,
                           int skipNotes);
-    int readSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list, int unused, int renumber);
+    // The slide's list made as copy_oneSlide makes it (its notes left to a caller that
+    // re-emits them, `notesByCaller`), and its part parsed by the callback's importer.
+    int readSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list, int notesByCaller, int renumber);
     int readNoteSlidePart(const tagCallbackParam* callback, int n, CXmlRelItemArray* list);
     int readPresentation(const tagCallbackParam* callback);
     // The relationships of a notes slide or a chart of a moved slide, made into the slot's

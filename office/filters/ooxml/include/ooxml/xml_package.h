@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -153,3 +154,11 @@ private:
     std::vector<std::unique_ptr<CXmlRelItem>> items;
     BString relsName;
 };
+
+// The list's relationship part as the tree of `writer`: "Relationships" and one
+// "Relationship" per item in order, typed by its URI or else by `typeOfKind` of its code (an
+// empty type written only with `emptyType`), "TargetMode" "External" for an external item;
+// `afterItem`, when given, runs after each. 1, or 0 when an element cannot be made.
+int WriteRelationshipTree(CTqXmlWriter& writer, const CXmlRelItemArray& list,
+                          const std::function<std::string(uint32_t)>& typeOfKind, bool emptyType,
+                          const std::function<void()>& afterItem = nullptr);

@@ -204,6 +204,9 @@ public:
 // Whether the document being opened is the engine's image in memory (the open's source is
 // memory) rather than the file of its path.
 bool PptDocumentInMemory();
+// The presentation opened: the engine's image when the document is in memory, else the
+// file of `path`.
+void OpenPptDocument(LoadOleFile& file, const BString& path);
 
 class PptImportManager {
 public:

@@ -72,7 +72,7 @@ public:
     // Whether pictures were added.
     bool hasPictures() const;
 
-    // The part's own pieces.
+    // What the part holds besides its frames.
     int createPrePr(CTqXmlElement* tree);
     int createclrMapOvr(CTqXmlElement* root);
     int createNotePreSp(CTqXmlElement* tree);
@@ -83,6 +83,10 @@ public:
     FennikDoc& doc;
 
 private:
+    // A part of `rootName` for the page: its root, shape tree and tree properties, then
+    // `convert`, then the colour map; 1/0.
+    int createWholePart(const char* rootName, CPage* page, bool notes, const std::function<int()>& convert);
+
     CPage* currentPage = nullptr;
     CTqXmlElement* shapeTree = nullptr;
     CTqXmlWriter* writer = nullptr;  // the caller's

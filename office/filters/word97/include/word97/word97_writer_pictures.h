@@ -52,10 +52,6 @@ private:
 };
 
 namespace w97 {
-// A copy of the frame's picture as a store entry holds it: JPEG, PNG, WMF and EMF as they
-// are, any other type decoded and encoded again as PNG. Null when the frame has no bytes or
-// they do not decode (the frame is then kept as an empty one).
-std::unique_ptr<CImageAttr> StoredPicture(FennikDoc& doc, const CImageObject& frame);
 // The whole "Data" entry of `picture`, the `number`th inline picture (from 1): the PICF, the
 // shape container (a picture frame showing store entry `blip`, 0 for none) and the store
 // entry with its picture, appended to `data`. False when the picture's bytes cannot be read
