@@ -627,8 +627,11 @@ int CPPDrawManager::readWritemsofbtSpContainer(const uint8_t* data, uint32_t len
         const uint32_t size = header.length();
         switch (header.type()) {
             case kMsofbtSp:
-                if (!copyRecord(header, body) || size < CPPDrawManager::kFSPSize) {
-                    return size >= CPPDrawManager::kFSPSize ? false : true;
+                if (!copyRecord(header, body)) {
+                    return false;
+                }
+                if (size < CPPDrawManager::kFSPSize) {
+                    return true;  // a record too short for an id makes no shape
                 }
                 shape.reset(new (std::nothrow) CPPShape());
                 if (shape == nullptr) {

@@ -183,6 +183,24 @@ protected:
         return frame;
     }
 
+    // A notes frame on page n (made in the editor), the page marked changed; null when the
+    // page has no list for it.
+    CFrame* NotesOfChangedSlide(int pageNumber)
+    {
+        CPage* page = doc->getEditingPage(pageNumber);
+        if (page == nullptr || page->m_pSpecialList == nullptr) {
+            return nullptr;
+        }
+        page->setFrameModified();
+        auto* notes = new CFrame();
+        notes->m_nType = CFrame::kSlideNotes;
+        notes->m_pContent = notes->newElementByType(CFrame::kSlideNotes);
+        notes->m_nPageNum = pageNumber;
+        notes->m_pPage = page;
+        page->m_pSpecialList->insertAtTail(notes);
+        return notes;
+    }
+
     // The save into `target`: 1 or 0.
     int Save()
     {
@@ -309,15 +327,7 @@ TEST_F(OrgWriter, ABoxDrawnOnAKeptSlideIsAppendedPastItsShapes)
 TEST_F(OrgWriter, NewNotesTakeANumberNoSourceNotesSlideHas)
 {
     Slides({1, 2});
-    CPage* page = doc->getEditingPage(1);
-    page->setFrameModified();
-    auto* notes = new CFrame();
-    notes->m_nType = CFrame::kSlideNotes;
-    notes->m_pContent = notes->newElementByType(CFrame::kSlideNotes);
-    notes->m_nPageNum = 1;
-    notes->m_pPage = page;
-    ASSERT_NE(page->m_pSpecialList, nullptr);
-    page->m_pSpecialList->insertAtTail(notes);
+    ASSERT_NE(NotesOfChangedSlide(1), nullptr);
     ASSERT_EQ(Save(), 1) << doc->resultCode << " " << g_FennikThreadAtom.errorCode;
     EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
                      "'):\n    print(fault)\n"
@@ -362,16 +372,10 @@ TEST_F(OrgWriter, EditedNotesOfAMovedSlideNameItsNewPart)
         "Target=\"../slides/slide2.xml\"/></Relationships>";
     pptx_testing::PptxTest::WriteZip(source, files);
     Slides({2, 1});
-    CPage* page = doc->getEditingPage(1);
-    page->setFrameModified();
-    auto* notes = new CFrame();
-    notes->m_nType = CFrame::kSlideNotes;
-    notes->m_pContent = notes->newElementByType(CFrame::kSlideNotes);
-    notes->m_nPageNum = 1;
-    notes->m_pPage = page;
+    CFrame* notes = NotesOfChangedSlide(1);
+    ASSERT_NE(notes, nullptr);
     notes->m_nShapeId = 3;
     notes->m_flags2 |= CFrame::kModifiedText;
-    page->m_pSpecialList->insertAtTail(notes);
     ASSERT_EQ(Save(), 1);
     EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
                      "'):\n    print(fault)\n"

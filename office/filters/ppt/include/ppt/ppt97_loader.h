@@ -29,6 +29,8 @@ class CPPSlideAtom;
 class CPPSlidePersistAtom;
 class CPPShape;
 class CPPTextRulerAtom;
+class CPPTCharFormat;
+class CPPTParaFormat;
 class CPPTTxMasterStyleAtom;
 class CPPUserEditAtom;
 class CFontEntityAtom;
@@ -91,6 +93,9 @@ public:
 
     explicit CPPLoader(FennikDoc* doc);
     ~CPPLoader() override;
+
+    // The drawing manager's shape, with the text of its client text box.
+    CMSShape* readmsofbtSpContainer(const uint8_t* data, uint32_t length, CMSShape* group) override;
     CPPLoader(const CPPLoader&) = delete;
     CPPLoader& operator=(const CPPLoader&) = delete;
 
@@ -191,6 +196,11 @@ private:
     void setCellBorder(CBCell& cell, const BRect& box, const CPPShape& line) const;
     void setCellLineAttribute(CCellLine& border, const CPPShape& line) const;
     void setDrawingAttribute(CFrame* frame, CPPShape* shape);
+    // Text: the lines of a shape's text, attributes from its runs over the master style.
+    void createLineComplex(CFrame* frame, CPPShape* shape);
+    int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master);
+    uint16_t convertTextAtt(const CPPTCharFormat& run, const CPPTCharFormat* master);
+    uint32_t resolveColor(uint32_t value) const;
     // Colour i & 0xF of the slide or master colour table.
     uint32_t getMasterColor(uint32_t i) const;
 

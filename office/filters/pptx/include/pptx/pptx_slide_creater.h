@@ -72,7 +72,7 @@ public:
     // Whether pictures were added.
     bool hasPictures() const;
 
-    // The part's own pieces.
+    // What the part holds besides its frames.
     int createPrePr(CTqXmlElement* tree);
     int createclrMapOvr(CTqXmlElement* root);
     int createNotePreSp(CTqXmlElement* tree);
