@@ -30,6 +30,9 @@ constexpr uint8_t kAlignments[] = {0, 2, 1, 0, 6};
 constexpr int16_t kPercentLimit = 4096;
 constexpr uint32_t kSchemeByIndex = 8;
 constexpr uint32_t kSchemeColors = 8;
+constexpr char16_t kFirstSymbol = 0xF000;
+constexpr char16_t kLastSymbol = 0xF0FF;
+constexpr char16_t kSymbolFace[] = u"Wingdings";
 
 // The character run's field that its mask names, else the master's.
 template <class Field>
@@ -89,6 +92,14 @@ uint16_t CPPLoader::convertTextAtt(const CPPTCharFormat& run, const CPPTCharForm
     if ((mask & CPPTCharFormat::kColor) != 0 || (base.m_nMask & CPPTCharFormat::kColor) != 0) {
         att.textColor = resolveColor(Pick(mask, CPPTCharFormat::kColor, run.m_nColor, base.m_nColor));
     }
+    return m_pDoc->textAttArray.getAttrID(att);
+}
+
+uint16_t CPPLoader::inSymbolFont(uint16_t attId)
+{
+    CTextAtt att = *m_pDoc->textAttArray.getAttr(attId);
+    const int id = m_pDoc->fontArray.getFontID(kSymbolFace);
+    att.hanFontId = att.engFontId = static_cast<uint16_t>(id > 0 ? id : 0);
     return m_pDoc->textAttArray.getAttrID(att);
 }
 
@@ -154,8 +165,13 @@ void CPPLoader::createLineComplex(CFrame* frame, CPPShape* shape)
             lines->insertAtTail(line);
             line->m_nParaAttrID = convertParaAtt(para, style != nullptr ? style->paraFormat(level) : nullptr);
         }
-        const char16_t code = text[i] == kParagraphEnd ? kLineFeed : text[i];
-        const uint16_t att = convertTextAtt(chars, style != nullptr ? style->charFormat(level) : nullptr);
+        char16_t code = text[i] == kParagraphEnd ? kLineFeed : text[i];
+        uint16_t att = convertTextAtt(chars, style != nullptr ? style->charFormat(level) : nullptr);
+        // A symbol font's private-use code: its low byte in "Wingdings".
+        if (code >= kFirstSymbol && code <= kLastSymbol) {
+            code = static_cast<char16_t>(code & 0xFF);
+            att = inSymbolFont(att);
+        }
         if (CCharSetArray* cells = line->charSets(); cells != nullptr) {
             cells->Add(CCharSet(code, att, CCharSet::kText, 0));
         }

@@ -418,6 +418,7 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
         {"one empty paragraph", u"\r", {}, {u"\n"}},
         {"a run past its atom", u"ab\rc\r", cut, {u"ab\n", u"c\n"}},
         {"runs covering the text", u"ab\rc\r", whole, {u"ab\n", u"c\n"}},
+        {"a symbol font's code", u"\xF06C", {}, {u"\x6C\n"}},
     };
     for (const auto& row : rows) {
         Renew();
@@ -452,6 +453,12 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
             lines.push_back(text);
         }
         EXPECT_EQ(lines, row.lines) << row.name;
+        if (&row == &rows[5]) {
+            const CTextAtt* att = doc->textAttArray.getAttr(frame->getFirstLine()->getCharSet(0)->attrId);
+            const auto* face = reinterpret_cast<const char16_t*>(doc->fontArray.getFaceName(att->engFontId));
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(std::u16string(face), u"Wingdings");
+        }
         if (&row.runs == &rows[4].runs) {
             const CTextAtt* att = doc->textAttArray.getAttr(frame->getFirstLine()->getCharSet(0)->attrId);
             EXPECT_NE(att->styleBits & CTextAtt::kBold, 0) << "the character run's bold";

@@ -201,6 +201,8 @@ private:
     int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master);
     uint16_t convertTextAtt(const CPPTCharFormat& run, const CPPTCharFormat* master);
     uint32_t resolveColor(uint32_t value) const;
+    // The attribute with the face "Wingdings".
+    uint16_t inSymbolFont(uint16_t attId);
     // Colour i & 0xF of the slide or master colour table.
     uint32_t getMasterColor(uint32_t i) const;
 
