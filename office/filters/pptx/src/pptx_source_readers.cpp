@@ -386,8 +386,9 @@ void CPPTXLoader::EndShape()
     std::unique_ptr<CTqXmlElement> shape = reader->takeShape();
     if (position >= 0) {
         shapeSlots.insert(shapeSlots.begin() + position, std::move(shape));
-    } else if (reader->isDiagram()) {
-        // A diagram the editor holds no frame for is kept, after the shapes it knows.
+    } else if (reader->isDiagram() || notesMode) {
+        // A diagram the editor holds no frame for, and the shapes of notes without a notes
+        // text, are kept after the shapes it knows.
         shapeSlots.push_back(std::move(shape));
     }
 }

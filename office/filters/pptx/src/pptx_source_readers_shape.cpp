@@ -150,6 +150,11 @@ int CPPTXShapeLoader::StartNonVisual(TQ_XML_Parser_Callback_Info* info)
     matched = isCurrentSaveFrame();
     frameFound = matched != nullptr;
     if (!frameFound) {
+        // A graphic frame is read on (a diagram stands without a frame): it keeps its
+        // properties; any other shape is gone.
+        if (graphicFrame) {
+            return CopyElement(info);
+        }
         info->flags |= kTqXmlSkip;
         return 1;
     }
@@ -199,7 +204,7 @@ std::unique_ptr<CPPTXSlideCreater> CPPTXShapeLoader::MakeCreator() const
 
 // The shape made anew from its frame, in place of the source's: the creator writes it
 // under the copied root, from which it is taken to stand alone. A frame the creator writes
-// nothing for keeps the source shape as it was.
+// nothing for, or cannot write, keeps the source shape as it was.
 int CPPTXShapeLoader::RegenerateShape()
 {
     std::unique_ptr<CPPTXSlideCreater> creator = MakeCreator();
@@ -207,10 +212,11 @@ int CPPTXShapeLoader::RegenerateShape()
         return 1;
     }
     const int before = root->childCount();
-    if (creator->convertFrame(root.get(), matched, 1) == 0) {
-        return Fail(nullptr);
-    }
-    if (root->childCount() <= before) {
+    const int converted = creator->convertFrame(root.get(), matched, 1);
+    if (converted == 0 || root->childCount() <= before) {
+        while (root->childCount() > before) {
+            root->takeChild(root->childCount() - 1);
+        }
         return 1;
     }
     std::unique_ptr<CTqXmlElement> made = root->takeChild(root->childCount() - 1);

@@ -81,11 +81,12 @@ std::string Timing(const std::vector<std::vector<int>>& groups)
     for (const std::vector<int>& group : groups) {
         clicks += "<p:par><p:cTn fill=\"hold\"><p:childTnLst>";
         for (int id : group) {
-            clicks += "<p:par><p:cTn presetClass=\"entr\"><p:childTnLst><p:set><p:cBhvr><p:cTn dur=\"1\"/>"
-                      "<p:tgtEl><p:spTgt spid=\"" +
-                      std::to_string(id) +
-                      "\"/></p:tgtEl><p:attrNameLst><p:attrName>style.visibility</p:attrName></p:attrNameLst>"
-                      "</p:cBhvr></p:set></p:childTnLst></p:cTn></p:par>";
+            clicks +=
+                "<p:par><p:cTn presetClass=\"entr\"><p:childTnLst><p:set><p:cBhvr><p:cTn dur=\"1\"/>"
+                "<p:tgtEl><p:spTgt spid=\"" +
+                std::to_string(id) +
+                "\"/></p:tgtEl><p:attrNameLst><p:attrName>style.visibility</p:attrName></p:attrNameLst>"
+                "</p:cBhvr></p:set></p:childTnLst></p:cTn></p:par>";
             builds += "<p:bldP spid=\"" + std::to_string(id) + "\" grpId=\"0\"/>";
         }
         clicks += "</p:childTnLst></p:cTn></p:par>";
@@ -211,8 +212,10 @@ TEST_F(SourceReaders, DeletedShapesTakeTheirAnimationsWithThem)
         Elements builds;
     };
     const Row rows[] = {
-        {{2, 3}, {"p:cNvPr id=1 name=", "p:cNvPr id=2 name=Box", "p:cNvPr id=3 name=Box"},
-         {"p:spTgt spid=2", "p:spTgt spid=3"}, {"p:bldP grpId=0 spid=2", "p:bldP grpId=0 spid=3"}},
+        {{2, 3},
+         {"p:cNvPr id=1 name=", "p:cNvPr id=2 name=Box", "p:cNvPr id=3 name=Box"},
+         {"p:spTgt spid=2", "p:spTgt spid=3"},
+         {"p:bldP grpId=0 spid=2", "p:bldP grpId=0 spid=3"}},
         {{3}, {"p:cNvPr id=1 name=", "p:cNvPr id=3 name=Box"}, {"p:spTgt spid=3"}, {"p:bldP grpId=0 spid=3"}},
         {{}, {"p:cNvPr id=1 name="}, {}, {}},
     };
@@ -235,13 +238,13 @@ TEST_F(SourceReaders, DeletedShapesTakeTheirAnimationsWithThem)
 TEST_F(SourceReaders, AGroupKeepsItsMembersButNotTheirAnimations)
 {
     Frame(5);
-    const std::string group = "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"5\" name=\"Group\"/><p:cNvGrpSpPr/><p:nvPr/>"
-                              "</p:nvGrpSpPr><p:grpSpPr/>" +
-                              Box(6) + Box(7) + "</p:grpSp>";
+    const std::string group =
+        "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"5\" name=\"Group\"/><p:cNvGrpSpPr/><p:nvPr/>"
+        "</p:nvGrpSpPr><p:grpSpPr/>" +
+        Box(6) + Box(7) + "</p:grpSp>";
     const Elements lines = Reemit(SlidePart(group, Timing({{6}, {5}})), page);
-    EXPECT_EQ(Named(lines, "p:cNvPr"),
-              (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=5 name=Group", "p:cNvPr id=6 name=Box",
-                     "p:cNvPr id=7 name=Box"}));
+    EXPECT_EQ(Named(lines, "p:cNvPr"), (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=5 name=Group",
+                                                 "p:cNvPr id=6 name=Box", "p:cNvPr id=7 name=Box"}));
     EXPECT_EQ(Named(lines, "p:spTgt"), (Elements{"p:spTgt spid=5"}));
     EXPECT_EQ(Named(lines, "p:bldP"), (Elements{"p:bldP grpId=0 spid=5"}));
     EXPECT_EQ(largest, 7);  // appended frames take ids past the members' too
@@ -254,10 +257,9 @@ TEST_F(SourceReaders, AMovedShapeTakesOnlyItsNewPlace)
     CFrame* frame = Frame(2);
     frame->setModifiedSize();
     const std::string box = Box(2);
-    const std::string withExtension =
-        box.substr(0, box.find("<p:cNvSpPr/>")) +
-        "<p:cNvSpPr/><p:nvPr><p:extLst><p:ext uri=\"{X}\"/></p:extLst></p:nvPr>" +
-        box.substr(box.find("</p:nvSpPr>"));
+    const std::string withExtension = box.substr(0, box.find("<p:cNvSpPr/>")) +
+                                      "<p:cNvSpPr/><p:nvPr><p:extLst><p:ext uri=\"{X}\"/></p:extLst></p:nvPr>" +
+                                      box.substr(box.find("</p:nvSpPr>"));
     const Elements lines = Reemit(SlidePart(withExtension), page);
     EXPECT_EQ(Named(lines, "a:off"), (Elements{"a:off x=914400 y=457200"}));
     EXPECT_EQ(Named(lines, "a:ext"), (Elements{"a:ext cx=1828800 cy=914400"}));
@@ -331,17 +333,19 @@ TEST_F(SourceReaders, ShapesFollowTheOrderOfThePagesFrames)
     Frame(2);
     Frame(3);
     const Elements lines = Reemit(SlidePart(Box(3) + Box(2)), page);
-    EXPECT_EQ(Named(lines, "p:cNvPr"), (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=2 name=Box", "p:cNvPr id=3 name=Box"}));
+    EXPECT_EQ(Named(lines, "p:cNvPr"),
+              (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=2 name=Box", "p:cNvPr id=3 name=Box"}));
 }
 
 // Texts of any script survive the copy: names, font faces and bullet characters.
 TEST_F(SourceReaders, TextsOfAnyScriptAreCopiedAsTheyStand)
 {
     Frame(2);
-    const std::string box = "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"\xEC\xA0\x9C\xEB\xAA\xA9\"/><p:cNvSpPr/>"
-                            "<p:nvPr/></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:p><a:pPr><a:buChar "
-                            "char=\"\xE2\x80\xA2\"/></a:pPr><a:r><a:rPr><a:ea typeface=\"\xEB\xA7\x91\xEC\x9D\x80\"/>"
-                            "</a:rPr><a:t>\xED\x95\x9C &amp; &lt;</a:t></a:r></a:p></p:txBody></p:sp>";
+    const std::string box =
+        "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"\xEC\xA0\x9C\xEB\xAA\xA9\"/><p:cNvSpPr/>"
+        "<p:nvPr/></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:p><a:pPr><a:buChar "
+        "char=\"\xE2\x80\xA2\"/></a:pPr><a:r><a:rPr><a:ea typeface=\"\xEB\xA7\x91\xEC\x9D\x80\"/>"
+        "</a:rPr><a:t>\xED\x95\x9C &amp; &lt;</a:t></a:r></a:p></p:txBody></p:sp>";
     const Elements lines = Reemit(SlidePart(box), page);
     EXPECT_EQ(Named(lines, "p:cNvPr")[1], "p:cNvPr id=2 name=\xEC\xA0\x9C\xEB\xAA\xA9");
     EXPECT_EQ(Named(lines, "a:buChar"), (Elements{"a:buChar char=\xE2\x80\xA2"}));
@@ -388,11 +392,13 @@ TEST_F(SourceReaders, ANotesBodyTakesTheEditedNotes)
 {
     CFrame* notes = SpecialFrame(page, CFrame::kSlideNotes, BRect(0, 0, 1440, 1440), {u"typed notes"}, att);
     notes->m_flags2 |= CFrame::kModifiedText;
-    const std::string image = "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Image\"/><p:cNvSpPr/><p:nvPr><p:ph "
-                              "type=\"sldImg\"/></p:nvPr></p:nvSpPr><p:spPr/></p:sp>";
-    const std::string body = "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Notes\"/><p:cNvSpPr/><p:nvPr><p:ph "
-                             "type=\"body\" idx=\"1\"/></p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:p>"
-                             "<a:r><a:t>old notes</a:t></a:r></a:p></p:txBody></p:sp>";
+    const std::string image =
+        "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Image\"/><p:cNvSpPr/><p:nvPr><p:ph "
+        "type=\"sldImg\"/></p:nvPr></p:nvSpPr><p:spPr/></p:sp>";
+    const std::string body =
+        "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Notes\"/><p:cNvSpPr/><p:nvPr><p:ph "
+        "type=\"body\" idx=\"1\"/></p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:p>"
+        "<a:r><a:t>old notes</a:t></a:r></a:p></p:txBody></p:sp>";
     const std::string part = std::string("<p:notes ") + pptx_testing::kPresentationNamespaces +
                              "><p:cSld><p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/>"
                              "<p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>" +
@@ -409,14 +415,16 @@ TEST_F(SourceReaders, HostilePartsGiveAPartOrARefusal)
     Frame(2);
     const std::string rows[] = {
         SlidePart("<p:sp><p:nvSpPr><p:cNvPr id=\"99999999999\"/></p:nvSpPr></p:sp><p:sp><p:nvSpPr><p:cNvPr/>"
-              "</p:nvSpPr></p:sp>" +
-              Box(2)),
-        SlidePart(Box(2), "<p:timing><p:tnLst><p:par><p:cTn><p:childTnLst><p:seq><p:cTn><p:childTnLst><p:par><p:cTn>"
-                      "<p:childTnLst><p:spTgt/></p:childTnLst></p:cTn></p:par></p:childTnLst></p:cTn></p:seq>"
-                      "</p:childTnLst></p:cTn></p:par></p:tnLst><p:bldP spid=\"2\"/></p:timing>"),
+                  "</p:nvSpPr></p:sp>" +
+                  Box(2)),
+        SlidePart(Box(2),
+                  "<p:timing><p:tnLst><p:par><p:cTn><p:childTnLst><p:seq><p:cTn><p:childTnLst><p:par><p:cTn>"
+                  "<p:childTnLst><p:spTgt/></p:childTnLst></p:cTn></p:par></p:childTnLst></p:cTn></p:seq>"
+                  "</p:childTnLst></p:cTn></p:par></p:tnLst><p:bldP spid=\"2\"/></p:timing>"),
         SlidePart(Box(2), "<p:timing><p:bldLst><p:bldP/></p:bldLst><p:tnLst/></p:timing>"),
-        "<p:sp " + std::string(pptx_testing::kPresentationNamespaces) + "><p:txBody><a:p><a:r><a:t>x</a:t></a:r>"
-                                                                         "</a:p></p:txBody></p:sp>",
+        "<p:sp " + std::string(pptx_testing::kPresentationNamespaces) +
+            "><p:txBody><a:p><a:r><a:t>x</a:t></a:r>"
+            "</a:p></p:txBody></p:sp>",
     };
     for (const std::string& row : rows) {
         const Elements lines = Reemit(row, page);
