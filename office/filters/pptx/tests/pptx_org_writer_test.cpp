@@ -337,6 +337,7 @@ TEST_F(OrgWriter, ASecondSaveReadsTheFirstSavesSlides)
     ASSERT_EQ(std::rename(target.c_str(), first.c_str()), 0);
     doc->path = BString::fromLatin1(first.c_str());
     doc->getEditingPage(2)->setFrameModified();
+    TextBox(2)->m_nShapeId = 2;  // the source slide's box, kept
     TextBox(2);
     ASSERT_EQ(Save(), 1);
     source = first;

@@ -334,6 +334,20 @@ TEST_F(SourceReaders, ShapesFollowTheOrderOfThePagesFrames)
               (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=2 name=Box", "p:cNvPr id=3 name=Box"}));
 }
 
+// Alternatives (a shape for one version's readers, another for the rest) are no shapes of
+// the page: they stay as the source has them.
+TEST_F(SourceReaders, AlternativesStandAsTheSourceHasThem)
+{
+    Frame(2);
+    const std::string alternatives =
+        "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+        "<mc:Choice Requires=\"a14\">" +
+        Box(5) + "</mc:Choice><mc:Fallback>" + Box(6) + "</mc:Fallback></mc:AlternateContent>";
+    const Elements lines = Reemit(SlidePart(Box(2) + alternatives), page);
+    EXPECT_EQ(Named(lines, "p:cNvPr"), (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=5 name=Box", "p:cNvPr id=6 name=Box",
+                                                 "p:cNvPr id=2 name=Box"}));
+}
+
 // Texts of any script survive the copy: names, font faces and bullet characters.
 TEST_F(SourceReaders, TextsOfAnyScriptAreCopiedAsTheyStand)
 {
