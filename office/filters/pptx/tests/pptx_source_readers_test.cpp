@@ -23,38 +23,18 @@
 #include "pptx/pptx_writer.h"
 #include "pptx_fixture.h"
 #include "wordproc/char_set.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/tables/table.h"
 #include "wordproc_fixture.h"
+#include "written_elements.h"
 
 namespace source_readers_test {
 
 using Elements = std::vector<std::string>;
-
-// One line an element: its name with the usual prefix, its attributes sorted, its text
-// quoted when it has one.
-const char* const kElementsJudge = R"(
-import sys, xml.etree.ElementTree as ET
-PREFIXES = {
-    'http://schemas.openxmlformats.org/drawingml/2006/main': 'a',
-    'http://schemas.openxmlformats.org/presentationml/2006/main': 'p',
-    'http://schemas.openxmlformats.org/officeDocument/2006/relationships': 'r',
-}
-def name(tag):
-    if tag.startswith('{'):
-        uri, local = tag[1:].split('}')
-        return PREFIXES.get(uri, uri) + ':' + local
-    return tag
-for element in ET.parse(PART).getroot().iter():
-    fields = [name(element.tag)]
-    fields += ['%s=%s' % (name(k), v) for k, v in sorted(element.attrib.items())]
-    if element.text and element.text.strip():
-        fields.append(repr(element.text))
-    sys.stdout.buffer.write((' '.join(fields) + '\n').encode('utf-8'))
-)";
 
 std::string SlidePart(const std::string& tree, const std::string& timing = "")
 {
@@ -175,26 +155,14 @@ protected:
         }
         fwrite(part.data(), 1, part.size(), file);
         fclose(file);
-        const std::string text = wordproc_testing::RunPython("PART = '" + path + "'\n" + kElementsJudge);
+        Elements lines = pptx_testing::ElementLines(path, true);
         std::remove(path.c_str());
-        Elements lines;
-        size_t start = 0;
-        for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-            lines.push_back(text.substr(start, end - start));
-            start = end + 1;
-        }
         return lines;
     }
 
     static Elements Named(const Elements& lines, const std::string& name)
     {
-        Elements matching;
-        for (const std::string& line : lines) {
-            if (line == name || line.rfind(name + " ", 0) == 0) {
-                matching.push_back(line);
-            }
-        }
-        return matching;
+        return pptx_testing::LinesNamed(lines, name);
     }
 
     CPage* page = nullptr;
@@ -328,6 +296,24 @@ TEST_F(SourceReaders, ATextOfManyFormatsOrParagraphsIsMadeAnew)
     }
 }
 
+// A shape whose look changed is made anew from its frame in the source shape's place: the
+// source's properties go, its id stays, and so does the animation that names it.
+TEST_F(SourceReaders, AShapeOfANewLookIsMadeAnewUnderItsOwnId)
+{
+    CFrame* frame = Frame(3);
+    frame->setShape(CShape::createShape(1, frame->m_rcFrame, false, false));
+    AddLine(frame, u"kept text", true);
+    frame->m_flags2 |= CFrame::kModifiedAttribute;
+    const Elements lines = Reemit(SlidePart(Box(3), Timing({{3}})), page);
+    const Elements names = Named(lines, "p:cNvPr");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1].rfind("p:cNvPr id=3 ", 0), 0u) << names[1];
+    EXPECT_EQ(Named(lines, "a:off"), (Elements{"a:off x=914400 y=457200"}));
+    EXPECT_EQ(Named(lines, "a:rPr b=1"), Elements{});
+    EXPECT_EQ(Named(lines, "a:t"), (Elements{"a:t 'kept text'"}));
+    EXPECT_EQ(Named(lines, "p:spTgt"), (Elements{"p:spTgt spid=3"}));
+}
+
 // A changed table is made anew from its frame under the source's graphic frame, with the
 // source's table style; nothing of the source's graphic stays.
 TEST_F(SourceReaders, AChangedTableKeepsItsStyleAndNothingOfItsSourceGraphic)
@@ -365,6 +351,20 @@ TEST_F(SourceReaders, ShapesFollowTheOrderOfThePagesFrames)
     const Elements lines = Reemit(SlidePart(Box(3) + Box(2)), page);
     EXPECT_EQ(Named(lines, "p:cNvPr"),
               (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=2 name=Box", "p:cNvPr id=3 name=Box"}));
+}
+
+// Alternatives (a shape for one version's readers, another for the rest) are no shapes of
+// the page: they stay as the source has them.
+TEST_F(SourceReaders, AlternativesStandAsTheSourceHasThem)
+{
+    Frame(2);
+    const std::string alternatives =
+        "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+        "<mc:Choice Requires=\"a14\">" +
+        Box(5) + "</mc:Choice><mc:Fallback>" + Box(6) + "</mc:Fallback></mc:AlternateContent>";
+    const Elements lines = Reemit(SlidePart(Box(2) + alternatives), page);
+    EXPECT_EQ(Named(lines, "p:cNvPr"), (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=5 name=Box", "p:cNvPr id=6 name=Box",
+                                                 "p:cNvPr id=2 name=Box"}));
 }
 
 // Texts of any script survive the copy: names, font faces and bullet characters.
