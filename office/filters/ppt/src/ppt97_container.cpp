@@ -99,6 +99,12 @@ int CPPTContainer::AddContainer(unsigned long type)
         m_headers[m_open[i]].m_nLength += CMSRecordHeader::kSize;
     }
     if (m_open.Add(index) == nullptr) {
+        // The header is taken back: a container that is not open holds nothing.
+        for (uint32_t i = 0; i < m_open.count(); ++i) {
+            m_headers[m_open[i]].m_nLength -= CMSRecordHeader::kSize;
+        }
+        m_headers.resize(index);
+        m_blocks.resize(index);
         return Fail();
     }
     return 1;
@@ -271,7 +277,11 @@ int CPPTContainer::AddAtom(CPPShape* shape, unsigned long type, unsigned long va
             return AddFixedAtom(type, kBuilderSpecialInfoDefault, sizeof kBuilderSpecialInfoDefault);
         case kPPTTextSpecialInfoAtom: return AddShapeRecord(shape, type);
         case kPPTStyleTextProp9Atom: return AddShapeRecord(shape, type);
-        case kPPTCString: return createCString(shape, 1);
+        case kPPTCString: {
+            // A tag's name inside a program tag, the master's name elsewhere.
+            const bool inTag = m_open.count() > 0 && m_headers[m_open[m_open.count() - 1]].type() == kPPTProgBinaryTag;
+            return createCString(shape, inTag ? 1 : 0);
+        }
         case kPPTKinsokuAtom: {
             uint8_t body[4] = {};
             return AddFixedAtomAs(type, 0, 3u, body, sizeof body);

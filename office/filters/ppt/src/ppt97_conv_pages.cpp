@@ -79,8 +79,17 @@ void CPPTConv::deletePPTShapes()
 
 int CPPTConv::appendShape(CPPShape* shape)
 {
+    // A frame that memory could not convert ends the export: saved without it, the file
+    // would lose it while the save reports success.
+    if (m_bFailed != 0) {
+        delete shape;
+        return 0;
+    }
     if (shape == nullptr) {
-        return 1;  // nothing produced: the page goes on without it
+        return 1;  // nothing to write for the frame
+    }
+    if (m_pShapeList == nullptr) {
+        m_pShapeList = new (std::nothrow) BVector<CPPShape>();
     }
     if (m_pShapeList == nullptr || m_pShapeList->Add(shape) == 0) {
         delete shape;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "ole/ms_shape_property.h"
+#include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_draw_manager.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 
 namespace {
@@ -98,7 +100,7 @@ int CPPDrawManager::setDiffDrawAttribute(CFrame* frame, CMSShapeProperty* proper
         return 0;
     }
     CMSShapeProperty fresh;
-    fresh.m_nDocKind = m_nDocKind;
+    fresh.m_nDocKind = m_pConv != nullptr && m_pConv->m_pDoc != nullptr ? m_pConv->m_pDoc->docType : m_nDocKind;
     char hasText = 0;
     if (fresh.convertZadDrawToMsDraw(frame, hasText, 0) == 0) {
         return 0;

@@ -242,6 +242,9 @@ CFrame* CPPLoader::createTextBoxFrame(CPPShape* shape)
         }
     }
     m_bTextBox = 0;
+    if (shape->m_nTextLength > 0) {
+        createLineComplex(frame.get(), shape);
+    }
     if (CFrameList* members = frame->getChildList(); members != nullptr) {
         BVector<CPPShape>* children = shape->children();
         for (uint32_t i = 0; children != nullptr && i < children->count(); ++i) {

@@ -163,7 +163,9 @@ void CPPLoader::createCell(CBCell& cell, CPPShape& shape, const BRect& box)
         return;
     }
     cell.setFrame(frame);
-    if (CLineList* lines = frame->lineList(); lines != nullptr) {
+    if (shape.m_nTextLength > 0) {
+        createLineComplex(frame, &shape);
+    } else if (CLineList* lines = frame->lineList(); lines != nullptr) {
         auto* line = new CLine();
         lines->insertAtTail(line);
         if (CCharSetArray* chars = line->charSets(); chars != nullptr) {

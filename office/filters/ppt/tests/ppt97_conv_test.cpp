@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base_fixture.h"
 #include "ebase/bgarray.h"
 #include "fonts/bbuffer.h"
 #include "fonts/bdatastream.h"
@@ -17,11 +18,14 @@
 #include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_shape.h"
 #include "table_fixture.h"
+#include "wordproc/doc_images.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/para_att.h"
 #include "wordproc/tables/table.h"
 #include "wordproc_fixture.h"
 
@@ -359,6 +363,50 @@ TEST_F(Ppt97ConvTest, CharacterRunsEndAtEveryParagraphMarkOutsideMasters)
     EXPECT_EQ(shape.m_pStyleTextProp->siRuns()[0]->m_nLanguage, 1033);
 }
 
+TEST_F(Ppt97ConvTest, LineSpacingAsPercentOrNegatedMasterUnits)
+{
+    Slides(1);
+    // The run's size is 360 twips (18 points).
+    const struct {
+        uint8_t kind;
+        double space;
+        int16_t want;
+    } rows[] = {
+        {CParaAtt::kPercent, 100, 87},  // (100 + 5) / 6 × 5, truncated
+        {CParaAtt::kPercent, 160, 137},
+        {CParaAtt::kFixed, 120, -8 * 24},  // 120 twips and the run's 360: 24 points
+        {CParaAtt::kAtLeast, 240, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << int(row.kind) << " " << row.space);
+        CParaAtt para;
+        para.lineSpaceKind = row.kind;
+        para.lineSpace = row.space;
+        const int id = doc->paraAttArray.getAttrID(para);
+        CFrame* frame = TextFrame(1, BRect(0, 0, 2880, 1440), {u"spaced"});
+        frame->getFirstLine()->m_nParaAttrID = id;
+        std::unique_ptr<CPPTConv> conv = SlideConverter();
+        CPPShape shape;
+        ASSERT_EQ(conv->convertLineList(frame, &shape), 1);
+        const CPPTParaFormat& run = *shape.m_pStyleTextProp->paraRuns().front();
+        EXPECT_NE(run.m_nMask & CPPTParaFormat::kLineSpacing, 0u);
+        EXPECT_EQ(run.m_nLineSpacing, row.want);
+    }
+    // The reference run is the larger of those the attribute changes end: a 720-twip run
+    // between two of 360 makes a fixed 120 twips 42 points.
+    CParaAtt para;
+    para.lineSpaceKind = CParaAtt::kFixed;
+    para.lineSpace = 120;
+    CFrame* frame = TextFrame(1, BRect(0, 0, 2880, 1440), {u"abc"});
+    frame->getFirstLine()->m_nParaAttrID = doc->paraAttArray.getAttrID(para);
+    frame->getFirstLine()->getCharSet(1)->attrId = Att(u"Liberation Sans", 720);
+    std::unique_ptr<CPPTConv> conv = SlideConverter();
+    CPPShape shape;
+    ASSERT_EQ(conv->convertLineList(frame, &shape), 1);
+    EXPECT_EQ(shape.m_pStyleTextProp->charRuns().size(), 3u);
+    EXPECT_EQ(shape.m_pStyleTextProp->paraRuns().front()->m_nLineSpacing, -8 * 42);
+}
+
 TEST_F(Ppt97ConvTest, TwoSlidesWithoutNotesTakePersistIdsInWritingOrder)
 {
     Slides(2);
@@ -422,6 +470,7 @@ TEST_F(Ppt97ConvTest, ADocumentWithoutMastersWritesTheDefaultMaster)
     ASSERT_FALSE(HasFatalFailure());
     uint32_t container = 0;
     std::vector<uint32_t> masterShapeIds;
+    std::vector<uint16_t> styles;
     int schemes = 0;
     for (const Record& r : records) {
         if (r.depth == 0) {
@@ -438,9 +487,12 @@ TEST_F(Ppt97ConvTest, ADocumentWithoutMastersWritesTheDefaultMaster)
             masterShapeIds.push_back(Le32(bytes, r.offset + 8));
         }
         schemes += r.type == 2032 && r.depth == 1 ? 1 : 0;
+        if (r.type == 4003) {
+            styles.push_back(r.instance);
+        }
     }
     EXPECT_EQ(schemes, 12 + 1);
-    const std::vector<uint32_t> defaults{1026, 1027, 1028, 1029, 1030};
+    EXPECT_EQ(styles, (std::vector<uint16_t>{0, 1, 2, 5, 6, 7, 8}));
     int found = 0;
     for (uint32_t id : masterShapeIds) {
         found += id >= 1026 && id <= 1030 ? 1 : 0;
@@ -485,6 +537,98 @@ TEST_F(Ppt97ConvTest, AStreamThatRefusesWritesFailsTheExport)
     EXPECT_EQ(conv.createDocumentStreamContents(&stream), 0);
     EXPECT_EQ(conv.createDocumentStreamContents(nullptr), 0);
     std::remove(path.c_str());
+}
+
+TEST_F(Ppt97ConvTest, TwoFramesOfOnePictureShareOneStoreEntry)
+{
+    MakeSlideDocument(11);
+    Slides(2);
+    // Two small PNGs, one shown twice.
+    const std::string hex = wordproc_testing::RunPython(
+        "import io\nfrom PIL import Image\n"
+        "for colour in ((10, 20, 30), (200, 20, 30)):\n"
+        "    out = io.BytesIO()\n    Image.new('RGB', (4, 3), colour).save(out, 'PNG')\n"
+        "    print(out.getvalue().hex())\n");
+    std::vector<std::string> pictures(1);
+    for (size_t i = 0; i + 1 < hex.size(); ++i) {
+        if (hex[i] == '\n') {
+            pictures.emplace_back();
+            continue;
+        }
+        pictures.back().push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        ++i;
+    }
+    ASSERT_GE(pictures.size(), 2u);
+    std::vector<CImageObject*> frames;
+    for (const std::string* bytes : {&pictures[0], &pictures[0], &pictures[1]}) {
+        auto* picture = new CImageObject();
+        picture->m_nType = CFrame::kRect;
+        picture->m_flags[1] |= CImageObject::kPictureFrameBit;
+        picture->m_rcFrame = BRect(0, 0, 1440, 1440);
+        picture->m_nPageNum = static_cast<int32_t>(frames.size()) + 1 > 2 ? 2 : 1;
+        picture->m_pPage = doc->getEditingPage(picture->m_nPageNum);
+        BArray<uint8_t> stored;
+        ASSERT_NE(stored.store(reinterpret_cast<const uint8_t*>(bytes->data()), static_cast<uint32_t>(bytes->size())),
+                  0);
+        ASSERT_EQ(picture->replaceImageBytes(stored, 3, doc->imageArray), 1);
+        doc->frameList.insertAtTail(picture);
+        frames.push_back(picture);
+    }
+    CPPTConv conv(doc);
+    ASSERT_EQ(conv.getPrevSaveDataInfo(), 1);
+    ASSERT_EQ(conv.pictures().count(), 2u);
+    EXPECT_EQ(conv.pictures()[0]->m_nUseCount, 2);
+    EXPECT_EQ(conv.pictures()[1]->m_nUseCount, 1);
+    EXPECT_EQ(frames[0]->m_settings.pictureId, 1);
+    EXPECT_EQ(frames[1]->m_settings.pictureId, 1);
+    EXPECT_EQ(frames[2]->m_settings.pictureId, 2);
+    ASSERT_EQ(conv.pictureStore().count(), 2u);
+    EXPECT_EQ(conv.pictureStore()[0]->cRef(), 2u);
+    EXPECT_EQ(conv.pictureStore()[0]->foDelay(), 0u);
+    EXPECT_EQ(conv.pictureStore()[1]->foDelay(), conv.pictureStore()[0]->size()) << "offsets run on";
+    // The shape counts of the slides: two frames on the first, one on the last.
+    EXPECT_EQ(conv.m_nSavedShapeCount, 3);
+    EXPECT_EQ(conv.m_nMaxShapeId, 256 * 2 + 1796 + 1);
+
+    // A second save stores the pictures again, whatever index the first left on the frames.
+    CPPTConv again(doc);
+    ASSERT_EQ(again.getPrevSaveDataInfo(), 1);
+    EXPECT_EQ(again.pictures().count(), 2u);
+
+    // A presentation read from PPTX keeps one entry a frame.
+    doc->docType = 20;
+    CPPTConv fromPptx(doc);
+    ASSERT_EQ(fromPptx.getPrevSaveDataInfo(), 1);
+    EXPECT_EQ(fromPptx.pictures().count(), 3u);
+}
+
+TEST_F(Ppt97ConvTest, EveryRefusedRequestFailsTheExportAndLeavesNothing)
+{
+    Slides(2);
+    TextFrame(1, BRect(1440, 1440, 7200, 2880), {u"first", u"line"});
+    std::unique_ptr<CFrame> table(
+        wordproc_testing::GridTableFrame(doc, doc->getEditingPage(2), 2, 2, 1440, 1440, 2880, 1440));
+    table->m_nPageNum = 2;
+    doc->frameList.insertAtTail(table.release());
+    SpecialFrame(doc->getEditingPage(2), CFrame::kSlideNotes, BRect(0, 0, 7200, 7200), {u"notes"}, att);
+    std::unique_ptr<CPPTConv> conv;
+    std::unique_ptr<BDataStream> stream;
+    int result = -1;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        conv = std::make_unique<CPPTConv>(doc);
+        stream = std::make_unique<BDataStream>();
+        result = -1;
+    };
+    sweep.operation = [&] { result = conv->createDocumentStreamContents(stream.get()); };
+    sweep.check = [&] { EXPECT_EQ(result, 0) << "a refused request is never a written stream"; };
+    sweep.release = [&] {
+        conv.reset();
+        stream.reset();
+    };
+    sweep.stride = 7;
+    sweep.sample = "Ppt97ConvRefusals";
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 20);
 }
 
 }  // namespace ppt97_conv_test

@@ -13,9 +13,13 @@
 #include "fcommon/tqutil.h"
 #include "fonts/bdatastream.h"
 #include "ole/ms_record_walk.h"
+#include "ole/ms_shape_property.h"
+#include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_draw_manager.h"
 #include "ppt_fixture.h"
+#include "wordproc/char_set.h"
 #include "wordproc/frame.h"
+#include "wordproc/line.h"
 #include "wordproc_fixture.h"
 
 using ppt_test::Atom;
@@ -277,6 +281,7 @@ TEST_F(Ppt97DrawManagerTest, NewPicturesJoinTheDrawingGroupsStore)
     } rows[] = {
         {"a store made before the first property table", Join({group, properties}), 1, 8 + 44},
         {"appended to the store there is", Join({group, store, properties}), 2, 44},
+        {"a store made last without a property table", group, 1, 8 + 44},
     };
     for (const auto& row : rows) {
         SvMemoryStream source(row.body.data(), static_cast<uint32_t>(row.body.size()));
@@ -300,8 +305,120 @@ TEST_F(Ppt97DrawManagerTest, NewPicturesJoinTheDrawingGroupsStore)
             EXPECT_EQ(TqUtil::getInt(written.data(), static_cast<uint32_t>(group.size() + 16 + 24)), 3)
                 << "a kept entry's use count raised to the count given";
         }
-        EXPECT_EQ(Bytes(written.end() - static_cast<long>(properties.size()), written.end()), properties) << row.name;
+        if (row.body.size() > group.size()) {
+            EXPECT_EQ(Bytes(written.end() - static_cast<long>(properties.size()), written.end()), properties)
+                << row.name;
+        }
     }
     delete picture;
     pictures.clear();
+}
+
+TEST_F(Ppt97DrawManagerTest, EditedTextIsWrittenAsUtf16TextCharsInThePlaceOfTheTextBytes)
+{
+    Drawing drawing;
+    const Bytes runs = {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes box = Box(0xF00D, {Atom(3999, Words32({4})), Atom(4008, {'H', 'e', 'l', 'l', 'o'}), Atom(4001, runs)});
+    drawing.shapeA = Box(0xF004, {Sp(1026, 0xA00), Atom(0xF010, Words16({575, 1150, 2300, 1725})), box});
+    drawing.top = Box(0xF003, {Box(0xF004, {Sp(1024, 5, 0)}), drawing.shapeA});
+    drawing.body = Join({Atom(0xF008, Words32({2, 1026}), 1), drawing.top});
+
+    CFrame* frame = ListedFrame(CFrame::kTextBox, BRect(1440, 2880, 4320, 5760));
+    frame->m_nShapeId = 1026;
+    auto* line = new CLine(frame->lineList());
+    for (const char16_t c : std::u16string(u"\uD55C\uAE00")) {
+        line->charSets()->Add(CCharSet(c, 0, CCharSet::kText, 0));
+    }
+    line->charSets()->Add(CCharSet(10, 0, CCharSet::kText, 0));
+    frame->lineList()->insertAtTail(line);
+    frame->setModifiedTextAttribute();
+
+    SvMemoryStream source(drawing.body.data(), static_cast<uint32_t>(drawing.body.size()));
+    BDataStream out;
+    CPPTConv conv(doc);
+    CPPDrawManager manager;
+    manager.m_pSrcStream = &source;
+    manager.m_pOutStream = &out;
+    manager.m_pConv = &conv;
+    manager.setDrawingFrames({frame});
+    ASSERT_GT(manager.readWritemsofbtDgContainer(static_cast<uint32_t>(drawing.body.size()), nullptr), 0);
+    const Bytes written = Output(out);
+    ASSERT_TRUE(Consistent(written.data(), static_cast<uint32_t>(written.size())));
+    const Bytes text = Atom(4000, {0x5C, 0xD5, 0x00, 0xAE});
+    EXPECT_NE(std::search(written.begin(), written.end(), text.begin(), text.end()), written.end())
+        << "Hangul as a text chars atom";
+    const Bytes old = Atom(4008, {'H', 'e', 'l', 'l', 'o'});
+    EXPECT_EQ(std::search(written.begin(), written.end(), old.begin(), old.end()), written.end());
+    const Bytes anchor = Atom(0xF010, Words16({575, 1150, 2300, 1725}));
+    EXPECT_NE(std::search(written.begin(), written.end(), anchor.begin(), anchor.end()), written.end())
+        << "an unmoved shape keeps its anchor";
+}
+
+TEST_F(Ppt97DrawManagerTest, AFrameMadeInTheEditorIsAppendedWithTheNextId)
+{
+    Drawing drawing;
+    drawing.top = Box(0xF003, {Box(0xF004, {Sp(1024, 5, 0)}), drawing.shapeA});
+    drawing.body = Join({Atom(0xF008, Words32({2, 1026}), 1), drawing.top});
+    Frame(1026, BRect(0, 0, 100, 100));
+    CFrame* made = ListedFrame(CFrame::kTextBox, BRect(1440, 1440, 2880, 2880));
+    auto* line = new CLine(made->lineList());
+    line->charSets()->Add(CCharSet('x', 0, CCharSet::kText, 0));
+    made->lineList()->insertAtTail(line);
+
+    SvMemoryStream source(drawing.body.data(), static_cast<uint32_t>(drawing.body.size()));
+    BDataStream out;
+    CPPTConv conv(doc);
+    CPPDrawManager manager;
+    manager.m_pSrcStream = &source;
+    manager.m_pOutStream = &out;
+    manager.m_pConv = &conv;
+    std::vector<CFrame*> frames = All();
+    frames.push_back(made);
+    manager.setDrawingFrames(frames);
+    ASSERT_GT(manager.readWritemsofbtDgContainer(static_cast<uint32_t>(drawing.body.size()), nullptr), 0);
+    const Bytes written = Output(out);
+    ASSERT_TRUE(Consistent(written.data(), static_cast<uint32_t>(written.size())));
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 8), Bytes(drawing.body.begin(), drawing.body.begin() + 8))
+        << "the drawing atom's header stays";
+    EXPECT_EQ(TqUtil::getInt(written.data(), 8), 3) << "one shape more";
+    EXPECT_EQ(TqUtil::getInt(written.data(), 12), 1027) << "the new shape's id follows the last";
+    const Bytes kept(drawing.top.begin() + 8, drawing.top.end());
+    EXPECT_NE(std::search(written.begin(), written.end(), kept.begin(), kept.end()), written.end())
+        << "the source shapes come first, unchanged";
+}
+
+TEST_F(Ppt97DrawManagerTest, AChangedFrameKeepsTheFilesPropertiesItDidNotChange)
+{
+    // Text anchoring 1, a geometry value the editor has no use for, a fill colour.
+    CMSShapeProperty source;
+    ASSERT_EQ(source.AddData(135, 0, 0, 1), 1);
+    ASSERT_EQ(source.AddData(327, 0, 0, 5400), 1);
+    ASSERT_EQ(source.AddData(385, 0, 0, 0x00FF00), 1);
+    CFrame* frame = ListedFrame(CFrame::kTextBox, BRect(0, 0, 1440, 1440));
+    frame->setVerticalAlign(2);
+    CPPDrawManager manager;
+    CMSShapeProperty merged;
+    ASSERT_EQ(manager.setDiffDrawAttribute(frame, &source, &merged), 1);
+    ASSERT_NE(merged.find(135), nullptr);
+    EXPECT_EQ(merged.find(135)->value, 2) << "the frame's vertical alignment";
+    ASSERT_NE(merged.find(327), nullptr);
+    EXPECT_EQ(merged.find(327)->value, 5400);
+    frame->setVerticalAlign(3);
+    CMSShapeProperty unchanged;
+    ASSERT_EQ(manager.setDiffDrawAttribute(frame, &source, &unchanged), 1);
+    EXPECT_EQ(unchanged.find(135)->value, 1) << "alignment 3 leaves the file's";
+    EXPECT_EQ(manager.setDiffDrawAttribute(nullptr, &source, &unchanged), 0);
+}
+
+TEST_F(Ppt97DrawManagerTest, WithoutAConverterAnEditedTextKeepsTheFilesTextBox)
+{
+    Drawing drawing;
+    const Bytes box = Box(0xF00D, {Atom(4008, {'H', 'i'})});
+    drawing.shapeA = Box(0xF004, {Sp(1026, 0xA00), Atom(0xF010, Words16({575, 1150, 2300, 1725})), box});
+    drawing.top = Box(0xF003, {Box(0xF004, {Sp(1024, 5, 0)}), drawing.shapeA});
+    drawing.body = Join({Atom(0xF008, Words32({2, 1026}), 1), drawing.top});
+    Frame(1026, BRect(0, 0, 100, 100))->setModifiedTextAttribute();
+    Bytes written;
+    ASSERT_GT(Rewrite(drawing.body, written), 0);
+    EXPECT_EQ(written, drawing.body) << "nothing is dropped that cannot be rebuilt";
 }

@@ -3,6 +3,9 @@
 // import dispatch of source format 11. Presentations are built record by record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
+#include "wordproc/text_att.h"
 #include "wordproc/tables/table.h"
 #include "wordproc_fixture.h"
 
@@ -218,11 +222,11 @@ TEST_F(Ppt97LoaderTest, RefusesFilesItCannotRead)
         int32_t code;
     };
     std::vector<Row> rows;
-    rows.push_back({"size field not 20", PresentationPlan{.userSizeField = 24}, 1});
-    rows.push_back({"foreign token", PresentationPlan{.userToken = 0x12345678}, 1});
+    rows.push_back({"size field not 20", PresentationPlan{.userSizeField = 24}, CPPLoader::kNotValidFile});
+    rows.push_back({"foreign token", PresentationPlan{.userToken = 0x12345678}, CPPLoader::kNotValidFile});
     rows.push_back({"encrypted", PresentationPlan{.userToken = 0xF3D1C4DF}, CPPLoader::kEncrypted});
-    rows.push_back({"no current user", PresentationPlan{.currentUserStream = false}, 1});
-    rows.push_back({"no document stream", PresentationPlan{.documentStreamPresent = false}, 1});
+    rows.push_back({"no current user", PresentationPlan{.currentUserStream = false}, CPPLoader::kNotValidFile});
+    rows.push_back({"no document stream", PresentationPlan{.documentStreamPresent = false}, CPPLoader::kNotValidFile});
     for (const Row& row : rows) {
         doc->resultCode = 1;
         CPPLoader loader(doc);
@@ -395,6 +399,73 @@ TEST_F(Ppt97LoaderTest, TheShapesOfASlideBecomeFramesOfItsPage)
     EXPECT_EQ(shape->m_rcInner, BRect(0, 0, 0, 0));
 }
 
+// A shape's client text box: its text as lines, a paragraph a line, each ending in one
+// line feed.
+TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
+{
+    // Style runs: a paragraph run of 1000 characters (count, level, mask 0) cut after its
+    // count, and whole runs of 3 and 2 with a bold character run.
+    const Bytes cut{0xE8, 0x03, 0x00, 0x00, 0x00};
+    const Bytes whole{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const struct {
+        const char* name;
+        std::u16string text;
+        Bytes runs;
+        std::vector<std::u16string> lines;
+    } rows[] = {
+        {"last paragraph ends with 13", u"ab\rc\r", {}, {u"ab\n", u"c\n"}},
+        {"last paragraph open", u"ab\rc", {}, {u"ab\n", u"c\n"}},
+        {"one empty paragraph", u"\r", {}, {u"\n"}},
+        {"a run past its atom", u"ab\rc\r", cut, {u"ab\n", u"c\n"}},
+        {"runs covering the text", u"ab\rc\r", whole, {u"ab\n", u"c\n"}},
+        {"a symbol font's code", u"\xF06C", {}, {u"\x6C\n"}},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        Bytes header;
+        Put32(header, 1);
+        Bytes chars;
+        for (const char16_t c : row.text) {
+            Put16(chars, c);
+        }
+        std::vector<Bytes> records{Atom(3999, header), Atom(4000, chars)};
+        if (!row.runs.empty()) {
+            records.push_back(Atom(4001, row.runs));
+        }
+        const Bytes box = Box(0xF00D, records);
+        const Bytes shape = Box(0xF004, {Fsp(1, 3073, kAnchorFlags), ClientAnchor(0, 0, 100, 100), box});
+        PresentationPlan plan;
+        plan.slides[0].drawingChildren = {TopGroup({shape})};
+        CPPLoader loader(doc);
+        ASSERT_EQ(loader.convertPpttoZad(BString(Write(plan).c_str()), 1), 1) << row.name;
+        const CFrame* frame = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            frame = f->m_nShapeId == 3073 ? f : frame;
+        }
+        ASSERT_NE(frame, nullptr) << row.name;
+        std::vector<std::u16string> lines;
+        for (const CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            std::u16string text;
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                text += static_cast<char16_t>(line->getCharSet(i)->code);
+            }
+            lines.push_back(text);
+        }
+        EXPECT_EQ(lines, row.lines) << row.name;
+        if (&row == &rows[5]) {
+            const CTextAtt* att = doc->textAttArray.getAttr(frame->getFirstLine()->getCharSet(0)->attrId);
+            const auto* face = reinterpret_cast<const char16_t*>(doc->fontArray.getFaceName(att->engFontId));
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(std::u16string(face), u"Wingdings");
+        }
+        if (&row.runs == &rows[4].runs) {
+            const CTextAtt* att = doc->textAttArray.getAttr(frame->getFirstLine()->getCharSet(0)->attrId);
+            EXPECT_NE(att->styleBits & CTextAtt::kBold, 0) << "the character run's bold";
+        }
+    }
+}
+
 // Hostile drawings: a shape's anchor of another length drops that shape, a record past its
 // container ends the drawing's walk; the page is still made of what was read.
 TEST_F(Ppt97LoaderTest, AHostileDrawingGivesAPageOfWhatCouldBeRead)
@@ -504,6 +575,73 @@ TEST_F(Ppt97LoaderTest, ReadsLibreOfficePresentations)
         }
         EXPECT_GT(frames, 0) << row.name;
         EXPECT_EQ(table, row.table) << row.name;
+    }
+}
+
+// The words of a frame's lines, its cells' and its members' too.
+void CollectWords(const CFrame* frame, std::set<std::string>& words)
+{
+    if (frame->m_nType == CFrame::kTable) {
+        const auto* table = static_cast<const CBTable*>(frame->m_pContent);
+        for (const CCellList* r = table->getFirstCellList(); r != nullptr; r = r->getNext()) {
+            for (const CBCell* c = r->getFirstCell(); c != nullptr; c = c->m_pNext) {
+                if (c->m_pFrame != nullptr) {
+                    CollectWords(c->m_pFrame, words);
+                }
+            }
+        }
+        return;
+    }
+    if (const CFrameList* members = frame->getChildList(); members != nullptr) {
+        for (CFrame* m = members->getFirst(); m != nullptr; m = members->getNext(m)) {
+            CollectWords(m, words);
+        }
+        return;
+    }
+    std::string word;
+    for (const CLine* line = frame->getLineList() != nullptr ? frame->getFirstLine() : nullptr; line != nullptr;
+         line = line->getNextInFrame()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const uint16_t code = line->getCharSet(i)->code;
+            if (code > ' ' && code < 0x7F) {
+                word += static_cast<char>(code);
+            } else if (!word.empty()) {
+                words.insert(word);
+                word.clear();
+            }
+        }
+    }
+    if (!word.empty()) {
+        words.insert(word);
+    }
+}
+
+// The words LibreOffice printed on each slide are the words of the slide's frames.
+TEST_F(Ppt97LoaderTest, ReadsTheTextsOfLibreOfficeSlides)
+{
+    for (const char* name : {"shapes", "tables", "bullets"}) {
+        Renew();
+        MakeSlideDocument(11);
+        const std::string folder = LibreOfficePresentations();
+        CPPLoader loader(doc);
+        for (int n = 1; !doc->isFullyLoaded() && n <= 10; ++n) {
+            ASSERT_EQ(loader.convertPpttoZad(BString((folder + "/" + name + ".ppt").c_str()), n), 1) << name;
+        }
+        for (uint32_t n = 1; n <= doc->bodyPages.count(); ++n) {
+            std::set<std::string> ours;
+            for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+                if (f->m_pPage == doc->bodyPages.getPage(static_cast<int>(n))) {
+                    CollectWords(f, ours);
+                }
+            }
+            std::ifstream printed(folder + "/" + name + ".page-" + std::to_string(n) + ".txt");
+            EXPECT_FALSE(ours.empty()) << name << " slide " << n;
+            // Bullets are no text of the slide's frames: words of printable ASCII only.
+            for (std::string word; printed >> word;) {
+                const bool plain = std::all_of(word.begin(), word.end(), [](char c) { return c > ' ' && c < 0x7F; });
+                EXPECT_TRUE(!plain || ours.count(word) == 1) << name << " slide " << n << ": " << word;
+            }
+        }
     }
 }
 

@@ -208,9 +208,12 @@ private:
     // The loose frames (placeholder -1 or 255) of the master a master page follows, and its
     // background frame when the page has none.
     int convertMasterObjects(CPage* master, CFrame*& background);
-    // The shape appended to the shape list (taken; null: nothing to append): 0 when memory
-    // is short.
+    // The shape appended to the shape list, the list made on first use (taken; null:
+    // nothing to append): 0 when memory is short or an earlier allocation failed.
     int appendShape(CPPShape* shape);
+    // A frame's shape counted and given its placeholder type, id, flags (with `flags`
+    // added) and rectangle.
+    void placeShape(CPPShape& shape, CFrame* frame, uint32_t flags);
     // Text runs (ppt97_conv_text.cpp).
     struct TextRuns;
     int closeCharRun(TextRuns& runs, bool attributeChanged);
@@ -221,6 +224,8 @@ private:
     int32_t lineSpacingOf(const CParaAtt& para, CLine* line) const;
     // The font size of the paragraph's reference run while its run is filled.
     int32_t m_nReferenceSize = 0;
+    // Set by the first allocation that failed: the export stops there.
+    uint8_t m_bFailed = 0;
     // The shape list, its shapes and the background shape deleted.
     void releaseShapes();
     // A fresh, empty shape list for the page about to be converted.
