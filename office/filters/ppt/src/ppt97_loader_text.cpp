@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ole/ms_draw_records.h"
+#include "ole/ms_record_walk.h"
 #include "ppt/ppt97_loader.h"
 #include "ppt/ppt97_text_master.h"
 #include "ppt/ppt_progress.h"
