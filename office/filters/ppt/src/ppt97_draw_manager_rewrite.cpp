@@ -150,6 +150,14 @@ bool CPPDrawManager::writeHeader(const CMSRecordHeader& header, size_t& at)
     return writeData(bytes, kRewriteHeaderSize) != 0;
 }
 
+bool CPPDrawManager::writeRecord(uint8_t version, uint16_t instance, uint16_t type, const uint8_t* body,
+                                 uint32_t length)
+{
+    uint8_t bytes[kRewriteHeaderSize];
+    CMSRecordHeader::write(bytes, version, instance, type, length);
+    return writeData(bytes, kRewriteHeaderSize) != 0 && (length == 0 || writeData(body, length) != 0);
+}
+
 bool CPPDrawManager::copyRecord(const CMSRecordHeader& header, const uint8_t* body)
 {
     size_t at = 0;
@@ -348,6 +356,19 @@ int CPPDrawManager::readWritemsofbtDggContainer(uint32_t length, BVector<_tagFBS
     if (result == kPictureWriteFailed) {
         m_out.clear();
         return kPictureWriteFailed;
+    }
+    if (whole && adding && !hadStore) {
+        // A drawing group without a property table: the new store goes last.
+        if (!writeRecord(0xF, static_cast<uint16_t>(newPictures->size()), kMsofbtBstoreContainer, nullptr, 0)) {
+            return 0;
+        }
+        const size_t header = m_out.size() - kRewriteHeaderSize;
+        const size_t start = m_out.size();
+        if (writeNewFBSE(newPictures) == kPictureWriteFailed) {
+            m_out.clear();
+            return kPictureWriteFailed;
+        }
+        patchHeader(header, static_cast<uint32_t>(m_out.size() - start));
     }
     return whole ? flush() : 0;
 }
@@ -595,12 +616,8 @@ int CPPDrawManager::readWriteGroupFirstmsofbtSpContainer(const uint8_t* data, ui
                 if (property == nullptr) {
                     return copyRecord(header, body);
                 }
-                size_t at = 0;
-                CMSRecordHeader replaced;
-                uint8_t raw[kRewriteHeaderSize];
-                CMSRecordHeader::write(raw, header.version(), static_cast<uint16_t>(count), header.type(), bytes);
-                replaced.readHeader(raw);
-                return writeHeader(replaced, at) && writeData(property.get(), bytes) != 0;
+                return writeRecord(header.version(), static_cast<uint16_t>(count), header.type(), property.get(),
+                                   bytes);
             }
             default: return copyRecord(header, body);
         }
@@ -616,7 +633,8 @@ int CPPDrawManager::readWritemsofbtSpContainer(const uint8_t* data, uint32_t len
     if (!depth.entered()) {
         return 0;
     }
-    const bool textChanged = IsChangedText(frame);
+    // Without a converter a changed text cannot be rebuilt: the file's stays.
+    const bool textChanged = IsChangedText(frame) && m_pConv != nullptr;
     const bool moved = IsMoved(frame) || IsMoved(group);
     const bool groupMoved = IsMoved(group);
     const bool attributesChanged = frame->isModifiedAttribute();
@@ -695,9 +713,7 @@ bool CPPDrawManager::writeChangedProperties(const CMSRecordHeader& header, const
     }
     uint32_t bytes = 0;
     std::unique_ptr<uint8_t, void (*)(void*)> table(merged.writeData(bytes), TqFree);
-    uint8_t raw[kRewriteHeaderSize];
-    CMSRecordHeader::write(raw, header.version(), static_cast<uint16_t>(merged.entryCount()), header.type(), bytes);
-    return writeData(raw, kRewriteHeaderSize) != 0 && (bytes == 0 || writeData(table.get(), bytes) != 0);
+    return writeRecord(header.version(), static_cast<uint16_t>(merged.entryCount()), header.type(), table.get(), bytes);
 }
 
 int CPPDrawManager::readWriteClientAnchor(const uint8_t* data, uint32_t length, CFrame* frame)
@@ -739,19 +755,15 @@ int CPPDrawManager::createClientTextBox(CPPShape* shape, const CMSRecordHeader& 
         textWritten = true;
         unsigned bytes = 0;
         const uint8_t* text = shape->getTextData(bytes);
-        uint8_t raw[kRewriteHeaderSize];
-        CMSRecordHeader::write(raw, 0, 0, shape->m_b16BitText != 0 ? kPPTShapeTextCharsAtom : kPPTShapeTextBytesAtom,
-                               bytes);
-        return writeData(raw, kRewriteHeaderSize) != 0 && (bytes == 0 || writeData(text, bytes) != 0);
+        return writeRecord(0, 0, shape->m_b16BitText != 0 ? kPPTShapeTextCharsAtom : kPPTShapeTextBytesAtom, text,
+                           bytes);
     };
     const auto writeAtom = [&](uint16_t type, uint8_t* body, unsigned bytes) {
         std::unique_ptr<uint8_t, void (*)(void*)> owned(body, TqFree);
         if (body == nullptr) {
             return true;  // nothing of the kind to write
         }
-        uint8_t raw[kRewriteHeaderSize];
-        CMSRecordHeader::write(raw, 0, 0, type, bytes);
-        return writeData(raw, kRewriteHeaderSize) != 0 && writeData(body, bytes) != 0;
+        return writeRecord(0, 0, type, body, bytes);
     };
     const auto writeRuns = [&] {
         runsWritten = true;
@@ -868,9 +880,7 @@ int CPPDrawManager::readWriteBinaryTagData(const uint8_t* data, uint32_t length,
         if (runs == nullptr) {
             return true;  // the shape has no extended runs now
         }
-        uint8_t raw[kRewriteHeaderSize];
-        CMSRecordHeader::write(raw, header.version(), header.instance(), header.type(), bytes);
-        return writeData(raw, kRewriteHeaderSize) != 0 && writeData(runs.get(), bytes) != 0;
+        return writeRecord(header.version(), header.instance(), header.type(), runs.get(), bytes);
     });
     return whole ? static_cast<int>(std::max<size_t>(m_out.size() - start, 1)) : 0;
 }

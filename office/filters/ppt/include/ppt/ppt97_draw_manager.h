@@ -142,6 +142,8 @@ public:
 private:
     bool writeHeader(const CMSRecordHeader& header, size_t& at);
     bool copyRecord(const CMSRecordHeader& header, const uint8_t* body);
+    // A record of these header fields and body appended.
+    bool writeRecord(uint8_t version, uint16_t instance, uint16_t type, const uint8_t* body, uint32_t length);
     void patchHeader(size_t at, uint32_t length);
     void patchInstance(size_t at, uint16_t instance);
     // The header copied, `body` appending the new body, the length patched.
