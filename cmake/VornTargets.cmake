@@ -225,14 +225,16 @@ function(vorn_test name)
 endfunction()
 
 # vorn_discover_test_groups(TARGET COST [--process-per-test]): registers TARGET's tests with ctest once it is
-# built, the plain tests of a suite in one process and each parameterised case in its own
-# (discover_test_groups.py says why).
+# built, the plain tests of a suite in one process (short neighbouring suites together, by the
+# times of .ci/test-costs.txt) and a parameterised test's cases in a few (discover_test_groups.py
+# says why).
 function(vorn_discover_test_groups name cost)
   set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake")
   add_custom_command(TARGET ${name} POST_BUILD
                      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/discover_test_groups.py
                              $<TARGET_FILE:${name}> ${tests_file} ${cost} ${CMAKE_CURRENT_BINARY_DIR}
                              ${VORN_TEST_PATH_FIRST} ${PROJECT_SOURCE_DIR}/scripts/lib/leak-suppressions.txt ${ARGN}
+                             --costs ${PROJECT_SOURCE_DIR}/.ci/test-costs.txt
                      BYPRODUCTS ${tests_file} VERBATIM)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   file(WRITE ${include_file} "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"

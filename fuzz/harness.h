@@ -76,6 +76,7 @@ int FuzzZipArchive(const uint8_t* data, size_t size);
 int FuzzRecentFiles(const uint8_t* data, size_t size);
 int FuzzBookClips(const uint8_t* data, size_t size);
 int FuzzPptxSave(const uint8_t* data, size_t size);
+int FuzzPptxSourcePart(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -149,4 +150,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"recent_files", FuzzRecentFiles},
     {"book_clips", FuzzBookClips},
     {"pptx_save", FuzzPptxSave},
+    {"pptx_source_part", FuzzPptxSourcePart},
 };

@@ -1,6 +1,7 @@
 // The drawing of a page as Office drawing records: the patriarch, the shapes with their
 // anchors, property tables, client data and text boxes, groups and tables, and the
 // background shape.
+#include <climits>
 #include <cstring>
 
 #include "fcommon/tqutil.h"
@@ -49,20 +50,23 @@ int CPPTContainer::AddAnchor(CPPShape* shape, unsigned long type)
         return 0;
     }
     const BRect& r = shape->m_rect;
-    if (type == kMsofbtChildAnchor) {
-        uint8_t body[16];
-        const int32_t rect[4] = {r.left, r.top, r.right, r.bottom};
-        for (uint32_t i = 0; i < 4; ++i) {
-            TqUtil::setInt(body, 4 * i, rect[i]);
-        }
-        return AddFixedAtom(type, body, sizeof body);
+    // The child anchor is left, top, right, bottom; the client anchor top, left, right,
+    // bottom, in 16 bits unless a value needs the 32-bit form the format also takes.
+    const bool child = type == kMsofbtChildAnchor;
+    const int32_t rect[4] = {child ? r.left : r.top, child ? r.top : r.left, r.right, r.bottom};
+    bool wide = child;
+    for (int32_t value : rect) {
+        wide = wide || value < INT16_MIN || value > INT16_MAX;
     }
-    uint8_t body[8];
-    const int32_t rect[4] = {r.top, r.left, r.right, r.bottom};
+    uint8_t body[16];
     for (uint32_t i = 0; i < 4; ++i) {
-        TqUtil::setShort(body, 2 * i, static_cast<int16_t>(rect[i]));
+        if (wide) {
+            TqUtil::setInt(body, 4 * i, rect[i]);
+        } else {
+            TqUtil::setShort(body, 2 * i, static_cast<int16_t>(rect[i]));
+        }
     }
-    return AddFixedAtom(type, body, sizeof body);
+    return AddFixedAtom(type, body, wide ? 16 : 8);
 }
 
 int CPPTContainer::AddShapeRecord(CPPShape* shape, unsigned long type)

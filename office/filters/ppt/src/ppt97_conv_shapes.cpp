@@ -116,6 +116,15 @@ void CPPTConv::convertFSPInfo(CPPShape* shape, CFrame* frame)
     shape->m_nFlags = flags;
 }
 
+void CPPTConv::placeShape(CPPShape& shape, CFrame* frame, uint32_t flags)
+{
+    ++m_nShapeCount;
+    shape.m_nPlaceholderType = getPlaceHolderType(frame);
+    convertFSPInfo(&shape, frame);
+    shape.m_nFlags |= flags;
+    convertFrameRect(frame->m_rcFrame, &shape.m_rect);
+}
+
 CPPShape* CPPTConv::convertDrawObject(CFrame* frame)
 {
     if (frame == nullptr) {
@@ -132,11 +141,7 @@ CPPShape* CPPTConv::convertDrawObject(CFrame* frame)
         fail();
         return nullptr;
     }
-    ++m_nShapeCount;
-    group->m_nPlaceholderType = getPlaceHolderType(frame);
-    convertFSPInfo(group.get(), frame);
-    group->m_nFlags |= kShapeGroup;
-    convertFrameRect(frame->m_rcFrame, &group->m_rect);
+    placeShape(*group, frame, kShapeGroup);
     ConvInGroup inGroup(m_bInGroup);
     const CFrameList* members = frame->getChildList();
     for (CFrame* member = members != nullptr ? members->getFirst() : nullptr; member != nullptr;
@@ -160,10 +165,7 @@ CPPShape* CPPTConv::convertNormalDrawObj(CFrame* frame)
         fail();
         return nullptr;
     }
-    ++m_nShapeCount;
-    shape->m_nPlaceholderType = getPlaceHolderType(frame);
-    convertFSPInfo(shape.get(), frame);
-    convertFrameRect(frame->m_rcFrame, &shape->m_rect);
+    placeShape(*shape, frame, 0);
     // An unchanged frame of the opened file keeps its own records: the shape takes only the
     // shape type the file gave it. A frame whose shape the file does not hold is converted
     // as any other.
@@ -215,10 +217,7 @@ CPPShape* CPPTConv::convertTable(CFrame* frame)
         fail();
         return nullptr;
     }
-    ++m_nShapeCount;
-    shape->m_nPlaceholderType = getPlaceHolderType(frame);
-    convertFSPInfo(shape.get(), frame);
-    shape->m_nFlags |= kShapeGroup;
+    placeShape(*shape, frame, kShapeGroup);
     shape->m_nType = 0;
     shape->m_bTable = 1;
     convertFrameRect(frame->m_rcFrame, &shape->m_rect);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ole/ms_draw_records.h"
+#include "ole/ms_record_walk.h"
 #include "ppt/ppt97_loader.h"
 #include "ppt/ppt97_text_master.h"
 #include "ppt/ppt_progress.h"
@@ -29,6 +30,9 @@ constexpr uint8_t kAlignments[] = {0, 2, 1, 0, 6};
 constexpr int16_t kPercentLimit = 4096;
 constexpr uint32_t kSchemeByIndex = 8;
 constexpr uint32_t kSchemeColors = 8;
+constexpr char16_t kFirstSymbol = 0xF000;
+constexpr char16_t kLastSymbol = 0xF0FF;
+constexpr char16_t kSymbolFace[] = u"Wingdings";
 
 // The character run's field that its mask names, else the master's.
 template <class Field>
@@ -72,11 +76,10 @@ uint16_t CPPLoader::convertTextAtt(const CPPTCharFormat& run, const CPPTCharForm
     bits |= (style & CPPTCharFormat::kEmboss) != 0 ? CTextAtt::kEmbossed : 0;
     const int16_t position = Pick(mask, CPPTCharFormat::kPosition, run.m_nPosition, base.m_nPosition);
     bits |= position > 0 ? CTextAtt::kSuperscript : position < 0 ? CTextAtt::kSubscript : 0;
-    att.styleBits = static_cast<uint16_t>((att.styleBits & ~(CTextAtt::kBold | CTextAtt::kItalic |
-                                                             CTextAtt::kUnderline | CTextAtt::kShadow |
-                                                             CTextAtt::kEmbossed | CTextAtt::kSuperscript |
-                                                             CTextAtt::kSubscript)) |
-                                          bits);
+    att.styleBits = static_cast<uint16_t>(
+        (att.styleBits & ~(CTextAtt::kBold | CTextAtt::kItalic | CTextAtt::kUnderline | CTextAtt::kShadow |
+                           CTextAtt::kEmbossed | CTextAtt::kSuperscript | CTextAtt::kSubscript)) |
+        bits);
     const uint16_t size = Pick(mask, CPPTCharFormat::kSize, run.m_nSize, base.m_nSize);
     att.hanSize = att.engSize = size != 0 ? static_cast<uint16_t>(std::min(size * kTwentieths, 0xFFFF)) : kDefaultSize;
     const bool ownFont = (mask & CPPTCharFormat::kFont) != 0 || (base.m_nMask & CPPTCharFormat::kFont) != 0;
@@ -89,6 +92,14 @@ uint16_t CPPLoader::convertTextAtt(const CPPTCharFormat& run, const CPPTCharForm
     if ((mask & CPPTCharFormat::kColor) != 0 || (base.m_nMask & CPPTCharFormat::kColor) != 0) {
         att.textColor = resolveColor(Pick(mask, CPPTCharFormat::kColor, run.m_nColor, base.m_nColor));
     }
+    return m_pDoc->textAttArray.getAttrID(att);
+}
+
+uint16_t CPPLoader::inSymbolFont(uint16_t attId)
+{
+    CTextAtt att = *m_pDoc->textAttArray.getAttr(attId);
+    const int id = m_pDoc->fontArray.getFontID(kSymbolFace);
+    att.hanFontId = att.engFontId = static_cast<uint16_t>(id > 0 ? id : 0);
     return m_pDoc->textAttArray.getAttrID(att);
 }
 
@@ -133,9 +144,9 @@ void CPPLoader::createLineComplex(CFrame* frame, CPPShape* shape)
     }
     const CPPTTxMasterStyleAtom* style = getMasterStyle(static_cast<uint16_t>(shape->m_nTextType));
     CPPTStyleTextPropAtom runs;
-    const bool styled = shape->m_styleRuns.count() > 0 &&
-                        runs.setData(shape->m_styleRuns.at(0), shape->m_styleRuns.count(),
-                                     static_cast<uint32_t>(text.size()));
+    const bool styled =
+        shape->m_styleRuns.count() > 0 &&
+        runs.setData(shape->m_styleRuns.at(0), shape->m_styleRuns.count(), static_cast<uint32_t>(text.size()));
     const CPPTParaFormat noParagraph;
     const CPPTCharFormat noCharacters;
     size_t paraRun = 0;
@@ -144,16 +155,23 @@ void CPPLoader::createLineComplex(CFrame* frame, CPPShape* shape)
     uint32_t charLeft = styled && !runs.charRuns().empty() ? runs.charRuns()[0]->m_nCount : UINT32_MAX;
     CLine* line = nullptr;
     for (size_t i = 0; i < text.size(); ++i) {
-        const CPPTParaFormat& para = styled && paraRun < runs.paraRuns().size() ? *runs.paraRuns()[paraRun] : noParagraph;
-        const CPPTCharFormat& chars = styled && charRun < runs.charRuns().size() ? *runs.charRuns()[charRun] : noCharacters;
+        const CPPTParaFormat& para =
+            styled && paraRun < runs.paraRuns().size() ? *runs.paraRuns()[paraRun] : noParagraph;
+        const CPPTCharFormat& chars =
+            styled && charRun < runs.charRuns().size() ? *runs.charRuns()[charRun] : noCharacters;
         const int level = para.m_nIndentLevel;
         if (line == nullptr) {
             line = new CLine();
             lines->insertAtTail(line);
             line->m_nParaAttrID = convertParaAtt(para, style != nullptr ? style->paraFormat(level) : nullptr);
         }
-        const char16_t code = text[i] == kParagraphEnd ? kLineFeed : text[i];
-        const uint16_t att = convertTextAtt(chars, style != nullptr ? style->charFormat(level) : nullptr);
+        char16_t code = text[i] == kParagraphEnd ? kLineFeed : text[i];
+        uint16_t att = convertTextAtt(chars, style != nullptr ? style->charFormat(level) : nullptr);
+        // A symbol font's private-use code: its low byte in "Wingdings".
+        if (code >= kFirstSymbol && code <= kLastSymbol) {
+            code = static_cast<char16_t>(code & 0xFF);
+            att = inSymbolFont(att);
+        }
         if (CCharSetArray* cells = line->charSets(); cells != nullptr) {
             cells->Add(CCharSet(code, att, CCharSet::kText, 0));
         }
@@ -173,7 +191,8 @@ void CPPLoader::createLineComplex(CFrame* frame, CPPShape* shape)
     // The last paragraph ends with one line break, not two.
     if (line != nullptr) {
         if (CCharSetArray* cells = line->charSets(); cells != nullptr) {
-            cells->Add(CCharSet(kLineFeed, convertTextAtt(noCharacters, style != nullptr ? style->charFormat(0) : nullptr),
+            cells->Add(CCharSet(kLineFeed,
+                                convertTextAtt(noCharacters, style != nullptr ? style->charFormat(0) : nullptr),
                                 CCharSet::kText, 0));
         }
     }

@@ -464,6 +464,13 @@ TEST_F(Ppt97ContainerTest, ADrawingHasItsPatriarchShapesAndBackground)
     EXPECT_EQ(BuiltWord(records[13].body, 4), 0x0C00u);
     EXPECT_EQ(records[14].instance, 8) << "the default background properties";
     EXPECT_EQ(records[11].body, (std::vector<uint8_t>{20, 0, 10, 0, 110, 0, 220, 0})) << "top, left, right, bottom";
+    // A place past 16 bits takes the anchor's 32-bit form rather than wrapping.
+    shape->m_rect = BRect(40000, -10, 40100, 90);
+    CPPTContainer wide(kPPTSlide, 0);
+    ASSERT_EQ(wide.AddAtom(shape.get(), kMsofbtClientAnchor, 0), 1);
+    ASSERT_EQ(wide.header(1).length(), 16u);
+    EXPECT_EQ(TqUtil::getInt(wide.body(1), 0), -10) << "top";
+    EXPECT_EQ(TqUtil::getInt(wide.body(1), 4), 40000) << "left";
     // The lengths add up: each container holds exactly what follows it.
     BDataStream stream;
     EXPECT_EQ(c.writeData(&stream), static_cast<int>(CMSRecordHeader::kSize + records[0].length));

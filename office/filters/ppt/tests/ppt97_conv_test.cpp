@@ -425,6 +425,7 @@ TEST_F(Ppt97ConvTest, ADocumentWithoutMastersWritesTheDefaultMaster)
     ASSERT_FALSE(HasFatalFailure());
     uint32_t container = 0;
     std::vector<uint32_t> masterShapeIds;
+    std::vector<uint16_t> styles;
     int schemes = 0;
     for (const Record& r : records) {
         if (r.depth == 0) {
@@ -441,9 +442,12 @@ TEST_F(Ppt97ConvTest, ADocumentWithoutMastersWritesTheDefaultMaster)
             masterShapeIds.push_back(Le32(bytes, r.offset + 8));
         }
         schemes += r.type == 2032 && r.depth == 1 ? 1 : 0;
+        if (r.type == 4003) {
+            styles.push_back(r.instance);
+        }
     }
     EXPECT_EQ(schemes, 12 + 1);
-    const std::vector<uint32_t> defaults{1026, 1027, 1028, 1029, 1030};
+    EXPECT_EQ(styles, (std::vector<uint16_t>{0, 1, 2, 5, 6, 7, 8}));
     int found = 0;
     for (uint32_t id : masterShapeIds) {
         found += id >= 1026 && id <= 1030 ? 1 : 0;

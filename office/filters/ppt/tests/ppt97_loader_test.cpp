@@ -18,6 +18,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
+#include "wordproc/text_att.h"
 #include "wordproc/tables/table.h"
 #include "wordproc_fixture.h"
 
@@ -221,11 +222,11 @@ TEST_F(Ppt97LoaderTest, RefusesFilesItCannotRead)
         int32_t code;
     };
     std::vector<Row> rows;
-    rows.push_back({"size field not 20", PresentationPlan{.userSizeField = 24}, 1});
-    rows.push_back({"foreign token", PresentationPlan{.userToken = 0x12345678}, 1});
+    rows.push_back({"size field not 20", PresentationPlan{.userSizeField = 24}, CPPLoader::kNotValidFile});
+    rows.push_back({"foreign token", PresentationPlan{.userToken = 0x12345678}, CPPLoader::kNotValidFile});
     rows.push_back({"encrypted", PresentationPlan{.userToken = 0xF3D1C4DF}, CPPLoader::kEncrypted});
-    rows.push_back({"no current user", PresentationPlan{.currentUserStream = false}, 1});
-    rows.push_back({"no document stream", PresentationPlan{.documentStreamPresent = false}, 1});
+    rows.push_back({"no current user", PresentationPlan{.currentUserStream = false}, CPPLoader::kNotValidFile});
+    rows.push_back({"no document stream", PresentationPlan{.documentStreamPresent = false}, CPPLoader::kNotValidFile});
     for (const Row& row : rows) {
         doc->resultCode = 1;
         CPPLoader loader(doc);
@@ -402,14 +403,22 @@ TEST_F(Ppt97LoaderTest, TheShapesOfASlideBecomeFramesOfItsPage)
 // line feed.
 TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
 {
+    // Style runs: a paragraph run of 1000 characters (count, level, mask 0) cut after its
+    // count, and whole runs of 3 and 2 with a bold character run.
+    const Bytes cut{0xE8, 0x03, 0x00, 0x00, 0x00};
+    const Bytes whole{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 1, 0};
     const struct {
         const char* name;
         std::u16string text;
+        Bytes runs;
         std::vector<std::u16string> lines;
     } rows[] = {
-        {"last paragraph ends with 13", u"ab\rc\r", {u"ab\n", u"c\n"}},
-        {"last paragraph open", u"ab\rc", {u"ab\n", u"c\n"}},
-        {"one empty paragraph", u"\r", {u"\n"}},
+        {"last paragraph ends with 13", u"ab\rc\r", {}, {u"ab\n", u"c\n"}},
+        {"last paragraph open", u"ab\rc", {}, {u"ab\n", u"c\n"}},
+        {"one empty paragraph", u"\r", {}, {u"\n"}},
+        {"a run past its atom", u"ab\rc\r", cut, {u"ab\n", u"c\n"}},
+        {"runs covering the text", u"ab\rc\r", whole, {u"ab\n", u"c\n"}},
+        {"a symbol font's code", u"\xF06C", {}, {u"\x6C\n"}},
     };
     for (const auto& row : rows) {
         Renew();
@@ -420,7 +429,11 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
         for (const char16_t c : row.text) {
             Put16(chars, c);
         }
-        const Bytes box = Box(0xF00D, {Atom(3999, header), Atom(4000, chars)});
+        std::vector<Bytes> records{Atom(3999, header), Atom(4000, chars)};
+        if (!row.runs.empty()) {
+            records.push_back(Atom(4001, row.runs));
+        }
+        const Bytes box = Box(0xF00D, records);
         const Bytes shape = Box(0xF004, {Fsp(1, 3073, kAnchorFlags), ClientAnchor(0, 0, 100, 100), box});
         PresentationPlan plan;
         plan.slides[0].drawingChildren = {TopGroup({shape})};
@@ -440,6 +453,16 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
             lines.push_back(text);
         }
         EXPECT_EQ(lines, row.lines) << row.name;
+        if (&row == &rows[5]) {
+            const CTextAtt* att = doc->textAttArray.getAttr(frame->getFirstLine()->getCharSet(0)->attrId);
+            const auto* face = reinterpret_cast<const char16_t*>(doc->fontArray.getFaceName(att->engFontId));
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(std::u16string(face), u"Wingdings");
+        }
+        if (&row.runs == &rows[4].runs) {
+            const CTextAtt* att = doc->textAttArray.getAttr(frame->getFirstLine()->getCharSet(0)->attrId);
+            EXPECT_NE(att->styleBits & CTextAtt::kBold, 0) << "the character run's bold";
+        }
     }
 }
 

@@ -72,6 +72,7 @@ CPPTXSlideCreater::CPPTXSlideCreater(FennikDoc& document, CTqXmlWriter* xmlWrite
     lent.tableBanding = true;
     lent.newTableStyle = kNewTableStyle;
     lent.flippedTurnBack = true;
+    lent.userDrawnAnywhere = true;
 }
 
 CPPTXSlideCreater::~CPPTXSlideCreater() = default;

@@ -490,7 +490,8 @@ std::unique_ptr<CTqDMLNonVisualPro> CPptxWriter::setDMLNVProperty(const CFrame* 
     auto pro = std::make_unique<CTqDMLNonVisualPro>();
     const bool masterOrLayout = masterFlag != 0 || currentLayout != 0;
     const CShape* object = frame->getShape();
-    if (masterOrLayout && object != nullptr && (object->presentationFlags & pptx_shape::kUserDrawn) != 0) {
+    if ((masterOrLayout || lent.userDrawnAnywhere) && object != nullptr &&
+        (object->presentationFlags & pptx_shape::kUserDrawn) != 0) {
         pro->userDrawn = 1;
     }
     if (frame->m_nPlaceholder == kNoPlaceholder) {

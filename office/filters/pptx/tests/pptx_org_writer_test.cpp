@@ -35,89 +35,6 @@
 #include "rt/engine_context.h"
 #include "wordproc_fixture.h"
 
-// A stand-in for the source part readers, until they land: the part copied as it stands,
-// the presentation's slide list rebuilt from the relationship list.
-namespace org_writer_test {
-
-struct ReaderState {
-    CTqXmlWriter* writer = nullptr;
-    CXmlRelItemArray* list = nullptr;
-    std::vector<CTqXmlElement*> open;
-    CTqXmlElement* tree = nullptr;
-    int32_t largest = 0;
-};
-
-std::map<const CPPTXLoader*, ReaderState>& States()
-{
-    static std::map<const CPPTXLoader*, ReaderState> states;
-    return states;
-}
-
-}  // namespace org_writer_test
-
-CPPTXLoader::CPPTXLoader() { org_writer_test::States()[this]; }
-
-CPPTXLoader::~CPPTXLoader() { org_writer_test::States().erase(this); }
-
-void CPPTXLoader::setData(tagCallbackParam*, CTqXmlWriter* writer, CPage*)
-{
-    org_writer_test::States()[this].writer = writer;
-}
-
-void CPPTXLoader::setRelationList(CXmlRelItemArray* list) { org_writer_test::States()[this].list = list; }
-
-CXmlRelItemArray* CPPTXLoader::relationList() const { return org_writer_test::States()[this].list; }
-
-void CPPTXLoader::setPackage(CTqXmlPackage*) {}
-
-void CPPTXLoader::setNotesMode(bool) {}
-
-int32_t CPPTXLoader::largestShapeId() const { return org_writer_test::States()[this].largest; }
-
-CTqXmlElement* CPPTXLoader::shapeTree() const { return org_writer_test::States()[this].tree; }
-
-int CPPTXLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
-{
-    org_writer_test::ReaderState& state = org_writer_test::States()[this];
-    const std::string name = info->element->name;
-    CTqXmlElement* element = state.open.empty() ? state.writer->createElement(name.c_str(), 1, 0)
-                                                : state.writer->createElement(state.open.back(), name.c_str(), 0);
-    for (const char** attribute = info->element->attributes; attribute != nullptr && *attribute != nullptr;
-         attribute += 2) {
-        element->addAttributeNode(attribute[0], attribute[1]);
-    }
-    info->handler = this;
-    if (name == "p:sldIdLst") {
-        int id = 256;
-        for (int i = 0; state.list != nullptr && i < state.list->count(); ++i) {
-            if (state.list->at(i)->kind == 40) {
-                CTqXmlElement* slide = state.writer->createElement(element, "p:sldId", 1);
-                slide->addAttributeNode("id", id++, 10);
-                slide->addAttributeNode("r:id", state.list->at(i)->id);
-            }
-        }
-        info->flags |= kTqXmlSkip;
-        return 1;
-    }
-    state.tree = name == "p:spTree" ? element : state.tree;
-    if (const char* id = name == "p:cNvPr" ? TqXmlAttribute(info, "id") : nullptr; id != nullptr) {
-        state.largest = std::max(state.largest, static_cast<int32_t>(std::strtol(id, nullptr, 10)));
-    }
-    state.open.push_back(element);
-    info->flags |= kTqXmlWantEnd;
-    return 1;
-}
-
-int CPPTXLoader::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
-{
-    org_writer_test::ReaderState& state = org_writer_test::States()[this];
-    if (info->element->text != nullptr && info->element->text[0] != '\0') {
-        state.open.back()->setContent(info->element->text);
-    }
-    state.open.pop_back();
-    return 1;
-}
-
 namespace org_writer_test {
 
 using Strings = std::vector<std::string>;
@@ -181,6 +98,24 @@ protected:
         frame->m_pPage = doc->getEditingPage(pageNumber);
         doc->frameList.insertAtTail(frame);
         return frame;
+    }
+
+    // A notes frame on page n (made in the editor), the page marked changed; null when the
+    // page has no list for it.
+    CFrame* NotesOfChangedSlide(int pageNumber)
+    {
+        CPage* page = doc->getEditingPage(pageNumber);
+        if (page == nullptr || page->m_pSpecialList == nullptr) {
+            return nullptr;
+        }
+        page->setFrameModified();
+        auto* notes = new CFrame();
+        notes->m_nType = CFrame::kSlideNotes;
+        notes->m_pContent = notes->newElementByType(CFrame::kSlideNotes);
+        notes->m_nPageNum = pageNumber;
+        notes->m_pPage = page;
+        page->m_pSpecialList->insertAtTail(notes);
+        return notes;
     }
 
     // The save into `target`: 1 or 0.
@@ -290,6 +225,7 @@ TEST_F(OrgWriter, ABoxDrawnOnAKeptSlideIsAppendedPastItsShapes)
 {
     Slides({1, 2});
     doc->getEditingPage(1)->setFrameModified();
+    TextBox(1)->m_nShapeId = 2;  // the source slide's box, kept
     TextBox(1);
     ASSERT_EQ(Save(), 1);
     EXPECT_EQ(Judged("import xml.etree.ElementTree as ET\n"
@@ -309,15 +245,7 @@ TEST_F(OrgWriter, ABoxDrawnOnAKeptSlideIsAppendedPastItsShapes)
 TEST_F(OrgWriter, NewNotesTakeANumberNoSourceNotesSlideHas)
 {
     Slides({1, 2});
-    CPage* page = doc->getEditingPage(1);
-    page->setFrameModified();
-    auto* notes = new CFrame();
-    notes->m_nType = CFrame::kSlideNotes;
-    notes->m_pContent = notes->newElementByType(CFrame::kSlideNotes);
-    notes->m_nPageNum = 1;
-    notes->m_pPage = page;
-    ASSERT_NE(page->m_pSpecialList, nullptr);
-    page->m_pSpecialList->insertAtTail(notes);
+    ASSERT_NE(NotesOfChangedSlide(1), nullptr);
     ASSERT_EQ(Save(), 1) << doc->resultCode << " " << g_FennikThreadAtom.errorCode;
     EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
                      "'):\n    print(fault)\n"
@@ -362,16 +290,10 @@ TEST_F(OrgWriter, EditedNotesOfAMovedSlideNameItsNewPart)
         "Target=\"../slides/slide2.xml\"/></Relationships>";
     pptx_testing::PptxTest::WriteZip(source, files);
     Slides({2, 1});
-    CPage* page = doc->getEditingPage(1);
-    page->setFrameModified();
-    auto* notes = new CFrame();
-    notes->m_nType = CFrame::kSlideNotes;
-    notes->m_pContent = notes->newElementByType(CFrame::kSlideNotes);
-    notes->m_nPageNum = 1;
-    notes->m_pPage = page;
+    CFrame* notes = NotesOfChangedSlide(1);
+    ASSERT_NE(notes, nullptr);
     notes->m_nShapeId = 3;
     notes->m_flags2 |= CFrame::kModifiedText;
-    page->m_pSpecialList->insertAtTail(notes);
     ASSERT_EQ(Save(), 1);
     EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
                      "'):\n    print(fault)\n"
@@ -415,6 +337,7 @@ TEST_F(OrgWriter, ASecondSaveReadsTheFirstSavesSlides)
     ASSERT_EQ(std::rename(target.c_str(), first.c_str()), 0);
     doc->path = BString::fromLatin1(first.c_str());
     doc->getEditingPage(2)->setFrameModified();
+    TextBox(2)->m_nShapeId = 2;  // the box slide 2 of the first save holds, kept
     TextBox(2);
     ASSERT_EQ(Save(), 1);
     source = first;

@@ -30,6 +30,8 @@ namespace slide_creater_test {
 using Strings = std::vector<std::string>;
 
 constexpr int kPptxDocument = 20;
+// The shape object's mark of a shape the user drew.
+constexpr uint16_t kUserDrawn = 0x4;
 
 class SlideCreater : public wordproc_testing::WordDoc {
 protected:
@@ -118,6 +120,17 @@ TEST_F(SlideCreater, ShapesOfANewSlideTakeIdsPastTheTreesOwn)
     EXPECT_EQ(pptx_testing::LinesNamed(lines, "p:sld").size(), 1u);
     EXPECT_EQ(pptx_testing::LinesNamed(lines, "a:masterClrMapping").size(), 1u);
     EXPECT_TRUE(pptx_testing::LinesNamed(lines, "p:bg").empty()) << "the source's backgrounds stay its own";
+}
+
+// A shape the user drew keeps that mark on a slide, as it does on masters.
+TEST_F(SlideCreater, AShapeTheUserDrewIsMarkedSoOnASlide)
+{
+    TextBox()->getShape()->presentationFlags |= kUserDrawn;
+    TextBox();
+    const Strings lines = Written("ppt/slides/slide1.xml", [&](CPPTXSlideCreater& creator, CTqXmlWriter&) {
+        return creator.createOneSlide(page);
+    });
+    EXPECT_EQ(pptx_testing::LinesNamed(lines, "p:nvPr"), (Strings{"p:nvPr", "p:nvPr userDrawn=1", "p:nvPr"}));
 }
 
 // Drawing objects other than pictures and drawn lines have no form in a re-written slide.

@@ -211,6 +211,9 @@ private:
     // The shape appended to the shape list, the list made on first use (taken; null:
     // nothing to append): 0 when memory is short or an earlier allocation failed.
     int appendShape(CPPShape* shape);
+    // A frame's shape counted and given its placeholder type, id, flags (with `flags`
+    // added) and rectangle.
+    void placeShape(CPPShape& shape, CFrame* frame, uint32_t flags);
     // Text runs (ppt97_conv_text.cpp).
     struct TextRuns;
     int closeCharRun(TextRuns& runs, bool attributeChanged);

@@ -81,6 +81,7 @@ public:
     // The engine error words a refused file leaves.
     static constexpr int32_t kCannotOpen = -3;
     static constexpr int32_t kEncrypted = -5;
+    static constexpr int32_t kNotValidFile = -4;
     // The four slide lists of the document, in order of appearance.
     enum SlideList { kMasterList, kSlideList, kNotesList, kFourthList, kSlideLists };
     // Record types the walks act on (the drawing format's containers, the document's).
@@ -104,7 +105,8 @@ public:
     // 1 on success (a slide past the count converts nothing and succeeds), 0 on failure.
     int convertPpttoZad(const BString& path, int slide);
     // Opens the compound file (by path, or from the engine's open buffer) and recognises
-    // it; 0 on failure with the engine error word set (-3, -5) where it says why.
+    // it; 0 on failure with the document's result code set: -3 no compound file, -5
+    // encrypted, -4 no presentation this reader can read.
     int readPowerPointFile(const BString& path);
     // Opens "Current User" and accepts its atom.
     int isPowerPoint();
@@ -201,6 +203,8 @@ private:
     int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master);
     uint16_t convertTextAtt(const CPPTCharFormat& run, const CPPTCharFormat* master);
     uint32_t resolveColor(uint32_t value) const;
+    // The attribute with the face "Wingdings".
+    uint16_t inSymbolFont(uint16_t attId);
     // Colour i & 0xF of the slide or master colour table.
     uint32_t getMasterColor(uint32_t i) const;
 

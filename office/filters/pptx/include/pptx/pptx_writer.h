@@ -464,6 +464,8 @@ public:
         bool countedIds = false;
         bool keepReadIds = false;
         int32_t lastId = 0;
+        // Shapes the user drew are marked so on slides too, not only on masters and layouts.
+        bool userDrawnAnywhere = false;
         // A turn past 180 degrees of a shape flipped horizontally only is written half a turn
         // back.
         bool flippedTurnBack = false;
