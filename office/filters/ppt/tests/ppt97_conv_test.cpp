@@ -25,6 +25,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/para_att.h"
 #include "wordproc/tables/table.h"
 #include "wordproc_fixture.h"
 
@@ -360,6 +361,50 @@ TEST_F(Ppt97ConvTest, CharacterRunsEndAtEveryParagraphMarkOutsideMasters)
     }
     EXPECT_EQ(counts, (std::vector<uint32_t>{3, 4}));
     EXPECT_EQ(shape.m_pStyleTextProp->siRuns()[0]->m_nLanguage, 1033);
+}
+
+TEST_F(Ppt97ConvTest, LineSpacingAsPercentOrNegatedMasterUnits)
+{
+    Slides(1);
+    // The run's size is 360 twips (18 points).
+    const struct {
+        uint8_t kind;
+        double space;
+        int16_t want;
+    } rows[] = {
+        {CParaAtt::kPercent, 100, 87},  // (100 + 5) / 6 × 5, truncated
+        {CParaAtt::kPercent, 160, 137},
+        {CParaAtt::kFixed, 120, -8 * 24},  // 120 twips and the run's 360: 24 points
+        {CParaAtt::kAtLeast, 240, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << int(row.kind) << " " << row.space);
+        CParaAtt para;
+        para.lineSpaceKind = row.kind;
+        para.lineSpace = row.space;
+        const int id = doc->paraAttArray.getAttrID(para);
+        CFrame* frame = TextFrame(1, BRect(0, 0, 2880, 1440), {u"spaced"});
+        frame->getFirstLine()->m_nParaAttrID = id;
+        std::unique_ptr<CPPTConv> conv = SlideConverter();
+        CPPShape shape;
+        ASSERT_EQ(conv->convertLineList(frame, &shape), 1);
+        const CPPTParaFormat& run = *shape.m_pStyleTextProp->paraRuns().front();
+        EXPECT_NE(run.m_nMask & CPPTParaFormat::kLineSpacing, 0u);
+        EXPECT_EQ(run.m_nLineSpacing, row.want);
+    }
+    // The reference run is the larger of those the attribute changes end: a 720-twip run
+    // between two of 360 makes a fixed 120 twips 42 points.
+    CParaAtt para;
+    para.lineSpaceKind = CParaAtt::kFixed;
+    para.lineSpace = 120;
+    CFrame* frame = TextFrame(1, BRect(0, 0, 2880, 1440), {u"abc"});
+    frame->getFirstLine()->m_nParaAttrID = doc->paraAttArray.getAttrID(para);
+    frame->getFirstLine()->getCharSet(1)->attrId = Att(u"Liberation Sans", 720);
+    std::unique_ptr<CPPTConv> conv = SlideConverter();
+    CPPShape shape;
+    ASSERT_EQ(conv->convertLineList(frame, &shape), 1);
+    EXPECT_EQ(shape.m_pStyleTextProp->charRuns().size(), 3u);
+    EXPECT_EQ(shape.m_pStyleTextProp->paraRuns().front()->m_nLineSpacing, -8 * 42);
 }
 
 TEST_F(Ppt97ConvTest, TwoSlidesWithoutNotesTakePersistIdsInWritingOrder)
