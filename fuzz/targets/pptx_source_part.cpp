@@ -76,9 +76,9 @@ int FuzzPptxSourcePart(const uint8_t* data, size_t size)
             AddFrame(doc, page, i + 2, marks[i]);
         }
         CXmlRelItemArray list(BString::fromLatin1("ppt/slides/_rels/slide1.xml.rels"));
-        for (uint32_t kind : {CPptxWriter::kRelSlideMaster, CPptxWriter::kRelNotesMaster, CPptxWriter::kRelHandoutMaster,
-                              CPptxWriter::kRelFont, CPptxWriter::kRelTags, CPptxWriter::kRelSlide,
-                              CPptxWriter::kRelSlide}) {
+        for (uint32_t kind :
+             {CPptxWriter::kRelSlideMaster, CPptxWriter::kRelNotesMaster, CPptxWriter::kRelHandoutMaster,
+              CPptxWriter::kRelFont, CPptxWriter::kRelTags, CPptxWriter::kRelSlide, CPptxWriter::kRelSlide}) {
             list.add()->kind = kind;
         }
         BDataStream out;

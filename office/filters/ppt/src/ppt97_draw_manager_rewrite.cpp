@@ -357,6 +357,19 @@ int CPPDrawManager::readWritemsofbtDggContainer(uint32_t length, BVector<_tagFBS
         m_out.clear();
         return kPictureWriteFailed;
     }
+    if (whole && adding && !hadStore) {
+        // A drawing group without a property table: the new store goes last.
+        if (!writeRecord(0xF, static_cast<uint16_t>(newPictures->size()), kMsofbtBstoreContainer, nullptr, 0)) {
+            return 0;
+        }
+        const size_t header = m_out.size() - kRewriteHeaderSize;
+        const size_t start = m_out.size();
+        if (writeNewFBSE(newPictures) == kPictureWriteFailed) {
+            m_out.clear();
+            return kPictureWriteFailed;
+        }
+        patchHeader(header, static_cast<uint32_t>(m_out.size() - start));
+    }
     return whole ? flush() : 0;
 }
 
@@ -620,7 +633,8 @@ int CPPDrawManager::readWritemsofbtSpContainer(const uint8_t* data, uint32_t len
     if (!depth.entered()) {
         return 0;
     }
-    const bool textChanged = IsChangedText(frame);
+    // Without a converter a changed text cannot be rebuilt: the file's stays.
+    const bool textChanged = IsChangedText(frame) && m_pConv != nullptr;
     const bool moved = IsMoved(frame) || IsMoved(group);
     const bool groupMoved = IsMoved(group);
     const bool attributesChanged = frame->isModifiedAttribute();

@@ -84,10 +84,15 @@ int CPPLoader::readPowerPointFile(const BString& path)
         m_pDoc->resultCode = kCannotOpen;
         return 0;
     }
-    if (isPowerPoint() == 0 || getDocStream() == nullptr) {
+    // A compound file that holds no presentation it can read is refused as no valid file;
+    // an encrypted one said so already.
+    if (isPowerPoint() == 0 || getDocStream() == nullptr || readPersistDirectory() == 0) {
+        if (m_pDoc->resultCode != kEncrypted) {
+            m_pDoc->resultCode = kNotValidFile;
+        }
         return 0;
     }
-    return readPersistDirectory();
+    return 1;
 }
 
 int CPPLoader::isPowerPoint()

@@ -222,11 +222,11 @@ TEST_F(Ppt97LoaderTest, RefusesFilesItCannotRead)
         int32_t code;
     };
     std::vector<Row> rows;
-    rows.push_back({"size field not 20", PresentationPlan{.userSizeField = 24}, 1});
-    rows.push_back({"foreign token", PresentationPlan{.userToken = 0x12345678}, 1});
+    rows.push_back({"size field not 20", PresentationPlan{.userSizeField = 24}, CPPLoader::kNotValidFile});
+    rows.push_back({"foreign token", PresentationPlan{.userToken = 0x12345678}, CPPLoader::kNotValidFile});
     rows.push_back({"encrypted", PresentationPlan{.userToken = 0xF3D1C4DF}, CPPLoader::kEncrypted});
-    rows.push_back({"no current user", PresentationPlan{.currentUserStream = false}, 1});
-    rows.push_back({"no document stream", PresentationPlan{.documentStreamPresent = false}, 1});
+    rows.push_back({"no current user", PresentationPlan{.currentUserStream = false}, CPPLoader::kNotValidFile});
+    rows.push_back({"no document stream", PresentationPlan{.documentStreamPresent = false}, CPPLoader::kNotValidFile});
     for (const Row& row : rows) {
         doc->resultCode = 1;
         CPPLoader loader(doc);

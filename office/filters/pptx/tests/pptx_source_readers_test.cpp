@@ -27,6 +27,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/tables/table.h"
 #include "wordproc_fixture.h"
 
 namespace source_readers_test {
@@ -325,6 +326,35 @@ TEST_F(SourceReaders, ATextOfManyFormatsOrParagraphsIsMadeAnew)
         EXPECT_EQ(Named(lines, "p:txBody").size(), 1u) << row;
         EXPECT_GE(Named(lines, "a:p").size(), row == 0 ? 1u : 2u) << row;
     }
+}
+
+// A changed table is made anew from its frame under the source's graphic frame, with the
+// source's table style; nothing of the source's graphic stays.
+TEST_F(SourceReaders, AChangedTableKeepsItsStyleAndNothingOfItsSourceGraphic)
+{
+    CFrame* frame = Frame(4, CFrame::kTable);
+    auto* table = new CBTable();
+    table->m_pFrame = frame;
+    frame->m_pContent = table;
+    auto* row = new CCellList(table, 1);
+    table->addCellList(row);
+    BRect cell(1440, 720, 4320, 2160);
+    ASSERT_NE(row->getFirstCell()->createFrame(doc, page, &cell, nullptr), nullptr);
+    frame->m_flags2 |= CFrame::kModifiedText;
+    const std::string source =
+        "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"4\" name=\"Table\"/><p:cNvGraphicFramePr/><p:nvPr/>"
+        "</p:nvGraphicFramePr><p:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"10\" cy=\"10\"/></p:xfrm><a:graphic>"
+        "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\"><a:tbl><a:tblPr "
+        "firstRow=\"1\"><a:tableStyleId>{073A0DAA-6AF3-43AB-8588-CEC1D06C72B9}</a:tableStyleId></a:tblPr>"
+        "<a:tblGrid><a:gridCol w=\"10\"/><a:gridCol w=\"20\"/></a:tblGrid><a:tr h=\"10\"><a:tc><a:txBody>"
+        "<a:bodyPr/><a:p><a:r><a:t>source cell</a:t></a:r></a:p></a:txBody></a:tc></a:tr></a:tbl></a:graphicData>"
+        "</a:graphic></p:graphicFrame>";
+    const Elements lines = Reemit(SlidePart(source), page);
+    EXPECT_EQ(Named(lines, "a:graphic").size(), 1u);
+    EXPECT_EQ(Named(lines, "a:tableStyleId"), (Elements{"a:tableStyleId '{073A0DAA-6AF3-43AB-8588-CEC1D06C72B9}'"}));
+    EXPECT_EQ(Named(lines, "a:gridCol").size(), 1u);
+    EXPECT_EQ(Named(lines, "a:t"), Elements{});
+    EXPECT_EQ(Named(lines, "p:cNvPr"), (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=4 name=Table"}));
 }
 
 // Shapes come back in the order of the page's frames, whatever order the source has.

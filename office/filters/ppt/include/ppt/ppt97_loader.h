@@ -81,6 +81,7 @@ public:
     // The engine error words a refused file leaves.
     static constexpr int32_t kCannotOpen = -3;
     static constexpr int32_t kEncrypted = -5;
+    static constexpr int32_t kNotValidFile = -4;
     // The four slide lists of the document, in order of appearance.
     enum SlideList { kMasterList, kSlideList, kNotesList, kFourthList, kSlideLists };
     // Record types the walks act on (the drawing format's containers, the document's).
@@ -104,7 +105,8 @@ public:
     // 1 on success (a slide past the count converts nothing and succeeds), 0 on failure.
     int convertPpttoZad(const BString& path, int slide);
     // Opens the compound file (by path, or from the engine's open buffer) and recognises
-    // it; 0 on failure with the engine error word set (-3, -5) where it says why.
+    // it; 0 on failure with the document's result code set: -3 no compound file, -5
+    // encrypted, -4 no presentation this reader can read.
     int readPowerPointFile(const BString& path);
     // Opens "Current User" and accepts its atom.
     int isPowerPoint();
