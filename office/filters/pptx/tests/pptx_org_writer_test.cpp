@@ -20,6 +20,7 @@
 #include "opc/xml_glue.h"
 #include "opc/xml_writer.h"
 #include "porting/host_seams.h"
+#include "pptx/pptx_main.h"
 #include "pptx/pptx_org_writer.h"
 #include "pptx/pptx_source_readers.h"
 #include "pptx_fixture.h"
@@ -399,6 +400,24 @@ TEST_F(OrgWriter, APictureOfANewSlideTakesAMediaNameTheSourceDoesNotHave)
                "print(saved.read(posixpath.normpath('ppt/slides/' + image[2]))[:4] == b'\\x89PNG')\n"
                "print(image[0].encode() in saved.read('ppt/slides/slide2.xml'))\n"),
         (Strings{"True", "rId1 slideLayout ../slideLayouts/slideLayout1.xml 2", "rId2 image True", "True", "True"}));
+}
+
+// The PPTX save of a changed presentation opened from a package re-writes that package (a
+// file that is no package is written from scratch, as the save's own tests show).
+TEST_F(OrgWriter, TheSaveOfAChangedPresentationReWritesItsPackage)
+{
+    const base_testing::EngineTemporaryFolder working;
+    Slides({3, 1});
+    doc->drawFlags |= FennikDoc::kModified;
+    target = scratch.path() + "/saved.pptx";
+    CPptxMain save;
+    ASSERT_EQ(save.convertBwptoPptx(*doc, BString::fromLatin1(target.c_str()), nullptr), 1);
+    EXPECT_EQ(doc->resultCode, 1);
+    EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
+                     "'):\n    print(fault)\n"
+                     "print(saved.read('ppt/slides/slide1.xml') == source.read('ppt/slides/slide3.xml'))\n"),
+              (Strings{"True"}));
+    EXPECT_EQ(std::string(doc->path.latin1()), target) << "the document is the saved file's";
 }
 
 // One row of the layout a slide made in the editor follows.
