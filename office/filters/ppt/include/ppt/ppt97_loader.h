@@ -22,6 +22,7 @@
 class CBCell;
 class CCellLine;
 class CFrame;
+class CLine;
 class CPage;
 class CPPDocumentAtom;
 class CPPSlide;
@@ -203,6 +204,7 @@ private:
     int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master);
     uint16_t convertTextAtt(const CPPTCharFormat& run, const CPPTCharFormat* master);
     uint32_t resolveColor(uint32_t value) const;
+    void createBullet(CLine* line, const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt);
     // The attribute with the face "Wingdings".
     uint16_t inSymbolFont(uint16_t attId);
     // Colour i & 0xF of the slide or master colour table.
