@@ -118,7 +118,8 @@ void PutAnchorValues(uint8_t* out, uint32_t width, const int32_t (&values)[4])
 {
     for (uint32_t i = 0; i < 4; ++i) {
         if (width == kRewriteSmallAnchor) {
-            TqUtil::setShort(out, i * 2, static_cast<int16_t>(values[i]));
+            // The small form holds 16 bits: a value past them is held to its edge, not wrapped.
+            TqUtil::setShort(out, i * 2, static_cast<int16_t>(std::clamp<int32_t>(values[i], INT16_MIN, INT16_MAX)));
         } else {
             TqUtil::setInt(out, i * 4, values[i]);
         }
