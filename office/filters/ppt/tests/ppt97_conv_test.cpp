@@ -670,6 +670,27 @@ TEST_F(Ppt97ConvTest, APatternBrushIsStoredAsItsPictureAndNamedByTheFill)
     EXPECT_EQ(blip->value, 1);
 }
 
+TEST_F(Ppt97ConvTest, AnEmptyPictureHolderIsWrittenAsARectangleAndLeftAsItWas)
+{
+    Slides(1);
+    std::unique_ptr<CPPTConv> conv = SlideConverter();
+    for (int placeholder : {25, 7}) {
+        SCOPED_TRACE(placeholder);
+        CFrame frame;
+        frame.m_nType = CFrame::kRect;
+        frame.m_nPlaceholder = placeholder;
+        frame.m_rcFrame = BRect(1440, 1440, 2880, 2880);
+        std::unique_ptr<CPPShape> shape(conv->convertDrawObject(&frame));
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(frame.getDrawObj(), nullptr);
+        ASSERT_NE(shape->m_pOPT, nullptr);
+        // A frame without a drawing says it has no line; the holder's rectangle has its own.
+        const _FOPTE* lineFlags = shape->m_pOPT->find(511);
+        ASSERT_NE(lineFlags, nullptr);
+        EXPECT_EQ(lineFlags->value == 0x80000, placeholder != 25);
+    }
+}
+
 TEST_F(Ppt97ConvTest, EveryRefusedRequestFailsTheExportAndLeavesNothing)
 {
     Slides(2);
