@@ -10,11 +10,24 @@ offset that is not the start of a top-level record of the type the document's li
 it, a user-edit chain that loops.
 
 Usage: ppt_saved_judge.py FILE
+       ppt_saved_judge.py FOLDER [NAME:N...]
+
+Given a FOLDER, each NAME.ppt in it is judged so, and by LibreOffice's NAME.pdf of it
+against the source's NAME.raw-N.txt (pdftotext -raw of LibreOffice's PDF of the source, one
+a slide): as many slides, and each slide's text (blanks folded) at difflib's ratio 0.98 or
+more. Slides given as NAME:N are known to fail. Exit 0 when all pass.
 """
+import difflib
+import os
 import struct
 import sys
 
 import olefile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pptx", "tests"))
+
+from presentation_judging import files_named, folder_judge_main  # noqa: E402
 
 DOCUMENT = 1000
 DOCUMENT_ATOM = 1001
@@ -155,8 +168,30 @@ def judge_file(path):
     return lines
 
 
+def judge(folder, name, verdicts):
+    """A saved NAME.ppt of `folder`: its records, then its slides' text in LibreOffice's PDF
+    of it against the source's."""
+    # The PPTX save's judge reads the texts the same way.
+    from pptx_saved_judge import folded, saved_texts, source_texts
+
+    lines = judge_file(os.path.join(folder, name + ".ppt"))
+    for fault in lines[1:-1]:
+        verdicts.presentation(name, fault)
+    pdf = os.path.join(folder, name + ".pdf")
+    if not os.path.exists(pdf):
+        verdicts.presentation(name, "LibreOffice made no PDF of the saved file")
+        return
+    theirs, ours = source_texts(folder, name), saved_texts(pdf)
+    if len(ours) != len(theirs):
+        verdicts.presentation(name, "%d slides saved, the source %d" % (len(ours), len(theirs)))
+    for number, (a, b) in enumerate(zip(theirs, ours), 1):
+        ratio = difflib.SequenceMatcher(None, folded(a), folded(b)).ratio()
+        text = [] if ratio >= 0.98 else ["ratio %.3f\n  source: %r\n  saved:  %r" % (ratio, folded(a), folded(b))]
+        verdicts.slide(name, number, text)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
-        print(__doc__.strip(), file=sys.stderr)
-        sys.exit(2)
-    print("\n".join(judge_file(sys.argv[1])))
+    if len(sys.argv) == 2 and os.path.isfile(sys.argv[1]):
+        print("\n".join(judge_file(sys.argv[1])))
+        sys.exit(0)
+    sys.exit(folder_judge_main("ppt_saved_judge.py", __doc__, judge, files_named(".ppt")))
