@@ -41,6 +41,7 @@ int FuzzWord97Document(const uint8_t* data, size_t size);
 int FuzzPptPresentation(const uint8_t* data, size_t size);
 int FuzzPptEditorReader(const uint8_t* data, size_t size);
 int FuzzPpt97TextAtoms(const uint8_t* data, size_t size);
+int FuzzPpt97Drawing(const uint8_t* data, size_t size);
 int FuzzPptxPresentation(const uint8_t* data, size_t size);
 int FuzzOfficeDrawing(const uint8_t* data, size_t size);
 int FuzzRtfDocument(const uint8_t* data, size_t size);
@@ -75,6 +76,7 @@ int FuzzZipArchive(const uint8_t* data, size_t size);
 int FuzzRecentFiles(const uint8_t* data, size_t size);
 int FuzzBookClips(const uint8_t* data, size_t size);
 int FuzzPptxSave(const uint8_t* data, size_t size);
+int FuzzPptxSourcePart(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -113,6 +115,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ppt_presentation", FuzzPptPresentation},
     {"ppt_editor_reader", FuzzPptEditorReader},
     {"ppt97_text_atoms", FuzzPpt97TextAtoms},
+    {"ppt97_drawing", FuzzPpt97Drawing},
     {"pptx_presentation", FuzzPptxPresentation},
     {"office_drawing", FuzzOfficeDrawing},
     {"rtf_document", FuzzRtfDocument},
@@ -147,4 +150,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"recent_files", FuzzRecentFiles},
     {"book_clips", FuzzBookClips},
     {"pptx_save", FuzzPptxSave},
+    {"pptx_source_part", FuzzPptxSourcePart},
 };

@@ -214,7 +214,8 @@ int CPPTConv::getPrevInfoPage(CPage* page, CFrameList* frames, int32_t& shapes)
 
 int CPPTConv::getPrevSaveDataInfo()
 {
-    // The master pass gathers the masters' pictures; its counts are not kept.
+    // The master pass gathers the masters' pictures; its counts are not kept, and notes
+    // are the slides' alone.
     for (uint32_t i = 0; i < m_pDoc->masterPages.count(); ++i) {
         int32_t ignored = 0;
         CPage* master = m_pDoc->masterPages.getPage(static_cast<int>(i) + 1);
@@ -222,6 +223,7 @@ int CPPTConv::getPrevSaveDataInfo()
             return 0;
         }
     }
+    m_bHasNotes = 0;
     const int slides = m_pDoc->getEditingTotalPage();
     int32_t counted = 0;
     int32_t last = 0;
@@ -353,7 +355,7 @@ int CPPTConv::createDocumentContainer()
     if (built == 0) {
         return 0;
     }
-    m_nLastSlideId = kSlideIdBase + static_cast<uint32_t>(slides.count()) - 1;
+    m_nLastSlideId = slides.count() > 0 ? kSlideIdBase + static_cast<uint32_t>(slides.count()) - 1 : 0;
     if (writeContainer(container.release()) == 0) {
         return 0;
     }

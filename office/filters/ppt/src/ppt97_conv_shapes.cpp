@@ -190,6 +190,7 @@ int CPPTConv::convertDrawAttribute(CFrame* frame, CPPShape* shape)
         return 0;
     }
     properties->m_nDocKind = m_pDoc->docType;
+    properties->m_nFillPictureId = patternPictureOf(frame);
     int ok = 1;
     if (frame->m_nType == CFrame::kCell || frame->m_nType == CFrame::kSlideNotes) {
         ok = properties->AddData(kConvTextFlagsProperty, 0, 0, kConvCellAndNotesTextFlags);

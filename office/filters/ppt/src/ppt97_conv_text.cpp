@@ -147,8 +147,10 @@ int CPPTConv::closeCharRun(TextRuns& runs, bool attributeChanged)
     }
     run->m_nCount = runs.charCount;
     convertCharAttribute(run.get(), static_cast<unsigned short>(runs.charAttr));
-    if (attributeChanged && static_cast<int32_t>(run->m_nSize) > runs.referenceSize) {
-        runs.referenceSize = run->m_nSize;
+    // Sizes compare in twips, as the line spacing adds them.
+    const CTextAtt* att = m_pDoc->textAttArray.getAttr(runs.charAttr);
+    if (attributeChanged && att != nullptr && static_cast<int32_t>(att->engSize) > runs.referenceSize) {
+        runs.referenceSize = att->engSize;
     }
     runs.shape->AddCharFormat(std::move(run));
     runs.charCount = 0;

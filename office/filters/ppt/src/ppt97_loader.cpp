@@ -19,13 +19,6 @@
 
 namespace {
 
-constexpr char kCurrentUserStream[] = "Current User";
-constexpr char kDocumentStream[] = "PowerPoint Document";
-constexpr char kPicturesStream[] = "Pictures";
-// The summary streams' names begin with the character 5.
-constexpr char kSummaryStream[] = "\005SummaryInformation";
-constexpr char kDocSummaryStream[] = "\005DocumentSummaryInformation";
-
 using ppt97_loader::HeaderFits;
 using ppt97_loader::kFirstStepPercent;
 
@@ -84,10 +77,15 @@ int CPPLoader::readPowerPointFile(const BString& path)
         m_pDoc->resultCode = kCannotOpen;
         return 0;
     }
-    if (isPowerPoint() == 0 || getDocStream() == nullptr) {
+    // A compound file that holds no presentation it can read is refused as no valid file;
+    // an encrypted one said so already.
+    if (isPowerPoint() == 0 || getDocStream() == nullptr || readPersistDirectory() == 0) {
+        if (m_pDoc->resultCode != kEncrypted) {
+            m_pDoc->resultCode = kNotValidFile;
+        }
         return 0;
     }
-    return readPersistDirectory();
+    return 1;
 }
 
 int CPPLoader::isPowerPoint()
@@ -219,26 +217,26 @@ SvStream* KeptStream(LoadOleFile* file, SvStream*& slot, const char* name)
 
 }  // namespace
 
-SvStream* CPPLoader::getUserStream() { return KeptStream(m_pOleFile.get(), m_pUserStream, kCurrentUserStream); }
+SvStream* CPPLoader::getUserStream() { return KeptStream(m_pOleFile.get(), m_pUserStream, kCurrentUserStreamName); }
 
 SvStream* CPPLoader::getDocStream()
 {
-    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pDocStream, kDocumentStream) : nullptr;
+    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pDocStream, kDocumentStreamName) : nullptr;
 }
 
 SvStream* CPPLoader::getPicStream()
 {
-    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pPicStream, kPicturesStream) : nullptr;
+    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pPicStream, kPicturesStreamName) : nullptr;
 }
 
 SvStream* CPPLoader::getSummaryStream()
 {
-    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pSummaryStream, kSummaryStream) : nullptr;
+    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pSummaryStream, kSummaryStreamName) : nullptr;
 }
 
 SvStream* CPPLoader::getDocSummaryStream()
 {
-    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pDocSummaryStream, kDocSummaryStream) : nullptr;
+    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pDocSummaryStream, kDocSummaryStreamName) : nullptr;
 }
 
 bool CPPLoader::seekToCurOffset(uint32_t offset, SvStream* stream)

@@ -13,18 +13,21 @@
 #include "ebase/bgarray.h"
 #include "fonts/bbuffer.h"
 #include "fonts/bdatastream.h"
+#include "porting/host_seams.h"
 #include "ppt/editable_presentation.h"
 #include "ppt/ppt97_atoms.h"
 #include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_shape.h"
 #include "table_fixture.h"
 #include "wordproc/doc_images.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/para_att.h"
 #include "wordproc/tables/table.h"
 #include "wordproc_fixture.h"
 
@@ -362,6 +365,50 @@ TEST_F(Ppt97ConvTest, CharacterRunsEndAtEveryParagraphMarkOutsideMasters)
     EXPECT_EQ(shape.m_pStyleTextProp->siRuns()[0]->m_nLanguage, 1033);
 }
 
+TEST_F(Ppt97ConvTest, LineSpacingAsPercentOrNegatedMasterUnits)
+{
+    Slides(1);
+    // The run's size is 360 twips (18 points).
+    const struct {
+        uint8_t kind;
+        double space;
+        int16_t want;
+    } rows[] = {
+        {CParaAtt::kPercent, 100, 87},  // (100 + 5) / 6 × 5, truncated
+        {CParaAtt::kPercent, 160, 137},
+        {CParaAtt::kFixed, 120, -8 * 24},  // 120 twips and the run's 360: 24 points
+        {CParaAtt::kAtLeast, 240, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << int(row.kind) << " " << row.space);
+        CParaAtt para;
+        para.lineSpaceKind = row.kind;
+        para.lineSpace = row.space;
+        const int id = doc->paraAttArray.getAttrID(para);
+        CFrame* frame = TextFrame(1, BRect(0, 0, 2880, 1440), {u"spaced"});
+        frame->getFirstLine()->m_nParaAttrID = id;
+        std::unique_ptr<CPPTConv> conv = SlideConverter();
+        CPPShape shape;
+        ASSERT_EQ(conv->convertLineList(frame, &shape), 1);
+        const CPPTParaFormat& run = *shape.m_pStyleTextProp->paraRuns().front();
+        EXPECT_NE(run.m_nMask & CPPTParaFormat::kLineSpacing, 0u);
+        EXPECT_EQ(run.m_nLineSpacing, row.want);
+    }
+    // The reference run is the larger of those the attribute changes end: a 720-twip run
+    // between two of 360 makes a fixed 120 twips 42 points.
+    CParaAtt para;
+    para.lineSpaceKind = CParaAtt::kFixed;
+    para.lineSpace = 120;
+    CFrame* frame = TextFrame(1, BRect(0, 0, 2880, 1440), {u"abc"});
+    frame->getFirstLine()->m_nParaAttrID = doc->paraAttArray.getAttrID(para);
+    frame->getFirstLine()->getCharSet(1)->attrId = Att(u"Liberation Sans", 720);
+    std::unique_ptr<CPPTConv> conv = SlideConverter();
+    CPPShape shape;
+    ASSERT_EQ(conv->convertLineList(frame, &shape), 1);
+    EXPECT_EQ(shape.m_pStyleTextProp->charRuns().size(), 3u);
+    EXPECT_EQ(shape.m_pStyleTextProp->paraRuns().front()->m_nLineSpacing, -8 * 42);
+}
+
 TEST_F(Ppt97ConvTest, TwoSlidesWithoutNotesTakePersistIdsInWritingOrder)
 {
     Slides(2);
@@ -555,6 +602,72 @@ TEST_F(Ppt97ConvTest, TwoFramesOfOnePictureShareOneStoreEntry)
     CPPTConv fromPptx(doc);
     ASSERT_EQ(fromPptx.getPrevSaveDataInfo(), 1);
     EXPECT_EQ(fromPptx.pictures().count(), 3u);
+}
+
+TEST_F(Ppt97ConvTest, AWriteThatFailsAtAnyStepFailsTheExport)
+{
+    Slides(2);
+    TextFrame(1, BRect(1440, 1440, 7200, 2880), {u"first"});
+    SpecialFrame(doc->getEditingPage(2), CFrame::kSlideNotes, BRect(0, 0, 7200, 7200), {u"notes"}, att);
+    const std::string path = ::testing::TempDir() + "ppt97_conv_written";
+    BArray<char> name;
+    name.store(path.c_str(), static_cast<uint32_t>(path.size() + 1));
+    int failed = 0;
+    for (long n = 1; n < 200; ++n) {
+        SCOPED_TRACE(::testing::Message() << "write " << n << " failing");
+        int result = -1;
+        {
+            BDataStream stream(name, "wb");
+            CPPTConv conv(doc);
+            porting::FailFileCall(porting::FileCall::Write, n);
+            result = conv.createDocumentStreamContents(&stream);
+        }
+        const bool fired = !porting::FileCallFailurePending(porting::FileCall::Write);
+        porting::FailFileCall(porting::FileCall::Write, 0);
+        if (!fired) {
+            EXPECT_EQ(result, 1) << "the run past every write";
+            break;
+        }
+        EXPECT_EQ(result, 0) << "a failed write is never a written stream";
+        ++failed;
+    }
+    EXPECT_GE(failed, 4) << "the document, the master, the notes master, the slides and the notes page";
+    std::remove(path.c_str());
+}
+
+TEST_F(Ppt97ConvTest, APatternBrushIsStoredAsItsPictureAndNamedByTheFill)
+{
+    MakeSlideDocument(11);
+    Slides(1);
+    std::vector<CFrame*> frames;
+    for (int pattern : {3, 3, -1}) {
+        auto* frame = new CFrame();
+        frame->m_nType = CFrame::kRect;
+        frame->m_rcFrame = BRect(1440, 1440, 2880, 2880);
+        frame->m_nPageNum = 1;
+        frame->m_pPage = doc->getEditingPage(1);
+        auto* drawing = new CDrawRoundRect();
+        drawing->m_Brush.m_nFillType = pattern > 0 ? CBrushObj::kFillPattern : CBrushObj::kFillSolid;
+        drawing->m_Brush.m_nPattern = pattern;
+        frame->setDrawObj(drawing);
+        doc->frameList.insertAtTail(frame);
+        frames.push_back(frame);
+    }
+    std::unique_ptr<CPPTConv> conv = SlideConverter();
+    ASSERT_EQ(conv->getPrevSaveDataInfo(), 1);
+    ASSERT_EQ(conv->pictures().count(), 1u) << "one pattern, one picture; a solid fill none";
+    EXPECT_EQ(conv->pictures()[0]->m_nType, 3) << "PNG";
+    EXPECT_EQ(conv->pictures()[0]->m_nUseCount, 2);
+    EXPECT_EQ(conv->patternPictureOf(frames[0]), 1);
+    EXPECT_EQ(conv->patternPictureOf(frames[1]), 1);
+    EXPECT_EQ(conv->patternPictureOf(frames[2]), 0);
+    // The fill names its picture.
+    std::unique_ptr<CPPShape> shape(conv->convertDrawObject(frames[0]));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_NE(shape->m_pOPT, nullptr);
+    const _FOPTE* blip = shape->m_pOPT->find(390);
+    ASSERT_NE(blip, nullptr);
+    EXPECT_EQ(blip->value, 1);
 }
 
 TEST_F(Ppt97ConvTest, EveryRefusedRequestFailsTheExportAndLeavesNothing)

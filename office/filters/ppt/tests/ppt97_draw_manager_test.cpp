@@ -281,6 +281,7 @@ TEST_F(Ppt97DrawManagerTest, NewPicturesJoinTheDrawingGroupsStore)
     } rows[] = {
         {"a store made before the first property table", Join({group, properties}), 1, 8 + 44},
         {"appended to the store there is", Join({group, store, properties}), 2, 44},
+        {"a store made last without a property table", group, 1, 8 + 44},
     };
     for (const auto& row : rows) {
         SvMemoryStream source(row.body.data(), static_cast<uint32_t>(row.body.size()));
@@ -304,7 +305,10 @@ TEST_F(Ppt97DrawManagerTest, NewPicturesJoinTheDrawingGroupsStore)
             EXPECT_EQ(TqUtil::getInt(written.data(), static_cast<uint32_t>(group.size() + 16 + 24)), 3)
                 << "a kept entry's use count raised to the count given";
         }
-        EXPECT_EQ(Bytes(written.end() - static_cast<long>(properties.size()), written.end()), properties) << row.name;
+        if (row.body.size() > group.size()) {
+            EXPECT_EQ(Bytes(written.end() - static_cast<long>(properties.size()), written.end()), properties)
+                << row.name;
+        }
     }
     delete picture;
     pictures.clear();
@@ -404,4 +408,32 @@ TEST_F(Ppt97DrawManagerTest, AChangedFrameKeepsTheFilesPropertiesItDidNotChange)
     ASSERT_EQ(manager.setDiffDrawAttribute(frame, &source, &unchanged), 1);
     EXPECT_EQ(unchanged.find(135)->value, 1) << "alignment 3 leaves the file's";
     EXPECT_EQ(manager.setDiffDrawAttribute(nullptr, &source, &unchanged), 0);
+}
+
+TEST_F(Ppt97DrawManagerTest, WithoutAConverterAnEditedTextKeepsTheFilesTextBox)
+{
+    Drawing drawing;
+    const Bytes box = Box(0xF00D, {Atom(4008, {'H', 'i'})});
+    drawing.shapeA = Box(0xF004, {Sp(1026, 0xA00), Atom(0xF010, Words16({575, 1150, 2300, 1725})), box});
+    drawing.top = Box(0xF003, {Box(0xF004, {Sp(1024, 5, 0)}), drawing.shapeA});
+    drawing.body = Join({Atom(0xF008, Words32({2, 1026}), 1), drawing.top});
+    Frame(1026, BRect(0, 0, 100, 100))->setModifiedTextAttribute();
+    Bytes written;
+    ASSERT_GT(Rewrite(drawing.body, written), 0);
+    EXPECT_EQ(written, drawing.body) << "nothing is dropped that cannot be rebuilt";
+}
+
+TEST_F(Ppt97DrawManagerTest, TheBackgroundsFrameIsNoNewShapeAndAFailedNewShapeFailsTheDrawing)
+{
+    const Drawing drawing;
+    for (const uint32_t id : {1025u, 1026u, 1027u, 1028u}) {
+        Frame(id, BRect(0, 0, 100, 100));
+    }
+    Bytes written;
+    EXPECT_EQ(Rewrite(drawing.body, written), static_cast<int>(drawing.body.size()));
+    EXPECT_EQ(written, drawing.body) << "the background's frame stays the background";
+
+    Frame(0, BRect(0, 0, 100, 100));  // made in the editor, with no converter to build it
+    EXPECT_EQ(Rewrite(drawing.body, written), 0);
+    EXPECT_TRUE(written.empty());
 }

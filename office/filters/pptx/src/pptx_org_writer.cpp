@@ -714,9 +714,10 @@ int CPPTXOrgWriter::reemitSlide(CPage* page, int sourceSlide, int duplicate, CFr
     reader.setData(&callback, writer.get(), page);
     reader.setRelationList(&list);
     reader.setPackage(package.get());
+    reader.setMediaNameTaken(mediaNameTaken());
     // Notes that are re-emitted are not copied as well.
     const int notesByCaller = notes != nullptr && (notes->isNewFrame() || notes->isModifiedFrame()) ? 1 : 0;
-    if (loader->readSlidePart(&callback, sourceSlide, &list, notesByCaller, duplicate) == 0) {
+    if (loader->readSlidePart(&callback, sourceSlide, &list, notesByCaller, duplicate) == 0 || reader.failed()) {
         return 0;
     }
     saveCreatedFrame(&reader, page);
@@ -786,7 +787,7 @@ int CPPTXOrgWriter::createModifyNoteSlide(CFrame* notes, int sourceSlide, CXmlRe
     reader.setData(&callback, writer.get(), notes->m_pPage);
     reader.setNotesMode(true);
     CXmlRelItemArray unused(BString::fromLatin1(CTqXmlLoader::getNoteRelationName(number, true).c_str()));
-    if (loader->readNoteSlidePart(&callback, sourceSlide, &unused) == 0 || closePart() == 0) {
+    if (loader->readNoteSlidePart(&callback, sourceSlide, &unused) == 0 || reader.failed() || closePart() == 0) {
         return 0;
     }
     if (newNumber == 0 && fromList) {
@@ -813,7 +814,7 @@ int CPPTXOrgWriter::createPresentation()
     tagCallbackParam callback{&reader, 0, 0};
     reader.setData(&callback, writer.get(), nullptr);
     reader.setRelationList(presentationRelations.get());
-    if (loader->readPresentation(&callback) == 0) {
+    if (loader->readPresentation(&callback) == 0 || reader.failed()) {
         return 0;
     }
     return closePart();

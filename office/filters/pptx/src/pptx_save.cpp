@@ -1,14 +1,17 @@
-// The PPTX save: the unchanged shortcuts and the from-scratch writer through the save frame
-// every filter's save shares, which makes the temporary, removes it however the save ends
-// short of its rename, and sets the result word and the engine's save state on an error.
+// The PPTX save: the unchanged shortcuts, the re-writer over the opened package and the
+// from-scratch writer through the save frame every filter's save shares, which makes the
+// temporary, removes it however the save ends short of its rename, and sets the result word
+// and the engine's save state on an error.
 #include <memory>
 #include <string>
 
 #include "ebase/tq_save_temporary.h"
 #include "engine/long_process.h"
 #include "engine/print_and_save.h"
+#include "ooxml/xml_loader.h"
 #include "ooxml/xml_package.h"
 #include "pptx/pptx_main.h"
+#include "pptx/pptx_org_writer.h"
 #include "pptx/pptx_writer.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/save_files.h"
@@ -27,6 +30,16 @@ int WritePptx(FennikDoc& doc, const BString& target, const void* saveEvent)
     return filter.convertBwptoPptx(doc, target, saveEvent);
 }
 
+// A presentation opened from a PPTX package that is still there keeps that package's parts.
+bool RewritesSource(const FennikDoc& doc)
+{
+    if (!doc.isSlideDoc() || doc.docType != CPptxMain::kPptxType || doc.path.isEmpty()) {
+        return false;
+    }
+    const CTqXmlLoader source(doc.path, CTqXmlLoader::kPresentation, nullptr, nullptr);
+    return source.isOpen();
+}
+
 }  // namespace
 
 int CPptxMain::convertBwptoPptx(FennikDoc& doc, const BString& target, const void* saveEvent)
@@ -42,7 +55,10 @@ int CPptxMain::convertBwptoPptx(FennikDoc& doc, const BString& target, const voi
     }
     const int result = save_files::RunSave(
         doc, target, kPptxType,
-        [&](TqSaveTemporary& temporary) { return writeFromScratch(doc, target, temporary, saveEvent); },
+        [&](TqSaveTemporary& temporary) {
+            return RewritesSource(doc) ? writeOverSource(doc, target, temporary, saveEvent)
+                                       : writeFromScratch(doc, target, temporary, saveEvent);
+        },
         [&](TqSaveTemporary& temporary) { return copyOrgFile(doc, target, temporary); });
     if (event != nullptr) {
         DeleteRegisteredCallBack();
@@ -54,8 +70,24 @@ int CPptxMain::convertBwptoPptx(FennikDoc& doc, const BString& target, const voi
     return result;
 }
 
-// A changed PPTX document is written from scratch as well until the writer over its source
-// package comes: what that writer would keep of the opened file is then written anew.
+int CPptxMain::writeOverSource(FennikDoc& doc, const BString& target, TqSaveTemporary& temporary, const void* saveEvent)
+{
+    auto writer = std::make_unique<CPPTXOrgWriter>(doc);
+    if (writer->convertZadData(target) == 0) {
+        if (doc.resultCode == 1) {
+            doc.resultCode = kNoMemory;
+        }
+        return 0;
+    }
+    const BString temporaryName = BString::fromLatin1(temporary.name());
+    if (writer->serialize(temporaryName, target, const_cast<void*>(saveEvent), kPresentationSave) == 0) {
+        doc.resultCode = kNotReplaced;
+        return 0;
+    }
+    temporary.Placed();
+    return 1;
+}
+
 int CPptxMain::writeFromScratch(FennikDoc& doc, const BString& target, TqSaveTemporary& temporary,
                                 const void* saveEvent)
 {

@@ -1,6 +1,7 @@
-// A presentation the slide editor has read only in part, saved as PPTX: every slide not read
-// yet is read through the editor's own slide reader before it is written, and a slide that
-// cannot be read fails the save with the target left as it was.
+// A presentation the slide editor has read only in part, saved as PPTX: a PPTX package's
+// slides not read yet are copied from it as they stand, a PowerPoint 97 file's are read
+// through the editor's own slide reader before they are written, and a slide that cannot be
+// had fails the save with the target left as it was.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -135,7 +136,7 @@ protected:
     std::string source;
 };
 
-TEST_F(PartialSave, EverySlideNotReadYetIsReadAndSaved)
+TEST_F(PartialSave, EverySlideNotReadYetIsCopiedAndSaved)
 {
     FennikDoc* doc = OpenFirstSlide();
     ASSERT_NE(doc, nullptr);
@@ -146,8 +147,8 @@ TEST_F(PartialSave, EverySlideNotReadYetIsReadAndSaved)
     const std::string target = scratch.path() + "/saved.pptx";
     ASSERT_EQ(Save(*doc, target), 1);
     EXPECT_EQ(doc->resultCode, 1);
-    for (int n = 1; n <= kSlides; ++n) {
-        EXPECT_NE(doc->getEditingPage(n)->m_nSlideIndex, 0) << "slide " << n << " read for the save";
+    for (int n = 2; n <= kSlides; ++n) {
+        EXPECT_EQ(doc->getEditingPage(n)->m_nSlideIndex, 0) << "slide " << n << " copied, not read";
     }
     const std::vector<std::string> pages = PagesOf(target);
     ASSERT_EQ(pages.size(), static_cast<size_t>(kSlides));
@@ -199,7 +200,7 @@ TEST_F(PartialSave, ASlideThatCannotBeReadFailsTheSave)
         ASSERT_NE(doc, nullptr);
         const std::string target = scratch.Write("kept.pptx", "the old file");
         EXPECT_EQ(Save(*doc, target), 0);
-        EXPECT_EQ(doc->resultCode, -17) << "the target not replaced";
+        EXPECT_EQ(doc->resultCode, -1) << "the source package's slide could not be copied";
         EXPECT_EQ(Contents(target), "the old file");
         EXPECT_NE(access((target + ".qbk").c_str(), F_OK), 0) << "the temporary is removed";
         gpPaint = nullptr;

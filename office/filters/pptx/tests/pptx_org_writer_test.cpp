@@ -20,6 +20,7 @@
 #include "opc/xml_glue.h"
 #include "opc/xml_writer.h"
 #include "porting/host_seams.h"
+#include "pptx/pptx_main.h"
 #include "pptx/pptx_org_writer.h"
 #include "pptx/pptx_source_readers.h"
 #include "pptx_fixture.h"
@@ -34,89 +35,6 @@
 #include "wordproc/page.h"
 #include "rt/engine_context.h"
 #include "wordproc_fixture.h"
-
-// A stand-in for the source part readers, until they land: the part copied as it stands,
-// the presentation's slide list rebuilt from the relationship list.
-namespace org_writer_test {
-
-struct ReaderState {
-    CTqXmlWriter* writer = nullptr;
-    CXmlRelItemArray* list = nullptr;
-    std::vector<CTqXmlElement*> open;
-    CTqXmlElement* tree = nullptr;
-    int32_t largest = 0;
-};
-
-std::map<const CPPTXLoader*, ReaderState>& States()
-{
-    static std::map<const CPPTXLoader*, ReaderState> states;
-    return states;
-}
-
-}  // namespace org_writer_test
-
-CPPTXLoader::CPPTXLoader() { org_writer_test::States()[this]; }
-
-CPPTXLoader::~CPPTXLoader() { org_writer_test::States().erase(this); }
-
-void CPPTXLoader::setData(tagCallbackParam*, CTqXmlWriter* writer, CPage*)
-{
-    org_writer_test::States()[this].writer = writer;
-}
-
-void CPPTXLoader::setRelationList(CXmlRelItemArray* list) { org_writer_test::States()[this].list = list; }
-
-CXmlRelItemArray* CPPTXLoader::relationList() const { return org_writer_test::States()[this].list; }
-
-void CPPTXLoader::setPackage(CTqXmlPackage*) {}
-
-void CPPTXLoader::setNotesMode(bool) {}
-
-int32_t CPPTXLoader::largestShapeId() const { return org_writer_test::States()[this].largest; }
-
-CTqXmlElement* CPPTXLoader::shapeTree() const { return org_writer_test::States()[this].tree; }
-
-int CPPTXLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
-{
-    org_writer_test::ReaderState& state = org_writer_test::States()[this];
-    const std::string name = info->element->name;
-    CTqXmlElement* element = state.open.empty() ? state.writer->createElement(name.c_str(), 1, 0)
-                                                : state.writer->createElement(state.open.back(), name.c_str(), 0);
-    for (const char** attribute = info->element->attributes; attribute != nullptr && *attribute != nullptr;
-         attribute += 2) {
-        element->addAttributeNode(attribute[0], attribute[1]);
-    }
-    info->handler = this;
-    if (name == "p:sldIdLst") {
-        int id = 256;
-        for (int i = 0; state.list != nullptr && i < state.list->count(); ++i) {
-            if (state.list->at(i)->kind == 40) {
-                CTqXmlElement* slide = state.writer->createElement(element, "p:sldId", 1);
-                slide->addAttributeNode("id", id++, 10);
-                slide->addAttributeNode("r:id", state.list->at(i)->id);
-            }
-        }
-        info->flags |= kTqXmlSkip;
-        return 1;
-    }
-    state.tree = name == "p:spTree" ? element : state.tree;
-    if (const char* id = name == "p:cNvPr" ? TqXmlAttribute(info, "id") : nullptr; id != nullptr) {
-        state.largest = std::max(state.largest, static_cast<int32_t>(std::strtol(id, nullptr, 10)));
-    }
-    state.open.push_back(element);
-    info->flags |= kTqXmlWantEnd;
-    return 1;
-}
-
-int CPPTXLoader::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
-{
-    org_writer_test::ReaderState& state = org_writer_test::States()[this];
-    if (info->element->text != nullptr && info->element->text[0] != '\0') {
-        state.open.back()->setContent(info->element->text);
-    }
-    state.open.pop_back();
-    return 1;
-}
 
 namespace org_writer_test {
 
@@ -308,6 +226,7 @@ TEST_F(OrgWriter, ABoxDrawnOnAKeptSlideIsAppendedPastItsShapes)
 {
     Slides({1, 2});
     doc->getEditingPage(1)->setFrameModified();
+    TextBox(1)->m_nShapeId = 2;  // the source slide's box, kept
     TextBox(1);
     ASSERT_EQ(Save(), 1);
     EXPECT_EQ(Judged("import xml.etree.ElementTree as ET\n"
@@ -419,6 +338,7 @@ TEST_F(OrgWriter, ASecondSaveReadsTheFirstSavesSlides)
     ASSERT_EQ(std::rename(target.c_str(), first.c_str()), 0);
     doc->path = BString::fromLatin1(first.c_str());
     doc->getEditingPage(2)->setFrameModified();
+    TextBox(2)->m_nShapeId = 2;  // the box slide 2 of the first save holds, kept
     TextBox(2);
     ASSERT_EQ(Save(), 1);
     source = first;
@@ -480,6 +400,24 @@ TEST_F(OrgWriter, APictureOfANewSlideTakesAMediaNameTheSourceDoesNotHave)
                "print(saved.read(posixpath.normpath('ppt/slides/' + image[2]))[:4] == b'\\x89PNG')\n"
                "print(image[0].encode() in saved.read('ppt/slides/slide2.xml'))\n"),
         (Strings{"True", "rId1 slideLayout ../slideLayouts/slideLayout1.xml 2", "rId2 image True", "True", "True"}));
+}
+
+// The PPTX save of a changed presentation opened from a package re-writes that package (a
+// file that is no package is written from scratch, as the save's own tests show).
+TEST_F(OrgWriter, TheSaveOfAChangedPresentationReWritesItsPackage)
+{
+    const base_testing::EngineTemporaryFolder working;
+    Slides({3, 1});
+    doc->drawFlags |= FennikDoc::kModified;
+    target = scratch.path() + "/saved.pptx";
+    CPptxMain save;
+    ASSERT_EQ(save.convertBwptoPptx(*doc, BString::fromLatin1(target.c_str()), nullptr), 1);
+    EXPECT_EQ(doc->resultCode, 1);
+    EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
+                     "'):\n    print(fault)\n"
+                     "print(saved.read('ppt/slides/slide1.xml') == source.read('ppt/slides/slide3.xml'))\n"),
+              (Strings{"True"}));
+    EXPECT_EQ(std::string(doc->path.latin1()), target) << "the document is the saved file's";
 }
 
 // One row of the layout a slide made in the editor follows.

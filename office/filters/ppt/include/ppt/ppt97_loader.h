@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ebase/bgvector.h"
@@ -22,6 +23,7 @@
 class CBCell;
 class CCellLine;
 class CFrame;
+class CLine;
 class CPage;
 class CPPDocumentAtom;
 class CPPSlide;
@@ -31,6 +33,7 @@ class CPPShape;
 class CPPTextRulerAtom;
 class CPPTCharFormat;
 class CPPTParaFormat;
+class CPPTStyleTextPropAtom;
 class CPPTTxMasterStyleAtom;
 class CPPUserEditAtom;
 class CFontEntityAtom;
@@ -76,11 +79,18 @@ private:
 
 class CPPLoader : public CPPDrawManager {
 public:
+    // The streams of a presentation; the summary streams' names begin with the character 5.
+    static constexpr char kCurrentUserStreamName[] = "Current User";
+    static constexpr char kDocumentStreamName[] = "PowerPoint Document";
+    static constexpr char kPicturesStreamName[] = "Pictures";
+    static constexpr char kSummaryStreamName[] = "\005SummaryInformation";
+    static constexpr char kDocSummaryStreamName[] = "\005DocumentSummaryInformation";
     // Results of getDocumentOffset and the other offset look-ups when there is none.
     static constexpr uint32_t kNoOffset = 0xFFFFFFFF;
     // The engine error words a refused file leaves.
     static constexpr int32_t kCannotOpen = -3;
     static constexpr int32_t kEncrypted = -5;
+    static constexpr int32_t kNotValidFile = -4;
     // The four slide lists of the document, in order of appearance.
     enum SlideList { kMasterList, kSlideList, kNotesList, kFourthList, kSlideLists };
     // Record types the walks act on (the drawing format's containers, the document's).
@@ -104,7 +114,8 @@ public:
     // 1 on success (a slide past the count converts nothing and succeeds), 0 on failure.
     int convertPpttoZad(const BString& path, int slide);
     // Opens the compound file (by path, or from the engine's open buffer) and recognises
-    // it; 0 on failure with the engine error word set (-3, -5) where it says why.
+    // it; 0 on failure with the document's result code set: -3 no compound file, -5
+    // encrypted, -4 no presentation this reader can read.
     int readPowerPointFile(const BString& path);
     // Opens "Current User" and accepts its atom.
     int isPowerPoint();
@@ -197,10 +208,18 @@ private:
     void setCellLineAttribute(CCellLine& border, const CPPShape& line) const;
     void setDrawingAttribute(CFrame* frame, CPPShape* shape);
     // Text: the lines of a shape's text, attributes from its runs over the master style.
+    // The shape's text as its frame's lines, with its style runs or without.
+    void createShapeText(CFrame* frame, CPPShape* shape);
     void createLineComplex(CFrame* frame, CPPShape* shape);
+    void createDefaultLineComplex(CFrame* frame, CPPShape* shape);
+    void writeTextLines(CFrame* frame, const CPPShape* shape, const std::u16string& text,
+                        const CPPTStyleTextPropAtom* styleRuns);
+    uint16_t convertBulletTextAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt,
+                                  char16_t& code);
     int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master);
     uint16_t convertTextAtt(const CPPTCharFormat& run, const CPPTCharFormat* master);
     uint32_t resolveColor(uint32_t value) const;
+    void createBullet(CLine* line, const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt);
     // The attribute with the face "Wingdings".
     uint16_t inSymbolFont(uint16_t attId);
     // Colour i & 0xF of the slide or master colour table.

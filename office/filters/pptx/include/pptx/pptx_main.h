@@ -1,7 +1,7 @@
 // The PPTX save of the editable presentation: nothing for an unchanged document onto its own
-// file, a byte copy for an unchanged PPTX saved elsewhere, and a package written from scratch
-// for everything else, zipped into a temporary beside the target that replaces the target
-// by one rename only once it is whole.
+// file, a byte copy for an unchanged PPTX saved elsewhere, the opened package re-written for a
+// changed PPTX, and a package written from scratch for everything else, zipped into a
+// temporary beside the target that replaces the target by one rename only once it is whole.
 #pragma once
 
 #include <vector>
@@ -28,6 +28,7 @@ public:
     int setDataInfoAfterFileSave(const BString& target, std::vector<CFennikImage*>* pictures);
 
 private:
+    int writeOverSource(FennikDoc& doc, const BString& target, TqSaveTemporary& temporary, const void* saveEvent);
     int writeFromScratch(FennikDoc& doc, const BString& target, TqSaveTemporary& temporary, const void* saveEvent);
 };
 

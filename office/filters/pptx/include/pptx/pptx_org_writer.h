@@ -29,6 +29,16 @@ class FennikDoc;
 struct SlideLayoutPlaceholders;
 struct _SlideRelsItem;
 
+// h198: the relationship codes' type URIs (pptx_org_writer.cpp), which the source part
+// readers match their lists' entries by too.
+namespace pptx_relations {
+// The type URI a code stands for; empty for a code of none.
+std::string TypeOfKind(uint32_t kind);
+// Whether the item is of the code, or carries the type URI that code stands for.
+bool IsOfKind(const CXmlRelItem* item, uint32_t kind);
+}  // namespace pptx_relations
+// end h198
+
 class CPPTXOrgWriter {
 public:
     // Picture flags: any picture, then one per picture kind generated content added.

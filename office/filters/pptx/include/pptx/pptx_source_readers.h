@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class CTqXmlWriter;
 class CXmlRelItemArray;
 class FennikDoc;
 class CPPTXShapeLoader;
+class CPPTXSlideCreater;
 class CPPTXTimingLoader;
 
 namespace pptx_source {
@@ -69,6 +71,10 @@ public:
     // Where the pictures of regenerated shapes are written.
     void setPackage(CTqXmlPackage* output);
     CTqXmlPackage* outputPackage() const { return package; }
+    // Names of media parts taken in the output or the source package, which pictures of
+    // regenerated shapes must not take.
+    void setMediaNameTaken(std::function<bool(const std::string&)> taken) { mediaTaken = std::move(taken); }
+    const std::function<bool(const std::string&)>& mediaNameTaken() const { return mediaTaken; }
     // The part is a notes slide.
     void setNotesMode(bool on);
     bool isNotesMode() const { return notesMode; }
@@ -101,9 +107,13 @@ private:
     int StartShape(TQ_XML_Parser_Callback_Info* info, bool group);
     int StartTiming(TQ_XML_Parser_Callback_Info* info);
     void EndShape();
-    // The frames whose positions the shape slots follow: the page's anchored frames, or in
-    // notes mode its notes frames.
+    // The frames whose positions the shape slots follow, in order, until `each` says stop:
+    // the page's frames of the document's list, or in notes mode its notes frames.
+    void ForEachSlotFrame(const std::function<bool(const CFrame*)>& each) const;
     void FillShapeSlots();
+    // The shapes read, in slot order, into the shape tree.
+    void AppendShapeSlots();
+    int BuildListOnce(TQ_XML_Parser_Callback_Info* info, bool& done, int32_t kind);
     // Writes the entries of the list kind from the relationship list, each named as the first
     // child `info` names.
     int WriteListEntries(TQ_XML_Parser_Callback_Info* info, int32_t kind);
@@ -129,6 +139,7 @@ private:
     bool failure = false;
     std::unique_ptr<CPPTXShapeLoader> shapeReader;
     CTqXmlPackage* package = nullptr;  // the caller's
+    std::function<bool(const std::string&)> mediaTaken;
     std::unique_ptr<CPPTXTimingLoader> timingReader;
     std::vector<int32_t> keptShapeIds;
     // The output shapes in the order they are written; empty entries stand for frames no
@@ -166,6 +177,10 @@ public:
     std::unique_ptr<CTqXmlElement> takeShape() { return std::move(root); }
     int32_t getShapeId() const { return shapeId; }
     CFrame* frame() const { return matched; }
+    bool isDiagram() const { return diagram; }
+    // The largest id of the shape and the shapes it holds.
+    int32_t largestIdRead() const { return largestId; }
+    bool failed() const { return failure; }
 
 private:
     int StartNonVisual(TQ_XML_Parser_Callback_Info* info);
@@ -175,7 +190,12 @@ private:
     int StartPlacement(TQ_XML_Parser_Callback_Info* info);
     int EndGraphic();
     int EndText(TQ_XML_Parser_Callback_Info* info);
-    int EndParagraph(TQ_XML_Parser_Callback_Info* info);
+    int EndParagraph();
+    // The frame's text is to replace the shape's.
+    bool TextEdited() const;
+    // A slide creator for the part: its relationships, package, page and ids.
+    std::unique_ptr<CPPTXSlideCreater> MakeCreator() const;
+    int Fail(TQ_XML_Parser_Callback_Info* info);
     // The element copied under the current element, which it becomes.
     int CopyElement(TQ_XML_Parser_Callback_Info* info);
     // Whether the frame's text must be rewritten as a whole text body rather than in its runs.
@@ -206,9 +226,8 @@ private:
     std::string tableStyleId;
     bool graphicFrame = false;
     bool diagram = false;
-    // Nesting of the source elements under a regenerated text body or graphic, so that the
-    // right end closes it.
-    int32_t skippedDepth = 0;
+    int32_t largestId = 0;
+    bool failure = false;
 };
 
 // The reader of a slide's animation timing: the click groups whose targets are all kept,
@@ -231,7 +250,9 @@ public:
 
 private:
     int CopyElement(TQ_XML_Parser_Callback_Info* info);
+    int BecomeCurrent(TQ_XML_Parser_Callback_Info* info, CTqXmlElement* element);
     int StartTarget(TQ_XML_Parser_Callback_Info* info);
+    int Fail(TQ_XML_Parser_Callback_Info* info);
     int EndClickGroup();
     int EndBuild();
     int EndBuildList();
@@ -243,6 +264,7 @@ private:
     std::unique_ptr<CTqXmlElement> buildList;   // built detached
     CTqXmlElement* groupList = nullptr;         // the first time-node list at depth 2
     std::unique_ptr<CTqXmlElement> clickGroup;  // built detached
+    CTqXmlElement* groupParent = nullptr;       // the list the click group was read in
     int32_t keptGroups = 0;
     int32_t depth = 0;
     bool targetMissing = false;
