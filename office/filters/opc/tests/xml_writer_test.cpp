@@ -3,10 +3,9 @@
 // among them.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
