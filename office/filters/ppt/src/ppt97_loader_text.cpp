@@ -10,6 +10,7 @@
 #include "ppt/ppt97_loader.h"
 #include "ppt/ppt97_text_master.h"
 #include "ppt/ppt_progress.h"
+#include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -33,6 +34,19 @@ constexpr uint32_t kSchemeColors = 8;
 constexpr char16_t kFirstSymbol = 0xF000;
 constexpr char16_t kLastSymbol = 0xF0FF;
 constexpr char16_t kSymbolFace[] = u"Wingdings";
+// Bullets: the characters shown in the symbol face, the two shown as a round bullet in the
+// text's face, and the face of a dash or a bullet without its own (Batang, code page 949).
+constexpr char16_t kSymbolBullets[] = {0x46, 0x6E, 0x6F, 0x71, 0x76, 0x9F, 0xA7, 0xD8, 0xFC, 0x25AA};
+constexpr char16_t kRoundBullet = 0x2022;
+constexpr char16_t kOtherRoundBullet = 0x178;
+constexpr char16_t kDash = 0x2D;
+constexpr uint16_t kNoBulletFont = 0xFFFF;
+constexpr char kBatangFace[] = "\xB9\xD9\xC5\xC1";
+constexpr uint8_t kBulletLink = 8;
+constexpr char16_t kTab = 9;
+constexpr uint8_t kBulletValue1 = 11;
+constexpr uint8_t kBulletValue2 = 19;
+constexpr int32_t kPercent = 100;
 
 // The character run's field that its mask names, else the master's.
 template <class Field>
@@ -103,6 +117,73 @@ uint16_t CPPLoader::inSymbolFont(uint16_t attId)
     return m_pDoc->textAttArray.getAttrID(att);
 }
 
+// The bullet's character and the attribute it is shown in: its face by the character,
+// its size a share of its text's (per cent), its colour resolved as the text's is.
+uint16_t CPPLoader::convertBulletTextAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt,
+                                         char16_t& code)
+{
+    const CPPTParaFormat none;
+    const CPPTParaFormat& base = master != nullptr ? *master : none;
+    const uint32_t mask = run.m_nMask;
+    code = Pick(mask, CPPTParaFormat::kBulletChar, run.m_nBulletChar, base.m_nBulletChar);
+    const bool ownFont = ((mask | base.m_nMask) & CPPTParaFormat::kBulletFont) != 0;
+    const uint16_t font =
+        ownFont ? Pick(mask, CPPTParaFormat::kBulletFont, run.m_nBulletFont, base.m_nBulletFont) : kNoBulletFont;
+    CTextAtt att = *m_pDoc->textAttArray.getAttr(textAtt);
+    int face = -1;
+    code = code == kParagraphEnd ? kLineFeed : code;
+    if (std::find(std::begin(kSymbolBullets), std::end(kSymbolBullets), code) != std::end(kSymbolBullets)) {
+        face = m_pDoc->fontArray.getFontID(kSymbolFace);
+    } else if (code == kOtherRoundBullet || code == kRoundBullet) {
+        code = kRoundBullet;
+    } else if (code == kDash || font == kNoBulletFont) {
+        m_pDoc->fontArray.getFontID(kBatangFace);
+        face = 0;
+    } else if (font < m_fonts.size()) {
+        const std::u16string name(m_fonts[font]->faceName(), m_fonts[font]->faceName() + m_fonts[font]->faceLength());
+        face = m_pDoc->fontArray.getFontID(name.c_str());
+    }
+    if (face >= 0) {
+        att.hanFontId = att.engFontId = static_cast<uint16_t>(face);
+    }
+    const uint16_t size = Pick(mask, CPPTParaFormat::kBulletSize, run.m_nBulletSize, base.m_nBulletSize);
+    const int32_t twentieths = size > 0 ? att.hanSize * size / kPercent : kDefaultSize;
+    att.hanSize = att.engSize = static_cast<uint16_t>(std::clamp(twentieths, 1, 0xFFFF));
+    if (((mask | base.m_nMask) & CPPTParaFormat::kBulletColor) != 0) {
+        att.textColor = resolveColor(Pick(mask, CPPTParaFormat::kBulletColor, run.m_nBulletColor, base.m_nBulletColor));
+    }
+    return m_pDoc->textAttArray.getAttrID(att);
+}
+
+// The paragraph's bullet written as its line's first character (and a tab when the
+// paragraph has tab stops), its look registered in the document's bullet list.
+void CPPLoader::createBullet(CLine* line, const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt)
+{
+    char16_t code = 0;
+    const uint16_t attId = convertBulletTextAtt(run, master, textAtt, code);
+    CCharSetArray* cells = line->charSets();
+    if (cells == nullptr) {
+        return;
+    }
+    cells->Add(CCharSet(code, attId, CCharSet::kText, kBulletLink));
+    if (!run.m_tabs.empty() || (master != nullptr && !master->m_tabs.empty())) {
+        cells->Add(CCharSet(kTab, attId, CCharSet::kText, kBulletLink));
+    }
+    line->setBulletDepth(run.m_nIndentLevel);
+    CBullet bullet;
+    bullet.value1 = kBulletValue1;
+    bullet.value2 = kBulletValue2;
+    bullet.att = *m_pDoc->textAttArray.getAttr(attId);
+    bullet.setApplyTextAttr(bullet.att, 1);
+    auto item = std::make_unique<CBulletItem>(0, 0, code, CBulletItem::kBulletChar, 0, nullptr, nullptr);
+    if (bullet.addBulletItem(item.get()) != 0) {
+        item.release();
+        bullet.levelCount = 1;
+    }
+    const int index = m_pDoc->bulletArray.getAttrID(bullet);
+    line->m_nBulletID = index < 0 ? 0 : index + 1;
+}
+
 // A colour whose high byte is a scheme index (0 to 7, or 8 with the index in the low byte)
 // is the scheme's; any other is its own, 0x00BBGGRR as the file keeps it.
 uint32_t CPPLoader::resolveColor(uint32_t value) const
@@ -133,20 +214,44 @@ int CPPLoader::convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* m
     return m_pDoc->paraAttArray.getAttrID(att);
 }
 
-// The text as lines: each paragraph (ended by 13) starts a line, 13 becoming 10. Without
-// style runs the whole text takes the master style's first level.
+void CPPLoader::createShapeText(CFrame* frame, CPPShape* shape)
+{
+    if (shape->m_styleRuns.count() > 0) {
+        createLineComplex(frame, shape);
+    } else {
+        createDefaultLineComplex(frame, shape);
+    }
+}
+
+// A text with style runs: the runs over the master style; runs that do not fit their atom
+// leave it a text without them.
 void CPPLoader::createLineComplex(CFrame* frame, CPPShape* shape)
 {
-    CLineList* lines = frame->lineList();
     const std::u16string text = shape->textCharacters();
+    CPPTStyleTextPropAtom runs;
+    const bool styled =
+        runs.setData(shape->m_styleRuns.at(0), shape->m_styleRuns.count(), static_cast<uint32_t>(text.size()));
+    writeTextLines(frame, shape, text, styled ? &runs : nullptr);
+}
+
+// A text without style runs: the master style's first level of its text type throughout.
+void CPPLoader::createDefaultLineComplex(CFrame* frame, CPPShape* shape)
+{
+    writeTextLines(frame, shape, shape->textCharacters(), nullptr);
+}
+
+// The text as lines: each paragraph (ended by 13) starts a line, 13 becoming 10.
+void CPPLoader::writeTextLines(CFrame* frame, const CPPShape* shape, const std::u16string& text,
+                               const CPPTStyleTextPropAtom* styleRuns)
+{
+    CLineList* lines = frame->lineList();
     if (lines == nullptr || text.empty()) {
         return;
     }
     const CPPTTxMasterStyleAtom* style = getMasterStyle(static_cast<uint16_t>(shape->m_nTextType));
-    CPPTStyleTextPropAtom runs;
-    const bool styled =
-        shape->m_styleRuns.count() > 0 &&
-        runs.setData(shape->m_styleRuns.at(0), shape->m_styleRuns.count(), static_cast<uint32_t>(text.size()));
+    const CPPTStyleTextPropAtom none;
+    const CPPTStyleTextPropAtom& runs = styleRuns != nullptr ? *styleRuns : none;
+    const bool styled = styleRuns != nullptr;
     const CPPTParaFormat noParagraph;
     const CPPTCharFormat noCharacters;
     size_t paraRun = 0;
@@ -163,7 +268,16 @@ void CPPLoader::createLineComplex(CFrame* frame, CPPShape* shape)
         if (line == nullptr) {
             line = new CLine();
             lines->insertAtTail(line);
-            line->m_nParaAttrID = convertParaAtt(para, style != nullptr ? style->paraFormat(level) : nullptr);
+            const CPPTParaFormat* master = style != nullptr ? style->paraFormat(level) : nullptr;
+            line->m_nParaAttrID = convertParaAtt(para, master);
+            const bool bullet =
+                (para.m_nMask & CPPTParaFormat::kHasBullet) != 0
+                    ? para.isBullet()
+                    : master != nullptr && (master->m_nMask & CPPTParaFormat::kHasBullet) != 0 && master->isBullet();
+            if (bullet && text[i] != kParagraphEnd) {
+                createBullet(line, para, master,
+                             convertTextAtt(chars, style != nullptr ? style->charFormat(level) : nullptr));
+            }
         }
         char16_t code = text[i] == kParagraphEnd ? kLineFeed : text[i];
         uint16_t att = convertTextAtt(chars, style != nullptr ? style->charFormat(level) : nullptr);

@@ -13,6 +13,7 @@
 #include "ebase/bgarray.h"
 #include "fonts/bbuffer.h"
 #include "fonts/bdatastream.h"
+#include "porting/host_seams.h"
 #include "ppt/editable_presentation.h"
 #include "ppt/ppt97_atoms.h"
 #include "ppt/ppt97_conv.h"
@@ -600,6 +601,37 @@ TEST_F(Ppt97ConvTest, TwoFramesOfOnePictureShareOneStoreEntry)
     CPPTConv fromPptx(doc);
     ASSERT_EQ(fromPptx.getPrevSaveDataInfo(), 1);
     EXPECT_EQ(fromPptx.pictures().count(), 3u);
+}
+
+TEST_F(Ppt97ConvTest, AWriteThatFailsAtAnyStepFailsTheExport)
+{
+    Slides(2);
+    TextFrame(1, BRect(1440, 1440, 7200, 2880), {u"first"});
+    SpecialFrame(doc->getEditingPage(2), CFrame::kSlideNotes, BRect(0, 0, 7200, 7200), {u"notes"}, att);
+    const std::string path = ::testing::TempDir() + "ppt97_conv_written";
+    BArray<char> name;
+    name.store(path.c_str(), static_cast<uint32_t>(path.size() + 1));
+    int failed = 0;
+    for (long n = 1; n < 200; ++n) {
+        SCOPED_TRACE(::testing::Message() << "write " << n << " failing");
+        int result = -1;
+        {
+            BDataStream stream(name, "wb");
+            CPPTConv conv(doc);
+            porting::FailFileCall(porting::FileCall::Write, n);
+            result = conv.createDocumentStreamContents(&stream);
+        }
+        const bool fired = !porting::FileCallFailurePending(porting::FileCall::Write);
+        porting::FailFileCall(porting::FileCall::Write, 0);
+        if (!fired) {
+            EXPECT_EQ(result, 1) << "the run past every write";
+            break;
+        }
+        EXPECT_EQ(result, 0) << "a failed write is never a written stream";
+        ++failed;
+    }
+    EXPECT_GE(failed, 4) << "the document, the master, the notes master, the slides and the notes page";
+    std::remove(path.c_str());
 }
 
 TEST_F(Ppt97ConvTest, EveryRefusedRequestFailsTheExportAndLeavesNothing)

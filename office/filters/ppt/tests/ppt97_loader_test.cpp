@@ -28,6 +28,9 @@ namespace {
 
 uint32_t Word(uint32_t firstId, uint32_t count) { return firstId | count << 20; }
 
+// The link subtype of a bullet's characters.
+constexpr uint8_t kBulletLink = 8;
+
 // Drawing records of a slide: shape containers of an FSP (type, id, flags), an optional
 // property table and a client anchor (master units: top, left, right, bottom).
 constexpr uint32_t kGroupFlag = 0x1;
@@ -578,15 +581,15 @@ TEST_F(Ppt97LoaderTest, ReadsLibreOfficePresentations)
     }
 }
 
-// The words of a frame's lines, its cells' and its members' too.
-void CollectWords(const CFrame* frame, std::set<std::string>& words)
+// The words of a frame's lines, its cells' and its members' too; bullets counted apart.
+void CollectWords(const CFrame* frame, std::set<std::string>& words, int& bullets)
 {
     if (frame->m_nType == CFrame::kTable) {
         const auto* table = static_cast<const CBTable*>(frame->m_pContent);
         for (const CCellList* r = table->getFirstCellList(); r != nullptr; r = r->getNext()) {
             for (const CBCell* c = r->getFirstCell(); c != nullptr; c = c->m_pNext) {
                 if (c->m_pFrame != nullptr) {
-                    CollectWords(c->m_pFrame, words);
+                    CollectWords(c->m_pFrame, words, bullets);
                 }
             }
         }
@@ -594,7 +597,7 @@ void CollectWords(const CFrame* frame, std::set<std::string>& words)
     }
     if (const CFrameList* members = frame->getChildList(); members != nullptr) {
         for (CFrame* m = members->getFirst(); m != nullptr; m = members->getNext(m)) {
-            CollectWords(m, words);
+            CollectWords(m, words, bullets);
         }
         return;
     }
@@ -602,8 +605,11 @@ void CollectWords(const CFrame* frame, std::set<std::string>& words)
     for (const CLine* line = frame->getLineList() != nullptr ? frame->getFirstLine() : nullptr; line != nullptr;
          line = line->getNextInFrame()) {
         for (int i = 0; i < line->getCharNum(); ++i) {
-            const uint16_t code = line->getCharSet(i)->code;
-            if (code > ' ' && code < 0x7F) {
+            const CCharSet& cell = *line->getCharSet(i);
+            const uint16_t code = cell.code;
+            if (cell.getSubType() == kBulletLink) {
+                ++bullets;
+            } else if (code > ' ' && code < 0x7F) {
                 word += static_cast<char>(code);
             } else if (!word.empty()) {
                 words.insert(word);
@@ -620,6 +626,7 @@ void CollectWords(const CFrame* frame, std::set<std::string>& words)
 TEST_F(Ppt97LoaderTest, ReadsTheTextsOfLibreOfficeSlides)
 {
     for (const char* name : {"shapes", "tables", "bullets"}) {
+        int bullets = 0;
         Renew();
         MakeSlideDocument(11);
         const std::string folder = LibreOfficePresentations();
@@ -631,7 +638,7 @@ TEST_F(Ppt97LoaderTest, ReadsTheTextsOfLibreOfficeSlides)
             std::set<std::string> ours;
             for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
                 if (f->m_pPage == doc->bodyPages.getPage(static_cast<int>(n))) {
-                    CollectWords(f, ours);
+                    CollectWords(f, ours, bullets);
                 }
             }
             std::ifstream printed(folder + "/" + name + ".page-" + std::to_string(n) + ".txt");
@@ -642,6 +649,7 @@ TEST_F(Ppt97LoaderTest, ReadsTheTextsOfLibreOfficeSlides)
                 EXPECT_TRUE(!plain || ours.count(word) == 1) << name << " slide " << n << ": " << word;
             }
         }
+        EXPECT_EQ(bullets > 0, std::string(name) == "bullets") << name;
     }
 }
 

@@ -29,32 +29,11 @@
 #include "wordproc/page.h"
 #include "wordproc/tables/table.h"
 #include "wordproc_fixture.h"
+#include "written_elements.h"
 
 namespace source_readers_test {
 
 using Elements = std::vector<std::string>;
-
-// One line an element: its name with the usual prefix, its attributes sorted, its text
-// quoted when it has one.
-const char* const kElementsJudge = R"(
-import sys, xml.etree.ElementTree as ET
-PREFIXES = {
-    'http://schemas.openxmlformats.org/drawingml/2006/main': 'a',
-    'http://schemas.openxmlformats.org/presentationml/2006/main': 'p',
-    'http://schemas.openxmlformats.org/officeDocument/2006/relationships': 'r',
-}
-def name(tag):
-    if tag.startswith('{'):
-        uri, local = tag[1:].split('}')
-        return PREFIXES.get(uri, uri) + ':' + local
-    return tag
-for element in ET.parse(PART).getroot().iter():
-    fields = [name(element.tag)]
-    fields += ['%s=%s' % (name(k), v) for k, v in sorted(element.attrib.items())]
-    if element.text and element.text.strip():
-        fields.append(repr(element.text))
-    sys.stdout.buffer.write((' '.join(fields) + '\n').encode('utf-8'))
-)";
 
 std::string SlidePart(const std::string& tree, const std::string& timing = "")
 {
@@ -175,26 +154,14 @@ protected:
         }
         fwrite(part.data(), 1, part.size(), file);
         fclose(file);
-        const std::string text = wordproc_testing::RunPython("PART = '" + path + "'\n" + kElementsJudge);
+        Elements lines = pptx_testing::ElementLines(path, true);
         std::remove(path.c_str());
-        Elements lines;
-        size_t start = 0;
-        for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-            lines.push_back(text.substr(start, end - start));
-            start = end + 1;
-        }
         return lines;
     }
 
     static Elements Named(const Elements& lines, const std::string& name)
     {
-        Elements matching;
-        for (const std::string& line : lines) {
-            if (line == name || line.rfind(name + " ", 0) == 0) {
-                matching.push_back(line);
-            }
-        }
-        return matching;
+        return pptx_testing::LinesNamed(lines, name);
     }
 
     CPage* page = nullptr;

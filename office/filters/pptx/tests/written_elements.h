@@ -1,5 +1,5 @@
 // A written XML part read back by Python's xml.etree: one line per element in document
-// order, its name with the usual prefix and its attributes sorted.
+// order, its name with the usual prefix and its attributes sorted (and its text, when asked).
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 namespace pptx_testing {
 
 inline const char* const kElementLinesJudge = R"(
-import xml.etree.ElementTree as ET
+import sys, xml.etree.ElementTree as ET
 PREFIXES = {
     'http://schemas.openxmlformats.org/drawingml/2006/main': 'a',
     'http://schemas.openxmlformats.org/presentationml/2006/main': 'p',
@@ -24,12 +24,16 @@ def name(tag):
 for element in ET.parse(PART).getroot().iter():
     fields = [name(element.tag)]
     fields += ['%s=%s' % (name(k), v) for k, v in sorted(element.attrib.items())]
-    print(' '.join(fields))
+    if WITH_TEXT and element.text and element.text.strip():
+        fields.append(repr(element.text))
+    sys.stdout.buffer.write((' '.join(fields) + '\n').encode('utf-8'))
 )";
 
-inline std::vector<std::string> ElementLines(const std::string& path)
+// With `withText`, an element's text follows its attributes, quoted.
+inline std::vector<std::string> ElementLines(const std::string& path, bool withText = false)
 {
-    const std::string text = wordproc_testing::RunPython("PART = '" + path + "'\n" + kElementLinesJudge);
+    const std::string text = wordproc_testing::RunPython(
+        "PART = '" + path + "'\nWITH_TEXT = " + (withText ? "True" : "False") + "\n" + kElementLinesJudge);
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
