@@ -41,8 +41,9 @@ constexpr uint32_t kMaxCurrentUserStream = 4096;
 constexpr unsigned char kPresentationClassId[16] = {0x10, 0x8D, 0x81, 0x64, 0x9B, 0x4F, 0xCF, 0x11,
                                                     0x86, 0xEA, 0x00, 0xAA, 0x00, 0xB9, 0x29, 0xE8};
 constexpr const char* kSummaryStream = "\x05SummaryInformation";
-constexpr const char* kDocSummaryStream = "\x05"
-                                          "DocumentSummaryInformation";
+constexpr const char* kDocSummaryStream =
+    "\x05"
+    "DocumentSummaryInformation";
 
 void Yield() { FennikThreadYield(Tqcontext); }
 
