@@ -100,6 +100,13 @@ public:
     static constexpr uint16_t kPersistDirectoryAtom = 6002;
     static constexpr uint16_t kEscherDggContainer = 0xF000;
     static constexpr uint16_t kEscherDgContainer = 0xF002;
+    // A paragraph's spacings given as lengths, not percentages: bits of one further value
+    // of its attribute.
+    static constexpr int kAbsoluteSpacingSlot = 2;
+    static constexpr uint32_t kAbsoluteLineSpace = 1u << 0;
+    static constexpr uint32_t kAbsoluteSpaceBefore = 1u << 1;
+    static constexpr uint32_t kAbsoluteSpaceAfter = 1u << 2;
+    static constexpr uint32_t kAbsoluteSpacingBits = kAbsoluteLineSpace | kAbsoluteSpaceBefore | kAbsoluteSpaceAfter;
 
     explicit CPPLoader(FennikDoc* doc);
     ~CPPLoader() override;
@@ -216,7 +223,7 @@ private:
                         const CPPTStyleTextPropAtom* styleRuns);
     uint16_t convertBulletTextAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt,
                                   char16_t& code);
-    int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master);
+    int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, const CPPTextRulerAtom* ruler);
     uint16_t convertTextAtt(const CPPTCharFormat& run, const CPPTCharFormat* master);
     uint32_t resolveColor(uint32_t value) const;
     void createBullet(CLine* line, const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt);
