@@ -368,12 +368,38 @@ void CPPLoader::writeTextLines(CFrame* frame, const CPPShape* shape, const std::
             }
         }
     }
-    // The last paragraph ends with one line break, not two.
-    if (line != nullptr) {
-        if (CCharSetArray* cells = line->charSets(); cells != nullptr) {
-            cells->Add(CCharSet(kLineFeed,
-                                convertTextAtt(noCharacters, style != nullptr ? style->charFormat(0) : nullptr),
-                                CCharSet::kText, 0));
-        }
+    endText(lines, convertTextAtt(noCharacters, style != nullptr ? style->charFormat(0) : nullptr));
+}
+
+namespace {
+
+// A line of nothing but its bullet (and the break that ends it).
+bool BulletOnly(const CLine& line)
+{
+    const int count = line.getCharNum();
+    int i = 0;
+    while (i < count && (line.getCharSet(i)->getSubType() & CCharSet::kBulletSubType) != 0) {
+        ++i;
+    }
+    return i > 0 && (i == count || (i + 1 == count && line.getCharSet(i)->isCRLink()));
+}
+
+}  // namespace
+
+// A slide's text loses a trailing line that holds only a bullet; the last paragraph ends
+// with one line break, not two.
+void CPPLoader::endText(CLineList* lines, uint16_t textAtt)
+{
+    CLine* last = lines->getLast();
+    if (m_nContainerType == PPT_PST_Slide && last != nullptr && lines->getFirst() != last && BulletOnly(*last)) {
+        lines->remove(last);
+        last = lines->getLast();
+    }
+    if (last == nullptr || last->charSets() == nullptr) {
+        return;
+    }
+    const int count = last->getCharNum();
+    if (count == 0 || !last->getCharSet(count - 1)->isCRLink()) {
+        last->charSets()->Add(CCharSet(kLineFeed, textAtt, CCharSet::kText, 0));
     }
 }

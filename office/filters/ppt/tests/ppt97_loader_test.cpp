@@ -440,6 +440,8 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
     // count, and whole runs of 3 and 2 with a bold character run.
     const Bytes cut{0xE8, 0x03, 0x00, 0x00, 0x00};
     const Bytes whole{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    // A bulleted paragraph run (a bullet, its character 0x2022) over a text of 4 characters.
+    const Bytes bulleted{4, 0, 0, 0, 0, 0, 0x81, 0, 0, 0, 1, 0, 0x22, 0x20, 4, 0, 0, 0, 0, 0, 0, 0};
     const struct {
         const char* name;
         std::u16string text;
@@ -452,6 +454,8 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
         {"a run past its atom", u"ab\rc\r", cut, {u"ab\n", u"c\n"}},
         {"runs covering the text", u"ab\rc\r", whole, {u"ab\n", u"c\n"}},
         {"a symbol font's code", u"\xF06C", {}, {u"\x6C\n"}},
+        {"a trailing bullet-only line", u"ab\r\n", bulleted, {u"\u2022ab\n"}},
+        {"bullets on every line", u"ab\rc", bulleted, {u"\u2022ab\n", u"\u2022c\n"}},
     };
     for (const auto& row : rows) {
         Renew();

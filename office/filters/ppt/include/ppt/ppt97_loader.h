@@ -24,6 +24,7 @@ class CBCell;
 class CCellLine;
 class CFrame;
 class CLine;
+class CLineList;
 class CPage;
 class CPPDocumentAtom;
 class CPPSlide;
@@ -221,6 +222,8 @@ private:
     void createDefaultLineComplex(CFrame* frame, CPPShape* shape);
     void writeTextLines(CFrame* frame, const CPPShape* shape, const std::u16string& text,
                         const CPPTStyleTextPropAtom* styleRuns);
+    // The text's last line ended with a line break `textAtt`.
+    void endText(CLineList* lines, uint16_t textAtt);
     uint16_t convertBulletTextAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt,
                                   char16_t& code);
     int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, const CPPTextRulerAtom* ruler);
