@@ -45,6 +45,7 @@ constexpr char16_t kDash = 0x2D;
 constexpr uint16_t kNoBulletFont = 0xFFFF;
 constexpr char kBatangFace[] = "\xB9\xD9\xC5\xC1";
 constexpr uint8_t kBulletLink = 8;
+constexpr uint8_t kPageNumberSubType = 16;
 constexpr char16_t kTab = 9;
 constexpr uint8_t kBulletValue1 = 11;
 constexpr uint8_t kBulletValue2 = 19;
@@ -352,7 +353,10 @@ void CPPLoader::writeTextLines(CFrame* frame, const CPPShape* shape, const std::
             code = static_cast<char16_t>(code & 0xFF);
             att = inSymbolFont(att);
         }
-        if (CCharSetArray* cells = line->charSets(); cells != nullptr) {
+        CCharSetArray* cells = line->charSets();
+        if (cells != nullptr && shape->m_bField != 0 && code != kLineFeed) {
+            createPageItem(cells, code, att);
+        } else if (cells != nullptr) {
             cells->Add(CCharSet(code, att, CCharSet::kText, 0));
         }
         if (code == kLineFeed) {
@@ -369,6 +373,12 @@ void CPPLoader::writeTextLines(CFrame* frame, const CPPShape* shape, const std::
         }
     }
     endText(lines, convertTextAtt(noCharacters, style != nullptr ? style->charFormat(0) : nullptr));
+}
+
+// A character of the slide number field: the engine shows the page's number in its place.
+void CPPLoader::createPageItem(CCharSetArray* cells, char16_t code, uint16_t textAtt)
+{
+    cells->Add(CCharSet(code, textAtt, CCharSet::kText, kPageNumberSubType));
 }
 
 namespace {

@@ -484,6 +484,37 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
     }
 }
 
+// A slide number field's characters are the page's number; its line break stays text.
+TEST_F(Ppt97LoaderTest, ASlideNumberFieldMarksItsCharactersAsThePagesNumber)
+{
+    constexpr uint8_t kPageNumberSubType = 16;
+    const struct {
+        const char* name;
+        bool field;
+        std::vector<uint8_t> subTypes;
+    } rows[] = {
+        {"field", true, {kPageNumberSubType, kPageNumberSubType, 0}},
+        {"plain text", false, {0, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        std::vector<Bytes> more;
+        if (row.field) {
+            more.push_back(Atom(4056, Bytes(4, 0)));
+        }
+        const CFrame* frame = ReadTextShape(u"12", {}, more);
+        ASSERT_NE(frame, nullptr) << row.name;
+        const CLine* line = frame->getFirstLine();
+        ASSERT_NE(line, nullptr) << row.name;
+        std::vector<uint8_t> subTypes;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            subTypes.push_back(line->getCharSet(i)->getSubType());
+        }
+        EXPECT_EQ(subTypes, row.subTypes) << row.name;
+    }
+}
+
 // A paragraph run's spacings and indents: below 4096 percentages, above lengths with their
 // absolute bits; the shape's ruler sets the indents of the paragraph's level where it has them.
 TEST_F(Ppt97LoaderTest, AParagraphRunGivesItsSpacingsAndIndents)

@@ -25,6 +25,7 @@ class CCellLine;
 class CFrame;
 class CLine;
 class CLineList;
+class CCharSetArray;
 class CPage;
 class CPPDocumentAtom;
 class CPPSlide;
@@ -222,6 +223,8 @@ private:
     void createDefaultLineComplex(CFrame* frame, CPPShape* shape);
     void writeTextLines(CFrame* frame, const CPPShape* shape, const std::u16string& text,
                         const CPPTStyleTextPropAtom* styleRuns);
+    // A character of a field shape, marked as the page's number.
+    void createPageItem(CCharSetArray* cells, char16_t code, uint16_t textAtt);
     // The text's last line ended with a line break `textAtt`.
     void endText(CLineList* lines, uint16_t textAtt);
     uint16_t convertBulletTextAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt,
