@@ -440,6 +440,8 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
     // count, and whole runs of 3 and 2 with a bold character run.
     const Bytes cut{0xE8, 0x03, 0x00, 0x00, 0x00};
     const Bytes whole{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    // A bulleted paragraph run (a bullet, its character 0x2022) over a text of 4 characters.
+    const Bytes bulleted{4, 0, 0, 0, 0, 0, 0x81, 0, 0, 0, 1, 0, 0x22, 0x20, 4, 0, 0, 0, 0, 0, 0, 0};
     const struct {
         const char* name;
         std::u16string text;
@@ -452,6 +454,8 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
         {"a run past its atom", u"ab\rc\r", cut, {u"ab\n", u"c\n"}},
         {"runs covering the text", u"ab\rc\r", whole, {u"ab\n", u"c\n"}},
         {"a symbol font's code", u"\xF06C", {}, {u"\x6C\n"}},
+        {"a trailing bullet-only line", u"ab\r\n", bulleted, {u"\u2022ab\n"}},
+        {"bullets on every line", u"ab\rc", bulleted, {u"\u2022ab\n", u"\u2022c\n"}},
     };
     for (const auto& row : rows) {
         Renew();
@@ -477,6 +481,37 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
             const CTextAtt* att = doc->textAttArray.getAttr(frame->getFirstLine()->getCharSet(0)->attrId);
             EXPECT_NE(att->styleBits & CTextAtt::kBold, 0) << "the character run's bold";
         }
+    }
+}
+
+// A slide number field's characters are the page's number; its line break stays text.
+TEST_F(Ppt97LoaderTest, ASlideNumberFieldMarksItsCharactersAsThePagesNumber)
+{
+    constexpr uint8_t kPageNumberSubType = 16;
+    const struct {
+        const char* name;
+        bool field;
+        std::vector<uint8_t> subTypes;
+    } rows[] = {
+        {"field", true, {kPageNumberSubType, kPageNumberSubType, 0}},
+        {"plain text", false, {0, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        std::vector<Bytes> more;
+        if (row.field) {
+            more.push_back(Atom(4056, Bytes(4, 0)));
+        }
+        const CFrame* frame = ReadTextShape(u"12", {}, more);
+        ASSERT_NE(frame, nullptr) << row.name;
+        const CLine* line = frame->getFirstLine();
+        ASSERT_NE(line, nullptr) << row.name;
+        std::vector<uint8_t> subTypes;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            subTypes.push_back(line->getCharSet(i)->getSubType());
+        }
+        EXPECT_EQ(subTypes, row.subTypes) << row.name;
     }
 }
 

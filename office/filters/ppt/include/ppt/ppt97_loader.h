@@ -24,6 +24,8 @@ class CBCell;
 class CCellLine;
 class CFrame;
 class CLine;
+class CLineList;
+class CCharSetArray;
 class CPage;
 class CPPDocumentAtom;
 class CPPSlide;
@@ -221,6 +223,10 @@ private:
     void createDefaultLineComplex(CFrame* frame, CPPShape* shape);
     void writeTextLines(CFrame* frame, const CPPShape* shape, const std::u16string& text,
                         const CPPTStyleTextPropAtom* styleRuns);
+    // A character of a field shape, marked as the page's number.
+    void createPageItem(CCharSetArray* cells, char16_t code, uint16_t textAtt);
+    // The text's last line ended with a line break `textAtt`.
+    void endText(CLineList* lines, uint16_t textAtt);
     uint16_t convertBulletTextAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt,
                                   char16_t& code);
     int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, const CPPTextRulerAtom* ruler);
