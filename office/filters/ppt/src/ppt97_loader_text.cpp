@@ -117,14 +117,15 @@ uint16_t CPPLoader::inSymbolFont(uint16_t attId)
     return m_pDoc->textAttArray.getAttrID(att);
 }
 
-// The paragraph's bullet written as its line's first character (and a tab when the
-// paragraph has tab stops), its look registered in the document's bullet list.
-void CPPLoader::createBullet(CLine* line, const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt)
+// The bullet's character and the attribute it is shown in: its face by the character,
+// its size a share of its text's (per cent), its colour resolved as the text's is.
+uint16_t CPPLoader::convertBulletTextAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt,
+                                         char16_t& code)
 {
     const CPPTParaFormat none;
     const CPPTParaFormat& base = master != nullptr ? *master : none;
     const uint32_t mask = run.m_nMask;
-    char16_t code = Pick(mask, CPPTParaFormat::kBulletChar, run.m_nBulletChar, base.m_nBulletChar);
+    code = Pick(mask, CPPTParaFormat::kBulletChar, run.m_nBulletChar, base.m_nBulletChar);
     const bool ownFont = ((mask | base.m_nMask) & CPPTParaFormat::kBulletFont) != 0;
     const uint16_t font =
         ownFont ? Pick(mask, CPPTParaFormat::kBulletFont, run.m_nBulletFont, base.m_nBulletFont) : kNoBulletFont;
@@ -145,27 +146,34 @@ void CPPLoader::createBullet(CLine* line, const CPPTParaFormat& run, const CPPTP
     if (face >= 0) {
         att.hanFontId = att.engFontId = static_cast<uint16_t>(face);
     }
-    // The bullet's size is a share of its text's, in per cent.
     const uint16_t size = Pick(mask, CPPTParaFormat::kBulletSize, run.m_nBulletSize, base.m_nBulletSize);
     const int32_t twentieths = size > 0 ? att.hanSize * size / kPercent : kDefaultSize;
     att.hanSize = att.engSize = static_cast<uint16_t>(std::clamp(twentieths, 1, 0xFFFF));
     if (((mask | base.m_nMask) & CPPTParaFormat::kBulletColor) != 0) {
         att.textColor = resolveColor(Pick(mask, CPPTParaFormat::kBulletColor, run.m_nBulletColor, base.m_nBulletColor));
     }
-    const uint16_t attId = m_pDoc->textAttArray.getAttrID(att);
+    return m_pDoc->textAttArray.getAttrID(att);
+}
+
+// The paragraph's bullet written as its line's first character (and a tab when the
+// paragraph has tab stops), its look registered in the document's bullet list.
+void CPPLoader::createBullet(CLine* line, const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt)
+{
+    char16_t code = 0;
+    const uint16_t attId = convertBulletTextAtt(run, master, textAtt, code);
     CCharSetArray* cells = line->charSets();
     if (cells == nullptr) {
         return;
     }
     cells->Add(CCharSet(code, attId, CCharSet::kText, kBulletLink));
-    if (!run.m_tabs.empty() || !base.m_tabs.empty()) {
+    if (!run.m_tabs.empty() || (master != nullptr && !master->m_tabs.empty())) {
         cells->Add(CCharSet(kTab, attId, CCharSet::kText, kBulletLink));
     }
     line->setBulletDepth(run.m_nIndentLevel);
     CBullet bullet;
     bullet.value1 = kBulletValue1;
     bullet.value2 = kBulletValue2;
-    bullet.att = att;
+    bullet.att = *m_pDoc->textAttArray.getAttr(attId);
     bullet.setApplyTextAttr(bullet.att, 1);
     auto item = std::make_unique<CBulletItem>(0, 0, code, CBulletItem::kBulletChar, 0, nullptr, nullptr);
     if (bullet.addBulletItem(item.get()) != 0) {
@@ -206,20 +214,44 @@ int CPPLoader::convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* m
     return m_pDoc->paraAttArray.getAttrID(att);
 }
 
-// The text as lines: each paragraph (ended by 13) starts a line, 13 becoming 10. Without
-// style runs the whole text takes the master style's first level.
+void CPPLoader::createShapeText(CFrame* frame, CPPShape* shape)
+{
+    if (shape->m_styleRuns.count() > 0) {
+        createLineComplex(frame, shape);
+    } else {
+        createDefaultLineComplex(frame, shape);
+    }
+}
+
+// A text with style runs: the runs over the master style; runs that do not fit their atom
+// leave it a text without them.
 void CPPLoader::createLineComplex(CFrame* frame, CPPShape* shape)
 {
-    CLineList* lines = frame->lineList();
     const std::u16string text = shape->textCharacters();
+    CPPTStyleTextPropAtom runs;
+    const bool styled =
+        runs.setData(shape->m_styleRuns.at(0), shape->m_styleRuns.count(), static_cast<uint32_t>(text.size()));
+    writeTextLines(frame, shape, text, styled ? &runs : nullptr);
+}
+
+// A text without style runs: the master style's first level of its text type throughout.
+void CPPLoader::createDefaultLineComplex(CFrame* frame, CPPShape* shape)
+{
+    writeTextLines(frame, shape, shape->textCharacters(), nullptr);
+}
+
+// The text as lines: each paragraph (ended by 13) starts a line, 13 becoming 10.
+void CPPLoader::writeTextLines(CFrame* frame, const CPPShape* shape, const std::u16string& text,
+                               const CPPTStyleTextPropAtom* styleRuns)
+{
+    CLineList* lines = frame->lineList();
     if (lines == nullptr || text.empty()) {
         return;
     }
     const CPPTTxMasterStyleAtom* style = getMasterStyle(static_cast<uint16_t>(shape->m_nTextType));
-    CPPTStyleTextPropAtom runs;
-    const bool styled =
-        shape->m_styleRuns.count() > 0 &&
-        runs.setData(shape->m_styleRuns.at(0), shape->m_styleRuns.count(), static_cast<uint32_t>(text.size()));
+    const CPPTStyleTextPropAtom none;
+    const CPPTStyleTextPropAtom& runs = styleRuns != nullptr ? *styleRuns : none;
+    const bool styled = styleRuns != nullptr;
     const CPPTParaFormat noParagraph;
     const CPPTCharFormat noCharacters;
     size_t paraRun = 0;

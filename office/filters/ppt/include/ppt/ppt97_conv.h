@@ -39,6 +39,7 @@ class CParaAtt;
 class CPPDocumentAtom;
 class CPPLoader;
 class CPPShape;
+class CPPSlidePersistAtom;
 class CPPTCharFormat;
 class CPPTextRulerAtom;
 class CPPTParaFormat;
@@ -74,6 +75,39 @@ public:
     int createDocumentStreamContents(BDataStream* stream);
     // The stream for a document opened from a PowerPoint 97 file, reusing its records.
     int createOrgDiffDocumentStreamContents(BDataStream* stream);
+
+    // kept records (a198): the opened file's records copied into the new stream where the
+    // document left them alone (ppt97_conv_keep.cpp). Offsets are the opened stream's; each
+    // step seeks the reader to what it needs. 1, or 0 at the first failure.
+    int getNewImageData();
+    int createOrgDocumentContainer();
+    int createOriginalMasterData();
+    int createSlideData();
+    int createNotesData();
+    // One top-level container at `offset` copied whole.
+    int copyOrginalData(int offset);
+    // A slide or notes container copied, its SlideAtom or NotesAtom rewritten.
+    int copyOrginalSlideData(int offset);
+    int copyOrginalNoteData(int offset);
+    // A slide or notes container copied with its drawing rewritten from the frames of
+    // `frames` that belong to the current page.
+    int copyAndDiffDataOneSlide(unsigned long offset, CFrameList* frames, CFrame* background, char notes);
+    // The slide lists rebuilt for the new stream (`length`: the list's length in the file).
+    int createSlideListWithText_Master(int length, unsigned& nextPersistId);
+    int createSlideListWithText_Slide(unsigned& nextPersistId);
+    int createSlideListWithText_Note(unsigned& nextPersistId);
+    // Containers copied with changes; `length`: the container's length in the file.
+    int readWriteEnvironment(int length);
+    int readWriteFontCollection(int length);
+    int readWriteExObjList(int length);
+    int readWriteExEmbed(int length);
+    // One SlidePersistAtom written, then the records that followed it in the file.
+    int createdSlidePersistAtom(CPPSlidePersistAtom* atom, unsigned& nextPersistId, int slideId);
+    CPage* m_pCurPage = nullptr;  // not owned: the page whose records are being copied
+    int m_nCurPageNum = 0;        // from 1
+    // The most pages built from one slide of the opened file (a slide duplicated: 2).
+    int m_nMaxDuplicateSlides = 0;
+    // kept records (a198) end.
 
     // `length` bytes to the stream, added to `total`: 1, or 0 when fewer were written.
     int writeData(const char* data, int length, unsigned long& total);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ebase/bgvector.h"
@@ -32,6 +33,7 @@ class CPPShape;
 class CPPTextRulerAtom;
 class CPPTCharFormat;
 class CPPTParaFormat;
+class CPPTStyleTextPropAtom;
 class CPPTTxMasterStyleAtom;
 class CPPUserEditAtom;
 class CFontEntityAtom;
@@ -200,7 +202,14 @@ private:
     void setCellLineAttribute(CCellLine& border, const CPPShape& line) const;
     void setDrawingAttribute(CFrame* frame, CPPShape* shape);
     // Text: the lines of a shape's text, attributes from its runs over the master style.
+    // The shape's text as its frame's lines, with its style runs or without.
+    void createShapeText(CFrame* frame, CPPShape* shape);
     void createLineComplex(CFrame* frame, CPPShape* shape);
+    void createDefaultLineComplex(CFrame* frame, CPPShape* shape);
+    void writeTextLines(CFrame* frame, const CPPShape* shape, const std::u16string& text,
+                        const CPPTStyleTextPropAtom* styleRuns);
+    uint16_t convertBulletTextAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt,
+                                  char16_t& code);
     int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master);
     uint16_t convertTextAtt(const CPPTCharFormat& run, const CPPTCharFormat* master);
     uint32_t resolveColor(uint32_t value) const;
