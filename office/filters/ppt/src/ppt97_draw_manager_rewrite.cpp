@@ -159,6 +159,11 @@ bool CPPDrawManager::writeRecord(uint8_t version, uint16_t instance, uint16_t ty
     return writeData(bytes, kRewriteHeaderSize) != 0 && (length == 0 || writeData(body, length) != 0);
 }
 
+int CPPDrawManager::copyBody(const uint8_t* data, uint32_t length)
+{
+    return length == 0 || writeData(data, length) != 0 ? 1 : 0;
+}
+
 bool CPPDrawManager::copyRecord(const CMSRecordHeader& header, const uint8_t* body)
 {
     size_t at = 0;
@@ -184,7 +189,7 @@ bool CPPDrawManager::rewriteBody(const CMSRecordHeader& header, const std::funct
         return false;
     }
     const size_t start = m_out.size();
-    if (body() == 0 && m_out.size() == start && header.length() != 0) {
+    if (body() == 0) {
         return false;
     }
     patchHeader(at, static_cast<uint32_t>(m_out.size() - start));
@@ -444,6 +449,17 @@ int CPPDrawManager::readWritemsofbtDgContainer(uint32_t length, CFrame* backgrou
         return 0;
     }
     begin();
+    m_framesToWrite.erase(std::remove(m_framesToWrite.begin(), m_framesToWrite.end(), background),
+                          m_framesToWrite.end());
+    // The drawing's own shape, the background, comes after its group, whose new shapes are
+    // the frames left: its frame is taken out before.
+    CFrame* own = nullptr;
+    msdraw::WalkRecords(source.data(), length, [&](const CMSRecordHeader& header, const uint8_t* body) {
+        if (header.type() == kMsofbtSpContainer && own == nullptr) {
+            own = getCurFrame(ShapeIdOf(body, header.length()), nullptr);
+        }
+        return true;
+    });
     size_t drawingAtom = SIZE_MAX;
     const bool whole =
         msdraw::WalkRecords(source.data(), length, [&](const CMSRecordHeader& header, const uint8_t* body) {
@@ -467,12 +483,14 @@ int CPPDrawManager::readWritemsofbtDgContainer(uint32_t length, CFrame* backgrou
                                    ? 1
                                    : 0;
                     });
-                case kMsofbtSpContainer:
-                    if (background == nullptr || !isUserModified(background, nullptr)) {
+                case kMsofbtSpContainer: {
+                    CFrame* page = background != nullptr ? background : own;
+                    if (page == nullptr || !isUserModified(page, nullptr)) {
                         return copyRecord(header, body);
                     }
                     return rewriteBody(
-                        header, [&] { return readWritemsofbtSpContainer(body, header.length(), background, nullptr); });
+                        header, [&] { return readWritemsofbtSpContainer(body, header.length(), page, nullptr); });
+                }
                 default: return copyRecord(header, body);
             }
         });
@@ -720,7 +738,7 @@ bool CPPDrawManager::writeChangedProperties(const CMSRecordHeader& header, const
 int CPPDrawManager::readWriteClientAnchor(const uint8_t* data, uint32_t length, CFrame* frame)
 {
     if (length != kRewriteSmallAnchor && length != kRewriteLargeAnchor) {
-        return writeData(data, length);
+        return copyBody(data, length);
     }
     const BRect r = FrameMasterRect(frame);
     uint8_t bytes[kRewriteLargeAnchor] = {};
@@ -732,7 +750,7 @@ int CPPDrawManager::readWriteClientAnchor(const uint8_t* data, uint32_t length, 
 int CPPDrawManager::readWriteChildAnchor(const uint8_t* data, uint32_t length, CFrame* frame)
 {
     if (length != kRewriteSmallAnchor && length != kRewriteLargeAnchor) {
-        return writeData(data, length);
+        return copyBody(data, length);
     }
     const BRect r = FrameMasterRect(frame);
     uint8_t bytes[kRewriteLargeAnchor] = {};
@@ -844,7 +862,7 @@ bool CPPDrawManager::hasExtendedRuns(const CPPShape* shape)
 int CPPDrawManager::readWritePlaceholderAtom(const uint8_t* data, uint32_t length, CPPShape* shape)
 {
     if (length != CPPPlaceholderAtom::kSize) {
-        return writeData(data, length);
+        return copyBody(data, length);
     }
     uint8_t bytes[CPPPlaceholderAtom::kSize];
     std::copy(data, data + length, bytes);
