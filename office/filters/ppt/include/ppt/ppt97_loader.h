@@ -79,6 +79,12 @@ private:
 
 class CPPLoader : public CPPDrawManager {
 public:
+    // The streams of a presentation; the summary streams' names begin with the character 5.
+    static constexpr char kCurrentUserStreamName[] = "Current User";
+    static constexpr char kDocumentStreamName[] = "PowerPoint Document";
+    static constexpr char kPicturesStreamName[] = "Pictures";
+    static constexpr char kSummaryStreamName[] = "\005SummaryInformation";
+    static constexpr char kDocSummaryStreamName[] = "\005DocumentSummaryInformation";
     // Results of getDocumentOffset and the other offset look-ups when there is none.
     static constexpr uint32_t kNoOffset = 0xFFFFFFFF;
     // The engine error words a refused file leaves.
