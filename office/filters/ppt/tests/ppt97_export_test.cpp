@@ -17,6 +17,8 @@
 #include "ppt/ppt97_export.h"
 #include "scratch_folder.h"
 #include "testing/case_sample.h"
+#include "ebase/bgarray.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -172,6 +174,37 @@ TEST_F(Ppt97Export, TheTrailerRecordsAndCurrentUserFollowTheirLayouts)
         EXPECT_EQ(Le32(user, 34), 8u);
         EXPECT_EQ(user.substr(38), std::string("q\0v\0t\0m\0a\0r\0", 12));
     }
+}
+
+// A presentation showing a picture gets a "Pictures" stream: the picture's record, padded
+// with zeros to 4096 bytes.
+TEST_F(Ppt97Export, APictureStreamIsPaddedTo4096Bytes)
+{
+    const std::string png = FromHex(wordproc_testing::RunPython(
+        "import io\nfrom PIL import Image\nout = io.BytesIO()\nImage.new('RGB', (4, 3), (10, 20, 30)).save(out, "
+        "'PNG')\nprint(out.getvalue().hex())\n"));
+    ASSERT_FALSE(png.empty());
+    auto* picture = new CImageObject();
+    picture->m_nType = CFrame::kRect;
+    picture->m_flags[1] |= CImageObject::kPictureFrameBit;
+    picture->m_rcFrame = BRect(0, 0, 1440, 1440);
+    picture->m_nPageNum = 1;
+    picture->m_pPage = doc->getEditingPage(1);
+    BArray<uint8_t> stored;
+    ASSERT_NE(stored.store(reinterpret_cast<const uint8_t*>(png.data()), static_cast<uint32_t>(png.size())), 0);
+    ASSERT_EQ(picture->replaceImageBytes(stored, 3, doc->imageArray), 1);
+    doc->frameList.insertAtTail(picture);
+    const std::string target = folder.path() + "/saved.ppt";
+    ASSERT_EQ(Save("", target, true), 1);
+    EXPECT_EQ(Judged(target), (std::vector<std::string>{"streams Current User|Pictures|PowerPoint Document",
+                                                        "persist 4 slides 2 notes 0"}));
+    const std::string pictures = FromHex(StreamHex(target, "Pictures"));
+    ASSERT_EQ(pictures.size(), 4096u);
+    // The record: its header, the picture's identifier and marker, then the PNG's bytes.
+    const size_t record = 8 + Le32(pictures, 4);
+    ASSERT_LT(record, pictures.size());
+    EXPECT_NE(pictures.find(png), std::string::npos);
+    EXPECT_EQ(pictures.substr(record), std::string(4096 - record, '\0'));
 }
 
 TEST_F(Ppt97Export, AnUnchangedDocumentSavedOntoItsOwnFileWritesNothing)
