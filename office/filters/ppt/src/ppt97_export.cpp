@@ -134,14 +134,17 @@ int CPPTExport::convertBwptoPpt(const BString& target, const void* saveEvent)
         RegisterSaveTerminateCallBack(event->header, kPresentationSave);
     }
     const auto write = [&](TqSaveTemporary& temporary) {
+        // The stream files go however the save ends, an escape that unwinds it included.
+        struct WorkFiles {
+            const CPPTExport& exporter;
+            ~WorkFiles() { exporter.removeWorkFiles(); }
+        } workFiles{*this};
         if (convertZadData() == 0 || createPptContents() == 0 || m_doc.resultCode != kWorking) {
-            removeWorkFiles();
             return 0;
         }
         Yield();
         m_pOutFile = std::make_unique<BFile>();
         if (m_pOutFile->Open(BString::fromLatin1(temporary.name()), "wb") == 0) {
-            removeWorkFiles();
             return fail(kNoTemporaryTarget);
         }
         int written = 0;
