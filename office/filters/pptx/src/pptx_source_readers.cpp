@@ -359,7 +359,7 @@ void CPPTXLoader::ForEachSlotFrame(const std::function<bool(const CFrame*)>& eac
         return;
     }
     for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
-        if (frame->m_nPageNum == currentPage->m_nPageNum && !each(frame)) {
+        if (frame->pageNumber() == currentPage->m_nPageNum && !each(frame)) {
             return;
         }
     }
