@@ -42,7 +42,7 @@ const char* const kUsage =
     "  text     prints each page's text, pages separated by a form feed\n"
     "  save     saves the document to --output FILE in the format of FILE's extension\n"
     "           (.docx, .doc, .txt), as the word editor saves it; a presentation\n"
-    "           (PowerPoint 97 or PPTX) to .pptx, as the slide editor saves it\n"
+    "           (PowerPoint 97 or PPTX) to .pptx or .ppt, as the slide editor saves it\n"
     "  batch    runs the command lines of standard input, one a line, its arguments\n"
     "           separated by tabs (an empty line: none), each as a start of its own\n"
     "           would run it; for each, prints \"status S out N err M\", a line feed,\n"

@@ -16,6 +16,7 @@
 #include "docx/docx_writer.h"
 #include "hwp/hwp_reader.h"
 #include "ppt/PPTFilter.h"
+#include "ppt/ppt97_export.h"
 #include "pptx/pptx_filter.h"
 #include "pptx/pptx_main.h"
 #include "html/html_reader.h"
@@ -303,6 +304,7 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
     RegisterHtmlWriter();
     RegisterDocxWriter();
     RegisterWord97Writer();
+    RegisterPptWriter();
     RegisterPptxWriter();
     RegisterWordEditorSave();
     // The slide editor, for a presentation opened to be saved.

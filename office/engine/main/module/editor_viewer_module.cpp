@@ -15,6 +15,7 @@
 #include "pdf/pdf_filter.h"
 #include "porting_kwd/kwd_back_end.h"
 #include "ppt/PPTFilter.h"
+#include "ppt/ppt97_export.h"
 #include "pptx/pptx_filter.h"
 #include "pptx/pptx_main.h"
 #include "porting_kwd/pl_services.h"
@@ -44,6 +45,6 @@ bool UsePlatformClipboard()
 [[maybe_unused]] const bool kFiltersRegistered =
     RegisterPdfDocumentFilter() && RegisterWordDocumentFilters() && RegisterWordEditor() &&
     (RegisterDocxReader(), RegisterDocxWriter(), true) && RegisterWorkbookFilters() && RegisterSheetEditor() &&
-    RegisterPptFilter() && RegisterPptxFilter() && (RegisterPptxWriter(), true) &&
+    RegisterPptFilter() && RegisterPptxFilter() && (RegisterPptWriter(), RegisterPptxWriter(), true) &&
     (RegisterXlsxReader(), RegisterXlsxWriter(), true);
 }  // namespace

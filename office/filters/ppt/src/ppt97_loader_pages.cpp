@@ -243,7 +243,7 @@ CFrame* CPPLoader::createTextBoxFrame(CPPShape* shape)
     }
     m_bTextBox = 0;
     if (shape->m_nTextLength > 0) {
-        createLineComplex(frame.get(), shape);
+        createShapeText(frame.get(), shape);
     }
     if (CFrameList* members = frame->getChildList(); members != nullptr) {
         BVector<CPPShape>* children = shape->children();

@@ -164,7 +164,7 @@ void CPPLoader::createCell(CBCell& cell, CPPShape& shape, const BRect& box)
     }
     cell.setFrame(frame);
     if (shape.m_nTextLength > 0) {
-        createLineComplex(frame, &shape);
+        createShapeText(frame, &shape);
     } else if (CLineList* lines = frame->lineList(); lines != nullptr) {
         auto* line = new CLine();
         lines->insertAtTail(line);

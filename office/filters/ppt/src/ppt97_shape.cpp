@@ -227,23 +227,32 @@ void CPPShape::resizeObjs()
         box.init4(std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
                   std::max(box.bottom, r.bottom));
     }
-    const int64_t boxWidth = box.right - box.left;
-    const int64_t boxHeight = box.bottom - box.top;
-    const int64_t width = m_rect.right - m_rect.left;
-    const int64_t height = m_rect.bottom - m_rect.top;
+    // Anchors come from the file: every sum and product in 64 bits, held to 32 at the end.
+    const auto clamp = [](int64_t v) {
+        return static_cast<int32_t>(
+            std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    };
+    const int64_t boxWidth = int64_t{box.right} - box.left;
+    const int64_t boxHeight = int64_t{box.bottom} - box.top;
+    const int64_t width = int64_t{m_rect.right} - m_rect.left;
+    const int64_t height = int64_t{m_rect.bottom} - m_rect.top;
+    const int64_t dx = int64_t{m_rect.left} - box.left;
+    const int64_t dy = int64_t{m_rect.top} - box.top;
     for (uint32_t i = 0; i < m_pChildList->size(); ++i) {
         CPPShape* child = m_pChildList->at(i);
         BRect& r = child->m_rect;
         if (m_bTable != 0 || boxWidth <= 0 || boxHeight <= 0) {
             // A table keeps its cells' sizes: it only moves them.
-            r.init4(r.left + m_rect.left - box.left, r.top + m_rect.top - box.top, r.right + m_rect.left - box.left,
-                    r.bottom + m_rect.top - box.top);
+            r.init4(clamp(r.left + dx), clamp(r.top + dy), clamp(r.right + dx), clamp(r.bottom + dy));
         } else {
-            const auto scale = [](int64_t v, int64_t by, int64_t of) { return static_cast<int32_t>(v * by / of); };
-            const int32_t left = m_rect.left + scale(r.left - box.left, width, boxWidth);
-            const int32_t top = m_rect.top + scale(r.top - box.top, height, boxHeight);
-            r.init4(left, top, left + scale(r.right - r.left, width, boxWidth),
-                    top + scale(r.bottom - r.top, height, boxHeight));
+            // Differences reach 2^32, so their products go through doubles.
+            const auto scale = [](int64_t v, int64_t by, int64_t of) {
+                return static_cast<int64_t>(static_cast<double>(v) * static_cast<double>(by) / static_cast<double>(of));
+            };
+            const int64_t left = m_rect.left + scale(int64_t{r.left} - box.left, width, boxWidth);
+            const int64_t top = m_rect.top + scale(int64_t{r.top} - box.top, height, boxHeight);
+            r.init4(clamp(left), clamp(top), clamp(left + scale(int64_t{r.right} - r.left, width, boxWidth)),
+                    clamp(top + scale(int64_t{r.bottom} - r.top, height, boxHeight)));
         }
         child->resizeObjs();
     }

@@ -13,12 +13,14 @@
 #include "ebase/bgarray.h"
 #include "fonts/bbuffer.h"
 #include "fonts/bdatastream.h"
+#include "porting/host_seams.h"
 #include "ppt/editable_presentation.h"
 #include "ppt/ppt97_atoms.h"
 #include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_shape.h"
 #include "table_fixture.h"
 #include "wordproc/doc_images.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -600,6 +602,93 @@ TEST_F(Ppt97ConvTest, TwoFramesOfOnePictureShareOneStoreEntry)
     CPPTConv fromPptx(doc);
     ASSERT_EQ(fromPptx.getPrevSaveDataInfo(), 1);
     EXPECT_EQ(fromPptx.pictures().count(), 3u);
+}
+
+TEST_F(Ppt97ConvTest, AWriteThatFailsAtAnyStepFailsTheExport)
+{
+    Slides(2);
+    TextFrame(1, BRect(1440, 1440, 7200, 2880), {u"first"});
+    SpecialFrame(doc->getEditingPage(2), CFrame::kSlideNotes, BRect(0, 0, 7200, 7200), {u"notes"}, att);
+    const std::string path = ::testing::TempDir() + "ppt97_conv_written";
+    BArray<char> name;
+    name.store(path.c_str(), static_cast<uint32_t>(path.size() + 1));
+    int failed = 0;
+    for (long n = 1; n < 200; ++n) {
+        SCOPED_TRACE(::testing::Message() << "write " << n << " failing");
+        int result = -1;
+        {
+            BDataStream stream(name, "wb");
+            CPPTConv conv(doc);
+            porting::FailFileCall(porting::FileCall::Write, n);
+            result = conv.createDocumentStreamContents(&stream);
+        }
+        const bool fired = !porting::FileCallFailurePending(porting::FileCall::Write);
+        porting::FailFileCall(porting::FileCall::Write, 0);
+        if (!fired) {
+            EXPECT_EQ(result, 1) << "the run past every write";
+            break;
+        }
+        EXPECT_EQ(result, 0) << "a failed write is never a written stream";
+        ++failed;
+    }
+    EXPECT_GE(failed, 4) << "the document, the master, the notes master, the slides and the notes page";
+    std::remove(path.c_str());
+}
+
+TEST_F(Ppt97ConvTest, APatternBrushIsStoredAsItsPictureAndNamedByTheFill)
+{
+    MakeSlideDocument(11);
+    Slides(1);
+    std::vector<CFrame*> frames;
+    for (int pattern : {3, 3, -1}) {
+        auto* frame = new CFrame();
+        frame->m_nType = CFrame::kRect;
+        frame->m_rcFrame = BRect(1440, 1440, 2880, 2880);
+        frame->m_nPageNum = 1;
+        frame->m_pPage = doc->getEditingPage(1);
+        auto* drawing = new CDrawRoundRect();
+        drawing->m_Brush.m_nFillType = pattern > 0 ? CBrushObj::kFillPattern : CBrushObj::kFillSolid;
+        drawing->m_Brush.m_nPattern = pattern;
+        frame->setDrawObj(drawing);
+        doc->frameList.insertAtTail(frame);
+        frames.push_back(frame);
+    }
+    std::unique_ptr<CPPTConv> conv = SlideConverter();
+    ASSERT_EQ(conv->getPrevSaveDataInfo(), 1);
+    ASSERT_EQ(conv->pictures().count(), 1u) << "one pattern, one picture; a solid fill none";
+    EXPECT_EQ(conv->pictures()[0]->m_nType, 3) << "PNG";
+    EXPECT_EQ(conv->pictures()[0]->m_nUseCount, 2);
+    EXPECT_EQ(conv->patternPictureOf(frames[0]), 1);
+    EXPECT_EQ(conv->patternPictureOf(frames[1]), 1);
+    EXPECT_EQ(conv->patternPictureOf(frames[2]), 0);
+    // The fill names its picture.
+    std::unique_ptr<CPPShape> shape(conv->convertDrawObject(frames[0]));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_NE(shape->m_pOPT, nullptr);
+    const _FOPTE* blip = shape->m_pOPT->find(390);
+    ASSERT_NE(blip, nullptr);
+    EXPECT_EQ(blip->value, 1);
+}
+
+TEST_F(Ppt97ConvTest, AnEmptyPictureHolderIsWrittenAsARectangleAndLeftAsItWas)
+{
+    Slides(1);
+    std::unique_ptr<CPPTConv> conv = SlideConverter();
+    for (int placeholder : {25, 7}) {
+        SCOPED_TRACE(placeholder);
+        CFrame frame;
+        frame.m_nType = CFrame::kRect;
+        frame.m_nPlaceholder = placeholder;
+        frame.m_rcFrame = BRect(1440, 1440, 2880, 2880);
+        std::unique_ptr<CPPShape> shape(conv->convertDrawObject(&frame));
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(frame.getDrawObj(), nullptr);
+        ASSERT_NE(shape->m_pOPT, nullptr);
+        // A frame without a drawing says it has no line; the holder's rectangle has its own.
+        const _FOPTE* lineFlags = shape->m_pOPT->find(511);
+        ASSERT_NE(lineFlags, nullptr);
+        EXPECT_EQ(lineFlags->value == 0x80000, placeholder != 25);
+    }
 }
 
 TEST_F(Ppt97ConvTest, EveryRefusedRequestFailsTheExportAndLeavesNothing)

@@ -284,3 +284,22 @@ TEST_F(Ppt97Shape, AFontEntityIsSixtyEightBytes)
     ASSERT_EQ(filled.setData(full.data(), 68), 68u);
     EXPECT_EQ(filled.faceLength(), 31u);
 }
+
+TEST_F(Ppt97Shape, AGroupOfAnchorsAtTheLimitsFitsWithoutOverflow)
+{
+    CPPShape group;
+    group.m_rect = BRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    auto* child = new CPPShape();
+    child->m_rect = BRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    ASSERT_TRUE(group.addChild(child));
+    auto* other = new CPPShape();
+    other->m_rect = BRect(0, 0, 1, 1);
+    ASSERT_TRUE(group.addChild(other));
+    group.resizeObjs();
+    EXPECT_EQ(child->m_rect.left, INT32_MIN);
+    EXPECT_EQ(child->m_rect.right, INT32_MAX);
+    group.m_bTable = 1;
+    group.m_rect = BRect(INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, INT32_MAX);
+    group.resizeObjs();
+    EXPECT_EQ(child->m_rect.right, INT32_MAX) << "held to the 32-bit range";
+}

@@ -231,7 +231,8 @@ int CPPTXLoader::CopyElement(TQ_XML_Parser_Callback_Info* info)
     CTqXmlElement* copy = element.release();
     current->appendChild(copy);
     current = copy;
-    if (IsNamed(info, "p:spTree")) {
+    // By its local name: a tree under another prefix would otherwise lose every shape.
+    if (spTree == nullptr && IsLocal(info, "spTree")) {
         spTree = copy;
     }
     info->word2 = kBecameCurrent;
@@ -303,7 +304,7 @@ int CPPTXLoader::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
     if (info->word2 != kBecameCurrent || current == nullptr) {
         return 1;
     }
-    if (IsNamed(info, "p:spTree") && current == spTree) {
+    if (current == spTree) {
         AppendShapeSlots();
     }
     pptx_source::AddCollectedText(current, info->element->text);

@@ -206,7 +206,9 @@ TEST_F(SourceReaders, DeletedShapesTakeTheirAnimationsWithThem)
 // A group's own id is kept, its members' are not: their animations go, the group stays.
 TEST_F(SourceReaders, AGroupKeepsItsMembersButNotTheirAnimations)
 {
-    Frame(5);
+    // The group's own edits are no edits of its members' texts.
+    CFrame* frame = Frame(5, CFrame::kGroup);
+    frame->m_flags2 |= CFrame::kModifiedText | CFrame::kModifiedTextAttribute;
     const std::string group =
         "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"5\" name=\"Group\"/><p:cNvGrpSpPr/><p:nvPr/>"
         "</p:nvGrpSpPr><p:grpSpPr/>" +
@@ -216,6 +218,7 @@ TEST_F(SourceReaders, AGroupKeepsItsMembersButNotTheirAnimations)
                                                  "p:cNvPr id=6 name=Box", "p:cNvPr id=7 name=Box"}));
     EXPECT_EQ(Named(lines, "p:spTgt"), (Elements{"p:spTgt spid=5"}));
     EXPECT_EQ(Named(lines, "p:bldP"), (Elements{"p:bldP grpId=0 spid=5"}));
+    EXPECT_EQ(Named(lines, "a:t"), (Elements{"a:t 'old'", "a:t 'old'"}));
     EXPECT_EQ(largest, 7);  // appended frames take ids past the members' too
 }
 
@@ -365,6 +368,24 @@ TEST_F(SourceReaders, AlternativesStandAsTheSourceHasThem)
     const Elements lines = Reemit(SlidePart(Box(2) + alternatives), page);
     EXPECT_EQ(Named(lines, "p:cNvPr"), (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=5 name=Box", "p:cNvPr id=6 name=Box",
                                                  "p:cNvPr id=2 name=Box"}));
+}
+
+// A part under other prefixes than the usual ones keeps its shapes and their animations.
+TEST_F(SourceReaders, OtherPrefixesKeepTheShapes)
+{
+    Frame(2);
+    std::string part = SlidePart(Box(2) + Box(3), Timing({{2}, {3}}));
+    for (const std::string& from : {"<p:", "</p:", "xmlns:p="}) {
+        const std::string to = from.substr(0, from.size() - 1) + "p" + from.substr(from.size() - 1);
+        for (size_t at = part.find(from); at != std::string::npos; at = part.find(from, at + to.size())) {
+            part.replace(at, from.size(), to);
+        }
+    }
+    const Elements lines = Reemit(part, page);
+    EXPECT_EQ(Named(lines, "p:cNvPr"), (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=2 name=Box"}));
+    EXPECT_EQ(Named(lines, "p:spTgt"), (Elements{"p:spTgt spid=2"}));
+    EXPECT_EQ(Named(lines, "p:bldP"), (Elements{"p:bldP grpId=0 spid=2"}));
+    EXPECT_EQ(Named(lines, "p:attrName"), (Elements{"p:attrName 'style.visibility'"}));
 }
 
 // Texts of any script survive the copy: names, font faces and bullet characters.

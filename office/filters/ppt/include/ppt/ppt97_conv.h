@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 
 #include "ebase/bgvector.h"
 #include "ebase/brect.h"
@@ -38,6 +40,8 @@ class CParaAtt;
 class CPPDocumentAtom;
 class CPPLoader;
 class CPPShape;
+class CPPSlidePersistAtom;
+struct CMSRecordHeader;
 class CPPTCharFormat;
 class CPPTextRulerAtom;
 class CPPTParaFormat;
@@ -73,6 +77,48 @@ public:
     int createDocumentStreamContents(BDataStream* stream);
     // The stream for a document opened from a PowerPoint 97 file, reusing its records.
     int createOrgDiffDocumentStreamContents(BDataStream* stream);
+
+    // kept records (a198): the opened file's records copied into the new stream where the
+    // document left them alone (ppt97_conv_keep.cpp). Offsets are the opened stream's; each
+    // step seeks the reader to what it needs. 1, or 0 at the first failure.
+    int getNewImageData();
+    int createOrgDocumentContainer();
+    int createOriginalMasterData();
+    int createSlideData();
+    int createNotesData();
+    // One top-level container at `offset` copied whole.
+    int copyOrginalData(int offset);
+    // A slide or notes container copied, its SlideAtom or NotesAtom rewritten.
+    int copyOrginalSlideData(int offset);
+    int copyOrginalNoteData(int offset);
+    // A slide or notes container copied with its drawing rewritten from the frames of
+    // `frames` that belong to the current page.
+    int copyAndDiffDataOneSlide(unsigned long offset, CFrameList* frames, CFrame* background, char notes);
+    // The slide lists rebuilt for the new stream (`length`: the list's length in the file).
+    int createSlideListWithText_Master(int length, unsigned& nextPersistId);
+    int createSlideListWithText_Slide(unsigned& nextPersistId);
+    int createSlideListWithText_Note(unsigned& nextPersistId);
+    // Containers copied with changes; `length`: the container's length in the file.
+    int readWriteEnvironment(int length);
+    int readWriteFontCollection(int length);
+    int readWriteExObjList(int length);
+    int readWriteExEmbed(int length);
+    // One SlidePersistAtom written, then the records that followed it in the file.
+    int createdSlidePersistAtom(CPPSlidePersistAtom* atom, unsigned& nextPersistId, int slideId);
+    // A slide list built aside and written with its header, or left out without atoms.
+    int rebuildSlideList(uint16_t instance, bool notes, unsigned& nextPersistId);
+    // The drawing group copied, its OfficeArt group rewritten when pictures were added.
+    int rewriteDrawingGroup(const CMSRecordHeader& group);
+    // A SlideAtom or NotesAtom of the current page re-read and written with its new ids.
+    int copyKeptSlideAtom(const CMSRecordHeader& atom);
+    int copyKeptNotesAtom(const CMSRecordHeader& atom);
+    // A slide or notes container copied, its drawing handed to `drawing` when given.
+    int copyKeptPage(unsigned long offset, uint16_t type, const std::function<int(const CMSRecordHeader&)>& drawing);
+    CPage* m_pCurPage = nullptr;  // not owned: the page whose records are being copied
+    int m_nCurPageNum = 0;        // from 1
+    // The most pages built from one slide of the opened file (a slide duplicated: 2).
+    int m_nMaxDuplicateSlides = 0;
+    // kept records (a198) end.
 
     // `length` bytes to the stream, added to `total`: 1, or 0 when fewer were written.
     int writeData(const char* data, int length, unsigned long& total);
@@ -136,6 +182,10 @@ public:
     int getNormalFrameInfo(CFrame* frame);
     int addImageData(CImageAttr* picture, CFrame* frame);
     int isDuplicateImage(const CImageAttr* picture, CFrame* frame);
+    // The picture of a frame's pattern brush, stored once; the store index its fill names
+    // (0 for none).
+    int addPatternPicture(CFrame* frame);
+    int32_t patternPictureOf(const CFrame* frame) const;
 
     // The default master and notes master (ppt97_default_master.cpp): their fixed shapes
     // appended to the shape list, each builder taking its rectangle in master units; 1, or 0
@@ -231,6 +281,9 @@ private:
     // A fresh, empty shape list for the page about to be converted.
     int newShapeList();
     int fail();
+    // The store index a frame's picture takes: a picture frame's own, else its pattern's.
+    void setStoreIndex(CFrame* frame, int32_t index);
+    std::map<const CFrame*, int32_t> m_patternPictures;
     // d198: the steps of the fixed shapes (ppt97_default_master.cpp).
     int createFixedMasterShape(const PPTFixedShape& fixed, const BRect& rect);
     CPPShape* NewMasterShape(int placeholderType, const BRect& rect);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ebase/bstring.h"
+#include "ppt/ppt97_atoms.h"
 
 class BDataStream;
 class BFile;
@@ -18,31 +19,11 @@ class CPPLoader;
 class CPPTConv;
 class FennikDoc;
 class SaveOleFile;
+class SvStream;
 class TqSaveTemporary;
 
 class CPPTExport {
 public:
-    // The user edit as the trailer writes it.
-    struct UserEdit {
-        uint32_t lastSlideId = 256;
-        uint32_t version = 0x03002073;  // version 0x2073, minor 0, major 3
-        uint32_t offsetLastEdit = 0;
-        uint32_t offsetPersistDirectory = 0;
-        uint32_t documentPersistId = 1;
-        uint32_t persistIdSeed = 3;
-        uint16_t lastView = 1;
-    };
-    // The current user as the new "Current User" stream holds it.
-    struct CurrentUser {
-        uint32_t size = 20;
-        uint32_t headerToken = 0xE391C05F;
-        uint32_t offsetToCurrentEdit = kFirstEditOffset;
-        uint16_t userNameLength = 0;
-        uint16_t docFileVersion = 1012;
-        uint8_t majorVersion = 3;
-        uint8_t minorVersion = 0;
-    };
-
     static constexpr uint32_t kFirstEditOffset = 512;
     // The persist directory's count field is 12 bits wide.
     static constexpr uint32_t kMaxPersistEntries = 4095;
@@ -85,8 +66,8 @@ public:
     // The temporary file of a stream: the work path and the stream's fixed name.
     std::string workFile(const char* name) const;
 
-    const UserEdit& userEdit() const { return m_userEdit; }
-    const CurrentUser& currentUser() const { return m_currentUser; }
+    const CPPUserEditAtom& userEdit() const { return m_userEdit; }
+    const CPPCurrentUserAtom& currentUser() const { return m_currentUser; }
     uint32_t currentEditOffset() const { return m_nCurrentEditOffset; }
     bool picturesWritten() const { return m_bPicturesWritten != 0; }
     CPPTConv* converter() const { return m_pConv.get(); }
@@ -108,27 +89,25 @@ private:
     // pictures (when `addNew`), padded to 4096 bytes.
     int writePictureStream(bool copySource, bool addNew);
     // One opened-file stream copied whole into its temporary.
-    int copySourceStream(const char* name, const char* file);
-    // The new "Current User" record, or the opened file's with the current edit offset
-    // patched.
-    int writeCurrentUser(BDataStream* stream);
+    int copySourceStream(SvStream* source, const char* file);
+    // The opened file's "Current User" with the current edit offset patched.
     int copyCurrentUser(BDataStream* stream);
     bool hasNewPictures() const;
     // The temporary stream files removed (the compound file writer removes those it took).
-    void removeWorkFiles();
+    void removeWorkFiles() const;
     int fail(int32_t code);
 
     FennikDoc& m_doc;
-    std::unique_ptr<BFile> m_pOutFile;            // the temporary target
-    std::unique_ptr<SaveOleFile> m_pOleFile;      // during Serialize
-    std::unique_ptr<CPPTConv> m_pConv;            // the document stream's records
-    UserEdit m_userEdit;
-    CurrentUser m_currentUser;
+    std::unique_ptr<BFile> m_pOutFile;        // the temporary target
+    std::unique_ptr<SaveOleFile> m_pOleFile;  // during Serialize
+    std::unique_ptr<CPPTConv> m_pConv;        // the document stream's records
+    CPPUserEditAtom m_userEdit;
+    CPPCurrentUserAtom m_currentUser;
     uint32_t m_nCurrentEditOffset = kFirstEditOffset;
     uint8_t m_bPicturesWritten = 0;
     uint8_t m_bSummaryWritten = 0;
     uint8_t m_bDocSummaryWritten = 0;
-    std::string m_strWorkPath;           // ends in "/"
+    std::string m_strWorkPath;             // ends in "/"
     std::unique_ptr<CPPLoader> m_pLoader;  // the source file's reader, or none
 };
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ebase/bgvector.h"
@@ -22,6 +23,9 @@
 class CBCell;
 class CCellLine;
 class CFrame;
+class CLine;
+class CLineList;
+class CCharSetArray;
 class CPage;
 class CPPDocumentAtom;
 class CPPSlide;
@@ -31,6 +35,7 @@ class CPPShape;
 class CPPTextRulerAtom;
 class CPPTCharFormat;
 class CPPTParaFormat;
+class CPPTStyleTextPropAtom;
 class CPPTTxMasterStyleAtom;
 class CPPUserEditAtom;
 class CFontEntityAtom;
@@ -76,6 +81,12 @@ private:
 
 class CPPLoader : public CPPDrawManager {
 public:
+    // The streams of a presentation; the summary streams' names begin with the character 5.
+    static constexpr char kCurrentUserStreamName[] = "Current User";
+    static constexpr char kDocumentStreamName[] = "PowerPoint Document";
+    static constexpr char kPicturesStreamName[] = "Pictures";
+    static constexpr char kSummaryStreamName[] = "\005SummaryInformation";
+    static constexpr char kDocSummaryStreamName[] = "\005DocumentSummaryInformation";
     // Results of getDocumentOffset and the other offset look-ups when there is none.
     static constexpr uint32_t kNoOffset = 0xFFFFFFFF;
     // The engine error words a refused file leaves.
@@ -91,6 +102,13 @@ public:
     static constexpr uint16_t kPersistDirectoryAtom = 6002;
     static constexpr uint16_t kEscherDggContainer = 0xF000;
     static constexpr uint16_t kEscherDgContainer = 0xF002;
+    // A paragraph's spacings given as lengths, not percentages: bits of one further value
+    // of its attribute.
+    static constexpr int kAbsoluteSpacingSlot = 2;
+    static constexpr uint32_t kAbsoluteLineSpace = 1u << 0;
+    static constexpr uint32_t kAbsoluteSpaceBefore = 1u << 1;
+    static constexpr uint32_t kAbsoluteSpaceAfter = 1u << 2;
+    static constexpr uint32_t kAbsoluteSpacingBits = kAbsoluteLineSpace | kAbsoluteSpaceBefore | kAbsoluteSpaceAfter;
 
     explicit CPPLoader(FennikDoc* doc);
     ~CPPLoader() override;
@@ -199,10 +217,22 @@ private:
     void setCellLineAttribute(CCellLine& border, const CPPShape& line) const;
     void setDrawingAttribute(CFrame* frame, CPPShape* shape);
     // Text: the lines of a shape's text, attributes from its runs over the master style.
+    // The shape's text as its frame's lines, with its style runs or without.
+    void createShapeText(CFrame* frame, CPPShape* shape);
     void createLineComplex(CFrame* frame, CPPShape* shape);
-    int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master);
+    void createDefaultLineComplex(CFrame* frame, CPPShape* shape);
+    void writeTextLines(CFrame* frame, const CPPShape* shape, const std::u16string& text,
+                        const CPPTStyleTextPropAtom* styleRuns);
+    // A character of a field shape, marked as the page's number.
+    void createPageItem(CCharSetArray* cells, char16_t code, uint16_t textAtt);
+    // The text's last line ended with a line break `textAtt`.
+    void endText(CLineList* lines, uint16_t textAtt);
+    uint16_t convertBulletTextAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt,
+                                  char16_t& code);
+    int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, const CPPTextRulerAtom* ruler);
     uint16_t convertTextAtt(const CPPTCharFormat& run, const CPPTCharFormat* master);
     uint32_t resolveColor(uint32_t value) const;
+    void createBullet(CLine* line, const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt);
     // The attribute with the face "Wingdings".
     uint16_t inSymbolFont(uint16_t attId);
     // Colour i & 0xF of the slide or master colour table.
