@@ -145,10 +145,30 @@ int ForEachChild(SvStream* source, uint32_t length, Child child)
     return 1;
 }
 
-// The file's slide a page was built from (from 1), 0 for a page made in the editor.
-int FileSlideOf(const FennikDoc& doc, int page) { return doc.getRealImportPageNumInfo(page); }
+// Whether the page holds its slide: a page of the file not read yet is a blank stand-in.
+// The slide editor's reader adds pages as it reads them, each named by its file's slide id.
+bool InMemory(const CPage* page) { return page != nullptr && (page->m_nSlideIndex != 0 || page->m_nSlideId > 0); }
 
-bool InMemory(const CPage* page) { return page != nullptr && page->m_nSlideIndex != 0; }
+// The file's slide a page was built from (from 1), 0 for a page made in the editor: by the
+// document's import map when the pages were laid out ahead of reading, else by the slide id
+// the reader left on the page.
+int FileSlideOf(FennikDoc& doc, const CPPLoader& loader, int number)
+{
+    if (doc.importPageMap.count() > 0) {
+        return doc.getRealImportPageNumInfo(number);
+    }
+    const CPage* page = doc.getEditingPage(number);
+    if (page == nullptr || page->m_nSlideId <= 0) {
+        return 0;
+    }
+    const auto& list = loader.getSlideList(CPPLoader::kSlideList);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->m_nSlideId == page->m_nSlideId) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
 
 bool IsChanged(FennikDoc& doc, CPage* page)
 {
@@ -209,7 +229,7 @@ const CPPSlidePersistAtom* FileNotesAtom(const CPPLoader& loader, uint32_t notes
 KeptPage SlideOf(FennikDoc& doc, CPPLoader& loader, int number)
 {
     KeptPage kept;
-    const int slide = FileSlideOf(doc, number);
+    const int slide = FileSlideOf(doc, loader, number);
     if (slide == 0) {
         kept.kind = InMemory(doc.getEditingPage(number)) ? KeptPage::kNew : KeptPage::kSkip;
         return kept;
@@ -225,7 +245,7 @@ KeptPage NotesOf(FennikDoc& doc, CPPLoader& loader, int number)
 {
     KeptPage kept;
     CPage* page = doc.getEditingPage(number);
-    const int slide = FileSlideOf(doc, number);
+    const int slide = FileSlideOf(doc, loader, number);
     uint32_t notesId = 0;
     if (InMemory(page)) {
         if (page->getPPTNoteFrame() == nullptr) {
@@ -297,6 +317,9 @@ int CPPTConv::createOrgDiffDocumentStreamContents(BDataStream* stream)
     if (m_pLoader->getDocumentAtom() == nullptr && m_pLoader->readDocumentContainer() == 0) {
         return 0;
     }
+    if (m_pLoader->getDocumentAtom() == nullptr) {
+        return 0;  // a document container without its atom
+    }
     FennikThreadYield(Tqcontext);
     const int built = getNewImageData() != 0 && createOrgDocumentContainer() != 0 && createOriginalMasterData() != 0 &&
                       createSlideData() != 0 && (m_bHasNotes == 0 || createNotesData() != 0);
@@ -313,20 +336,20 @@ int CPPTConv::getNewImageData()
         CPage* page = m_pDoc->getEditingPage(number);
         if (!InMemory(page)) {
             CPPSlideAtom atom;
-            const int slide = FileSlideOf(*m_pDoc, number);
+            const int slide = FileSlideOf(*m_pDoc, *m_pLoader, number);
             if (slide != 0 && m_pLoader->getSlideAtom(slide, &atom) != 0 && atom.m_nNotesId != 0 &&
                 m_pLoader->getNoteSlideOffset(atom.m_nNotesId) != CPPLoader::kNoOffset) {
                 m_bHasNotes = 1;
             }
             continue;
         }
-        if (FileSlideOf(*m_pDoc, number) != 0 && page->m_nSlideId > 0) {
+        if (FileSlideOf(*m_pDoc, *m_pLoader, number) != 0 && page->m_nSlideId > 0) {
             ++fromOneSlide[page->m_nSlideId];
         }
         if (page->getPPTNoteFrame() != nullptr) {
             m_bHasNotes = 1;
         }
-        if (FileSlideOf(*m_pDoc, number) != 0 && !IsChanged(*m_pDoc, page)) {
+        if (FileSlideOf(*m_pDoc, *m_pLoader, number) != 0 && !IsChanged(*m_pDoc, page)) {
             continue;
         }
         // New frames' pictures join the store; imported ones keep their index.

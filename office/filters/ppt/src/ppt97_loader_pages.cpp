@@ -104,6 +104,11 @@ int CPPLoader::createSlideData()
     for (uint32_t i = 0; i < count; ++i) {
         ppt::CountOneStep();
         auto* shape = static_cast<CPPShape*>((*m_pShapes)[i]);
+        // a198: the drawing's own group is no shape of the page; a frame of it comes back as
+        // a new shape when the drawing is rewritten.
+        if (shape->isPatriarch()) {
+            continue;
+        }
         CFrame* frame = nullptr;
         if (CarriesTable(*shape)) {
             m_bTable = 1;
@@ -118,6 +123,8 @@ int CPPLoader::createSlideData()
         if (master) {
             ClearEditMarks(*frame);
         }
+        // a198: the writers pick a page's frames by its number.
+        frame->m_nPageNum = m_pCurPage->m_nPageNum;
         list.insertAtTail(frame, bwpconv::kAtTail);
     }
     m_pCurPage = nullptr;
