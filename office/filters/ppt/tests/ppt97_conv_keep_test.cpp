@@ -329,4 +329,62 @@ TEST_F(Ppt97KeepTest, ADamagedOpenedFileFailsTheSaveAtEachStep)
     EXPECT_EQ(conv->createOrgDiffDocumentStreamContents(nullptr), 0);
 }
 
+TEST_F(Ppt97KeepTest, AFontTheFileDidNotListJoinsItsFontCollection)
+{
+    PresentationPlan plan = ThreeSlides();
+    plan.fonts = {"Arial"};
+    Open(plan);
+    std::string saved;
+    ASSERT_EQ(Save(saved), 1);
+    const std::string opened = OpenedObjects();
+    const auto* was = reinterpret_cast<const uint8_t*>(opened.data());
+    const auto* now = reinterpret_cast<const uint8_t*>(saved.data());
+    // The environment is the document container's third child, after its atom.
+    const uint32_t environment = 8 + 8 + CPPDocumentAtom::kSize;
+    ASSERT_EQ(TqUtil::getShort(now, environment + 2), 1010);
+    EXPECT_EQ(TqUtil::getInt(now, environment + 4), TqUtil::getInt(was, environment + 4) + 76);
+    EXPECT_EQ(TqUtil::getInt(now, 4), TqUtil::getInt(was, 4) + 76) << "the document container grew with it";
+    const Bytes added = Atom(4023, Bytes(68, 0), 1);
+    const size_t at = saved.find(std::string(added.begin(), added.begin() + 8));
+    ASSERT_NE(at, std::string::npos) << "a font entity of instance 1 after the file's one";
+    EXPECT_EQ(TqUtil::getShort(now, static_cast<uint32_t>(at) + 8), 'T');
+    EXPECT_EQ(saved.substr(static_cast<size_t>(TqUtil::getInt(now, 4)) + 8),
+              opened.substr(static_cast<size_t>(TqUtil::getInt(was, 4)) + 8))
+        << "the masters and slides follow unchanged";
+}
+
+TEST_F(Ppt97KeepTest, NotesAddedToAFileWithoutNotesGetTheirMasterAndList)
+{
+    PresentationPlan plan = ThreeSlides();
+    plan.documentExtra = {Atom(2000, Bytes(40, 0))};
+    Open(plan);
+    SpecialFrame(doc->getEditingPage(2), CFrame::kSlideNotes, BRect(0, 0, 7200, 7200), {u"notes"}, Att(u"Arial", 240));
+    std::string saved;
+    ASSERT_EQ(Save(saved), 1);
+    const auto* now = reinterpret_cast<const uint8_t*>(saved.data());
+    // Document atom: the notes master follows the one main master.
+    EXPECT_EQ(TqUtil::getInt(now, 16 + 24), 3);
+    const auto lists = SlideLists(saved);
+    ASSERT_EQ(lists.size(), 3u);
+    const std::vector<std::pair<uint32_t, uint32_t>> slides{{4, 256}, {5, 257}, {6, 258}};
+    const std::vector<std::pair<uint32_t, uint32_t>> notes{{7, 257}};
+    EXPECT_EQ(lists[1], slides);
+    EXPECT_EQ(lists[2], notes);
+    const CPPTPersistDirArray& directory = *conv->persistDirectory();
+    ASSERT_EQ(directory.count(), 7u);
+    const std::vector<Top> tops = TopRecords(saved);
+    const uint32_t types[] = {1000, 1016, 1008, 1006, 1006, 1006, 1008};
+    for (uint32_t i = 0; i < directory.count(); ++i) {
+        EXPECT_EQ(directory.at(i).m_nType, types[i]) << "persist id " << i + 1;
+        bool found = false;
+        for (const Top& top : tops) {
+            found = found || (top.offset == directory.at(i).m_nOffset && top.type == types[i]);
+        }
+        EXPECT_TRUE(found) << "persist id " << i + 1 << " lies on no container of its type";
+    }
+    const size_t list = saved.find(std::string("\0\0\xD0\x07\x28\0\0\0", 8));
+    ASSERT_NE(list, std::string::npos);
+    EXPECT_EQ(saved[list + 8 + 33], 1) << "the List tells a notes list follows";
+}
+
 }  // namespace
