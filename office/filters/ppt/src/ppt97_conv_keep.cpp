@@ -145,6 +145,39 @@ int ForEachChild(SvStream* source, uint32_t length, Child child)
     return 1;
 }
 
+// A container whose body of `length` bytes is at the source's position written with a new
+// header, each child through `child`, its length then set to what was written.
+template <class Child>
+int RewriteContainer(CPPTConv& conv, uint16_t type, uint16_t instance, uint32_t length, Child child)
+{
+    const unsigned long at = conv.m_nWritten;
+    if (WriteHeader(conv, 0xF, instance, type, 0) == 0) {
+        return 0;
+    }
+    return ForEachChild(Source(conv), length, child) != 0 && PatchLength(conv, at) != 0 ? 1 : 0;
+}
+
+// A drawing record whose header was just read: the header copied, the body rewritten by a
+// drawing manager made for it, the length set to what the manager wrote.
+template <class Rewrite>
+int RewriteDrawing(CPPTConv& conv, const CMSRecordHeader& record, Rewrite rewrite)
+{
+    const unsigned long at = conv.m_nWritten;
+    if (WriteHeader(conv, record) == 0) {
+        return 0;
+    }
+    CPPDrawManager manager;
+    manager.m_pSrcStream = Source(conv);
+    manager.m_pOutStream = conv.m_pStream;
+    manager.m_pConv = &conv;
+    const int written = rewrite(manager);
+    if (written <= 0 || conv.m_pStream->size() != static_cast<int>(conv.m_nWritten) + written) {
+        return 0;
+    }
+    conv.m_nWritten += static_cast<unsigned long>(written);
+    return PatchLength(conv, at);
+}
+
 // Whether the page holds its slide: a page of the file not read yet is a blank stand-in.
 // The slide editor's reader adds pages as it reads them, each named by its file's slide id.
 bool InMemory(const CPage* page) { return page != nullptr && (page->m_nSlideIndex != 0 || page->m_nSlideId > 0); }
@@ -479,22 +512,18 @@ int CPPTConv::createdSlidePersistAtom(CPPSlidePersistAtom* atom, unsigned& nextP
 int CPPTConv::createSlideListWithText_Master(int length, unsigned& nextPersistId)
 {
     SvStream* source = Source(*this);
-    const unsigned long at = m_nWritten;
-    if (WriteHeader(*this, 0xF, 1, kPPTSlideListWithText, 0) == 0) {
-        return 0;
-    }
-    const int walked = ForEachChild(source, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
-        if (child.type() != kPPTSlidePersistAtom) {
-            return CopyRecord(*this, source, child);
-        }
-        std::vector<uint8_t> body;
-        CPPSlidePersistAtom atom;
-        if (!ReadBody(source, child.length(), body) || atom.setData(body.data(), child.length()) == 0) {
-            return 0;
-        }
-        return WritePersistAtom(*this, atom, nextPersistId++, static_cast<uint32_t>(atom.m_nSlideId));
-    });
-    return walked != 0 && PatchLength(*this, at) != 0 ? 1 : 0;
+    return RewriteContainer(
+        *this, kPPTSlideListWithText, 1, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
+            if (child.type() != kPPTSlidePersistAtom) {
+                return CopyRecord(*this, source, child);
+            }
+            std::vector<uint8_t> body;
+            CPPSlidePersistAtom atom;
+            if (!ReadBody(source, child.length(), body) || atom.setData(body.data(), child.length()) == 0) {
+                return 0;
+            }
+            return WritePersistAtom(*this, atom, nextPersistId++, static_cast<uint32_t>(atom.m_nSlideId));
+        });
 }
 
 int CPPTConv::createSlideListWithText_Slide(unsigned& nextPersistId)
@@ -564,62 +593,50 @@ int CPPTConv::rebuildSlideList(uint16_t instance, bool notes, unsigned& nextPers
 int CPPTConv::readWriteExObjList(int length)
 {
     SvStream* source = Source(*this);
-    const unsigned long at = m_nWritten;
-    if (WriteHeader(*this, 0xF, 0, kKeepExObjList, 0) == 0) {
-        return 0;
-    }
-    const int walked = ForEachChild(source, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
-        return child.type() == kKeepExOleEmbed ? readWriteExEmbed(static_cast<int>(child.length()))
-                                               : CopyRecord(*this, source, child);
-    });
-    return walked != 0 && PatchLength(*this, at) != 0 ? 1 : 0;
+    return RewriteContainer(
+        *this, kKeepExObjList, 0, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
+            return child.type() == kKeepExOleEmbed ? readWriteExEmbed(static_cast<int>(child.length()))
+                                                   : CopyRecord(*this, source, child);
+        });
 }
 
 int CPPTConv::readWriteExEmbed(int length)
 {
     SvStream* source = Source(*this);
-    const unsigned long at = m_nWritten;
-    if (WriteHeader(*this, 0xF, 0, kKeepExOleEmbed, 0) == 0) {
-        return 0;
-    }
-    const int walked = ForEachChild(source, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
-        if (child.type() != kKeepExOleObjAtom) {
-            return CopyRecord(*this, source, child);
-        }
-        std::vector<uint8_t> body;
-        auto atom = std::unique_ptr<CExOleObjAtom>(new (std::nothrow) CExOleObjAtom());
-        if (atom == nullptr) {
-            return fail();
-        }
-        if (!ReadBody(source, child.length(), body) || atom->setData(body.data(), child.length()) == 0) {
-            return 0;
-        }
-        // Where the writer renumbers the reference once the object's storage has its id.
-        atom->m_nNewPersistPos = static_cast<uint32_t>(m_nWritten + kKeepHeader + kKeepOlePersistRef);
-        if (WriteHeader(*this, child) == 0 || WriteBody(*this, body) == 0) {
-            return 0;
-        }
-        if (m_exOleObjList.Add(atom.get()) == 0) {
-            return fail();
-        }
-        atom.release();
-        return 1;
-    });
-    return walked != 0 && PatchLength(*this, at) != 0 ? 1 : 0;
+    return RewriteContainer(
+        *this, kKeepExOleEmbed, 0, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
+            if (child.type() != kKeepExOleObjAtom) {
+                return CopyRecord(*this, source, child);
+            }
+            std::vector<uint8_t> body;
+            auto atom = std::unique_ptr<CExOleObjAtom>(new (std::nothrow) CExOleObjAtom());
+            if (atom == nullptr) {
+                return fail();
+            }
+            if (!ReadBody(source, child.length(), body) || atom->setData(body.data(), child.length()) == 0) {
+                return 0;
+            }
+            // Where the writer renumbers the reference once the object's storage has its id.
+            atom->m_nNewPersistPos = static_cast<uint32_t>(m_nWritten + kKeepHeader + kKeepOlePersistRef);
+            if (WriteHeader(*this, child) == 0 || WriteBody(*this, body) == 0) {
+                return 0;
+            }
+            if (m_exOleObjList.Add(atom.get()) == 0) {
+                return fail();
+            }
+            atom.release();
+            return 1;
+        });
 }
 
 int CPPTConv::readWriteEnvironment(int length)
 {
     SvStream* source = Source(*this);
-    const unsigned long at = m_nWritten;
-    if (WriteHeader(*this, 0xF, 0, kPPTEnvironment, 0) == 0) {
-        return 0;
-    }
-    const int walked = ForEachChild(source, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
-        return child.type() == kPPTFontCollection ? readWriteFontCollection(static_cast<int>(child.length()))
-                                                  : CopyRecord(*this, source, child);
-    });
-    return walked != 0 && PatchLength(*this, at) != 0 ? 1 : 0;
+    return RewriteContainer(
+        *this, kPPTEnvironment, 0, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
+            return child.type() == kPPTFontCollection ? readWriteFontCollection(static_cast<int>(child.length()))
+                                                      : CopyRecord(*this, source, child);
+        });
 }
 
 int CPPTConv::readWriteFontCollection(int length)
@@ -662,33 +679,14 @@ int CPPTConv::rewriteDrawingGroup(const CMSRecordHeader& group)
         return CopyRecord(*this, source, group);
     }
     const unsigned long at = m_nWritten;
-    if (WriteHeader(*this, group) == 0) {
-        return 0;
-    }
-    return ForEachChild(source, group.length(),
-                        [&](const CMSRecordHeader& child) -> int {
-                            if (child.type() != kMsofbtDggContainer || m_nWritten != at + kKeepHeader) {
-                                return CopyRecord(*this, source, child);
-                            }
-                            const unsigned long dgg = m_nWritten;
-                            if (WriteHeader(*this, child) == 0) {
-                                return 0;
-                            }
-                            CPPDrawManager manager;
-                            manager.m_pSrcStream = source;
-                            manager.m_pOutStream = m_pStream;
-                            manager.m_pConv = this;
-                            const int written =
-                                manager.readWritemsofbtDggContainer(child.length(), &m_fbseList, m_nMaxDuplicateSlides);
-                            if (written <= 0 || m_pStream->size() != static_cast<int>(m_nWritten) + written) {
-                                return 0;
-                            }
-                            m_nWritten += static_cast<unsigned long>(written);
-                            return PatchLength(*this, dgg);
-                        }) != 0 &&
-                   PatchLength(*this, at) != 0
-               ? 1
-               : 0;
+    return RewriteContainer(*this, group.type(), group.instance(), group.length(), [&](const CMSRecordHeader& child) {
+        if (child.type() != kMsofbtDggContainer || m_nWritten != at + kKeepHeader) {
+            return CopyRecord(*this, source, child);
+        }
+        return RewriteDrawing(*this, child, [&](CPPDrawManager& manager) {
+            return manager.readWritemsofbtDggContainer(child.length(), &m_fbseList, m_nMaxDuplicateSlides);
+        });
+    });
 }
 
 namespace {
@@ -813,35 +811,17 @@ int CPPTConv::copyAndDiffDataOneSlide(unsigned long offset, CFrameList* frames, 
     SvStream* source = Source(*this);
     const std::vector<CFrame*> own = frames != nullptr ? FramesOf(*frames, m_pCurPage) : std::vector<CFrame*>();
     const auto drawing = [&](const CMSRecordHeader& record) -> int {
-        const unsigned long at = m_nWritten;
-        if (WriteHeader(*this, record) == 0) {
-            return 0;
-        }
-        return ForEachChild(source, record.length(),
-                            [&](const CMSRecordHeader& child) -> int {
-                                if (child.type() != kMsofbtDgContainer) {
-                                    return CopyRecord(*this, source, child);
-                                }
-                                const unsigned long dg = m_nWritten;
-                                if (WriteHeader(*this, child) == 0) {
-                                    return 0;
-                                }
-                                CPPDrawManager manager;
-                                manager.m_pSrcStream = source;
-                                manager.m_pOutStream = m_pStream;
-                                manager.m_pConv = this;
-                                manager.m_nCurPage = m_nCurPageNum;
-                                manager.setDrawingFrames(own);
-                                const int written = manager.readWritemsofbtDgContainer(child.length(), background);
-                                if (written <= 0 || m_pStream->size() != static_cast<int>(m_nWritten) + written) {
-                                    return 0;
-                                }
-                                m_nWritten += static_cast<unsigned long>(written);
-                                return PatchLength(*this, dg);
-                            }) != 0 &&
-                       PatchLength(*this, at) != 0
-                   ? 1
-                   : 0;
+        return RewriteContainer(*this, record.type(), record.instance(), record.length(),
+                                [&](const CMSRecordHeader& child) {
+                                    if (child.type() != kMsofbtDgContainer) {
+                                        return CopyRecord(*this, source, child);
+                                    }
+                                    return RewriteDrawing(*this, child, [&](CPPDrawManager& manager) {
+                                        manager.m_nCurPage = m_nCurPageNum;
+                                        manager.setDrawingFrames(own);
+                                        return manager.readWritemsofbtDgContainer(child.length(), background);
+                                    });
+                                });
     };
     return copyKeptPage(offset, notes != 0 ? kPPTNotes : kPPTSlide, drawing);
 }
