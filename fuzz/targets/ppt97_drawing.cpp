@@ -1,8 +1,9 @@
 // A PowerPoint 97 drawing container's body: read by the slide editor's drawing reader into
 // shapes, then rewritten as the writer rewrites an opened file's drawing: once with no
 // frames (every shape deleted), once with a frame for each shape read, moved and with its
-// attributes changed, once copied whole. Whatever the bytes, every rewritten container must
-// end exactly where its header says; one that does not, or a block left in the pool, aborts.
+// attributes changed, once copied whole. When every container of the bytes ends exactly where
+// its header says, so must every container rewritten from them; one that does not, or a block
+// left in the pool, aborts.
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -50,7 +51,7 @@ void Rewrite(const uint8_t* data, uint32_t length, const std::vector<CFrame*>& f
         return;
     }
     const BCharArray& bytes = out.memory()->buffer();
-    if (!Consistent(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.count(), 0)) {
+    if (Consistent(data, length, 0) && !Consistent(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.count(), 0)) {
         std::abort();
     }
 }

@@ -82,6 +82,23 @@ int32_t CountShapes(const CMSRecordHeader& header, const uint8_t* body, int dept
     return n;
 }
 
+// A record of a type the rewrite replaces as an atom (group and anchor rectangles, property
+// tables, the placeholder, the extended runs) that claims to be a container.
+bool IsContainerWhereAtomIs(const CMSRecordHeader& header)
+{
+    switch (header.type()) {
+        case kMsofbtSpgr:
+        case kMsofbtOPT:
+        case kMsofbtChildAnchor:
+        case kMsofbtClientAnchor:
+        case kMsofbtSecondaryOPT:
+        case kMsofbtTertiaryOPT:
+        case kPPTShapePlaceholderAtom:
+        case CPPTStyleTextProp9AtomArray::kRecordType: return header.version() == 0xF;
+        default: return false;
+    }
+}
+
 bool IsChangedText(const CFrame* frame) { return frame != nullptr && frame->isChangedText(); }
 
 bool IsMoved(const CFrame* frame) { return frame != nullptr && frame->isModifiedSize(); }
@@ -159,6 +176,11 @@ bool CPPDrawManager::writeRecord(uint8_t version, uint16_t instance, uint16_t ty
     return writeData(bytes, kRewriteHeaderSize) != 0 && (length == 0 || writeData(body, length) != 0);
 }
 
+int CPPDrawManager::copyBody(const uint8_t* data, uint32_t length)
+{
+    return length == 0 || writeData(data, length) != 0 ? 1 : 0;
+}
+
 bool CPPDrawManager::copyRecord(const CMSRecordHeader& header, const uint8_t* body)
 {
     size_t at = 0;
@@ -184,7 +206,7 @@ bool CPPDrawManager::rewriteBody(const CMSRecordHeader& header, const std::funct
         return false;
     }
     const size_t start = m_out.size();
-    if (body() == 0 && m_out.size() == start && header.length() != 0) {
+    if (body() == 0) {
         return false;
     }
     patchHeader(at, static_cast<uint32_t>(m_out.size() - start));
@@ -444,6 +466,17 @@ int CPPDrawManager::readWritemsofbtDgContainer(uint32_t length, CFrame* backgrou
         return 0;
     }
     begin();
+    m_framesToWrite.erase(std::remove(m_framesToWrite.begin(), m_framesToWrite.end(), background),
+                          m_framesToWrite.end());
+    // The drawing's own shape, the background, comes after its group, whose new shapes are
+    // the frames left: its frame is taken out before.
+    CFrame* own = nullptr;
+    msdraw::WalkRecords(source.data(), length, [&](const CMSRecordHeader& header, const uint8_t* body) {
+        if (header.type() == kMsofbtSpContainer && own == nullptr) {
+            own = getCurFrame(ShapeIdOf(body, header.length()), nullptr);
+        }
+        return true;
+    });
     size_t drawingAtom = SIZE_MAX;
     const bool whole =
         msdraw::WalkRecords(source.data(), length, [&](const CMSRecordHeader& header, const uint8_t* body) {
@@ -467,12 +500,14 @@ int CPPDrawManager::readWritemsofbtDgContainer(uint32_t length, CFrame* backgrou
                                    ? 1
                                    : 0;
                     });
-                case kMsofbtSpContainer:
-                    if (background == nullptr || !isUserModified(background, nullptr)) {
+                case kMsofbtSpContainer: {
+                    CFrame* page = background != nullptr ? background : own;
+                    if (page == nullptr || !isUserModified(page, nullptr)) {
                         return copyRecord(header, body);
                     }
                     return rewriteBody(
-                        header, [&] { return readWritemsofbtSpContainer(body, header.length(), background, nullptr); });
+                        header, [&] { return readWritemsofbtSpContainer(body, header.length(), page, nullptr); });
+                }
                 default: return copyRecord(header, body);
             }
         });
@@ -589,6 +624,9 @@ int CPPDrawManager::readWriteGroupFirstmsofbtSpContainer(const uint8_t* data, ui
     const size_t start = m_out.size();
     const bool whole = msdraw::WalkRecords(data, length, [&](const CMSRecordHeader& header, const uint8_t* body) {
         const uint32_t size = header.length();
+        if (IsContainerWhereAtomIs(header)) {
+            return copyRecord(header, body);  // what is no atom is not rewritten as one
+        }
         switch (header.type()) {
             case kMsofbtSpgr:
                 if (moved && size >= kRewriteLargeAnchor) {
@@ -644,6 +682,9 @@ int CPPDrawManager::readWritemsofbtSpContainer(const uint8_t* data, uint32_t len
     const bool whole = msdraw::WalkRecords(data, length, [&](const CMSRecordHeader& header, const uint8_t* body) {
         FennikThreadYield(Tqcontext);
         const uint32_t size = header.length();
+        if (IsContainerWhereAtomIs(header)) {
+            return copyRecord(header, body);  // what is no atom is not rewritten as one
+        }
         switch (header.type()) {
             case kMsofbtSp:
                 if (!copyRecord(header, body)) {
@@ -720,7 +761,7 @@ bool CPPDrawManager::writeChangedProperties(const CMSRecordHeader& header, const
 int CPPDrawManager::readWriteClientAnchor(const uint8_t* data, uint32_t length, CFrame* frame)
 {
     if (length != kRewriteSmallAnchor && length != kRewriteLargeAnchor) {
-        return writeData(data, length);
+        return copyBody(data, length);
     }
     const BRect r = FrameMasterRect(frame);
     uint8_t bytes[kRewriteLargeAnchor] = {};
@@ -732,7 +773,7 @@ int CPPDrawManager::readWriteClientAnchor(const uint8_t* data, uint32_t length, 
 int CPPDrawManager::readWriteChildAnchor(const uint8_t* data, uint32_t length, CFrame* frame)
 {
     if (length != kRewriteSmallAnchor && length != kRewriteLargeAnchor) {
-        return writeData(data, length);
+        return copyBody(data, length);
     }
     const BRect r = FrameMasterRect(frame);
     uint8_t bytes[kRewriteLargeAnchor] = {};
@@ -822,6 +863,9 @@ int CPPDrawManager::readWritemsofbtClientData(const uint8_t* data, uint32_t leng
     uint32_t index = 0;
     const bool whole = msdraw::WalkRecords(data, length, [&](const CMSRecordHeader& header, const uint8_t* body) {
         const bool last = ++index == records;
+        if (IsContainerWhereAtomIs(header)) {
+            return copyRecord(header, body);  // what is no atom is not rewritten as one
+        }
         switch (header.type()) {
             case kPPTShapePlaceholderAtom:
                 if (!rewriteBody(header, [&] { return readWritePlaceholderAtom(body, header.length(), shape); })) {
@@ -844,7 +888,7 @@ bool CPPDrawManager::hasExtendedRuns(const CPPShape* shape)
 int CPPDrawManager::readWritePlaceholderAtom(const uint8_t* data, uint32_t length, CPPShape* shape)
 {
     if (length != CPPPlaceholderAtom::kSize) {
-        return writeData(data, length);
+        return copyBody(data, length);
     }
     uint8_t bytes[CPPPlaceholderAtom::kSize];
     std::copy(data, data + length, bytes);
@@ -873,7 +917,7 @@ int CPPDrawManager::readWriteBinaryTagData(const uint8_t* data, uint32_t length,
 {
     const size_t start = m_out.size();
     const bool whole = msdraw::WalkRecords(data, length, [&](const CMSRecordHeader& header, const uint8_t* body) {
-        if (header.type() != CPPTStyleTextProp9AtomArray::kRecordType) {
+        if (header.type() != CPPTStyleTextProp9AtomArray::kRecordType || IsContainerWhereAtomIs(header)) {
             return copyRecord(header, body);
         }
         unsigned bytes = 0;

@@ -19,13 +19,6 @@
 
 namespace {
 
-constexpr char kCurrentUserStream[] = "Current User";
-constexpr char kDocumentStream[] = "PowerPoint Document";
-constexpr char kPicturesStream[] = "Pictures";
-// The summary streams' names begin with the character 5.
-constexpr char kSummaryStream[] = "\005SummaryInformation";
-constexpr char kDocSummaryStream[] = "\005DocumentSummaryInformation";
-
 using ppt97_loader::HeaderFits;
 using ppt97_loader::kFirstStepPercent;
 
@@ -224,26 +217,26 @@ SvStream* KeptStream(LoadOleFile* file, SvStream*& slot, const char* name)
 
 }  // namespace
 
-SvStream* CPPLoader::getUserStream() { return KeptStream(m_pOleFile.get(), m_pUserStream, kCurrentUserStream); }
+SvStream* CPPLoader::getUserStream() { return KeptStream(m_pOleFile.get(), m_pUserStream, kCurrentUserStreamName); }
 
 SvStream* CPPLoader::getDocStream()
 {
-    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pDocStream, kDocumentStream) : nullptr;
+    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pDocStream, kDocumentStreamName) : nullptr;
 }
 
 SvStream* CPPLoader::getPicStream()
 {
-    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pPicStream, kPicturesStream) : nullptr;
+    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pPicStream, kPicturesStreamName) : nullptr;
 }
 
 SvStream* CPPLoader::getSummaryStream()
 {
-    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pSummaryStream, kSummaryStream) : nullptr;
+    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pSummaryStream, kSummaryStreamName) : nullptr;
 }
 
 SvStream* CPPLoader::getDocSummaryStream()
 {
-    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pDocSummaryStream, kDocSummaryStream) : nullptr;
+    return m_bIsPowerPoint != 0 ? KeptStream(m_pOleFile.get(), m_pDocSummaryStream, kDocSummaryStreamName) : nullptr;
 }
 
 bool CPPLoader::seekToCurOffset(uint32_t offset, SvStream* stream)

@@ -9,6 +9,8 @@
 #include "ole/ms_record_walk.h"
 #include "ppt/ppt97_loader.h"
 #include "ppt/ppt97_text_master.h"
+#include "ppt/ppt97_text_ruler_atom.h"
+#include "ppt/ppt97_text_runs.h"
 #include "ppt/ppt_progress.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
@@ -47,6 +49,9 @@ constexpr char16_t kTab = 9;
 constexpr uint8_t kBulletValue1 = 11;
 constexpr uint8_t kBulletValue2 = 19;
 constexpr int32_t kPercent = 100;
+constexpr uint16_t kRulerUnset = 0xFFFF;
+// An absolute space before or after, from the spacing's length.
+constexpr int32_t kAbsoluteSpaceScale = 10;
 
 // The character run's field that its mask names, else the master's.
 template <class Field>
@@ -198,19 +203,80 @@ uint32_t CPPLoader::resolveColor(uint32_t value) const
     return value & 0xFFFFFF;
 }
 
-int CPPLoader::convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master)
+namespace {
+
+// A spacing of the file: below 4096 a percentage, from 4096 on (a negative 16-bit value)
+// an absolute length, 16-bit (1 - value) / 8. True when absolute.
+bool AbsoluteSpacing(int16_t value, int32_t& length)
+{
+    const auto raw = static_cast<uint16_t>(value);
+    if (raw < kPercentLimit) {
+        length = raw;
+        return false;
+    }
+    length = static_cast<uint16_t>(1u - raw) / 8;
+    return true;
+}
+
+// The ruler's value of a level, when it sets it (0xFFFF or a clear mask bit leave it unset).
+bool RulerValue(uint32_t mask, uint32_t firstBit, int level, const uint16_t* values, int32_t& value)
+{
+    if ((mask & (firstBit << level)) == 0 || values[level] == kRulerUnset) {
+        return false;
+    }
+    value = PptMasterToTwips(values[level]);
+    return true;
+}
+
+}  // namespace
+
+int CPPLoader::convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, const CPPTextRulerAtom* ruler)
 {
     const CPPTParaFormat none;
     const CPPTParaFormat& base = master != nullptr ? *master : none;
     const uint32_t mask = run.m_nMask;
+    const auto given = [&](uint32_t bit) { return ((mask | base.m_nMask) & bit) != 0; };
     CParaAtt att = m_pDoc->paraAttArray.defaultAttr;
     const uint16_t align = Pick(mask, CPPTParaFormat::kAlign, run.m_nAlign, base.m_nAlign);
     const uint8_t engine = align < sizeof(kAlignments) ? kAlignments[align] : 0;
     att.paraFlags = static_cast<uint8_t>((att.paraFlags & ~0x0F) | engine);
-    const int16_t spacing = Pick(mask, CPPTParaFormat::kLineSpacing, run.m_nLineSpacing, base.m_nLineSpacing);
-    if (spacing > 0 && spacing < kPercentLimit) {
-        att.lineSpace = spacing * 120.0 / 100.0;
+    uint32_t absolute = att.further[kAbsoluteSpacingSlot] & ~kAbsoluteSpacingBits;
+    int32_t length = 0;
+    if (given(CPPTParaFormat::kLineSpacing)) {
+        const int16_t spacing = Pick(mask, CPPTParaFormat::kLineSpacing, run.m_nLineSpacing, base.m_nLineSpacing);
+        if (AbsoluteSpacing(spacing, length)) {
+            att.lineSpaceKind = CParaAtt::kFixed;
+            att.lineSpace = length;
+            absolute |= kAbsoluteLineSpace;
+        } else if (length > 0) {
+            att.lineSpaceKind = CParaAtt::kPercent;
+            att.lineSpace = length * 120.0 / 100.0;
+        }
     }
+    if (given(CPPTParaFormat::kSpaceBefore)) {
+        const bool fixed =
+            AbsoluteSpacing(Pick(mask, CPPTParaFormat::kSpaceBefore, run.m_nSpaceBefore, base.m_nSpaceBefore), length);
+        att.spaceBefore = fixed ? length * kAbsoluteSpaceScale : length;
+        absolute |= fixed ? kAbsoluteSpaceBefore : 0;
+    }
+    if (given(CPPTParaFormat::kSpaceAfter)) {
+        const bool fixed =
+            AbsoluteSpacing(Pick(mask, CPPTParaFormat::kSpaceAfter, run.m_nSpaceAfter, base.m_nSpaceAfter), length);
+        att.spaceAfter = fixed ? length * kAbsoluteSpaceScale : length;
+        absolute |= fixed ? kAbsoluteSpaceAfter : 0;
+    }
+    att.further[kAbsoluteSpacingSlot] = static_cast<int32_t>(absolute);
+    // The text starts at its offset, the bullet at its own; a ruler of the shape overrides
+    // each that it sets for the paragraph's level.
+    int32_t text = PptMasterToTwips(Pick(mask, CPPTParaFormat::kLeftMargin, run.m_nLeftMargin, base.m_nLeftMargin));
+    int32_t bullet = PptMasterToTwips(Pick(mask, CPPTParaFormat::kIndent, run.m_nIndent, base.m_nIndent));
+    if (ruler != nullptr) {
+        const int level = std::min<int>(run.m_nIndentLevel, CPPTextRulerAtom::kLevels - 1);
+        RulerValue(ruler->m_nMask, CPPTextRulerAtom::kLeftMarginFirst, level, ruler->m_nLeftMargin, text);
+        RulerValue(ruler->m_nMask, CPPTextRulerAtom::kIndentFirst, level, ruler->m_nIndent, bullet);
+    }
+    att.leftIndent = text;
+    att.firstIndent = bullet - text;
     return m_pDoc->paraAttArray.getAttrID(att);
 }
 
@@ -269,7 +335,7 @@ void CPPLoader::writeTextLines(CFrame* frame, const CPPShape* shape, const std::
             line = new CLine();
             lines->insertAtTail(line);
             const CPPTParaFormat* master = style != nullptr ? style->paraFormat(level) : nullptr;
-            line->m_nParaAttrID = convertParaAtt(para, master);
+            line->m_nParaAttrID = convertParaAtt(para, master, shape->m_pRuler.get());
             const bool bullet =
                 (para.m_nMask & CPPTParaFormat::kHasBullet) != 0
                     ? para.isBullet()

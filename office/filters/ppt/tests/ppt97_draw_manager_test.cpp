@@ -422,3 +422,18 @@ TEST_F(Ppt97DrawManagerTest, WithoutAConverterAnEditedTextKeepsTheFilesTextBox)
     ASSERT_GT(Rewrite(drawing.body, written), 0);
     EXPECT_EQ(written, drawing.body) << "nothing is dropped that cannot be rebuilt";
 }
+
+TEST_F(Ppt97DrawManagerTest, TheBackgroundsFrameIsNoNewShapeAndAFailedNewShapeFailsTheDrawing)
+{
+    const Drawing drawing;
+    for (const uint32_t id : {1025u, 1026u, 1027u, 1028u}) {
+        Frame(id, BRect(0, 0, 100, 100));
+    }
+    Bytes written;
+    EXPECT_EQ(Rewrite(drawing.body, written), static_cast<int>(drawing.body.size()));
+    EXPECT_EQ(written, drawing.body) << "the background's frame stays the background";
+
+    Frame(0, BRect(0, 0, 100, 100));  // made in the editor, with no converter to build it
+    EXPECT_EQ(Rewrite(drawing.body, written), 0);
+    EXPECT_TRUE(written.empty());
+}

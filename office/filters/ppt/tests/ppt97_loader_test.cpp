@@ -136,6 +136,36 @@ protected:
     }
 
     std::string Write(const PresentationPlan& plan) { return WritePresentation(scratch.path() + "/p.ppt", plan); }
+
+    // The frame of a slide's one shape whose client text box holds `text`, its style runs
+    // and further records; null when the slide has no such frame.
+    const CFrame* ReadTextShape(const std::u16string& text, const Bytes& runs, std::vector<Bytes> more = {})
+    {
+        Bytes header;
+        Put32(header, 1);
+        Bytes chars;
+        for (const char16_t c : text) {
+            Put16(chars, c);
+        }
+        std::vector<Bytes> records{Atom(3999, header), Atom(4000, chars)};
+        if (!runs.empty()) {
+            records.push_back(Atom(4001, runs));
+        }
+        records.insert(records.end(), more.begin(), more.end());
+        const Bytes box = Box(0xF00D, records);
+        const Bytes shape = Box(0xF004, {Fsp(1, 3073, kAnchorFlags), ClientAnchor(0, 0, 100, 100), box});
+        PresentationPlan plan;
+        plan.slides[0].drawingChildren = {TopGroup({shape})};
+        CPPLoader loader(doc);
+        if (loader.convertPpttoZad(BString(Write(plan).c_str()), 1) != 1) {
+            return nullptr;
+        }
+        const CFrame* frame = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            frame = f->m_nShapeId == 3073 ? f : frame;
+        }
+        return frame;
+    }
     std::string Write(const Bytes& document, const Bytes& currentUser)
     {
         return WriteStreams(scratch.path() + "/d.ppt",
@@ -426,26 +456,7 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
     for (const auto& row : rows) {
         Renew();
         MakeSlideDocument(11);
-        Bytes header;
-        Put32(header, 1);
-        Bytes chars;
-        for (const char16_t c : row.text) {
-            Put16(chars, c);
-        }
-        std::vector<Bytes> records{Atom(3999, header), Atom(4000, chars)};
-        if (!row.runs.empty()) {
-            records.push_back(Atom(4001, row.runs));
-        }
-        const Bytes box = Box(0xF00D, records);
-        const Bytes shape = Box(0xF004, {Fsp(1, 3073, kAnchorFlags), ClientAnchor(0, 0, 100, 100), box});
-        PresentationPlan plan;
-        plan.slides[0].drawingChildren = {TopGroup({shape})};
-        CPPLoader loader(doc);
-        ASSERT_EQ(loader.convertPpttoZad(BString(Write(plan).c_str()), 1), 1) << row.name;
-        const CFrame* frame = nullptr;
-        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-            frame = f->m_nShapeId == 3073 ? f : frame;
-        }
+        const CFrame* frame = ReadTextShape(row.text, row.runs);
         ASSERT_NE(frame, nullptr) << row.name;
         std::vector<std::u16string> lines;
         for (const CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
@@ -466,6 +477,119 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
             const CTextAtt* att = doc->textAttArray.getAttr(frame->getFirstLine()->getCharSet(0)->attrId);
             EXPECT_NE(att->styleBits & CTextAtt::kBold, 0) << "the character run's bold";
         }
+    }
+}
+
+// A paragraph run's spacings and indents: below 4096 percentages, above lengths with their
+// absolute bits; the shape's ruler sets the indents of the paragraph's level where it has them.
+TEST_F(Ppt97LoaderTest, AParagraphRunGivesItsSpacingsAndIndents)
+{
+    constexpr uint32_t kLineSpacing = 1u << 12;
+    constexpr uint32_t kSpaceBefore = 1u << 13;
+    constexpr uint32_t kSpaceAfter = 1u << 14;
+    constexpr uint32_t kLeftMargin = 1u << 8;
+    constexpr uint32_t kIndent = 1u << 10;
+    constexpr uint32_t kRulerMargin2 = 1u << (3 + 1);
+    constexpr uint32_t kRulerIndent2 = 1u << (8 + 1);
+    // A ruler setting level 1's text offset and leaving its bullet offset unset (0xFFFF).
+    Bytes ruler;
+    Put32(ruler, kRulerMargin2 | kRulerIndent2);
+    Put16(ruler, 575);
+    Put16(ruler, 0xFFFF);
+    const struct {
+        const char* name;
+        uint16_t level;
+        uint32_t mask;
+        std::vector<uint16_t> fields;  // in the run's order
+        bool withRuler;
+        uint8_t kind;
+        double lineSpace;
+        int32_t before, after, left, first;
+        uint32_t absolute;
+    } rows[] = {
+        {"percentages",
+         0,
+         kLineSpacing | kSpaceBefore | kSpaceAfter,
+         {100, 20, 30},
+         false,
+         CParaAtt::kPercent,
+         120,
+         20,
+         30,
+         0,
+         0,
+         0},
+        {"absolute line spacing",
+         0,
+         kLineSpacing,
+         {static_cast<uint16_t>(-160)},
+         false,
+         CParaAtt::kFixed,
+         20,
+         -1,
+         -1,
+         0,
+         0,
+         CPPLoader::kAbsoluteLineSpace},
+        {"absolute space before and after",
+         0,
+         kSpaceBefore | kSpaceAfter,
+         {static_cast<uint16_t>(-80), static_cast<uint16_t>(-40)},
+         false,
+         0xFF,
+         -1,
+         100,
+         50,
+         0,
+         0,
+         CPPLoader::kAbsoluteSpaceBefore | CPPLoader::kAbsoluteSpaceAfter},
+        {"4096 is a length",
+         0,
+         kLineSpacing,
+         {4096},
+         false,
+         CParaAtt::kFixed,
+         7680,
+         -1,
+         -1,
+         0,
+         0,
+         CPPLoader::kAbsoluteLineSpace},
+        {"offsets", 0, kLeftMargin | kIndent, {575, 1150}, false, 0xFF, -1, -1, -1, 1440, 1440, 0},
+        {"ruler over offsets", 1, kLeftMargin | kIndent, {1150, 575}, true, 0xFF, -1, -1, -1, 1440, 0, 0},
+        {"ruler of another level", 0, kLeftMargin | kIndent, {1150, 575}, true, 0xFF, -1, -1, -1, 2880, -1440, 0},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        Bytes runs;
+        Put32(runs, 2);
+        Put16(runs, row.level);
+        Put32(runs, row.mask);
+        for (const uint16_t field : row.fields) {
+            Put16(runs, field);
+        }
+        Put32(runs, 2);
+        Put32(runs, 0);
+        std::vector<Bytes> more;
+        if (row.withRuler) {
+            more.push_back(Atom(4006, ruler));
+        }
+        const CFrame* frame = ReadTextShape(u"a\r", runs, more);
+        ASSERT_NE(frame, nullptr) << row.name;
+        const CParaAtt* att = doc->paraAttArray.getAttr(frame->getFirstLine()->m_nParaAttrID);
+        ASSERT_NE(att, nullptr) << row.name;
+        const CParaAtt& standard = doc->paraAttArray.defaultAttr;
+        EXPECT_EQ(att->lineSpaceKind, row.kind != 0xFF ? row.kind : standard.lineSpaceKind) << row.name;
+        EXPECT_DOUBLE_EQ(att->lineSpace, row.lineSpace >= 0 ? row.lineSpace : standard.lineSpace) << row.name;
+        EXPECT_EQ(att->spaceBefore, row.before >= 0 ? row.before : standard.spaceBefore) << row.name;
+        EXPECT_EQ(att->spaceAfter, row.after >= 0 ? row.after : standard.spaceAfter) << row.name;
+        EXPECT_EQ(att->leftIndent, row.left) << row.name;
+        EXPECT_EQ(att->firstIndent, row.first) << row.name;
+        EXPECT_EQ(
+            static_cast<uint32_t>(att->further[CPPLoader::kAbsoluteSpacingSlot]) & CPPLoader::kAbsoluteSpacingBits,
+            row.absolute)
+            << row.name;
     }
 }
 

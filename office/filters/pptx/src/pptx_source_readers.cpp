@@ -162,6 +162,7 @@ int CPPTXLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         return fail(info);
     }
     switch (info->word1) {
+        case pptx_source::kVerbatim: return CopyElement(info);
         case pptx_source::kSlideList: return createSlideList(info);
         case pptx_source::kSlideMasterList: return createMasterSlideList(info);
         case pptx_source::kNotesMasterList: return createNoteMasterSlideList(info);
@@ -183,17 +184,24 @@ int CPPTXLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         info->flags |= kTqXmlWantEnd;
         return 1;
     }
-    if (notesMode) {
-        return IsLocal(info, "sp") ? StartShape(info, false) : CopyElement(info);
+    if (IsLocal(info, "AlternateContent")) {
+        // What stands in alternatives (a shape for readers of one version, another for the
+        // rest) is no shape of the page: it is kept as the source has it.
+        return StartList(info, pptx_source::kVerbatim);
     }
-    if (IsLocal(info, "sp") || IsLocal(info, "pic") || IsLocal(info, "cxnSp") || IsLocal(info, "graphicFrame")) {
-        return StartShape(info, false);
-    }
-    if (IsLocal(info, "grpSp")) {
-        return StartShape(info, true);
-    }
-    if (IsLocal(info, "timing")) {
-        return StartTiming(info);
+    if (currentPage != nullptr) {
+        if (notesMode) {
+            return IsLocal(info, "sp") ? StartShape(info, false) : CopyElement(info);
+        }
+        if (IsLocal(info, "sp") || IsLocal(info, "pic") || IsLocal(info, "cxnSp") || IsLocal(info, "graphicFrame")) {
+            return StartShape(info, false);
+        }
+        if (IsLocal(info, "grpSp")) {
+            return StartShape(info, true);
+        }
+        if (IsLocal(info, "timing")) {
+            return StartTiming(info);
+        }
     }
     static constexpr struct {
         const char* name;
@@ -243,7 +251,7 @@ int CPPTXLoader::StartList(TQ_XML_Parser_Callback_Info* info, int32_t kind)
 int CPPTXLoader::StartShape(TQ_XML_Parser_Callback_Info* info, bool group)
 {
     std::unique_ptr<CTqXmlElement> shapeRoot = createElement(info, writer);
-    if (shapeRoot == nullptr || currentPage == nullptr) {
+    if (shapeRoot == nullptr) {
         return fail(info);
     }
     shapeReader = std::make_unique<CPPTXShapeLoader>(this, writer);

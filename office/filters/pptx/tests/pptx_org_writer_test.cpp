@@ -27,11 +27,13 @@
 #include "scratch_folder.h"
 #include "testing/case_sample.h"
 #include "tools_common/run_command.h"
+#include "wordproc/char_set.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "rt/engine_context.h"
 #include "wordproc_fixture.h"
@@ -117,6 +119,23 @@ protected:
         notes->m_pPage = page;
         page->m_pSpecialList->insertAtTail(notes);
         return notes;
+    }
+
+    // The source slide's box (shape id 2) on page n, its text retyped, the page marked changed.
+    CFrame* RetypedBox(int pageNumber, const std::u16string& text)
+    {
+        CFrame* frame = TextBox(pageNumber);
+        frame->m_nShapeId = 2;
+        auto* line = new CLine();
+        for (char16_t c : text) {
+            line->charSets()->Add(CCharSet(static_cast<uint16_t>(c), 0, 0, 0));
+        }
+        line->charSets()->Add(CCharSet(10, 0, 0, 0));
+        line->setStatus(CLine::kParaPosition, 3);
+        frame->lineList()->insertAtTail(line);
+        frame->m_flags2 |= CFrame::kModifiedText;
+        doc->getEditingPage(pageNumber)->setFrameModified();
+        return frame;
     }
 
     // The save into `target`: 1 or 0.
@@ -314,6 +333,7 @@ TEST_F(OrgWriter, LibreOfficeShowsTheSlidesInTheirNewOrder)
 {
     Slides({3, 0, 1});
     TextBox(2);
+    RetypedBox(3, u"edited");
     ASSERT_EQ(Save(), 1);
     const base_testing::ScratchFolder office;
     const std::string convert = "soffice -env:UserInstallation=file://" + office.path() +
@@ -325,7 +345,7 @@ TEST_F(OrgWriter, LibreOfficeShowsTheSlidesInTheirNewOrder)
                      scratch.path() +
                      "/saved.pdf', '-'], capture_output=True, text=True).stdout\n"
                      "print([page.strip() for page in text.split('\\f')[:-1]])\n"),
-              (Strings{"['three', '', 'one']"}));
+              (Strings{"['three', '', 'edited']"}));
 }
 
 // Once saved, the saved file is the source: a second save after more edits copies each page
@@ -502,6 +522,34 @@ TEST_F(OrgWriter, AFailedFileCallKeepsTheTargetAndLeavesNothing)
         }
         EXPECT_GT(failures, 0) << sweep;
     }
+}
+
+// Slides re-read from their source with one edit each: the retyped box keeps its run's
+// properties, the moved box its text, each only its own change; an untouched slide stays
+// byte for byte.
+TEST_F(OrgWriter, EditedSlidesChangeOnlyWhatTheEditChanged)
+{
+    Slides({1, 2, 3});
+    RetypedBox(1, u"one edited");
+    CFrame* moved = TextBox(2);
+    moved->m_nShapeId = 2;
+    moved->m_rcFrame = BRect(2880, 1440, 4320, 2160);
+    moved->m_flags2 |= CFrame::kModifiedSize;
+    doc->getEditingPage(2)->setFrameModified();
+    TextBox(3)->m_nShapeId = 2;
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(Judged("import xml.etree.ElementTree as ET\n"
+                     "for fault in judge['faults']('" +
+                     target +
+                     "'):\n    print(fault)\n"
+                     "A = '{http://schemas.openxmlformats.org/drawingml/2006/main}'\n"
+                     "for n in (1, 2):\n"
+                     "    tree = ET.fromstring(saved.read('ppt/slides/slide%d.xml' % n))\n"
+                     "    print([t.text for t in tree.iter(A + 't')], [dict(e.attrib) for e in tree.iter(A + 'off')],"
+                     " [dict(e.attrib) for e in tree.iter(A + 'ext')])\n"
+                     "print(saved.read('ppt/slides/slide3.xml') == source.read('ppt/slides/slide3.xml'))\n"),
+              (Strings{"['one edited'] [{'x': '0', 'y': '0'}] [{'cx': '914400', 'cy': '457200'}]",
+                       "['two'] [{'x': '1828800', 'y': '914400'}] [{'cx': '914400', 'cy': '457200'}]", "True"}));
 }
 
 }  // namespace org_writer_test

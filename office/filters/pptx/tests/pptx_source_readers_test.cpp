@@ -23,6 +23,7 @@
 #include "pptx/pptx_writer.h"
 #include "pptx_fixture.h"
 #include "wordproc/char_set.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
@@ -295,6 +296,24 @@ TEST_F(SourceReaders, ATextOfManyFormatsOrParagraphsIsMadeAnew)
     }
 }
 
+// A shape whose look changed is made anew from its frame in the source shape's place: the
+// source's properties go, its id stays, and so does the animation that names it.
+TEST_F(SourceReaders, AShapeOfANewLookIsMadeAnewUnderItsOwnId)
+{
+    CFrame* frame = Frame(3);
+    frame->setShape(CShape::createShape(1, frame->m_rcFrame, false, false));
+    AddLine(frame, u"kept text", true);
+    frame->m_flags2 |= CFrame::kModifiedAttribute;
+    const Elements lines = Reemit(SlidePart(Box(3), Timing({{3}})), page);
+    const Elements names = Named(lines, "p:cNvPr");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1].rfind("p:cNvPr id=3 ", 0), 0u) << names[1];
+    EXPECT_EQ(Named(lines, "a:off"), (Elements{"a:off x=914400 y=457200"}));
+    EXPECT_EQ(Named(lines, "a:rPr b=1"), Elements{});
+    EXPECT_EQ(Named(lines, "a:t"), (Elements{"a:t 'kept text'"}));
+    EXPECT_EQ(Named(lines, "p:spTgt"), (Elements{"p:spTgt spid=3"}));
+}
+
 // A changed table is made anew from its frame under the source's graphic frame, with the
 // source's table style; nothing of the source's graphic stays.
 TEST_F(SourceReaders, AChangedTableKeepsItsStyleAndNothingOfItsSourceGraphic)
@@ -332,6 +351,20 @@ TEST_F(SourceReaders, ShapesFollowTheOrderOfThePagesFrames)
     const Elements lines = Reemit(SlidePart(Box(3) + Box(2)), page);
     EXPECT_EQ(Named(lines, "p:cNvPr"),
               (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=2 name=Box", "p:cNvPr id=3 name=Box"}));
+}
+
+// Alternatives (a shape for one version's readers, another for the rest) are no shapes of
+// the page: they stay as the source has them.
+TEST_F(SourceReaders, AlternativesStandAsTheSourceHasThem)
+{
+    Frame(2);
+    const std::string alternatives =
+        "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+        "<mc:Choice Requires=\"a14\">" +
+        Box(5) + "</mc:Choice><mc:Fallback>" + Box(6) + "</mc:Fallback></mc:AlternateContent>";
+    const Elements lines = Reemit(SlidePart(Box(2) + alternatives), page);
+    EXPECT_EQ(Named(lines, "p:cNvPr"), (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=5 name=Box", "p:cNvPr id=6 name=Box",
+                                                 "p:cNvPr id=2 name=Box"}));
 }
 
 // Texts of any script survive the copy: names, font faces and bullet characters.

@@ -142,6 +142,8 @@ public:
 private:
     bool writeHeader(const CMSRecordHeader& header, size_t& at);
     bool copyRecord(const CMSRecordHeader& header, const uint8_t* body);
+    // A body copied as it is: 1 (an empty one too), 0 when the write fails.
+    int copyBody(const uint8_t* data, uint32_t length);
     // A record of these header fields and body appended.
     bool writeRecord(uint8_t version, uint16_t instance, uint16_t type, const uint8_t* body, uint32_t length);
     void patchHeader(size_t at, uint32_t length);

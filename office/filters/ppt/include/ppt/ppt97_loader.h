@@ -79,6 +79,12 @@ private:
 
 class CPPLoader : public CPPDrawManager {
 public:
+    // The streams of a presentation; the summary streams' names begin with the character 5.
+    static constexpr char kCurrentUserStreamName[] = "Current User";
+    static constexpr char kDocumentStreamName[] = "PowerPoint Document";
+    static constexpr char kPicturesStreamName[] = "Pictures";
+    static constexpr char kSummaryStreamName[] = "\005SummaryInformation";
+    static constexpr char kDocSummaryStreamName[] = "\005DocumentSummaryInformation";
     // Results of getDocumentOffset and the other offset look-ups when there is none.
     static constexpr uint32_t kNoOffset = 0xFFFFFFFF;
     // The engine error words a refused file leaves.
@@ -94,6 +100,13 @@ public:
     static constexpr uint16_t kPersistDirectoryAtom = 6002;
     static constexpr uint16_t kEscherDggContainer = 0xF000;
     static constexpr uint16_t kEscherDgContainer = 0xF002;
+    // A paragraph's spacings given as lengths, not percentages: bits of one further value
+    // of its attribute.
+    static constexpr int kAbsoluteSpacingSlot = 2;
+    static constexpr uint32_t kAbsoluteLineSpace = 1u << 0;
+    static constexpr uint32_t kAbsoluteSpaceBefore = 1u << 1;
+    static constexpr uint32_t kAbsoluteSpaceAfter = 1u << 2;
+    static constexpr uint32_t kAbsoluteSpacingBits = kAbsoluteLineSpace | kAbsoluteSpaceBefore | kAbsoluteSpaceAfter;
 
     explicit CPPLoader(FennikDoc* doc);
     ~CPPLoader() override;
@@ -210,7 +223,7 @@ private:
                         const CPPTStyleTextPropAtom* styleRuns);
     uint16_t convertBulletTextAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt,
                                   char16_t& code);
-    int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master);
+    int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, const CPPTextRulerAtom* ruler);
     uint16_t convertTextAtt(const CPPTCharFormat& run, const CPPTCharFormat* master);
     uint32_t resolveColor(uint32_t value) const;
     void createBullet(CLine* line, const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt);

@@ -39,6 +39,8 @@ constexpr int32_t kHandoutMasterList = 48;
 constexpr int32_t kTiming = 49;
 constexpr int32_t kEmbeddedFontList = 50;
 constexpr int32_t kCustomDataList = 51;
+// Alternate content, copied whole.
+constexpr int32_t kVerbatim = 52;
 // The first slide-master id and slide id a rebuilt list gives.
 constexpr uint32_t kFirstMasterId = 2147483648u;
 constexpr int32_t kFirstSlideId = 256;
