@@ -216,6 +216,21 @@ private:
     void setCellBorder(CBCell& cell, const BRect& box, const CPPShape& line) const;
     void setCellLineAttribute(CCellLine& border, const CPPShape& line) const;
     void setDrawingAttribute(CFrame* frame, CPPShape* shape);
+    // Lines and connectors: the frame's points from the shape's box, turn and flips, a
+    // connector's bends from its adjust values (10800 of 21600 when 0), the frame then
+    // fitted to its points.
+    void setLineGeometry(CFrame* frame, CPPShape* shape);
+    void readLineGeometry(CPPShape* shape) const;
+    void setLineAttribute(CFrame* frame, CPPShape* shape);
+    void setConnector2Attr(CFrame* frame, CPPShape* shape);
+    void setConnector3Attr(CFrame* frame, CPPShape* shape);
+    void setConnector4Attr(CFrame* frame, CPPShape* shape);
+    void setConnector5Attr(CFrame* frame, CPPShape* shape);
+    void setConnectorPoints(CFrame* frame, CPPShape* shape, std::vector<BPoint> points);
+    void placePoints(CFrame* frame, const CPPShape* shape, std::vector<BPoint>& points) const;
+    // The frame made the points' bounding box, the points relative to it.
+    static void reCreateFrameRect(CFrame* frame, std::vector<BPoint>& points);
+    static int32_t adjustOf(const CPPShape* shape, int i);
     // Text: the lines of a shape's text, attributes from its runs over the master style.
     // The shape's text as its frame's lines, with its style runs or without.
     void createShapeText(CFrame* frame, CPPShape* shape);
