@@ -136,8 +136,8 @@ void CPPLoader::setConnectorPoints(CFrame* frame, CPPShape* shape, std::vector<B
 void CPPLoader::setConnector2Attr(CFrame* frame, CPPShape* shape)
 {
     const BRect& box = frame->m_rcFrame;
-    setConnectorPoints(frame, shape, {Across(box, 0, 0), Across(box, kAdjustWhole, 0),
-                                      Across(box, kAdjustWhole, kAdjustWhole)});
+    setConnectorPoints(frame, shape,
+                       {Across(box, 0, 0), Across(box, kAdjustWhole, 0), Across(box, kAdjustWhole, kAdjustWhole)});
 }
 
 // Two bends about a crossing at the first adjust value's x.
@@ -145,8 +145,9 @@ void CPPLoader::setConnector3Attr(CFrame* frame, CPPShape* shape)
 {
     const BRect& box = frame->m_rcFrame;
     const int32_t x = adjustOf(shape, 0);
-    setConnectorPoints(frame, shape, {Across(box, 0, 0), Across(box, x, 0), Across(box, x, kAdjustWhole),
-                                      Across(box, kAdjustWhole, kAdjustWhole)});
+    setConnectorPoints(
+        frame, shape,
+        {Across(box, 0, 0), Across(box, x, 0), Across(box, x, kAdjustWhole), Across(box, kAdjustWhole, kAdjustWhole)});
 }
 
 // Three bends: a crossing at the first value's x, a run at the second's y.
@@ -155,8 +156,9 @@ void CPPLoader::setConnector4Attr(CFrame* frame, CPPShape* shape)
     const BRect& box = frame->m_rcFrame;
     const int32_t x = adjustOf(shape, 0);
     const int32_t y = adjustOf(shape, 1);
-    setConnectorPoints(frame, shape, {Across(box, 0, 0), Across(box, x, 0), Across(box, x, y),
-                                      Across(box, kAdjustWhole, y), Across(box, kAdjustWhole, kAdjustWhole)});
+    setConnectorPoints(frame, shape,
+                       {Across(box, 0, 0), Across(box, x, 0), Across(box, x, y), Across(box, kAdjustWhole, y),
+                        Across(box, kAdjustWhole, kAdjustWhole)});
 }
 
 // Four bends: crossings at the first and third values' x, a run at the second's y.

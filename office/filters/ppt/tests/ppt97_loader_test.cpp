@@ -140,8 +140,10 @@ protected:
     std::string Write(const PresentationPlan& plan) { return WritePresentation(scratch.path() + "/p.ppt", plan); }
 
     // The frame of a slide's one shape whose client text box holds `text`, its style runs
-    // and further records; null when the slide has no such frame.
-    const CFrame* ReadTextShape(const std::u16string& text, const Bytes& runs, std::vector<Bytes> more = {})
+    // and further records; null when the slide has no such frame. The default box is tall
+    // enough that no line spacing is fitted to it.
+    const CFrame* ReadTextShape(const std::u16string& text, const Bytes& runs, std::vector<Bytes> more = {},
+                                int16_t boxHeight = 1000)
     {
         Bytes header;
         Put32(header, 1);
@@ -155,7 +157,7 @@ protected:
         }
         records.insert(records.end(), more.begin(), more.end());
         const Bytes box = Box(0xF00D, records);
-        const Bytes shape = Box(0xF004, {Fsp(1, 3073, kAnchorFlags), ClientAnchor(0, 0, 100, 100), box});
+        const Bytes shape = Box(0xF004, {Fsp(1, 3073, kAnchorFlags), ClientAnchor(0, 0, 100, boxHeight), box});
         PresentationPlan plan;
         plan.slides[0].drawingChildren = {TopGroup({shape})};
         CPPLoader loader(doc);
@@ -604,6 +606,48 @@ TEST_F(Ppt97LoaderTest, ASlideNumberFieldMarksItsCharactersAsThePagesNumber)
             subTypes.push_back(line->getCharSet(i)->getSubType());
         }
         EXPECT_EQ(subTypes, row.subTypes) << row.name;
+    }
+}
+
+// A text's spaces are set 50 closer, and its percentage spacing fitted to the frame: the
+// frame's height shared among the lines shown, applied above 30 and up to 150 per cent.
+TEST_F(Ppt97LoaderTest, ATextIsFittedToItsFrame)
+{
+    // Two paragraphs at 100 per cent (shown 120), characters of the default 200.
+    Bytes runs;
+    Put32(runs, 6);
+    Put16(runs, 0);
+    Put32(runs, 1u << 12);
+    Put16(runs, 100);
+    Put32(runs, 6);
+    Put32(runs, 0);
+    const struct {
+        const char* name;
+        std::u16string text;
+        int16_t boxHeight;  // master units
+        double lineSpace;
+    } rows[] = {
+        // 100 master units: 250 twips high and wide. "a b" (half an em each, 300 twips)
+        // wraps once: three lines shown, 83.3 twips each, 41.7 per cent of 200.
+        {"fitted, a wrap counted", u"a b\rcd", 100, 250.0 / 3 * 100 / 200},
+        // 40: 100 twips, 50 a line, 25 per cent: too little, kept.
+        {"too small to fit", u"a b\rcd", 40, 120},
+        // 1000: 2500 twips, 625 per cent: too much, kept.
+        {"too large to fit", u"a b\rcd", 1000, 120},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        const CFrame* frame = ReadTextShape(row.text, runs, {}, row.boxHeight);
+        ASSERT_NE(frame, nullptr) << row.name;
+        for (const CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            EXPECT_DOUBLE_EQ(doc->paraAttArray.getAttr(line->m_nParaAttrID)->lineSpace, row.lineSpace) << row.name;
+            EXPECT_EQ(line->m_nAscent, 200) << row.name;
+        }
+        const CLine* first = frame->getFirstLine();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(doc->textAttArray.getAttr(first->getCharSet(1)->attrId)->letterSpacing, -50) << row.name;
+        EXPECT_EQ(doc->textAttArray.getAttr(first->getCharSet(0)->attrId)->letterSpacing, 0) << row.name;
     }
 }
 

@@ -238,6 +238,11 @@ private:
     void createDefaultLineComplex(CFrame* frame, CPPShape* shape);
     void writeTextLines(CFrame* frame, const CPPShape* shape, const std::u16string& text,
                         const CPPTStyleTextPropAtom* styleRuns);
+    // Every space set 50 closer; each line's height its largest character's size.
+    void reAttributeSpaceChar(CLineList* lines);
+    // The frame's height shared among the lines the text will show: each percentage-spaced
+    // paragraph's spacing fitted to it, when that lies above 30 and at most 150 per cent.
+    void reParaLineSpace(CFrame* frame, CLineList* lines);
     // A character of a field shape, marked as the page's number.
     void createPageItem(CCharSetArray* cells, char16_t code, uint16_t textAtt);
     // The text's last line ended with a line break `textAtt`.
