@@ -45,6 +45,7 @@ constexpr char16_t kDash = 0x2D;
 constexpr uint16_t kNoBulletFont = 0xFFFF;
 constexpr char kBatangFace[] = "\xB9\xD9\xC5\xC1";
 constexpr uint8_t kBulletLink = 8;
+constexpr uint8_t kPageNumberSubType = 16;
 constexpr char16_t kTab = 9;
 constexpr uint8_t kBulletValue1 = 11;
 constexpr uint8_t kBulletValue2 = 19;
@@ -352,7 +353,10 @@ void CPPLoader::writeTextLines(CFrame* frame, const CPPShape* shape, const std::
             code = static_cast<char16_t>(code & 0xFF);
             att = inSymbolFont(att);
         }
-        if (CCharSetArray* cells = line->charSets(); cells != nullptr) {
+        CCharSetArray* cells = line->charSets();
+        if (cells != nullptr && shape->m_bField != 0 && code != kLineFeed) {
+            createPageItem(cells, code, att);
+        } else if (cells != nullptr) {
             cells->Add(CCharSet(code, att, CCharSet::kText, 0));
         }
         if (code == kLineFeed) {
@@ -368,12 +372,48 @@ void CPPLoader::writeTextLines(CFrame* frame, const CPPShape* shape, const std::
             }
         }
     }
-    // The last paragraph ends with one line break, not two.
-    if (line != nullptr) {
-        if (CCharSetArray* cells = line->charSets(); cells != nullptr) {
-            cells->Add(CCharSet(kLineFeed,
-                                convertTextAtt(noCharacters, style != nullptr ? style->charFormat(0) : nullptr),
-                                CCharSet::kText, 0));
-        }
+    endText(lines, convertTextAtt(noCharacters, style != nullptr ? style->charFormat(0) : nullptr));
+    reAttributeSpaceChar(lines);
+    if (m_bTable == 0) {
+        reParaLineSpace(frame, lines);
+    }
+}
+
+// A character of the slide number field: the engine shows the page's number in its place.
+void CPPLoader::createPageItem(CCharSetArray* cells, char16_t code, uint16_t textAtt)
+{
+    cells->Add(CCharSet(code, textAtt, CCharSet::kText, kPageNumberSubType));
+}
+
+namespace {
+
+// A line of nothing but its bullet (and the break that ends it).
+bool BulletOnly(const CLine& line)
+{
+    const int count = line.getCharNum();
+    int i = 0;
+    while (i < count && (line.getCharSet(i)->getSubType() & CCharSet::kBulletSubType) != 0) {
+        ++i;
+    }
+    return i > 0 && (i == count || (i + 1 == count && line.getCharSet(i)->isCRLink()));
+}
+
+}  // namespace
+
+// A slide's text loses a trailing line that holds only a bullet; the last paragraph ends
+// with one line break, not two.
+void CPPLoader::endText(CLineList* lines, uint16_t textAtt)
+{
+    CLine* last = lines->getLast();
+    if (m_nContainerType == PPT_PST_Slide && last != nullptr && lines->getFirst() != last && BulletOnly(*last)) {
+        lines->remove(last);
+        last = lines->getLast();
+    }
+    if (last == nullptr || last->charSets() == nullptr) {
+        return;
+    }
+    const int count = last->getCharNum();
+    if (count == 0 || !last->getCharSet(count - 1)->isCRLink()) {
+        last->charSets()->Add(CCharSet(kLineFeed, textAtt, CCharSet::kText, 0));
     }
 }
