@@ -13,6 +13,7 @@
 #include "ppt97_conv_util.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -56,6 +57,41 @@ constexpr int32_t kConvBackgroundFillFlags = 0x001F001E;
 constexpr int32_t kConvBackgroundLineFlags = 0x00080000;
 constexpr int32_t kConvBackgroundBlackWhite = 9;
 constexpr int32_t kConvBackgroundShapeFlags = 0x00010001;
+
+// The placeholder type of a picture placeholder.
+constexpr int kConvPicturePlaceholder = 25;
+
+// An empty picture placeholder (a rectangle frame without its drawing) converted as a
+// rectangle, and given back without one however the conversion leaves.
+class ConvHolderDrawing {
+public:
+    explicit ConvHolderDrawing(CFrame* frame)
+    {
+        if (frame->m_nPlaceholder == kConvPicturePlaceholder && frame->m_nType == CFrame::kRect &&
+            frame->getDrawObj() == nullptr) {
+            auto* drawing = new CDrawRoundRect();
+            failed_ = drawing == nullptr;
+            if (drawing != nullptr) {
+                frame->setDrawObj(drawing);
+                frame_ = frame;
+            }
+        }
+    }
+    // Memory refused the temporary drawing.
+    bool failed() const { return failed_; }
+    ~ConvHolderDrawing()
+    {
+        if (frame_ != nullptr) {
+            frame_->setDrawObj(nullptr);
+        }
+    }
+    ConvHolderDrawing(const ConvHolderDrawing&) = delete;
+    ConvHolderDrawing& operator=(const ConvHolderDrawing&) = delete;
+
+private:
+    CFrame* frame_ = nullptr;
+    bool failed_ = false;
+};
 
 // The flag restored however the conversion of a group's members leaves.
 class ConvInGroup {
@@ -176,7 +212,8 @@ CPPShape* CPPTConv::convertNormalDrawObj(CFrame* frame)
         shape->m_nType = kept->m_nType;
         return shape.release();
     }
-    if (convertDrawAttribute(frame, shape.get()) == 0) {
+    const ConvHolderDrawing holder(frame);
+    if (holder.failed() || convertDrawAttribute(frame, shape.get()) == 0) {
         fail();
         return nullptr;
     }
@@ -190,6 +227,7 @@ int CPPTConv::convertDrawAttribute(CFrame* frame, CPPShape* shape)
         return 0;
     }
     properties->m_nDocKind = m_pDoc->docType;
+    properties->m_nFillPictureId = patternPictureOf(frame);
     int ok = 1;
     if (frame->m_nType == CFrame::kCell || frame->m_nType == CFrame::kSlideNotes) {
         ok = properties->AddData(kConvTextFlagsProperty, 0, 0, kConvCellAndNotesTextFlags);

@@ -40,10 +40,6 @@ constexpr uint32_t kMaxCurrentUserStream = 4096;
 // {64818D10-4F9B-11CF-86EA-00AA00B929E8}, the presentation class.
 constexpr unsigned char kPresentationClassId[16] = {0x10, 0x8D, 0x81, 0x64, 0x9B, 0x4F, 0xCF, 0x11,
                                                     0x86, 0xEA, 0x00, 0xAA, 0x00, 0xB9, 0x29, 0xE8};
-constexpr const char* kSummaryStream = "\x05SummaryInformation";
-constexpr const char* kDocSummaryStream =
-    "\x05"
-    "DocumentSummaryInformation";
 
 void Yield() { FennikThreadYield(Tqcontext); }
 
@@ -408,11 +404,11 @@ int CPPTExport::Serialize(BDataStream* stream)
         bool present;
     };
     const Entry entries[] = {
-        {"Pictures", kPictureFile, m_bPicturesWritten != 0},
-        {"Current User", kCurrentUserFile, true},
-        {"PowerPoint Document", kDocumentFile, true},
-        {kSummaryStream, kSummaryFile, m_bSummaryWritten != 0},
-        {kDocSummaryStream, kDocSummaryFile, m_bDocSummaryWritten != 0},
+        {CPPLoader::kPicturesStreamName, kPictureFile, m_bPicturesWritten != 0},
+        {CPPLoader::kCurrentUserStreamName, kCurrentUserFile, true},
+        {CPPLoader::kDocumentStreamName, kDocumentFile, true},
+        {CPPLoader::kSummaryStreamName, kSummaryFile, m_bSummaryWritten != 0},
+        {CPPLoader::kDocSummaryStreamName, kDocSummaryFile, m_bDocSummaryWritten != 0},
     };
     for (const Entry& entry : entries) {
         if (entry.present &&

@@ -20,6 +20,7 @@
 #include "ppt/ppt97_shape.h"
 #include "table_fixture.h"
 #include "wordproc/doc_images.h"
+#include "wordproc/drawing/draw_round_rect.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -632,6 +633,62 @@ TEST_F(Ppt97ConvTest, AWriteThatFailsAtAnyStepFailsTheExport)
     }
     EXPECT_GE(failed, 4) << "the document, the master, the notes master, the slides and the notes page";
     std::remove(path.c_str());
+}
+
+TEST_F(Ppt97ConvTest, APatternBrushIsStoredAsItsPictureAndNamedByTheFill)
+{
+    MakeSlideDocument(11);
+    Slides(1);
+    std::vector<CFrame*> frames;
+    for (int pattern : {3, 3, -1}) {
+        auto* frame = new CFrame();
+        frame->m_nType = CFrame::kRect;
+        frame->m_rcFrame = BRect(1440, 1440, 2880, 2880);
+        frame->m_nPageNum = 1;
+        frame->m_pPage = doc->getEditingPage(1);
+        auto* drawing = new CDrawRoundRect();
+        drawing->m_Brush.m_nFillType = pattern > 0 ? CBrushObj::kFillPattern : CBrushObj::kFillSolid;
+        drawing->m_Brush.m_nPattern = pattern;
+        frame->setDrawObj(drawing);
+        doc->frameList.insertAtTail(frame);
+        frames.push_back(frame);
+    }
+    std::unique_ptr<CPPTConv> conv = SlideConverter();
+    ASSERT_EQ(conv->getPrevSaveDataInfo(), 1);
+    ASSERT_EQ(conv->pictures().count(), 1u) << "one pattern, one picture; a solid fill none";
+    EXPECT_EQ(conv->pictures()[0]->m_nType, 3) << "PNG";
+    EXPECT_EQ(conv->pictures()[0]->m_nUseCount, 2);
+    EXPECT_EQ(conv->patternPictureOf(frames[0]), 1);
+    EXPECT_EQ(conv->patternPictureOf(frames[1]), 1);
+    EXPECT_EQ(conv->patternPictureOf(frames[2]), 0);
+    // The fill names its picture.
+    std::unique_ptr<CPPShape> shape(conv->convertDrawObject(frames[0]));
+    ASSERT_NE(shape, nullptr);
+    ASSERT_NE(shape->m_pOPT, nullptr);
+    const _FOPTE* blip = shape->m_pOPT->find(390);
+    ASSERT_NE(blip, nullptr);
+    EXPECT_EQ(blip->value, 1);
+}
+
+TEST_F(Ppt97ConvTest, AnEmptyPictureHolderIsWrittenAsARectangleAndLeftAsItWas)
+{
+    Slides(1);
+    std::unique_ptr<CPPTConv> conv = SlideConverter();
+    for (int placeholder : {25, 7}) {
+        SCOPED_TRACE(placeholder);
+        CFrame frame;
+        frame.m_nType = CFrame::kRect;
+        frame.m_nPlaceholder = placeholder;
+        frame.m_rcFrame = BRect(1440, 1440, 2880, 2880);
+        std::unique_ptr<CPPShape> shape(conv->convertDrawObject(&frame));
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(frame.getDrawObj(), nullptr);
+        ASSERT_NE(shape->m_pOPT, nullptr);
+        // A frame without a drawing says it has no line; the holder's rectangle has its own.
+        const _FOPTE* lineFlags = shape->m_pOPT->find(511);
+        ASSERT_NE(lineFlags, nullptr);
+        EXPECT_EQ(lineFlags->value == 0x80000, placeholder != 25);
+    }
 }
 
 TEST_F(Ppt97ConvTest, EveryRefusedRequestFailsTheExportAndLeavesNothing)

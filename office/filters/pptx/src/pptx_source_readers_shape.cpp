@@ -69,8 +69,9 @@ int CPPTXShapeLoader::Fail(TQ_XML_Parser_Callback_Info* info)
 
 bool CPPTXShapeLoader::TextEdited() const
 {
-    // A notes text typed where the slide had none is the frame's text as much as an edit.
-    return matched != nullptr && (matched->isModifiedText() || (notesMode && matched->isNewFrame()));
+    // A notes text typed where the slide had none is the frame's text as much as an edit. A
+    // group's members are copied as they stand: the group's frame holds no text of theirs.
+    return matched != nullptr && !group && (matched->isModifiedText() || (notesMode && matched->isNewFrame()));
 }
 
 int CPPTXShapeLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
@@ -109,10 +110,10 @@ int CPPTXShapeLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         std::strcmp(pptx_source::LocalName(Utf8Of(current->getName()).c_str()), "xfrm") == 0) {
         return StartPlacement(info);
     }
-    if (IsLocal(info, "txBody") && matched != nullptr) {
+    if (IsLocal(info, "txBody") && matched != nullptr && !group) {
         return StartTextBody(info);
     }
-    if (IsNamed(info, "a:graphic") && matched != nullptr && matched->m_nType == CFrame::kTable &&
+    if (IsNamed(info, "a:graphic") && matched != nullptr && !group && matched->m_nType == CFrame::kTable &&
         matched->isModifiedFrame()) {
         graphicRegenerated = true;
         info->flags |= kTqXmlWantEnd;

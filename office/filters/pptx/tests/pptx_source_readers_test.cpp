@@ -206,7 +206,9 @@ TEST_F(SourceReaders, DeletedShapesTakeTheirAnimationsWithThem)
 // A group's own id is kept, its members' are not: their animations go, the group stays.
 TEST_F(SourceReaders, AGroupKeepsItsMembersButNotTheirAnimations)
 {
-    Frame(5);
+    // The group's own edits are no edits of its members' texts.
+    CFrame* frame = Frame(5, CFrame::kGroup);
+    frame->m_flags2 |= CFrame::kModifiedText | CFrame::kModifiedTextAttribute;
     const std::string group =
         "<p:grpSp><p:nvGrpSpPr><p:cNvPr id=\"5\" name=\"Group\"/><p:cNvGrpSpPr/><p:nvPr/>"
         "</p:nvGrpSpPr><p:grpSpPr/>" +
@@ -216,6 +218,7 @@ TEST_F(SourceReaders, AGroupKeepsItsMembersButNotTheirAnimations)
                                                  "p:cNvPr id=6 name=Box", "p:cNvPr id=7 name=Box"}));
     EXPECT_EQ(Named(lines, "p:spTgt"), (Elements{"p:spTgt spid=5"}));
     EXPECT_EQ(Named(lines, "p:bldP"), (Elements{"p:bldP grpId=0 spid=5"}));
+    EXPECT_EQ(Named(lines, "a:t"), (Elements{"a:t 'old'", "a:t 'old'"}));
     EXPECT_EQ(largest, 7);  // appended frames take ids past the members' too
 }
 

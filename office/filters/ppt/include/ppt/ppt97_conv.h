@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 
 #include "ebase/bgvector.h"
 #include "ebase/brect.h"
@@ -181,6 +182,10 @@ public:
     int getNormalFrameInfo(CFrame* frame);
     int addImageData(CImageAttr* picture, CFrame* frame);
     int isDuplicateImage(const CImageAttr* picture, CFrame* frame);
+    // The picture of a frame's pattern brush, stored once; the store index its fill names
+    // (0 for none).
+    int addPatternPicture(CFrame* frame);
+    int32_t patternPictureOf(const CFrame* frame) const;
 
     // The default master and notes master (ppt97_default_master.cpp): their fixed shapes
     // appended to the shape list, each builder taking its rectangle in master units; 1, or 0
@@ -276,6 +281,9 @@ private:
     // A fresh, empty shape list for the page about to be converted.
     int newShapeList();
     int fail();
+    // The store index a frame's picture takes: a picture frame's own, else its pattern's.
+    void setStoreIndex(CFrame* frame, int32_t index);
+    std::map<const CFrame*, int32_t> m_patternPictures;
     // d198: the steps of the fixed shapes (ppt97_default_master.cpp).
     int createFixedMasterShape(const PPTFixedShape& fixed, const BRect& rect);
     CPPShape* NewMasterShape(int placeholderType, const BRect& rect);
