@@ -76,6 +76,7 @@ int FuzzZipArchive(const uint8_t* data, size_t size);
 int FuzzRecentFiles(const uint8_t* data, size_t size);
 int FuzzBookClips(const uint8_t* data, size_t size);
 int FuzzPptxSave(const uint8_t* data, size_t size);
+int FuzzPpt97Save(const uint8_t* data, size_t size);
 int FuzzPptxSourcePart(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
@@ -150,5 +151,6 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"recent_files", FuzzRecentFiles},
     {"book_clips", FuzzBookClips},
     {"pptx_save", FuzzPptxSave},
+    {"ppt97_save", FuzzPpt97Save},
     {"pptx_source_part", FuzzPptxSourcePart},
 };

@@ -145,10 +145,63 @@ int ForEachChild(SvStream* source, uint32_t length, Child child)
     return 1;
 }
 
-// The file's slide a page was built from (from 1), 0 for a page made in the editor.
-int FileSlideOf(const FennikDoc& doc, int page) { return doc.getRealImportPageNumInfo(page); }
+// A container whose body of `length` bytes is at the source's position written with a new
+// header, each child through `child`, its length then set to what was written.
+template <class Child>
+int RewriteContainer(CPPTConv& conv, uint16_t type, uint16_t instance, uint32_t length, Child child)
+{
+    const unsigned long at = conv.m_nWritten;
+    if (WriteHeader(conv, 0xF, instance, type, 0) == 0) {
+        return 0;
+    }
+    return ForEachChild(Source(conv), length, child) != 0 && PatchLength(conv, at) != 0 ? 1 : 0;
+}
 
-bool InMemory(const CPage* page) { return page != nullptr && page->m_nSlideIndex != 0; }
+// A drawing record whose header was just read: the header copied, the body rewritten by a
+// drawing manager made for it, the length set to what the manager wrote.
+template <class Rewrite>
+int RewriteDrawing(CPPTConv& conv, const CMSRecordHeader& record, Rewrite rewrite)
+{
+    const unsigned long at = conv.m_nWritten;
+    if (WriteHeader(conv, record) == 0) {
+        return 0;
+    }
+    CPPDrawManager manager;
+    manager.m_pSrcStream = Source(conv);
+    manager.m_pOutStream = conv.m_pStream;
+    manager.m_pConv = &conv;
+    const int written = rewrite(manager);
+    if (written <= 0 || conv.m_pStream->size() != static_cast<int>(conv.m_nWritten) + written) {
+        return 0;
+    }
+    conv.m_nWritten += static_cast<unsigned long>(written);
+    return PatchLength(conv, at);
+}
+
+// Whether the page holds its slide: a page of the file not read yet is a blank stand-in.
+// The slide editor's reader adds pages as it reads them, each named by its file's slide id.
+bool InMemory(const CPage* page) { return page != nullptr && (page->m_nSlideIndex != 0 || page->m_nSlideId > 0); }
+
+// The file's slide a page was built from (from 1), 0 for a page made in the editor: by the
+// document's import map when the pages were laid out ahead of reading, else by the slide id
+// the reader left on the page.
+int FileSlideOf(FennikDoc& doc, const CPPLoader& loader, int number)
+{
+    if (doc.importPageMap.count() > 0) {
+        return doc.getRealImportPageNumInfo(number);
+    }
+    const CPage* page = doc.getEditingPage(number);
+    if (page == nullptr || page->m_nSlideId <= 0) {
+        return 0;
+    }
+    const auto& list = loader.getSlideList(CPPLoader::kSlideList);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->m_nSlideId == page->m_nSlideId) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
 
 bool IsChanged(FennikDoc& doc, CPage* page)
 {
@@ -209,7 +262,7 @@ const CPPSlidePersistAtom* FileNotesAtom(const CPPLoader& loader, uint32_t notes
 KeptPage SlideOf(FennikDoc& doc, CPPLoader& loader, int number)
 {
     KeptPage kept;
-    const int slide = FileSlideOf(doc, number);
+    const int slide = FileSlideOf(doc, loader, number);
     if (slide == 0) {
         kept.kind = InMemory(doc.getEditingPage(number)) ? KeptPage::kNew : KeptPage::kSkip;
         return kept;
@@ -225,7 +278,7 @@ KeptPage NotesOf(FennikDoc& doc, CPPLoader& loader, int number)
 {
     KeptPage kept;
     CPage* page = doc.getEditingPage(number);
-    const int slide = FileSlideOf(doc, number);
+    const int slide = FileSlideOf(doc, loader, number);
     uint32_t notesId = 0;
     if (InMemory(page)) {
         if (page->getPPTNoteFrame() == nullptr) {
@@ -297,6 +350,9 @@ int CPPTConv::createOrgDiffDocumentStreamContents(BDataStream* stream)
     if (m_pLoader->getDocumentAtom() == nullptr && m_pLoader->readDocumentContainer() == 0) {
         return 0;
     }
+    if (m_pLoader->getDocumentAtom() == nullptr) {
+        return 0;  // a document container without its atom
+    }
     FennikThreadYield(Tqcontext);
     const int built = getNewImageData() != 0 && createOrgDocumentContainer() != 0 && createOriginalMasterData() != 0 &&
                       createSlideData() != 0 && (m_bHasNotes == 0 || createNotesData() != 0);
@@ -313,20 +369,20 @@ int CPPTConv::getNewImageData()
         CPage* page = m_pDoc->getEditingPage(number);
         if (!InMemory(page)) {
             CPPSlideAtom atom;
-            const int slide = FileSlideOf(*m_pDoc, number);
+            const int slide = FileSlideOf(*m_pDoc, *m_pLoader, number);
             if (slide != 0 && m_pLoader->getSlideAtom(slide, &atom) != 0 && atom.m_nNotesId != 0 &&
                 m_pLoader->getNoteSlideOffset(atom.m_nNotesId) != CPPLoader::kNoOffset) {
                 m_bHasNotes = 1;
             }
             continue;
         }
-        if (FileSlideOf(*m_pDoc, number) != 0 && page->m_nSlideId > 0) {
+        if (FileSlideOf(*m_pDoc, *m_pLoader, number) != 0 && page->m_nSlideId > 0) {
             ++fromOneSlide[page->m_nSlideId];
         }
         if (page->getPPTNoteFrame() != nullptr) {
             m_bHasNotes = 1;
         }
-        if (FileSlideOf(*m_pDoc, number) != 0 && !IsChanged(*m_pDoc, page)) {
+        if (FileSlideOf(*m_pDoc, *m_pLoader, number) != 0 && !IsChanged(*m_pDoc, page)) {
             continue;
         }
         // New frames' pictures join the store; imported ones keep their index.
@@ -456,22 +512,18 @@ int CPPTConv::createdSlidePersistAtom(CPPSlidePersistAtom* atom, unsigned& nextP
 int CPPTConv::createSlideListWithText_Master(int length, unsigned& nextPersistId)
 {
     SvStream* source = Source(*this);
-    const unsigned long at = m_nWritten;
-    if (WriteHeader(*this, 0xF, 1, kPPTSlideListWithText, 0) == 0) {
-        return 0;
-    }
-    const int walked = ForEachChild(source, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
-        if (child.type() != kPPTSlidePersistAtom) {
-            return CopyRecord(*this, source, child);
-        }
-        std::vector<uint8_t> body;
-        CPPSlidePersistAtom atom;
-        if (!ReadBody(source, child.length(), body) || atom.setData(body.data(), child.length()) == 0) {
-            return 0;
-        }
-        return WritePersistAtom(*this, atom, nextPersistId++, static_cast<uint32_t>(atom.m_nSlideId));
-    });
-    return walked != 0 && PatchLength(*this, at) != 0 ? 1 : 0;
+    return RewriteContainer(
+        *this, kPPTSlideListWithText, 1, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
+            if (child.type() != kPPTSlidePersistAtom) {
+                return CopyRecord(*this, source, child);
+            }
+            std::vector<uint8_t> body;
+            CPPSlidePersistAtom atom;
+            if (!ReadBody(source, child.length(), body) || atom.setData(body.data(), child.length()) == 0) {
+                return 0;
+            }
+            return WritePersistAtom(*this, atom, nextPersistId++, static_cast<uint32_t>(atom.m_nSlideId));
+        });
 }
 
 int CPPTConv::createSlideListWithText_Slide(unsigned& nextPersistId)
@@ -541,62 +593,50 @@ int CPPTConv::rebuildSlideList(uint16_t instance, bool notes, unsigned& nextPers
 int CPPTConv::readWriteExObjList(int length)
 {
     SvStream* source = Source(*this);
-    const unsigned long at = m_nWritten;
-    if (WriteHeader(*this, 0xF, 0, kKeepExObjList, 0) == 0) {
-        return 0;
-    }
-    const int walked = ForEachChild(source, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
-        return child.type() == kKeepExOleEmbed ? readWriteExEmbed(static_cast<int>(child.length()))
-                                               : CopyRecord(*this, source, child);
-    });
-    return walked != 0 && PatchLength(*this, at) != 0 ? 1 : 0;
+    return RewriteContainer(
+        *this, kKeepExObjList, 0, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
+            return child.type() == kKeepExOleEmbed ? readWriteExEmbed(static_cast<int>(child.length()))
+                                                   : CopyRecord(*this, source, child);
+        });
 }
 
 int CPPTConv::readWriteExEmbed(int length)
 {
     SvStream* source = Source(*this);
-    const unsigned long at = m_nWritten;
-    if (WriteHeader(*this, 0xF, 0, kKeepExOleEmbed, 0) == 0) {
-        return 0;
-    }
-    const int walked = ForEachChild(source, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
-        if (child.type() != kKeepExOleObjAtom) {
-            return CopyRecord(*this, source, child);
-        }
-        std::vector<uint8_t> body;
-        auto atom = std::unique_ptr<CExOleObjAtom>(new (std::nothrow) CExOleObjAtom());
-        if (atom == nullptr) {
-            return fail();
-        }
-        if (!ReadBody(source, child.length(), body) || atom->setData(body.data(), child.length()) == 0) {
-            return 0;
-        }
-        // Where the writer renumbers the reference once the object's storage has its id.
-        atom->m_nNewPersistPos = static_cast<uint32_t>(m_nWritten + kKeepHeader + kKeepOlePersistRef);
-        if (WriteHeader(*this, child) == 0 || WriteBody(*this, body) == 0) {
-            return 0;
-        }
-        if (m_exOleObjList.Add(atom.get()) == 0) {
-            return fail();
-        }
-        atom.release();
-        return 1;
-    });
-    return walked != 0 && PatchLength(*this, at) != 0 ? 1 : 0;
+    return RewriteContainer(
+        *this, kKeepExOleEmbed, 0, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
+            if (child.type() != kKeepExOleObjAtom) {
+                return CopyRecord(*this, source, child);
+            }
+            std::vector<uint8_t> body;
+            auto atom = std::unique_ptr<CExOleObjAtom>(new (std::nothrow) CExOleObjAtom());
+            if (atom == nullptr) {
+                return fail();
+            }
+            if (!ReadBody(source, child.length(), body) || atom->setData(body.data(), child.length()) == 0) {
+                return 0;
+            }
+            // Where the writer renumbers the reference once the object's storage has its id.
+            atom->m_nNewPersistPos = static_cast<uint32_t>(m_nWritten + kKeepHeader + kKeepOlePersistRef);
+            if (WriteHeader(*this, child) == 0 || WriteBody(*this, body) == 0) {
+                return 0;
+            }
+            if (m_exOleObjList.Add(atom.get()) == 0) {
+                return fail();
+            }
+            atom.release();
+            return 1;
+        });
 }
 
 int CPPTConv::readWriteEnvironment(int length)
 {
     SvStream* source = Source(*this);
-    const unsigned long at = m_nWritten;
-    if (WriteHeader(*this, 0xF, 0, kPPTEnvironment, 0) == 0) {
-        return 0;
-    }
-    const int walked = ForEachChild(source, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
-        return child.type() == kPPTFontCollection ? readWriteFontCollection(static_cast<int>(child.length()))
-                                                  : CopyRecord(*this, source, child);
-    });
-    return walked != 0 && PatchLength(*this, at) != 0 ? 1 : 0;
+    return RewriteContainer(
+        *this, kPPTEnvironment, 0, static_cast<uint32_t>(length), [&](const CMSRecordHeader& child) -> int {
+            return child.type() == kPPTFontCollection ? readWriteFontCollection(static_cast<int>(child.length()))
+                                                      : CopyRecord(*this, source, child);
+        });
 }
 
 int CPPTConv::readWriteFontCollection(int length)
@@ -639,33 +679,14 @@ int CPPTConv::rewriteDrawingGroup(const CMSRecordHeader& group)
         return CopyRecord(*this, source, group);
     }
     const unsigned long at = m_nWritten;
-    if (WriteHeader(*this, group) == 0) {
-        return 0;
-    }
-    return ForEachChild(source, group.length(),
-                        [&](const CMSRecordHeader& child) -> int {
-                            if (child.type() != kMsofbtDggContainer || m_nWritten != at + kKeepHeader) {
-                                return CopyRecord(*this, source, child);
-                            }
-                            const unsigned long dgg = m_nWritten;
-                            if (WriteHeader(*this, child) == 0) {
-                                return 0;
-                            }
-                            CPPDrawManager manager;
-                            manager.m_pSrcStream = source;
-                            manager.m_pOutStream = m_pStream;
-                            manager.m_pConv = this;
-                            const int written =
-                                manager.readWritemsofbtDggContainer(child.length(), &m_fbseList, m_nMaxDuplicateSlides);
-                            if (written <= 0 || m_pStream->size() != static_cast<int>(m_nWritten) + written) {
-                                return 0;
-                            }
-                            m_nWritten += static_cast<unsigned long>(written);
-                            return PatchLength(*this, dgg);
-                        }) != 0 &&
-                   PatchLength(*this, at) != 0
-               ? 1
-               : 0;
+    return RewriteContainer(*this, group.type(), group.instance(), group.length(), [&](const CMSRecordHeader& child) {
+        if (child.type() != kMsofbtDggContainer || m_nWritten != at + kKeepHeader) {
+            return CopyRecord(*this, source, child);
+        }
+        return RewriteDrawing(*this, child, [&](CPPDrawManager& manager) {
+            return manager.readWritemsofbtDggContainer(child.length(), &m_fbseList, m_nMaxDuplicateSlides);
+        });
+    });
 }
 
 namespace {
@@ -790,35 +811,17 @@ int CPPTConv::copyAndDiffDataOneSlide(unsigned long offset, CFrameList* frames, 
     SvStream* source = Source(*this);
     const std::vector<CFrame*> own = frames != nullptr ? FramesOf(*frames, m_pCurPage) : std::vector<CFrame*>();
     const auto drawing = [&](const CMSRecordHeader& record) -> int {
-        const unsigned long at = m_nWritten;
-        if (WriteHeader(*this, record) == 0) {
-            return 0;
-        }
-        return ForEachChild(source, record.length(),
-                            [&](const CMSRecordHeader& child) -> int {
-                                if (child.type() != kMsofbtDgContainer) {
-                                    return CopyRecord(*this, source, child);
-                                }
-                                const unsigned long dg = m_nWritten;
-                                if (WriteHeader(*this, child) == 0) {
-                                    return 0;
-                                }
-                                CPPDrawManager manager;
-                                manager.m_pSrcStream = source;
-                                manager.m_pOutStream = m_pStream;
-                                manager.m_pConv = this;
-                                manager.m_nCurPage = m_nCurPageNum;
-                                manager.setDrawingFrames(own);
-                                const int written = manager.readWritemsofbtDgContainer(child.length(), background);
-                                if (written <= 0 || m_pStream->size() != static_cast<int>(m_nWritten) + written) {
-                                    return 0;
-                                }
-                                m_nWritten += static_cast<unsigned long>(written);
-                                return PatchLength(*this, dg);
-                            }) != 0 &&
-                       PatchLength(*this, at) != 0
-                   ? 1
-                   : 0;
+        return RewriteContainer(*this, record.type(), record.instance(), record.length(),
+                                [&](const CMSRecordHeader& child) {
+                                    if (child.type() != kMsofbtDgContainer) {
+                                        return CopyRecord(*this, source, child);
+                                    }
+                                    return RewriteDrawing(*this, child, [&](CPPDrawManager& manager) {
+                                        manager.m_nCurPage = m_nCurPageNum;
+                                        manager.setDrawingFrames(own);
+                                        return manager.readWritemsofbtDgContainer(child.length(), background);
+                                    });
+                                });
     };
     return copyKeptPage(offset, notes != 0 ? kPPTNotes : kPPTSlide, drawing);
 }

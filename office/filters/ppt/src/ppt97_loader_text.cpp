@@ -373,6 +373,10 @@ void CPPLoader::writeTextLines(CFrame* frame, const CPPShape* shape, const std::
         }
     }
     endText(lines, convertTextAtt(noCharacters, style != nullptr ? style->charFormat(0) : nullptr));
+    reAttributeSpaceChar(lines);
+    if (m_bTable == 0) {
+        reParaLineSpace(frame, lines);
+    }
 }
 
 // A character of the slide number field: the engine shows the page's number in its place.

@@ -14,6 +14,8 @@
 #include "libreoffice_presentations.h"
 #include "ppt_fixture.h"
 #include "scratch_folder.h"
+#include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/draw_poly.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -138,8 +140,10 @@ protected:
     std::string Write(const PresentationPlan& plan) { return WritePresentation(scratch.path() + "/p.ppt", plan); }
 
     // The frame of a slide's one shape whose client text box holds `text`, its style runs
-    // and further records; null when the slide has no such frame.
-    const CFrame* ReadTextShape(const std::u16string& text, const Bytes& runs, std::vector<Bytes> more = {})
+    // and further records; null when the slide has no such frame. The default box is tall
+    // enough that no line spacing is fitted to it.
+    const CFrame* ReadTextShape(const std::u16string& text, const Bytes& runs, std::vector<Bytes> more = {},
+                                int16_t boxHeight = 1000)
     {
         Bytes header;
         Put32(header, 1);
@@ -153,7 +157,7 @@ protected:
         }
         records.insert(records.end(), more.begin(), more.end());
         const Bytes box = Box(0xF00D, records);
-        const Bytes shape = Box(0xF004, {Fsp(1, 3073, kAnchorFlags), ClientAnchor(0, 0, 100, 100), box});
+        const Bytes shape = Box(0xF004, {Fsp(1, 3073, kAnchorFlags), ClientAnchor(0, 0, 100, boxHeight), box});
         PresentationPlan plan;
         plan.slides[0].drawingChildren = {TopGroup({shape})};
         CPPLoader loader(doc);
@@ -432,6 +436,96 @@ TEST_F(Ppt97LoaderTest, TheShapesOfASlideBecomeFramesOfItsPage)
     EXPECT_EQ(shape->m_rcInner, BRect(0, 0, 0, 0));
 }
 
+// Lines and connectors: their points from the box, its flips and quarter turns, a
+// connector's bends at its adjust values (10800 of 21600 when none); the frame becomes the
+// points' bounding box and the points are relative to it.
+TEST_F(Ppt97LoaderTest, LinesAndConnectorsGetTheirPoints)
+{
+    constexpr uint32_t kFlipH = 0x40;
+    constexpr uint32_t kFlipV = 0x80;
+    using Points = std::vector<std::pair<int32_t, int32_t>>;
+    // 575 by 1150 master units: 1440 by 2880 twips.
+    const BRect box(0, 0, 575, 1150);
+    const struct {
+        const char* name;
+        uint16_t type;
+        uint32_t flips;
+        std::vector<std::pair<uint16_t, uint32_t>> properties;
+        BRect frame;
+        Points points;
+        bool curved;
+    } rows[] = {
+        {"line", 20, 0, {}, BRect(0, 0, 1440, 2880), {{0, 0}, {1440, 2880}}, false},
+        {"line flipped across", 32, kFlipH, {}, BRect(0, 0, 1440, 2880), {{1440, 0}, {0, 2880}}, false},
+        {"line turned a quarter", 20, 0, {{4, 90u << 16}}, BRect(-720, 720, 2160, 2160), {{2880, 0}, {0, 1440}}, false},
+        {"one bend flipped upright",
+         33,
+         kFlipV,
+         {},
+         BRect(0, 0, 1440, 2880),
+         {{0, 2880}, {1440, 2880}, {1440, 0}},
+         false},
+        {"two bends at an adjust value",
+         34,
+         0,
+         {{327, 5400}},
+         BRect(0, 0, 1440, 2880),
+         {{0, 0}, {360, 0}, {360, 2880}, {1440, 2880}},
+         false},
+        {"curved, default adjust",
+         38,
+         0,
+         {},
+         BRect(0, 0, 1440, 2880),
+         {{0, 0}, {720, 0}, {720, 2880}, {1440, 2880}},
+         true},
+        {"three bends",
+         35,
+         0,
+         {{327, 5400}, {328, 16200}},
+         BRect(0, 0, 1440, 2880),
+         {{0, 0}, {360, 0}, {360, 2160}, {1440, 2160}, {1440, 2880}},
+         false},
+        {"four bends, curved",
+         40,
+         0,
+         {{327, 5400}, {329, 16200}},
+         BRect(0, 0, 1440, 2880),
+         {{0, 0}, {360, 0}, {360, 1440}, {1080, 1440}, {1080, 2880}, {1440, 2880}},
+         true},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        std::vector<Bytes> records{Fsp(row.type, 3073, kAnchorFlags | row.flips)};
+        if (!row.properties.empty()) {
+            records.push_back(Properties(row.properties));
+        }
+        records.push_back(ClientAnchor(static_cast<int16_t>(box.top), static_cast<int16_t>(box.left),
+                                       static_cast<int16_t>(box.right), static_cast<int16_t>(box.bottom)));
+        PresentationPlan plan;
+        plan.slides[0].drawingChildren = {TopGroup({Box(0xF004, records)})};
+        CPPLoader loader(doc);
+        ASSERT_EQ(loader.convertPpttoZad(BString(Write(plan).c_str()), 1), 1) << row.name;
+        const CFrame* frame = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            frame = f->m_nShapeId == 3073 ? f : frame;
+        }
+        ASSERT_NE(frame, nullptr) << row.name;
+        EXPECT_EQ(frame->m_rcFrame, row.frame) << row.name;
+        Points points;
+        if (const auto* line = dynamic_cast<const CDrawLine*>(frame->getDrawObj()); line != nullptr) {
+            points = {{line->m_ptStart.x, line->m_ptStart.y}, {line->m_ptEnd.x, line->m_ptEnd.y}};
+        } else if (const auto* poly = dynamic_cast<const CDrawPoly*>(frame->getDrawObj()); poly != nullptr) {
+            for (int i = 0; i < poly->m_nCount; ++i) {
+                points.emplace_back(poly->m_pPoints[i].x, poly->m_pPoints[i].y);
+            }
+            EXPECT_EQ(poly->m_bCurve != 0, row.curved) << row.name;
+        }
+        EXPECT_EQ(points, row.points) << row.name;
+    }
+}
+
 // A shape's client text box: its text as lines, a paragraph a line, each ending in one
 // line feed.
 TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
@@ -512,6 +606,48 @@ TEST_F(Ppt97LoaderTest, ASlideNumberFieldMarksItsCharactersAsThePagesNumber)
             subTypes.push_back(line->getCharSet(i)->getSubType());
         }
         EXPECT_EQ(subTypes, row.subTypes) << row.name;
+    }
+}
+
+// A text's spaces are set 50 closer, and its percentage spacing fitted to the frame: the
+// frame's height shared among the lines shown, applied above 30 and up to 150 per cent.
+TEST_F(Ppt97LoaderTest, ATextIsFittedToItsFrame)
+{
+    // Two paragraphs at 100 per cent (shown 120), characters of the default 200.
+    Bytes runs;
+    Put32(runs, 6);
+    Put16(runs, 0);
+    Put32(runs, 1u << 12);
+    Put16(runs, 100);
+    Put32(runs, 6);
+    Put32(runs, 0);
+    const struct {
+        const char* name;
+        std::u16string text;
+        int16_t boxHeight;  // master units
+        double lineSpace;
+    } rows[] = {
+        // 100 master units: 250 twips high and wide. "a b" (half an em each, 300 twips)
+        // wraps once: three lines shown, 83.3 twips each, 41.7 per cent of 200.
+        {"fitted, a wrap counted", u"a b\rcd", 100, 250.0 / 3 * 100 / 200},
+        // 40: 100 twips, 50 a line, 25 per cent: too little, kept.
+        {"too small to fit", u"a b\rcd", 40, 120},
+        // 1000: 2500 twips, 625 per cent: too much, kept.
+        {"too large to fit", u"a b\rcd", 1000, 120},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        const CFrame* frame = ReadTextShape(row.text, runs, {}, row.boxHeight);
+        ASSERT_NE(frame, nullptr) << row.name;
+        for (const CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            EXPECT_DOUBLE_EQ(doc->paraAttArray.getAttr(line->m_nParaAttrID)->lineSpace, row.lineSpace) << row.name;
+            EXPECT_EQ(line->m_nAscent, 200) << row.name;
+        }
+        const CLine* first = frame->getFirstLine();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(doc->textAttArray.getAttr(first->getCharSet(1)->attrId)->letterSpacing, -50) << row.name;
+        EXPECT_EQ(doc->textAttArray.getAttr(first->getCharSet(0)->attrId)->letterSpacing, 0) << row.name;
     }
 }
 

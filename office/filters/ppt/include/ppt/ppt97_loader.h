@@ -216,6 +216,21 @@ private:
     void setCellBorder(CBCell& cell, const BRect& box, const CPPShape& line) const;
     void setCellLineAttribute(CCellLine& border, const CPPShape& line) const;
     void setDrawingAttribute(CFrame* frame, CPPShape* shape);
+    // Lines and connectors: the frame's points from the shape's box, turn and flips, a
+    // connector's bends from its adjust values (10800 of 21600 when 0), the frame then
+    // fitted to its points.
+    void setLineGeometry(CFrame* frame, CPPShape* shape);
+    void readLineGeometry(CPPShape* shape) const;
+    void setLineAttribute(CFrame* frame, CPPShape* shape);
+    void setConnector2Attr(CFrame* frame, CPPShape* shape);
+    void setConnector3Attr(CFrame* frame, CPPShape* shape);
+    void setConnector4Attr(CFrame* frame, CPPShape* shape);
+    void setConnector5Attr(CFrame* frame, CPPShape* shape);
+    void setConnectorPoints(CFrame* frame, CPPShape* shape, std::vector<BPoint> points);
+    void placePoints(CFrame* frame, const CPPShape* shape, std::vector<BPoint>& points) const;
+    // The frame made the points' bounding box, the points relative to it.
+    static void reCreateFrameRect(CFrame* frame, std::vector<BPoint>& points);
+    static int32_t adjustOf(const CPPShape* shape, int i);
     // Text: the lines of a shape's text, attributes from its runs over the master style.
     // The shape's text as its frame's lines, with its style runs or without.
     void createShapeText(CFrame* frame, CPPShape* shape);
@@ -223,6 +238,11 @@ private:
     void createDefaultLineComplex(CFrame* frame, CPPShape* shape);
     void writeTextLines(CFrame* frame, const CPPShape* shape, const std::u16string& text,
                         const CPPTStyleTextPropAtom* styleRuns);
+    // Every space set 50 closer; each line's height its largest character's size.
+    void reAttributeSpaceChar(CLineList* lines);
+    // The frame's height shared among the lines the text will show: each percentage-spaced
+    // paragraph's spacing fitted to it, when that lies above 30 and at most 150 per cent.
+    void reParaLineSpace(CFrame* frame, CLineList* lines);
     // A character of a field shape, marked as the page's number.
     void createPageItem(CCharSetArray* cells, char16_t code, uint16_t textAtt);
     // The text's last line ended with a line break `textAtt`.
