@@ -15,6 +15,7 @@
 #include "ole/ms_shape_property.h"
 #include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_draw_manager.h"
+#include "ppt/ppt97_units.h"
 #include "ppt/ppt_progress.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"

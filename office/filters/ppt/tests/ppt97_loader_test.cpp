@@ -11,6 +11,7 @@
 
 #include "ppt/ppt97_atoms.h"
 #include "ppt/ppt97_loader.h"
+#include "ppt/ppt97_units.h"
 #include "libreoffice_presentations.h"
 #include "ppt_fixture.h"
 #include "scratch_folder.h"
