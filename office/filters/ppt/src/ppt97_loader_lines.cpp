@@ -19,6 +19,7 @@ constexpr uint16_t kRotationProperty = 4;
 constexpr uint16_t kFirstAdjustProperty = 327;
 constexpr int32_t kAdjustWhole = 21600;
 constexpr int32_t kAdjustDefault = 10800;
+constexpr int32_t kAdjustReach = 10 * kAdjustWhole;
 constexpr int16_t kFirstCurvedType = 37;
 constexpr int16_t kLastCurvedType = 40;
 
@@ -117,7 +118,8 @@ void CPPLoader::setLineAttribute(CFrame* frame, CPPShape* shape)
 // A connector's adjust value i, 10800 of 21600 when it has none.
 int32_t CPPLoader::adjustOf(const CPPShape* shape, int i)
 {
-    return shape->m_adjust[i] != 0 ? shape->m_adjust[i] : kAdjustDefault;
+    // A bend may lie outside the box, though not so far that placing it overflows.
+    return shape->m_adjust[i] != 0 ? std::clamp(shape->m_adjust[i], -kAdjustReach, kAdjustReach) : kAdjustDefault;
 }
 
 void CPPLoader::setConnectorPoints(CFrame* frame, CPPShape* shape, std::vector<BPoint> points)
