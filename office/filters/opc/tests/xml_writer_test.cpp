@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,16 @@ TEST_F(XmlWriter, ChildrenInsertedAndLookedUp)
     EXPECT_EQ(root.getChildElement(0)->getParent(), &root);
     EXPECT_TRUE(root.isChildElement("b"));
     EXPECT_FALSE(root.isChildElement("d"));
+    // A child taken out stands alone; the others close up.
+    std::unique_ptr<CTqXmlElement> taken = root.takeChild(1);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->getName(), BString("b"));
+    EXPECT_EQ(taken->getParent(), nullptr);
+    EXPECT_EQ(root.childCount(), 2);
+    EXPECT_EQ(root.getChildElement(1)->getName(), BString("c"));
+    EXPECT_EQ(root.takeChild(2), nullptr);
+    EXPECT_EQ(root.takeChild(-1), nullptr);
+    root.insertChild(taken.release(), 1);
     root.addAttributeNode("k", "v1");
     root.addAttributeNode("k", "v2");
     ASSERT_NE(root.GetNodeValue("k"), nullptr);

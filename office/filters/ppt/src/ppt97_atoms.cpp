@@ -7,6 +7,7 @@
 #include "fonts/bdatastream.h"
 #include "ole/ms_draw_records.h"
 #include "ppt/ppt97_text_runs.h"
+#include "ppt/ppt97_units.h"
 #include "rt/mem_pool.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_loader.h"
 #include "ppt/ppt97_shape.h"
+#include "ppt/ppt97_units.h"
 #include "ppt/qbshape.h"
 #include "ppt97_conv_util.h"
 #include "rt/engine_context.h"
@@ -108,7 +109,7 @@ private:
 
 }  // namespace
 
-int32_t CPPTConv::TwipsToMaster(int32_t twips) { return TqMulDiv(twips, 575, 1440); }
+int32_t CPPTConv::TwipsToMaster(int32_t twips) { return PptTwipsToMaster(twips); }
 
 void CPPTConv::convertFrameRect(const BRect& in, BRect* out)
 {

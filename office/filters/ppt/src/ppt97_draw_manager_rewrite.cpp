@@ -15,6 +15,7 @@
 #include "ole/ms_shape_property.h"
 #include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_draw_manager.h"
+#include "ppt/ppt97_units.h"
 #include "ppt/ppt_progress.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
@@ -80,6 +81,23 @@ int32_t CountShapes(const CMSRecordHeader& header, const uint8_t* body, int dept
         return true;
     });
     return n;
+}
+
+// A record of a type the rewrite replaces as an atom (group and anchor rectangles, property
+// tables, the placeholder, the extended runs) that claims to be a container.
+bool IsContainerWhereAtomIs(const CMSRecordHeader& header)
+{
+    switch (header.type()) {
+        case kMsofbtSpgr:
+        case kMsofbtOPT:
+        case kMsofbtChildAnchor:
+        case kMsofbtClientAnchor:
+        case kMsofbtSecondaryOPT:
+        case kMsofbtTertiaryOPT:
+        case kPPTShapePlaceholderAtom:
+        case CPPTStyleTextProp9AtomArray::kRecordType: return header.version() == 0xF;
+        default: return false;
+    }
 }
 
 bool IsChangedText(const CFrame* frame) { return frame != nullptr && frame->isChangedText(); }
@@ -607,6 +625,9 @@ int CPPDrawManager::readWriteGroupFirstmsofbtSpContainer(const uint8_t* data, ui
     const size_t start = m_out.size();
     const bool whole = msdraw::WalkRecords(data, length, [&](const CMSRecordHeader& header, const uint8_t* body) {
         const uint32_t size = header.length();
+        if (IsContainerWhereAtomIs(header)) {
+            return copyRecord(header, body);  // what is no atom is not rewritten as one
+        }
         switch (header.type()) {
             case kMsofbtSpgr:
                 if (moved && size >= kRewriteLargeAnchor) {
@@ -662,6 +683,9 @@ int CPPDrawManager::readWritemsofbtSpContainer(const uint8_t* data, uint32_t len
     const bool whole = msdraw::WalkRecords(data, length, [&](const CMSRecordHeader& header, const uint8_t* body) {
         FennikThreadYield(Tqcontext);
         const uint32_t size = header.length();
+        if (IsContainerWhereAtomIs(header)) {
+            return copyRecord(header, body);  // what is no atom is not rewritten as one
+        }
         switch (header.type()) {
             case kMsofbtSp:
                 if (!copyRecord(header, body)) {
@@ -840,6 +864,9 @@ int CPPDrawManager::readWritemsofbtClientData(const uint8_t* data, uint32_t leng
     uint32_t index = 0;
     const bool whole = msdraw::WalkRecords(data, length, [&](const CMSRecordHeader& header, const uint8_t* body) {
         const bool last = ++index == records;
+        if (IsContainerWhereAtomIs(header)) {
+            return copyRecord(header, body);  // what is no atom is not rewritten as one
+        }
         switch (header.type()) {
             case kPPTShapePlaceholderAtom:
                 if (!rewriteBody(header, [&] { return readWritePlaceholderAtom(body, header.length(), shape); })) {
@@ -891,7 +918,7 @@ int CPPDrawManager::readWriteBinaryTagData(const uint8_t* data, uint32_t length,
 {
     const size_t start = m_out.size();
     const bool whole = msdraw::WalkRecords(data, length, [&](const CMSRecordHeader& header, const uint8_t* body) {
-        if (header.type() != CPPTStyleTextProp9AtomArray::kRecordType) {
+        if (header.type() != CPPTStyleTextProp9AtomArray::kRecordType || IsContainerWhereAtomIs(header)) {
             return copyRecord(header, body);
         }
         unsigned bytes = 0;

@@ -134,14 +134,17 @@ int CPPTExport::convertBwptoPpt(const BString& target, const void* saveEvent)
         RegisterSaveTerminateCallBack(event->header, kPresentationSave);
     }
     const auto write = [&](TqSaveTemporary& temporary) {
+        // The stream files go however the save ends, an escape that unwinds it included.
+        struct WorkFiles {
+            const CPPTExport& exporter;
+            ~WorkFiles() { exporter.removeWorkFiles(); }
+        } workFiles{*this};
         if (convertZadData() == 0 || createPptContents() == 0 || m_doc.resultCode != kWorking) {
-            removeWorkFiles();
             return 0;
         }
         Yield();
         m_pOutFile = std::make_unique<BFile>();
         if (m_pOutFile->Open(BString::fromLatin1(temporary.name()), "wb") == 0) {
-            removeWorkFiles();
             return fail(kNoTemporaryTarget);
         }
         int written = 0;
@@ -192,8 +195,22 @@ int CPPTExport::convertBwptoPpt(const BString& target, const void* saveEvent)
 
 int CPPTExport::convertZadData()
 {
-    // The opened file's records are not kept yet: a document opened from a PowerPoint 97
-    // file is written anew like any other, so the converter runs without its reader.
+    // A document opened from a PowerPoint 97 file keeps that file's records where it did
+    // not change them. Which page holds which slide of the file is told by the marks its
+    // reading left: a document without them, or whose file cannot be reopened, is written
+    // anew like any other, so that no page is taken for one the file already holds.
+    const char* source = m_doc.path.latin1();
+    if (m_doc.docType == kPpt97Type && (m_doc.drawFlags & FennikDoc::kPageSetupFromConfig) == 0 && source != nullptr &&
+        source[0] != '\0' && m_doc.importPageMap.count() > 0) {
+        m_pLoader.reset(new (std::nothrow) CPPLoader(&m_doc));
+        if (m_pLoader == nullptr) {
+            return fail(kNoStream);
+        }
+        if (m_pLoader->readPowerPointFile(m_doc.path) == 0) {
+            m_pLoader.reset();
+            m_doc.resultCode = kWorking;
+        }
+    }
     m_pConv.reset(new (std::nothrow) CPPTConv(&m_doc, m_pLoader.get()));
     if (m_pConv == nullptr) {
         return fail(kNoStream);
@@ -241,11 +258,19 @@ int CPPTExport::createDocumentStream()
         return fail(kNoStream);
     }
     BDataStream* stream = file.stream.get();
-    if (m_pConv->createDocumentStreamContents(stream) == 0) {
-        file.close();
-        return fail(kNoStream);
+    if (m_pLoader != nullptr) {
+        if (m_pConv->createOrgDiffDocumentStreamContents(stream) == 0) {
+            file.close();
+            return 0;
+        }
+        m_userEdit.m_nLastSlideId = 257;
+    } else {
+        if (m_pConv->createDocumentStreamContents(stream) == 0) {
+            file.close();
+            return fail(kNoStream);
+        }
+        m_userEdit.m_nLastSlideId = m_pConv->getLastSlideId();
     }
-    m_userEdit.m_nLastSlideId = m_pConv->getLastSlideId();
     Yield();
     m_userEdit.m_nOffsetPersistDirectory = static_cast<uint32_t>(stream->size());
     if (writePersistDirectory(stream) == 0) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "ole/ms_draw_records.h"
 #include "ole/ms_shape_property.h"
 #include "ppt/bwpconv.h"
 #include "ppt/msatomdef.h"
@@ -10,6 +11,8 @@
 #include "ppt/ppt97_loader.h"
 #include "ppt/ppt97_shape.h"
 #include "ppt/ppt_progress.h"
+#include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -104,6 +107,11 @@ int CPPLoader::createSlideData()
     for (uint32_t i = 0; i < count; ++i) {
         ppt::CountOneStep();
         auto* shape = static_cast<CPPShape*>((*m_pShapes)[i]);
+        // a198: the drawing's own group is no shape of the page; a frame of it comes back as
+        // a new shape when the drawing is rewritten.
+        if (shape->isPatriarch()) {
+            continue;
+        }
         CFrame* frame = nullptr;
         if (CarriesTable(*shape)) {
             m_bTable = 1;
@@ -118,6 +126,8 @@ int CPPLoader::createSlideData()
         if (master) {
             ClearEditMarks(*frame);
         }
+        // a198: the writers pick a page's frames by its number.
+        frame->m_nPageNum = m_pCurPage->m_nPageNum;
         list.insertAtTail(frame, bwpconv::kAtTail);
     }
     m_pCurPage = nullptr;
@@ -202,7 +212,11 @@ CFrame* CPPLoader::createFrame(int kind, CPPShape* shape)
     frame->setPage(m_pCurPage, 7);
     frame->m_rcFrame = shape->m_rect;
     frame->m_nShapeId = static_cast<uint32_t>(shape->m_nID);
-    if (kind != CFrame::kTextBox) {
+    if (kind == CFrame::kLine) {
+        frame->setDrawObj(new CDrawLine());
+    } else if (kind == kConnectorKind) {
+        frame->setDrawObj(new CDrawPoly());
+    } else if (kind != CFrame::kTextBox) {
         frame->m_pContent = frame->newElementByType(kind);
     }
     return frame.release();
@@ -242,6 +256,13 @@ CFrame* CPPLoader::createTextBoxFrame(CPPShape* shape)
         }
     }
     m_bTextBox = 0;
+    if (frame->m_nType == CFrame::kLine || frame->m_nType == kConnectorKind) {
+        setLineGeometry(frame.get(), shape);
+    }
+    if (CShape* preset = frame->getShape(); preset != nullptr) {
+        preset->flipVertical = (shape->m_nFlags & kShapeFlipV) != 0 ? 1 : 0;
+        preset->flipHorizontal = (shape->m_nFlags & kShapeFlipH) != 0 ? 1 : 0;
+    }
     if (shape->m_nTextLength > 0) {
         createShapeText(frame.get(), shape);
     }

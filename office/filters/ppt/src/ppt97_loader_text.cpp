@@ -9,6 +9,8 @@
 #include "ole/ms_record_walk.h"
 #include "ppt/ppt97_loader.h"
 #include "ppt/ppt97_text_master.h"
+#include "ppt/ppt97_text_ruler_atom.h"
+#include "ppt/ppt97_text_runs.h"
 #include "ppt/ppt_progress.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
@@ -43,10 +45,14 @@ constexpr char16_t kDash = 0x2D;
 constexpr uint16_t kNoBulletFont = 0xFFFF;
 constexpr char kBatangFace[] = "\xB9\xD9\xC5\xC1";
 constexpr uint8_t kBulletLink = 8;
+constexpr uint8_t kPageNumberSubType = 16;
 constexpr char16_t kTab = 9;
 constexpr uint8_t kBulletValue1 = 11;
 constexpr uint8_t kBulletValue2 = 19;
 constexpr int32_t kPercent = 100;
+constexpr uint16_t kRulerUnset = 0xFFFF;
+// An absolute space before or after, from the spacing's length.
+constexpr int32_t kAbsoluteSpaceScale = 10;
 
 // The character run's field that its mask names, else the master's.
 template <class Field>
@@ -198,19 +204,80 @@ uint32_t CPPLoader::resolveColor(uint32_t value) const
     return value & 0xFFFFFF;
 }
 
-int CPPLoader::convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master)
+namespace {
+
+// A spacing of the file: below 4096 a percentage, from 4096 on (a negative 16-bit value)
+// an absolute length, 16-bit (1 - value) / 8. True when absolute.
+bool AbsoluteSpacing(int16_t value, int32_t& length)
+{
+    const auto raw = static_cast<uint16_t>(value);
+    if (raw < kPercentLimit) {
+        length = raw;
+        return false;
+    }
+    length = static_cast<uint16_t>(1u - raw) / 8;
+    return true;
+}
+
+// The ruler's value of a level, when it sets it (0xFFFF or a clear mask bit leave it unset).
+bool RulerValue(uint32_t mask, uint32_t firstBit, int level, const uint16_t* values, int32_t& value)
+{
+    if ((mask & (firstBit << level)) == 0 || values[level] == kRulerUnset) {
+        return false;
+    }
+    value = PptMasterToTwips(values[level]);
+    return true;
+}
+
+}  // namespace
+
+int CPPLoader::convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, const CPPTextRulerAtom* ruler)
 {
     const CPPTParaFormat none;
     const CPPTParaFormat& base = master != nullptr ? *master : none;
     const uint32_t mask = run.m_nMask;
+    const auto given = [&](uint32_t bit) { return ((mask | base.m_nMask) & bit) != 0; };
     CParaAtt att = m_pDoc->paraAttArray.defaultAttr;
     const uint16_t align = Pick(mask, CPPTParaFormat::kAlign, run.m_nAlign, base.m_nAlign);
     const uint8_t engine = align < sizeof(kAlignments) ? kAlignments[align] : 0;
     att.paraFlags = static_cast<uint8_t>((att.paraFlags & ~0x0F) | engine);
-    const int16_t spacing = Pick(mask, CPPTParaFormat::kLineSpacing, run.m_nLineSpacing, base.m_nLineSpacing);
-    if (spacing > 0 && spacing < kPercentLimit) {
-        att.lineSpace = spacing * 120.0 / 100.0;
+    uint32_t absolute = att.further[kAbsoluteSpacingSlot] & ~kAbsoluteSpacingBits;
+    int32_t length = 0;
+    if (given(CPPTParaFormat::kLineSpacing)) {
+        const int16_t spacing = Pick(mask, CPPTParaFormat::kLineSpacing, run.m_nLineSpacing, base.m_nLineSpacing);
+        if (AbsoluteSpacing(spacing, length)) {
+            att.lineSpaceKind = CParaAtt::kFixed;
+            att.lineSpace = length;
+            absolute |= kAbsoluteLineSpace;
+        } else if (length > 0) {
+            att.lineSpaceKind = CParaAtt::kPercent;
+            att.lineSpace = length * 120.0 / 100.0;
+        }
     }
+    if (given(CPPTParaFormat::kSpaceBefore)) {
+        const bool fixed =
+            AbsoluteSpacing(Pick(mask, CPPTParaFormat::kSpaceBefore, run.m_nSpaceBefore, base.m_nSpaceBefore), length);
+        att.spaceBefore = fixed ? length * kAbsoluteSpaceScale : length;
+        absolute |= fixed ? kAbsoluteSpaceBefore : 0;
+    }
+    if (given(CPPTParaFormat::kSpaceAfter)) {
+        const bool fixed =
+            AbsoluteSpacing(Pick(mask, CPPTParaFormat::kSpaceAfter, run.m_nSpaceAfter, base.m_nSpaceAfter), length);
+        att.spaceAfter = fixed ? length * kAbsoluteSpaceScale : length;
+        absolute |= fixed ? kAbsoluteSpaceAfter : 0;
+    }
+    att.further[kAbsoluteSpacingSlot] = static_cast<int32_t>(absolute);
+    // The text starts at its offset, the bullet at its own; a ruler of the shape overrides
+    // each that it sets for the paragraph's level.
+    int32_t text = PptMasterToTwips(Pick(mask, CPPTParaFormat::kLeftMargin, run.m_nLeftMargin, base.m_nLeftMargin));
+    int32_t bullet = PptMasterToTwips(Pick(mask, CPPTParaFormat::kIndent, run.m_nIndent, base.m_nIndent));
+    if (ruler != nullptr) {
+        const int level = std::min<int>(run.m_nIndentLevel, CPPTextRulerAtom::kLevels - 1);
+        RulerValue(ruler->m_nMask, CPPTextRulerAtom::kLeftMarginFirst, level, ruler->m_nLeftMargin, text);
+        RulerValue(ruler->m_nMask, CPPTextRulerAtom::kIndentFirst, level, ruler->m_nIndent, bullet);
+    }
+    att.leftIndent = text;
+    att.firstIndent = bullet - text;
     return m_pDoc->paraAttArray.getAttrID(att);
 }
 
@@ -269,7 +336,7 @@ void CPPLoader::writeTextLines(CFrame* frame, const CPPShape* shape, const std::
             line = new CLine();
             lines->insertAtTail(line);
             const CPPTParaFormat* master = style != nullptr ? style->paraFormat(level) : nullptr;
-            line->m_nParaAttrID = convertParaAtt(para, master);
+            line->m_nParaAttrID = convertParaAtt(para, master, shape->m_pRuler.get());
             const bool bullet =
                 (para.m_nMask & CPPTParaFormat::kHasBullet) != 0
                     ? para.isBullet()
@@ -286,7 +353,10 @@ void CPPLoader::writeTextLines(CFrame* frame, const CPPShape* shape, const std::
             code = static_cast<char16_t>(code & 0xFF);
             att = inSymbolFont(att);
         }
-        if (CCharSetArray* cells = line->charSets(); cells != nullptr) {
+        CCharSetArray* cells = line->charSets();
+        if (cells != nullptr && shape->m_bField != 0 && code != kLineFeed) {
+            createPageItem(cells, code, att);
+        } else if (cells != nullptr) {
             cells->Add(CCharSet(code, att, CCharSet::kText, 0));
         }
         if (code == kLineFeed) {
@@ -302,12 +372,48 @@ void CPPLoader::writeTextLines(CFrame* frame, const CPPShape* shape, const std::
             }
         }
     }
-    // The last paragraph ends with one line break, not two.
-    if (line != nullptr) {
-        if (CCharSetArray* cells = line->charSets(); cells != nullptr) {
-            cells->Add(CCharSet(kLineFeed,
-                                convertTextAtt(noCharacters, style != nullptr ? style->charFormat(0) : nullptr),
-                                CCharSet::kText, 0));
-        }
+    endText(lines, convertTextAtt(noCharacters, style != nullptr ? style->charFormat(0) : nullptr));
+    reAttributeSpaceChar(lines);
+    if (m_bTable == 0) {
+        reParaLineSpace(frame, lines);
+    }
+}
+
+// A character of the slide number field: the engine shows the page's number in its place.
+void CPPLoader::createPageItem(CCharSetArray* cells, char16_t code, uint16_t textAtt)
+{
+    cells->Add(CCharSet(code, textAtt, CCharSet::kText, kPageNumberSubType));
+}
+
+namespace {
+
+// A line of nothing but its bullet (and the break that ends it).
+bool BulletOnly(const CLine& line)
+{
+    const int count = line.getCharNum();
+    int i = 0;
+    while (i < count && (line.getCharSet(i)->getSubType() & CCharSet::kBulletSubType) != 0) {
+        ++i;
+    }
+    return i > 0 && (i == count || (i + 1 == count && line.getCharSet(i)->isCRLink()));
+}
+
+}  // namespace
+
+// A slide's text loses a trailing line that holds only a bullet; the last paragraph ends
+// with one line break, not two.
+void CPPLoader::endText(CLineList* lines, uint16_t textAtt)
+{
+    CLine* last = lines->getLast();
+    if (m_nContainerType == PPT_PST_Slide && last != nullptr && lines->getFirst() != last && BulletOnly(*last)) {
+        lines->remove(last);
+        last = lines->getLast();
+    }
+    if (last == nullptr || last->charSets() == nullptr) {
+        return;
+    }
+    const int count = last->getCharNum();
+    if (count == 0 || !last->getCharSet(count - 1)->isCRLink()) {
+        last->charSets()->Add(CCharSet(kLineFeed, textAtt, CCharSet::kText, 0));
     }
 }

@@ -10,6 +10,7 @@
 
 #include "ebase/tq_alloc.h"
 #include "ole/ms_shape_property.h"
+#include "ppt/ppt97_units.h"
 #include "ppt/qbshape.h"
 #include "fcommon/tqutil.h"
 #include "ole/ms_record_walk.h"

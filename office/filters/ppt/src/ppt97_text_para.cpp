@@ -98,12 +98,11 @@ void ParaReadRun(Io& io, Run& run)
 
 int16_t ParaClamped16(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
-constexpr int64_t kMasterUnitsPerInch = 575;
-constexpr int64_t kTwipsPerInch = 1440;
-
-int64_t ParaMasterUnits(int64_t twips) { return twips * kMasterUnitsPerInch / kTwipsPerInch; }
-
-int16_t ParaMasterUnits16(int64_t twips) { return ParaClamped16(ParaMasterUnits(twips)); }
+// A sum of two twip values can leave the int range; held to it, it still lies far past 16 bits.
+int16_t ParaMasterUnits16(int64_t twips)
+{
+    return ParaClamped16(PptTwipsToMaster(static_cast<int32_t>(std::clamp<int64_t>(twips, INT32_MIN, INT32_MAX))));
+}
 
 // The run's alignment code of an engine alignment (left, right, centre, justified, ...).
 uint16_t ParaAlignmentCode(int engine)
@@ -124,14 +123,6 @@ constexpr uint16_t kParaBulletSizePercent = 100;
 constexpr int kParaMostIndentLevel = 4;
 
 }  // namespace
-
-int32_t PptTwipsToMaster(int32_t twips) { return static_cast<int32_t>(ParaMasterUnits(twips)); }
-
-int32_t PptMasterToTwips(int32_t master)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(int64_t{master} * kTwipsPerInch / kMasterUnitsPerInch, INT32_MIN, INT32_MAX));
-}
 
 uint32_t CPPTParaFormat::setData(const uint8_t* data, uint32_t length)
 {
@@ -180,7 +171,8 @@ int CPPTParaFormat::setAttribute(const CParaAtt* att)
     m_nIndent = ParaMasterUnits16(int64_t{att->leftIndent} + att->firstIndent);
     if (att->defaultTab != 0) {
         m_nMask |= kDefaultTab;
-        m_nDefaultTabSize = static_cast<uint16_t>(std::clamp<int64_t>(ParaMasterUnits(att->defaultTab), 0, UINT16_MAX));
+        m_nDefaultTabSize =
+            static_cast<uint16_t>(std::clamp<int32_t>(PptTwipsToMaster(att->defaultTab), 0, UINT16_MAX));
     }
     if ((att->paraFlags & CParaAtt::kLatinWordWrap) != 0) {
         m_nMask |= kCharWrap;

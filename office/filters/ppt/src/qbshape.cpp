@@ -7,6 +7,7 @@
 #include "ebase/sv_stream.h"
 #include "ebase/tq_units.h"
 #include "model/kdw_data.h"
+#include "ppt/ppt97_units.h"
 #include "qbgeometry.h"
 
 namespace {
@@ -533,7 +534,7 @@ int CPPTableProperty::createTableInfo(const BArray<int32_t>& positions)
     // Made again from its positions, the list's size is counted afresh.
     byteSize = 6 + n * 4;
     for (uint32_t i = 0; i < n; ++i) {
-        values[i] = static_cast<uint32_t>(TqMulDiv(positions[i + 1] - positions[i], 575, 1440));
+        values[i] = static_cast<uint32_t>(PptTwipsToMaster(positions[i + 1] - positions[i]));
     }
     return 1;
 }

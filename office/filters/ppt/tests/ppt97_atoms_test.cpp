@@ -71,8 +71,8 @@ TEST_F(Ppt97AtomsTest, DocumentAtomReadsSizesAsTwipsAndWritesWhatItHolds)
     ASSERT_EQ(body.size(), CPPDocumentAtom::kSize);
     CPPDocumentAtom atom;
     ASSERT_EQ(atom.setData(body.data(), static_cast<uint32_t>(body.size())), 40);
-    EXPECT_EQ(atom.m_nSlideWidth, 5760 * 1440 / 575) << "master units to twips";
-    EXPECT_EQ(atom.m_nSlideHeight, 4320 * 1440 / 575);
+    EXPECT_EQ(atom.m_nSlideWidth, 14425) << "master units to twips, rounded";
+    EXPECT_EQ(atom.m_nSlideHeight, 10819) << "10818.8, not truncated";
     EXPECT_EQ(atom.m_nNotesMasterPersist, 3u);
     EXPECT_EQ(atom.m_nFirstSlideNumber, 1);
     EXPECT_EQ(atom.m_nSlideSizeType, 6);

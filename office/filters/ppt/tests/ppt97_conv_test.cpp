@@ -13,11 +13,14 @@
 #include "ebase/bgarray.h"
 #include "fonts/bbuffer.h"
 #include "fonts/bdatastream.h"
+#include "ole/ms_draw_records.h"
+#include "ole/ms_shape_property.h"
 #include "porting/host_seams.h"
 #include "ppt/editable_presentation.h"
 #include "ppt/ppt97_atoms.h"
 #include "ppt/ppt97_conv.h"
 #include "ppt/ppt97_shape.h"
+#include "rt/mem_pool.h"
 #include "table_fixture.h"
 #include "wordproc/doc_images.h"
 #include "wordproc/drawing/draw_round_rect.h"
@@ -287,6 +290,49 @@ TEST_F(Ppt97ConvTest, ATwoByTwoTableWithAllBordersGivesFourCellsAndTwelveLines)
     EXPECT_EQ(lines.front()->m_rect.top, 575);
     EXPECT_EQ(lines.front()->m_rect.right, 1725);
     EXPECT_EQ(lines.front()->m_rect.bottom, 575);
+}
+
+TEST_F(Ppt97ConvTest, ATwoByTwoTableWritesItsRowHeightsAsTheTableProperty)
+{
+    // Rows 1439 twips high: 574.6 master units, which a truncating conversion would make 574.
+    Slides(1);
+    std::unique_ptr<CFrame> frame(
+        wordproc_testing::GridTableFrame(doc, doc->getEditingPage(1), 2, 2, 1440, 1440, 2880, 1439));
+    CPPTableShape shape;
+    unsigned length = 7;
+    unsigned instance = 7;
+    EXPECT_EQ(shape.createTableProperty(length, instance), nullptr) << "no rows yet";
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(instance, 0u);
+    EXPECT_EQ(shape.createTableInfo(nullptr), 0);
+
+    ASSERT_EQ(shape.createTableInfo(static_cast<CBTable*>(frame->m_pContent)), 1);
+    ASSERT_NE(shape.m_pTableProperty, nullptr);
+    ASSERT_EQ(shape.m_pTableProperty->count, 2);
+    EXPECT_EQ(shape.m_pTableProperty->values[0], 575u);
+    EXPECT_EQ(shape.m_pTableProperty->values[1], 575u);
+
+    std::unique_ptr<uint8_t, decltype(&TqFree)> bytes(shape.createTableProperty(length, instance), TqFree);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(instance, 2u);
+    CMSShapeProperty written;
+    ASSERT_EQ(written.setTable(bytes.get(), length, instance), 1);
+    const _FOPTE* table = written.find(CPPTableShape::kTablePropertyId);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->value, 1);
+    const _FOPTE* rows = written.find(CPPTableShape::kRowPropertyId);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_NE(rows->id & _FOPTE::kComplex, 0);
+    uint32_t size = 0;
+    const uint8_t* list = written.complexOf(*rows, size);
+    ASSERT_EQ(size, 6u + 2 * 4) << "count, allocated, element size, then the heights";
+    const auto word = [list](uint32_t at) { return uint32_t{list[at]} | uint32_t{list[at + 1]} << 8; };
+    const auto dword = [&word](uint32_t at) { return word(at) | word(at + 2) << 16; };
+    EXPECT_EQ(word(0), 2u);
+    EXPECT_EQ(word(2), 4u);
+    EXPECT_EQ(word(4), 4u);
+    EXPECT_EQ(dword(6), 575u);
+    EXPECT_EQ(dword(10), 575u);
 }
 
 TEST_F(Ppt97ConvTest, AGroupMemberIsAChildAndAnEmptyGroupIsDropped)

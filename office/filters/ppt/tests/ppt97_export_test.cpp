@@ -14,7 +14,9 @@
 #include "ebase/bstring.h"
 #include "porting/host_seams.h"
 #include "ppt/editable_presentation.h"
+#include "libreoffice_presentations.h"
 #include "ppt/ppt97_export.h"
+#include "ppt/ppt97_loader.h"
 #include "scratch_folder.h"
 #include "testing/case_sample.h"
 #include "ebase/bgarray.h"
@@ -323,6 +325,51 @@ TEST_F(Ppt97Export, AFailedFileCallKeepsTheTargetAndLeavesNothing)
             EXPECT_GT(failures, 0) << sweep;
         }
     }
+}
+
+// A presentation opened from a PowerPoint 97 file and changed keeps that file's streams:
+// its summary streams copied, its "Current User" with only the current edit's offset new,
+// its pictures; the records the walker reads whole.
+TEST_F(Ppt97Export, AnOpenedPowerPoint97FileKeepsItsStreams)
+{
+    RegisterPpt97Reader();
+    for (const char* name : {"bullets", "notes", "pictures"}) {
+        SCOPED_TRACE(name);
+        MakeSlideDocument(11);
+        const std::string source = ppt_test::LibreOfficePresentations() + "/" + name + ".ppt";
+        int16_t status = 0;
+        ASSERT_EQ(doc->doOpenDoc(nullptr, BString(source.c_str()), status, 1), 1);
+        while (!doc->isFullyLoaded()) {
+            ASSERT_EQ(doc->doImportOnePage(static_cast<int>(doc->bodyPages.count()) + 1), 1);
+        }
+        // The marks the slide conversion leaves: each page holds its slide of the file.
+        const int pages = static_cast<int>(doc->bodyPages.count());
+        doc->initImportPageNumInfo(pages);
+        for (int n = 1; n <= pages; ++n) {
+            doc->getEditingPage(n)->m_nSlideIndex = n;
+        }
+        doc->drawFlags &= static_cast<uint8_t>(~FennikDoc::kPageSetupFromConfig);
+        const std::string target = folder.path() + "/" + name + ".ppt";
+        ASSERT_EQ(Save(source, target, true), 1);
+        EXPECT_EQ(doc->resultCode, 1);
+        const std::vector<std::string> sourceLines = Judged(source);
+        const std::vector<std::string> lines = Judged(target);
+        ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+        EXPECT_EQ(lines[0].find("streams \\x05DocumentSummaryInformation|\\x05SummaryInformation|Current User|"), 0u)
+            << lines[0];
+        // As many slides as the file (its notes pages are not read into the document).
+        const std::string& theirs = sourceLines.back();
+        EXPECT_EQ(lines[1].substr(lines[1].find(" slides"), 9), theirs.substr(theirs.find(" slides"), 9)) << lines[1];
+        const std::string sourceUser = FromHex(StreamHex(source, "Current User"));
+        std::string user = FromHex(StreamHex(target, "Current User"));
+        ASSERT_EQ(user.size(), sourceUser.size());
+        user.replace(16, 4, sourceUser.substr(16, 4));
+        EXPECT_EQ(user, sourceUser) << "only the current edit's offset changes";
+        for (const char* stream : {"\\x05SummaryInformation", "\\x05DocumentSummaryInformation"}) {
+            EXPECT_EQ(StreamHex(target, stream), StreamHex(source, stream)) << stream;
+        }
+    }
+    FennikDoc::registerReader(FennikDoc::kReadPpt, nullptr);
 }
 
 }  // namespace ppt97_export_test

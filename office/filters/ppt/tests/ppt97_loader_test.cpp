@@ -11,9 +11,12 @@
 
 #include "ppt/ppt97_atoms.h"
 #include "ppt/ppt97_loader.h"
+#include "ppt/ppt97_units.h"
 #include "libreoffice_presentations.h"
 #include "ppt_fixture.h"
 #include "scratch_folder.h"
+#include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/draw_poly.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -136,6 +139,38 @@ protected:
     }
 
     std::string Write(const PresentationPlan& plan) { return WritePresentation(scratch.path() + "/p.ppt", plan); }
+
+    // The frame of a slide's one shape whose client text box holds `text`, its style runs
+    // and further records; null when the slide has no such frame. The default box is tall
+    // enough that no line spacing is fitted to it.
+    const CFrame* ReadTextShape(const std::u16string& text, const Bytes& runs, std::vector<Bytes> more = {},
+                                int16_t boxHeight = 1000)
+    {
+        Bytes header;
+        Put32(header, 1);
+        Bytes chars;
+        for (const char16_t c : text) {
+            Put16(chars, c);
+        }
+        std::vector<Bytes> records{Atom(3999, header), Atom(4000, chars)};
+        if (!runs.empty()) {
+            records.push_back(Atom(4001, runs));
+        }
+        records.insert(records.end(), more.begin(), more.end());
+        const Bytes box = Box(0xF00D, records);
+        const Bytes shape = Box(0xF004, {Fsp(1, 3073, kAnchorFlags), ClientAnchor(0, 0, 100, boxHeight), box});
+        PresentationPlan plan;
+        plan.slides[0].drawingChildren = {TopGroup({shape})};
+        CPPLoader loader(doc);
+        if (loader.convertPpttoZad(BString(Write(plan).c_str()), 1) != 1) {
+            return nullptr;
+        }
+        const CFrame* frame = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            frame = f->m_nShapeId == 3073 ? f : frame;
+        }
+        return frame;
+    }
     std::string Write(const Bytes& document, const Bytes& currentUser)
     {
         return WriteStreams(scratch.path() + "/d.ppt",
@@ -402,6 +437,96 @@ TEST_F(Ppt97LoaderTest, TheShapesOfASlideBecomeFramesOfItsPage)
     EXPECT_EQ(shape->m_rcInner, BRect(0, 0, 0, 0));
 }
 
+// Lines and connectors: their points from the box, its flips and quarter turns, a
+// connector's bends at its adjust values (10800 of 21600 when none); the frame becomes the
+// points' bounding box and the points are relative to it.
+TEST_F(Ppt97LoaderTest, LinesAndConnectorsGetTheirPoints)
+{
+    constexpr uint32_t kFlipH = 0x40;
+    constexpr uint32_t kFlipV = 0x80;
+    using Points = std::vector<std::pair<int32_t, int32_t>>;
+    // 575 by 1150 master units: 1440 by 2880 twips.
+    const BRect box(0, 0, 575, 1150);
+    const struct {
+        const char* name;
+        uint16_t type;
+        uint32_t flips;
+        std::vector<std::pair<uint16_t, uint32_t>> properties;
+        BRect frame;
+        Points points;
+        bool curved;
+    } rows[] = {
+        {"line", 20, 0, {}, BRect(0, 0, 1440, 2880), {{0, 0}, {1440, 2880}}, false},
+        {"line flipped across", 32, kFlipH, {}, BRect(0, 0, 1440, 2880), {{1440, 0}, {0, 2880}}, false},
+        {"line turned a quarter", 20, 0, {{4, 90u << 16}}, BRect(-720, 720, 2160, 2160), {{2880, 0}, {0, 1440}}, false},
+        {"one bend flipped upright",
+         33,
+         kFlipV,
+         {},
+         BRect(0, 0, 1440, 2880),
+         {{0, 2880}, {1440, 2880}, {1440, 0}},
+         false},
+        {"two bends at an adjust value",
+         34,
+         0,
+         {{327, 5400}},
+         BRect(0, 0, 1440, 2880),
+         {{0, 0}, {360, 0}, {360, 2880}, {1440, 2880}},
+         false},
+        {"curved, default adjust",
+         38,
+         0,
+         {},
+         BRect(0, 0, 1440, 2880),
+         {{0, 0}, {720, 0}, {720, 2880}, {1440, 2880}},
+         true},
+        {"three bends",
+         35,
+         0,
+         {{327, 5400}, {328, 16200}},
+         BRect(0, 0, 1440, 2880),
+         {{0, 0}, {360, 0}, {360, 2160}, {1440, 2160}, {1440, 2880}},
+         false},
+        {"four bends, curved",
+         40,
+         0,
+         {{327, 5400}, {329, 16200}},
+         BRect(0, 0, 1440, 2880),
+         {{0, 0}, {360, 0}, {360, 1440}, {1080, 1440}, {1080, 2880}, {1440, 2880}},
+         true},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        std::vector<Bytes> records{Fsp(row.type, 3073, kAnchorFlags | row.flips)};
+        if (!row.properties.empty()) {
+            records.push_back(Properties(row.properties));
+        }
+        records.push_back(ClientAnchor(static_cast<int16_t>(box.top), static_cast<int16_t>(box.left),
+                                       static_cast<int16_t>(box.right), static_cast<int16_t>(box.bottom)));
+        PresentationPlan plan;
+        plan.slides[0].drawingChildren = {TopGroup({Box(0xF004, records)})};
+        CPPLoader loader(doc);
+        ASSERT_EQ(loader.convertPpttoZad(BString(Write(plan).c_str()), 1), 1) << row.name;
+        const CFrame* frame = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            frame = f->m_nShapeId == 3073 ? f : frame;
+        }
+        ASSERT_NE(frame, nullptr) << row.name;
+        EXPECT_EQ(frame->m_rcFrame, row.frame) << row.name;
+        Points points;
+        if (const auto* line = dynamic_cast<const CDrawLine*>(frame->getDrawObj()); line != nullptr) {
+            points = {{line->m_ptStart.x, line->m_ptStart.y}, {line->m_ptEnd.x, line->m_ptEnd.y}};
+        } else if (const auto* poly = dynamic_cast<const CDrawPoly*>(frame->getDrawObj()); poly != nullptr) {
+            for (int i = 0; i < poly->m_nCount; ++i) {
+                points.emplace_back(poly->m_pPoints[i].x, poly->m_pPoints[i].y);
+            }
+            EXPECT_EQ(poly->m_bCurve != 0, row.curved) << row.name;
+        }
+        EXPECT_EQ(points, row.points) << row.name;
+    }
+}
+
 // A shape's client text box: its text as lines, a paragraph a line, each ending in one
 // line feed.
 TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
@@ -410,6 +535,8 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
     // count, and whole runs of 3 and 2 with a bold character run.
     const Bytes cut{0xE8, 0x03, 0x00, 0x00, 0x00};
     const Bytes whole{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+    // A bulleted paragraph run (a bullet, its character 0x2022) over a text of 4 characters.
+    const Bytes bulleted{4, 0, 0, 0, 0, 0, 0x81, 0, 0, 0, 1, 0, 0x22, 0x20, 4, 0, 0, 0, 0, 0, 0, 0};
     const struct {
         const char* name;
         std::u16string text;
@@ -422,30 +549,13 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
         {"a run past its atom", u"ab\rc\r", cut, {u"ab\n", u"c\n"}},
         {"runs covering the text", u"ab\rc\r", whole, {u"ab\n", u"c\n"}},
         {"a symbol font's code", u"\xF06C", {}, {u"\x6C\n"}},
+        {"a trailing bullet-only line", u"ab\r\n", bulleted, {u"\u2022ab\n"}},
+        {"bullets on every line", u"ab\rc", bulleted, {u"\u2022ab\n", u"\u2022c\n"}},
     };
     for (const auto& row : rows) {
         Renew();
         MakeSlideDocument(11);
-        Bytes header;
-        Put32(header, 1);
-        Bytes chars;
-        for (const char16_t c : row.text) {
-            Put16(chars, c);
-        }
-        std::vector<Bytes> records{Atom(3999, header), Atom(4000, chars)};
-        if (!row.runs.empty()) {
-            records.push_back(Atom(4001, row.runs));
-        }
-        const Bytes box = Box(0xF00D, records);
-        const Bytes shape = Box(0xF004, {Fsp(1, 3073, kAnchorFlags), ClientAnchor(0, 0, 100, 100), box});
-        PresentationPlan plan;
-        plan.slides[0].drawingChildren = {TopGroup({shape})};
-        CPPLoader loader(doc);
-        ASSERT_EQ(loader.convertPpttoZad(BString(Write(plan).c_str()), 1), 1) << row.name;
-        const CFrame* frame = nullptr;
-        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-            frame = f->m_nShapeId == 3073 ? f : frame;
-        }
+        const CFrame* frame = ReadTextShape(row.text, row.runs);
         ASSERT_NE(frame, nullptr) << row.name;
         std::vector<std::u16string> lines;
         for (const CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
@@ -466,6 +576,192 @@ TEST_F(Ppt97LoaderTest, AShapesTextBecomesTheLinesOfItsFrame)
             const CTextAtt* att = doc->textAttArray.getAttr(frame->getFirstLine()->getCharSet(0)->attrId);
             EXPECT_NE(att->styleBits & CTextAtt::kBold, 0) << "the character run's bold";
         }
+    }
+}
+
+// A slide number field's characters are the page's number; its line break stays text.
+TEST_F(Ppt97LoaderTest, ASlideNumberFieldMarksItsCharactersAsThePagesNumber)
+{
+    constexpr uint8_t kPageNumberSubType = 16;
+    const struct {
+        const char* name;
+        bool field;
+        std::vector<uint8_t> subTypes;
+    } rows[] = {
+        {"field", true, {kPageNumberSubType, kPageNumberSubType, 0}},
+        {"plain text", false, {0, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        std::vector<Bytes> more;
+        if (row.field) {
+            more.push_back(Atom(4056, Bytes(4, 0)));
+        }
+        const CFrame* frame = ReadTextShape(u"12", {}, more);
+        ASSERT_NE(frame, nullptr) << row.name;
+        const CLine* line = frame->getFirstLine();
+        ASSERT_NE(line, nullptr) << row.name;
+        std::vector<uint8_t> subTypes;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            subTypes.push_back(line->getCharSet(i)->getSubType());
+        }
+        EXPECT_EQ(subTypes, row.subTypes) << row.name;
+    }
+}
+
+// A text's spaces are set 50 closer, and its percentage spacing fitted to the frame: the
+// frame's height shared among the lines shown, applied above 30 and up to 150 per cent.
+TEST_F(Ppt97LoaderTest, ATextIsFittedToItsFrame)
+{
+    // Two paragraphs at 100 per cent (shown 120), characters of the default 200.
+    Bytes runs;
+    Put32(runs, 6);
+    Put16(runs, 0);
+    Put32(runs, 1u << 12);
+    Put16(runs, 100);
+    Put32(runs, 6);
+    Put32(runs, 0);
+    const struct {
+        const char* name;
+        std::u16string text;
+        int16_t boxHeight;  // master units
+        double lineSpace;
+    } rows[] = {
+        // 100 master units: 250 twips high and wide. "a b" (half an em each, 300 twips)
+        // wraps once: three lines shown, 83.3 twips each, 41.7 per cent of 200.
+        {"fitted, a wrap counted", u"a b\rcd", 100, 250.0 / 3 * 100 / 200},
+        // 40: 100 twips, 50 a line, 25 per cent: too little, kept.
+        {"too small to fit", u"a b\rcd", 40, 120},
+        // 1000: 2500 twips, 625 per cent: too much, kept.
+        {"too large to fit", u"a b\rcd", 1000, 120},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        const CFrame* frame = ReadTextShape(row.text, runs, {}, row.boxHeight);
+        ASSERT_NE(frame, nullptr) << row.name;
+        for (const CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            EXPECT_DOUBLE_EQ(doc->paraAttArray.getAttr(line->m_nParaAttrID)->lineSpace, row.lineSpace) << row.name;
+            EXPECT_EQ(line->m_nAscent, 200) << row.name;
+        }
+        const CLine* first = frame->getFirstLine();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(doc->textAttArray.getAttr(first->getCharSet(1)->attrId)->letterSpacing, -50) << row.name;
+        EXPECT_EQ(doc->textAttArray.getAttr(first->getCharSet(0)->attrId)->letterSpacing, 0) << row.name;
+    }
+}
+
+// A paragraph run's spacings and indents: below 4096 percentages, above lengths with their
+// absolute bits; the shape's ruler sets the indents of the paragraph's level where it has them.
+TEST_F(Ppt97LoaderTest, AParagraphRunGivesItsSpacingsAndIndents)
+{
+    constexpr uint32_t kLineSpacing = 1u << 12;
+    constexpr uint32_t kSpaceBefore = 1u << 13;
+    constexpr uint32_t kSpaceAfter = 1u << 14;
+    constexpr uint32_t kLeftMargin = 1u << 8;
+    constexpr uint32_t kIndent = 1u << 10;
+    constexpr uint32_t kRulerMargin2 = 1u << (3 + 1);
+    constexpr uint32_t kRulerIndent2 = 1u << (8 + 1);
+    // A ruler setting level 1's text offset and leaving its bullet offset unset (0xFFFF).
+    Bytes ruler;
+    Put32(ruler, kRulerMargin2 | kRulerIndent2);
+    Put16(ruler, 575);
+    Put16(ruler, 0xFFFF);
+    const struct {
+        const char* name;
+        uint16_t level;
+        uint32_t mask;
+        std::vector<uint16_t> fields;  // in the run's order
+        bool withRuler;
+        uint8_t kind;
+        double lineSpace;
+        int32_t before, after, left, first;
+        uint32_t absolute;
+    } rows[] = {
+        {"percentages",
+         0,
+         kLineSpacing | kSpaceBefore | kSpaceAfter,
+         {100, 20, 30},
+         false,
+         CParaAtt::kPercent,
+         120,
+         20,
+         30,
+         0,
+         0,
+         0},
+        {"absolute line spacing",
+         0,
+         kLineSpacing,
+         {static_cast<uint16_t>(-160)},
+         false,
+         CParaAtt::kFixed,
+         20,
+         -1,
+         -1,
+         0,
+         0,
+         CPPLoader::kAbsoluteLineSpace},
+        {"absolute space before and after",
+         0,
+         kSpaceBefore | kSpaceAfter,
+         {static_cast<uint16_t>(-80), static_cast<uint16_t>(-40)},
+         false,
+         0xFF,
+         -1,
+         100,
+         50,
+         0,
+         0,
+         CPPLoader::kAbsoluteSpaceBefore | CPPLoader::kAbsoluteSpaceAfter},
+        {"4096 is a length",
+         0,
+         kLineSpacing,
+         {4096},
+         false,
+         CParaAtt::kFixed,
+         7680,
+         -1,
+         -1,
+         0,
+         0,
+         CPPLoader::kAbsoluteLineSpace},
+        {"offsets", 0, kLeftMargin | kIndent, {575, 1150}, false, 0xFF, -1, -1, -1, 1440, 1440, 0},
+        {"ruler over offsets", 1, kLeftMargin | kIndent, {1150, 575}, true, 0xFF, -1, -1, -1, 1440, 0, 0},
+        {"ruler of another level", 0, kLeftMargin | kIndent, {1150, 575}, true, 0xFF, -1, -1, -1, 2880, -1440, 0},
+    };
+    for (const auto& row : rows) {
+        Renew();
+        MakeSlideDocument(11);
+        Bytes runs;
+        Put32(runs, 2);
+        Put16(runs, row.level);
+        Put32(runs, row.mask);
+        for (const uint16_t field : row.fields) {
+            Put16(runs, field);
+        }
+        Put32(runs, 2);
+        Put32(runs, 0);
+        std::vector<Bytes> more;
+        if (row.withRuler) {
+            more.push_back(Atom(4006, ruler));
+        }
+        const CFrame* frame = ReadTextShape(u"a\r", runs, more);
+        ASSERT_NE(frame, nullptr) << row.name;
+        const CParaAtt* att = doc->paraAttArray.getAttr(frame->getFirstLine()->m_nParaAttrID);
+        ASSERT_NE(att, nullptr) << row.name;
+        const CParaAtt& standard = doc->paraAttArray.defaultAttr;
+        EXPECT_EQ(att->lineSpaceKind, row.kind != 0xFF ? row.kind : standard.lineSpaceKind) << row.name;
+        EXPECT_DOUBLE_EQ(att->lineSpace, row.lineSpace >= 0 ? row.lineSpace : standard.lineSpace) << row.name;
+        EXPECT_EQ(att->spaceBefore, row.before >= 0 ? row.before : standard.spaceBefore) << row.name;
+        EXPECT_EQ(att->spaceAfter, row.after >= 0 ? row.after : standard.spaceAfter) << row.name;
+        EXPECT_EQ(att->leftIndent, row.left) << row.name;
+        EXPECT_EQ(att->firstIndent, row.first) << row.name;
+        EXPECT_EQ(
+            static_cast<uint32_t>(att->further[CPPLoader::kAbsoluteSpacingSlot]) & CPPLoader::kAbsoluteSpacingBits,
+            row.absolute)
+            << row.name;
     }
 }
 

@@ -49,18 +49,51 @@ CPPTParaFormat ParaOf(const CParaAtt& att)
     return run;
 }
 
-TEST_F(TextAtomsTest, TwipsBecomeMasterUnitsAt575ToTheInch)
+TEST_F(TextAtomsTest, UnitsConvertRoundingHalfAwayFromZero)
 {
+    // Rows where truncation would answer one less in magnitude, the quotient taken in single
+    // precision for large values, and results held to the int range (by magnitude, so the
+    // most negative result is -INT32_MAX).
     struct Row {
         int32_t twips;
         int32_t master;
     };
-    const Row rows[] = {{1440, 575}, {720, 287}, {240, 95}, {0, 0}, {-1440, -575}, {INT32_MAX, 857'502'150}};
-    for (const Row& row : rows) {
-        EXPECT_EQ(PptTwipsToMaster(row.twips), row.master) << row.twips;
+    const Row toMaster[] = {
+        {0, 0},
+        {1, 0},
+        {2, 1},
+        {3, 1},
+        {-3, -1},
+        {4, 2},
+        {720, 288},
+        {-720, -288},
+        {1439, 575},
+        {1440, 575},
+        {-1440, -575},
+        {100'000'000, 39'930'556},
+        {INT32_MAX, 857'502'144},
+        {INT32_MIN, -857'502'144},
+    };
+    for (const Row& row : toMaster) {
+        EXPECT_EQ(PptTwipsToMaster(row.twips), row.master) << row.twips << " twips";
     }
-    EXPECT_EQ(PptMasterToTwips(575), 1440);
-    EXPECT_EQ(PptMasterToTwips(INT32_MAX), INT32_MAX) << "held to the range";
+    const Row toTwips[] = {
+        {0, 0},
+        {3, 1},
+        {5, 2},
+        {8, 3},
+        {-8, -3},
+        {1440, 575},
+        {10'819, 4320},
+        {-10'819, -4320},
+        {25'043'478, 10'000'000},
+        {INT32_MAX, 1'000'000'000},
+        {INT32_MAX, INT32_MAX},
+        {-INT32_MAX, INT32_MIN},
+    };
+    for (const Row& row : toTwips) {
+        EXPECT_EQ(PptMasterToTwips(row.master), row.twips) << row.master << " master units";
+    }
 }
 
 TEST_F(TextAtomsTest, ParagraphAttributesBecomeRunFields)
@@ -93,8 +126,8 @@ TEST_F(TextAtomsTest, ParagraphAttributesBecomeRunFields)
     EXPECT_EQ(run.m_nSpaceBefore, -96) << "240 twips: 12 points of 8 master units";
     EXPECT_EQ(run.m_nMask & CPPTParaFormat::kSpaceAfter, 0u) << "a space after of 0 is left out";
     EXPECT_EQ(run.m_nLeftMargin, 575);
-    EXPECT_EQ(run.m_nIndent, 287) << "left indent plus first-line indent";
-    EXPECT_EQ(run.m_nDefaultTabSize, 287);
+    EXPECT_EQ(run.m_nIndent, 288) << "left indent plus first-line indent, 287.5 rounded";
+    EXPECT_EQ(run.m_nDefaultTabSize, 288);
     EXPECT_EQ(run.m_nWrapFlags, 0x3);
     EXPECT_EQ(run.m_nMask & (CPPTParaFormat::kCharWrap | CPPTParaFormat::kWordWrap),
               CPPTParaFormat::kCharWrap | CPPTParaFormat::kWordWrap);

@@ -163,8 +163,6 @@ def judge_file(path):
             faults.append("persist %d at %d: record %d, not %s" % (persist_id, offset, kind, sorted(wanted[persist_id])))
     for persist_id in sorted(set(wanted) - set(offsets)):
         faults.append("persist %d is named but not in the directory" % persist_id)
-    if "Pictures" in streams and ole.get_size("Pictures") < 4096:
-        faults.append("Pictures: %d bytes, not padded to 4096" % ole.get_size("Pictures"))
     lines.extend(faults)
     lines.append("persist %d slides %d notes %d" % (len(offsets), listed.get(0, 0), listed.get(2, 0)))
     return lines

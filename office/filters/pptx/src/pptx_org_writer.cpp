@@ -357,11 +357,11 @@ int CPPTXOrgWriter::AddImgType(const CXmlRelItem* item)
 
 CFrame* CPPTXOrgWriter::getNoteInfo(CPage* page) { return page != nullptr ? page->getPPTNoteFrame() : nullptr; }
 
-int CPPTXOrgWriter::isModifiedNormalFrame(CPage*) const
+int CPPTXOrgWriter::isModifiedNormalFrame(CPage* page) const
 {
     CFrameList& frames = doc.frameList;
     for (CFrame* frame = frames.getFirst(); frame != nullptr; frame = frames.getNext(frame)) {
-        if (frame->isModifiedFrame() || frame->isNewFrame()) {
+        if (frame->pageNumber() == page->m_nPageNum && (frame->isModifiedFrame() || frame->isNewFrame())) {
             return 1;
         }
     }
@@ -664,7 +664,7 @@ int CPPTXOrgWriter::checkLayoutFrame(const SlideLayoutPlaceholders* layout, CPag
     int fits = 0;
     CFrameList& frames = doc.frameList;
     for (CFrame* frame = frames.getFirst(); frame != nullptr; frame = frames.getNext(frame)) {
-        if (frame->m_nPageNum != page->m_nPageNum) {
+        if (frame->pageNumber() != page->m_nPageNum) {
             if (fits != 0) {
                 break;
             }
@@ -732,7 +732,7 @@ int CPPTXOrgWriter::saveCreatedFrame(CPPTXLoader* reader, CPage* page)
     std::unique_ptr<CPPTXSlideCreater> creator;
     CFrameList& frames = doc.frameList;
     for (CFrame* frame = frames.getFirst(); frame != nullptr; frame = frames.getNext(frame)) {
-        if (!frame->isNewFrame() || frame->m_nPageNum != page->m_nPageNum || frame->m_nType == CFrame::kSlideNotes) {
+        if (!frame->isNewFrame() || frame->pageNumber() != page->m_nPageNum || frame->m_nType == CFrame::kSlideNotes) {
             continue;
         }
         if (creator == nullptr) {

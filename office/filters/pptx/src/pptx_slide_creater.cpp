@@ -166,7 +166,7 @@ int CPPTXSlideCreater::convertFrameList(CFrameList* list)
         return 0;
     }
     for (CFrame* frame = list->getFirst(); frame != nullptr; frame = list->getNext(frame)) {
-        if (frame->m_nPageNum == currentPage->m_nPageNum && convertFrame(shapeTree, frame, 0) == 0) {
+        if (frame->pageNumber() == currentPage->m_nPageNum && convertFrame(shapeTree, frame, 0) == 0) {
             return 0;
         }
     }
@@ -190,7 +190,7 @@ int CPPTXSlideCreater::convertFrame(CTqXmlElement* parent, CFrame* frame, uint8_
     lent.tableStyleId = std::move(tableStyleId);
     tableStyleId.clear();
     lent.relationBase = relations != nullptr ? relations->count() - 1 : 0;
-    const int pageNumber = frame->m_pPage != nullptr ? frame->m_pPage->m_nPageNum : frame->m_nPageNum;
+    const int pageNumber = frame->pageNumber();
     const int made = frames->convertFrame(parent, frame);
     shapeCounter = lent.lastId;
     lent.tableStyleId.clear();

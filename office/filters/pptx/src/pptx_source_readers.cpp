@@ -231,7 +231,8 @@ int CPPTXLoader::CopyElement(TQ_XML_Parser_Callback_Info* info)
     CTqXmlElement* copy = element.release();
     current->appendChild(copy);
     current = copy;
-    if (IsNamed(info, "p:spTree")) {
+    // By its local name: a tree under another prefix would otherwise lose every shape.
+    if (spTree == nullptr && IsLocal(info, "spTree")) {
         spTree = copy;
     }
     info->word2 = kBecameCurrent;
@@ -303,7 +304,7 @@ int CPPTXLoader::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
     if (info->word2 != kBecameCurrent || current == nullptr) {
         return 1;
     }
-    if (IsNamed(info, "p:spTree") && current == spTree) {
+    if (current == spTree) {
         AppendShapeSlots();
     }
     pptx_source::AddCollectedText(current, info->element->text);
@@ -358,7 +359,7 @@ void CPPTXLoader::ForEachSlotFrame(const std::function<bool(const CFrame*)>& eac
         return;
     }
     for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
-        if (frame->m_nPageNum == currentPage->m_nPageNum && !each(frame)) {
+        if (frame->pageNumber() == currentPage->m_nPageNum && !each(frame)) {
             return;
         }
     }

@@ -177,7 +177,7 @@ CFrame* CPPTXShapeLoader::isCurrentSaveFrame()
     }
     const uint32_t id = static_cast<uint32_t>(shapeId);
     for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
-        if (frame->m_nPageNum == pageNumber && frame->m_nShapeId == id) {
+        if (frame->pageNumber() == pageNumber && frame->m_nShapeId == id) {
             return frame;
         }
     }

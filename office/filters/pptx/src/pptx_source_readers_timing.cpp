@@ -12,7 +12,6 @@
 #include "pptx_source_readers_util.h"
 
 using pptx_source::IsLocal;
-using pptx_source::IsNamed;
 using pptx_source::kBecameCurrent;
 
 namespace {
@@ -124,6 +123,8 @@ int CPPTXTimingLoader::StartTarget(TQ_XML_Parser_Callback_Info* info)
     return BecomeCurrent(info, target);
 }
 
+// The elements built apart are known by what they are, the others by their local names:
+// a timing under another prefix keeps its shape.
 int CPPTXTimingLoader::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
     if (failure) {
@@ -132,20 +133,20 @@ int CPPTXTimingLoader::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
     if (info->word2 != kBecameCurrent || current == nullptr) {
         return 1;
     }
-    if (IsNamed(info, "p:par") && clickGroup != nullptr && current == clickGroup.get()) {
+    if (clickGroup != nullptr && current == clickGroup.get()) {
         return EndClickGroup();
     }
-    if (IsNamed(info, "p:bldP") && build != nullptr && current == build.get()) {
+    if (build != nullptr && current == build.get()) {
         return EndBuild();
     }
-    if (IsNamed(info, "p:bldLst") && buildList != nullptr && current == buildList.get()) {
+    if (buildList != nullptr && current == buildList.get()) {
         return EndBuildList();
     }
-    if (IsNamed(info, "p:childTnLst")) {
+    if (IsLocal(info, "childTnLst")) {
         --depth;
-    } else if (IsNamed(info, "p:tnLst") && keptGroups == 0) {
+    } else if (IsLocal(info, "tnLst") && keptGroups == 0) {
         keep = false;
-    } else if (IsNamed(info, "p:attrName")) {
+    } else if (IsLocal(info, "attrName")) {
         pptx_source::AddCollectedText(current, info->element->text);
     }
     ReturnToParent();

@@ -413,6 +413,20 @@ DECKS = {
 }
 
 
+def deck_record(d):
+    """The judges' account of a deck written here."""
+    return {"page": [PAGE_WIDTH, PAGE_HEIGHT], "page_numbers": False, "master_fill": "#ffffff", "slides": d.slides}
+
+
+def recorded_and_checked(program, folder, records):
+    """Each NAME.pptx's record written as NAME.json, then LibreOffice's PDF of all made (one
+    start) and checked against them; the exit code."""
+    for name, record in records.items():
+        with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as f:
+            json.dump(record, f, indent=1)
+    return odp.printed_and_checked(program, folder, records, ".pptx")
+
+
 def main():
     if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
         print(__doc__)
@@ -424,12 +438,8 @@ def main():
         d = Deck(random.Random(seed))
         make(d)
         d.package(os.path.join(folder, name + ".pptx"))
-        records[name] = {"page": [PAGE_WIDTH, PAGE_HEIGHT], "page_numbers": False, "master_fill": "#ffffff",
-                         "slides": d.slides}
-    for name, record in records.items():
-        with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as f:
-            json.dump(record, f, indent=1)
-    return odp.printed_and_checked("make_pptx_presentations.py", folder, records, ".pptx")
+        records[name] = deck_record(d)
+    return recorded_and_checked("make_pptx_presentations.py", folder, records)
 
 
 if __name__ == "__main__":

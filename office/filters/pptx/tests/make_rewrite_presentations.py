@@ -11,8 +11,6 @@ all), NAME.raw-N.txt (pdftotext -raw of slide N) and NAME.json (make_pptx_presen
 account of what the judges look for). Exit 0 when all are made and LibreOffice's PDF of
 each holds what was asked.
 """
-import copy
-import json
 import os
 import random
 import sys
@@ -20,8 +18,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ppt", "tests"))
-import make_presentations as odp  # noqa: E402
-from make_pptx_presentations import PAGE_HEIGHT, PAGE_WIDTH, Deck  # noqa: E402
+from make_pptx_presentations import Deck, deck_record, recorded_and_checked  # noqa: E402
 
 COLOURS = ["C04020", "20A040", "2040C0", "C0A020"]
 BOXES = [(2, 6, 8, 5), (14, 7, 8, 6), (4, 11, 10, 5), (12, 5, 9, 7)]
@@ -113,8 +110,7 @@ def made(folder, name, slides):
     path = os.path.join(folder, name + ".pptx")
     d.package(path)
     with_timings(path, timings)
-    return {"page": [PAGE_WIDTH, PAGE_HEIGHT], "page_numbers": False, "master_fill": "#ffffff",
-            "slides": copy.deepcopy(d.slides)}
+    return deck_record(d)
 
 
 def main():
@@ -123,10 +119,7 @@ def main():
         return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
     folder = os.path.abspath(sys.argv[1])
     records = {name: made(folder, name, slides) for name, slides in EDITS.items()}
-    for name, record in records.items():
-        with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as f:
-            json.dump(record, f, indent=1)
-    return odp.printed_and_checked("make_rewrite_presentations.py", folder, records, ".pptx")
+    return recorded_and_checked("make_rewrite_presentations.py", folder, records)
 
 
 if __name__ == "__main__":

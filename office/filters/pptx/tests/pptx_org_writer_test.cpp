@@ -282,6 +282,22 @@ TEST_F(OrgWriter, NewNotesTakeANumberNoSourceNotesSlideHas)
                        "['rId1 slide ../slides/slide1.xml']", "True"}));
 }
 
+// Notes typed for a slide while another slide's box is retyped: the slide of the notes is
+// still the source's own bytes, its notes new; only the retyped slide is written anew.
+TEST_F(OrgWriter, NotesOfOneSlideLeaveItKeptWhileAnotherIsRetyped)
+{
+    Slides({1, 3});
+    ASSERT_NE(NotesOfChangedSlide(1), nullptr);
+    RetypedBox(2, u"edited");
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(Judged("for fault in judge['faults']('" + target +
+                     "'):\n    print(fault)\n"
+                     "same = lambda a, b: saved.read(a) == source.read(b)\n"
+                     "print(same('ppt/slides/slide1.xml', 'ppt/slides/slide1.xml'),"
+                     " same('ppt/slides/slide2.xml', 'ppt/slides/slide3.xml'))\n"),
+              (Strings{"True False"}));
+}
+
 // Every step that writes fails the save when its part cannot be made, and the target is left
 // as it was: none of them is taken for done.
 TEST_F(OrgWriter, ASourceThatIsNoPackageFailsTheSave)

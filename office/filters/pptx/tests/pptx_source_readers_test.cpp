@@ -370,6 +370,24 @@ TEST_F(SourceReaders, AlternativesStandAsTheSourceHasThem)
                                                  "p:cNvPr id=2 name=Box"}));
 }
 
+// A part under other prefixes than the usual ones keeps its shapes and their animations.
+TEST_F(SourceReaders, OtherPrefixesKeepTheShapes)
+{
+    Frame(2);
+    std::string part = SlidePart(Box(2) + Box(3), Timing({{2}, {3}}));
+    for (const std::string& from : {"<p:", "</p:", "xmlns:p="}) {
+        const std::string to = from.substr(0, from.size() - 1) + "p" + from.substr(from.size() - 1);
+        for (size_t at = part.find(from); at != std::string::npos; at = part.find(from, at + to.size())) {
+            part.replace(at, from.size(), to);
+        }
+    }
+    const Elements lines = Reemit(part, page);
+    EXPECT_EQ(Named(lines, "p:cNvPr"), (Elements{"p:cNvPr id=1 name=", "p:cNvPr id=2 name=Box"}));
+    EXPECT_EQ(Named(lines, "p:spTgt"), (Elements{"p:spTgt spid=2"}));
+    EXPECT_EQ(Named(lines, "p:bldP"), (Elements{"p:bldP grpId=0 spid=2"}));
+    EXPECT_EQ(Named(lines, "p:attrName"), (Elements{"p:attrName 'style.visibility'"}));
+}
+
 // Texts of any script survive the copy: names, font faces and bullet characters.
 TEST_F(SourceReaders, TextsOfAnyScriptAreCopiedAsTheyStand)
 {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -26,7 +27,12 @@
 #include "python_judge.h"
 #include "scratch_folder.h"
 #include "tools_common/run_command.h"
+#include "wordproc/char_set.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/kdw_export.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
 #include "wordproc/page.h"
 #include "wordproc_fixture.h"
 
@@ -415,3 +421,181 @@ TEST(PptxToolSave, APresentationThatCannotBeReadWritesNothing)
 }
 
 }  // namespace
+
+// The re-writer's acceptance: make_rewrite_presentations.py's source opened into the editable
+// document, each edit made there as the slide editor makes it (the marks and the map of file
+// slides it keeps), saved over the source's parts, and judged by the source with the same
+// edit made by the script: the package's parts the edit leaves alone byte for byte the
+// source's, every kept slide's timing as the source has it, and LibreOffice's reading of
+// each saved file (one start for all) by its reading of the script's (text and shapes).
+class PptxRewriteAcceptance : public PptxSlideEditorPages {
+protected:
+    static constexpr int kSourceSlides = 4;
+    // The source's shape ids on each slide: its title, then its box.
+    static constexpr uint32_t kTitleId = 3;
+    static constexpr uint32_t kBoxId = 4;
+    // The document's edit mode while the slide editor has it.
+    static constexpr int8_t kSlideEditing = 3;
+
+    // The source as the editor opens it: its slides as editable pages, each page its file's.
+    void OpenSource(const std::string& fixtures, const std::string& scratch)
+    {
+        Renew();
+        doc->docFlags |= FennikDoc::kSlideDoc;
+        WritePages(fixtures + "/source.pptx", scratch + "/opened.viewer.kdw", scratch + "/opened.editor.kdw");
+        std::remove((scratch + "/opened.viewer.kdw").c_str());
+        std::remove((scratch + "/opened.editor.kdw").c_str());
+        doc->docType = CPptxMain::kPptxType;
+        doc->path = BString::fromLatin1((fixtures + "/source.pptx").c_str());
+        doc->initImportPageNumInfo(doc->getEditingTotalPage());
+        doc->editMode = kSlideEditing;
+    }
+
+    CFrame* ShapeOf(int page, uint32_t shapeId) const
+    {
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            if (f->m_nPageNum == page && f->m_nShapeId == shapeId) {
+                return f;
+            }
+        }
+        return nullptr;
+    }
+
+    static void Type(CLine* line, const std::u16string& text)
+    {
+        for (char16_t c : text) {
+            line->charSets()->Add(CCharSet(static_cast<uint16_t>(c), 0, 0, 0));
+        }
+        line->charSets()->Add(CCharSet(10, 0, 0, 0));
+    }
+
+    // The edits, as make_rewrite_presentations.py's EDITS has them.
+    void MoveBox()
+    {
+        CFrame* box = ShapeOf(2, kBoxId);
+        ASSERT_NE(box, nullptr);
+        // To (3 cm, 10 cm), 8 by 6 cm, in twips.
+        const int32_t left = 3 * 567, top = 10 * 567;
+        box->m_rcFrame = BRect(left, top, left + 8 * 567, top + 6 * 567);
+        box->m_flags2 |= CFrame::kModifiedSize;
+        doc->getEditingPage(2)->setFrameModified();
+    }
+
+    void RetypeTitle()
+    {
+        CFrame* title = ShapeOf(3, kTitleId);
+        ASSERT_NE(title, nullptr);
+        CLine* line = title->lineList()->getFirst();
+        ASSERT_NE(line, nullptr);
+        line->charSets()->RemoveAll();
+        Type(line, u"Retyped title words");
+        title->setModifiedText(1);
+        ASSERT_TRUE(doc->getEditingPage(3)->isFrameModified());
+    }
+
+    void AddSlide()
+    {
+        CPage* slide = CTextProc::insertPage(doc, doc->getEditingPage(1));
+        ASSERT_NE(slide, nullptr);
+        ASSERT_EQ(doc->getEditingPage(2), slide);
+        doc->updateImportPageNumInfo(2, 1);
+        auto* frame = new CFrame();
+        frame->m_nType = CFrame::kTextBox;
+        frame->m_pContent = frame->newElementByType(CFrame::kTextBox);
+        frame->m_rcFrame = BRect(1440, 2880, 1440 + 8640, 2880 + 1440);  // as the script's box
+        frame->setShape(CShape::createShape(1, frame->m_rcFrame, false, false));
+        frame->m_nPageNum = 2;
+        frame->m_pPage = slide;
+        auto* line = new CLine();
+        Type(line, u"Words of a new slide");
+        line->setStatus(CLine::kParaPosition, 3);
+        frame->lineList()->insertAtTail(line);
+        frame->setNewFrame();
+        doc->frameList.insertAtTail(frame);
+    }
+
+    void DeleteSlide()
+    {
+        // The document's own deletion keeps the map of file slides.
+        ASSERT_NE(CTextProc::deletePages(doc, 2, 2, 1), 0);
+    }
+
+    void MoveLastSlideFirst()
+    {
+        const int fileSlide = doc->getRealImportPageNumInfo(kSourceSlides);
+        doc->updateImportPageNumInfo(kSourceSlides + 1, -1);
+        ASSERT_NE(CTextProc::movePage(doc, kSourceSlides, 1, 1), 0);
+        doc->updateImportPageNumInfo(1, 1);
+        doc->setImportPageNumInfo(fileSlide, 1);
+    }
+};
+
+// Python over the saved packages of `folder`: each part the edit leaves alone is the
+// source's entry byte for byte (slides by the source slide they keep), each changed slide
+// is written anew, and each kept slide's timing is the source's.
+const char kKeptParts[] = R"(
+import re, sys, zipfile
+fixtures, folder = sys.argv[1], sys.argv[2]
+# The source slide each saved slide keeps (0: added) and the source slides changed.
+kept = {"source": ([1, 2, 3, 4], []), "moved": ([1, 2, 3, 4], [2]), "retyped": ([1, 2, 3, 4], [3]),
+        "added": ([1, 0, 2, 3, 4], []), "deleted": ([1, 3, 4], []), "reordered": ([4, 1, 2, 3], [])}
+source = zipfile.ZipFile(fixtures + "/source.pptx")
+import xml.etree.ElementTree as ET
+def timing(xml):
+    found = re.search(rb"<p:timing>.*</p:timing>", xml, re.S)
+    return found and ET.canonicalize(found.group(0).decode().replace("<p:", '<p:').replace(
+        "<p:timing>", '<p:timing xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main">', 1))
+for name, (slides, changed) in kept.items():
+    saved = zipfile.ZipFile(folder + "/" + name + ".pptx")
+    for part in source.namelist():
+        if not part.startswith(("ppt/slides/", "ppt/presentation.xml", "ppt/_rels/", "[Content_Types]")):
+            if part not in saved.namelist() or saved.read(part) != source.read(part):
+                print(name, "the source's", part, "not kept byte for byte")
+    for number, of in enumerate(slides, 1):
+        ours = saved.read("ppt/slides/slide%d.xml" % number)
+        if of == 0:
+            continue
+        theirs = source.read("ppt/slides/slide%d.xml" % of)
+        if (ours == theirs) == (of in changed):
+            print(name, "slide", number, "written anew" if of not in changed else "not written anew")
+        if timing(theirs) is None or timing(ours) != timing(theirs):
+            print(name, "slide", number, "lost the timing of source slide", of)
+        if of not in changed and saved.read("ppt/slides/_rels/slide%d.xml.rels" % number) != \
+                source.read("ppt/slides/_rels/slide%d.xml.rels" % of):
+            print(name, "slide", number, "relationships not source slide %d's" % of)
+print("judged")
+)";
+
+TEST_F(PptxRewriteAcceptance, EditedSlidesAreWrittenAnewAndTheRestKeptAsTheScriptEditsThem)
+{
+    const std::string fixtures =
+        base_testing::MadeFixtureFolder(PPTX_TESTS_DIR "/make_rewrite_presentations.py", PPTX_FIXTURE_CACHE);
+    const base_testing::ScratchFolder scratch;
+    const std::vector<std::pair<std::string, std::function<void()>>> edits = {
+        {"source", [] {}},
+        {"moved", [this] { MoveBox(); }},
+        {"retyped", [this] { RetypeTitle(); }},
+        {"added", [this] { AddSlide(); }},
+        {"deleted", [this] { DeleteSlide(); }},
+        {"reordered", [this] { MoveLastSlideFirst(); }},
+    };
+    std::vector<std::string> saved;
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        OpenSource(fixtures, scratch.path());
+        ASSERT_EQ(doc->getEditingTotalPage(), kSourceSlides);
+        edit();
+        if (HasFatalFailure()) {
+            return;
+        }
+        SaveAsPptx(*doc, scratch.path() + "/" + name + ".pptx");
+        saved.push_back(scratch.path() + "/" + name + ".pptx");
+    }
+    const std::string judge = scratch.path() + "/kept_parts.py";
+    std::ofstream(judge) << kKeptParts;
+    const auto kept =
+        vorn::tools::run_command("python3 " + vorn::tools::shell_quoted(judge) + " " +
+                                 vorn::tools::shell_quoted(fixtures) + " " + vorn::tools::shell_quoted(scratch.path()));
+    EXPECT_EQ(kept.out, "judged\n");
+    JudgeSaved(scratch.path(), fixtures, saved, {}, {}, {});
+}

@@ -163,6 +163,10 @@ public:
         return (m_flags2 & (kModifiedText | kModifiedTextAttribute | kModifiedParaAttribute | kModifiedSize |
                             kModifiedAttribute)) != 0;
     }
+    // The number of the page the frame stands on: its page's own once it has one (inserting,
+    // deleting or moving pages renumbers pages and their basic frames, not the frames of the
+    // document's list standing on them).
+    int32_t pageNumber() const;
     // end g198
     // b198: the text, or its character or paragraph attributes, changed since it was read.
     bool isChangedText() const

@@ -189,6 +189,8 @@ void CFrame::setModificationMark(uint32_t bit, int flag)
 
 void CFrame::setModifiedAttribute(int flag) { setModificationMark(kModifiedAttribute, flag); }
 
+int32_t CFrame::pageNumber() const { return m_pPage != nullptr ? m_pPage->m_nPageNum : m_nPageNum; }
+
 void CFrame::setModifiedText(int flag) { setModificationMark(kModifiedText, flag); }
 
 FennikDoc* CFrame::getDocument() const

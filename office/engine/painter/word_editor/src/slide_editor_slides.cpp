@@ -79,12 +79,8 @@ bool Delete(Painter* painter, FennikDoc* doc, int s)
     if (count < 2 || s > count || CTextProc::deletePages(doc, s, s, 1) == 0) {
         return false;
     }
+    // The document's deletion has taken the slide out of the map of file slides already.
     SetEditorPage(painter, s == count ? s - 1 : s, false);
-    const int fileSlide = doc->getRealImportPageNumInfo(s);
-    if (fileSlide > 0) {
-        doc->setImportPageNumInfo(fileSlide, 0);
-    }
-    doc->updateImportPageNumInfo(static_cast<uint32_t>(s + 1), -1);
     return true;
 }
 

@@ -237,6 +237,23 @@ TEST_F(SlideEditorCommands, DeletingMovingAndDuplicatingKeepTheOrderAndRefuseAtT
     }
 }
 
+// A slide deleted from an opened file: every other slide stays its file slide's, the deleted
+// one is nobody's (a second pass over the map would take the next slide's file slide too).
+TEST_F(SlideEditorCommands, DeletingASlideLeavesTheOthersTheirFileSlides)
+{
+    NewPresentation();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(AddMove(kSlideAdd, Count()), 1);
+    }
+    theDOvizDoc->initImportPageNumInfo(Count());
+    ASSERT_EQ(AddMove(kSlideDelete, 2), 1);
+    std::vector<uint32_t> map;
+    for (int i = 0; i < 4; ++i) {
+        map.push_back(theDOvizDoc->getImportPageNumInfo(i));
+    }
+    EXPECT_EQ(map, (std::vector<uint32_t>{1, 0, 2, 3}));
+}
+
 TEST_F(SlideEditorCommands, TheOnlySlideIsNeverDeleted)
 {
     NewPresentation();

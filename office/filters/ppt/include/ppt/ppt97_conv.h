@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "ebase/bgvector.h"
@@ -40,6 +41,7 @@ class CPPDocumentAtom;
 class CPPLoader;
 class CPPShape;
 class CPPSlidePersistAtom;
+struct CMSRecordHeader;
 class CPPTCharFormat;
 class CPPTextRulerAtom;
 class CPPTParaFormat;
@@ -103,6 +105,15 @@ public:
     int readWriteExEmbed(int length);
     // One SlidePersistAtom written, then the records that followed it in the file.
     int createdSlidePersistAtom(CPPSlidePersistAtom* atom, unsigned& nextPersistId, int slideId);
+    // A slide list built aside and written with its header, or left out without atoms.
+    int rebuildSlideList(uint16_t instance, bool notes, unsigned& nextPersistId);
+    // The drawing group copied, its OfficeArt group rewritten when pictures were added.
+    int rewriteDrawingGroup(const CMSRecordHeader& group);
+    // A SlideAtom or NotesAtom of the current page re-read and written with its new ids.
+    int copyKeptSlideAtom(const CMSRecordHeader& atom);
+    int copyKeptNotesAtom(const CMSRecordHeader& atom);
+    // A slide or notes container copied, its drawing handed to `drawing` when given.
+    int copyKeptPage(unsigned long offset, uint16_t type, const std::function<int(const CMSRecordHeader&)>& drawing);
     CPage* m_pCurPage = nullptr;  // not owned: the page whose records are being copied
     int m_nCurPageNum = 0;        // from 1
     // The most pages built from one slide of the opened file (a slide duplicated: 2).

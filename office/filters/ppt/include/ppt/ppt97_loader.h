@@ -24,6 +24,8 @@ class CBCell;
 class CCellLine;
 class CFrame;
 class CLine;
+class CLineList;
+class CCharSetArray;
 class CPage;
 class CPPDocumentAtom;
 class CPPSlide;
@@ -100,6 +102,13 @@ public:
     static constexpr uint16_t kPersistDirectoryAtom = 6002;
     static constexpr uint16_t kEscherDggContainer = 0xF000;
     static constexpr uint16_t kEscherDgContainer = 0xF002;
+    // A paragraph's spacings given as lengths, not percentages: bits of one further value
+    // of its attribute.
+    static constexpr int kAbsoluteSpacingSlot = 2;
+    static constexpr uint32_t kAbsoluteLineSpace = 1u << 0;
+    static constexpr uint32_t kAbsoluteSpaceBefore = 1u << 1;
+    static constexpr uint32_t kAbsoluteSpaceAfter = 1u << 2;
+    static constexpr uint32_t kAbsoluteSpacingBits = kAbsoluteLineSpace | kAbsoluteSpaceBefore | kAbsoluteSpaceAfter;
 
     explicit CPPLoader(FennikDoc* doc);
     ~CPPLoader() override;
@@ -207,6 +216,21 @@ private:
     void setCellBorder(CBCell& cell, const BRect& box, const CPPShape& line) const;
     void setCellLineAttribute(CCellLine& border, const CPPShape& line) const;
     void setDrawingAttribute(CFrame* frame, CPPShape* shape);
+    // Lines and connectors: the frame's points from the shape's box, turn and flips, a
+    // connector's bends from its adjust values (10800 of 21600 when 0), the frame then
+    // fitted to its points.
+    void setLineGeometry(CFrame* frame, CPPShape* shape);
+    void readLineGeometry(CPPShape* shape) const;
+    void setLineAttribute(CFrame* frame, CPPShape* shape);
+    void setConnector2Attr(CFrame* frame, CPPShape* shape);
+    void setConnector3Attr(CFrame* frame, CPPShape* shape);
+    void setConnector4Attr(CFrame* frame, CPPShape* shape);
+    void setConnector5Attr(CFrame* frame, CPPShape* shape);
+    void setConnectorPoints(CFrame* frame, CPPShape* shape, std::vector<BPoint> points);
+    void placePoints(CFrame* frame, const CPPShape* shape, std::vector<BPoint>& points) const;
+    // The frame made the points' bounding box, the points relative to it.
+    static void reCreateFrameRect(CFrame* frame, std::vector<BPoint>& points);
+    static int32_t adjustOf(const CPPShape* shape, int i);
     // Text: the lines of a shape's text, attributes from its runs over the master style.
     // The shape's text as its frame's lines, with its style runs or without.
     void createShapeText(CFrame* frame, CPPShape* shape);
@@ -214,9 +238,18 @@ private:
     void createDefaultLineComplex(CFrame* frame, CPPShape* shape);
     void writeTextLines(CFrame* frame, const CPPShape* shape, const std::u16string& text,
                         const CPPTStyleTextPropAtom* styleRuns);
+    // Every space set 50 closer; each line's height its largest character's size.
+    void reAttributeSpaceChar(CLineList* lines);
+    // The frame's height shared among the lines the text will show: each percentage-spaced
+    // paragraph's spacing fitted to it, when that lies above 30 and at most 150 per cent.
+    void reParaLineSpace(CFrame* frame, CLineList* lines);
+    // A character of a field shape, marked as the page's number.
+    void createPageItem(CCharSetArray* cells, char16_t code, uint16_t textAtt);
+    // The text's last line ended with a line break `textAtt`.
+    void endText(CLineList* lines, uint16_t textAtt);
     uint16_t convertBulletTextAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt,
                                   char16_t& code);
-    int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master);
+    int convertParaAtt(const CPPTParaFormat& run, const CPPTParaFormat* master, const CPPTextRulerAtom* ruler);
     uint16_t convertTextAtt(const CPPTCharFormat& run, const CPPTCharFormat* master);
     uint32_t resolveColor(uint32_t value) const;
     void createBullet(CLine* line, const CPPTParaFormat& run, const CPPTParaFormat* master, uint16_t textAtt);

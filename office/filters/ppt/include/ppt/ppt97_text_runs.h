@@ -9,16 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "ppt/ppt97_units.h"
+
 class CBullet;
 class CBulletItem;
 class CParaAtt;
 class CPPLoader;
 class CTextAtt;
-
-// Twips to master units: × 575 / 1440.
-int32_t PptTwipsToMaster(int32_t twips);
-// Master units to twips: × 1440 / 575.
-int32_t PptMasterToTwips(int32_t master);
 
 // One tab stop: its position in master units and its kind.
 struct CPPTTabStop {
