@@ -70,6 +70,9 @@ Record RecordAt(const std::vector<uint8_t>& s, uint64_t at, uint64_t end)
     }
     const Record record{Le16(s, at + 2), at + kHeader, at + kHeader + Le32(s, at + 4)};
     if (record.end > end) {
+        std::fprintf(stderr, "ppt97_save: record type %u of %u bytes at %llu, its container ends at %llu\n",
+                     record.type, Le32(s, at + 4), static_cast<unsigned long long>(at),
+                     static_cast<unsigned long long>(end));
         Broken("a record runs past its container", at);
     }
     return record;
@@ -175,7 +178,7 @@ int FuzzPpt97Save(const uint8_t* data, size_t size)
         return true;
     }();
     (void)registered;
-    fuzz_presentations::OpenAndSave(data, size, {"ppt97-save-fuzz", "saved.ppt", &FennikDoc::doSavePpt,
-                                                        ppt97_save_fuzz::JudgeSaved});
+    fuzz_presentations::OpenAndSave(
+        data, size, {"ppt97-save-fuzz", "saved.ppt", &FennikDoc::doSavePpt, ppt97_save_fuzz::JudgeSaved});
     return 0;
 }
