@@ -106,12 +106,6 @@ int CopySource(CPPTConv& conv, SvStream* source, uint32_t length)
     return 1;
 }
 
-// A record whose header was just read copied whole.
-int CopyRecord(CPPTConv& conv, SvStream* source, const CMSRecordHeader& header)
-{
-    return WriteHeader(conv, header) != 0 && CopySource(conv, source, header.length()) != 0 ? 1 : 0;
-}
-
 // The length of the header written at `headerAt` set to the bytes written after it, the
 // stream back at its end.
 int PatchLength(CPPTConv& conv, unsigned long headerAt)
@@ -143,6 +137,31 @@ int ForEachChild(SvStream* source, uint32_t length, Child child)
         FennikThreadYield(Tqcontext);
     }
     return 1;
+}
+
+// Containers within containers deeper than this are damage, not a file's drawing.
+constexpr int kKeepMostDepth = 64;
+
+// Whether the records of the container body of `length` bytes at the source's position
+// fill it exactly, down through the containers among them; the stream left past it.
+bool ChildrenFill(SvStream* source, uint32_t length, int depth)
+{
+    return depth <= kKeepMostDepth &&
+           ForEachChild(source, length, [&](const CMSRecordHeader& child) {
+               return child.version() != 0xF || ChildrenFill(source, child.length(), depth + 1) ? 1 : 0;
+           }) != 0;
+}
+
+// A record whose header was just read copied whole. A container is copied only when its
+// records fill it: copied blind, a child that passes its container would make the saved
+// file as damaged as the opened one, where the reader had only skipped it.
+int CopyRecord(CPPTConv& conv, SvStream* source, const CMSRecordHeader& header)
+{
+    const uint32_t body = source->Tell();
+    if (header.version() == 0xF && (!ChildrenFill(source, header.length(), 0) || source->Seek(body) != body)) {
+        return 0;
+    }
+    return WriteHeader(conv, header) != 0 && CopySource(conv, source, header.length()) != 0 ? 1 : 0;
 }
 
 // A container whose body of `length` bytes is at the source's position written with a new

@@ -306,6 +306,8 @@ TEST_F(Ppt97KeepTest, ADamagedOpenedFileFailsTheSaveAtEachStep)
         {"a slide atom too short for its fields", slide2 + 12, 4, true},
         {"a slide's child passing its container", slide2 + 4, 0x7FFFFFF0, true},
         {"a master passing the stream", master + 4, 0x7FFFFFF0, true},
+        // A master is copied whole: the reader skips such a child, the copy must not keep it.
+        {"a master's child passing the master", master + 8 + 4, 0xFFFFFFE0, true},
         {"the document's child passing it", 8 + 4, 0x7FFFFFF0, true},
     };
     for (const auto& row : rows) {
