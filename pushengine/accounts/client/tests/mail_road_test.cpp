@@ -2079,7 +2079,13 @@ TEST_F(MailSendingRoad, ARefusedUploadSendsTheMessageBackToDrafts)
     ASSERT_TRUE(relay.require({{"op", "transfer"}, {"errors", {{"10", {100, 0xC0010004}}}}}));
     YxSyncItemIdentifier* made = nullptr;
     send(built, &made);
-    waitUntil([&] { return countIn(4) == 1; });
+    // The message's other uploads are cancelled on a later turn than its return to Drafts.
+    const auto noUploadLeft = [&] {
+        bool none = false;
+        ui([&] { none = transfers()->getPendingUploads().isEmpty(); });
+        return none;
+    };
+    waitUntil([&] { return countIn(4) == 1 && noUploadLeft(); });
     EXPECT_EQ(countIn(2), 0);
     EXPECT_EQ(countIn(1), inbox + 1) << "the undeliverable notice";
     ui([&] {
